@@ -94,9 +94,9 @@ TEST(ZLibStorage, LargeDataWithBackwardAndForwardSeeks)
     EXPECT_EQ(reader.read(buffer.data(), 1000), 1000u);
     EXPECT_EQ(std::memcmp(buffer.data(), data.data() + far, 1000), 0);
     reader.seek(-600000, IStorage::eFromCurrent);
-    EXPECT_EQ(reader.getPos(), far + 1000 - 1500000);
+    EXPECT_EQ(reader.getPos(), far + 1000 - 600000);
     EXPECT_EQ(reader.read(buffer.data(), 1000), 1000u);
-    EXPECT_EQ(std::memcmp(buffer.data(), data.data() + far + 1000 - 1500000, 1000), 0);
+    EXPECT_EQ(std::memcmp(buffer.data(), data.data() + far + 1000 - 600000, 1000), 0);
     EXPECT_EQ(reader.getStatus(), IStorage::eOk);
 
     // Reading the rest ends exactly at the stream's end: status 2.
