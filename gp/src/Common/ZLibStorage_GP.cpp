@@ -84,13 +84,10 @@ bool ZLibStorage::init(IStorage* underlying)
     deInit();
     if (!underlying || !underlying->isOk())
         return false;
+    // The deflate stream (level 9 takes a few hundred KiB) is created by
+    // the first write, so that readers never pay for it.
     if (!initZStream(m_pInflate, false))
         return false;
-    if (!initZStream(m_pDeflate, true)) {
-        disposeZStream(m_pInflate, false);
-        m_pInflate = nullptr;
-        return false;
-    }
     m_pUnderlying = underlying;
     m_start = underlying->getPos();
     m_position = 0;
@@ -125,11 +122,15 @@ bool ZLibStorage::finish()
 
 uint64_t ZLibStorage::write(const void* data, uint64_t count)
 {
-    if (!isOk() || !m_pDeflate)
+    if (!isOk())
         return 0;
     const bool finishing = data == nullptr && count == 0;
     if (count == 0 && !finishing)
         return 0;
+    if (!m_pDeflate && !initZStream(m_pDeflate, true)) {
+        m_eStatus = eError;
+        return 0;
+    }
     if (m_deflateFinished) {
         // The stream is complete: finishing again is harmless, more data is
         // refused.

@@ -21,8 +21,8 @@ public:
     ZLibStorage();
     ~ZLibStorage() override;
 
-    // Both streams are created whatever the access mode; false when zlib
-    // refuses either.
+    // Creates the inflate stream (the deflate stream follows with the first
+    // write); false when zlib refuses it.
     bool init(IStorage* underlying);
     // Finishes written data, ends both streams, forgets the storage.
     void deInit();
