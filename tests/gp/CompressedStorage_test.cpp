@@ -1,6 +1,8 @@
 #include "gp/src/Common/CompressedStorage_GP.h"
 #include "gp/src/Common/MemoryStorage_GP.h"
 
+#include "StorageTestData.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -14,9 +16,12 @@ using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
 namespace Endian = QZ::GP::Endian;
 
-namespace {
+using storage_test::Bytes;
+using storage_test::le32;
+using storage_test::makeData;
+using storage_test::written;
 
-using Bytes = std::vector<uint8_t>;
+namespace {
 
 // Builds container bytes by hand in either byte order.
 struct Builder {
@@ -56,23 +61,6 @@ struct Builder {
     bool big;
 };
 
-uint32_t le32(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-Bytes makeData(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Bytes data(n);
-    uint8_t v = 0;
-    for (auto& b : data) {
-        v = static_cast<uint8_t>(v + (rng() % 5) - 2);
-        b = v;
-    }
-    return data;
-}
-
 // Reads a whole container through a fresh storage.
 struct Reader {
     explicit Reader(Bytes data, const char* app = "Korvane", unsigned version = 3)
@@ -85,11 +73,6 @@ struct Reader {
     MemoryStorage memory;
     CompressedStorage storage;
 };
-
-Bytes written(MemoryStorage& memory)
-{
-    return Bytes(memory.getBuffer(), memory.getBuffer() + memory.getPos());
-}
 
 } // namespace
 

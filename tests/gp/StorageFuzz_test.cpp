@@ -7,6 +7,8 @@
 #include "gp/src/Common/TaggedWriteStream_GP.h"
 #include "gp/src/Common/ZLibStorage_GP.h"
 
+#include "StorageTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,17 +22,14 @@ using QZ::GP::TaggedStream;
 using QZ::GP::TaggedWriteStream;
 using QZ::GP::ZLibStorage;
 
-namespace {
+using storage_test::Bytes;
+using storage_test::written;
 
-using Bytes = std::vector<uint8_t>;
+namespace {
 
 Bytes pattern(size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b)
-        x = static_cast<uint8_t>(rng() % 13);
-    return b;
+    return storage_test::makeData(n, seed);
 }
 
 // A small document: nested containers and data chunks of several sizes.
@@ -63,7 +62,7 @@ Bytes plainTaggedFile()
     w.attachStorage(&memory, false);
     writeDocument(w);
     w.detachStorage();
-    return Bytes(memory.getBuffer(), memory.getBuffer() + memory.getPos());
+    return written(memory);
 }
 
 Bytes compressedTaggedFile()
@@ -77,7 +76,7 @@ Bytes compressedTaggedFile()
     writeDocument(w);
     w.detachStorage();
     container.deInit();
-    return Bytes(memory.getBuffer(), memory.getBuffer() + memory.getPos());
+    return written(memory);
 }
 
 // Walks every chunk with the wildcard, reading data chunks whole.
@@ -192,7 +191,7 @@ TEST(StorageFuzz, RawZlibStreams)
         const Bytes data = pattern(6000, 9);
         z.write(data.data(), data.size());
     }
-    const Bytes valid(out.getBuffer(), out.getBuffer() + out.getPos());
+    const Bytes valid = written(out);
     fuzz(
         valid,
         [](Bytes file) {

@@ -3,6 +3,8 @@
 #include "gp/src/Common/TaggedReadStream_GP.h"
 #include "gp/src/Common/TaggedWriteStream_GP.h"
 
+#include "StorageTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,9 +18,11 @@ using QZ::GP::TaggedReadStream;
 using QZ::GP::TaggedStream;
 using QZ::GP::TaggedWriteStream;
 
-namespace {
+using storage_test::Bytes;
+using storage_test::le32;
+using storage_test::written;
 
-using Bytes = std::vector<uint8_t>;
+namespace {
 
 constexpr uint32_t kContainerA = 0x02000101;
 constexpr uint32_t kContainerB = 0x02000202;
@@ -41,16 +45,6 @@ struct Builder {
     Bytes bytes;
 };
 
-uint32_t le32(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-Bytes written(const MemoryStorage& memory)
-{
-    return Bytes(memory.getBuffer(), memory.getBuffer() + memory.getPos());
-}
-
 struct ReadFixture {
     explicit ReadFixture(Bytes data)
         : bytes(std::move(data))
@@ -64,10 +58,7 @@ struct ReadFixture {
 
 Bytes pattern(size_t n)
 {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>((i * 31) ^ (i >> 7));
-    return b;
+    return storage_test::makeData(n, static_cast<unsigned>(n));
 }
 
 // The blocks of a container written by this machine: (method, uncompressed size).

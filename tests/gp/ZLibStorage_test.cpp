@@ -1,6 +1,8 @@
 #include "gp/src/Common/MemoryStorage_GP.h"
 #include "gp/src/Common/ZLibStorage_GP.h"
 
+#include "StorageTestData.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,22 +15,10 @@ using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
 using QZ::GP::ZLibStorage;
 
+using storage_test::Bytes;
+using storage_test::makeData;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// Compressible but not trivial: a random walk of small steps.
-Bytes makeData(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Bytes data(n);
-    uint8_t v = 0;
-    for (auto& b : data) {
-        v = static_cast<uint8_t>(v + (rng() % 7) - 3);
-        b = v;
-    }
-    return data;
-}
 
 // Compresses data through a ZLibStorage into the returned bytes, written in
 // pieces of the given size.

@@ -41,10 +41,7 @@ bool TaggedReadStream::attachStorage(IStorage* storage, bool flag)
         return false;
     const auto mode = storage->getAccessMode();
     if ((mode != IStorage::eRead && mode != IStorage::eReadWrite) || descend(kRootTag) == 0) {
-        m_pStorage = nullptr;
-        clearStack();
-        m_ok = false;
-        return false;
+        return abandonStorage();
     }
     return true;
 }

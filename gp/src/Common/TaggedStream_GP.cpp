@@ -23,6 +23,14 @@ bool TaggedStream::fail()
     return false;
 }
 
+bool TaggedStream::abandonStorage()
+{
+    m_pStorage = nullptr;
+    m_inDataChunk = false;
+    clearStack();
+    return fail();
+}
+
 bool TaggedStream::setStreamError(bool error)
 {
     if (error)

@@ -54,6 +54,8 @@ protected:
     int64_t popStack();
     void clearStack();
     bool fail();
+    // A failed attach: drops the storage and the stack; returns false.
+    bool abandonStorage();
 
     std::vector<int64_t> m_stack;
     bool m_ok;

@@ -56,10 +56,7 @@ bool TaggedWriteStream::attachStorage(IStorage* storage, bool flag)
         return false;
     const auto mode = storage->getAccessMode();
     if ((mode != IStorage::eWrite && mode != IStorage::eReadWrite) || !descend(kRootTag)) {
-        m_pStorage = nullptr;
-        clearStack();
-        m_ok = false;
-        return false;
+        return abandonStorage();
     }
     return true;
 }
@@ -83,10 +80,7 @@ bool TaggedWriteStream::attachCompressedStorage(IStorage* storage, int32_t buffe
     }
     if (!ok) {
         releaseBuffer();
-        m_pStorage = nullptr;
-        clearStack();
-        m_ok = false;
-        return false;
+        return abandonStorage();
     }
     return true;
 }
