@@ -1,7 +1,7 @@
 #include "platform/message/MessageBoxImplHeadless.h"
 
-#include "gp/src/Common/MacRoman_GP.h"
 #include "gp/src/Common/MessageImpl_GP.h"
+#include "gp/src/Common/StringHelpers_GP.h"
 
 #include <cstdio>
 #include <string>
@@ -20,8 +20,8 @@ bool MessageBoxImplHeadless::run(MessageImpl& box, const char* caption, const ch
     // One write call, so that boxes from several threads do not interleave.
     std::string out;
     if (caption && caption[0] != '\0')
-        out += MacRoman::toUtf8(caption) + "\n";
-    out += MacRoman::toUtf8(text ? text : "");
+        out += makePlatformString(caption, eStringEncodingMacRoman) + "\n";
+    out += makePlatformString(text ? text : "", eStringEncodingMacRoman);
     out += "\n[";
     out += Message::getLabel(box.getResult());
     out += "]\n";

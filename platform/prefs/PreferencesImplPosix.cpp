@@ -1,6 +1,6 @@
 #include "platform/prefs/PreferencesImplPosix.h"
 
-#include "gp/src/Common/MacRoman_GP.h"
+#include "gp/src/Common/StringHelpers_GP.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -107,11 +107,24 @@ bool unescape(const std::string& s, std::string& out)
     return true;
 }
 
-// Decodes a field: UTF-8 in the file, Mac Roman in the program.
+std::string toUtf8(const std::string& macRoman)
+{
+    return makePlatformString(macRoman, eStringEncodingMacRoman);
+}
+
+// Decodes a field: UTF-8 in the file, Mac Roman in the program. Text that
+// does not convert back unchanged (malformed UTF-8, characters that Mac
+// Roman lacks) is refused, so that a hand-edited line is kept, not mangled.
 bool decodeField(const std::string& field, std::string& out)
 {
     std::string unescaped;
-    return unescape(field, unescaped) && MacRoman::fromUtf8(unescaped, out);
+    if (!unescape(field, unescaped))
+        return false;
+    std::string converted = makeString(unescaped, eStringEncodingMacRoman);
+    if (toUtf8(converted) != unescaped)
+        return false;
+    out = std::move(converted);
+    return true;
 }
 
 bool parseLine(const std::string& raw, tLine& line)
@@ -151,9 +164,9 @@ std::string formatLine(const tLine& line)
     if (!line.isValue)
         return line.raw;
     if (const auto* number = std::get_if<int32_t>(&line.value))
-        return "i\t" + MacRoman::toUtf8(escape(line.key)) + "\t" + std::to_string(*number);
-    return "s\t" + MacRoman::toUtf8(escape(line.key)) + "\t"
-        + MacRoman::toUtf8(escape(std::get<std::string>(line.value)));
+        return "i\t" + toUtf8(escape(line.key)) + "\t" + std::to_string(*number);
+    return "s\t" + toUtf8(escape(line.key)) + "\t"
+        + toUtf8(escape(std::get<std::string>(line.value)));
 }
 
 enum class eRead { eMissing, eOk, eError };
@@ -326,7 +339,7 @@ bool PreferencesImplPosix::hasDomain() const
 
 fs::path PreferencesImplPosix::getFilePath(const std::string& domain, eScope scope)
 {
-    const std::string folder = MacRoman::toUtf8(domain);
+    const std::string folder = toUtf8(domain);
     return (scope == eUser ? userConfigRoot() : machineConfigRoot()) / folder / s_fileName;
 }
 

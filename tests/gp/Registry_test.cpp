@@ -196,20 +196,25 @@ TEST_F(RegistryTest, HandEditedFileKeepsUnknownLinesAndLaterDuplicateWins)
                           "garbage line\n"
                           "i\tOverflow\t99999999999\n"
                           "s\tBadUtf8\t\xFF\xFE\n"
+                          "s\tNotMacRoman\t\xE4\xB8\xAD\n"
                           "i\tA\t2\r\n");
     int value = 0;
     EXPECT_TRUE(Registry::get("A", 0, value, Registry::eGetApplication));
     EXPECT_EQ(value, 2);
     EXPECT_FALSE(Registry::get("Overflow", 5, value, Registry::eGetApplication));
     EXPECT_EQ(value, 5);
+    std::string text;
+    EXPECT_FALSE(Registry::get("NotMacRoman", "dflt", text, Registry::eGetApplication));
+    EXPECT_EQ(text, "dflt");
 
     ASSERT_TRUE(Registry::set("A", 3, Registry::eSetApplication));
-    const std::string text = readFile(userFile());
+    text = readFile(userFile());
     EXPECT_EQ(text, "# my comment\n"
                     "i\tA\t3\n"
                     "garbage line\n"
                     "i\tOverflow\t99999999999\n"
-                    "s\tBadUtf8\t\xFF\xFE\n");
+                    "s\tBadUtf8\t\xFF\xFE\n"
+                    "s\tNotMacRoman\t\xE4\xB8\xAD\n");
 }
 
 TEST_F(RegistryTest, RemoveAndRemoveAll)

@@ -1,7 +1,7 @@
 #include "gp/src/Common/Assertion_GP.h"
 
-#include "gp/src/Common/MacRoman_GP.h"
 #include "gp/src/Common/Message_GP.h"
+#include "gp/src/Common/StringHelpers_GP.h"
 #include "platform/debug/DebuggerPosix.h"
 
 #include <atomic>
@@ -84,7 +84,7 @@ void Assertion::DoFail(const char* file, int line, const char* message)
     char text[s_maxTextLength + 1];
     formatText(text, file, line, message);
     if (reentered) {
-        const std::string out = MacRoman::toUtf8(text) + "\n";
+        const std::string out = makePlatformString(text, eStringEncodingMacRoman) + "\n";
         std::fputs(out.c_str(), stderr);
         std::fflush(stderr);
     } else {
