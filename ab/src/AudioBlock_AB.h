@@ -143,6 +143,9 @@ public:
     // allocated) a version other than 1 or a size larger than the bytes that
     // are left in the stream; false also when the stream fails while reading.
     bool load(QZ::GP::Stream& stream);
+
+private:
+    bool needsAllocation(uint32_t channels, uint32_t frames) const;
 };
 
 } // namespace QZ::AB
