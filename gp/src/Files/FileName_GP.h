@@ -100,9 +100,10 @@ public:
     // From a POSIX path whose object may not exist yet.
     void setFullFromSystemPath(const std::string& posixPath);
 
-    // The file-name record (version 2). The type is not stored.
+    // The file-name record (version 2). The type is not stored. read gives
+    // the empty name and false when the stream ends inside the record.
     void write(Stream& stream) const;
-    void read(Stream& stream);
+    bool read(Stream& stream);
 
 private:
     bool init(bool lenient);
