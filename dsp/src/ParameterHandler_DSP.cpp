@@ -66,14 +66,13 @@ EffectParameterBase* ParameterHandler::getParameter(unsigned index) const
     return m_pParameterList->parameters[index];
 }
 
-float ParameterHandler::clampToRange(const EffectParameterBase& parameter, float value)
+float ParameterHandler::clampNormalised(float value)
 {
-    const float lo = parameter.m_fMinimum;
-    const float hi = parameter.m_fMaximum;
-    if (value < lo)
-        return lo;
-    if (value > hi)
-        return hi;
+    // Values are normalised whatever range the parameter shows the host.
+    if (value < 0.0f)
+        return 0.0f;
+    if (value > 1.0f)
+        return 1.0f;
     return value;
 }
 
@@ -82,7 +81,7 @@ void ParameterHandler::setParam(unsigned index, float value)
     EffectParameterBase* parameter = getParameter(index);
     if (parameter == nullptr || std::isnan(value))
         return;
-    parameter->m_fValue = clampToRange(*parameter, value);
+    parameter->m_fValue = clampNormalised(value);
     parameter->sendToEngine();
 }
 
@@ -177,7 +176,7 @@ bool ParameterHandler::setChunk(QZ::GP::Stream& stream)
         EffectParameterBase* parameter = findParamByID(id.c_str());
         if (parameter == nullptr || std::isnan(value))
             continue; // unknown ID or no usable value: skip the entry
-        entries.emplace_back(parameter, clampToRange(*parameter, value));
+        entries.emplace_back(parameter, clampNormalised(value));
     }
     for (const auto& [parameter, value] : entries) {
         parameter->m_fValue = value;

@@ -41,7 +41,7 @@ public:
     unsigned getNumParams() const;
     // Out-of-range indices (a host asking for a slot the effect lacks) are
     // ignored: setters do nothing, getters give 0 or an empty text. A NaN value
-    // is ignored; other values are clamped to the parameter's range.
+    // is ignored; other values are clamped to 0..1.
     void setParam(unsigned index, float value);
     float getParam(unsigned index);
     void getParamName(unsigned index, std::string& text);
@@ -70,7 +70,7 @@ private:
         std::vector<EffectParameterBase*> parameters; // registration order, owned
     };
 
-    static float clampToRange(const EffectParameterBase& parameter, float value);
+    static float clampNormalised(float value);
 
     std::unique_ptr<std::map<std::string, EffectParameterBase*>> m_pIDMap;
     std::unique_ptr<tParameterList> m_pParameterList;

@@ -134,6 +134,9 @@ TEST_F(ParameterHandlerTest, RegistrationAndLookup)
 TEST_F(ParameterHandlerTest, SetParamSendsClampedValues)
 {
     EffectBase& asKernel = m_effect;
+    // The range shown to the host does not change the normalised value.
+    m_effect.getParameter(1)->m_fMinimum = 20.0f;
+    m_effect.getParameter(1)->m_fMaximum = 20000.0f;
     asKernel.setParam(1, 0.75f);
     EXPECT_EQ(asKernel.getParam(1), 0.75f);
     asKernel.setParam(1, 7.0f);
