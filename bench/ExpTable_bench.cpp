@@ -1,4 +1,4 @@
-// Exponential-table look-ups against the pow() calls they replace.
+// Exponential-table look-ups against the pow() call they replace.
 #include "dsp/src/ExpTable_DSP.h"
 
 #include <benchmark/benchmark.h>
@@ -8,65 +8,39 @@
 
 namespace {
 
-std::vector<float> makeIndices(std::size_t n, float lo, float hi)
+using QZ::DSP::ExpTable;
+
+float powGainFromDB(float dB)
 {
-    std::vector<float> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = lo + (hi - lo) * static_cast<float>((i * 7919) % n) / static_cast<float>(n);
-    return v;
+    return std::pow(10.0f, dB * 0.05f);
 }
 
-void BM_ExpTable_GetValue(benchmark::State& state)
+// 1024 look-ups per iteration over arguments spread (in a scrambled order)
+// across [lo, hi).
+template <float (*Lookup)(float)>
+void lookups(benchmark::State& state, float lo, float hi)
 {
-    const std::vector<float> x = makeIndices(1024, -10.0f, 2410.0f);
+    constexpr std::size_t n = 1024;
+    std::vector<float> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = lo + (hi - lo) * static_cast<float>((i * 7919) % n) / static_cast<float>(n);
     for (auto _ : state) {
         float sum = 0.0f;
         for (float v : x)
-            sum += QZ::DSP::ExpTable::getValue(v);
+            sum += Lookup(v);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * x.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
+
+// Indices run a little beyond both ends to include the limit branches.
+void BM_ExpTable_GetValue(benchmark::State& state) { lookups<ExpTable::getValue>(state, -10.0f, 2410.0f); }
+void BM_ExpTable_GainFromDB(benchmark::State& state) { lookups<ExpTable::getGainFromDB>(state, -100.0f, 20.0f); }
+void BM_ExpTable_FreqFromPitch(benchmark::State& state) { lookups<ExpTable::getFreqFromPitch>(state, 0.0f, 127.0f); }
+void BM_Pow_GainFromDB(benchmark::State& state) { lookups<powGainFromDB>(state, -100.0f, 20.0f); }
 BENCHMARK(BM_ExpTable_GetValue);
-
-void BM_ExpTable_GainFromDB(benchmark::State& state)
-{
-    const std::vector<float> dB = makeIndices(1024, -100.0f, 20.0f);
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (float v : dB)
-            sum += QZ::DSP::ExpTable::getGainFromDB(v);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * dB.size()));
-}
 BENCHMARK(BM_ExpTable_GainFromDB);
-
-void BM_ExpTable_FreqFromPitch(benchmark::State& state)
-{
-    const std::vector<float> pitch = makeIndices(1024, 0.0f, 127.0f);
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (float v : pitch)
-            sum += QZ::DSP::ExpTable::getFreqFromPitch(v);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pitch.size()));
-}
 BENCHMARK(BM_ExpTable_FreqFromPitch);
-
-// The call the table replaces, for comparison.
-void BM_Pow_GainFromDB(benchmark::State& state)
-{
-    const std::vector<float> dB = makeIndices(1024, -100.0f, 20.0f);
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (float v : dB)
-            sum += std::pow(10.0f, v * 0.05f);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * dB.size()));
-}
 BENCHMARK(BM_Pow_GainFromDB);
 
 } // namespace
