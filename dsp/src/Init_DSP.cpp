@@ -2,12 +2,9 @@
 
 #include "dsp/src/SIMDVars_DSP.h"
 #include "gp/src/Common/Assertion_GP.h"
+#include "gp/src/Common/Init_GP.h"
 
 #include <cstdint>
-
-#if __has_include("gp/src/Common/Init_GP.h")
-#include "gp/src/Common/Init_GP.h"
-#endif
 
 namespace QZ::DSP {
 
@@ -25,16 +22,6 @@ constexpr int c_lineFlavourHighBits = 102;
 constexpr int c_gpVersion = 0x01050001;
 constexpr int c_gpFlavour = 69;
 
-void checkBaseLibrary(int version, int flavour)
-{
-#if __has_include("gp/src/Common/Init_GP.h")
-    QZ::GP::Lib::checkVersionAndFlavour(version, flavour);
-#else
-    (void)version;
-    (void)flavour;
-#endif
-}
-
 } // namespace
 
 bool Lib::s_bInitialized = false;
@@ -43,7 +30,7 @@ bool Lib::init(int version, int flavour)
 {
     if (s_bInitialized)
         QZ::GP::Assertion::DoFail(c_source, c_lineDoubleInit, nullptr);
-    checkBaseLibrary(c_gpVersion, c_gpFlavour);
+    QZ::GP::Lib::checkVersionAndFlavour(c_gpVersion, c_gpFlavour);
     checkVersionAndFlavour(version, flavour);
     SIMDVars::init();
     s_bInitialized = true;

@@ -1,5 +1,6 @@
 #include "dsp/src/ParameterHandler_DSP.h"
 
+#include "ab/src/InstrumentTypes_AB.h"
 #include "gp/src/Common/IStorage_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 
@@ -115,6 +116,22 @@ void ParameterHandler::getParamAsString(unsigned index, std::string& text)
         return;
     }
     parameter->getStringFromValue(text);
+}
+
+void ParameterHandler::getParameterInfo(unsigned index, QZ::AB::ParameterInfo& info)
+{
+    const EffectParameterBase* parameter = getParameter(index);
+    if (parameter == nullptr)
+        return;
+    const std::size_t length = info.maxNameLength > 0 ? static_cast<std::size_t>(info.maxNameLength) : 0u;
+    info.name = parameter->m_strName.substr(0, length);
+    info.units.assign(1, static_cast<char>(parameter->m_iUnitCode & 0xFF));
+    info.discreteKind = parameter->m_iUnitCode;
+    info.flagA = true; // automatable
+    info.minimum = parameter->m_fMinimum;
+    info.maximum = parameter->m_fMaximum;
+    info.defaultValue = parameter->m_fDefaultValue;
+    info.numSteps = parameter->m_iNumSteps;
 }
 
 EffectParameterBase* ParameterHandler::findParamByID(const char* id) const

@@ -1,6 +1,7 @@
 #include "dsp/src/EffectParameter_DSP.h"
 #include "dsp/src/StandardEffectBase_DSP.h"
 
+#include "ab/src/InstrumentTypes_AB.h"
 #include "gp/src/Common/MemoryStream_GP.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +308,35 @@ TEST(ParameterHandler, WrapperOnTheHeap)
     EXPECT_TRUE(e->init());
     EXPECT_EQ(e->getNumParams(), 3u);
     delete e; // frees the parameters and the aligned block
+}
+
+TEST_F(ParameterHandlerTest, HostParameterRecord)
+{
+    QZ::AB::ParameterInfo info;
+    info.maxNameLength = 4;
+    m_effect.getParameter(1)->m_iNumSteps = 11;
+    m_effect.getParameterInfo(1, info);
+    EXPECT_EQ(info.name, "Feed");
+    EXPECT_EQ(info.units, std::string(1, '\0'));
+    EXPECT_EQ(info.discreteKind, 0);
+    EXPECT_TRUE(info.flagA);
+    EXPECT_EQ(info.minimum, 0.0f);
+    EXPECT_EQ(info.maximum, 1.0f);
+    EXPECT_EQ(info.defaultValue, 0.25f);
+    EXPECT_EQ(info.numSteps, 11);
+
+    info.maxNameLength = 31;
+    m_effect.getParameterInfo(0, info);
+    EXPECT_EQ(info.name, "Time");
+    EXPECT_EQ(info.units, "\x03");
+    EXPECT_EQ(info.discreteKind, 3);
+    EXPECT_EQ(info.numSteps, 128);
+
+    info.maxNameLength = 0;
+    m_effect.getParameterInfo(2, info);
+    EXPECT_EQ(info.name, "");
+
+    QZ::AB::ParameterInfo untouched;
+    m_effect.getParameterInfo(42, untouched); // no such parameter: left alone
+    EXPECT_EQ(untouched.defaultValue, 0.5f);
 }
