@@ -1,0 +1,7 @@
+#include "gp/src/Common/IStorage_GP.h"
+
+namespace QZ::GP {
+
+IStorage::~IStorage() = default;
+
+} // namespace QZ::GP

@@ -1,0 +1,87 @@
+#include "src/components/Framework/Conv_COMP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace QZ::VANE::COMP::CONV {
+
+namespace {
+
+void format(std::string& text, const char* fmt, float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, fmt, static_cast<double>(value));
+    text = buffer;
+}
+
+// Comparisons are false for NaN, so a NaN reads as the "low" text.
+void choose(std::string& text, float x, const char* high, const char* low)
+{
+    text = x >= 0.5f ? high : low;
+}
+
+} // namespace
+
+void on_off(float x, std::string& text, Component*) { choose(text, x, "on", "off"); }
+void false_true(float x, std::string& text, Component*) { choose(text, x, "true", "false"); }
+void hz(float x, std::string& text, Component*) { choose(text, x, "60 Hz", "50 Hz"); }
+void plus_minus(float x, std::string& text, Component*) { choose(text, x, "+", "-"); }
+
+void variac(float x, std::string& text, Component*) { format(text, "%3.0f VAC", 220.0f * x); }
+void zero_to_ten(float x, std::string& text, Component*) { format(text, "%2.2f", 10.0f * x); }
+
+// The knob "goes to eleven": below the top it reads 0..9.99, at the top 11.00.
+void zero_to_eleven(float x, std::string& text, Component*)
+{
+    format(text, "%2.2f", x < 1.0f ? 10.0f * x : x * 1.1f * 10.0f);
+}
+
+void one_to_ten(float x, std::string& text, Component*) { format(text, "%2.2f", 1.0f + 9.0f * x); }
+void one_to_twelve(float x, std::string& text, Component*) { format(text, "%2.2f", 1.0f + 11.0f * x); }
+void zero_to_one(float x, std::string& text, Component*) { format(text, "%1.2f", x); }
+void minus_one_to_one(float x, std::string& text, Component*) { format(text, "%+1.2f", 2.0f * x - 1.0f); }
+void percent(float x, std::string& text, Component*) { format(text, "%4.1f %%", 100.0f * x); }
+
+void left_to_right(float x, std::string& text, Component*)
+{
+    if (x == 0.5f) {
+        text = "Center";
+    } else if (x == 0.0f) {
+        text = "Left";
+    } else if (x == 1.0f) {
+        text = "Right";
+    } else {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%3.0f %s", static_cast<double>(std::fabs(200.0f * x - 100.0f)),
+                      x < 0.5f ? "Left" : "Right");
+        text = buffer;
+    }
+}
+
+void lexical(float x, std::string& text, Component*)
+{
+    std::ostringstream out;
+    out.precision(7);
+    out << static_cast<double>(x);
+    text = out.str();
+}
+
+// Level knobs span 38.1697 dB (= 20 log10(81)) below 0 dB. The law subtracts
+// the table value at the bottom (1/81) and rescales by 81/80 so that the knob
+// reaches silence at 0 and exactly unity at 1.
+void master_volume(float x, std::string& text, Component*)
+{
+    const float t = (38.1697f * x - 38.1697f) * QZ::DSP::ExpTable::c_fEntriesPerDB + QZ::DSP::ExpTable::c_fUnityIndex;
+    // The table lookup keeps any index (NaN, huge, negative) inside the table.
+    const float e = QZ::DSP::ExpTable::getValue(t);
+    const float g = (e - 0.0123456791f) * 1.0125f;
+    if (static_cast<double>(g) >= 1e-5)
+        format(text, "%+5.1fdB", 20.0f * std::log10(g));
+    else
+        text = "-Inf dB";
+}
+
+} // namespace QZ::VANE::COMP::CONV

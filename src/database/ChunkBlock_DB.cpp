@@ -1,0 +1,274 @@
+#include "src/database/ChunkBlock_DB.h"
+
+#include <limits>
+
+namespace QZ::VANE::DB {
+
+using QZ::GP::IStorage;
+
+namespace {
+
+// Positions are 64-bit in the program, but the header stores them as S32.
+bool fitsS32(int64_t value)
+{
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ChunkBlock
+
+bool ChunkBlock::storageOk() const
+{
+    const IStorage* s = storage();
+    return s != nullptr && s->isOk();
+}
+
+int64_t ChunkBlock::storagePos() const
+{
+    const IStorage* s = storage();
+    return s ? s->getPos() : -1;
+}
+
+void ChunkBlock::markFailed() const
+{
+    if (IStorage* s = storage())
+        s->setStatus(IStorage::eError);
+}
+
+// ----------------------------------------------------------- ChunkBlockWrite
+
+ChunkBlockWrite::ChunkBlockWrite(QZ::GP::Stream* stream, int32_t version) : ChunkBlock(stream)
+{
+    m_iItemVersion = version;
+    if (!storageOk())
+        throw ChunkBlockError();
+    m_iItemCount = 0;
+    m_pStream->writeU32(kMagic);
+    m_pStream->writeS32(kBlockFormat);
+    m_pStream->writeS32(version);
+    m_pStream->writeS32(0); // item count, patched on closing
+    m_pStream->writeS32(0); // end position, patched on closing
+    m_iStartPos = storagePos();
+    if (!storageOk() || m_iStartPos < kHeaderSize)
+        throw ChunkBlockError();
+    m_bOpen = true;
+}
+
+ChunkBlockWrite::~ChunkBlockWrite()
+{
+    if (m_bOpen)
+        close(); // a failure stays in the storage's status
+}
+
+void ChunkBlockWrite::endBlockWrite()
+{
+    if (m_bOpen && !close())
+        throw ChunkBlockError();
+}
+
+bool ChunkBlockWrite::close()
+{
+    m_bOpen = false;
+    if (!storageOk()) {
+        markFailed();
+        return false;
+    }
+    m_iEndPos = storagePos();
+    if (m_iEndPos < m_iStartPos || !fitsS32(m_iEndPos)) {
+        markFailed();
+        return false;
+    }
+    IStorage* s = storage();
+    s->seek(m_iStartPos - 8, IStorage::eFromBegin);
+    m_pStream->writeS32(m_iItemCount);
+    m_pStream->writeS32(static_cast<int32_t>(m_iEndPos));
+    s->seek(m_iEndPos, IStorage::eFromBegin);
+    if (!storageOk()) {
+        markFailed();
+        return false;
+    }
+    return true;
+}
+
+void ChunkBlockWrite::afterCountedWrite()
+{
+    if (m_iItemCount < 0 || !storageOk())
+        throw ChunkBlockError();
+}
+
+ChunkBlockWrite& ChunkBlockWrite::operator<<(int32_t value)
+{
+    ++m_iItemCount;
+    m_pStream->writeS32(value);
+    afterCountedWrite();
+    return *this;
+}
+
+ChunkBlockWrite& ChunkBlockWrite::operator<<(uint32_t value)
+{
+    ++m_iItemCount;
+    m_pStream->writeU32(value);
+    afterCountedWrite();
+    return *this;
+}
+
+ChunkBlockWrite& ChunkBlockWrite::operator<<(float value)
+{
+    ++m_iItemCount;
+    m_pStream->writeF32(value);
+    afterCountedWrite();
+    return *this;
+}
+
+ChunkBlockWrite& ChunkBlockWrite::operator<<(const std::string& value)
+{
+    ++m_iItemCount;
+    m_pStream->writeString(value);
+    afterCountedWrite();
+    return *this;
+}
+
+ChunkBlockWrite& ChunkBlockWrite::operator<<(const char* value)
+{
+    ++m_iItemCount;
+    m_pStream->writeShortCString(value);
+    afterCountedWrite();
+    return *this;
+}
+
+// ------------------------------------------------------------ ChunkBlockRead
+
+ChunkBlockRead::ChunkBlockRead(QZ::GP::Stream* stream) : ChunkBlock(stream)
+{
+    if (!storageOk())
+        throw ChunkBlockError();
+    const uint32_t first = m_pStream->readU32();
+    if (first == kMagic || first == kMagicLegacy) {
+        m_pStream->readS32(); // block format: not examined
+        m_iItemVersion = m_pStream->readS32();
+        m_iItemCount = m_pStream->readS32();
+    } else {
+        // Legacy layout: the first word is the item count.
+        m_iItemVersion = 0;
+        m_iItemCount = static_cast<int32_t>(first);
+    }
+    m_iEndPos = m_pStream->readS32();
+    m_iStartPos = storagePos();
+    checkReadState();
+    m_bOpen = true;
+}
+
+ChunkBlockRead::~ChunkBlockRead()
+{
+    if (m_bOpen)
+        close(); // a failure stays in the storage's status
+}
+
+void ChunkBlockRead::endBlockRead()
+{
+    if (m_bOpen && !close())
+        throw ChunkBlockError();
+}
+
+bool ChunkBlockRead::close()
+{
+    m_bOpen = false;
+    // An error already in the storage must not be cleared by the seek (an
+    // absolute seek resets the status of memory and file storages).
+    if (!stateOk()) {
+        markFailed();
+        return false;
+    }
+    storage()->seek(m_iEndPos, IStorage::eFromBegin);
+    if (!stateOk()) {
+        markFailed();
+        return false;
+    }
+    return true;
+}
+
+bool ChunkBlockRead::stateOk() const
+{
+    return m_iItemCount >= 0 && m_iStartPos >= 0 && m_iEndPos >= 0 && m_iEndPos >= m_iStartPos && storageOk();
+}
+
+void ChunkBlockRead::checkReadState() const
+{
+    if (!stateOk())
+        throw ChunkBlockError();
+}
+
+bool ChunkBlockRead::takeCounted()
+{
+    if (m_iItemCount == 0)
+        return false;
+    // Nothing of the block is left when the position has reached its end;
+    // reading on would take bytes of whatever follows the block.
+    if (storagePos() >= m_iEndPos)
+        return false;
+    --m_iItemCount;
+    return true;
+}
+
+void ChunkBlockRead::afterCountedRead() const
+{
+    checkReadState();
+    // A value that ran past the block's end means count and end disagree.
+    if (storagePos() > m_iEndPos)
+        throw ChunkBlockError();
+}
+
+bool ChunkBlockRead::operator>>(int32_t& value)
+{
+    if (!takeCounted())
+        return false;
+    const int32_t v = m_pStream->readS32();
+    afterCountedRead();
+    value = v;
+    return true;
+}
+
+bool ChunkBlockRead::operator>>(uint32_t& value)
+{
+    if (!takeCounted())
+        return false;
+    const uint32_t v = m_pStream->readU32();
+    afterCountedRead();
+    value = v;
+    return true;
+}
+
+bool ChunkBlockRead::operator>>(float& value)
+{
+    if (!takeCounted())
+        return false;
+    const float v = m_pStream->readF32();
+    afterCountedRead();
+    value = v;
+    return true;
+}
+
+bool ChunkBlockRead::operator>>(std::string& value)
+{
+    if (!takeCounted())
+        return false;
+    std::string v = m_pStream->readString();
+    afterCountedRead();
+    value = std::move(v);
+    return true;
+}
+
+bool ChunkBlockRead::readShortCString(std::string& value)
+{
+    if (!takeCounted())
+        return false;
+    char* raw = m_pStream->readShortCString();
+    std::string v(raw ? raw : "");
+    delete[] raw;
+    afterCountedRead();
+    value = std::move(v);
+    return true;
+}
+
+} // namespace QZ::VANE::DB

@@ -1,0 +1,87 @@
+#include "src/components/Framework/Conv_COMP.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace CONV = QZ::VANE::COMP::CONV;
+using QZ::VANE::COMP::ValueToTextFunction;
+
+namespace {
+
+struct tCase {
+    const char* name;
+    ValueToTextFunction function;
+    float x;
+    const char* expected;
+};
+
+const float c_nan = std::numeric_limits<float>::quiet_NaN();
+
+const tCase c_cases[] = {
+    {"on_off", CONV::on_off, 0.5f, "on"},
+    {"on_off", CONV::on_off, 0.4999f, "off"},
+    {"on_off", CONV::on_off, c_nan, "off"},
+    {"false_true", CONV::false_true, 1.0f, "true"},
+    {"false_true", CONV::false_true, 0.0f, "false"},
+    {"false_true", CONV::false_true, c_nan, "false"},
+    {"hz", CONV::hz, 0.5f, "60 Hz"},
+    {"hz", CONV::hz, 0.2f, "50 Hz"},
+    {"hz", CONV::hz, c_nan, "50 Hz"},
+    {"plus_minus", CONV::plus_minus, 0.75f, "+"},
+    {"plus_minus", CONV::plus_minus, 0.25f, "-"},
+    {"plus_minus", CONV::plus_minus, c_nan, "-"},
+    {"variac", CONV::variac, 1.0f, "220 VAC"},
+    {"variac", CONV::variac, 0.0f, "  0 VAC"},
+    {"variac", CONV::variac, 0.5f, "110 VAC"},
+    {"zero_to_ten", CONV::zero_to_ten, 0.0f, "0.00"},
+    {"zero_to_ten", CONV::zero_to_ten, 0.123f, "1.23"},
+    {"zero_to_ten", CONV::zero_to_ten, 1.0f, "10.00"},
+    {"zero_to_eleven", CONV::zero_to_eleven, 0.999f, "9.99"},
+    {"zero_to_eleven", CONV::zero_to_eleven, 1.0f, "11.00"},
+    {"zero_to_eleven", CONV::zero_to_eleven, 0.5f, "5.00"},
+    {"one_to_ten", CONV::one_to_ten, 0.0f, "1.00"},
+    {"one_to_ten", CONV::one_to_ten, 1.0f, "10.00"},
+    {"one_to_ten", CONV::one_to_ten, 0.5f, "5.50"},
+    {"one_to_twelve", CONV::one_to_twelve, 0.0f, "1.00"},
+    {"one_to_twelve", CONV::one_to_twelve, 1.0f, "12.00"},
+    {"one_to_twelve", CONV::one_to_twelve, 0.5f, "6.50"},
+    {"zero_to_one", CONV::zero_to_one, 0.25f, "0.25"},
+    {"zero_to_one", CONV::zero_to_one, 1.0f, "1.00"},
+    {"minus_one_to_one", CONV::minus_one_to_one, 0.5f, "+0.00"},
+    {"minus_one_to_one", CONV::minus_one_to_one, 0.0f, "-1.00"},
+    {"minus_one_to_one", CONV::minus_one_to_one, 1.0f, "+1.00"},
+    {"percent", CONV::percent, 0.5f, "50.0 %"},
+    {"percent", CONV::percent, 0.05f, " 5.0 %"},
+    {"percent", CONV::percent, 1.0f, "100.0 %"},
+    {"left_to_right", CONV::left_to_right, 0.25f, " 50 Left"},
+    {"left_to_right", CONV::left_to_right, 0.75f, " 50 Right"},
+    {"left_to_right", CONV::left_to_right, 0.5f, "Center"},
+    {"left_to_right", CONV::left_to_right, 0.0f, "Left"},
+    {"left_to_right", CONV::left_to_right, 1.0f, "Right"},
+    {"left_to_right", CONV::left_to_right, 0.001f, "100 Left"},
+    {"lexical", CONV::lexical, 0.25f, "0.25"},
+    {"lexical", CONV::lexical, 1.0f, "1"},
+    {"lexical", CONV::lexical, 0.1f, "0.1"},
+    {"lexical", CONV::lexical, 0.3333333f, "0.3333333"},
+    {"lexical", CONV::lexical, 1e-8f, "1e-08"},
+    {"master_volume", CONV::master_volume, 1.0f, " +0.0dB"},
+    {"master_volume", CONV::master_volume, 0.5f, "-20.0dB"},
+    {"master_volume", CONV::master_volume, 0.0f, "-Inf dB"},
+    {"master_volume", CONV::master_volume, 0.75f, " -9.8dB"},
+    {"master_volume", CONV::master_volume, c_nan, "-Inf dB"},
+    {"master_volume", CONV::master_volume, -100.0f, "-Inf dB"},
+    {"master_volume", CONV::master_volume, 1e9f, "+120.5dB"},
+};
+
+} // namespace
+
+TEST(Conv, DisplayTexts)
+{
+    for (const tCase& c : c_cases) {
+        std::string text = "previous text";
+        c.function(c.x, text, nullptr);
+        EXPECT_EQ(text, c.expected) << c.name << "(" << c.x << ")";
+    }
+}
