@@ -1,0 +1,102 @@
+#include "gp/src/Common/CriticalSection_GP.h"
+
+#include "gp/src/Common/CriticalSectionDA_GP.h"
+#include "gp/src/Common/RegularAllocatorDA_GP.h"
+
+#include <mutex>
+#include <new>
+
+namespace QZ::GP {
+
+// Constant-initialised, so that locks may be prepared from any static
+// initialiser regardless of order.
+constinit DA::RegularAllocator CriticalSection::s_heap;
+
+namespace {
+
+// Serialises preparing and releasing the pool itself (the pool's own lock
+// does not exist before that).
+constinit std::mutex s_poolSetup;
+
+struct tPoolLocker {
+    explicit tPoolLocker(DA::RegularAllocator& pool) : lock(pool.getLock()) { lock.enter(); }
+    ~tPoolLocker() { lock.leave(); }
+    DA::CriticalSection& lock;
+};
+
+} // namespace
+
+bool CriticalSection::staticInit()
+{
+    std::lock_guard<std::mutex> guard(s_poolSetup);
+    return s_heap.init(int32_t(sizeof(DA::CriticalSection)), kPoolFirstCount, kPoolPacketLimit, 0);
+}
+
+void CriticalSection::staticDeInit()
+{
+    std::lock_guard<std::mutex> guard(s_poolSetup);
+    s_heap.deInit();
+}
+
+DA::RegularAllocator& CriticalSection::getPool()
+{
+    return s_heap;
+}
+
+bool CriticalSection::init()
+{
+    if (m_pImpl)
+        return true;
+    if (!staticInit()) // prepares the pool on first use; cheap afterwards
+        return false;
+
+    void* element;
+    {
+        tPoolLocker locker(s_heap); // left again when allocate throws
+        element = s_heap.allocate();
+    }
+    auto* impl = new (element) DA::CriticalSection();
+    if (!impl->init()) {
+        impl->~CriticalSection();
+        tPoolLocker locker(s_heap);
+        s_heap.deallocate(element);
+        return false;
+    }
+    m_pImpl = impl;
+    return true;
+}
+
+void CriticalSection::deInit()
+{
+    if (!m_pImpl)
+        return;
+    m_pImpl->deInit();
+    m_pImpl->~CriticalSection();
+    {
+        tPoolLocker locker(s_heap);
+        s_heap.deallocate(m_pImpl);
+    }
+    m_pImpl = nullptr;
+}
+
+void CriticalSection::enter()
+{
+    m_pImpl->enter();
+}
+
+bool CriticalSection::tryEnter()
+{
+    return m_pImpl->tryEnter();
+}
+
+void CriticalSection::leave()
+{
+    m_pImpl->leave();
+}
+
+bool CriticalSection::isOwnedByCurrentThread() const
+{
+    return m_pImpl && m_pImpl->isOwnedByCurrentThread();
+}
+
+} // namespace QZ::GP

@@ -1,0 +1,62 @@
+#include "src/database/BlockingUndoSubscriber_DB.h"
+
+#include "src/database/Database_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/RackLocks_AUDIO.h"
+#include "src/database/UIMessageTarget_DB.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
+#include "src/pm/Undo/UndoSyncError_PM.h"
+
+namespace QZ::VANE::DB {
+
+const char* const BlockingUndoSubscriber::kSupportAddress = "https://www.korvane.org/support";
+
+BlockingUndoSubscriber::~BlockingUndoSubscriber() = default;
+
+QZ::PM::UndoBuffer* BlockingUndoSubscriber::getUndoBuffer()
+{
+    Database* database = getDatabasePtr();
+    return database ? database->getUndoBuffer() : nullptr;
+}
+
+void BlockingUndoSubscriber::addTheCommand(QZ::PM::UndoCommand* command, eRackBlockingModes mode)
+{
+    std::string failedCommand;
+    bool syncFailed = false;
+    {
+        AUDIO::RackBlocker blocker;
+        Database* database = getDatabasePtr();
+        if (AUDIO::RackLocks* rack = database ? database->getRackLocks() : nullptr)
+            rack->block(blocker, mode);
+        else if (mode == eRackStructureEdit || mode == eRackParameterEdit || mode == eRackControlEdit ||
+                 mode == eRackExclusiveEdit)
+            blocker.setLockUndoBuffer(getUndoBuffer()); // no rack yet: the undo lock still serialises edits
+        try {
+            addUndoCommand(command);
+        } catch (const QZ::PM::UndoSyncError& error) {
+            failedCommand = error.getCommandName();
+            syncFailed = true;
+        }
+        if (syncFailed) {
+            showWarnMessage(failedCommand);
+            if (QZ::PM::UndoBuffer* buffer = getUndoBuffer())
+                buffer->reset();
+        }
+    } // the blocker releases the undo lock, then the rack lock
+}
+
+void BlockingUndoSubscriber::showWarnMessage(const std::string& commandName)
+{
+    Database* database = getDatabasePtr();
+    if (!database)
+        return;
+    UIMessageTarget* ui = database->getUIMessageTarget();
+    if (!ui || !ui->hasOpenWindow())
+        return;
+    ui->showMessage("The Command \"" + commandName +
+                    "\" has caused a serious error in the Undo-System. The application may be instable now.\n"
+                    "Please save your work as soon as possible and tell us about the bug at " +
+                    std::string(kSupportAddress) + ".");
+}
+
+} // namespace QZ::VANE::DB

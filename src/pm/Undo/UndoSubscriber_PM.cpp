@@ -1,0 +1,64 @@
+#include "src/pm/Undo/UndoSubscriber_PM.h"
+
+#include "gp/src/Common/Assertion_GP.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
+#include "src/pm/Undo/UndoTransaction_PM.h"
+
+namespace QZ::PM {
+
+UndoSubscriber::~UndoSubscriber() = default;
+
+bool UndoSubscriber::addUndoCommand(UndoCommand* command)
+{
+    UndoBuffer* buffer = getUndoBuffer();
+    QZ_GP_ASSERT(buffer != nullptr, "An undo subscriber without undo buffer added a command");
+    command->setSubscriber(this);
+    return buffer->addCommand(command, m_bLogActionsIntoUndoBuffer);
+}
+
+bool UndoSubscriber::startUndoTransaction(const char* name)
+{
+    if (!m_bLogActionsIntoUndoBuffer)
+        return false;
+    return getUndoBuffer()->enterTransaction(this, name);
+}
+
+bool UndoSubscriber::startUndoTransaction(UndoTransaction* transaction, const char* name)
+{
+    if (!m_bLogActionsIntoUndoBuffer) {
+        // Handed over like every command: with logging off it has nothing to
+        // do and nobody else would free it.
+        delete transaction;
+        return false;
+    }
+    transaction->setName(name);
+    return getUndoBuffer()->enterTransaction(transaction);
+}
+
+bool UndoSubscriber::endUndoTransaction()
+{
+    if (!m_bLogActionsIntoUndoBuffer)
+        return false;
+    return getUndoBuffer()->leaveTransaction();
+}
+
+void UndoSubscriber::cancelUndoTransaction()
+{
+    if (m_bLogActionsIntoUndoBuffer)
+        getUndoBuffer()->cancelTransaction();
+}
+
+void UndoSubscriber::setSavePoint()
+{
+    UndoBuffer* buffer = getUndoBuffer();
+    m_pSavePoint = buffer->canUndo() ? buffer->getUndoTop() : nullptr;
+}
+
+void UndoSubscriber::checkSavePoint()
+{
+    UndoBuffer* buffer = getUndoBuffer();
+    if (buffer->canUndo() && buffer->getUndoTop()->getSubscriber() == this)
+        m_bAtSavedPoint = buffer->getUndoTop() == m_pSavePoint;
+}
+
+} // namespace QZ::PM

@@ -1,0 +1,94 @@
+#include "gp/src/Common/HEvent_GP.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using QZ::GP::HEvent;
+
+namespace {
+
+struct EventFixture : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(event.create(false)); }
+    void TearDown() override { event.destroy(); }
+    HEvent event;
+};
+
+} // namespace
+
+TEST_F(EventFixture, SignalsWithoutWaiterMergeIntoOneWakeUp)
+{
+    for (int i = 0; i < 5; ++i)
+        event.signal();
+    EXPECT_TRUE(event.wait(0));
+    EXPECT_FALSE(event.wait(0));
+    event.reset(); // no effect
+    event.signal();
+    event.reset();
+    EXPECT_TRUE(event.wait(0));
+}
+
+TEST_F(EventFixture, TimedWaitReturnsFalseAfterTheTimeOut)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(event.wait(30));
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, std::chrono::milliseconds(30));
+    EXPECT_LT(waited, std::chrono::milliseconds(900));
+    EXPECT_FALSE(event.wait(-7)); // no meaningful time-out
+}
+
+TEST_F(EventFixture, SignalWakesAWaiterBeforeItsTimeOut)
+{
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] { woke = event.wait(5000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    event.signal();
+    waiter.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_FALSE(event.wait(0)); // the wake-up went to the waiter
+}
+
+TEST_F(EventFixture, UnlimitedWaitReturnsTrueOnSignal)
+{
+    std::atomic<bool> result{false};
+    std::thread waiter([&] { result = event.wait(-1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    event.signal();
+    waiter.join();
+    EXPECT_TRUE(result.load());
+}
+
+TEST_F(EventFixture, ConcurrentSignalsLeaveAtMostOneStoredWakeUp)
+{
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> go{false};
+        std::thread waiter([&] { event.wait(); });
+        auto signaller = [&] {
+            while (!go.load())
+                std::this_thread::yield();
+            event.signal();
+        };
+        std::thread a(signaller), b(signaller);
+        go = true;
+        a.join();
+        b.join();
+        waiter.join();
+        // The waiter woke once; at most one further wake-up is stored.
+        event.wait(0);
+        EXPECT_FALSE(event.wait(0));
+    }
+}
+
+TEST(HEvent, CreateAndDestroyTrackTheSemaphore)
+{
+    HEvent event;
+    EXPECT_FALSE(event.isCreated());
+    ASSERT_TRUE(event.create(true));
+    EXPECT_TRUE(event.isCreated());
+    event.destroy();
+    EXPECT_FALSE(event.isCreated());
+    EXPECT_FALSE(event.wait(0)); // a wait on no semaphore fails
+}

@@ -1,0 +1,192 @@
+#include "gp/src/Common/HEvent_GP.h"
+#include "gp/src/Common/Thread_GP.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using QZ::GP::HThread;
+using QZ::GP::MainThread;
+using QZ::GP::Thread;
+using QZ::GP::ThreadDefinitions;
+
+namespace {
+
+class CountingThread : public Thread {
+public:
+    void run() override
+    {
+        ran.fetch_add(1);
+        HThread::_getHCurrentThread(seen);
+    }
+    std::atomic<int> ran{0};
+    HThread seen;
+};
+
+class SelfDeletingThread : public Thread {
+public:
+    explicit SelfDeletingThread(std::atomic<int>& destroyed) : m_destroyed(destroyed)
+    {
+        setDeleteSelf(true);
+    }
+    ~SelfDeletingThread() override { m_destroyed.fetch_add(1); }
+    void run() override {}
+
+private:
+    std::atomic<int>& m_destroyed;
+};
+
+} // namespace
+
+TEST(ThreadPriority, TableGivesSchedulerPriorities)
+{
+    const int32_t expected[] = {31, 37, 25, 47, 43, 31, 21, 25};
+    for (int32_t c = 0; c < 8; ++c)
+        EXPECT_EQ(ThreadDefinitions::Priority(c).get(), expected[c]) << c;
+    EXPECT_EQ(ThreadDefinitions::Priority(8).get(), 31);
+    EXPECT_EQ(ThreadDefinitions::Priority(-1).get(), 31);
+}
+
+TEST(Thread, StartsJoinsAndRunsOnItsOwnThread)
+{
+    CountingThread t;
+    EXPECT_EQ(t.getSchedulerPriority().get(), 31);
+    ASSERT_TRUE(t.startThread());
+    EXPECT_TRUE(t.isThreadAttached());
+    EXPECT_TRUE(t.startThread()); // started already: nothing happens
+    t.getThreadHandle().waitTermination();
+    EXPECT_TRUE(t.getThreadHandle().isJoined());
+    EXPECT_EQ(t.ran.load(), 1);
+    EXPECT_TRUE(t.seen == t.getThreadHandle());
+    HThread self;
+    HThread::_getHCurrentThread(self);
+    EXPECT_FALSE(self == t.getThreadHandle());
+    EXPECT_TRUE(t.getThreadHandle().close()); // joined: not detached again
+    EXPECT_FALSE(t.getThreadHandle().close());
+    t.getThreadHandle().clear();
+}
+
+TEST(Thread, EveryPriorityClassStartsWithTheDefaultPolicy)
+{
+    // The priority table reaches no scheduler here: every class must start.
+    for (int c = 0; c < 8; ++c) {
+        CountingThread t;
+        ASSERT_TRUE(t.startThread(ThreadDefinitions::ePriority(c))) << c;
+        EXPECT_EQ(t.getPriorityClass(), c);
+        EXPECT_EQ(t.getThreadHandle().getPriority().get(), 0);
+        EXPECT_EQ(t.getThreadHandle().setPriority(ThreadDefinitions::Priority(c)), 0);
+        t.joinThread();
+        EXPECT_FALSE(t.isThreadAttached());
+        EXPECT_EQ(t.ran.load(), 1);
+    }
+}
+
+TEST(Thread, StartSuspendedRunsOnlyAfterStart)
+{
+    CountingThread t;
+    ASSERT_TRUE(t.startThread(ThreadDefinitions::eNormalPriority, true));
+    ASSERT_NE(t.getThreadHandle().getStartEvent(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(t.ran.load(), 0);
+    t.getThreadHandle().start();
+    t.joinThread();
+    EXPECT_EQ(t.ran.load(), 1);
+}
+
+TEST(Thread, CloseDetachesAThreadNobodyJoined)
+{
+    QZ::GP::HEvent go;
+    ASSERT_TRUE(go.create(true));
+    struct Waiter : Thread {
+        QZ::GP::HEvent* event = nullptr;
+        std::atomic<bool> done{false};
+        void run() override
+        {
+            event->wait();
+            done = true;
+        }
+    } t;
+    t.event = &go;
+    ASSERT_TRUE(t.startThread());
+    EXPECT_TRUE(t.getThreadHandle().close()); // detached; keeps running
+    EXPECT_FALSE(t.isThreadAttached());
+    go.signal();
+    while (!t.done.load())
+        std::this_thread::yield();
+    // The detached thread may still be finishing execute(); give it a moment
+    // before the object (and the event) go away.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    go.destroy();
+}
+
+TEST(Thread, DeleteSelfThreadDeletesItsObjectAndClosesItsHandle)
+{
+    std::atomic<int> destroyed{0};
+    for (int i = 0; i < 20; ++i) {
+        auto* t = new SelfDeletingThread(destroyed);
+        ASSERT_TRUE(t->startThread()); // the object is not touched after this
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (destroyed.load() < 20 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(destroyed.load(), 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(Thread, ExecuteRejectsANullArgument)
+{
+    EXPECT_EQ(Thread::execute(nullptr), -1);
+}
+
+TEST(Thread, FailedCreationIsReportedAndRetried)
+{
+    // A stack below the system minimum is refused when the attributes are set.
+    CountingThread t;
+    EXPECT_FALSE(t.getThreadHandle().create(&t, ThreadDefinitions::Priority(0), 1u, false));
+    EXPECT_FALSE(t.isThreadAttached());
+    ASSERT_TRUE(t.startThread());
+    t.joinThread();
+    EXPECT_EQ(t.ran.load(), 1);
+}
+
+TEST(Thread, StaticInitRegistersOneDefaultMainThread)
+{
+    ASSERT_EQ(Thread::getMain(), nullptr);
+    ASSERT_TRUE(Thread::staticInit());
+    Thread* main = Thread::getMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Thread::getDefaultMain(), main);
+    EXPECT_FALSE(Thread::staticInit());
+    EXPECT_EQ(Thread::getMain(), main);
+    HThread self;
+    HThread::_getHCurrentThread(self);
+    EXPECT_TRUE(main->getThreadHandle() == self);
+    Thread::staticDeInit();
+    EXPECT_EQ(Thread::getMain(), nullptr);
+    EXPECT_FALSE(Thread::isStaticInitialised());
+
+    // A main thread registered by the program itself is left alone.
+    {
+        MainThread own;
+        ASSERT_TRUE(Thread::staticInit());
+        EXPECT_EQ(Thread::getMain(), &own);
+        EXPECT_EQ(Thread::getDefaultMain(), nullptr);
+        Thread::staticDeInit();
+        EXPECT_EQ(Thread::getMain(), &own);
+    }
+    EXPECT_EQ(Thread::getMain(), nullptr);
+}
+
+TEST(HThread, StaticHelpersSleepAndYield)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    HThread::sleepCurrentThread(5);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(5));
+    HThread::yieldCurrentThread();
+    HThread empty;
+    EXPECT_EQ(empty.getOSHandle(), nullptr);
+    empty.waitTermination(); // nothing attached: nothing happens
+    EXPECT_FALSE(empty.close());
+}

@@ -1,0 +1,377 @@
+#include "UndoTestSupport.h"
+
+#include "src/pm/Undo/TransactionHelper_PM.h"
+#include "src/pm/Undo/UndoSyncError_PM.h"
+#include "src/pm/Undo/UndoTransaction_PM.h"
+
+#include <gtest/gtest.h>
+
+using namespace QZ::PM;
+using namespace undo_test;
+
+namespace {
+
+// A buffer configured as the Database configures it, with an event log.
+struct Fixture : ::testing::Test {
+    Model m;
+    EventLog log; // outlives the buffer, whose worker may still report
+    UndoBuffer buffer;
+    Subscriber s{buffer};
+
+    Fixture()
+    {
+        buffer.setThrowExceptions(true);
+        buffer.lockCriticalSection();
+        buffer.setMaxNumUndos(20);
+        buffer.setMaxMemoryConsumption(2097152);
+        buffer.setEnabled(true);
+        buffer.unlockCriticalSection();
+        buffer.addUpdateEventTarget(&log);
+        buffer.addUpdateEventTarget(&log); // once only
+        buffer.lockCriticalSection();
+        runWorker(); // serves the limit changes
+        log.take();
+    }
+    ~Fixture() override
+    {
+        buffer.unlockCriticalSection();
+    }
+    bool add(const char* key, int value)
+    {
+        return s.addUndoCommand(new SetCommand(m, key, value, key));
+    }
+    // Lets the worker run: it needs the lock.
+    void runWorker()
+    {
+        buffer.unlockCriticalSection();
+        buffer.waitForWorker();
+        buffer.lockCriticalSection();
+    }
+};
+
+using E = UndoUpdateTarget::eUpdateEvent;
+using Events = std::vector<uint32_t>;
+
+} // namespace
+
+using UndoBufferTest = Fixture;
+
+TEST_F(UndoBufferTest, RecordUndoRedoWithEvents)
+{
+    EXPECT_TRUE(add("a", 1));
+    EXPECT_EQ(log.take(), (Events{E::eDone, E::eCommandAdded}));
+    EXPECT_TRUE(add("b", 2));
+    EXPECT_EQ(buffer.getCurrentUndoName(), "b");
+    EXPECT_TRUE(buffer.undoCommand());
+    EXPECT_EQ(m.values["b"], 0);
+    EXPECT_EQ(buffer.getCurrentRedoName(), "b");
+    EXPECT_TRUE(buffer.redoCommand());
+    EXPECT_EQ(m.values["b"], 2);
+    log.take();
+    EXPECT_TRUE(buffer.undoCommand());
+    EXPECT_TRUE(buffer.undoCommand());
+    EXPECT_FALSE(buffer.undoCommand()); // empty: false and no event
+    EXPECT_EQ(log.take(), (Events{E::eUndone, E::eUndone}));
+    EXPECT_TRUE(buffer.redoCommand());
+    EXPECT_EQ(log.take(), (Events{E::eRedone}));
+    EXPECT_EQ(m.values["a"], 1);
+    EXPECT_EQ(m.values["b"], 0);
+    EXPECT_EQ(buffer.getUsedMemory(), 56);
+}
+
+TEST_F(UndoBufferTest, RecordingFlushesRedoAndTheWorkerDestroysNewestFirst)
+{
+    add("a", 1);
+    add("b", 2);
+    add("c", 3);
+    buffer.undoCommand();
+    buffer.undoCommand();
+    m.journal.clear();
+    add("d", 4);
+    EXPECT_FALSE(buffer.canRedo());
+    runWorker();
+    EXPECT_EQ(m.journal, (std::vector<std::string>{"do d", "deinit c", "delete c", "deinit b", "delete b"}));
+    EXPECT_EQ(buffer.getNumUndos(), 2);
+    EXPECT_EQ(buffer.getUsedMemory(), 56);
+}
+
+TEST_F(UndoBufferTest, FailedUndoAndRedoAreCompensated)
+{
+    auto* c = new SetCommand(m, "a", 1, "a");
+    s.addUndoCommand(c);
+    c->failUndo = true;
+    m.journal.clear();
+    log.take();
+    EXPECT_FALSE(buffer.undoCommand());
+    EXPECT_EQ(m.journal, (std::vector<std::string>{"undo a", "redo a"}));
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_TRUE(log.take().empty());
+    c->failUndo = false;
+    c->failRedo = true;
+    EXPECT_TRUE(buffer.undoCommand());
+    m.journal.clear();
+    EXPECT_FALSE(buffer.redoCommand());
+    EXPECT_EQ(m.journal, (std::vector<std::string>{"redo a", "undo a"}));
+    EXPECT_EQ(buffer.getNumRedos(), 1);
+    EXPECT_EQ(buffer.getNumUndos(), 0);
+}
+
+TEST_F(UndoBufferTest, ThrowingCommandIsNotLeftHalfRecorded)
+{
+    add("a", 1);
+    buffer.undoCommand(); // something on the redo stack that must survive
+    auto* c = new SetCommand(m, "b", 2, "b");
+    c->throwOnDo = true;
+    EXPECT_THROW(s.addUndoCommand(c), std::runtime_error);
+    EXPECT_FALSE(buffer.canUndo());
+    EXPECT_TRUE(buffer.canRedo());
+    EXPECT_FALSE(buffer.isInAction());
+    EXPECT_EQ(m.live, 1);
+    EXPECT_EQ(buffer.getUsedMemory(), 28);
+
+    // Inside a transaction: not appended, destroyed, the transaction goes on.
+    {
+        TransactionHelper t(&s, "action");
+        auto* d = new SetCommand(m, "d", 2, "d");
+        d->throwOnDo = true;
+        EXPECT_THROW(s.addUndoCommand(d), std::runtime_error);
+        add("e", 5);
+    }
+    ASSERT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(static_cast<UndoTransaction*>(buffer.getUndoTop())->getNumSubCommands(), 1);
+    EXPECT_EQ(m.live, 1 + 1);
+}
+
+TEST_F(UndoBufferTest, CommandAddedWhilePerformingRaisesSyncError)
+{
+    // A command whose performance adds another command.
+    struct Nesting : SetCommand {
+        Subscriber* sub;
+        Nesting(Model& m, Subscriber* s) : SetCommand(m, "outer", 1, "outer"), sub(s) {}
+        bool traverseCommand(bool forward, eCommand what) override
+        {
+            if (what == eDo)
+                sub->addUndoCommand(new SetCommand(m_model, "inner", 9, "inner"));
+            return SetCommand::traverseCommand(forward, what);
+        }
+    };
+    try {
+        s.addUndoCommand(new Nesting(m, &s));
+        ADD_FAILURE() << "no UndoSyncError";
+    } catch (const UndoSyncError& e) {
+        EXPECT_EQ(e.getCommandName(), "inner");
+    }
+    EXPECT_EQ(m.values["inner"], 9); // it took effect
+    EXPECT_FALSE(buffer.isInAction());
+    EXPECT_EQ(buffer.getNumUndos(), 0); // the outer one threw: not recorded
+    EXPECT_EQ(m.live, 0);
+
+    buffer.setThrowExceptions(false);
+    EXPECT_TRUE(s.addUndoCommand(new Nesting(m, &s)));
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(m.live, 1);
+}
+
+TEST_F(UndoBufferTest, DisabledOrNotLoggingTakesEffectOnly)
+{
+    add("a", 1);
+    buffer.undoCommand();
+    log.take();
+    buffer.setEnabled(false);
+    EXPECT_FALSE(add("b", 2));
+    EXPECT_EQ(m.values["b"], 2);
+    EXPECT_EQ(log.take(), (Events{E::eDone}));
+    EXPECT_EQ(buffer.getNumUndos(), 0);
+    EXPECT_EQ(buffer.getNumRedos(), 1);
+    buffer.setEnabled(true);
+    s.setLogActionsIntoUndoBuffer(false);
+    EXPECT_FALSE(add("c", 3));
+    EXPECT_EQ(m.values["c"], 3);
+    EXPECT_EQ(buffer.getNumRedos(), 1);
+    EXPECT_EQ(m.live, 1);
+}
+
+TEST_F(UndoBufferTest, NestedTransactions)
+{
+    add("before", 1);
+    EXPECT_TRUE(buffer.enterTransaction(&s, "outer"));
+    UndoTransaction* outer = buffer.getCurrentTransaction();
+    add("a", 1);
+    EXPECT_TRUE(buffer.enterTransaction(&s, "inner"));
+    EXPECT_EQ(buffer.getCurrentTransaction()->getParentTransaction(), outer);
+    EXPECT_EQ(buffer.getCurrentTransaction()->getName(), "");
+    add("b", 2);
+    EXPECT_TRUE(buffer.leaveTransaction());
+    EXPECT_EQ(buffer.getCurrentTransaction(), outer);
+    add("c", 3);
+    EXPECT_TRUE(buffer.leaveTransaction());
+    EXPECT_FALSE(buffer.leaveTransaction());
+    EXPECT_EQ(buffer.getNumUndos(), 2);
+    EXPECT_EQ(buffer.getCurrentUndoName(), "outer");
+    m.journal.clear();
+    EXPECT_TRUE(buffer.undoCommand());
+    EXPECT_EQ(m.journal, (std::vector<std::string>{"undo c", "undo b", "undo a"}));
+    m.journal.clear();
+    EXPECT_TRUE(buffer.redoCommand());
+    EXPECT_EQ(m.journal, (std::vector<std::string>{"redo a", "redo b", "redo c"}));
+}
+
+TEST_F(UndoBufferTest, CancelTwoNestedLevels)
+{
+    add("before", 1);
+    buffer.undoCommand();
+    buffer.redoCommand();
+    buffer.enterTransaction(&s, "outer");
+    add("a", 1);
+    buffer.enterTransaction(&s, "inner");
+    add("b", 2);
+    buffer.cancelTransaction();
+    EXPECT_EQ(buffer.getCurrentTransaction(), nullptr);
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(buffer.getCurrentUndoName(), "before");
+    EXPECT_FALSE(buffer.canRedo());
+    EXPECT_EQ(m.values["a"], 0);
+    EXPECT_EQ(m.values["b"], 0);
+    EXPECT_EQ(m.live, 1);
+
+    // Nothing open: cancelling must not take back the previous edit.
+    buffer.cancelTransaction();
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(m.values["before"], 1);
+}
+
+TEST_F(UndoBufferTest, ResetWithOpenTransactionDestroysEachOnce)
+{
+    add("a", 1);
+    add("b", 2);
+    buffer.undoCommand();
+    buffer.enterTransaction(&s, "open");
+    add("c", 3);
+    buffer.reset();
+    runWorker(); // b was flushed from the redo stack by the transaction
+    EXPECT_FALSE(buffer.canUndo());
+    EXPECT_FALSE(buffer.canRedo());
+    EXPECT_EQ(buffer.getCurrentTransaction(), nullptr);
+    EXPECT_EQ(m.live, 0);
+    EXPECT_EQ(m.deInits, 3);
+    EXPECT_EQ(buffer.getUsedMemory(), 0);
+    EXPECT_TRUE(buffer.getEnabled()); // flags stay
+    EXPECT_TRUE(add("d", 1));
+}
+
+TEST_F(UndoBufferTest, LockDepthAndReleaseEvent)
+{
+    // The fixture holds one level.
+    buffer.lockCriticalSection();
+    EXPECT_EQ(buffer.checkIfLocked(), 2);
+    buffer.unlockCriticalSection();
+    EXPECT_TRUE(log.take().empty());
+    buffer.unlockCriticalSection();
+    EXPECT_EQ(log.take(), (Events{E::eLockReleased}));
+    EXPECT_FALSE(buffer.isCriticalSectionLocked());
+    buffer.lockCriticalSection();
+}
+
+TEST_F(UndoBufferTest, SequenceKeepsFirstAndLatest)
+{
+    add("other", 1);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(s.addUndoCommand(new ParamCommand(m, "gain", i, "Amp Gain")));
+    ASSERT_EQ(buffer.getNumUndos(), 2);
+    auto* seq = static_cast<UndoTransaction*>(buffer.getUndoTop());
+    EXPECT_EQ(seq->getNumSubCommands(), 2);
+    EXPECT_EQ(seq->getName(), "Amp Gain");
+    EXPECT_EQ(m.values["gain"], 10);
+    EXPECT_EQ(m.live, 1 + 2);
+    EXPECT_EQ(buffer.getUsedMemory(), 28 * 4);
+    EXPECT_TRUE(buffer.undoCommand());
+    EXPECT_EQ(m.values["gain"], 0);
+    EXPECT_TRUE(buffer.redoCommand());
+    EXPECT_EQ(m.values["gain"], 10);
+
+    // A different parameter in between starts a new entry, as does an undo.
+    s.addUndoCommand(new ParamCommand(m, "bass", 1, "Amp Bass"));
+    s.addUndoCommand(new ParamCommand(m, "gain", 11, "Amp Gain"));
+    EXPECT_EQ(buffer.getNumUndos(), 4);
+    s.addUndoCommand(new ParamCommand(m, "gain", 12, "Amp Gain"));
+    EXPECT_EQ(buffer.getNumUndos(), 4);
+    buffer.undoCommand();
+    EXPECT_EQ(m.values["gain"], 10);
+    s.addUndoCommand(new ParamCommand(m, "gain", 13, "Amp Gain"));
+    EXPECT_EQ(buffer.getNumUndos(), 4);
+    EXPECT_EQ(buffer.getCurrentUndoName(), "Amp Gain");
+    EXPECT_FALSE(buffer.canRedo());
+    EXPECT_EQ(buffer.getCurrentSequence(), buffer.getUndoTop());
+}
+
+TEST_F(UndoBufferTest, SequenceInsideTransaction)
+{
+    buffer.enterTransaction(&s, "preset");
+    for (int i = 1; i <= 3; ++i)
+        s.addUndoCommand(new ParamCommand(m, "gain", i, "Amp Gain"));
+    buffer.leaveTransaction(); // also ends the sequence
+    EXPECT_EQ(buffer.getCurrentSequence(), nullptr);
+    ASSERT_EQ(buffer.getNumUndos(), 1);
+    auto* t = static_cast<UndoTransaction*>(buffer.getUndoTop());
+    ASSERT_EQ(t->getNumSubCommands(), 1);
+    EXPECT_EQ(static_cast<UndoTransaction*>(t->getFirstSubCommand())->getNumSubCommands(), 2);
+    buffer.undoCommand();
+    EXPECT_EQ(m.values["gain"], 0);
+}
+
+TEST_F(UndoBufferTest, CountLimitTrimsTheOldest)
+{
+    for (int i = 0; i < 21; ++i)
+        add(("k" + std::to_string(i)).c_str(), i + 1);
+    runWorker();
+    EXPECT_EQ(buffer.getNumUndos(), 20);
+    EXPECT_EQ(buffer.getUndoStack().back()->getName(), "k1");
+    EXPECT_EQ(m.live, 20);
+    for (int i = 20; i >= 1; --i) {
+        EXPECT_EQ(buffer.getCurrentUndoName(), "k" + std::to_string(i));
+        EXPECT_TRUE(buffer.undoCommand());
+    }
+    EXPECT_EQ(m.values["k0"], 1); // trimmed: stays done
+    EXPECT_EQ(m.values["k1"], 0);
+}
+
+TEST_F(UndoBufferTest, MemoryLimitNeverTrimsTheNewest)
+{
+    buffer.setMaxMemoryConsumption(1000);
+    auto* big = new SetCommand(m, "big", 1, "big");
+    big->memory = 5000;
+    s.addUndoCommand(big);
+    runWorker();
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(buffer.getUsedMemory(), 5000);
+    add("small", 1);
+    runWorker();
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(buffer.getCurrentUndoName(), "small");
+    EXPECT_EQ(buffer.getUsedMemory(), 28);
+}
+
+TEST_F(UndoBufferTest, DeInitStopsHistory)
+{
+    add("a", 1);
+    buffer.deInit();
+    EXPECT_FALSE(buffer.canUndo());
+    EXPECT_FALSE(buffer.undoCommand());
+    EXPECT_FALSE(buffer.isActive());
+    log.take();
+    EXPECT_FALSE(add("b", 2));
+    EXPECT_EQ(m.values["b"], 2);
+    EXPECT_EQ(m.live, 0);
+    EXPECT_FALSE(buffer.enterTransaction(&s, "x"));
+    EXPECT_EQ(buffer.getCurrentTransaction(), nullptr);
+}
+
+TEST(UndoBufferDeath, UnlockWithoutLockIsCaught)
+{
+    EXPECT_DEATH(
+        {
+            UndoBuffer b;
+            b.unlockCriticalSection();
+        },
+        "");
+}
