@@ -74,7 +74,7 @@ bool ParameterBase::testAndClearChanged(uint32_t bit)
 
 void ParameterBase::sendAutomationEvent()
 {
-    if (DatabaseLink* link = DatabaseLink::of(getDatabase())) {
+    if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr())) {
         if (HostAutomationLink* automation = link->getHostAutomation())
             automation->sendHostAutomationEvent(this);
     }

@@ -3,6 +3,7 @@
 // range, host step count, version stamp, value-to-text function).
 #pragma once
 
+#include "src/components/Framework/Conv_COMP.h"
 #include "src/database/DatabaseOwner_DB.h"
 
 #include <atomic>
@@ -20,8 +21,6 @@ namespace QZ::VANE::COMP {
 
 class Component;
 class ComponentAudioData;
-
-using ValueToTextFunction = void (*)(float normalised, std::string& text, Component* component);
 
 class ParameterBase : public QZ::VANE::DB::DatabaseOwner {
 public:
