@@ -1,0 +1,18 @@
+// What every buffer and controller-rate call receives from the audio rack.
+#pragma once
+
+namespace QZ::VANE::COMP {
+
+struct AudioSystemData {
+    virtual ~AudioSystemData() = default;
+
+    float** m_ppInputs = nullptr;   // the host's input channel pointers
+    float** m_ppOutputs = nullptr;  // the host's output channel pointers
+    int m_iNumInputChannels = 0;
+    int m_iNumOutputChannels = 0;
+    int m_iFrames = 0;              // frames of this call
+    int m_iOffset = 0;              // first frame of this call in the host buffers
+    int m_iSkipped = 0;             // samples skipped since the previous processing
+};
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,252 @@
+#include "src/components/Framework/ComponentAudio_COMP.h"
+
+#include "src/components/Framework/ChunkBlockBool_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ComponentAudioData_COMP.h"
+#include "src/components/Framework/DatabaseLink_COMP.h"
+#include "src/components/Framework/FadeGains_COMP.h"
+#include "src/components/Framework/Modulator_COMP.h"
+#include "src/database/RackBlocker_AUDIO.h"
+
+namespace QZ::VANE::COMP {
+
+namespace {
+const char kOnOffName[] = "On/Off";
+}
+
+void ComponentOnOffAdaptor::onValueChanged(ComponentAudioData* data, const bool& value)
+{
+    m_bValue.store(value, std::memory_order_relaxed);
+    if (data->isOn() != value)
+        data->switchOnOff(value, m_pUnit->getFadeLength());
+}
+
+bool ComponentOnOffAdaptor::getRealValue(ComponentAudioData*)
+{
+    return m_bValue.load(std::memory_order_relaxed);
+}
+
+ComponentAudio::ComponentAudio()
+    : m_pComponent(nullptr)
+    , m_bInitialized(false)
+{
+}
+
+ComponentAudio::~ComponentAudio()
+{
+    clearAllParameters();
+}
+
+void ComponentAudio::onDatabaseSet()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (ComponentAudioData* data = getInternalAudioData(blocker))
+        announceDatabase(data);
+}
+
+void ComponentAudio::init()
+{
+    m_bInitialized = true;
+}
+
+void ComponentAudio::deInit()
+{
+    m_bInitialized = false;
+}
+
+void ComponentAudio::doMidi(ComponentAudioData*, MidiEvent*) {}
+void ComponentAudio::registerParameters() {}
+void ComponentAudio::registerModulators() {}
+void ComponentAudio::onRecompile() {}
+void ComponentAudio::setSampleRate(float, int) {}
+void ComponentAudio::onParameterChanged(ParameterBase*) {}
+void ComponentAudio::initParameters() {}
+
+ParameterBase* ComponentAudio::findParameterByName(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    const auto it = m_aParametersByName.find(std::string_view(name));
+    return it == m_aParametersByName.end() ? nullptr : it->second;
+}
+
+ParameterBase* ComponentAudio::findParameterByID(const char* id) const
+{
+    if (id == nullptr)
+        return nullptr;
+    const auto it = m_aParametersByID.find(std::string_view(id));
+    return it == m_aParametersByID.end() ? nullptr : it->second;
+}
+
+void ComponentAudio::registerModulator(Modulator* modulator, const char* name, const char* id)
+{
+    modulator->setName(name);
+    modulator->setID(id);
+    modulator->setOwnerComponent(m_pComponent);
+    m_aModulators.push_back(modulator);
+}
+
+void ComponentAudio::registerModulatorsAtDB()
+{
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr;
+    if (modulation == nullptr)
+        return;
+    for (Modulator* modulator : m_aModulators)
+        modulation->addModulator(modulator);
+}
+
+void ComponentAudio::unregisterModulatorsAtDB()
+{
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr;
+    if (modulation == nullptr)
+        return;
+    for (Modulator* modulator : m_aModulators)
+        modulation->removeModulator(modulator);
+}
+
+void ComponentAudio::unregisterAllParameters()
+{
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    RealTimeControlLink* control = link != nullptr ? link->getRealTimeControl() : nullptr;
+    if (control == nullptr)
+        return;
+    for (const auto& entry : m_aParametersByName)
+        control->removeConnectionsToTarget(entry.second);
+}
+
+void ComponentAudio::sendCapsuleValuesToAudioEngine()
+{
+    for (const auto& entry : m_aParametersByName)
+        entry.second->sendValueToAudioEngine();
+}
+
+void ComponentAudio::setTimeParametersWereAdded(int yy, int mm, int dd, int hh, int mi)
+{
+    const uint32_t stamp = static_cast<uint32_t>(yy) * 100000000u + static_cast<uint32_t>(mm) * 1000000u +
+                           static_cast<uint32_t>(dd) * 10000u + static_cast<uint32_t>(hh) * 100u +
+                           static_cast<uint32_t>(mi);
+    for (const auto& entry : m_aParametersByName)
+        entry.second->setVersionStamp(stamp);
+}
+
+ComponentAudioData* ComponentAudio::getInternalAudioData(QZ::VANE::AUDIO::RackBlocker& blocker)
+{
+    if (m_pComponent != nullptr)
+        return m_pComponent->getAudioData(blocker);
+    return getInternalAudioDataCopy();
+}
+
+void ComponentAudio::loadFirstLocalPreset()
+{
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    ComponentsDatabaseLink* components = link != nullptr ? link->getComponentsDatabase() : nullptr;
+    if (components == nullptr || m_pComponent == nullptr)
+        return;
+    if (components->getNumLocalPresets(m_pComponent->getComponentsTableID()) > 0)
+        components->loadLocalPreset(m_pComponent, 0);
+}
+
+void ComponentAudio::clearAllParameters()
+{
+    for (auto& entry : m_aParametersByName)
+        delete entry.second;
+    m_aParametersByName.clear();
+    m_aParametersByID.clear();
+}
+
+uint32_t ComponentAudio::getFadeLength() const
+{
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    return link != nullptr ? FadeGains::getFadeLength(link->getSampleRate()) : 0;
+}
+
+void ComponentAudio::setDefaultParamValues()
+{
+    if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()))
+        setSampleRate(link->getSampleRate(), link->getControlPeriod());
+    if (ParameterBase* onOff = findParameterByName(kOnOffName))
+        onOff->setValue(true);
+    initParameters();
+    for (const auto& entry : m_aParametersByName)
+        entry.second->sendDefaultValueToAudioEngine();
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (ComponentAudioData* data = getInternalAudioData(blocker))
+        data->setFadeCounter(0);
+}
+
+void ComponentAudio::switchAudioData(bool on)
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (ComponentAudioData* data = getInternalAudioData(blocker))
+        data->switchOnOff(on, getFadeLength());
+}
+
+void ComponentAudio::clearFadeWhenPluggedOut()
+{
+    if (m_pComponent != nullptr && m_pComponent->isPluggedIn())
+        return;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (ComponentAudioData* data = getInternalAudioData(blocker))
+        data->setFadeCounter(0);
+}
+
+void ComponentAudio::suspend()
+{
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    if (ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr) {
+        for (Modulator* modulator : m_aModulators)
+            modulation->onModulatorSuspended(modulator);
+    }
+    if (ParameterBase* onOff = findParameterByName(kOnOffName))
+        onOff->setValue(false);
+    else
+        switchAudioData(false);
+    clearFadeWhenPluggedOut();
+}
+
+void ComponentAudio::resume()
+{
+    if (ParameterBase* onOff = findParameterByName(kOnOffName))
+        onOff->setValue(true);
+    else
+        switchAudioData(true);
+    sendCapsuleValuesToAudioEngine();
+    clearFadeWhenPluggedOut();
+}
+
+void ComponentAudio::save(QZ::GP::Stream& stream)
+{
+    QZ::VANE::DB::ChunkBlockWrite block(&stream, 1);
+    block << static_cast<int32_t>(m_aParametersByName.size());
+    for (const auto& entry : m_aParametersByName) {
+        QZ::VANE::DB::ChunkBlockWrite nested(&stream, 1);
+        nested << entry.second->getShortID();
+        entry.second->save(stream);
+        nested.endBlockWrite();
+    }
+    block.endBlockWrite();
+}
+
+void ComponentAudio::load(QZ::GP::Stream& stream)
+{
+    BoolChunkBlockRead block(&stream);
+    int32_t count = 0;
+    if (block >> count) {
+        // Each entry is a nested block; a count larger than what the block
+        // holds ends where the block's contents end.
+        for (int32_t i = 0; i < count && block.hasContentLeft(); ++i) {
+            QZ::VANE::DB::ChunkBlockRead nested(&stream);
+            std::string id;
+            if (nested.readShortCString(id)) {
+                if (ParameterBase* parameter = findParameterByID(id.c_str()))
+                    parameter->load(stream);
+            }
+            nested.endBlockRead();
+        }
+    }
+    block.endBlockRead();
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,131 @@
+// What the component framework calls in the rest of an instance: the
+// database's engine settings, host automation, the modulation matrix, the
+// real-time control database, the UI and sound databases, the components
+// database with its local presets and the rack model's selection.
+//
+// Each neighbour is reached through a narrow abstract class holding only the
+// calls the framework makes, so components build and run before those
+// subsystems exist. A component finds them through its database pointer: a
+// null database, or a neighbour that is not there (null), means "not present
+// yet" and the call is skipped.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace QZ::DSP {
+class TimeInfoManager;
+}
+namespace QZ::VANE::DB {
+class Database;
+class Rack;
+} // namespace QZ::VANE::DB
+
+namespace QZ::VANE::COMP {
+
+class Component;
+class Modulator;
+class ParameterBase;
+
+// Host automation: announces a parameter change to the host.
+class HostAutomationLink {
+public:
+    virtual ~HostAutomationLink() = default;
+    virtual void sendHostAutomationEvent(ParameterBase* parameter) = 0;
+};
+
+// The modulation matrix.
+class ModulationLink {
+public:
+    virtual ~ModulationLink() = default;
+    virtual void addModulator(Modulator* modulator) = 0;
+    virtual void removeModulator(Modulator* modulator) = 0;
+    virtual void onModulatorSuspended(Modulator* modulator) = 0;
+};
+
+// The real-time control database.
+class RealTimeControlLink {
+public:
+    virtual ~RealTimeControlLink() = default;
+    virtual void removeConnectionsToTarget(ParameterBase* parameter) = 0;
+};
+
+// The UI database.
+class UIDatabaseLink {
+public:
+    virtual ~UIDatabaseLink() = default;
+    // Asks the rack view to retire the panel with this UI ID.
+    virtual void disableRackComponent(unsigned long uiID) = 0;
+};
+
+// The sound database's edit-buffer-modified flag.
+class SoundDatabaseLink {
+public:
+    virtual ~SoundDatabaseLink() = default;
+    virtual bool isEditBufferModified() const = 0;
+    virtual void setEditBufferModified(bool modified) = 0;
+    virtual void onEditBufferModifiedChanged() = 0;
+
+    // Sets the flag and notifies only when it changes from clear to set.
+    void markEditBufferModified()
+    {
+        if (!isEditBufferModified()) {
+            setEditBufferModified(true);
+            onEditBufferModifiedChanged();
+        }
+    }
+};
+
+// The components database and its component-local presets.
+class ComponentsDatabaseLink {
+public:
+    virtual ~ComponentsDatabaseLink() = default;
+    virtual std::string getComponentName(unsigned long tableID) const = 0;
+    virtual int getNumLocalPresets(unsigned long tableID) = 0;
+    // The 0-based index of the type's preset with that name, -1 for none.
+    virtual int getLocalPresetNumber(unsigned long tableID, const std::string& name) = 0;
+    virtual void loadLocalPreset(Component* component, int index) = 0;
+};
+
+// The rack model's selection for cut, copy and paste.
+class RackSelectionLink {
+public:
+    virtual ~RackSelectionLink() = default;
+    virtual bool getComponentSelected(DB::Rack* rack, Component* component) = 0;
+    virtual void removeComponentFromCutCopyPasteList(DB::Rack* rack, Component* component) = 0;
+};
+
+class DatabaseLink {
+public:
+    virtual ~DatabaseLink() = default;
+
+    // The engine's internal sample rate in Hz and its control period.
+    virtual float getSampleRate() const = 0;
+    virtual int getControlPeriod() const = 0;
+
+    // Each may answer null: that neighbour is not present yet.
+    virtual HostAutomationLink* getHostAutomation() { return nullptr; }
+    virtual ModulationLink* getModulation() { return nullptr; }
+    virtual RealTimeControlLink* getRealTimeControl() { return nullptr; }
+    virtual UIDatabaseLink* getUIDatabase() { return nullptr; }
+    virtual SoundDatabaseLink* getSoundDatabase() { return nullptr; }
+    virtual ComponentsDatabaseLink* getComponentsDatabase() { return nullptr; }
+    virtual RackSelectionLink* getRackSelection() { return nullptr; }
+    virtual QZ::DSP::TimeInfoManager* getTimeInfoManager() { return nullptr; }
+
+    // Turns a database pointer into its link; null for a null database or
+    // while no resolver is installed. The instance's database installs the
+    // resolver once at start-up.
+    using Resolver = DatabaseLink* (*)(DB::Database* database);
+    static DatabaseLink* of(DB::Database* database)
+    {
+        Resolver resolver = s_pResolver.load(std::memory_order_acquire);
+        return database != nullptr && resolver != nullptr ? resolver(database) : nullptr;
+    }
+    static void setResolver(Resolver resolver) { s_pResolver.store(resolver, std::memory_order_release); }
+
+private:
+    static inline std::atomic<Resolver> s_pResolver{nullptr};
+};
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,335 @@
+#include "src/components/Framework/Parameter_COMP.h"
+
+#include "dsp/src/Rounding_DSP.h"
+#include "src/components/Framework/ChunkBlockBool_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/database/RackBlocker_AUDIO.h"
+
+#include <cmath>
+
+namespace QZ::VANE::COMP {
+
+namespace {
+template <typename T>
+T initialValue()
+{
+    if constexpr (std::is_same_v<T, float>)
+        return 0.5f;
+    else if constexpr (std::is_same_v<T, bool>)
+        return false;
+    else
+        return 0;
+}
+} // namespace
+
+template <typename T>
+Parameter<T>::Parameter(const char* displayName, const char* shortID, Component* owner)
+    : ParameterBase(displayName, shortID, owner)
+    , m_aCachedValue(initialValue<T>())
+    , m_aDefault(initialValue<T>())
+    , m_aLowest(initialValue<T>())
+    , m_aHighest(initialValue<T>())
+    , m_pAdaptor(nullptr)
+    , m_pStreamConverter(nullptr)
+    , m_fAppliedOffset(0.0f)
+{
+}
+
+template <typename T>
+Parameter<T>::~Parameter()
+{
+    if (hasFlag(kOwnsAdaptor))
+        delete m_pAdaptor;
+    if (hasFlag(kOwnsConverter))
+        delete m_pStreamConverter;
+}
+
+template <typename T>
+void Parameter<T>::setAdaptor(ValueAdaptor<T>* adaptor)
+{
+    m_pAdaptor = adaptor;
+    if (adaptor != nullptr) {
+        m_aLowest = adaptor->normed2Real(0.0f);
+        m_aHighest = adaptor->normed2Real(1.0f);
+    }
+}
+
+template <typename T>
+void Parameter<T>::setStreamConverter(StreamValueConverter<T>* converter, bool owns)
+{
+    if (hasFlag(kOwnsConverter) && m_pStreamConverter != converter)
+        delete m_pStreamConverter;
+    m_pStreamConverter = converter;
+    setFlag(kOwnsConverter, owns);
+}
+
+// Conversions between the value types.
+
+template <typename T>
+T Parameter<T>::fromFloat(float value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return value;
+    else if constexpr (std::is_same_v<T, bool>)
+        return QZ::DSP::roundHalfEvenToInt32(value) != 0;
+    else
+        return QZ::DSP::roundHalfEvenToInt32(value);
+}
+
+template <typename T>
+T Parameter<T>::fromBool(bool value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return value ? 1.0f : 0.0f;
+    else if constexpr (std::is_same_v<T, bool>)
+        return value;
+    else
+        return value ? 1 : 0;
+}
+
+template <typename T>
+T Parameter<T>::fromInt(int value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return static_cast<float>(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        return value != 0;
+    else
+        return value;
+}
+
+template <typename T>
+float Parameter<T>::toFloat(T value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? 1.0f : 0.0f;
+    else
+        return static_cast<float>(value);
+}
+
+template <typename T>
+bool Parameter<T>::toBool(T value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return value == value && value != 0.0f; // not-a-number gives false
+    else
+        return value != 0;
+}
+
+template <typename T>
+int Parameter<T>::toInt(T value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return QZ::DSP::saturatingTruncToInt32(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? 1 : 0;
+    else
+        return value;
+}
+
+template <typename T>
+bool Parameter<T>::same(T a, T b)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return std::fabs(a - b) < 1e-20f;
+    else
+        return a == b;
+}
+
+// Read and write paths.
+
+template <typename T>
+T Parameter<T>::limitToRange(T value) const
+{
+    if (m_pAdaptor == nullptr)
+        return value;
+    const float normed = m_pAdaptor->real2Normed(value);
+    if (normed >= 0.0f && normed <= 1.0f)
+        return value;
+    return m_pAdaptor->normed2Real(normed > 1.0f ? 1.0f : 0.0f);
+}
+
+template <typename T>
+T Parameter<T>::readValue()
+{
+    if (m_pAdaptor == nullptr)
+        return m_aCachedValue.load(std::memory_order_relaxed);
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    const T real = m_pAdaptor->getRealValue(getAudioData(blocker));
+    const float normed = clampNormed(m_pAdaptor->real2Normed(real) -
+                                     m_fAppliedOffset.load(std::memory_order_relaxed));
+    return m_pAdaptor->normed2Real(normed);
+}
+
+template <typename T>
+void Parameter<T>::sendToAudioData(T value)
+{
+    if (m_pAdaptor == nullptr)
+        return;
+    float normed = m_pAdaptor->real2Normed(value);
+    if (!(normed == normed))
+        normed = 0.0f;
+    const float sum = clampNormed(normed + getModulationOffset());
+    m_fAppliedOffset.store(sum - normed, std::memory_order_relaxed);
+    const T real = m_pAdaptor->normed2Real(sum);
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    m_pAdaptor->onValueChanged(getAudioData(blocker), real);
+}
+
+template <typename T>
+void Parameter<T>::writeValue(T value)
+{
+    value = limitToRange(value);
+    const T current = readValue();
+    if (same(current, value) && same(m_aCachedValue.load(std::memory_order_relaxed), value))
+        return;
+    m_aCachedValue.store(value, std::memory_order_relaxed);
+    sendToAudioData(value);
+    if (!hasFlag(kSilent))
+        sendAutomationEvent();
+    if (m_pComponent != nullptr)
+        m_pComponent->onParameterChanged(this);
+    setChangeMask(0xFFFFFFFFu);
+}
+
+template <typename T>
+void Parameter<T>::applyDefault(T value)
+{
+    value = limitToRange(value);
+    m_aDefault = value;
+    m_aCachedValue.store(value, std::memory_order_relaxed);
+    sendToAudioData(value);
+    if (!hasFlag(kSilent))
+        sendAutomationEvent();
+    if (m_pComponent != nullptr)
+        m_pComponent->onParameterChanged(this);
+    setChangeMask(0xFFFFFFFFu);
+}
+
+template <typename T>
+float Parameter<T>::getNormedValue()
+{
+    const T value = readValue();
+    return m_pAdaptor != nullptr ? m_pAdaptor->real2Normed(value) : toFloat(value);
+}
+
+template <typename T>
+void Parameter<T>::setNormedValue(float normed)
+{
+    if (m_pAdaptor != nullptr)
+        writeValue(m_pAdaptor->normed2Real(clampNormed(normed)));
+    else
+        writeValue(fromFloat(normed));
+}
+
+template <typename T>
+void Parameter<T>::updateInternalValue()
+{
+    const T value = readValue();
+    if (same(value, m_aCachedValue.load(std::memory_order_relaxed)))
+        return;
+    m_aCachedValue.store(value, std::memory_order_relaxed);
+    if (!hasFlag(kEngineOwned)) {
+        sendToAudioData(value);
+        if (!hasFlag(kSilent))
+            sendAutomationEvent();
+    }
+    if (m_pComponent != nullptr)
+        m_pComponent->onParameterChanged(this);
+    setChangeMask(0xFFFFFFFFu);
+}
+
+template <typename T>
+void Parameter<T>::sendValueToAudioEngine()
+{
+    sendToAudioData(readValue());
+}
+
+template <typename T>
+void Parameter<T>::sendDefaultValueToAudioEngine()
+{
+    sendToAudioData(m_aDefault);
+}
+
+// The parameter chunk: the base block, then the value block with the value
+// and the nested blocks of the adaptor and the stream converter.
+
+template <typename T>
+void Parameter<T>::save(QZ::GP::Stream& stream)
+{
+    ParameterBase::save(stream);
+    BoolChunkBlockWrite block(&stream, 1);
+    if (hasFlag(kSaved)) {
+        T value = readValue();
+        if (m_pStreamConverter != nullptr)
+            value = m_pStreamConverter->real2Streamed(value);
+        if constexpr (std::is_same_v<T, float>)
+            block << value;
+        else if constexpr (std::is_same_v<T, bool>)
+            block.writeBool(value);
+        else
+            block << static_cast<int32_t>(value);
+        {
+            QZ::VANE::DB::ChunkBlockWrite nested(&stream, 1);
+            if (m_pAdaptor != nullptr)
+                m_pAdaptor->save(stream);
+            nested.endBlockWrite();
+        }
+        {
+            QZ::VANE::DB::ChunkBlockWrite nested(&stream, 1);
+            if (m_pStreamConverter != nullptr)
+                m_pStreamConverter->save(stream);
+            nested.endBlockWrite();
+        }
+    }
+    block.endBlockWrite();
+}
+
+template <typename T>
+void Parameter<T>::load(QZ::GP::Stream& stream)
+{
+    ParameterBase::load(stream);
+    BoolChunkBlockRead block(&stream);
+    if (!hasFlag(kSaved)) {
+        block.endBlockRead();
+        return;
+    }
+    T value = m_aDefault;
+    if constexpr (std::is_same_v<T, float>) {
+        float read;
+        if (block >> read)
+            value = read;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        bool read;
+        if (block.readBool(read))
+            value = read;
+    } else {
+        int32_t read;
+        if (block >> read)
+            value = read;
+    }
+    // A value block written without the saved flag holds no nested blocks:
+    // only open them while the block has content left.
+    if (block.hasContentLeft()) {
+        QZ::VANE::DB::ChunkBlockRead nested(&stream);
+        if (m_pAdaptor != nullptr && !nested.isEmpty())
+            m_pAdaptor->load(stream);
+        nested.endBlockRead();
+    }
+    if (block.hasContentLeft()) {
+        QZ::VANE::DB::ChunkBlockRead nested(&stream);
+        if (m_pStreamConverter != nullptr && !nested.isEmpty())
+            m_pStreamConverter->load(stream);
+        nested.endBlockRead();
+    }
+    if (m_pStreamConverter != nullptr)
+        value = m_pStreamConverter->streamed2Real(value);
+    block.endBlockRead();
+    writeValue(value);
+}
+
+template class Parameter<float>;
+template class Parameter<bool>;
+template class Parameter<int>;
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,105 @@
+// The buffer function of every audio unit: runs the unit's doBuffer and
+// cross-fades its output with its input while the component switches on or
+// off; passes the input through while the component is bypassed.
+#pragma once
+
+#include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/ComponentAudioData_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+// Read-only silence for inputs that nothing feeds. Kernels never write their
+// inputs, so the buffer stays zero.
+struct SilenceBuffer {
+    alignas(32) static float s_aSilence[128];
+};
+
+template <class D, class AU>
+class SuspendResumeFadeHelper {
+public:
+    // Called by the audio rack once per slice on the audio thread; gainStart
+    // and gainEnd are the wet gains at the first and the last frame.
+    static int doFaded(ComponentAudioData* data, AudioSystemData* system, int frames,
+                       float gainStart, float gainEnd)
+    {
+        if (frames <= 0)
+            return 0;
+        // The output buffers hold one control period; the rack never asks for
+        // more, and this keeps a faulty caller from writing past them.
+        if (frames > D::kMaxFrames)
+            frames = D::kMaxFrames;
+        D* d = static_cast<D*>(data);
+
+        if (d->m_pInputs[0] == nullptr || d->m_pInputs[1] == nullptr) {
+            // Nothing feeds the component: it runs unfaded and reads silence
+            // where an input is missing, so no kernel ever gets a null input.
+            float* saved[D::kNumInputs];
+            for (int i = 0; i < D::kNumInputs; ++i) {
+                saved[i] = d->m_pInputs[i];
+                if (d->m_pInputs[i] == nullptr)
+                    d->m_pInputs[i] = SilenceBuffer::s_aSilence;
+            }
+            const int result = AU::doBuffer(data, system, frames);
+            for (int i = 0; i < D::kNumInputs; ++i)
+                d->m_pInputs[i] = saved[i];
+            return result;
+        }
+
+        float* in0 = d->m_pInputs[0];
+        float* in1 = d->m_pInputs[1];
+        float* out0 = d->m_pOutputs[0];
+        float* out1 = d->m_pOutputs[1];
+
+        if (gainStart == 0.0f && gainEnd == 0.0f) {
+            // Bypassed: the unit's state does not advance.
+            for (int i = 0; i < frames; ++i) {
+                out0[i] = in0[i];
+                out1[i] = in1[i];
+            }
+            return 0;
+        }
+
+        const int result = AU::doBuffer(data, system, frames);
+        if (gainStart == 1.0f && gainEnd == 1.0f)
+            return result;
+
+        if (gainStart == gainEnd) {
+            const float wet = gainStart;
+            const float dry = 1.0f - gainStart;
+            if (wet != 1.0f) {
+                for (int i = 0; i < frames; ++i) {
+                    out0[i] *= wet;
+                    out1[i] *= wet;
+                }
+            }
+            if (dry != 0.0f) {
+                for (int i = 0; i < frames; ++i) {
+                    out0[i] += dry * in0[i];
+                    out1[i] += dry * in1[i];
+                }
+            }
+            return result;
+        }
+
+        // Linear ramps accumulated in single precision: the last frame of one
+        // slice and the first of the next get the same gain.
+        float wetStep = 0.0f;
+        float dryStep = 0.0f;
+        if (frames > 1) {
+            const float steps = static_cast<float>(frames - 1);
+            wetStep = (gainEnd - gainStart) / steps;
+            dryStep = ((1.0f - gainEnd) - (1.0f - gainStart)) / steps;
+        }
+        float wet = gainStart;
+        float dry = 1.0f - gainStart;
+        for (int i = 0; i < frames; ++i) {
+            out0[i] = wet * out0[i] + dry * in0[i];
+            out1[i] = wet * out1[i] + dry * in1[i];
+            wet += wetStep;
+            dry += dryStep;
+        }
+        return result;
+    }
+};
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,239 @@
+// The audio unit: data sizes, switching with and without "On/Off", inputs,
+// the audio chunk, modulator and connection bookkeeping, version stamps.
+#include "ParameterFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane_test;
+using namespace QZ::VANE::COMP;
+
+namespace {
+
+template <int Size>
+struct SizedData : ComponentAudioDataBase<2, 2> {
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+    char m_aPad[Size - sizeof(ComponentAudioDataBase<2, 2>)];
+};
+
+template <int Size>
+struct SizedAU : AudioComponentAU<SizedAU<Size>, SizedData<Size>> {
+    static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
+};
+
+TEST(ComponentAudioDataSize, RoundsUpToTheNextMultipleOf32Above)
+{
+    static_assert(sizeof(SizedData<1600>) == 1600);
+    static_assert(sizeof(SizedData<1632>) == 1632);
+    SizedAU<1600> a;
+    SizedAU<1632> b;
+    EXPECT_EQ(a.getComponentAudioDataSize(), 1632);
+    EXPECT_EQ(b.getComponentAudioDataSize(), 1664);
+}
+
+TEST(ComponentAudioData, InPlaceNewBuildsAFreshCopy)
+{
+    alignas(32) unsigned char memory[sizeof(ParamAudioData)];
+    ParamAU unit;
+    unit.inPlaceNew(memory);
+    auto* data = reinterpret_cast<ParamAudioData*>(memory);
+    EXPECT_TRUE(data->isOn());
+    EXPECT_EQ(data->getFadeCounter(), 0u);
+    EXPECT_EQ(data->getAudioUnit(), nullptr);
+    EXPECT_EQ(data->getModulators(), nullptr);
+    EXPECT_EQ(data->m_pInputs[0], nullptr);
+    EXPECT_EQ(data->virtualGetOutputPtr(1), data->m_aOutputBuffers[1]);
+    EXPECT_EQ(data->virtualGetMaxNumInputChannels(), 2);
+    EXPECT_EQ(data->m_aOutputBuffers[0][127], 0.0f);
+    unit.inPlaceDelete(memory);
+    EXPECT_EQ(unit.getInternalAudioDataCopy()->getAudioUnit(), &unit);
+}
+
+class ComponentAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_component = new ParamComponent();
+        m_component->setDatabase(m_db.handle());
+        m_component->createComponentParts();
+        m_component->init();
+        m_unit = m_component->unit();
+        m_unit->registerParameters();
+        m_unit->setDefaultParamValues();
+        m_component->resume(); // as the rack model does for a new component
+        m_data = &m_unit->internalCopy();
+    }
+    void TearDown() override { delete m_component; }
+
+    FakeDatabase m_db;
+    ParamComponent* m_component = nullptr;
+    ParamAU* m_unit = nullptr;
+    ParamAudioData* m_data = nullptr;
+};
+
+TEST_F(ComponentAudioTest, DatabaseReachesTheInternalCopy)
+{
+    EXPECT_EQ(m_data->getDatabasePtr(), m_db.handle());
+    EXPECT_TRUE(m_unit->isInitialized());
+}
+
+TEST_F(ComponentAudioTest, SuspendWhileNotPluggedInSwitchesWithoutFade)
+{
+    m_unit->suspend();
+    EXPECT_FALSE(m_data->isOn());
+    EXPECT_EQ(m_data->getFadeCounter(), 0u);
+    bool on = true;
+    m_unit->findParameterByName("On/Off")->getValue(on);
+    EXPECT_FALSE(on);
+    m_unit->resume();
+    EXPECT_TRUE(m_data->isOn());
+    EXPECT_EQ(m_data->getFadeCounter(), 0u);
+}
+
+TEST_F(ComponentAudioTest, OnOffAdaptorStartsAndReversesTheFade)
+{
+    m_component->setPluggedIn(); // fades run only where the audio thread works
+    ParameterBase* onOff = m_unit->findParameterByName("On/Off");
+    onOff->setValue(false);
+    EXPECT_EQ(m_data->getFadeCounter(), 4410u);
+    m_data->setFadeCounter(3087);
+    onOff->setValue(true);
+    EXPECT_EQ(m_data->getFadeCounter(), 1323u);
+    m_component->setPluggedOut();
+}
+
+TEST(ComponentAudioFixed, UnitsWithoutOnOffSwitchTheDataDirectly)
+{
+    FakeDatabase db;
+    RackHarness rack(&db);
+    auto* fixed = new HostInComponent();
+    rack.insert(fixed);
+    EXPECT_EQ(fixed->getAudio()->findParameterByName("On/Off"), nullptr);
+    ComponentAudioData* live = fixed->getAudioDataPointer();
+    fixed->getAudio()->suspend();
+    EXPECT_FALSE(live->isOn());
+    EXPECT_EQ(live->getFadeCounter(), 4410u);
+    fixed->getAudio()->resume();
+    EXPECT_TRUE(live->isOn());
+    EXPECT_EQ(live->getFadeCounter(), 0u); // reversed at its very start
+}
+
+TEST(ComponentAudioConnections, InputsFollowThePreviousComponentWithABuffer)
+{
+    FakeDatabase db;
+    RackHarness rack(&db);
+    auto* first = new GainStageComponent();
+    rack.insert(first);
+    auto* live = static_cast<GainStageAudioData*>(first->getAudioDataPointer());
+    EXPECT_EQ(live->m_pInputs[0], nullptr); // the first component keeps its inputs
+    auto* second = new GainStageComponent();
+    rack.insert(second);
+    auto* secondLive = static_cast<GainStageAudioData*>(second->getAudioDataPointer());
+    EXPECT_EQ(secondLive->m_pInputs[1], first->getAudioDataPointer()->virtualGetOutputPtr(1));
+    // A component with more inputs than its source has outputs gets null there.
+    struct WideData : ComponentAudioDataBase<4, 2> {
+        void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+    };
+    struct WideAU : AudioComponentAU<WideAU, WideData> {
+        static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
+    };
+    struct Wide : Component {
+        unsigned long getComponentsTableID() const override { return 9000; }
+        ComponentAudio* createAudio() override { return new WideAU(); }
+    };
+    auto* wide = new Wide();
+    rack.insert(wide);
+    auto* wideLive = static_cast<WideData*>(wide->getAudioDataPointer());
+    secondLive = static_cast<GainStageAudioData*>(second->getAudioDataPointer()); // a new block
+    EXPECT_EQ(wideLive->m_pInputs[1], secondLive->virtualGetOutputPtr(1));
+    EXPECT_EQ(wideLive->m_pInputs[2], nullptr);
+    EXPECT_EQ(wideLive->m_pInputs[3], nullptr);
+}
+
+TEST_F(ComponentAudioTest, AudioChunkListsParametersByDisplayName)
+{
+    m_unit->m_pLevel->setValue(0.5f);
+    const std::vector<uint8_t> chunk = saveToBytes([this](QZ::GP::Stream& s) { m_unit->save(s); });
+    Bytes expected;
+    size_t outer = expected.begin();
+    expected.s32(5);
+    for (const char* id : {"Dr", "Lv", "Md", "Pwr", "Sw"}) { // Drive, Level, Mode, On/Off, Switch
+        size_t entry = expected.begin();
+        expected.shortStr(id);
+        std::vector<uint8_t> own = saveToBytes([&](QZ::GP::Stream& s) {
+            // Each parameter's own chunk at the same stream position.
+            for (size_t i = 0; i < expected.bytes().size(); ++i)
+                s.writeU8(0);
+            m_unit->findParameterByID(id)->save(s);
+        });
+        for (size_t i = expected.bytes().size(); i < own.size(); ++i)
+            expected.u8(own[i]);
+        expected.end(entry, 1);
+    }
+    expected.end(outer, 1);
+    EXPECT_EQ(chunk, expected.bytes());
+}
+
+TEST_F(ComponentAudioTest, AudioChunkSkipsUnknownIDsAndKeepsUnmentionedValues)
+{
+    m_unit->m_pLevel->setValue(0.25f);
+    m_unit->m_pMode->setValue(3);
+    const std::vector<uint8_t> level =
+        saveToBytes([this](QZ::GP::Stream& s) { m_unit->m_pLevel->save(s); });
+    // Entries: an unknown ID, then "Lv" with 0.25; the chunk is replayed
+    // after the values changed.
+    Bytes chunk;
+    size_t outer = chunk.begin();
+    chunk.s32(2);
+    size_t unknown = chunk.begin();
+    chunk.shortStr("Zz").s32(1234).s32(5678);
+    chunk.end(unknown, 1);
+    size_t known = chunk.begin();
+    chunk.shortStr("Lv");
+    std::vector<uint8_t> own = saveToBytes([&](QZ::GP::Stream& s) {
+        for (size_t i = 0; i < chunk.bytes().size(); ++i)
+            s.writeU8(0);
+        m_unit->m_pLevel->save(s);
+    });
+    for (size_t i = chunk.bytes().size(); i < own.size(); ++i)
+        chunk.u8(own[i]);
+    chunk.end(known, 1);
+    chunk.end(outer, 1);
+    m_unit->m_pLevel->setValue(0.9f);
+    m_unit->m_pMode->setValue(1);
+    loadFromBytes(chunk.bytes(), [this](QZ::GP::Stream& s) { m_unit->load(s); });
+    EXPECT_EQ(m_data->m_fLevel, 0.25f);
+    EXPECT_EQ(m_data->m_iMode, 1);
+    (void)level;
+}
+
+TEST_F(ComponentAudioTest, AudioChunkWithoutEntriesOrWithAnOverstatedCountLoadsWhatIsThere)
+{
+    m_unit->m_pLevel->setValue(0.4f);
+    for (int32_t count : {0, -3, 1000000}) {
+        Bytes chunk;
+        size_t outer = chunk.begin();
+        chunk.s32(count);
+        chunk.end(outer, 1);
+        loadFromBytes(chunk.bytes(), [this](QZ::GP::Stream& s) { m_unit->load(s); });
+        EXPECT_EQ(m_data->m_fLevel, 0.4f) << count;
+    }
+}
+
+TEST_F(ComponentAudioTest, VersionStampsAndConnectionRemoval)
+{
+    m_unit->setTimeParametersWereAdded(5, 10, 5, 10, 19);
+    EXPECT_EQ(m_unit->m_pLevel->getVersionStamp(), 510051019u);
+    m_unit->unregisterAllParameters();
+    EXPECT_EQ(m_db.m_aRemovedTargets.size(), 5u);
+}
+
+TEST_F(ComponentAudioTest, LoadsTheFirstLocalPreset)
+{
+    m_unit->m_pLevel->setValue(0.6f);
+    m_db.m_aPresets[88000].push_back({"Bright", saveToBytes([this](QZ::GP::Stream& s) { m_component->save(s); })});
+    m_unit->m_pLevel->setValue(0.1f);
+    m_unit->loadFirstLocalPreset();
+    EXPECT_EQ(m_data->m_fLevel, 0.6f);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// A component's whole life through the rack harness: creation through its
+// descriptor, configuration, insertion, defaults, compilation, audio, save,
+// load, the on/off cross-fade, removal and deferred deletion.
+#include "ComponentHarness.h"
+
+#include "src/components/Framework/ComponentDescriptorBase_COMP.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace korvane_test;
+using namespace QZ::VANE::COMP;
+
+namespace {
+
+class ComponentLife : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_db.m_aNames[GainStageComponent::kTableID] = "Gain Stage";
+        m_rack = std::make_unique<RackHarness>(&m_db);
+        m_input = new HostInComponent();
+        m_rack->insert(m_input);
+        m_gain = static_cast<GainStageComponent*>(m_descriptor.create());
+        m_rack->insert(m_gain);
+        std::fill(m_inL.begin(), m_inL.end(), 0.5f);
+        std::fill(m_inR.begin(), m_inR.end(), -0.25f);
+    }
+
+    void run(int frames)
+    {
+        m_outL.assign(frames, 0.0f);
+        m_outR.assign(frames, 0.0f);
+        m_rack->process(m_inL.data(), m_inR.data(), m_outL.data(), m_outR.data(), frames);
+    }
+
+    FakeDatabase m_db;
+    ComponentDescriptorBase<GainStageComponent> m_descriptor{"Gain Stage", GainStageComponent::kTableID, 1u, 2u,
+                                                             "Tools", "GainStage.cid"};
+    std::unique_ptr<RackHarness> m_rack;
+    HostInComponent* m_input = nullptr;
+    GainStageComponent* m_gain = nullptr;
+    std::vector<float> m_inL = std::vector<float>(8192);
+    std::vector<float> m_inR = std::vector<float>(8192);
+    std::vector<float> m_outL;
+    std::vector<float> m_outR;
+};
+
+TEST_F(ComponentLife, ConfiguredInsertedAndCompiledInAlignedSlots)
+{
+    EXPECT_EQ(m_input->getID(), 100u);
+    EXPECT_EQ(m_gain->getID(), 200u);
+    EXPECT_TRUE(m_gain->isInitialized());
+    EXPECT_FALSE(m_gain->isSuspended());
+    EXPECT_TRUE(m_gain->isPluggedIn());
+    EXPECT_EQ(m_gain->getComponentName(), "Gain Stage");
+    ASSERT_EQ(m_rack->bufferList().size(), 2u);
+    for (const ComponentCallData& entry : m_rack->bufferList()) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(m_rack->block() + entry.getOffset()) % 32, 0u);
+        EXPECT_EQ(entry.getComponent()->getAudioDataPointer(),
+                  reinterpret_cast<ComponentAudioData*>(m_rack->block() + entry.getOffset()));
+    }
+    // The gain stage reads the host input's live outputs.
+    auto* live = static_cast<GainStageAudioData*>(m_gain->getAudioDataPointer());
+    EXPECT_EQ(live->m_pInputs[0], m_input->getAudioDataPointer()->virtualGetOutputPtr(0));
+    EXPECT_EQ(live->m_pInputs[1], m_input->getAudioDataPointer()->virtualGetOutputPtr(1));
+    // Each copy writes its own output buffers.
+    EXPECT_EQ(live->virtualGetOutputPtr(0), live->m_aOutputBuffers[0]);
+    // Defaults reached the live data; a new component starts without a fade.
+    EXPECT_FLOAT_EQ(live->gain(), 1.0f);
+    EXPECT_EQ(live->getFadeCounter(), 0u);
+    EXPECT_TRUE(live->isOn());
+    // Parameters: "On/Off", "Gain", "Invert".
+    EXPECT_NE(m_gain->getAudio()->findParameterByName("On/Off"), nullptr);
+    EXPECT_NE(m_gain->getAudio()->findParameterByID("Pwr"), nullptr);
+    EXPECT_EQ(m_gain->getAudio()->getParameterCollection().size(), 3u);
+}
+
+TEST_F(ComponentLife, AudioFollowsParameterWrites)
+{
+    run(256);
+    EXPECT_FLOAT_EQ(m_outL[0], 0.5f);
+    EXPECT_FLOAT_EQ(m_outR[255], -0.25f);
+    m_gain->unit()->m_pGain->setValue(0.5f);
+    m_gain->unit()->m_pInvert->setValue(true);
+    run(128);
+    EXPECT_FLOAT_EQ(m_outL[0], -0.25f);
+    EXPECT_FLOAT_EQ(m_outR[127], 0.125f);
+    float value = 0.0f;
+    m_gain->unit()->m_pGain->getValue(value);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+}
+
+TEST_F(ComponentLife, SwitchOffFadesThenBypassesExactly)
+{
+    ParameterBase* onOff = m_gain->getAudio()->findParameterByName("On/Off");
+    m_gain->unit()->m_pGain->setValue(0.0f); // wet is silence: output = dry x (1 - g)
+    run(128);
+    onOff->setValue(false);
+    auto* live = static_cast<GainStageAudioData*>(m_gain->getAudioDataPointer());
+    EXPECT_EQ(live->getFadeCounter(), 4410u);
+    std::vector<float> gains;
+    for (int slice = 0; slice < 36; ++slice) {
+        run(128);
+        gains.push_back(m_rack->m_fLastGainStart);
+        if (slice < 35) {
+            EXPECT_FALSE(m_gain->isSuspended()) << slice;
+        }
+    }
+    EXPECT_FLOAT_EQ(gains[0], 1.0f);
+    EXPECT_NEAR(gains[34], 58.0f / 4410.0f, 1e-6f);
+    EXPECT_TRUE(m_gain->isSuspended());
+    // Bypassed: the output equals the input exactly and the unit does not run.
+    const int processed = live->m_iProcessedFrames;
+    run(512);
+    for (int i = 0; i < 512; ++i) {
+        ASSERT_EQ(m_outL[i], 0.5f);
+        ASSERT_EQ(m_outR[i], -0.25f);
+    }
+    EXPECT_EQ(live->m_iProcessedFrames, processed);
+    // Switching on again: resume on the next call, then a fade-in from 0.
+    onOff->setValue(true);
+    run(128);
+    EXPECT_FALSE(m_gain->isSuspended());
+    EXPECT_FLOAT_EQ(m_rack->m_fLastGainStart, 0.0f);
+    EXPECT_NEAR(m_rack->m_fLastGainEnd, 128.0f / 4410.0f, 1e-7f);
+    EXPECT_FLOAT_EQ(m_outL[0], 0.5f); // all dry at the first frame
+}
+
+TEST_F(ComponentLife, SaveAndLoadRestoreParametersAndStateAcrossComponents)
+{
+    m_gain->unit()->m_pGain->setValue(1.5f);
+    m_gain->unit()->m_pInvert->setValue(true);
+    m_gain->setViewMode(Component::eBig);
+    const std::vector<uint8_t> chunk = saveToBytes([this](QZ::GP::Stream& s) { m_gain->save(s); });
+
+    auto* copy = static_cast<GainStageComponent*>(m_descriptor.create());
+    m_rack->insert(copy);
+    loadFromBytes(chunk, [copy](QZ::GP::Stream& s) { copy->load(s); });
+    float gain = 0.0f;
+    bool invert = false;
+    copy->unit()->m_pGain->getValue(gain);
+    copy->unit()->m_pInvert->getValue(invert);
+    EXPECT_FLOAT_EQ(gain, 1.5f);
+    EXPECT_TRUE(invert);
+    EXPECT_EQ(copy->getViewMode(), Component::eBig);
+    // The loaded values are in the copy's live data and sound.
+    run(128);
+    EXPECT_FLOAT_EQ(m_outL[0], 0.5f * -1.5f * -1.5f);
+    // Saving the copy gives the same bytes.
+    EXPECT_EQ(saveToBytes([copy](QZ::GP::Stream& s) { copy->save(s); }), chunk);
+}
+
+TEST_F(ComponentLife, LoadingASuspendedStateBypassesAtOnce)
+{
+    const std::vector<uint8_t> running = saveToBytes([this](QZ::GP::Stream& s) { m_gain->save(s); });
+    m_gain->suspend();
+    const std::vector<uint8_t> suspended = saveToBytes([this](QZ::GP::Stream& s) { m_gain->save(s); });
+    m_gain->resume();
+    run(8192); // fade-in done
+    loadFromBytes(suspended, [this](QZ::GP::Stream& s) { m_gain->load(s); });
+    EXPECT_TRUE(m_gain->isSuspended());
+    m_gain->unit()->m_pGain->setValue(0.0f);
+    run(128);
+    EXPECT_EQ(m_outL[0], 0.5f); // bypassed at once, no audible fade-out
+    loadFromBytes(running, [this](QZ::GP::Stream& s) { m_gain->load(s); });
+    EXPECT_FALSE(m_gain->isSuspended());
+}
+
+TEST_F(ComponentLife, ParameterValuesSurviveRecompilation)
+{
+    // Removing another component recompiles: the gain stage's live data goes
+    // back to its internal copy and comes back into a new block.
+    m_gain->unit()->m_pGain->setValue(0.25f);
+    auto* other = static_cast<GainStageComponent*>(m_descriptor.create());
+    m_rack->insert(other);
+    m_rack->remove(other);
+    run(128);
+    EXPECT_FLOAT_EQ(m_outL[0], 0.125f);
+    EXPECT_EQ(m_rack->compilations(), 4);
+}
+
+TEST_F(ComponentLife, RemovedComponentIsPluggedOutNotifiedAndDeletedAfterTheSwap)
+{
+    struct Probe : GainStageComponent {
+        void onCompilationRemovalFinished() override { ++*removalFinished; }
+        ~Probe() override { *deleted = true; }
+        int* removalFinished = nullptr;
+        bool* deleted = nullptr;
+    };
+    int removalFinished = 0;
+    bool deleted = false;
+    auto* probe = new Probe();
+    probe->removalFinished = &removalFinished;
+    probe->deleted = &deleted;
+    m_rack->insert(probe);
+    EXPECT_EQ(removalFinished, 0);
+    m_rack->remove(probe);
+    EXPECT_EQ(removalFinished, 1);
+    EXPECT_TRUE(deleted);
+    // The gain stage still runs.
+    run(128);
+    EXPECT_FLOAT_EQ(m_outL[0], 0.5f);
+}
+
+} // namespace

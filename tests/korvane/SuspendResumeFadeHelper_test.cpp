@@ -1,0 +1,302 @@
+// The on/off cross-fade: gains per slice from the fade state, and the faded
+// buffer function around a unit's doBuffer.
+#include "ComponentHarness.h"
+
+#include "src/components/Framework/SuspendResumeFadeHelper_COMP.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace korvane_test;
+using namespace QZ::VANE::COMP;
+
+namespace {
+
+// A unit whose wet signal is a constant 1, so the faded output shows the
+// gains directly: output = g x 1 + h x input.
+struct OneAudioData : ComponentAudioDataBase<2, 2> {
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+    int m_iCalls = 0;
+    bool m_bSawNullInput = false;
+};
+
+struct OneAU {
+    static int doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+    {
+        auto* d = static_cast<OneAudioData*>(data);
+        ++d->m_iCalls;
+        for (int c = 0; c < 2; ++c) {
+            if (d->m_pInputs[c] == nullptr)
+                d->m_bSawNullInput = true;
+            for (int i = 0; i < frames; ++i)
+                d->m_pOutputs[c][i] = 1.0f + 0.0f * (d->m_pInputs[c] ? d->m_pInputs[c][i] : 0.0f);
+        }
+        return 7;
+    }
+};
+
+using Faded = SuspendResumeFadeHelper<OneAudioData, OneAU>;
+
+class DoFaded : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 128; ++i) {
+            m_in0[i] = -0.5f;
+            m_in1[i] = 0.25f;
+        }
+        m_data.m_pInputs[0] = m_in0;
+        m_data.m_pInputs[1] = m_in1;
+    }
+    OneAudioData m_data;
+    AudioSystemData m_system;
+    float m_in0[128];
+    float m_in1[128];
+};
+
+TEST_F(DoFaded, RunningCallsTheUnitOnly)
+{
+    EXPECT_EQ(Faded::doFaded(&m_data, &m_system, 64, 1.0f, 1.0f), 7);
+    EXPECT_EQ(m_data.m_pOutputs[0][63], 1.0f);
+    EXPECT_EQ(m_data.m_pOutputs[1][0], 1.0f);
+}
+
+TEST_F(DoFaded, BypassCopiesTheInputAndDoesNotRunTheUnit)
+{
+    EXPECT_EQ(Faded::doFaded(&m_data, &m_system, 128, 0.0f, 0.0f), 0);
+    EXPECT_EQ(m_data.m_iCalls, 0);
+    for (int i = 0; i < 128; ++i) {
+        ASSERT_EQ(m_data.m_pOutputs[0][i], -0.5f);
+        ASSERT_EQ(m_data.m_pOutputs[1][i], 0.25f);
+    }
+}
+
+TEST_F(DoFaded, ConstantHalfGainMixesWetAndDryEqually)
+{
+    Faded::doFaded(&m_data, &m_system, 16, 0.5f, 0.5f);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(m_data.m_pOutputs[0][i], 0.5f - 0.25f);
+        EXPECT_FLOAT_EQ(m_data.m_pOutputs[1][i], 0.5f + 0.125f);
+    }
+}
+
+TEST_F(DoFaded, SingleFrameUsesTheStartGain)
+{
+    Faded::doFaded(&m_data, &m_system, 1, 0.3f, 0.9f);
+    EXPECT_FLOAT_EQ(m_data.m_pOutputs[0][0], 0.3f * 1.0f + (1.0f - 0.3f) * -0.5f);
+}
+
+TEST_F(DoFaded, RampsRunFromStartToEndGainAccumulatedInSinglePrecision)
+{
+    const float start = 0.25f;
+    const float end = 0.75f;
+    Faded::doFaded(&m_data, &m_system, 5, start, end);
+    float g = start;
+    float h = 1.0f - start;
+    const float gStep = (end - start) / 4.0f;
+    const float hStep = ((1.0f - end) - (1.0f - start)) / 4.0f;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m_data.m_pOutputs[0][i], g * 1.0f + h * -0.5f) << i;
+        g += gStep;
+        h += hStep;
+    }
+    EXPECT_FLOAT_EQ(m_data.m_pOutputs[1][4], 0.75f + 0.25f * 0.25f);
+}
+
+TEST_F(DoFaded, MissingInputRunsTheUnitUnfadedOnSilence)
+{
+    m_data.m_pInputs[1] = nullptr;
+    EXPECT_EQ(Faded::doFaded(&m_data, &m_system, 32, 0.0f, 0.0f), 7);
+    EXPECT_EQ(m_data.m_iCalls, 1);
+    EXPECT_FALSE(m_data.m_bSawNullInput);
+    EXPECT_EQ(m_data.m_pOutputs[0][31], 1.0f); // unfaded, not bypassed
+    EXPECT_EQ(m_data.m_pInputs[1], nullptr);   // the data keeps its state
+}
+
+TEST_F(DoFaded, FramesBeyondOneControlPeriodAreLimitedToTheBuffers)
+{
+    EXPECT_EQ(Faded::doFaded(&m_data, &m_system, 0, 1.0f, 1.0f), 0);
+    EXPECT_EQ(m_data.m_iCalls, 0);
+    Faded::doFaded(&m_data, &m_system, 4096, 0.0f, 0.0f); // ASan would report an overrun
+    EXPECT_EQ(m_data.m_pOutputs[0][127], -0.5f);
+}
+
+// --- Gains per slice ---
+
+class FadeGainRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_rack = std::make_unique<RackHarness>(&m_db);
+        m_input = new HostInComponent();
+        m_rack->insert(m_input);
+        m_gain = new GainStageComponent();
+        m_rack->insert(m_gain);
+        m_data = m_gain->getAudioDataPointer();
+        m_onOff = m_gain->getAudio()->findParameterByName("On/Off");
+    }
+
+    void slice(int frames)
+    {
+        FadeGains::compute(m_gain, m_data, m_db.getSampleRate(), frames, m_start, m_end);
+    }
+
+    FakeDatabase m_db;
+    std::unique_ptr<RackHarness> m_rack;
+    HostInComponent* m_input = nullptr;
+    GainStageComponent* m_gain = nullptr;
+    ComponentAudioData* m_data = nullptr;
+    ParameterBase* m_onOff = nullptr;
+    float m_start = -1.0f;
+    float m_end = -1.0f;
+};
+
+TEST_F(FadeGainRules, FadeLengthFollowsTheSampleRate)
+{
+    EXPECT_EQ(FadeGains::getFadeLength(44100.0f), 4410u);
+    EXPECT_EQ(FadeGains::getFadeLength(48000.0f), 4800u);
+    EXPECT_EQ(FadeGains::getFadeLength(96000.0f), 9600u);
+    EXPECT_EQ(FadeGains::getFadeLength(0.0f), 0u);
+    EXPECT_EQ(FadeGains::getFadeLength(std::nanf("")), 0u);
+}
+
+TEST_F(FadeGainRules, RunningGivesUnityGains)
+{
+    slice(128);
+    EXPECT_EQ(m_start, 1.0f);
+    EXPECT_EQ(m_end, 1.0f);
+}
+
+TEST_F(FadeGainRules, SwitchOnTakes35SlicesAndEndsAtOne)
+{
+    m_onOff->setValue(false);
+    m_data->setFadeCounter(0);
+    slice(128); // suspends
+    ASSERT_TRUE(m_gain->isSuspended());
+    EXPECT_EQ(m_start, 0.0f);
+    m_onOff->setValue(true);
+    EXPECT_EQ(m_data->getFadeCounter(), 4410u);
+    slice(128);
+    EXPECT_FALSE(m_gain->isSuspended()); // resumed on the first slice
+    EXPECT_EQ(m_start, 0.0f);
+    EXPECT_EQ(m_end, 128.0f / 4410.0f);
+    int slices = 1;
+    float lastEnd = m_end;
+    while (m_data->getFadeCounter() != 0) {
+        slice(128);
+        ++slices;
+        EXPECT_NEAR(m_start, lastEnd, 1e-6f);
+        lastEnd = m_end;
+    }
+    EXPECT_EQ(slices, 35);
+    EXPECT_NEAR(m_start, 1.0f - 58.0f / 4410.0f, 1e-6f);
+    EXPECT_EQ(m_end, 1.0f);
+    slice(128);
+    EXPECT_EQ(m_start, 1.0f);
+}
+
+TEST_F(FadeGainRules, SwitchOffTakes35SlicesThenSuspends)
+{
+    m_onOff->setValue(false);
+    slice(128);
+    EXPECT_EQ(m_start, 1.0f);
+    EXPECT_EQ(m_end, 1.0f - 128.0f / 4410.0f);
+    for (int i = 1; i < 35; ++i)
+        slice(128);
+    EXPECT_NEAR(m_start, 58.0f / 4410.0f, 1e-6f);
+    EXPECT_EQ(m_end, 0.0f);
+    EXPECT_EQ(m_data->getFadeCounter(), 0u);
+    EXPECT_FALSE(m_gain->isSuspended());
+    slice(128);
+    EXPECT_TRUE(m_gain->isSuspended());
+    EXPECT_EQ(m_start, 0.0f);
+    EXPECT_EQ(m_end, 0.0f);
+}
+
+TEST_F(FadeGainRules, SwitchingBackDuringAFadeReversesWithoutResume)
+{
+    m_onOff->setValue(false);
+    slice(1323); // 30 ms
+    EXPECT_EQ(m_data->getFadeCounter(), 3087u);
+    m_onOff->setValue(true);
+    EXPECT_EQ(m_data->getFadeCounter(), 1323u);
+    slice(128);
+    EXPECT_NEAR(m_start, 0.7f, 1e-6f);
+    EXPECT_FALSE(m_gain->isSuspended());
+}
+
+TEST_F(FadeGainRules, DirectSuspendBypassesAtOnceWhileTheCounterRunsDown)
+{
+    m_gain->suspend();
+    EXPECT_EQ(m_data->getFadeCounter(), 4410u);
+    slice(128);
+    EXPECT_EQ(m_start, 0.0f);
+    EXPECT_EQ(m_end, 0.0f);
+    EXPECT_EQ(m_data->getFadeCounter(), 4410u - 128u);
+    m_gain->resume(); // an ordinary fade-in from the gain the counter had reached
+    slice(128);
+    EXPECT_GT(m_start, 0.0f);
+    EXPECT_FALSE(m_gain->isSuspended());
+}
+
+TEST_F(FadeGainRules, SampleRateDropDuringAFadeKeepsGainsInRange)
+{
+    m_db.m_fSampleRate = 96000.0f;
+    m_onOff->setValue(false);
+    EXPECT_EQ(m_data->getFadeCounter(), 9600u);
+    slice(128);
+    m_db.m_fSampleRate = 22050.0f; // fade length now 2205 < counter
+    slice(128);
+    EXPECT_LE(m_start, 1.0f);
+    EXPECT_GE(m_end, 0.0f);
+    EXPECT_LE(m_data->getFadeCounter(), 2205u);
+    m_onOff->setValue(true); // reversal with the counter above the new length
+    EXPECT_LE(m_data->getFadeCounter(), 2205u);
+    slice(128);
+    EXPECT_GE(m_start, 0.0f);
+    EXPECT_LE(m_end, 1.0f);
+}
+
+// The state table: (on, suspended, counter) and the gains of the next call.
+struct tStateCase {
+    const char* name;
+    bool on;
+    bool suspended;
+    uint32_t counter;
+    float start;
+    float end;
+    bool suspendedAfter;
+};
+
+void PrintTo(const tStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FadeStateTable : public FadeGainRules, public ::testing::WithParamInterface<tStateCase> {};
+
+TEST_P(FadeStateTable, GainsFollowTheState)
+{
+    const tStateCase& c = GetParam();
+    if (c.suspended)
+        m_gain->suspend();
+    m_data->setOn(c.on);
+    m_data->setFadeCounter(c.counter);
+    slice(128);
+    EXPECT_NEAR(m_start, c.start, 1e-6f);
+    EXPECT_NEAR(m_end, c.end, 1e-6f);
+    EXPECT_EQ(m_gain->isSuspended(), c.suspendedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, FadeStateTable,
+    ::testing::Values(tStateCase{"running", true, false, 0, 1.0f, 1.0f, false},
+                      tStateCase{"fading_out", false, false, 2205, 0.5f, 0.5f - 128.0f / 4410.0f, false},
+                      tStateCase{"off_about_to_be_bypassed", false, false, 0, 0.0f, 0.0f, true},
+                      tStateCase{"bypassed", false, true, 0, 0.0f, 0.0f, true},
+                      tStateCase{"fade_in_pending", true, true, 4410, 0.0f, 128.0f / 4410.0f, false},
+                      tStateCase{"fading_in", true, false, 2205, 0.5f, 0.5f + 128.0f / 4410.0f, false}),
+    [](const ::testing::TestParamInfo<tStateCase>& info) { return std::string(info.param.name); });
+
+} // namespace
