@@ -1,7 +1,7 @@
 #include "gp/src/Files/FileNameColl_GP.h"
 #include "gp/src/Files/FileSearch_GP.h"
 
-#include "support/TestSupport.h"
+#include "FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileSearchTest : public ::testing::Test {
+class FileSearchTest : public korvane_test::FileFixture {
 protected:
-    void SetUp() override
-    {
-        FTM::init();
-        m_root = korvane_test::freshFolder("filesearch");
-    }
-
-    void put(const std::string& file) const
-    {
-        fs::create_directories((m_root / file).parent_path());
-        std::ofstream(m_root / file) << "x";
-    }
+    FileSearchTest() : FileFixture("filesearch") {}
 
     FileName folder(const std::string& relative = "") const
     {
@@ -70,8 +60,6 @@ protected:
         fs::create_directory_symlink(m_root, m_root / "sub" / "loop"); // back to the start
         fs::create_directory_symlink(m_root / "sub", m_root / "sub" / "self");
     }
-
-    fs::path m_root;
 };
 
 } // namespace
