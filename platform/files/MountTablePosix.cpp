@@ -1,5 +1,7 @@
 #include "platform/files/MountTablePosix.h"
 
+#include "gp/src/Files/VolumeManager_GP.h"
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -99,15 +101,15 @@ uint32_t MountTablePosix::classify(const MountEntryPosix& entry)
     const std::string& fs = entry.m_strFsType;
     if (oneOf(fs, {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "nilfs2", "zfs", "bcachefs",
                    "vfat", "msdos", "exfat", "ntfs", "ntfs3", "hfs", "hfsplus", "ufs", "udf", "fuseblk"}))
-        return isOpticalDevice(entry.m_strSource) ? eOpticalDisc : eLocalDisk;
+        return isOpticalDevice(entry.m_strSource) ? VolumeInfo::eOpticalDisc : VolumeInfo::eLocalDisk;
     if (oneOf(fs, {"iso9660", "cd9660"}))
-        return eOpticalDisc;
+        return VolumeInfo::eOpticalDisc;
     if (oneOf(fs, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "afpfs", "fuse.sshfs", "davfs", "fuse.davfs", "ceph",
                    "glusterfs", "fuse.glusterfs"}))
-        return eNetwork;
+        return VolumeInfo::eNetwork;
     if (oneOf(fs, {"cddafs", "fuse.cddfs"}))
-        return eAudioCD;
-    return eNoVolume;
+        return VolumeInfo::eAudioCD;
+    return 0;
 }
 
 bool MountTablePosix::isOpticalDevice(const std::string& source)

@@ -17,24 +17,15 @@ struct MountEntryPosix {
 
 class MountTablePosix {
 public:
-    // Volume types, as the volume list numbers them.
-    enum eVolumeType : uint32_t {
-        eNoVolume = 0,
-        eLocalDisk = 1,
-        eOpticalDisc = 2,
-        eNetwork = 16,
-        eAudioCD = 32,
-    };
-
     // Parses mountinfo text. Malformed lines are skipped; a mount point that
     // appears again (mounted over) keeps only its last, visible, entry.
     static void parse(const std::string& text, std::vector<MountEntryPosix>& out);
     // Reads and parses a mount table file; false when it cannot be read.
     static bool read(const std::string& path, std::vector<MountEntryPosix>& out);
 
-    // The volume type of a mount: local disk file systems (optical when the
+    // The volume type of a mount (VolumeInfo::eType): local disk file systems (optical when the
     // device's whole medium is a CD or DVD), optical file systems, network
-    // file systems; eNoVolume for everything else (proc, tmpfs, overlay, ...).
+    // file systems; 0 for everything else (proc, tmpfs, overlay, ...).
     static uint32_t classify(const MountEntryPosix& entry);
     // Whether a block device (/dev/sr0, /dev/sdb1) sits on an optical drive.
     static bool isOpticalDevice(const std::string& source);

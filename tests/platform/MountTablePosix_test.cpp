@@ -1,5 +1,7 @@
 #include "platform/files/MountTablePosix.h"
 
+#include "gp/src/Files/VolumeManager_GP.h"
+
 #include <gtest/gtest.h>
 
 using QZ::GP::MountEntryPosix;
@@ -39,13 +41,13 @@ TEST(MountTablePosix, ClassifiesFileSystems)
         const char* fsType;
         uint32_t type;
     } cases[] = {
-        {"ext4", MountTablePosix::eLocalDisk},    {"vfat", MountTablePosix::eLocalDisk},
-        {"msdos", MountTablePosix::eLocalDisk},   {"hfsplus", MountTablePosix::eLocalDisk},
-        {"iso9660", MountTablePosix::eOpticalDisc}, {"nfs", MountTablePosix::eNetwork},
-        {"cifs", MountTablePosix::eNetwork},      {"fuse.sshfs", MountTablePosix::eNetwork},
-        {"cddafs", MountTablePosix::eAudioCD},    {"proc", MountTablePosix::eNoVolume},
-        {"tmpfs", MountTablePosix::eNoVolume},    {"devtmpfs", MountTablePosix::eNoVolume},
-        {"overlay", MountTablePosix::eNoVolume},
+        {"ext4", QZ::GP::VolumeInfo::eLocalDisk},    {"vfat", QZ::GP::VolumeInfo::eLocalDisk},
+        {"msdos", QZ::GP::VolumeInfo::eLocalDisk},   {"hfsplus", QZ::GP::VolumeInfo::eLocalDisk},
+        {"iso9660", QZ::GP::VolumeInfo::eOpticalDisc}, {"nfs", QZ::GP::VolumeInfo::eNetwork},
+        {"cifs", QZ::GP::VolumeInfo::eNetwork},      {"fuse.sshfs", QZ::GP::VolumeInfo::eNetwork},
+        {"cddafs", QZ::GP::VolumeInfo::eAudioCD},    {"proc", 0u},
+        {"tmpfs", 0u},    {"devtmpfs", 0u},
+        {"overlay", 0u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fsType);
