@@ -1,6 +1,6 @@
 #include "platform/files/PathMapPosix.h"
 
-#include "gp/src/Common/MacRoman_GP.h"
+#include "gp/src/Common/StringHelpers_GP.h"
 
 #include <unistd.h>
 #include <vector>
@@ -21,6 +21,20 @@ int hexValue(char c)
     return -1;
 }
 
+// The length of the UTF-8 sequence that begins at text[pos]; 1 for a byte
+// that begins none.
+size_t sequenceLength(const std::string& text, size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (pos + n > text.size())
+        return 1;
+    for (size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
 void appendEscaped(std::string& out, unsigned char byte)
 {
     out += cEscape;
@@ -38,6 +52,11 @@ const char* PathMapPosix::getRootVolumeName()
 bool PathMapPosix::componentToPosix(const std::string& component, std::string& out)
 {
     out.clear();
+    std::string run; // Mac Roman text waiting for conversion
+    auto flush = [&]() {
+        out += makePlatformString(run, eStringEncodingMacRoman);
+        run.clear();
+    };
     for (size_t i = 0; i < component.size(); ++i) {
         const char c = component[i];
         if (c == '\0')
@@ -47,14 +66,14 @@ bool PathMapPosix::componentToPosix(const std::string& component, std::string& o
             const char byte = char(hexValue(component[i + 1]) * 16 + hexValue(component[i + 2]));
             if (byte == '\0' || byte == '/')
                 return false;
+            flush();
             out += byte;
             i += 2;
-        } else if (c == '/') {
-            out += ':';
         } else {
-            MacRoman::appendUTF8(out, MacRoman::toCodePoint(static_cast<unsigned char>(c)));
+            run += c == '/' ? ':' : c;
         }
     }
+    flush();
     return out.size() <= cMaxNameBytes;
 }
 
@@ -63,17 +82,17 @@ std::string PathMapPosix::componentToHFS(const std::string& posixName)
     std::string out;
     out.reserve(posixName.size());
     for (size_t pos = 0; pos < posixName.size();) {
-        char32_t cp = 0;
-        size_t length = 1;
-        const bool valid = MacRoman::decodeUTF8(posixName, pos, cp, length);
-        const int byte = valid ? MacRoman::fromCodePoint(cp) : -1;
-        if (byte < 0 || byte == cEscape) {
+        const size_t length = sequenceLength(posixName, pos);
+        const std::string_view sequence(posixName.data() + pos, length);
+        // A character belongs to Mac Roman when it survives the way there and back.
+        const std::string mac = makeString(sequence, eStringEncodingMacRoman);
+        const bool mappable = mac.size() == 1 && mac[0] != cEscape &&
+                              makePlatformString(mac, eStringEncodingMacRoman) == sequence;
+        if (!mappable) {
             for (size_t i = 0; i < length; ++i)
                 appendEscaped(out, static_cast<unsigned char>(posixName[pos + i]));
-        } else if (byte == ':') {
-            out += '/';
         } else {
-            out += char(byte);
+            out += mac[0] == ':' ? '/' : mac[0];
         }
         pos += length;
     }

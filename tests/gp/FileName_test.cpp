@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "platform/files/FileSystemPosix.h"
 
 using namespace QZ::GP;
@@ -432,4 +433,118 @@ TEST_F(FileNameTest, CompareFileTextIgnoresCase)
     EXPECT_GT(FileName::compFileStr("abcd", std::string("ABC")), 0);
     // Bytes from 0x80 on are negative and order before ASCII.
     EXPECT_LT(FileName::compFileStr(std::string("\x86"), std::string("a")), 0);
+}
+
+namespace {
+
+// Bytes of a record built by hand, little-endian as the stream writes them.
+struct RecordBytes {
+    std::vector<uint8_t> bytes;
+    RecordBytes& u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    RecordBytes& s8(int8_t v)
+    {
+        bytes.push_back(uint8_t(v));
+        return *this;
+    }
+    RecordBytes& str(const std::string& s)
+    {
+        u32(uint32_t(s.size()));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+};
+
+bool readRecord(RecordBytes r, FileName& out)
+{
+    QZ::GP::MemoryStream stream;
+    EXPECT_TRUE(stream.init(QZ::GP::IStorage::eRead, r.bytes.data(), r.bytes.size()));
+    return out.read(stream);
+}
+
+} // namespace
+
+TEST_F(FileNameTest, RecordIsVersionTwoWithTheModesStrings)
+{
+    fs::create_directories(m_root / "a");
+    const FileName file(hfs("a:take.wav"));
+    QZ::GP::MemoryStream stream;
+    ASSERT_TRUE(stream.init(QZ::GP::IStorage::eReadWrite, 0, 128));
+    file.write(stream);
+    RecordBytes expected;
+    expected.u32(2).s8(2).s8(1).str("Root").str(file.getDir()).str("take").str(".wav");
+    ASSERT_EQ(stream.getPos(), int64_t(expected.bytes.size()));
+    EXPECT_EQ(std::vector<uint8_t>(stream.getBuffer(), stream.getBuffer() + stream.getPos()), expected.bytes);
+
+    FileName back;
+    EXPECT_TRUE(readRecord(expected, back));
+    EXPECT_TRUE(back == file);
+    EXPECT_EQ(back.getFull(), file.getFull());
+    EXPECT_TRUE(back.isFile());
+
+    const struct {
+        FileName name;
+        RecordBytes bytes;
+    } others[] = {
+        {FileName(), RecordBytes().u32(2).s8(2).s8(0)},
+        {FileName(hfs("a")), RecordBytes().u32(2).s8(2).s8(2).str("Root").str(FileName(hfs("a")).getDir())},
+        {FileName("Root"), RecordBytes().u32(2).s8(2).s8(3).str("Root")},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.name.getFull());
+        QZ::GP::MemoryStream s;
+        ASSERT_TRUE(s.init(QZ::GP::IStorage::eReadWrite, 0, 128));
+        o.name.write(s);
+        EXPECT_EQ(std::vector<uint8_t>(s.getBuffer(), s.getBuffer() + s.getPos()), o.bytes.bytes);
+        FileName r("Root:");
+        EXPECT_TRUE(readRecord(o.bytes, r));
+        EXPECT_EQ(r.getFull(), o.name.getFull());
+        EXPECT_EQ(r.getMode(), o.name.getMode());
+    }
+}
+
+TEST_F(FileNameTest, RecordsOfOtherPathStyles)
+{
+    FileName name;
+    // Version 1 with platform 3 is read as ':'-separated.
+    EXPECT_TRUE(readRecord(RecordBytes().u32(1).s8(3).s8(2).str("HD").str(":a/b:"), name));
+    EXPECT_EQ(name.getDir(), ":a/b:");
+    // Version 2 with platform 3: '/' separates.
+    EXPECT_TRUE(readRecord(RecordBytes().u32(2).s8(3).s8(2).str("HD").str(":a/b:"), name));
+    EXPECT_EQ(name.getDir(), ":a:b:");
+    // Platform 1: backslashes, and the volume of another system.
+    EXPECT_TRUE(readRecord(RecordBytes().u32(2).s8(1).s8(1).str("C").str("\\Sounds\\Amps\\").str("lead").str(".wav"), name));
+    EXPECT_EQ(name.getVolume(), "aPCVolume");
+    EXPECT_EQ(name.getDir(), ":Sounds:Amps:");
+    EXPECT_EQ(name.getName(), "lead.wav");
+    // A directory record with an empty directory string is a volume name.
+    EXPECT_TRUE(readRecord(RecordBytes().u32(2).s8(2).s8(2).str("Root").str(""), name));
+    EXPECT_TRUE(name.isVolume());
+    EXPECT_EQ(name.getFull(), "Root");
+    // An unknown mode reads no strings and gives a volume name with an empty volume.
+    EXPECT_TRUE(readRecord(RecordBytes().u32(2).s8(2).s8(9), name));
+    EXPECT_TRUE(name.isVolume());
+    EXPECT_EQ(name.getVolume(), "");
+}
+
+TEST_F(FileNameTest, TruncatedRecordsNameNothing)
+{
+    RecordBytes whole;
+    whole.u32(2).s8(2).s8(1).str("Root").str(":tmp:").str("take").str(".wav");
+    for (size_t cut : {size_t(0), size_t(3), size_t(6), size_t(12), whole.bytes.size() - 1}) {
+        SCOPED_TRACE(cut);
+        RecordBytes part;
+        part.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + long(cut));
+        FileName name("Root:");
+        EXPECT_FALSE(readRecord(part, name));
+        EXPECT_TRUE(name.isEmpty());
+    }
+    // A length that points far past the data is refused without allocating.
+    FileName name;
+    EXPECT_FALSE(readRecord(RecordBytes().u32(2).s8(2).s8(3).u32(0x7FFFFFF0), name));
+    EXPECT_TRUE(name.isEmpty());
 }

@@ -1,9 +1,10 @@
 #include "gp/src/Files/FileName_GP.h"
 
+#include "gp/src/Common/StringHelpers_GP.h"
+#include "gp/src/Common/Stream_GP.h"
 #include "platform/files/FileSystemPosix.h"
 #include "platform/files/PathMapPosix.h"
 
-#include <cctype>
 #include <vector>
 
 namespace QZ::GP {
@@ -21,27 +22,6 @@ std::string normalize(const std::string& path)
 bool isUsefulType(FileTypeHandle type)
 {
     return !type.isNull() && type != FileTypeManager::getStdType(FileTypeManager::eUnknown);
-}
-
-// Case-insensitive comparison of file-name text: each byte, taken as a signed
-// 8-bit value, through the C library's upper-case mapping; bytes from 0x80 on
-// are negative and so order before ASCII.
-int upperSigned(char c)
-{
-    const int v = static_cast<signed char>(c);
-    return v < 0 ? v : std::toupper(v);
-}
-
-int compareNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const int ca = upperSigned(*a);
-        const int cb = upperSigned(*b);
-        if (ca != cb)
-            return ca - cb;
-        if (*a == '\0')
-            return 0;
-    }
 }
 
 } // namespace
@@ -468,22 +448,22 @@ bool FileName::operator==(const FileName& other) const
 
 int FileName::compFileStr(const std::string& a, const std::string& b)
 {
-    return compareNoCase(a.c_str(), b.c_str());
+    return cstrcmpc(a.c_str(), b.c_str(), false);
 }
 
 int FileName::compFileStr(const std::string& a, const char* b)
 {
-    return compareNoCase(a.c_str(), b ? b : "");
+    return cstrcmpc(a.c_str(), b ? b : "", false);
 }
 
 int FileName::compFileStr(const char* a, const std::string& b)
 {
-    return compareNoCase(a ? a : "", b.c_str());
+    return cstrcmpc(a ? a : "", b.c_str(), false);
 }
 
 int FileName::compFileStr(const char* a, const char* b)
 {
-    return compareNoCase(a ? a : "", b ? b : "");
+    return cstrcmpc(a ? a : "", b ? b : "", false);
 }
 
 std::string FileName::POSIX2HFSPath(const std::string& posixPath)
@@ -517,6 +497,93 @@ void FileName::setFullFromSystemPath(const std::string& posixPath)
     }
     reset();
     setFull(POSIX2HFSPath(posixPath));
+}
+
+namespace {
+
+// Record versions and the path styles a record may carry.
+constexpr uint32_t cRecordVersion = 2;
+constexpr int8_t cPlatformBackslash = 1; // backslash-separated directories of another system
+constexpr int8_t cPlatformColon = 2;     // this system's own ':'-separated paths
+constexpr int8_t cPlatformSlash = 3;     // '/'-separated directories
+
+} // namespace
+
+void FileName::write(Stream& stream) const
+{
+    stream.writeU32(cRecordVersion);
+    stream.writeS8(cPlatformColon);
+    stream.writeS8(int8_t(m_eMode));
+    switch (m_eMode) {
+    case eFile:
+        stream.writeString(m_strVolume);
+        stream.writeString(m_strDir);
+        stream.writeString(m_strBody);
+        stream.writeString(m_strExt);
+        break;
+    case eDirectory:
+        stream.writeString(m_strVolume);
+        stream.writeString(m_strDir);
+        break;
+    case eVolume:
+        stream.writeString(m_strVolume);
+        break;
+    case eEmpty:
+        break;
+    }
+}
+
+bool FileName::read(Stream& stream)
+{
+    reset();
+    const uint32_t version = stream.readU32();
+    int8_t platform = stream.readS8();
+    const int8_t mode = stream.readS8();
+    IStorage* storage = stream.getStorage();
+    auto complete = [storage]() { return storage != nullptr && storage->isOk(); };
+    if (!complete())
+        return false;
+    if (mode == eEmpty)
+        return true;
+    if (platform == cPlatformSlash && version < 2)
+        platform = cPlatformColon;
+
+    const int strings = mode == eFile ? 4 : mode == eDirectory ? 2 : mode == eVolume ? 1 : 0;
+    std::string parts[4];
+    for (int i = 0; i < strings; ++i)
+        parts[i] = stream.readString();
+    // A record cut short names nothing rather than half a file.
+    if (!complete())
+        return false;
+    std::string& volume = parts[0];
+    std::string& dir = parts[1];
+    const std::string& body = parts[2];
+    const std::string& ext = parts[3];
+
+    if (platform == cPlatformBackslash) {
+        volume = "aPCVolume";
+        for (char& c : dir)
+            if (c == '\\')
+                c = cDIR_SEPERATOR;
+    } else if (platform == cPlatformSlash) {
+        for (char& c : dir)
+            if (c == '/')
+                c = cDIR_SEPERATOR;
+    }
+
+    m_eMode = eVolume;
+    m_strFull = volume;
+    m_strVolume = volume;
+    if (!dir.empty()) {
+        setDir(dir);
+        if (!body.empty()) {
+            if (!ext.empty())
+                setName(body + ext);
+            else
+                setNameBody(body);
+        }
+    }
+    return true;
 }
 
 } // namespace QZ::GP

@@ -32,6 +32,9 @@ public:
     // (eDirectory), its volume (eVolume), a copy (eFile) or the empty name.
     FileName(const FileName& other, eMode mode);
     FileName& operator=(const FileName& other);
+    // Moving hands the parsed name over as it is (no new parse).
+    FileName(FileName&& other) noexcept = default;
+    FileName& operator=(FileName&& other) noexcept = default;
     ~FileName();
 
     // Setters: each builds a new full path and parses it (leniently).
@@ -100,9 +103,10 @@ public:
     // From a POSIX path whose object may not exist yet.
     void setFullFromSystemPath(const std::string& posixPath);
 
-    // The file-name record (version 2). The type is not stored.
+    // The file-name record (version 2). The type is not stored. read gives
+    // the empty name and false when the stream ends inside the record.
     void write(Stream& stream) const;
-    void read(Stream& stream);
+    bool read(Stream& stream);
 
 private:
     bool init(bool lenient);
