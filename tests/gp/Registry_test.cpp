@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using QZ::GP::Registry;
 using QZ::GP::DETAIL::RegistryImpl;
@@ -298,6 +300,33 @@ TEST_F(RegistryTest, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(fs::is_directory(dirFile));
 
     EXPECT_EQ(readFile(userFile()), before);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingTheSameDomainLoseNothing)
+{
+    constexpr int count = 8;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = true;
+        for (int i = 0; i < count; ++i)
+            ok = Registry::set(("Child" + std::to_string(i)).c_str(), i, Registry::eSetApplication) && ok;
+        ::_exit(ok ? 0 : 1);
+    }
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(Registry::set(("Parent" + std::to_string(i)).c_str(), i, Registry::eSetApplication));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* who : {"Child", "Parent"}) {
+        for (int i = 0; i < count; ++i) {
+            int value = -1;
+            EXPECT_TRUE(Registry::get((who + std::to_string(i)).c_str(), -1, value, Registry::eGetApplication))
+                << who << i;
+            EXPECT_EQ(value, i);
+        }
+    }
 }
 
 TEST(RegistryDeathTest, UseBeforeInitIsAnAssertion)
