@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace QZ::GP {
@@ -35,7 +36,10 @@ bool FolderIteratorPosix::open(const std::string& posixDir)
         m_collNames.clear();
         return false;
     }
-    std::sort(m_collNames.begin(), m_collNames.end());
+    std::sort(m_collNames.begin(), m_collNames.end(), [](const std::string& a, const std::string& b) {
+        const int c = ::strcasecmp(a.c_str(), b.c_str());
+        return c != 0 ? c < 0 : a < b;
+    });
     m_strFolder = posixDir;
     m_nDevice = uint64_t(st.st_dev);
     m_nInode = uint64_t(st.st_ino);

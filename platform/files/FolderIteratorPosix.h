@@ -1,6 +1,7 @@
-// The entries of one folder, in byte order of their names (the file system's
-// own order is arbitrary; presets and banks should list the same way on every
-// machine). "." and ".." are left out.
+// The entries of one folder, in the order of their names with ASCII case
+// ignored (then byte order): the file system's own order is arbitrary, and
+// presets and banks should list the same way on every machine. "." and ".."
+// are left out.
 #pragma once
 
 #include <cstdint>

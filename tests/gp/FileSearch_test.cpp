@@ -49,7 +49,7 @@ protected:
     void buildTree() const
     {
         put("a.wav");
-        put("b.aif");
+        put("B.aif");
         put(".hidden.wav");
         put("sub/c.wav");
         put("sub/deeper/d.wav");
@@ -69,13 +69,13 @@ TEST_F(FileSearchTest, DepthFirstWithFoldersBeforeTheirContents)
     buildTree();
     using V = std::vector<std::string>;
     EXPECT_EQ(walk(FTM::eUnknown, FileSearch::eRecursive),
-              (V{"a.wav@0", "b.aif@0", "sub/@0", "sub/c.wav@1", "sub/deeper/@1", "sub/deeper/d.wav@2",
+              (V{"a.wav@0", "B.aif@0", "sub/@0", "sub/c.wav@1", "sub/deeper/@1", "sub/deeper/d.wav@2",
                  "sub/loop/@1", "sub/self/@1"}));
     EXPECT_EQ(walk(FTM::eWAV, FileSearch::eRecursive), (V{"a.wav@0", "sub/c.wav@1", "sub/deeper/d.wav@2"}));
     EXPECT_EQ(walk(FTM::eDirectory, FileSearch::eRecursive),
               (V{"sub/@0", "sub/deeper/@1", "sub/loop/@1", "sub/self/@1"}));
-    EXPECT_EQ(walk(FTM::eUnknown, 0), (V{"a.wav@0", "b.aif@0", "sub/@0"}));
-    EXPECT_EQ(walk(FTM::eAIFF, 0), (V{"b.aif@0"}));
+    EXPECT_EQ(walk(FTM::eUnknown, 0), (V{"a.wav@0", "B.aif@0", "sub/@0"}));
+    EXPECT_EQ(walk(FTM::eAIFF, 0), (V{"B.aif@0"}));
 }
 
 TEST_F(FileSearchTest, AliasesOnlyWhenAskedAndThenResolved)
