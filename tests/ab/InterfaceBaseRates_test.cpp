@@ -278,3 +278,20 @@ TEST(InterfaceBaseRates, EndToEndAtCommonRates)
         EXPECT_GT(iface->instrument()->renders, 0u);
     }
 }
+
+TEST(InterfaceBaseRates, EmptyHostBlocksRenderWithoutHarm)
+{
+    for (std::set<uint32_t> rates : {std::set<uint32_t>{}, std::set<uint32_t>{48000}}) {
+        auto iface = makeInterface(rates);
+        iface->notifySampleRateChange(44100);
+        iface->setCPULoad(12.0f);
+        float* none[2] = {nullptr, nullptr};
+        iface->render(none, none, 0);
+        EXPECT_EQ(iface->getCPULoad(), 12.0f); // no duration, no estimate
+        // The stream continues normally afterwards.
+        std::vector<float> out = renderSine(*iface, 500.0, 44100, 4410, {256});
+        double amplitude = 0;
+        EXPECT_LT(sineFitError(out, 500.0, 44100, 300, &amplitude), 0.01);
+        EXPECT_NEAR(amplitude, 0.8, 0.01);
+    }
+}
