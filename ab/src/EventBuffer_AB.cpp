@@ -1,7 +1,6 @@
 #include "ab/src/EventBuffer_AB.h"
 
 #include "ab/src/InterfaceBase_AB.h"
-#include "ab/src/EventPool_AB.h"
 
 #include <cmath>
 #include <new>
@@ -10,7 +9,9 @@ namespace QZ::AB {
 
 BufferedEvent* EventBuffer::takeElement(EventPool& pool)
 {
-    void* p = pool.allocate(); // grows by a packet when empty; throws std::bad_alloc
+    void* p = pool.allocate(); // grows by a packet when empty
+    if (p == nullptr)
+        throw std::bad_alloc();
     return new (p) BufferedEvent();
 }
 

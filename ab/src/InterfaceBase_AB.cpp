@@ -5,31 +5,29 @@
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/Transport_AB.h"
 
+#include "gp/src/Common/Timer_GP.h"
+
 #include <algorithm>
-#include <chrono>
 
 namespace QZ::AB {
 
 namespace {
 
-// The load measurement's tick counter: nanoseconds of the monotonic clock.
-constexpr double kTicksPerSecond = 1e9;
+constexpr double kTicksPerSecond = double(QZ::GP::Timer::getTicksPerSec());
 
 int64_t nowTicks()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Load scale: host rate x 110 / ticks per second, so that (ticks / frames)
-// x scale is 110 percent of the ratio of processing time to block time.
-float loadScaleFor(uint32_t hostRate)
-{
-    return float(double(hostRate) * 110.0 / kTicksPerSecond);
+    return int64_t(QZ::GP::Timer::getCurrentTicks());
 }
 
 } // namespace
+
+// Load scale: host rate x 110 / ticks per second, so that (ticks / frames)
+// x scale is 110 percent of the ratio of processing time to block time.
+float InterfaceBase::loadScaleFor(uint32_t hostRate)
+{
+    return float(double(hostRate) * 110.0 / kTicksPerSecond);
+}
 
 InterfaceBase::BusyLock::BusyLock(InterfaceBase& owner) : m_owner(owner)
 {
