@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -118,20 +119,15 @@ bool TempFileManager::createExclusively(const FileName& name)
     return true;
 }
 
-FileName TempFileManager::getTempFileNameFast(const char* extension, const FileTypeHandle& type)
+FileName TempFileManager::claimFreeName(const std::function<std::string(int)>& makeBody, int tries,
+                                        const char* extension, const FileTypeHandle& type)
 {
     if (!m_bInit)
         return FileName();
-    // Random bodies collide only by chance; a bounded number of tries keeps a
-    // folder that refuses every new file from hanging the caller.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const long t = static_cast<long>(now());
-        const int r1 = std::rand();
-        const int r2 = std::rand();
-        const int r3 = std::rand();
-        char body[64];
-        std::snprintf(body, sizeof(body), "%d%d%d%ld", r3, r2, r1, t);
-        FileName name = nameInFolder(body, extension, type);
+    // A bounded number of tries keeps a folder that refuses every new file
+    // from hanging the caller.
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        FileName name = nameInFolder(makeBody(attempt), extension, type);
         if (createExclusively(name)) {
             logFile(name);
             return name;
@@ -140,6 +136,22 @@ FileName TempFileManager::getTempFileNameFast(const char* extension, const FileT
             break;
     }
     return FileName();
+}
+
+FileName TempFileManager::getTempFileNameFast(const char* extension, const FileTypeHandle& type)
+{
+    // Random bodies collide only by chance.
+    return claimFreeName(
+        [](int) {
+            const long t = static_cast<long>(now());
+            const int r1 = std::rand();
+            const int r2 = std::rand();
+            const int r3 = std::rand();
+            char body[64];
+            std::snprintf(body, sizeof(body), "%d%d%d%ld", r3, r2, r1, t);
+            return std::string(body);
+        },
+        1000, extension, type);
 }
 
 std::string TempFileManager::makeTimedBody(const char* prefix, std::time_t time)
@@ -162,17 +174,8 @@ FileName TempFileManager::getTempFileName(const char* prefix, const char* extens
     if (!m_bInit)
         return FileName();
     const std::string first = makeTimedBody(prefix, now());
-    for (int n = 1; n < 10000; ++n) {
-        const std::string body = n == 1 ? first : first + " - " + std::to_string(n);
-        FileName name = nameInFolder(body, extension, type);
-        if (createExclusively(name)) {
-            logFile(name);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return FileName();
+    return claimFreeName([&first](int n) { return n == 1 ? first : first + " - " + std::to_string(n); }, 9999,
+                         extension, type);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "gp/src/Files/FileName_GP.h"
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace QZ::VANE::DB {
@@ -72,6 +73,10 @@ private:
     static std::time_t now() { return s_pTimeSource(nullptr); }
     // Creates the file exclusively; false when it exists or cannot be made.
     static bool createExclusively(const QZ::GP::FileName& name);
+    // Tries the bodies makeBody(1), makeBody(2) ... until a file can be
+    // created exclusively; logs and returns that name (empty when none).
+    static QZ::GP::FileName claimFreeName(const std::function<std::string(int)>& makeBody, int tries,
+                                          const char* extension, const QZ::GP::FileTypeHandle& type);
     static QZ::GP::FileName nameInFolder(const std::string& body, const char* extension,
                                          const QZ::GP::FileTypeHandle& type);
     static bool folderExists();
