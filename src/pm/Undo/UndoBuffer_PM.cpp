@@ -373,6 +373,12 @@ void UndoBuffer::doAsyncWork()
     }
 }
 
+void UndoBuffer::waitForWorker()
+{
+    QZ_GP_DEBUG_ASSERT(!m_aLock.isOwnedByCurrentThread(), "Waiting for the undo worker while holding its lock");
+    m_aWorker.waitIdle();
+}
+
 void UndoBuffer::reset()
 {
     lockCriticalSection();

@@ -129,8 +129,9 @@ public:
     // Inactive and disabled, history empty.
     void deInit();
 
-    // Waits until the worker has served every request given so far.
-    void waitForWorker() { m_aWorker.waitIdle(); }
+    // Waits until the worker has served every request given so far. The
+    // worker needs the lock: never call this while holding it.
+    void waitForWorker();
 
     // ---- transactions
     bool enterTransaction(UndoTransaction* transaction);
