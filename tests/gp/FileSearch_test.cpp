@@ -112,15 +112,27 @@ TEST_F(FileSearchTest, FoldersWithNothingToShow)
 
 TEST_F(FileSearchTest, UnreadableFoldersAreLeftSilently)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "access rights do not bind the administrator";
     put("open/a.wav");
     put("closed/b.wav");
     put("z.wav");
     ::chmod((m_root / "closed").c_str(), 0);
-    const auto found = walk(FTM::eWAV, FileSearch::eRecursive);
+    const std::vector<std::string> expected{"open/a.wav@1", "z.wav@0"};
+    if (::geteuid() != 0) {
+        EXPECT_EQ(walk(FTM::eWAV, FileSearch::eRecursive), expected);
+    } else {
+        // Access rights do not bind the administrator: search as nobody in a
+        // child process, through folders opened up for it.
+        for (fs::path p = m_root; p != p.root_path(); p = p.parent_path())
+            fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+        EXPECT_EXIT(
+            {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    std::_Exit(2);
+                std::_Exit(walk(FTM::eWAV, FileSearch::eRecursive) == expected ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     ::chmod((m_root / "closed").c_str(), 0700);
-    EXPECT_EQ(found, (std::vector<std::string>{"open/a.wav@1", "z.wav@0"}));
 }
 
 TEST_F(FileSearchTest, NoMoreThanAHundredLevels)
