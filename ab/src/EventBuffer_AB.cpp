@@ -1,7 +1,6 @@
 #include "ab/src/EventBuffer_AB.h"
 
 #include "ab/src/InterfaceBase_AB.h"
-#include "ab/src/EventPool_AB.h"
 
 #include <cmath>
 #include <new>
@@ -10,7 +9,9 @@ namespace QZ::AB {
 
 BufferedEvent* EventBuffer::takeElement(EventPool& pool)
 {
-    void* p = pool.allocate(); // grows by a packet when empty; throws std::bad_alloc
+    void* p = pool.allocate(); // grows by a packet when empty
+    if (p == nullptr)
+        throw std::bad_alloc();
     return new (p) BufferedEvent();
 }
 
@@ -111,22 +112,23 @@ void encodeSixteenths(Event& event, const BeatTickTime& time)
 
 } // namespace
 
-BufferedEvent* EventBuffer::insertClockEvent(uint32_t position, const BeatTickTime& time)
+BufferedEvent* EventBuffer::insertPositionEvent(uint32_t position, unsigned char status, const BeatTickTime& time)
 {
     BufferedEvent* e = newElement(eEventMidi, position);
-    e->event.data[0] = 0xF8;
+    e->event.data[0] = status;
     encodeSixteenths(e->event, time);
     insertEvent(e);
     return e;
 }
 
+BufferedEvent* EventBuffer::insertClockEvent(uint32_t position, const BeatTickTime& time)
+{
+    return insertPositionEvent(position, 0xF8, time); // timing clock
+}
+
 BufferedEvent* EventBuffer::insertSongPosEvent(uint32_t position, const BeatTickTime& time)
 {
-    BufferedEvent* e = newElement(eEventMidi, position);
-    e->event.data[0] = 0xF2;
-    encodeSixteenths(e->event, time);
-    insertEvent(e);
-    return e;
+    return insertPositionEvent(position, 0xF2, time); // song position pointer
 }
 
 void EventBuffer::insertEventsFrom(EventStack& stack, const InterfaceBase* interface)

@@ -5,8 +5,8 @@
 
 #include "ab/src/AtomicStack_AB.h"
 #include "ab/src/BeatTickTime_AB.h"
-#include "ab/src/EventPool_AB.h"
 #include "ab/src/Event_AB.h"
+#include "gp/src/Common/AtomicRegularAllocator_GP.h"
 
 #include <cstdint>
 
@@ -15,6 +15,9 @@ namespace QZ::AB {
 class InterfaceBase;
 
 using EventStack = AtomicStack<BufferedEvent>;
+// Lock-free pool of event elements, safe to take from and return to on any
+// thread.
+using EventPool = QZ::GP::Atomic::RegularAllocator;
 
 class EventBuffer {
 public:
@@ -63,6 +66,7 @@ public:
 
 private:
     BufferedEvent* newElement(int32_t type, uint32_t position);
+    BufferedEvent* insertPositionEvent(uint32_t position, unsigned char status, const BeatTickTime& time);
     void unlink(BufferedEvent* element);
 
     EventPool& m_pool;

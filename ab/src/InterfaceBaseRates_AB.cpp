@@ -61,7 +61,7 @@ void InterfaceBase::notifySampleRateChange(uint32_t hostRate)
 void InterfaceBase::notifySampleRateChangeLocked(uint32_t hostRate)
 {
     m_uHostRate = hostRate;
-    m_fLoadScale = float(double(hostRate) * 110.0 / 1e9);
+    m_fLoadScale = loadScaleFor(hostRate);
 
     uint32_t internal = 0;
     if (hostRate == 0) {

@@ -18,7 +18,6 @@
 #include "dsp/src/SampleRateConverter_DSP.h"
 #include "gp/src/Common/AtomicCounter_GP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
-#include "ab/src/EventPool_AB.h"
 
 #include <atomic>
 #include <cstdint>
@@ -213,6 +212,8 @@ private:
     void applyBusStates(AudioBlockArray& array, const tMaskTable& mute, const tMaskTable& connect);
     static bool changeMaskWord(tMaskTable& table, uint32_t bus, int32_t channel, bool setBit);
     void growInstrumentArray(AudioBlockArray& array, uint32_t frames);
+    static void setRenderFrames(AudioBlockArray& array, uint32_t frames);
+    static float loadScaleFor(uint32_t hostRate);
     void clipOutputs();
     void notifySampleRateChangeLocked(uint32_t hostRate);
     static void discardChain(BufferedEvent* chain, EventPool& pool);

@@ -1,6 +1,6 @@
-// Base class of heap-allocated DSP objects: 32-byte aligned allocation so that
-// four-lane (and wider) vector members never straddle a cache-line boundary
-// and aligned loads and stores always work.
+// Base class of heap-allocated DSP objects: 32-byte aligned allocation, so
+// that aligned four-lane (and eight-lane) loads and stores of vector members
+// always work.
 #pragma once
 
 #include <cstddef>

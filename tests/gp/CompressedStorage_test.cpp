@@ -303,3 +303,22 @@ TEST(CompressedStorage, OperationsOnAClosedStorage)
     EXPECT_EQ(storage.getReadBlockMagic(), 0x6e6f6e65u);
     EXPECT_FALSE(storage.init(nullptr, "x", 1, false));
 }
+
+TEST(CompressedStorage, LongApplicationIdentifiersAreCutToThirtyTwoCharacters)
+{
+    const std::string id = "Korvane Guitar Amp And Effects Modeller";
+    MemoryStorage memory;
+    memory.init(IStorage::eReadWrite, 1024, 1024);
+    {
+        CompressedStorage storage;
+        storage.init(&memory, id.c_str(), 5, false);
+        storage.write("x", 1);
+    }
+    const Bytes file = written(memory);
+    EXPECT_EQ(std::string(file.begin() + 24, file.begin() + 56), id.substr(0, 32));
+    Reader same(file, id.c_str(), 5);
+    unsigned version = 0;
+    EXPECT_EQ(same.storage.checkReadVersions(version), 1);
+    Reader other(file, id.substr(0, 31).c_str(), 5);
+    EXPECT_EQ(other.storage.checkReadVersions(version), -3);
+}

@@ -2,7 +2,7 @@
 
 #include "platform/files/BundlePosix.h"
 #include "platform/files/FileSystemPosix.h"
-#include "support/TestSupport.h"
+#include "FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileManagerTest : public ::testing::Test {
+class FileManagerTest : public korvane_test::FileFixture {
 protected:
-    void SetUp() override
-    {
-        FTM::init();
-        m_root = korvane_test::freshFolder("filemanager");
-    }
+    FileManagerTest() : FileFixture("filemanager") {}
 
     // The name of a path below the test folder, ':'-separated.
     FileName name(const std::string& relative = "") const
     {
-        const std::string base = FileName::POSIX2HFSPath(m_root.string());
-        return FileName(relative.empty() ? base + ":" : base + ":" + relative);
+        return FileName(relative.empty() ? hfs() + ":" : hfs(relative));
     }
 
     FileName typed(const std::string& relative, FTM::eStdFileType type = FTM::eWAV) const
@@ -44,26 +39,10 @@ protected:
         return n;
     }
 
-    void put(const std::string& file, const std::string& content) const
-    {
-        fs::create_directories((m_root / file).parent_path());
-        std::ofstream(m_root / file, std::ios::binary) << content;
-    }
-
-    std::string contents(const std::string& file) const
-    {
-        std::ifstream in(m_root / file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     static bool hasUserAttributes(const fs::path& file)
     {
         return FileSystemPosix::setTypeCreator(file.string(), 0x3F3F3F3F, 0x3F3F3F3F);
     }
-
-    fs::path m_root;
 };
 
 } // namespace

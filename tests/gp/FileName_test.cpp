@@ -1,6 +1,6 @@
 #include "gp/src/Files/FileName_GP.h"
 
-#include "support/TestSupport.h"
+#include "FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileNameTest : public ::testing::Test {
+class FileNameTest : public korvane_test::FileFixture {
 protected:
-    void SetUp() override
-    {
-        FTM::init();
-        m_root = korvane_test::freshFolder("filename");
-    }
-
-    // The system's path form of the test folder, followed by a ':'-separated
-    // relative path when one is given.
-    std::string hfs(const std::string& relative = "") const
-    {
-        const std::string base = FileName::POSIX2HFSPath(m_root.string());
-        return relative.empty() ? base : base + ":" + relative;
-    }
-
-    void touch(const std::string& relative) const { std::ofstream(m_root / relative) << "x"; }
-
-    fs::path m_root;
+    FileNameTest() : FileFixture("filename") {}
 };
 
 FileTypeHandle stdType(FTM::eStdFileType t)
@@ -117,16 +101,16 @@ TEST_F(FileNameTest, MissingFileInAnExistingFolder)
 
 TEST_F(FileNameTest, ExistingFileGetsTheTypeOfItsExtension)
 {
-    touch("take.WAV");
+    put("take.WAV");
     FileName name(hfs("take.WAV"));
     EXPECT_EQ(name.getMode(), FileName::eFile);
     EXPECT_EQ(name.getType(), stdType(FTM::eWAV));
 
-    touch("notes.xyz");
+    put("notes.xyz");
     EXPECT_EQ(FileName(hfs("notes.xyz")).getType(), stdType(FTM::eUnknown));
 
     // Without extension a type it already carried stands.
-    touch("plain");
+    put("plain");
     FileName plain;
     plain.setType(stdType(FTM::eMIDI));
     plain.setFull(hfs("plain"));
@@ -135,7 +119,7 @@ TEST_F(FileNameTest, ExistingFileGetsTheTypeOfItsExtension)
 
 TEST_F(FileNameTest, TypeCodeFromTheExtendedAttribute)
 {
-    touch("sound");
+    put("sound");
     if (!FileSystemPosix::setTypeCreator((m_root / "sound").string(), makeMacMagic("AIFF"), makeMacMagic("QZvn")))
         GTEST_SKIP() << "no user extended attributes on this file system";
     EXPECT_EQ(FileName(hfs("sound")).getType(), stdType(FTM::eAIFF));
@@ -358,7 +342,7 @@ TEST_F(FileNameTest, OverLongNamesAreRefusedNotCut)
 
 TEST_F(FileNameTest, SymbolicLinksAreAliases)
 {
-    touch("take.wav");
+    put("take.wav");
     fs::create_symlink(m_root / "take.wav", m_root / "take alias");
     FileName alias(hfs("take alias"));
     EXPECT_TRUE(alias.isFile());
@@ -419,7 +403,7 @@ TEST_F(FileNameTest, FromSystemPaths)
     name.setFullFromSystemPath((m_root / "later.wav").string());
     EXPECT_TRUE(name.isFile());
     EXPECT_EQ(name.getFull(), hfs("later.wav"));
-    touch("now.aif");
+    put("now.aif");
     name.setFullFromSystemPath((m_root / "now.aif").string());
     EXPECT_EQ(name.getType(), stdType(FTM::eAIFF));
     EXPECT_FALSE(name.setFullFromSystemObject((m_root / "missing").string(), nullptr, false));

@@ -2,7 +2,7 @@
 #include "gp/src/Files/FileStream_GP.h"
 
 #include "platform/files/FileSystemPosix.h"
-#include "support/TestSupport.h"
+#include "FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileStorageTest : public ::testing::Test {
+class FileStorageTest : public korvane_test::FileFixture {
 protected:
-    void SetUp() override
-    {
-        FTM::init();
-        m_root = korvane_test::freshFolder("filestorage");
-    }
+    FileStorageTest() : FileFixture("filestorage") {}
 
     FileName name(const std::string& file, FTM::eStdFileType type = FTM::eWAV) const
     {
@@ -32,26 +28,11 @@ protected:
         return n;
     }
 
-    void put(const std::string& file, const std::string& content) const
-    {
-        std::ofstream(m_root / file, std::ios::binary) << content;
-    }
-
-    std::string contents(const std::string& file) const
-    {
-        std::ifstream in(m_root / file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // Entries of the test folder other than the given ones (left-over temporary files).
     size_t entries() const
     {
         return size_t(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()));
     }
-
-    fs::path m_root;
 };
 
 } // namespace

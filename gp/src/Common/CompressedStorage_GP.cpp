@@ -68,8 +68,10 @@ bool CompressedStorage::init(IStorage* underlying, const char* applicationId, un
     m_mainHeader = CompleteMainHeader();
     std::memcpy(m_mainHeader.documentMagic, kDocumentMagic, 16);
     std::memset(m_expectedApplicationId, 0, sizeof m_expectedApplicationId);
+    // The identifier fills 32 characters, NUL-padded and not terminated when
+    // it is that long.
     if (applicationId)
-        std::strncpy(m_expectedApplicationId, applicationId, sizeof m_expectedApplicationId);
+        std::memcpy(m_expectedApplicationId, applicationId, strnlen(applicationId, sizeof m_expectedApplicationId));
     std::memcpy(m_mainHeader.applicationId, m_expectedApplicationId, 32);
     m_mainHeader.documentVersion = documentVersion;
     m_maxDocumentVersion = documentVersion;

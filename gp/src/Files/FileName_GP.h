@@ -32,6 +32,9 @@ public:
     // (eDirectory), its volume (eVolume), a copy (eFile) or the empty name.
     FileName(const FileName& other, eMode mode);
     FileName& operator=(const FileName& other);
+    // Moving hands the parsed name over as it is (no new parse).
+    FileName(FileName&& other) noexcept = default;
+    FileName& operator=(FileName&& other) noexcept = default;
     ~FileName();
 
     // Setters: each builds a new full path and parses it (leniently).

@@ -10,7 +10,7 @@
 
 using namespace QZ::AB;
 
-TEST(EventPoolThreads, PostersAndConsumerShareThePool)
+TEST(EventBufferThreads, PostersAndConsumerShareThePool)
 {
     EventPool pool;
     ASSERT_TRUE(pool.init(sizeof(BufferedEvent), 16, 16, 0));
@@ -66,7 +66,7 @@ TEST(EventPoolThreads, PostersAndConsumerShareThePool)
     pool.deInit();
 }
 
-TEST(EventPoolThreads, ConcurrentTakeAndReturn)
+TEST(EventBufferThreads, ConcurrentTakeAndReturn)
 {
     EventPool pool;
     ASSERT_TRUE(pool.init(64, 8, 8, 0));
