@@ -1,37 +1,12 @@
 #include "platform/sync/EventSemaphoreImplPosix.h"
 
-#include <cerrno>
-#include <climits>
-#include <ctime>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/sync/Futex.h"
 
 namespace QZ::GP {
 
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
-
-uint32_t* futexWord(std::atomic<uint32_t>& word)
-{
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
-    return reinterpret_cast<uint32_t*>(&word);
-}
-
-// Sleeps while the word holds expected, at most until the absolute
-// monotonic deadline (none: no limit). Returns 0 or an errno value.
-int futexWait(std::atomic<uint32_t>& word, uint32_t expected, const struct timespec* deadline)
-{
-    const long rc = syscall(SYS_futex, futexWord(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG,
-                            expected, deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
-    return rc == 0 ? 0 : errno;
-}
-
-void futexWake(std::atomic<uint32_t>& word, int count)
-{
-    syscall(SYS_futex, futexWord(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, count, nullptr, nullptr, 0);
-}
 
 } // namespace
 
@@ -100,7 +75,7 @@ EventSemaphoreImplPosix::eWaitResult EventSemaphoreImplPosix::sleepUntil(const s
     for (;;) {
         if (tryTake())
             break;
-        const int rc = futexWait(m_count, 0, deadline);
+        const int rc = FUTEX::wait(m_count, 0, deadline);
         if (rc == ETIMEDOUT) {
             result = tryTake() ? eWaitOk : eWaitTimedOut;
             break;
@@ -117,7 +92,7 @@ void EventSemaphoreImplPosix::signal()
         return;
     m_count.fetch_add(1, std::memory_order_seq_cst);
     if (m_sleepers.load(std::memory_order_seq_cst) > 0)
-        futexWake(m_count, 1);
+        FUTEX::wake(m_count, 1);
 }
 
 } // namespace QZ::GP

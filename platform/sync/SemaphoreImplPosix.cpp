@@ -1,19 +1,10 @@
 #include "platform/sync/SemaphoreImplPosix.h"
 
-#include <climits>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/sync/Futex.h"
 
 namespace QZ::GP {
 
 namespace {
-
-uint32_t* futexWord(std::atomic<uint32_t>& word)
-{
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
-    return reinterpret_cast<uint32_t*>(&word);
-}
 
 // Each ticket sleeps on one of 32 wake channels, so a signal wakes the
 // holder of the ticket it serves (and at most the rare holders of tickets
@@ -50,8 +41,7 @@ void SemaphoreImplPosix::wait()
         if (int32_t(served - ticket) > 0)
             return;
         // Sleeps only while the served mark still reads the same.
-        syscall(SYS_futex, futexWord(m_served), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, served,
-                nullptr, nullptr, channel(ticket));
+        FUTEX::wait(m_served, served, nullptr, channel(ticket));
     }
 }
 
@@ -61,8 +51,7 @@ void SemaphoreImplPosix::signal()
     // Somebody drew this ticket already: wake it. Otherwise the count is
     // stored and the next wait() passes straight through.
     if (int32_t(m_next.load(std::memory_order_seq_cst) - ticket) > 0)
-        syscall(SYS_futex, futexWord(m_served), FUTEX_WAKE_BITSET | FUTEX_PRIVATE_FLAG, INT_MAX,
-                nullptr, nullptr, channel(ticket));
+        FUTEX::wake(m_served, INT_MAX, channel(ticket));
 }
 
 uint32_t SemaphoreImplPosix::getCount() const
