@@ -5,6 +5,7 @@
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Common/ServiceSequence_GP.h"
+#include "gp/src/Common/SystemInfo_GP.h"
 #include "gp/src/Common/Thread_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "gp/src/Files/VolumeManager_GP.h"
@@ -25,6 +26,7 @@ using DETAIL::ServiceSequence;
 // In start order. The preference store is started by the application right
 // after the library, and stopped here.
 const ServiceSequence::tService s_services[] = {
+    {"SystemInfo", &SystemInfo::init, [] { SystemInfo::deInit(); }},
     {"CommonAllocator", &CommonAllocator::init, &CommonAllocator::deInit},
     {"CriticalSection", &CriticalSection::staticInit, &CriticalSection::staticDeInit},
     {"Thread", &Thread::staticInit, &Thread::staticDeInit},
@@ -33,10 +35,18 @@ const ServiceSequence::tService s_services[] = {
     {"Registry", nullptr, [] { Registry::deInit(); }},
 };
 
-enum : size_t { eCommonAllocator, eCriticalSection, eThread, eFileTypeManager, eVolumeManager, eRegistry };
+enum : size_t {
+    eSystemInfo,
+    eCommonAllocator,
+    eCriticalSection,
+    eThread,
+    eFileTypeManager,
+    eVolumeManager,
+    eRegistry
+};
 
-const size_t s_stopOrder[] = {eRegistry,       eFileTypeManager, eVolumeManager,
-                              eThread,         eCriticalSection, eCommonAllocator};
+const size_t s_stopOrder[] = {eRegistry, eFileTypeManager, eVolumeManager, eThread,
+                              eCriticalSection, eCommonAllocator, eSystemInfo};
 
 ServiceSequence& sequence()
 {
