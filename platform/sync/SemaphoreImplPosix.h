@@ -1,62 +1,48 @@
-// A counting semaphore with first-in first-out hand-over, built on a POSIX
-// mutex and one condition variable per blocked thread. It stands in for the
-// kernel semaphores that the locks and events of the base library sit on.
+// A counting semaphore with first-in first-out hand-over that never takes a
+// lock: each waiter draws a ticket, each signal serves the next ticket and
+// wakes its holder through a futex. It backs the recursive locks, whose
+// blocked threads must be served in the order in which they blocked, and
+// whose leave() may run on the audio thread.
 //
-// The object is a plain handle: a zero-initialised one is "not created";
-// create() prepares it and destroy() releases it. It may be placed inside
-// pooled memory and embedded by value (no heap block of its own).
+// There is no timed wait: a ticket cannot be given back. Events, which need
+// time-outs, use EventSemaphoreImplPosix.
+//
+// A zero-initialised object is "not created"; create() and destroy() mark
+// the handle's lifetime. It lives inside pooled memory, by value.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <pthread.h>
 
 namespace QZ::GP {
 
 class SemaphoreImplPosix {
 public:
-    enum eWaitResult {
-        eWaitOk = 0,       // a count was consumed
-        eWaitTimedOut = 1, // the time-out passed without a count
-        eWaitFailed = 2    // not created, or an invalid time-out
-    };
-
     constexpr SemaphoreImplPosix() = default;
     SemaphoreImplPosix(const SemaphoreImplPosix&) = delete;
     SemaphoreImplPosix& operator=(const SemaphoreImplPosix&) = delete;
-    ~SemaphoreImplPosix() = default; // releases nothing: owners call destroy()
 
-    // Prepares the semaphore with a count of 0; false when the system
-    // refuses the mutex. Calling it on a created semaphore changes nothing.
+    // Prepares the semaphore with a count of 0.
     bool create();
-    // Releases the semaphore. No thread may be blocked on it.
+    // Releases it. No thread may be waiting.
     void destroy();
-    bool isCreated() const { return m_bCreated; }
+    bool isCreated() const { return m_bCreated.load(std::memory_order_acquire); }
 
-    // Blocks until a count is available and consumes it. Blocked threads
-    // receive counts in the order in which they blocked.
+    // Consumes one count, blocking until one is available; counts go to the
+    // waiters in the order in which they called wait().
     void wait();
-    // Waits at most seconds + nanoseconds (monotonic clock). A zero time-out
-    // consumes a stored count or fails at once without queueing.
-    eWaitResult timedWait(int64_t seconds, int64_t nanoseconds);
-    // Hands one count to the longest-blocked thread, or stores it.
+    // Adds one count: serves the oldest waiter, or is stored.
     void signal();
 
-    // Stored counts (for tests and diagnostics).
+    // Stored counts that no waiter has taken (for tests and diagnostics).
     uint32_t getCount() const;
-    // Threads blocked right now (for tests and diagnostics).
+    // Waiters not yet served (for tests and diagnostics).
     uint32_t getBlockedCount() const;
 
 private:
-    struct tWaiter;
-
-    eWaitResult waitUntil(const struct timespec* deadline);
-
-    mutable pthread_mutex_t m_mutex{};
-    tWaiter* m_pFirst = nullptr; // queue of blocked threads, oldest first
-    tWaiter* m_pLast = nullptr;
-    uint32_t m_uCount = 0;
-    uint32_t m_uBlocked = 0;
-    bool m_bCreated = false;
+    std::atomic<uint32_t> m_next{0};   // next ticket to draw
+    std::atomic<uint32_t> m_served{0}; // tickets below this may pass (futex word)
+    std::atomic<bool> m_bCreated{false};
 };
 
 } // namespace QZ::GP

@@ -49,9 +49,11 @@ TEST(LibDeathTest, SecondInitEndsTheProcess)
 TEST(Lib, StartAndStopOrder)
 {
     EXPECT_EQ(asStrings(Lib::getStartOrder()),
-              (std::vector<std::string>{"CriticalSection", "Thread", "FileTypeManager"}));
+              (std::vector<std::string>{"SystemInfo", "CommonAllocator", "CriticalSection", "Thread", "FileTypeManager",
+                                        "VolumeManager"}));
     EXPECT_EQ(asStrings(Lib::getStopOrder()),
-              (std::vector<std::string>{"Registry", "FileTypeManager", "Thread", "CriticalSection"}));
+              (std::vector<std::string>{"Registry", "FileTypeManager", "VolumeManager", "Thread", "CriticalSection",
+                                        "CommonAllocator", "SystemInfo"}));
 }
 
 TEST(Lib, InitDeInitAndInitAgain)

@@ -128,9 +128,7 @@ TEST(Thread, CloseDetachesAThreadNobodyJoined)
     go.signal();
     while (!t.done.load())
         std::this_thread::yield();
-    // The detached thread may still be finishing execute(); give it a moment
-    // before the object (and the event) go away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Once run() has reported its end, execute() touches the object no more.
     go.destroy();
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -19,44 +18,27 @@ void waitUntilBlocked(const SemaphoreImplPosix& s, uint32_t n)
 
 } // namespace
 
-TEST(SemaphoreImplPosix, ZeroTimeoutConsumesStoredCountOnly)
+TEST(SemaphoreImplPosix, StoresCountsThatNobodyWaitsFor)
 {
     SemaphoreImplPosix s;
     EXPECT_FALSE(s.isCreated());
-    EXPECT_EQ(s.timedWait(0, 0), SemaphoreImplPosix::eWaitFailed);
     ASSERT_TRUE(s.create());
-    EXPECT_EQ(s.timedWait(0, 0), SemaphoreImplPosix::eWaitTimedOut);
+    EXPECT_EQ(s.getCount(), 0u);
     s.signal();
     s.signal();
     EXPECT_EQ(s.getCount(), 2u);
-    EXPECT_EQ(s.timedWait(0, 0), SemaphoreImplPosix::eWaitOk);
-    EXPECT_EQ(s.timedWait(0, 0), SemaphoreImplPosix::eWaitOk);
-    EXPECT_EQ(s.timedWait(0, 0), SemaphoreImplPosix::eWaitTimedOut);
-    EXPECT_EQ(s.timedWait(0, 1000000000), SemaphoreImplPosix::eWaitFailed);
-    EXPECT_EQ(s.timedWait(-1, 0), SemaphoreImplPosix::eWaitFailed);
+    s.wait(); // pass straight through
+    s.wait();
+    EXPECT_EQ(s.getCount(), 0u);
+    EXPECT_EQ(s.getBlockedCount(), 0u);
     s.destroy();
     EXPECT_FALSE(s.isCreated());
-}
-
-TEST(SemaphoreImplPosix, TimedWaitTimesOutAndLeavesTheQueue)
-{
-    SemaphoreImplPosix s;
-    ASSERT_TRUE(s.create());
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(s.timedWait(0, 20000000), SemaphoreImplPosix::eWaitTimedOut);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(20));
-    EXPECT_EQ(s.getBlockedCount(), 0u);
-    // The count given later is stored, not lost on the departed waiter.
-    s.signal();
-    EXPECT_EQ(s.getCount(), 1u);
-    s.destroy();
 }
 
 TEST(SemaphoreImplPosix, HandsCountsToBlockedThreadsInBlockingOrder)
 {
     SemaphoreImplPosix s;
     ASSERT_TRUE(s.create());
-    std::vector<int> order;
     std::atomic<int> slot{0};
     std::vector<int> woke(4, -1);
     std::vector<std::thread> threads;
@@ -71,6 +53,7 @@ TEST(SemaphoreImplPosix, HandsCountsToBlockedThreadsInBlockingOrder)
         s.signal();
         while (slot.load() < i + 1)
             std::this_thread::yield();
+        EXPECT_EQ(s.getBlockedCount(), uint32_t(3 - i)); // one count, one thread
     }
     for (auto& t : threads)
         t.join();
@@ -78,30 +61,30 @@ TEST(SemaphoreImplPosix, HandsCountsToBlockedThreadsInBlockingOrder)
     s.destroy();
 }
 
-TEST(SemaphoreImplPosix, TimedOutWaiterLeavesTheQueueToTheNextOne)
+TEST(SemaphoreImplPosix, NoCountIsLostBetweenManyWaitersAndSignallers)
 {
+    // More waiters than wake channels' spacing would separate: tickets 32
+    // apart share a channel.
     SemaphoreImplPosix s;
     ASSERT_TRUE(s.create());
-    std::atomic<bool> earlyDone{false};
-    std::atomic<bool> second{false};
-    std::thread early([&] {
-        EXPECT_EQ(s.timedWait(0, 200000000), SemaphoreImplPosix::eWaitTimedOut);
-        earlyDone = true;
+    constexpr int kWaiters = 40, kRounds = 50;
+    std::atomic<int> passed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWaiters; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                s.wait();
+                passed.fetch_add(1);
+            }
+        });
+    std::thread signaller([&] {
+        for (int i = 0; i < kWaiters * kRounds; ++i)
+            s.signal();
     });
-    waitUntilBlocked(s, 1);
-    std::thread late([&] {
-        s.wait();
-        second = true;
-    });
-    // Both queued, the early one first (unless the machine is too slow to
-    // queue the second one within the early one's time-out).
-    while (s.getBlockedCount() < 2 && !earlyDone.load())
-        std::this_thread::yield();
-    early.join();
-    EXPECT_EQ(s.getBlockedCount(), 1u); // only the late one is left
-    s.signal();
-    late.join();
-    EXPECT_TRUE(second.load());
+    signaller.join();
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(passed.load(), kWaiters * kRounds);
     EXPECT_EQ(s.getCount(), 0u);
     s.destroy();
 }

@@ -28,7 +28,7 @@ bool HEvent::wait(int milliseconds)
     if (milliseconds < 0)
         return false; // no meaningful time-out: a failed wait
     return m_semaphore.timedWait(milliseconds / 1000, int64_t(milliseconds % 1000) * 1000000)
-           == SemaphoreImplPosix::eWaitOk;
+           == EventSemaphoreImplPosix::eWaitOk;
 }
 
 void HEvent::signal()

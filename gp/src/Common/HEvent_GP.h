@@ -1,8 +1,9 @@
 // An auto-reset event over a counting semaphore. A signal wakes one waiting
 // thread; signals given while no thread waits merge into one stored wake-up.
+// signal() takes no lock, so the audio thread may call it.
 #pragma once
 
-#include "platform/sync/SemaphoreImplPosix.h"
+#include "platform/sync/EventSemaphoreImplPosix.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,7 +37,7 @@ public:
     void reset() {}
 
 private:
-    SemaphoreImplPosix m_semaphore;
+    EventSemaphoreImplPosix m_semaphore;
     std::atomic<int32_t> m_pending{0}; // signal() calls in progress
 };
 

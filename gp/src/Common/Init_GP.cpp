@@ -1,11 +1,14 @@
 #include "gp/src/Common/Init_GP.h"
 
 #include "gp/src/Common/Assertion_GP.h"
+#include "gp/src/Common/CommonAllocator_GP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Common/ServiceSequence_GP.h"
+#include "gp/src/Common/SystemInfo_GP.h"
 #include "gp/src/Common/Thread_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
+#include "gp/src/Files/VolumeManager_GP.h"
 
 #include <iterator>
 
@@ -23,15 +26,27 @@ using DETAIL::ServiceSequence;
 // In start order. The preference store is started by the application right
 // after the library, and stopped here.
 const ServiceSequence::tService s_services[] = {
+    {"SystemInfo", &SystemInfo::init, [] { SystemInfo::deInit(); }},
+    {"CommonAllocator", &CommonAllocator::init, &CommonAllocator::deInit},
     {"CriticalSection", &CriticalSection::staticInit, &CriticalSection::staticDeInit},
     {"Thread", &Thread::staticInit, &Thread::staticDeInit},
     {"FileTypeManager", &FileTypeManager::init, &FileTypeManager::deInit},
+    {"VolumeManager", &VolumeManager::init, &VolumeManager::deInit},
     {"Registry", nullptr, [] { Registry::deInit(); }},
 };
 
-enum : size_t { eCriticalSection, eThread, eFileTypeManager, eRegistry };
+enum : size_t {
+    eSystemInfo,
+    eCommonAllocator,
+    eCriticalSection,
+    eThread,
+    eFileTypeManager,
+    eVolumeManager,
+    eRegistry
+};
 
-const size_t s_stopOrder[] = {eRegistry, eFileTypeManager, eThread, eCriticalSection};
+const size_t s_stopOrder[] = {eRegistry, eFileTypeManager, eVolumeManager, eThread,
+                              eCriticalSection, eCommonAllocator, eSystemInfo};
 
 ServiceSequence& sequence()
 {

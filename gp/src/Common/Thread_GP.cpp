@@ -31,8 +31,12 @@ intptr_t Thread::execute(void* arg)
     auto* thread = static_cast<Thread*>(arg);
     if (HEvent* startEvent = thread->m_thread.getStartEvent())
         startEvent->wait();
+    // Read before run(): a thread that is not deleting itself must not touch
+    // its object once run() has returned, so that the owner of a detached
+    // thread may destroy the object as soon as run() reports its end.
+    const bool deleteSelf = thread->m_bDeleteSelf;
     thread->run();
-    if (thread->m_bDeleteSelf) {
+    if (deleteSelf) {
         // Nobody joins this thread: detach it, then delete the object. The
         // creator may still be storing the handle; wait for that first.
         HThread::syncWithCreator();

@@ -34,8 +34,8 @@ public:
     HThread& getThreadHandle() { return m_thread; }
     ePriority getPriorityClass() const { return m_ePriority; }
     Priority getSchedulerPriority() const { return m_priority; }
-    // When set, the thread deletes its own object when run() returns; the
-    // owner must not touch the object after starting it.
+    // When set (before the start), the thread deletes its own object when
+    // run() returns; the owner must not touch the object after starting it.
     void setDeleteSelf(bool deleteSelf) { m_bDeleteSelf = deleteSelf; }
     bool getDeleteSelf() const { return m_bDeleteSelf; }
 
