@@ -177,8 +177,6 @@ TEST_F(ComponentAudioTest, AudioChunkSkipsUnknownIDsAndKeepsUnmentionedValues)
 {
     m_unit->m_pLevel->setValue(0.25f);
     m_unit->m_pMode->setValue(3);
-    const std::vector<uint8_t> level =
-        saveToBytes([this](QZ::GP::Stream& s) { m_unit->m_pLevel->save(s); });
     // Entries: an unknown ID, then "Lv" with 0.25; the chunk is replayed
     // after the values changed.
     Bytes chunk;
@@ -203,7 +201,6 @@ TEST_F(ComponentAudioTest, AudioChunkSkipsUnknownIDsAndKeepsUnmentionedValues)
     loadFromBytes(chunk.bytes(), [this](QZ::GP::Stream& s) { m_unit->load(s); });
     EXPECT_EQ(m_data->m_fLevel, 0.25f);
     EXPECT_EQ(m_data->m_iMode, 1);
-    (void)level;
 }
 
 TEST_F(ComponentAudioTest, AudioChunkWithoutEntriesOrWithAnOverstatedCountLoadsWhatIsThere)
