@@ -1,0 +1,220 @@
+// Bus side of the interface base: bus layout from channel formats, block
+// sizing for the sample-rate situation, and the per-channel mute and
+// connection masks that any thread may change.
+#include "ab/src/InterfaceBase_AB.h"
+
+#include "ab/src/Instrument_AB.h"
+
+namespace QZ::AB {
+
+void InterfaceBase::tMaskTable::resize(uint32_t n)
+{
+    if (n == m_uSize)
+        return;
+    std::unique_ptr<std::atomic<int32_t>[]> words(n != 0 ? new std::atomic<int32_t>[n] : nullptr);
+    for (uint32_t i = 0; i < n; ++i)
+        words[i].store(i < m_uSize ? m_words[i].load(std::memory_order_relaxed) : 0, std::memory_order_relaxed);
+    m_words = std::move(words);
+    m_uSize = n;
+}
+
+void InterfaceBase::setupBusBlocks(AudioBlockArray& array, uint32_t channels, bool inputs)
+{
+    array.clear();
+    uint32_t total = 0;
+    for (uint32_t bus = 0; total < channels; ++bus) {
+        BusProperties properties;
+        if (m_pInstrument != nullptr) {
+            if (inputs)
+                m_pInstrument->getInputBusProperties(bus, properties);
+            else
+                m_pInstrument->getOutputBusProperties(bus, properties);
+        } else {
+            properties.channelFormat = 2;
+        }
+        uint32_t n = channelsOfFormat(properties.channelFormat);
+        if (n == 0)
+            break;
+        auto* block = new AudioBlock;
+        block->setupEmpty(n);
+        block->setChannelLayout(static_cast<eChannelLayout>(uint8_t(properties.channelFormat)));
+        array.append(block);
+        total += n;
+    }
+}
+
+void InterfaceBase::setupInputAudioBlocks(AudioBlockArray& array)
+{
+    setupBusBlocks(array, m_uNumInputs, true);
+}
+
+void InterfaceBase::setupOutputAudioBlocks(AudioBlockArray& array)
+{
+    setupBusBlocks(array, m_uNumOutputs, false);
+}
+
+void InterfaceBase::updateConnectedStates()
+{
+    m_inputMute.resize(m_ownInputs.getNumBlocks());
+    m_inputConnect.resize(m_ownInputs.getNumBlocks());
+    m_outputMute.resize(m_ownOutputs.getNumBlocks());
+    m_outputConnect.resize(m_ownOutputs.getNumBlocks());
+}
+
+void InterfaceBase::setupIO()
+{
+    BusyLock lock(*this);
+    setupInputAudioBlocks(m_ownInputs);
+    setupOutputAudioBlocks(m_ownOutputs);
+    if (m_pInstrumentInputs != nullptr && m_pInstrumentOutputs != nullptr) {
+        setupInputAudioBlocks(*m_pInstrumentInputs);
+        setupOutputAudioBlocks(*m_pInstrumentOutputs);
+    }
+    updateConnectedStates();
+    setupAudioBlocks();
+}
+
+// Gives every block of an instrument array owned buffers of at least frames
+// frames. Blocks that still point at foreign buffers (the host's, from a
+// time without conversion) get buffers of their own in any case.
+void InterfaceBase::growInstrumentArray(AudioBlockArray& array, uint32_t frames)
+{
+    for (uint32_t i = 0; i < array.getNumBlocks(); ++i) {
+        AudioBlock& b = *array.getBlock(i);
+        if (b.getFrameCapacity() < frames || !b.ownsBuffers())
+            b.allocateBuffers(b.getNumChannels(), frames);
+        b.setFrameCount(frames);
+    }
+    array.setSizedFrames(frames);
+    array.setFrames(frames);
+}
+
+void InterfaceBase::setupAudioBlocks()
+{
+    m_bScaleEventPositions = false;
+    if (m_pInstrumentInputs == nullptr || m_pInstrumentOutputs == nullptr) {
+        m_pHostInputs = &m_ownInputs;
+        m_pHostOutputs = &m_ownOutputs;
+        return;
+    }
+    if (!m_bConversion) {
+        m_pHostInputs = m_pInstrumentInputs;
+        m_pHostOutputs = m_pInstrumentOutputs;
+    } else {
+        m_pHostInputs = &m_ownInputs;
+        m_pHostOutputs = &m_ownOutputs;
+        // One second at the internal rate, so renders never allocate.
+        for (AudioBlockArray* a : {m_pInstrumentInputs, m_pInstrumentOutputs})
+            if (a->getSizedFrames() != m_uInternalRate)
+                growInstrumentArray(*a, m_uInternalRate);
+        for (uint32_t i = 0; i < m_pInstrumentInputs->getNumBlocks(); ++i) {
+            m_pInstrumentInputs->getBlock(i)->resetStartOffset();
+            m_pInstrumentInputs->getBlock(i)->setFrameCount(0);
+        }
+        m_pInstrumentInputs->setFrames(0);
+        m_pInstrumentInputs->setFrameOffset(0);
+        for (uint32_t i = 0; i < m_pInstrumentOutputs->getNumBlocks(); ++i)
+            m_pInstrumentOutputs->getBlock(i)->resetStartOffset();
+        m_bScaleEventPositions = true;
+    }
+    m_inputStates.set(0);
+    m_outputStates.set(0);
+    applyInputBusStates(*m_pInstrumentInputs);
+    if (&m_ownInputs != m_pInstrumentInputs)
+        applyInputBusStates(m_ownInputs);
+    applyOutputBusStates(*m_pInstrumentOutputs);
+    if (&m_ownOutputs != m_pInstrumentOutputs)
+        applyOutputBusStates(m_ownOutputs);
+}
+
+void InterfaceBase::applyBusStates(AudioBlockArray& array, const tMaskTable& mute, const tMaskTable& connect)
+{
+    for (uint32_t i = 0; i < array.getNumBlocks(); ++i) {
+        AudioBlock& b = *array.getBlock(i);
+        uint32_t channels = b.getNumChannels();
+        uint32_t unused = channels >= 32 ? 0u : (0xFFFFFFFFu << channels);
+        uint32_t m = unused | uint32_t(mute.get(i)) | uint32_t(connect.get(i));
+        if (m == 0xFFFFFFFFu) {
+            b.setInactive(true);
+        } else {
+            b.setInactive(false);
+            b.setChannelMask(uint16_t(m & 0xFFFFu));
+        }
+    }
+}
+
+void InterfaceBase::applyInputBusStates(AudioBlockArray& array)
+{
+    applyBusStates(array, m_inputMute, m_inputConnect);
+}
+
+void InterfaceBase::applyOutputBusStates(AudioBlockArray& array)
+{
+    applyBusStates(array, m_outputMute, m_outputConnect);
+}
+
+void InterfaceBase::applyInputBusStates()
+{
+    m_inputStates.exchange(0);
+    if (m_pInstrumentInputs != nullptr)
+        applyInputBusStates(*m_pInstrumentInputs);
+    if (&m_ownInputs != m_pInstrumentInputs)
+        applyInputBusStates(m_ownInputs);
+}
+
+void InterfaceBase::applyOutputBusStates()
+{
+    m_outputStates.exchange(0);
+    if (m_pInstrumentOutputs != nullptr)
+        applyOutputBusStates(*m_pInstrumentOutputs);
+    if (&m_ownOutputs != m_pInstrumentOutputs)
+        applyOutputBusStates(m_ownOutputs);
+}
+
+// Sets (setBit) or clears the channel's bit, or the whole word for a
+// negative channel. Buses beyond the table and channels beyond the word are
+// ignored. Returns whether the word changed.
+bool InterfaceBase::changeMaskWord(tMaskTable& table, uint32_t bus, int32_t channel, bool setBit)
+{
+    std::atomic<int32_t>* word = table.word(bus);
+    if (word == nullptr || channel >= 32)
+        return false;
+    if (channel < 0) {
+        int32_t value = setBit ? -1 : 0;
+        return word->exchange(value, std::memory_order_relaxed) != value;
+    }
+    int32_t bit = int32_t(1u << uint32_t(channel));
+    int32_t old = setBit ? word->fetch_or(bit, std::memory_order_relaxed)
+                         : word->fetch_and(~bit, std::memory_order_relaxed);
+    return ((old & bit) != 0) != setBit;
+}
+
+void InterfaceBase::muteInputBusChannel(uint32_t bus, int32_t channel, bool mute)
+{
+    if (changeMaskWord(m_inputMute, bus, channel, mute))
+        m_inputStates.increment();
+}
+
+void InterfaceBase::muteOutputBusChannel(uint32_t bus, int32_t channel, bool mute)
+{
+    if (changeMaskWord(m_outputMute, bus, channel, mute))
+        m_outputStates.increment();
+}
+
+void InterfaceBase::connectInputBusChannel(uint32_t bus, int32_t channel, bool connected)
+{
+    if (changeMaskWord(m_inputConnect, bus, channel, !connected))
+        m_inputStates.increment();
+    if (m_bInitialised && m_pInstrument != nullptr && m_inputStates.get() != 0)
+        m_pInstrument->onIOStateChanged();
+}
+
+void InterfaceBase::connectOutputBusChannel(uint32_t bus, int32_t channel, bool connected)
+{
+    if (changeMaskWord(m_outputConnect, bus, channel, !connected))
+        m_outputStates.increment();
+    if (m_bInitialised && m_pInstrument != nullptr && m_outputStates.get() != 0)
+        m_pInstrument->onIOStateChanged();
+}
+
+} // namespace QZ::AB

@@ -1,0 +1,335 @@
+// Life cycle, event intake, render path, mute count, clipping, load
+// estimate and vendor properties of the interface base.
+#include "ab/src/InterfaceBase_AB.h"
+
+#include "ab/src/Instrument_AB.h"
+#include "ab/src/Transport_AB.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace QZ::AB {
+
+namespace {
+
+// The load measurement's tick counter: nanoseconds of the monotonic clock.
+constexpr double kTicksPerSecond = 1e9;
+
+int64_t nowTicks()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Load scale: host rate x 110 / ticks per second, so that (ticks / frames)
+// x scale is 110 percent of the ratio of processing time to block time.
+float loadScaleFor(uint32_t hostRate)
+{
+    return float(double(hostRate) * 110.0 / kTicksPerSecond);
+}
+
+} // namespace
+
+InterfaceBase::BusyLock::BusyLock(InterfaceBase& owner) : m_owner(owner)
+{
+    m_owner.m_busy.increment();
+    m_owner.m_lock.enter();
+}
+
+InterfaceBase::BusyLock::~BusyLock()
+{
+    m_owner.m_lock.leave();
+    m_owner.m_busy.decrement();
+}
+
+InterfaceBase::InterfaceBase(uint32_t numInputChannels, uint32_t numOutputChannels)
+    : m_uNumOutputs(numOutputChannels),
+      m_uNumInputs(numInputChannels),
+      m_eventBuffer(m_mainPool),
+      m_reportBuffer(m_reportPool)
+{
+    m_mainPool.init(sizeof(BufferedEvent), kMainPoolCount, kMainPoolCount, 0);
+    m_reportPool.init(sizeof(BufferedEvent), kReportPoolCount, kReportPoolCount, 0);
+    m_lock.init();
+    m_fLoadScale = loadScaleFor(m_uHostRate);
+    m_pHostInputs = &m_ownInputs;
+    m_pHostOutputs = &m_ownOutputs;
+}
+
+InterfaceBase::~InterfaceBase()
+{
+    m_bProcessingEnabled.store(false, std::memory_order_release);
+    // A render in progress ends first.
+    m_lock.enter();
+    m_lock.leave();
+    // An instrument still attached is torn down here rather than leaked.
+    if (m_pInstrument != nullptr)
+        InterfaceBase::deInit();
+    resetAutomationEventStacks();
+    m_eventBuffer.removeAll();
+    m_reportBuffer.removeAll();
+    m_mainPool.deInit();
+    m_reportPool.deInit();
+    m_lock.deInit();
+}
+
+void InterfaceBase::attachInstrument(IInstrument* instrument, void* context)
+{
+    m_pInstrument = instrument;
+    m_pContext = context;
+}
+
+bool InterfaceBase::init()
+{
+    if (m_pInstrument == nullptr || !m_pInstrument->init())
+        return false;
+    m_pInstrumentInputs = &m_pInstrument->getInputArray();
+    m_pInstrumentOutputs = &m_pInstrument->getOutputArray();
+    setupIO();
+    // Conversion forced before init takes effect now.
+    if (m_bForced && m_uForcedHostFactor != m_uForcedInternalFactor) {
+        BusyLock lock(*this);
+        notifySampleRateChangeLocked(m_uHostRate);
+    }
+    if (m_pClock != nullptr)
+        m_pClock->onSampleRateChanged();
+    m_pInstrument->onSampleRateChanged(m_uInternalRate);
+    m_pInstrument->onIOConfigChanged();
+    m_bInitialised = true;
+    m_bProcessingEnabled.store(m_bRateValid, std::memory_order_release);
+    return true;
+}
+
+void InterfaceBase::deInit()
+{
+    m_bProcessingEnabled.store(false, std::memory_order_release);
+    BusyLock lock(*this);
+    if (m_pInstrument != nullptr) {
+        m_pInstrument->deInit();
+        m_eventBuffer.insertEventsFrom(m_mainStack, nullptr);
+        m_reportBuffer.insertEventsFrom(m_reportStack, nullptr);
+        m_eventBuffer.removeAll();
+        m_reportBuffer.removeAll();
+        m_pEventCursor = nullptr;
+        // The host arrays must not point into the instrument any more.
+        m_pHostInputs = &m_ownInputs;
+        m_pHostOutputs = &m_ownOutputs;
+        m_pInstrumentInputs = nullptr;
+        m_pInstrumentOutputs = nullptr;
+        delete m_pInstrument;
+        m_pInstrument = nullptr;
+    }
+    m_bInitialised = false;
+}
+
+void InterfaceBase::onProcessModeChanged(eProcessMode mode)
+{
+    if (m_pInstrument != nullptr)
+        m_pInstrument->onProcessModeChanged(mode);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void InterfaceBase::addEvent(const Event& event)
+{
+    BufferedEvent* e = EventBuffer::takeElement(m_mainPool);
+    e->event = event;
+    m_mainStack.push(e);
+}
+
+void InterfaceBase::addAutomationReport(uint32_t index, float scaledValue, eAutomationAction action)
+{
+    BufferedEvent* e = EventBuffer::takeElement(m_reportPool);
+    e->event.type = eEventAutomation;
+    e->event.index = index;
+    e->event.setDataFloat(scaledValue);
+    e->event.extra = action;
+    m_reportStack.push(e);
+}
+
+void InterfaceBase::prepareProcessAudio(uint32_t)
+{
+    m_eventBuffer.insertEventsFrom(m_mainStack, this);
+}
+
+void InterfaceBase::discardChain(BufferedEvent* chain, EventPool& pool)
+{
+    while (chain != nullptr) {
+        BufferedEvent* next = chain->stackNext;
+        EventBuffer::returnElement(pool, chain);
+        chain = next;
+    }
+}
+
+void InterfaceBase::resetAutomationEventStacks()
+{
+    BufferedEvent* main = m_mainStack.takeAll();
+    BufferedEvent* reports = m_reportStack.takeAll();
+    discardChain(main, m_mainPool);
+    discardChain(reports, m_reportPool);
+}
+
+void InterfaceBase::reportNonGUIAutomation()
+{
+    if (!m_bReportAutomation)
+        return;
+    m_reportBuffer.insertEventsFrom(m_reportStack, nullptr);
+    for (const BufferedEvent* e = m_reportBuffer.getFirst(); e != nullptr; e = e->next) {
+        switch (e->event.extra) {
+        case eActionChange:
+            changeAutomationParameter(e->event.index, e->event.getDataFloat(), eThreadUI);
+            break;
+        case eActionRelease:
+            releaseAutomationParameter(e->event.index, eThreadUI);
+            break;
+        case eActionTouch:
+            touchAutomationParameter(e->event.index, eThreadUI);
+            break;
+        default:
+            break;
+        }
+    }
+    m_reportBuffer.removeAll();
+}
+
+// ---------------------------------------------------------------------------
+// Render
+
+bool InterfaceBase::tryLockForRender()
+{
+    if (m_busy.get() != 0)
+        return false;
+    return m_lock.tryEnter();
+}
+
+void InterfaceBase::unlockAfterRender()
+{
+    m_lock.leave();
+}
+
+void InterfaceBase::processAudio()
+{
+    const int64_t start = nowTicks();
+    if (m_inputStates.get() != 0)
+        applyInputBusStates();
+    if (m_outputStates.get() != 0)
+        applyOutputBusStates();
+
+    const uint32_t n = m_pHostOutputs->getFrames();
+    if (m_pInstrument != nullptr && m_pInstrumentInputs != nullptr && m_pInstrumentOutputs != nullptr) {
+        if (!m_bConversion) {
+            m_pInstrument->processAudio();
+        } else {
+            const uint32_t m = m_inputConverter.getOutputFramesFor(n);
+            if (m_pInstrumentOutputs->getFrames() != m) {
+                for (uint32_t i = 0; i < m_pInstrumentOutputs->getNumBlocks(); ++i) {
+                    AudioBlock& b = *m_pInstrumentOutputs->getBlock(i);
+                    if (m > b.getFrameCapacity())
+                        b.allocateBuffers(b.getNumChannels(), m); // only beyond one second
+                    b.setFrameCount(m);
+                }
+                m_pInstrumentOutputs->setFrames(m);
+            }
+            if (m_pHostInputs->getNumBlocks() == 0 || m_pHostInputs->getTotalChannels() == 0) {
+                m_inputConverter.setFrameCounts(n, m);
+                m_inputConverter.updateStatus();
+            } else {
+                const uint32_t k =
+                    m_inputConverter.getOutputFramesFor(m_pHostInputs->getBlock(0)->getFrameCount());
+                if (k != m_pInstrumentInputs->getSizedFrames()) {
+                    for (uint32_t i = 0; i < m_pInstrumentInputs->getNumBlocks(); ++i) {
+                        AudioBlock& b = *m_pInstrumentInputs->getBlock(i);
+                        if (k > b.getFrameCapacity())
+                            b.allocateBuffers(b.getNumChannels(), k); // only beyond one second
+                        b.setFrameCount(k);
+                    }
+                    m_pInstrumentInputs->setSizedFrames(k);
+                    m_pInstrumentInputs->setFrames(k);
+                }
+                m_inputConverter.convert(*m_pHostInputs, *m_pInstrumentInputs);
+            }
+            m_pInstrument->processAudio();
+            m_outputConverter.convert(*m_pInstrumentOutputs, *m_pHostOutputs);
+        }
+    }
+    m_eventBuffer.removeAll();
+    m_pEventCursor = nullptr;
+    if (m_bClipping.load(std::memory_order_acquire))
+        clipOutputs();
+    accumulateLoad(nowTicks() - start, n);
+}
+
+void InterfaceBase::accumulateLoad(int64_t elapsedTicks, uint32_t frames)
+{
+    // A block of no frames has no duration to compare with.
+    if (elapsedTicks <= 0 || frames == 0)
+        return;
+    float load = float(double(elapsedTicks) / double(frames)) * m_fLoadScale * 0.3f + getCPULoad() * 0.7f;
+    setCPULoad(std::min(load, 100.0f));
+}
+
+void InterfaceBase::clipOutputs()
+{
+    const uint32_t n = m_pHostOutputs->getFrames();
+    for (uint32_t i = 0; i < m_pHostOutputs->getNumBlocks(); ++i) {
+        AudioBlock& b = *m_pHostOutputs->getBlock(i);
+        if (b.isInactive())
+            continue;
+        const uint32_t frames = std::min(n, b.getFrameCapacity());
+        for (uint32_t c = 0; c < b.getNumChannels(); ++c) {
+            float* p = b.getChannel(c);
+            if (b.isChannelMasked(c) || p == nullptr)
+                continue;
+            for (uint32_t f = 0; f < frames; ++f)
+                p[f] = std::clamp(p[f], -1.0f, 1.0f);
+        }
+    }
+}
+
+void InterfaceBase::doMute(bool mute)
+{
+    if (!mute && m_iMuteCount.load(std::memory_order_acquire) == 0)
+        return;
+    BusyLock lock(*this);
+    if (mute)
+        m_iMuteCount.fetch_add(1, std::memory_order_acq_rel);
+    else if (m_iMuteCount.load(std::memory_order_acquire) > 0)
+        m_iMuteCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void InterfaceBase::enableOverloadDetection(bool on, float threshold)
+{
+    if (on != m_bOverloadDetection) {
+        m_bOverloadDetection = on;
+        m_iOverloadCount = 0;
+    }
+    m_fOverloadThreshold = threshold;
+}
+
+// ---------------------------------------------------------------------------
+// Vendor-specific properties. Property 0 is an empty acknowledgement.
+// Property 1 is an unspecified byte-mixing scheme that dereferences raw host
+// pointers; it is answered as unsupported.
+
+bool InterfaceBase::getVendorSpecificPropertyInfo(uint32_t id, uint32_t& size, bool& flag)
+{
+    if (id != 0)
+        return false;
+    size = 0;
+    flag = false;
+    return true;
+}
+
+bool InterfaceBase::getVendorSpecificProperty(uint32_t id, void*)
+{
+    return id == 0;
+}
+
+bool InterfaceBase::setVendorSpecificProperty(uint32_t, const void*, uint32_t)
+{
+    return false;
+}
+
+} // namespace QZ::AB
