@@ -2,6 +2,8 @@
 // the audio chunk, modulator and connection bookkeeping, version stamps.
 #include "ParameterFixture.h"
 
+#include "ab/src/InstrumentTypes_AB.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvane_test;
@@ -231,6 +233,47 @@ TEST_F(ComponentAudioTest, LoadsTheFirstLocalPreset)
     m_unit->m_pLevel->setValue(0.1f);
     m_unit->loadFirstLocalPreset();
     EXPECT_EQ(m_data->m_fLevel, 0.6f);
+}
+
+TEST_F(ComponentAudioTest, HostParameterDescriptions)
+{
+    m_unit->m_pDrive->setDefaultValue(1.5f);
+    m_unit->m_pMode->setStepCount(5);
+    m_unit->m_pLevel->setStepCount(8);
+    m_unit->m_pLevel->setFlag(ParameterBase::kNoModulation, true);
+    m_unit->m_pSwitch->setFlag(ParameterBase::kAutomatable, false);
+    struct tCase {
+        const char* name;
+        bool automatable;
+        bool noModulation;
+        float defaultValue;
+        int32_t stepped;
+        int32_t steps;
+        int32_t kind;
+    };
+    const tCase cases[] = {{"Drive", true, false, 0.75f, 0, 0, 0},
+                           {"Mode", true, false, 0.0f, 1, 5, 2},
+                           {"Level", true, true, 0.5f, 1, 8, 1},
+                           {"Switch", false, false, 0.0f, 0, 0, 0},
+                           {"On/Off", true, false, 0.0f, 0, 2, 1}};
+    m_unit->m_pSwitch->setFlag(ParameterBase::kSwitch, false);
+    for (const tCase& c : cases) {
+        QZ::AB::ParameterInfo info;
+        info.name = "stale";
+        info.units = "dB";
+        m_unit->setupABParameterInfo(info, m_unit->findParameterByName(c.name));
+        EXPECT_EQ(info.flagA, c.automatable) << c.name;
+        EXPECT_TRUE(info.flagB);
+        EXPECT_EQ(info.flagC, c.noModulation) << c.name;
+        EXPECT_TRUE(info.name.empty());
+        EXPECT_TRUE(info.units.empty());
+        EXPECT_EQ(info.minimum, 0.0f);
+        EXPECT_EQ(info.maximum, 1.0f);
+        EXPECT_FLOAT_EQ(info.defaultValue, c.defaultValue) << c.name;
+        EXPECT_EQ(info.stepped, c.stepped) << c.name;
+        EXPECT_EQ(info.numSteps, c.steps) << c.name;
+        EXPECT_EQ(info.discreteKind, c.kind) << c.name;
+    }
 }
 
 } // namespace
