@@ -357,6 +357,8 @@ public:
             audio->restoreAudioDataState(live);
             live->setModulators(&audio->getModulators());
             component->setAudioDataPointer(live);
+            if (QZ::DSP::TimeInfoManager* timeInfo = m_pDatabase->getTimeInfoManager())
+                live->registerAtTimeInfoManager(*timeInfo);
             offset += audio->getComponentAudioDataSize();
         }
         // 3. Plug in, then connect.

@@ -155,7 +155,10 @@ T Parameter<T>::readValue()
     if (m_pAdaptor == nullptr)
         return m_aCachedValue.load(std::memory_order_relaxed);
     QZ::VANE::AUDIO::RackBlocker blocker;
-    const T real = m_pAdaptor->getRealValue(getAudioData(blocker));
+    ComponentAudioData* data = getAudioData(blocker);
+    if (data == nullptr)
+        return m_aCachedValue.load(std::memory_order_relaxed);
+    const T real = m_pAdaptor->getRealValue(data);
     const float normed = clampNormed(m_pAdaptor->real2Normed(real) -
                                      m_fAppliedOffset.load(std::memory_order_relaxed));
     return m_pAdaptor->normed2Real(normed);
@@ -173,7 +176,8 @@ void Parameter<T>::sendToAudioData(T value)
     m_fAppliedOffset.store(sum - normed, std::memory_order_relaxed);
     const T real = m_pAdaptor->normed2Real(sum);
     QZ::VANE::AUDIO::RackBlocker blocker;
-    m_pAdaptor->onValueChanged(getAudioData(blocker), real);
+    if (ComponentAudioData* data = getAudioData(blocker))
+        m_pAdaptor->onValueChanged(data, real);
 }
 
 template <typename T>
