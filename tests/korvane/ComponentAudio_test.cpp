@@ -50,27 +50,7 @@ TEST(ComponentAudioData, InPlaceNewBuildsAFreshCopy)
     EXPECT_EQ(unit.getInternalAudioDataCopy()->getAudioUnit(), &unit);
 }
 
-class ComponentAudioTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_component = new ParamComponent();
-        m_component->setDatabase(m_db.handle());
-        m_component->createComponentParts();
-        m_component->init();
-        m_unit = m_component->unit();
-        m_unit->registerParameters();
-        m_unit->setDefaultParamValues();
-        m_component->resume(); // as the rack model does for a new component
-        m_data = &m_unit->internalCopy();
-    }
-    void TearDown() override { delete m_component; }
-
-    FakeDatabase m_db;
-    ParamComponent* m_component = nullptr;
-    ParamAU* m_unit = nullptr;
-    ParamAudioData* m_data = nullptr;
-};
+using ComponentAudioTest = ParamComponentTest<true>;
 
 TEST_F(ComponentAudioTest, DatabaseReachesTheInternalCopy)
 {

@@ -13,6 +13,7 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/FadeGains_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
+#include "src/database/Database_DB.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,14 +37,19 @@ class FakeDatabase : public DatabaseLink,
                      public SoundDatabaseLink,
                      public ComponentsDatabaseLink {
 public:
+    // The components get a real Database; the resolver leads from it to
+    // this stand-in of its neighbours.
     FakeDatabase()
     {
-        DatabaseLink::setResolver([](QZ::VANE::DB::Database* database) {
-            return reinterpret_cast<DatabaseLink*>(database);
+        s_pCurrent.store(this);
+        DatabaseLink::setResolver([](QZ::VANE::DB::Database* database) -> DatabaseLink* {
+            FakeDatabase* current = s_pCurrent.load();
+            return current != nullptr && database == &current->m_aDatabase ? current : nullptr;
         });
     }
+    ~FakeDatabase() override { s_pCurrent.store(nullptr); }
 
-    QZ::VANE::DB::Database* handle() { return reinterpret_cast<QZ::VANE::DB::Database*>(static_cast<DatabaseLink*>(this)); }
+    QZ::VANE::DB::Database* handle() { return &m_aDatabase; }
 
     // DatabaseLink
     float getSampleRate() const override { return m_fSampleRate.load(); }
@@ -110,6 +116,8 @@ public:
         return m_aAutomation.size();
     }
 
+    static inline std::atomic<FakeDatabase*> s_pCurrent{nullptr};
+    QZ::VANE::DB::Database m_aDatabase;
     std::atomic<float> m_fSampleRate{44100.0f};
     std::mutex m_aMutex;
     std::vector<ParameterBase*> m_aAutomation;
@@ -140,6 +148,21 @@ void loadFromBytes(std::vector<uint8_t> bytes, Load load)
     QZ::GP::MemoryStream stream;
     stream.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     load(static_cast<QZ::GP::Stream&>(stream));
+}
+
+// What the rack model does to a new component: database, parts, init and
+// registrations; with setUp also what inserting it adds (defaults, resume).
+inline void configureComponent(Component* component, FakeDatabase& database, bool setUp)
+{
+    component->setDatabase(database.handle());
+    component->createComponentParts();
+    component->init();
+    component->getAudio()->registerParameters();
+    component->getAudio()->registerModulators();
+    if (setUp) {
+        component->getAudio()->setDefaultParamValues();
+        component->resume();
+    }
 }
 
 // --- The host input: the first component, copies the host's input. ---
@@ -269,14 +292,10 @@ public:
     // Configuration by the rack model: ID, rack, parts, init, registrations.
     void configure(Component* component)
     {
-        component->setDatabase(m_pDatabase->handle());
         m_uIDCounter += 100;
         component->setID(m_uIDCounter);
         component->setRack(nullptr);
-        component->createComponentParts();
-        component->init();
-        component->getAudio()->registerParameters();
-        component->getAudio()->registerModulators();
+        configureComponent(component, *m_pDatabase, false);
     }
 
     // Configures a new component, links it at the end of the chain and sets

@@ -80,15 +80,7 @@ protected:
     }
     void TearDown() override { delete m_component; }
 
-    void configure(Component* c)
-    {
-        c->setDatabase(m_db.handle());
-        c->createComponentParts();
-        c->init();
-        c->getAudio()->registerParameters();
-        c->getAudio()->setDefaultParamValues();
-        c->resume();
-    }
+    void configure(Component* c) { configureComponent(c, m_db, true); }
 
     FakeDatabase m_db;
     PanelComponent* m_component = nullptr;

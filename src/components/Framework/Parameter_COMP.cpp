@@ -181,19 +181,27 @@ void Parameter<T>::sendToAudioData(T value)
 }
 
 template <typename T>
+void Parameter<T>::commitValue(T value, bool toAudioData)
+{
+    m_aCachedValue.store(value, std::memory_order_relaxed);
+    if (toAudioData) {
+        sendToAudioData(value);
+        if (!hasFlag(kSilent))
+            sendAutomationEvent();
+    }
+    if (m_pComponent != nullptr)
+        m_pComponent->onParameterChanged(this);
+    setChangeMask(0xFFFFFFFFu);
+}
+
+template <typename T>
 void Parameter<T>::writeValue(T value)
 {
     value = limitToRange(value);
     const T current = readValue();
     if (same(current, value) && same(m_aCachedValue.load(std::memory_order_relaxed), value))
         return;
-    m_aCachedValue.store(value, std::memory_order_relaxed);
-    sendToAudioData(value);
-    if (!hasFlag(kSilent))
-        sendAutomationEvent();
-    if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
-    setChangeMask(0xFFFFFFFFu);
+    commitValue(value, true);
 }
 
 template <typename T>
@@ -201,13 +209,7 @@ void Parameter<T>::applyDefault(T value)
 {
     value = limitToRange(value);
     m_aDefault = value;
-    m_aCachedValue.store(value, std::memory_order_relaxed);
-    sendToAudioData(value);
-    if (!hasFlag(kSilent))
-        sendAutomationEvent();
-    if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
-    setChangeMask(0xFFFFFFFFu);
+    commitValue(value, true);
 }
 
 template <typename T>
@@ -232,15 +234,9 @@ void Parameter<T>::updateInternalValue()
     const T value = readValue();
     if (same(value, m_aCachedValue.load(std::memory_order_relaxed)))
         return;
-    m_aCachedValue.store(value, std::memory_order_relaxed);
-    if (!hasFlag(kEngineOwned)) {
-        sendToAudioData(value);
-        if (!hasFlag(kSilent))
-            sendAutomationEvent();
-    }
-    if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
-    setChangeMask(0xFFFFFFFFu);
+    // An engine-owned value is taken over without writing it back or
+    // reporting it.
+    commitValue(value, !hasFlag(kEngineOwned));
 }
 
 template <typename T>
