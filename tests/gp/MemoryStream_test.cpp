@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/mman.h>
 #include <vector>
 
 using QZ::GP::IStorage;
@@ -223,4 +224,28 @@ TEST(MemoryStream, WritesThenReadsBackThroughItsOwnStorage)
     EXPECT_EQ(reader.getMemoryStorage().getStatus(), IStorage::eEnd);
     reader.deInit();
     EXPECT_EQ(reader.getMemoryStorage().getStatus(), IStorage::eClosed);
+}
+
+TEST(MemoryStorage, PositionsPastFourGiBOnAnExternalBuffer)
+{
+    // Address space only: pages are touched just where the test writes.
+    const uint64_t size = (uint64_t(5) << 30);
+    void* space = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (space == MAP_FAILED)
+        GTEST_SKIP() << "no address space for the test";
+    {
+        QZ::GP::MemoryStream stream;
+        stream.init(IStorage::eReadWrite, space, size);
+        const int64_t far = (int64_t(9) << 29); // 4.5 GiB
+        stream.getMemoryStorage().seek(far, IStorage::eFromBegin);
+        EXPECT_EQ(stream.getPos(), far);
+        stream.writeU32(0xA1B2C3D4);
+        EXPECT_EQ(stream.getPos(), far + 4);
+        stream.getMemoryStorage().seek(-4, IStorage::eFromCurrent);
+        EXPECT_EQ(stream.readU32(), 0xA1B2C3D4u);
+        EXPECT_EQ(stream.getMemoryStorage().getRemaining(), static_cast<int64_t>(size) - far - 4);
+        stream.getMemoryStorage().seek(-1, IStorage::eFromEnd);
+        EXPECT_EQ(stream.getPos(), static_cast<int64_t>(size) - 1);
+    }
+    ::munmap(space, size);
 }
