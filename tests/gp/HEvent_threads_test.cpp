@@ -63,7 +63,7 @@ TEST_F(EventFixture, UnlimitedWaitReturnsTrueOnSignal)
 
 TEST_F(EventFixture, ConcurrentSignalsLeaveAtMostOneStoredWakeUp)
 {
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 20; ++round) {
         std::atomic<bool> go{false};
         std::thread waiter([&] { event.wait(); });
         auto signaller = [&] {

@@ -71,15 +71,28 @@ TEST(Thread, StartsJoinsAndRunsOnItsOwnThread)
 TEST(Thread, EveryPriorityClassStartsWithTheDefaultPolicy)
 {
     // The priority table reaches no scheduler here: every class must start.
+    struct Holding : Thread {
+        QZ::GP::HEvent release;
+        std::atomic<int> ran{0};
+        void run() override
+        {
+            release.wait();
+            ran.fetch_add(1);
+        }
+    };
     for (int c = 0; c < 8; ++c) {
-        CountingThread t;
+        Holding t;
+        ASSERT_TRUE(t.release.create(true));
         ASSERT_TRUE(t.startThread(ThreadDefinitions::ePriority(c))) << c;
         EXPECT_EQ(t.getPriorityClass(), c);
+        EXPECT_EQ(t.getSchedulerPriority(), ThreadDefinitions::Priority(c));
         EXPECT_EQ(t.getThreadHandle().getPriority().get(), 0);
         EXPECT_EQ(t.getThreadHandle().setPriority(ThreadDefinitions::Priority(c)), 0);
+        t.release.signal();
         t.joinThread();
         EXPECT_FALSE(t.isThreadAttached());
         EXPECT_EQ(t.ran.load(), 1);
+        t.release.destroy();
     }
 }
 

@@ -78,20 +78,27 @@ TEST(SemaphoreImplPosix, HandsCountsToBlockedThreadsInBlockingOrder)
     s.destroy();
 }
 
-TEST(SemaphoreImplPosix, TimedOutWaiterDoesNotTakeALaterCount)
+TEST(SemaphoreImplPosix, TimedOutWaiterLeavesTheQueueToTheNextOne)
 {
     SemaphoreImplPosix s;
     ASSERT_TRUE(s.create());
+    std::atomic<bool> earlyDone{false};
     std::atomic<bool> second{false};
-    std::thread early([&] { EXPECT_EQ(s.timedWait(0, 30000000), SemaphoreImplPosix::eWaitTimedOut); });
+    std::thread early([&] {
+        EXPECT_EQ(s.timedWait(0, 200000000), SemaphoreImplPosix::eWaitTimedOut);
+        earlyDone = true;
+    });
     waitUntilBlocked(s, 1);
     std::thread late([&] {
         s.wait();
         second = true;
     });
-    waitUntilBlocked(s, 2);
-    early.join(); // times out and leaves the middle of nothing: late stays queued
-    EXPECT_EQ(s.getBlockedCount(), 1u);
+    // Both queued, the early one first (unless the machine is too slow to
+    // queue the second one within the early one's time-out).
+    while (s.getBlockedCount() < 2 && !earlyDone.load())
+        std::this_thread::yield();
+    early.join();
+    EXPECT_EQ(s.getBlockedCount(), 1u); // only the late one is left
     s.signal();
     late.join();
     EXPECT_TRUE(second.load());
