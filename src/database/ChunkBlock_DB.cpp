@@ -1,6 +1,7 @@
 #include "src/database/ChunkBlock_DB.h"
 
 #include <limits>
+#include <utility>
 
 namespace QZ::VANE::DB {
 
@@ -91,50 +92,39 @@ bool ChunkBlockWrite::close()
     return true;
 }
 
-void ChunkBlockWrite::afterCountedWrite()
+template <typename Write>
+ChunkBlockWrite& ChunkBlockWrite::writeCounted(Write write)
 {
+    ++m_iItemCount;
+    write(*m_pStream);
     if (m_iItemCount < 0 || !storageOk())
         throw ChunkBlockError();
+    return *this;
 }
 
 ChunkBlockWrite& ChunkBlockWrite::operator<<(int32_t value)
 {
-    ++m_iItemCount;
-    m_pStream->writeS32(value);
-    afterCountedWrite();
-    return *this;
+    return writeCounted([value](QZ::GP::Stream& s) { s.writeS32(value); });
 }
 
 ChunkBlockWrite& ChunkBlockWrite::operator<<(uint32_t value)
 {
-    ++m_iItemCount;
-    m_pStream->writeU32(value);
-    afterCountedWrite();
-    return *this;
+    return writeCounted([value](QZ::GP::Stream& s) { s.writeU32(value); });
 }
 
 ChunkBlockWrite& ChunkBlockWrite::operator<<(float value)
 {
-    ++m_iItemCount;
-    m_pStream->writeF32(value);
-    afterCountedWrite();
-    return *this;
+    return writeCounted([value](QZ::GP::Stream& s) { s.writeF32(value); });
 }
 
 ChunkBlockWrite& ChunkBlockWrite::operator<<(const std::string& value)
 {
-    ++m_iItemCount;
-    m_pStream->writeString(value);
-    afterCountedWrite();
-    return *this;
+    return writeCounted([&value](QZ::GP::Stream& s) { s.writeString(value); });
 }
 
 ChunkBlockWrite& ChunkBlockWrite::operator<<(const char* value)
 {
-    ++m_iItemCount;
-    m_pStream->writeShortCString(value);
-    afterCountedWrite();
-    return *this;
+    return writeCounted([value](QZ::GP::Stream& s) { s.writeShortCString(value); });
 }
 
 // ------------------------------------------------------------ ChunkBlockRead
@@ -199,7 +189,8 @@ void ChunkBlockRead::checkReadState() const
         throw ChunkBlockError();
 }
 
-bool ChunkBlockRead::takeCounted()
+template <typename T, typename Read>
+bool ChunkBlockRead::readCounted(T& value, Read read)
 {
     if (m_iItemCount == 0)
         return false;
@@ -208,67 +199,43 @@ bool ChunkBlockRead::takeCounted()
     if (storagePos() >= m_iEndPos)
         return false;
     --m_iItemCount;
-    return true;
-}
-
-void ChunkBlockRead::afterCountedRead() const
-{
+    T v = read(*m_pStream);
     checkReadState();
     // A value that ran past the block's end means count and end disagree.
     if (storagePos() > m_iEndPos)
         throw ChunkBlockError();
+    value = std::move(v);
+    return true;
 }
 
 bool ChunkBlockRead::operator>>(int32_t& value)
 {
-    if (!takeCounted())
-        return false;
-    const int32_t v = m_pStream->readS32();
-    afterCountedRead();
-    value = v;
-    return true;
+    return readCounted(value, [](QZ::GP::Stream& s) { return s.readS32(); });
 }
 
 bool ChunkBlockRead::operator>>(uint32_t& value)
 {
-    if (!takeCounted())
-        return false;
-    const uint32_t v = m_pStream->readU32();
-    afterCountedRead();
-    value = v;
-    return true;
+    return readCounted(value, [](QZ::GP::Stream& s) { return s.readU32(); });
 }
 
 bool ChunkBlockRead::operator>>(float& value)
 {
-    if (!takeCounted())
-        return false;
-    const float v = m_pStream->readF32();
-    afterCountedRead();
-    value = v;
-    return true;
+    return readCounted(value, [](QZ::GP::Stream& s) { return s.readF32(); });
 }
 
 bool ChunkBlockRead::operator>>(std::string& value)
 {
-    if (!takeCounted())
-        return false;
-    std::string v = m_pStream->readString();
-    afterCountedRead();
-    value = std::move(v);
-    return true;
+    return readCounted(value, [](QZ::GP::Stream& s) { return s.readString(); });
 }
 
 bool ChunkBlockRead::readShortCString(std::string& value)
 {
-    if (!takeCounted())
-        return false;
-    char* raw = m_pStream->readShortCString();
-    std::string v(raw ? raw : "");
-    delete[] raw;
-    afterCountedRead();
-    value = std::move(v);
-    return true;
+    return readCounted(value, [](QZ::GP::Stream& s) {
+        char* raw = s.readShortCString();
+        std::string v(raw ? raw : "");
+        delete[] raw;
+        return v;
+    });
 }
 
 } // namespace QZ::VANE::DB

@@ -87,7 +87,9 @@ public:
 private:
     // Returns false (leaving the storage in error) when the close failed.
     bool close();
-    void afterCountedWrite();
+    // Counts one value, writes it, and tests the count and the storage.
+    template <typename Write>
+    ChunkBlockWrite& writeCounted(Write write);
 
     bool m_bOpen = false;
 };
@@ -120,10 +122,11 @@ public:
 
 private:
     bool stateOk() const;
-    // Steps 1-3 of a counted read: whether one is left; takes it off the count.
-    bool takeCounted();
-    // After a counted read: the state test plus "still inside the block".
-    void afterCountedRead() const;
+    // Takes one counted value off the count and reads it; false when none is
+    // left. After the read: the state test, and the value must not have run
+    // past the block's end.
+    template <typename T, typename Read>
+    bool readCounted(T& value, Read read);
     bool close();
 
     bool m_bOpen = false;

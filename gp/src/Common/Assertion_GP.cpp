@@ -1,21 +1,34 @@
 #include "gp/src/Common/Assertion_GP.h"
 
+#include "gp/src/Common/Message_GP.h"
+#include "gp/src/Common/StringHelpers_GP.h"
+#include "platform/debug/DebuggerPosix.h"
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace QZ::GP {
 
 namespace {
 volatile bool s_falseConstant = false;
+// Handlers and caption are set at start-up, before other threads run.
 Assertion::Handler s_preHandler = nullptr;
 Assertion::Handler s_terminationHandler = nullptr;
 const char* s_caption = nullptr;
-int s_reentry = 1;
+// 1 while no failure is being reported; a failure on any thread may come here.
+std::atomic<int32_t> s_reentry{1};
 } // namespace
 
 bool getFalseConstantInternal()
 {
     return s_falseConstant;
+}
+
+void InvokeDebugger()
+{
+    DETAIL::DebuggerPosix::breakIn();
 }
 
 Assertion::Handler Assertion::setPreHandler(Handler handler)
@@ -44,20 +57,41 @@ const char* Assertion::getCaption()
     return s_caption ? s_caption : "QZ GP Library Runtime Error";
 }
 
-void Assertion::DoFail(const char* file, int line, const char* message)
+void Assertion::formatText(char (&text)[s_maxTextLength + 1], const char* file, int line, const char* message)
 {
-    if (--s_reentry < 0)
-        ++s_reentry;
-    if (s_preHandler)
-        s_preHandler();
-    char text[1024];
+    if (file == nullptr)
+        file = "";
     if (message)
         std::snprintf(text, sizeof text, "Error %s:%d\n\n%s", file, line, message);
     else
         std::snprintf(text, sizeof text, "Error %s:%d", file, line);
-    std::fprintf(stderr, "%s\n%s\n", getCaption(), text);
-    if (s_terminationHandler)
-        s_terminationHandler();
+}
+
+void Assertion::DoFail(const char* file, int line, const char* message)
+{
+    bool reentered = false;
+    if (--s_reentry < 0) {
+        // Reported while another failure is being reported.
+        ++s_reentry;
+        reentered = true;
+        InvokeDebugger();
+    }
+    // A re-entered failure skips the handlers and the box, one of which has
+    // just failed: running them again would recurse without end.
+    if (!reentered && s_preHandler)
+        s_preHandler();
+
+    char text[s_maxTextLength + 1];
+    formatText(text, file, line, message);
+    if (reentered) {
+        const std::string out = makePlatformString(text, eStringEncodingMacRoman) + "\n";
+        std::fputs(out.c_str(), stderr);
+        std::fflush(stderr);
+    } else {
+        Message::show(text, Message::eOK, Message::eButtonNone);
+        if (s_terminationHandler)
+            s_terminationHandler();
+    }
     std::exit(1);
 }
 

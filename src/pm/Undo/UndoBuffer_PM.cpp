@@ -166,6 +166,15 @@ void UndoBuffer::destroyAndRethrow(UndoCommand* command)
     throw;
 }
 
+bool UndoBuffer::doOwnedCommand(UndoCommand* command)
+{
+    try {
+        return doCommand(command);
+    } catch (...) {
+        destroyAndRethrow(command);
+    }
+}
+
 void UndoBuffer::removeFromUndoStack(UndoCommand* command)
 {
     auto it = std::find(m_aUndoStack.begin(), m_aUndoStack.end(), command);
@@ -190,11 +199,7 @@ bool UndoBuffer::addCommand(UndoCommand* command, bool log)
             return true;
         }
         if (m_pCurrentTransaction) {
-            try {
-                doCommand(command);
-            } catch (...) {
-                destroyAndRethrow(command);
-            }
+            doOwnedCommand(command);
             m_pCurrentTransaction->addSubCommand(command);
             return true;
         }
@@ -221,11 +226,7 @@ bool UndoBuffer::addCommand(UndoCommand* command, bool log)
     if (isInAction() && m_bEnabled && log) {
         // A command arrived while another one is being performed: it takes
         // effect but cannot be recorded in the right place.
-        try {
-            doCommand(command);
-        } catch (...) {
-            destroyAndRethrow(command);
-        }
+        doOwnedCommand(command);
         std::string name = command->getName();
         destroy(command);
         if (m_bThrowExceptions)
@@ -234,11 +235,7 @@ bool UndoBuffer::addCommand(UndoCommand* command, bool log)
     }
 
     // Inactive, disabled or not logging: the command takes effect only.
-    try {
-        doCommand(command);
-    } catch (...) {
-        destroyAndRethrow(command);
-    }
+    doOwnedCommand(command);
     destroy(command);
     return false;
 }
@@ -274,37 +271,38 @@ bool UndoBuffer::doCommand()
 
 bool UndoBuffer::undoCommand()
 {
-    endSequence();
-    if (!m_bActive)
-        return false;
-    auto scope = inActionScope(this);
-    if (m_aUndoStack.empty())
-        return false;
-    UndoCommand* command = m_aUndoStack.front();
-    if (command->undoCommand()) {
-        exchangeCommand(m_aRedoStack, m_aUndoStack);
-        onUnDo();
-        return true;
-    }
-    command->redoCommand();
-    return false;
+    return stepHistory(true);
 }
 
 bool UndoBuffer::redoCommand()
+{
+    return stepHistory(false);
+}
+
+bool UndoBuffer::stepHistory(bool undo)
 {
     endSequence();
     if (!m_bActive)
         return false;
     auto scope = inActionScope(this);
-    if (m_aRedoStack.empty())
+    CommandList& from = undo ? m_aUndoStack : m_aRedoStack;
+    CommandList& to = undo ? m_aRedoStack : m_aUndoStack;
+    if (from.empty())
         return false;
-    UndoCommand* command = m_aRedoStack.front();
-    if (command->redoCommand()) {
-        exchangeCommand(m_aUndoStack, m_aRedoStack);
-        onReDo();
+    UndoCommand* command = from.front();
+    if (undo ? command->undoCommand() : command->redoCommand()) {
+        exchangeCommand(to, from);
+        if (undo)
+            onUnDo();
+        else
+            onReDo();
         return true;
     }
-    command->undoCommand();
+    // A failed step is compensated by the opposite one; the stacks stay.
+    if (undo)
+        command->redoCommand();
+    else
+        command->undoCommand();
     return false;
 }
 
@@ -375,6 +373,12 @@ void UndoBuffer::doAsyncWork()
     }
 }
 
+void UndoBuffer::waitForWorker()
+{
+    QZ_GP_DEBUG_ASSERT(!m_aLock.isOwnedByCurrentThread(), "Waiting for the undo worker while holding its lock");
+    m_aWorker.waitIdle();
+}
+
 void UndoBuffer::reset()
 {
     lockCriticalSection();
@@ -405,20 +409,12 @@ bool UndoBuffer::enterTransaction(UndoTransaction* transaction)
     transaction->setParentTransaction(m_pCurrentTransaction);
     transaction->setUndoBuffer(this);
     if (isInAction() || !m_bActive || !m_bEnabled) {
-        try {
-            doCommand(transaction);
-        } catch (...) {
-            destroyAndRethrow(transaction);
-        }
+        doOwnedCommand(transaction);
         destroy(transaction);
         return false;
     }
     if (m_pCurrentTransaction) {
-        try {
-            doCommand(transaction);
-        } catch (...) {
-            destroyAndRethrow(transaction);
-        }
+        doOwnedCommand(transaction);
         m_pCurrentTransaction->addSubCommand(transaction);
     } else if (!addCommand(transaction, true)) {
         return false; // refused and destroyed
@@ -497,11 +493,7 @@ void UndoBuffer::startSequence(UndoCommand* command)
 
 void UndoBuffer::addToSequence(UndoCommand* command)
 {
-    try {
-        doCommand(command);
-    } catch (...) {
-        destroyAndRethrow(command);
-    }
+    doOwnedCommand(command);
     if (m_pCurrentSequence->getNumSubCommands() > 1)
         destroy(m_pCurrentSequence->popLastInsertedSubCommand());
     m_pCurrentSequence->addSubCommand(command);

@@ -129,8 +129,9 @@ public:
     // Inactive and disabled, history empty.
     void deInit();
 
-    // Waits until the worker has served every request given so far.
-    void waitForWorker() { m_aWorker.waitIdle(); }
+    // Waits until the worker has served every request given so far. The
+    // worker needs the lock: never call this while holding it.
+    void waitForWorker();
 
     // ---- transactions
     bool enterTransaction(UndoTransaction* transaction);
@@ -152,9 +153,14 @@ public:
 
 private:
     bool recording(bool log) const;
+    // Undo (true) or redo (false) of the front command of the stack.
+    bool stepHistory(bool undo);
     // Destroys the command and passes the exception on: the buffer owns every
     // command handed to it, also when its performance throws.
     [[noreturn]] void destroyAndRethrow(UndoCommand* command);
+    // doCommand for a command the buffer owns: when it throws, the command is
+    // destroyed and the exception passed on.
+    bool doOwnedCommand(UndoCommand* command);
     void removeFromUndoStack(UndoCommand* command);
 
     QZ::VANE::TOOLS::AsyncWorker<UndoBuffer> m_aWorker;

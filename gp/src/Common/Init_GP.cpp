@@ -1,0 +1,95 @@
+#include "gp/src/Common/Init_GP.h"
+
+#include "gp/src/Common/Assertion_GP.h"
+#include "gp/src/Common/CriticalSection_GP.h"
+#include "gp/src/Common/Registry_GP.h"
+#include "gp/src/Common/ServiceSequence_GP.h"
+#include "gp/src/Common/Thread_GP.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+
+#include <iterator>
+
+namespace QZ::GP {
+
+namespace {
+
+// The failure source that the version and re-start checks report.
+constexpr const char* s_source = "gp/src/Common/Init_GP";
+
+bool s_initialised = false;
+
+using DETAIL::ServiceSequence;
+
+// In start order. The preference store is started by the application right
+// after the library, and stopped here.
+const ServiceSequence::tService s_services[] = {
+    {"CriticalSection", &CriticalSection::staticInit, &CriticalSection::staticDeInit},
+    {"Thread", &Thread::staticInit, &Thread::staticDeInit},
+    {"FileTypeManager", &FileTypeManager::init, &FileTypeManager::deInit},
+    {"Registry", nullptr, [] { Registry::deInit(); }},
+};
+
+enum : size_t { eCriticalSection, eThread, eFileTypeManager, eRegistry };
+
+const size_t s_stopOrder[] = {eRegistry, eFileTypeManager, eThread, eCriticalSection};
+
+ServiceSequence& sequence()
+{
+    static ServiceSequence s_sequence(s_services, std::size(s_services), s_stopOrder, std::size(s_stopOrder));
+    return s_sequence;
+}
+
+} // namespace
+
+bool Lib::init(int version, int flavour)
+{
+    if (s_initialised)
+        Assertion::DoFail(s_source, __LINE__, nullptr);
+    checkVersionAndFlavour(version, flavour);
+    if (!sequence().start())
+        return false;
+    s_initialised = true;
+    return true;
+}
+
+void Lib::deInit()
+{
+    sequence().stop();
+    s_initialised = false;
+}
+
+bool Lib::isInitialised()
+{
+    return s_initialised;
+}
+
+void Lib::checkVersionAndFlavour(int version, int flavour)
+{
+    const auto bits = static_cast<uint32_t>(flavour);
+    if (version != s_compiledVersion)
+        Assertion::DoFail(s_source, __LINE__, nullptr);
+    if ((bits & 0xFFFFu) != static_cast<uint32_t>(s_compiledFlavour))
+        Assertion::DoFail(s_source, __LINE__, nullptr);
+    if ((bits >> 16) != 0)
+        Assertion::DoFail(s_source, __LINE__, nullptr);
+}
+
+std::vector<const char*> Lib::getStartOrder()
+{
+    std::vector<const char*> names;
+    for (const auto& service : s_services) {
+        if (service.start)
+            names.push_back(service.name);
+    }
+    return names;
+}
+
+std::vector<const char*> Lib::getStopOrder()
+{
+    std::vector<const char*> names;
+    for (size_t i : s_stopOrder)
+        names.push_back(s_services[i].name);
+    return names;
+}
+
+} // namespace QZ::GP

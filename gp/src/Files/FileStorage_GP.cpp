@@ -1,0 +1,187 @@
+#include "gp/src/Files/FileStorage_GP.h"
+
+#include "gp/src/Files/FileManager_GP.h"
+#include "platform/files/FileIOPosix.h"
+#include "platform/files/FileSystemPosix.h"
+
+#include <exception>
+#include <sys/stat.h>
+
+namespace QZ::GP {
+
+FileStorage::FileStorage() = default;
+
+FileStorage::~FileStorage()
+{
+    if (m_eStatus == eClosed)
+        return;
+    // A write abandoned by an exception must not replace the previous file.
+    if (!m_strTempPath.empty() && std::uncaught_exceptions() > m_nUncaughtAtOpen)
+        discard();
+    else
+        close();
+}
+
+bool FileStorage::open(const FileName& name, eAccessMode mode)
+{
+    if (m_eStatus != eClosed)
+        close();
+
+    std::string path;
+    switch (mode) {
+    case eWrite: {
+        if (!name.isFile() || name.getType().isNull())
+            return false;
+        path = name.getSystemPath(true);
+        m_pFile = FileIOPosix::createTempBeside(path, m_strTempPath);
+        if (m_pFile != nullptr) {
+            m_strTargetPath = path;
+            // Extended attributes are optional: a file system without them
+            // simply keeps no type code.
+            FileSystemPosix::setTypeCreator(m_strTempPath, FileTypeManager::getDefaultMacMagic(name.getType()),
+                                            FileTypeManager::m_sApplicationSignature);
+        } else {
+            m_strTempPath.clear();
+        }
+        break;
+    }
+    case eReadWrite:
+        FileManager::createFile(name);
+        path = name.getSystemPath(true);
+        m_pFile = FileIOPosix::openRegular(path, true);
+        break;
+    case eRead:
+        path = name.getSystemPath(true);
+        m_pFile = FileIOPosix::openRegular(path, false);
+        break;
+    default:
+        return false;
+    }
+
+    if (m_pFile == nullptr) {
+        m_eStatus = eError;
+        return false;
+    }
+    m_eStatus = eOk;
+    m_eAccessMode = mode;
+    m_fileName = name;
+    m_nUncaughtAtOpen = std::uncaught_exceptions();
+    return true;
+}
+
+bool FileStorage::close()
+{
+    if (m_eStatus == eClosed)
+        return true;
+    bool ok = true;
+    if (m_pFile != nullptr) {
+        if (!m_strTempPath.empty()) {
+            if (isOk())
+                ok = FileIOPosix::commitTemp(m_pFile, m_strTempPath, m_strTargetPath);
+            else {
+                FileIOPosix::discardTemp(m_pFile, m_strTempPath);
+                ok = false;
+            }
+        } else {
+            ok = std::fclose(m_pFile) == 0 && m_eStatus != eError;
+        }
+    } else {
+        ok = false;
+    }
+    m_pFile = nullptr;
+    m_strTempPath.clear();
+    m_strTargetPath.clear();
+    m_eAccessMode = eNoAccess;
+    m_eStatus = eClosed;
+    m_fileName.reset();
+    return ok;
+}
+
+void FileStorage::discard()
+{
+    if (!m_strTempPath.empty()) {
+        FileIOPosix::discardTemp(m_pFile, m_strTempPath);
+        m_pFile = nullptr;
+        m_strTempPath.clear();
+    }
+    close();
+}
+
+int FileStorage::flush()
+{
+    return m_pFile != nullptr ? std::fflush(m_pFile) : EOF;
+}
+
+uint64_t FileStorage::read(void* buffer, uint64_t count)
+{
+    if (!isOk() || m_pFile == nullptr)
+        return 0;
+    const size_t got = std::fread(buffer, 1, size_t(count), m_pFile);
+    if (got < count)
+        m_eStatus = eError;
+    else if (std::feof(m_pFile))
+        m_eStatus = eEnd;
+    return got;
+}
+
+uint64_t FileStorage::write(const void* buffer, uint64_t count)
+{
+    if (!isOk() || m_pFile == nullptr)
+        return 0;
+    if (std::fwrite(buffer, 1, size_t(count), m_pFile) == count) {
+        m_eStatus = eOk;
+        return count;
+    }
+    m_eStatus = eError;
+    return 0;
+}
+
+int64_t FileStorage::getPos() const
+{
+    if (m_pFile == nullptr)
+        return -1;
+    const off_t pos = ::ftello(m_pFile);
+    if (pos < 0)
+        const_cast<FileStorage*>(this)->m_eStatus = eError;
+    return int64_t(pos);
+}
+
+int64_t FileStorage::seek(int64_t offset, eSeekMode mode)
+{
+    if (m_pFile == nullptr)
+        return -1;
+    int origin;
+    switch (mode) {
+    case eFromBegin:
+        origin = SEEK_SET;
+        break;
+    case eFromCurrent:
+        if (!isOk())
+            return getPos();
+        origin = SEEK_CUR;
+        break;
+    case eFromEnd:
+        origin = SEEK_END;
+        break;
+    default:
+        return getPos();
+    }
+    if (::fseeko(m_pFile, off_t(offset), origin) != 0)
+        m_eStatus = eError;
+    else if (!isOk())
+        m_eStatus = eOk;
+    return getPos();
+}
+
+int64_t FileStorage::getRemaining() const
+{
+    if (m_pFile == nullptr || m_eAccessMode != eRead)
+        return -1;
+    struct stat st;
+    const off_t pos = ::ftello(m_pFile);
+    if (pos < 0 || ::fstat(::fileno(m_pFile), &st) != 0)
+        return -1;
+    return st.st_size > pos ? int64_t(st.st_size - pos) : 0;
+}
+
+} // namespace QZ::GP

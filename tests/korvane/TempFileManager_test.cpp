@@ -1,0 +1,206 @@
+#include "src/database/TempFileManager_DB.h"
+
+#include "gp/src/Common/Registry_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using namespace QZ::VANE::DB;
+using QZ::GP::FileName;
+using QZ::GP::FileTypeHandle;
+using QZ::GP::Registry;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string hfs(const fs::path& p)
+{
+    return FileName::POSIX2HFSPath(p.string());
+}
+
+std::time_t fixedTime(std::time_t*)
+{
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 5; // June
+    t.tm_mday = 30;
+    t.tm_hour = 21;
+    t.tm_min = 49;
+    t.tm_sec = 8;
+    return timegm(&t);
+}
+
+std::vector<std::string> lines(const fs::path& file)
+{
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+void touch(const fs::path& p)
+{
+    std::ofstream(p) << "data";
+}
+
+struct TempFileManagerTest : ::testing::Test {
+    fs::path root;
+    void SetUp() override
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        root = korvane_test::freshFolder("tempfiles");
+        ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-tempfiles"));
+        Registry::set("TempDir", std::string(), Registry::eSetApplication);
+        Registry::set("InstallDir", std::string(), Registry::eSetApplication);
+    }
+    void TearDown() override
+    {
+        TempFileManager::deInit();
+        TempFileManager::setTimeSource(nullptr);
+        Registry::deInit();
+    }
+    // Initialises the manager over a folder below root.
+    fs::path initIn(const std::string& sub)
+    {
+        Registry::set("TempDir", hfs(root) + ":" + sub, Registry::eSetApplication);
+        TempFileManager::init();
+        return root / sub;
+    }
+};
+
+} // namespace
+
+TEST_F(TempFileManagerTest, FolderFromTempDirIsCreatedLevelByLevel)
+{
+    Registry::set("TempDir", hfs(root) + ":Data:Scratch", Registry::eSetApplication);
+    TempFileManager::init();
+    EXPECT_TRUE(TempFileManager::isInitialized());
+    EXPECT_EQ(TempFileManager::getPath().getPath(), hfs(root) + ":Data:Scratch:");
+    EXPECT_TRUE(fs::is_directory(root / "Data" / "Scratch"));
+}
+
+TEST_F(TempFileManagerTest, DefaultFolderIsTempInTheInstallFolder)
+{
+    Registry::set("InstallDir", hfs(root) + ":Apps:Amp:", Registry::eSetApplication);
+    TempFileManager::init();
+    EXPECT_TRUE(TempFileManager::isInitialized());
+    EXPECT_EQ(TempFileManager::getPath().getPath(), hfs(root) + ":Apps:Amp:Temp:");
+    EXPECT_TRUE(fs::is_directory(root / "Apps" / "Amp" / "Temp"));
+}
+
+TEST_F(TempFileManagerTest, UnusableFolderLeavesItUninitialised)
+{
+    TempFileManager::init(); // no TempDir, no InstallDir: just "Temp"
+    EXPECT_FALSE(TempFileManager::isInitialized());
+    EXPECT_TRUE(TempFileManager::getTempFileNameFast("wav", FileTypeHandle()).isEmpty());
+    EXPECT_TRUE(TempFileManager::getTempFileName("Deck", "wav", FileTypeHandle()).isEmpty());
+    EXPECT_FALSE(TempFileManager::hasLoggedFiles());
+}
+
+TEST_F(TempFileManagerTest, TimedNamesTakeTheNextFreeNumber)
+{
+    const fs::path dir = initIn("t");
+    TempFileManager::setTimeSource(&fixedTime);
+    const FileName a = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    EXPECT_EQ(a.getName(), "TapeDeck 1  Jun 30 21-49-08.wav");
+    EXPECT_TRUE(fs::exists(dir / a.getName())); // created, so nobody else gets it
+    const FileName b = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    EXPECT_EQ(b.getName(), "TapeDeck 1  Jun 30 21-49-08 - 2.wav");
+    const FileName c = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    EXPECT_EQ(c.getName(), "TapeDeck 1  Jun 30 21-49-08 - 3.wav");
+    EXPECT_EQ(lines(dir / "logfile.tmp"), (std::vector<std::string>{a.getFull(), b.getFull(), c.getFull()}));
+    EXPECT_TRUE(TempFileManager::hasLoggedFiles());
+    EXPECT_EQ(TempFileManager::makeTimedBody("Loop", fixedTime(nullptr) - 29 * 86400), "Loop Jun  1 21-49-08");
+}
+
+TEST_F(TempFileManagerTest, FastNamesAreNewDigitFilesInTheFolder)
+{
+    const fs::path dir = initIn("f");
+    std::set<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        const FileName n = TempFileManager::getTempFileNameFast("raw", FileTypeHandle());
+        ASSERT_TRUE(n.isFile());
+        EXPECT_EQ(n.getNameExt(), ".raw");
+        EXPECT_EQ(n.getNameBody().find_first_not_of("0123456789"), std::string::npos);
+        EXPECT_TRUE(fs::exists(dir / n.getName()));
+        names.insert(n.getName());
+    }
+    EXPECT_EQ(names.size(), 20u);
+    EXPECT_EQ(lines(dir / "logfile.tmp").size(), 20u);
+}
+
+TEST_F(TempFileManagerTest, CleanUpDeletesLoggedFilesThenTheLog)
+{
+    const fs::path dir = initIn("c");
+    const FileName kept = TempFileManager::getTempFileNameFast("wav", FileTypeHandle());
+    const FileName freed = TempFileManager::getTempFileName("Deck", "wav", FileTypeHandle());
+    TempFileManager::freeFile(freed);
+    EXPECT_FALSE(fs::exists(dir / freed.getName()));
+    touch(dir / "unrelated.wav");
+    TempFileManager::deInit();
+    EXPECT_FALSE(fs::exists(dir / kept.getName()));
+    EXPECT_FALSE(fs::exists(dir / "logfile.tmp"));
+    EXPECT_TRUE(fs::exists(dir / "unrelated.wav"));
+    EXPECT_FALSE(TempFileManager::hasLoggedFiles());
+    EXPECT_TRUE(TempFileManager::getTempFileNameFast("wav", FileTypeHandle()).isEmpty());
+}
+
+TEST_F(TempFileManagerTest, FilesAlreadyGoneLeaveOnlyTheLog)
+{
+    const fs::path dir = initIn("g");
+    for (int i = 0; i < 2; ++i)
+        fs::remove(dir / TempFileManager::getTempFileNameFast("wav", FileTypeHandle()).getName());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    TempFileManager::removeLoggedFiles();
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The log is data in a writable folder: what it names outside the folder,
+// behind links, or under names the manager never makes, survives.
+TEST_F(TempFileManagerTest, CleanUpTouchesOnlyTheManagersOwnFiles)
+{
+    const fs::path dir = initIn("s");
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    touch(outside / "123.wav");                                 // generated-looking, outside
+    touch(dir / "precious.wav");                                // inside, not a generated name
+    touch(outside / "target.wav");
+    fs::create_symlink(outside / "target.wav", dir / "456.wav"); // link out of the folder
+    fs::create_directory_symlink(outside, dir / "sub");          // folder link
+    touch(dir / "789.wav");                                      // a real leftover of a crash
+
+    const FileName leftover = hfs(dir / "789.wav");
+    {
+        std::ofstream log(dir / "logfile.tmp");
+        for (const fs::path& p : {outside / "123.wav", dir / "precious.wav", dir / "456.wav", dir / "sub" / "123.wav"})
+            log << hfs(p) << "\n";
+        log << leftover.getFull() << "\n";
+        log << std::string(1100, 'x') << "\n"; // an overlong line ends the reading
+        log << hfs(outside / "target.wav") << "\n";
+    }
+    TempFileManager::removeLoggedFiles();
+    EXPECT_TRUE(fs::exists(outside / "123.wav"));
+    EXPECT_TRUE(fs::exists(dir / "precious.wav"));
+    EXPECT_TRUE(fs::exists(outside / "target.wav"));
+    EXPECT_FALSE(fs::exists(dir / "789.wav"));
+    EXPECT_FALSE(fs::exists(dir / "logfile.tmp"));
+}
+
+TEST(TempFileManagerNames, GeneratedForms)
+{
+    for (const char* good : {"1804289383846930886168169257717816.wav", "123", "TapeDeck 1  Jun 30 21-49-08.wav",
+                             "Loop Jun  1 01-02-03 - 12.raw", " Dec 31 23-59-59"})
+        EXPECT_TRUE(TempFileManager::isGeneratedName(good)) << good;
+    for (const char* bad : {"precious.wav", "Jun 30 21-49-08.wav", "12a.wav", "Deck Foo 30 21-49-08.wav",
+                            "Deck Jun 30 21:49:08.wav", ""})
+        EXPECT_FALSE(TempFileManager::isGeneratedName(bad)) << bad;
+}
