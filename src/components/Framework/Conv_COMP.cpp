@@ -20,7 +20,10 @@ void format(std::string& text, const char* fmt, float value)
 // Comparisons are false for NaN, so a NaN reads as the "low" text.
 void choose(std::string& text, float x, const char* high, const char* low)
 {
-    text = x >= 0.5f ? high : low;
+    // clear + append rather than operator=(const char*): GCC 12 reports a
+    // false -Wrestrict for the latter at -O2.
+    text.clear();
+    text.append(x >= 0.5f ? high : low);
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+// A parameter of an effect wrapper bound to one setter of its effect.
+#pragma once
+
+#include "dsp/src/EffectParameterBase_DSP.h"
+
+#include <cstdio>
+
+namespace QZ::DSP {
+
+// Tag describes the parameter:
+//   struct TimeTag {
+//       using Effect = DelayEffect;
+//       static void send(Effect& effect, float value) { effect.setParamTime(value); }
+//       static void toString(float value, std::string& text);   // optional
+//   };
+// Without toString the value is shown with two decimals.
+template <class Tag>
+class EffectParameter : public EffectParameterBase {
+public:
+    using Effect = typename Tag::Effect;
+
+    EffectParameter(Effect* effect, const char* name, const char* id, int32_t unitCode, float defaultValue = 0.0f)
+        : EffectParameterBase(name, id, unitCode), m_pEffect(effect)
+    {
+        m_fDefaultValue = defaultValue;
+        m_fValue = defaultValue;
+    }
+
+    void sendToEngine() override { Tag::send(*m_pEffect, m_fValue); }
+
+    void getStringFromValue(std::string& text) override
+    {
+        if constexpr (requires(std::string& t) { Tag::toString(0.0f, t); }) {
+            Tag::toString(m_fValue, text);
+        } else {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(m_fValue));
+            text = buffer;
+        }
+    }
+
+    Effect* m_pEffect;
+};
+
+} // namespace QZ::DSP

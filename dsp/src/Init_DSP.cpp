@@ -1,0 +1,56 @@
+#include "dsp/src/Init_DSP.h"
+
+#include "dsp/src/SIMDVars_DSP.h"
+#include "gp/src/Common/Assertion_GP.h"
+#include "gp/src/Common/Init_GP.h"
+
+#include <cstdint>
+
+namespace QZ::DSP {
+
+namespace {
+
+// Failures name this file by its library path and a fixed line per check, so
+// that a report reads the same in every build.
+constexpr const char* c_source = "dsp/src/Init_DSP";
+constexpr int c_lineDoubleInit = 56;
+constexpr int c_lineVersion = 96;
+constexpr int c_lineFlavour = 99;
+constexpr int c_lineFlavourHighBits = 102;
+
+// The base library version and flavour this library was built against.
+constexpr int c_gpVersion = 0x01050001;
+constexpr int c_gpFlavour = 69;
+
+} // namespace
+
+bool Lib::s_bInitialized = false;
+
+bool Lib::init(int version, int flavour)
+{
+    if (s_bInitialized)
+        QZ::GP::Assertion::DoFail(c_source, c_lineDoubleInit, nullptr);
+    QZ::GP::Lib::checkVersionAndFlavour(c_gpVersion, c_gpFlavour);
+    checkVersionAndFlavour(version, flavour);
+    SIMDVars::init();
+    s_bInitialized = true;
+    return true;
+}
+
+void Lib::deInit()
+{
+    s_bInitialized = false;
+}
+
+void Lib::checkVersionAndFlavour(int version, int flavour)
+{
+    if (version != getCompiledVersion())
+        QZ::GP::Assertion::DoFail(c_source, c_lineVersion, nullptr);
+    const uint32_t bits = static_cast<uint32_t>(flavour);
+    if (static_cast<int16_t>(bits & 0xFFFFu) != getCompiledFlavour())
+        QZ::GP::Assertion::DoFail(c_source, c_lineFlavour, nullptr);
+    if ((bits & 0xFFFF0000u) != 0)
+        QZ::GP::Assertion::DoFail(c_source, c_lineFlavourHighBits, nullptr);
+}
+
+} // namespace QZ::DSP

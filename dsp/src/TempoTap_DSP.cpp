@@ -1,0 +1,98 @@
+#include "dsp/src/TempoTap_DSP.h"
+
+#include <chrono>
+#include <limits>
+
+namespace QZ::DSP {
+
+namespace {
+
+// (end - start) in whole milliseconds, truncated; 0 when end lies before start.
+uint64_t durationAsMS(uint64_t start, uint64_t end)
+{
+    return end > start ? (end - start) / 1000000u : 0u;
+}
+
+} // namespace
+
+TempoTap::TempoTap(int minimumTempo) : m_iMinimumTempo(minimumTempo) {}
+
+TempoTap::~TempoTap() = default;
+
+uint64_t TempoTap::now()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void TempoTap::onTap()
+{
+    onTapAt(now());
+}
+
+void TempoTap::onTapAt(uint64_t ticks)
+{
+    if (!isInTapProcessAt(ticks))
+        m_taps.clear();
+    m_taps.push_back(ticks);
+}
+
+unsigned TempoTap::getNumValidTaps() const
+{
+    return static_cast<unsigned>(m_taps.size());
+}
+
+unsigned TempoTap::getTappedTimeInMS() const
+{
+    if (m_taps.size() < 2)
+        return 0;
+    const uint64_t total = durationAsMS(m_taps.front(), m_taps.back());
+    return static_cast<unsigned>(total / (m_taps.size() - 1));
+}
+
+bool TempoTap::hasReliableTempo() const
+{
+    return m_taps.size() >= 2 && getTappedTimeInMS() > 0;
+}
+
+double TempoTap::calcBPM(unsigned ms) const
+{
+    return ms == 0 ? 0.0 : 60000.0 / ms;
+}
+
+double TempoTap::getTappedTempo() const
+{
+    return calcBPM(getTappedTimeInMS());
+}
+
+bool TempoTap::isInTapProcess() const
+{
+    return isInTapProcessAt(now());
+}
+
+bool TempoTap::isInTapProcessAt(uint64_t nowTicks) const
+{
+    if (m_taps.empty())
+        return false;
+    const uint64_t e = durationAsMS(m_taps.back(), nowTicks);
+    // Tempo of a tap right now: 60000 / e, infinite at e = 0.
+    const double pending = e == 0 ? std::numeric_limits<double>::infinity() : 60000.0 / static_cast<double>(e);
+    if (m_taps.size() == 1)
+        return pending >= static_cast<double>(m_iMinimumTempo);
+    // Open while the tapped tempo is below twice the pending one, that is
+    // while e is less than twice the average interval. Without a reliable
+    // tempo (average 0 ms) the sequence is closed.
+    if (!hasReliableTempo())
+        return false;
+    return getTappedTempo() < 2.0 * pending;
+}
+
+double TempoTap::getMSTillTapExpires() const
+{
+    if (!hasReliableTempo())
+        return 0.0;
+    return 60000.0 / getTappedTempo() * getTapExpiresFactor();
+}
+
+} // namespace QZ::DSP
