@@ -89,6 +89,19 @@ bool AudioBlock::needsAllocation(uint32_t channels, uint32_t frames) const
     return false;
 }
 
+// Grows the block for a loaded size (the layout byte follows a new channel
+// count); a block that already holds more channels keeps them.
+void AudioBlock::prepareForLoad(uint32_t channels, uint32_t frames)
+{
+    if (needsAllocation(channels, frames)) {
+        bool layoutChanged = channels != m_uChannels;
+        allocateBuffers(channels, frames);
+        if (layoutChanged)
+            m_eLayout = channelLayoutForCount(channels);
+    }
+    m_uFrames = frames;
+}
+
 bool AudioBlock::load(QZ::GP::Stream& stream)
 {
     if (!streamOk(stream))
@@ -110,13 +123,7 @@ bool AudioBlock::load(QZ::GP::Stream& stream)
             stream.getStorage()->setStatus(QZ::GP::IStorage::eError);
             return false;
         }
-        if (needsAllocation(channels, frames)) {
-            bool layoutChanged = channels != m_uChannels;
-            allocateBuffers(channels, frames);
-            if (layoutChanged)
-                m_eLayout = channelLayoutForCount(channels);
-        }
-        m_uFrames = frames;
+        prepareForLoad(channels, frames);
         for (uint32_t c = 0; c < channels; ++c)
             if (frames != 0 && !readSamples(stream, m_ppChannels[c], frames))
                 return false;
@@ -133,13 +140,7 @@ bool AudioBlock::load(QZ::GP::Stream& stream)
             return false;
         done += n;
     }
-    if (needsAllocation(channels, frames)) {
-        bool layoutChanged = channels != m_uChannels;
-        allocateBuffers(channels, frames);
-        if (layoutChanged)
-            m_eLayout = channelLayoutForCount(channels);
-    }
-    m_uFrames = frames;
+    prepareForLoad(channels, frames);
     for (uint32_t c = 0; c < channels; ++c)
         if (frames != 0)
             std::memcpy(m_ppChannels[c], data.data() + size_t(c) * frames, size_t(frames) * 4);

@@ -146,6 +146,7 @@ public:
 
 private:
     bool needsAllocation(uint32_t channels, uint32_t frames) const;
+    void prepareForLoad(uint32_t channels, uint32_t frames);
 };
 
 } // namespace QZ::AB

@@ -1,6 +1,6 @@
 #include "ab/src/Event_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
-#include "ab/src/Transport_AB.h"
+#include "ab/src/Clock_AB.h"
 
 #include <cmath>
 

@@ -111,22 +111,23 @@ void encodeSixteenths(Event& event, const BeatTickTime& time)
 
 } // namespace
 
-BufferedEvent* EventBuffer::insertClockEvent(uint32_t position, const BeatTickTime& time)
+BufferedEvent* EventBuffer::insertPositionEvent(uint32_t position, unsigned char status, const BeatTickTime& time)
 {
     BufferedEvent* e = newElement(eEventMidi, position);
-    e->event.data[0] = 0xF8;
+    e->event.data[0] = status;
     encodeSixteenths(e->event, time);
     insertEvent(e);
     return e;
 }
 
+BufferedEvent* EventBuffer::insertClockEvent(uint32_t position, const BeatTickTime& time)
+{
+    return insertPositionEvent(position, 0xF8, time); // timing clock
+}
+
 BufferedEvent* EventBuffer::insertSongPosEvent(uint32_t position, const BeatTickTime& time)
 {
-    BufferedEvent* e = newElement(eEventMidi, position);
-    e->event.data[0] = 0xF2;
-    encodeSixteenths(e->event, time);
-    insertEvent(e);
-    return e;
+    return insertPositionEvent(position, 0xF2, time); // song position pointer
 }
 
 void EventBuffer::insertEventsFrom(EventStack& stack, const InterfaceBase* interface)

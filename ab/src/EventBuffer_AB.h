@@ -63,6 +63,7 @@ public:
 
 private:
     BufferedEvent* newElement(int32_t type, uint32_t position);
+    BufferedEvent* insertPositionEvent(uint32_t position, unsigned char status, const BeatTickTime& time);
     void unlink(BufferedEvent* element);
 
     EventPool& m_pool;

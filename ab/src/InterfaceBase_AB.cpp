@@ -224,12 +224,7 @@ void InterfaceBase::processAudio()
         } else {
             const uint32_t m = m_inputConverter.getOutputFramesFor(n);
             if (m_pInstrumentOutputs->getFrames() != m) {
-                for (uint32_t i = 0; i < m_pInstrumentOutputs->getNumBlocks(); ++i) {
-                    AudioBlock& b = *m_pInstrumentOutputs->getBlock(i);
-                    if (m > b.getFrameCapacity())
-                        b.allocateBuffers(b.getNumChannels(), m); // only beyond one second
-                    b.setFrameCount(m);
-                }
+                setRenderFrames(*m_pInstrumentOutputs, m);
                 m_pInstrumentOutputs->setFrames(m);
             }
             if (m_pHostInputs->getNumBlocks() == 0 || m_pHostInputs->getTotalChannels() == 0) {
@@ -239,12 +234,7 @@ void InterfaceBase::processAudio()
                 const uint32_t k =
                     m_inputConverter.getOutputFramesFor(m_pHostInputs->getBlock(0)->getFrameCount());
                 if (k != m_pInstrumentInputs->getSizedFrames()) {
-                    for (uint32_t i = 0; i < m_pInstrumentInputs->getNumBlocks(); ++i) {
-                        AudioBlock& b = *m_pInstrumentInputs->getBlock(i);
-                        if (k > b.getFrameCapacity())
-                            b.allocateBuffers(b.getNumChannels(), k); // only beyond one second
-                        b.setFrameCount(k);
-                    }
+                    setRenderFrames(*m_pInstrumentInputs, k);
                     m_pInstrumentInputs->setSizedFrames(k);
                     m_pInstrumentInputs->setFrames(k);
                 }
@@ -259,6 +249,18 @@ void InterfaceBase::processAudio()
     if (m_bClipping.load(std::memory_order_acquire))
         clipOutputs();
     accumulateLoad(nowTicks() - start, n);
+}
+
+// Sets every block's frame count; buffers grow only for a block longer than
+// the one second they were sized for.
+void InterfaceBase::setRenderFrames(AudioBlockArray& array, uint32_t frames)
+{
+    for (uint32_t i = 0; i < array.getNumBlocks(); ++i) {
+        AudioBlock& b = *array.getBlock(i);
+        if (frames > b.getFrameCapacity())
+            b.allocateBuffers(b.getNumChannels(), frames);
+        b.setFrameCount(frames);
+    }
 }
 
 void InterfaceBase::accumulateLoad(int64_t elapsedTicks, uint32_t frames)

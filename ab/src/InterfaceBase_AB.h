@@ -213,6 +213,7 @@ private:
     void applyBusStates(AudioBlockArray& array, const tMaskTable& mute, const tMaskTable& connect);
     static bool changeMaskWord(tMaskTable& table, uint32_t bus, int32_t channel, bool setBit);
     void growInstrumentArray(AudioBlockArray& array, uint32_t frames);
+    static void setRenderFrames(AudioBlockArray& array, uint32_t frames);
     void clipOutputs();
     void notifySampleRateChangeLocked(uint32_t hostRate);
     static void discardChain(BufferedEvent* chain, EventPool& pool);

@@ -1,6 +1,6 @@
 #include "ab/src/EventBuffer_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
-#include "ab/src/Transport_AB.h"
+#include "ab/src/SyncedClock_AB.h"
 
 #include <algorithm>
 #include <cmath>

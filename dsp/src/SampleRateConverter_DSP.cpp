@@ -436,8 +436,14 @@ template <class CoefFn> void SampleRateConverter::processLoop(CoefFn coefficient
     }
     for (unsigned k = 0; k < m_uOutFrames; ++k) {
         const float* coefs = coefficientsFor(m_fFracPos);
-        for (unsigned a = 0; a < m_uActive; ++a)
-            m_ppOut[a][k] = dot(m_ppState[a] + m_uRingPos + 1, coefs, W);
+        if (coefs != nullptr) {
+            for (unsigned a = 0; a < m_uActive; ++a)
+                m_ppOut[a][k] = dot(m_ppState[a] + m_uRingPos + 1, coefs, W);
+        } else {
+            // Phase 0 of the upsampling modes passes x[n - 8] through.
+            for (unsigned a = 0; a < m_uActive; ++a)
+                m_ppOut[a][k] = m_ppState[a][m_uRingPos + W - 8];
+        }
         m_fFracPos += m_fNumerator;
         unsigned advance = step + leftover;
         if (strictWrap ? m_fFracPos > m_fDenominator : m_fFracPos >= m_fDenominator) {
@@ -485,7 +491,12 @@ void SampleRateConverter::process_generic()
 void SampleRateConverter::process_intratUP()
 {
     const unsigned W = m_uStateLength * 4;
-    processLoop([&](float frac) { return static_cast<const float*>(m_pWork + size_t(frac) * W); }, false);
+    processLoop(
+        [&](float frac) {
+            auto phase = size_t(frac);
+            return phase == 0 ? nullptr : static_cast<const float*>(m_pWork + phase * W);
+        },
+        false);
 }
 
 void SampleRateConverter::process_intratDOWN()

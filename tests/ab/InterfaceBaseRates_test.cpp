@@ -278,3 +278,42 @@ TEST(InterfaceBaseRates, EndToEndAtCommonRates)
         EXPECT_GT(iface->instrument()->renders, 0u);
     }
 }
+
+TEST(InterfaceBaseRates, EmptyHostBlocksRenderWithoutHarm)
+{
+    for (std::set<uint32_t> rates : {std::set<uint32_t>{}, std::set<uint32_t>{48000}}) {
+        auto iface = makeInterface(rates);
+        iface->notifySampleRateChange(44100);
+        iface->setCPULoad(12.0f);
+        float* none[2] = {nullptr, nullptr};
+        iface->render(none, none, 0);
+        EXPECT_EQ(iface->getCPULoad(), 12.0f); // no duration, no estimate
+        // The stream continues normally afterwards.
+        std::vector<float> out = renderSine(*iface, 500.0, 44100, 4410, {256});
+        double amplitude = 0;
+        EXPECT_LT(sineFitError(out, 500.0, 44100, 300, &amplitude), 0.01);
+        EXPECT_NEAR(amplitude, 0.8, 0.01);
+    }
+}
+
+TEST(InterfaceBaseRates, InstanceWithoutInputsConvertsItsOutputs)
+{
+    TestInterface iface(0, 2);
+    iface.attachPassThrough()->rates = {48000};
+    ASSERT_TRUE(iface.init());
+    iface.notifySampleRateChange(44100);
+    ASSERT_TRUE(iface.isConverting());
+    EXPECT_EQ(iface.getOwnInputArray().getNumBlocks(), 0u);
+    size_t internalFrames = 0;
+    for (uint32_t n : {64u, 100u, 441u, 32u}) {
+        std::vector<float> l(n, 5.0f), r(n, 5.0f);
+        float* outs[2] = {l.data(), r.data()};
+        iface.render(nullptr, outs, n);
+        internalFrames += iface.instrument()->lastFrames;
+        for (float v : l)
+            ASSERT_EQ(v, 0.0f); // the instrument writes silence, converted
+    }
+    // The input side's bookkeeping advanced as if converting: about 48/44.1
+    // internal frames per host frame.
+    EXPECT_NEAR(double(internalFrames), 637 * 48000.0 / 44100.0, 2.0);
+}

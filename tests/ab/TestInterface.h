@@ -6,7 +6,7 @@
 
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
-#include "ab/src/Transport_AB.h"
+#include "ab/src/Clock_AB.h"
 
 #include <algorithm>
 #include <set>

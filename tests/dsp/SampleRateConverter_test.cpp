@@ -393,3 +393,23 @@ TEST(SampleRateConverter, KernelsAndHelpers)
         EXPECT_NEAR(sum, k.evaluate(0.75), 1e-5);
     }
 }
+
+TEST(SampleRateConverter, CarriesSourcePositionsScaledByTheRatio)
+{
+    Src src;
+    src.init(44100, 88200, 1, Src::eQualityHigh);
+    AudioBlock ib, ob;
+    ib.allocateBuffers(1, 64);
+    std::fill(ib.getChannel(0), ib.getChannel(0) + 64, 0.0f);
+    ob.allocateBuffers(1, src.getOutputFramesFor(64));
+    auto* im = ib.createSourceTargetMap();
+    im->factor = 1.0;
+    im->entries[0.0] = 1000.0;
+    im->entries[32.0] = 5000.0;
+    auto* om = ob.createSourceTargetMap();
+    src.convert(ib, ob);
+    // Positions double; the value factor is the ratio as well.
+    EXPECT_EQ(om->entries.at(64.0), 10000.0);
+    EXPECT_EQ(om->entries.at(0.0), 2000.0);
+    EXPECT_EQ(om->factor, 2.0);
+}
