@@ -13,6 +13,7 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/FadeGains_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
+#include "dsp/src/TimeInfoManager_DSP.h"
 #include "src/database/Database_DB.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ public:
     UIDatabaseLink* getUIDatabase() override { return this; }
     SoundDatabaseLink* getSoundDatabase() override { return this; }
     ComponentsDatabaseLink* getComponentsDatabase() override { return this; }
+    QZ::DSP::TimeInfoManager* getTimeInfoManager() override { return &m_aTimeInfo; }
 
     // Host automation
     void sendHostAutomationEvent(ParameterBase* parameter) override
@@ -118,6 +120,7 @@ public:
 
     static inline std::atomic<FakeDatabase*> s_pCurrent{nullptr};
     QZ::VANE::DB::Database m_aDatabase;
+    QZ::DSP::TimeInfoManager m_aTimeInfo;
     std::atomic<float> m_fSampleRate{44100.0f};
     std::mutex m_aMutex;
     std::vector<ParameterBase*> m_aAutomation;
@@ -342,6 +345,7 @@ public:
 
     void compile()
     {
+        m_pDatabase->getTimeInfoManager()->unregisterAll();
         // 1. Store the live copies of the current lists and plug them out.
         std::vector<Component*> previous = componentsInLists();
         for (Component* component : previous) {
