@@ -13,6 +13,7 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/FadeGains_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
+#include "src/components/Framework/MidiEvent_COMP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "src/database/Database_DB.h"
 
@@ -458,6 +459,15 @@ public:
             }
             if (!component->isSuspended())
                 entry.getControllerRateFunction()(data, system);
+        }
+    }
+
+    // A MIDI event meant for the rack goes to every component that wants MIDI.
+    void midi(MidiEvent& event)
+    {
+        for (ComponentCallData& entry : m_aMidi) {
+            ComponentAudioData* data = reinterpret_cast<ComponentAudioData*>(m_pBlock + entry.getOffset());
+            entry.getComponent()->getAudio()->doMidi(data, &event);
         }
     }
 

@@ -244,4 +244,37 @@ TEST_F(ComponentLife, CompilationRegistersTheLiveCopyAtTheTimeInfoManager)
     EXPECT_EQ(moved->m_aKernel.m_dBPM, 90.0);
 }
 
+struct NoteData : ComponentAudioDataBase<2, 2> {
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+    int32_t m_iLastNote = -1;
+};
+
+struct NoteAU : AudioComponentAU<NoteAU, NoteData> {
+    static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
+    void doMidi(ComponentAudioData* data, MidiEvent* event) override
+    {
+        if (event->getEventType() == MidiEvent::eNoteOn)
+            static_cast<NoteData*>(data)->m_iLastNote = event->getNote();
+    }
+};
+
+struct NoteComponent : Component {
+    unsigned long getComponentsTableID() const override { return 18000; }
+    bool wantsMIDI() const override { return true; }
+    ComponentAudio* createAudio() override { return new NoteAU(); }
+};
+
+TEST_F(ComponentLife, MidiReachesTheLiveCopyOfComponentsThatWantIt)
+{
+    auto* notes = new NoteComponent();
+    m_rack->insert(notes);
+    MidiEvent on(0x91, 64, 90, 0);
+    m_rack->midi(on);
+    EXPECT_EQ(static_cast<NoteData*>(notes->getAudioDataPointer())->m_iLastNote, 64);
+    // The value goes back into the internal copy at the next compilation.
+    m_rack->remove(m_gain);
+    m_gain = nullptr;
+    EXPECT_EQ(static_cast<NoteData*>(notes->getAudioDataPointer())->m_iLastNote, 64);
+}
+
 } // namespace
