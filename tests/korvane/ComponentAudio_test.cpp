@@ -2,6 +2,8 @@
 // the audio chunk, modulator and connection bookkeeping, version stamps.
 #include "ParameterFixture.h"
 
+#include "ab/src/InstrumentTypes_AB.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvane_test;
@@ -48,27 +50,7 @@ TEST(ComponentAudioData, InPlaceNewBuildsAFreshCopy)
     EXPECT_EQ(unit.getInternalAudioDataCopy()->getAudioUnit(), &unit);
 }
 
-class ComponentAudioTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_component = new ParamComponent();
-        m_component->setDatabase(m_db.handle());
-        m_component->createComponentParts();
-        m_component->init();
-        m_unit = m_component->unit();
-        m_unit->registerParameters();
-        m_unit->setDefaultParamValues();
-        m_component->resume(); // as the rack model does for a new component
-        m_data = &m_unit->internalCopy();
-    }
-    void TearDown() override { delete m_component; }
-
-    FakeDatabase m_db;
-    ParamComponent* m_component = nullptr;
-    ParamAU* m_unit = nullptr;
-    ParamAudioData* m_data = nullptr;
-};
+using ComponentAudioTest = ParamComponentTest<true>;
 
 TEST_F(ComponentAudioTest, DatabaseReachesTheInternalCopy)
 {
@@ -177,8 +159,6 @@ TEST_F(ComponentAudioTest, AudioChunkSkipsUnknownIDsAndKeepsUnmentionedValues)
 {
     m_unit->m_pLevel->setValue(0.25f);
     m_unit->m_pMode->setValue(3);
-    const std::vector<uint8_t> level =
-        saveToBytes([this](QZ::GP::Stream& s) { m_unit->m_pLevel->save(s); });
     // Entries: an unknown ID, then "Lv" with 0.25; the chunk is replayed
     // after the values changed.
     Bytes chunk;
@@ -203,7 +183,6 @@ TEST_F(ComponentAudioTest, AudioChunkSkipsUnknownIDsAndKeepsUnmentionedValues)
     loadFromBytes(chunk.bytes(), [this](QZ::GP::Stream& s) { m_unit->load(s); });
     EXPECT_EQ(m_data->m_fLevel, 0.25f);
     EXPECT_EQ(m_data->m_iMode, 1);
-    (void)level;
 }
 
 TEST_F(ComponentAudioTest, AudioChunkWithoutEntriesOrWithAnOverstatedCountLoadsWhatIsThere)
@@ -234,6 +213,47 @@ TEST_F(ComponentAudioTest, LoadsTheFirstLocalPreset)
     m_unit->m_pLevel->setValue(0.1f);
     m_unit->loadFirstLocalPreset();
     EXPECT_EQ(m_data->m_fLevel, 0.6f);
+}
+
+TEST_F(ComponentAudioTest, HostParameterDescriptions)
+{
+    m_unit->m_pDrive->setDefaultValue(1.5f);
+    m_unit->m_pMode->setStepCount(5);
+    m_unit->m_pLevel->setStepCount(8);
+    m_unit->m_pLevel->setFlag(ParameterBase::kNoModulation, true);
+    m_unit->m_pSwitch->setFlag(ParameterBase::kAutomatable, false);
+    struct tCase {
+        const char* name;
+        bool automatable;
+        bool noModulation;
+        float defaultValue;
+        int32_t stepped;
+        int32_t steps;
+        int32_t kind;
+    };
+    const tCase cases[] = {{"Drive", true, false, 0.75f, 0, 0, 0},
+                           {"Mode", true, false, 0.0f, 1, 5, 2},
+                           {"Level", true, true, 0.5f, 1, 8, 1},
+                           {"Switch", false, false, 0.0f, 0, 0, 0},
+                           {"On/Off", true, false, 0.0f, 0, 2, 1}};
+    m_unit->m_pSwitch->setFlag(ParameterBase::kSwitch, false);
+    for (const tCase& c : cases) {
+        QZ::AB::ParameterInfo info;
+        info.name = "stale";
+        info.units = "dB";
+        m_unit->setupABParameterInfo(info, m_unit->findParameterByName(c.name));
+        EXPECT_EQ(info.flagA, c.automatable) << c.name;
+        EXPECT_TRUE(info.flagB);
+        EXPECT_EQ(info.flagC, c.noModulation) << c.name;
+        EXPECT_TRUE(info.name.empty());
+        EXPECT_TRUE(info.units.empty());
+        EXPECT_EQ(info.minimum, 0.0f);
+        EXPECT_EQ(info.maximum, 1.0f);
+        EXPECT_FLOAT_EQ(info.defaultValue, c.defaultValue) << c.name;
+        EXPECT_EQ(info.stepped, c.stepped) << c.name;
+        EXPECT_EQ(info.numSteps, c.steps) << c.name;
+        EXPECT_EQ(info.discreteKind, c.kind) << c.name;
+    }
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/FadeGains_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
+#include "src/components/Framework/MidiEvent_COMP.h"
+#include "dsp/src/TimeInfoManager_DSP.h"
+#include "src/database/Database_DB.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,14 +39,19 @@ class FakeDatabase : public DatabaseLink,
                      public SoundDatabaseLink,
                      public ComponentsDatabaseLink {
 public:
+    // The components get a real Database; the resolver leads from it to
+    // this stand-in of its neighbours.
     FakeDatabase()
     {
-        DatabaseLink::setResolver([](QZ::VANE::DB::Database* database) {
-            return reinterpret_cast<DatabaseLink*>(database);
+        s_pCurrent.store(this);
+        DatabaseLink::setResolver([](QZ::VANE::DB::Database* database) -> DatabaseLink* {
+            FakeDatabase* current = s_pCurrent.load();
+            return current != nullptr && database == &current->m_aDatabase ? current : nullptr;
         });
     }
+    ~FakeDatabase() override { s_pCurrent.store(nullptr); }
 
-    QZ::VANE::DB::Database* handle() { return reinterpret_cast<QZ::VANE::DB::Database*>(static_cast<DatabaseLink*>(this)); }
+    QZ::VANE::DB::Database* handle() { return &m_aDatabase; }
 
     // DatabaseLink
     float getSampleRate() const override { return m_fSampleRate.load(); }
@@ -54,6 +62,7 @@ public:
     UIDatabaseLink* getUIDatabase() override { return this; }
     SoundDatabaseLink* getSoundDatabase() override { return this; }
     ComponentsDatabaseLink* getComponentsDatabase() override { return this; }
+    QZ::DSP::TimeInfoManager* getTimeInfoManager() override { return &m_aTimeInfo; }
 
     // Host automation
     void sendHostAutomationEvent(ParameterBase* parameter) override
@@ -110,6 +119,9 @@ public:
         return m_aAutomation.size();
     }
 
+    static inline std::atomic<FakeDatabase*> s_pCurrent{nullptr};
+    QZ::VANE::DB::Database m_aDatabase;
+    QZ::DSP::TimeInfoManager m_aTimeInfo;
     std::atomic<float> m_fSampleRate{44100.0f};
     std::mutex m_aMutex;
     std::vector<ParameterBase*> m_aAutomation;
@@ -140,6 +152,21 @@ void loadFromBytes(std::vector<uint8_t> bytes, Load load)
     QZ::GP::MemoryStream stream;
     stream.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     load(static_cast<QZ::GP::Stream&>(stream));
+}
+
+// What the rack model does to a new component: database, parts, init and
+// registrations; with setUp also what inserting it adds (defaults, resume).
+inline void configureComponent(Component* component, FakeDatabase& database, bool setUp)
+{
+    component->setDatabase(database.handle());
+    component->createComponentParts();
+    component->init();
+    component->getAudio()->registerParameters();
+    component->getAudio()->registerModulators();
+    if (setUp) {
+        component->getAudio()->setDefaultParamValues();
+        component->resume();
+    }
 }
 
 // --- The host input: the first component, copies the host's input. ---
@@ -269,14 +296,10 @@ public:
     // Configuration by the rack model: ID, rack, parts, init, registrations.
     void configure(Component* component)
     {
-        component->setDatabase(m_pDatabase->handle());
         m_uIDCounter += 100;
         component->setID(m_uIDCounter);
         component->setRack(nullptr);
-        component->createComponentParts();
-        component->init();
-        component->getAudio()->registerParameters();
-        component->getAudio()->registerModulators();
+        configureComponent(component, *m_pDatabase, false);
     }
 
     // Configures a new component, links it at the end of the chain and sets
@@ -323,6 +346,7 @@ public:
 
     void compile()
     {
+        m_pDatabase->getTimeInfoManager()->unregisterAll();
         // 1. Store the live copies of the current lists and plug them out.
         std::vector<Component*> previous = componentsInLists();
         for (Component* component : previous) {
@@ -357,6 +381,8 @@ public:
             audio->restoreAudioDataState(live);
             live->setModulators(&audio->getModulators());
             component->setAudioDataPointer(live);
+            if (QZ::DSP::TimeInfoManager* timeInfo = m_pDatabase->getTimeInfoManager())
+                live->registerAtTimeInfoManager(*timeInfo);
             offset += audio->getComponentAudioDataSize();
         }
         // 3. Plug in, then connect.
@@ -433,6 +459,15 @@ public:
             }
             if (!component->isSuspended())
                 entry.getControllerRateFunction()(data, system);
+        }
+    }
+
+    // A MIDI event meant for the rack goes to every component that wants MIDI.
+    void midi(MidiEvent& event)
+    {
+        for (ComponentCallData& entry : m_aMidi) {
+            ComponentAudioData* data = reinterpret_cast<ComponentAudioData*>(m_pBlock + entry.getOffset());
+            entry.getComponent()->getAudio()->doMidi(data, &event);
         }
     }
 

@@ -3,6 +3,7 @@
 // load, the on/off cross-fade, removal and deferred deletion.
 #include "ComponentHarness.h"
 
+#include "dsp/src/TimeInfoListener_DSP.h"
 #include "src/components/Framework/ComponentDescriptorBase_COMP.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,76 @@ TEST_F(ComponentLife, RemovedComponentIsPluggedOutNotifiedAndDeletedAfterTheSwap
     // The gain stage still runs.
     run(128);
     EXPECT_FLOAT_EQ(m_outL[0], 0.5f);
+}
+
+// A data type with an embedded tempo-synced kernel.
+struct TempoData : ComponentAudioDataBase<2, 2> {
+    struct tKernel : QZ::DSP::TimeInfoListener {
+        unsigned getTimeInfoAspects() const override { return eTempo; }
+        void onBPMChanged(double bpm) override { m_dBPM = bpm; }
+        double m_dBPM = 0.0;
+    };
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) override { manager.registerListener(&m_aKernel); }
+    tKernel m_aKernel;
+};
+
+struct TempoAU : AudioComponentAU<TempoAU, TempoData> {
+    static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
+    TempoData& internalCopy() { return m_aInternalCopy; }
+};
+
+struct TempoComponent : Component {
+    unsigned long getComponentsTableID() const override { return 17000; }
+    ComponentAudio* createAudio() override { return new TempoAU(); }
+};
+
+TEST_F(ComponentLife, CompilationRegistersTheLiveCopyAtTheTimeInfoManager)
+{
+    auto* tempo = new TempoComponent();
+    m_rack->insert(tempo);
+    m_db.m_aTimeInfo.setBPM(140.0);
+    auto* live = static_cast<TempoData*>(tempo->getAudioDataPointer());
+    EXPECT_EQ(live->m_aKernel.m_dBPM, 140.0);
+    EXPECT_EQ(static_cast<TempoAU*>(tempo->getAudio())->internalCopy().m_aKernel.m_dBPM, 0.0);
+    // A recompilation moves the registration to the new live copy.
+    m_rack->remove(m_gain);
+    m_gain = nullptr;
+    auto* moved = static_cast<TempoData*>(tempo->getAudioDataPointer());
+    m_db.m_aTimeInfo.setBPM(90.0);
+    EXPECT_EQ(moved->m_aKernel.m_dBPM, 90.0);
+}
+
+struct NoteData : ComponentAudioDataBase<2, 2> {
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+    int32_t m_iLastNote = -1;
+};
+
+struct NoteAU : AudioComponentAU<NoteAU, NoteData> {
+    static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
+    void doMidi(ComponentAudioData* data, MidiEvent* event) override
+    {
+        if (event->getEventType() == MidiEvent::eNoteOn)
+            static_cast<NoteData*>(data)->m_iLastNote = event->getNote();
+    }
+};
+
+struct NoteComponent : Component {
+    unsigned long getComponentsTableID() const override { return 18000; }
+    bool wantsMIDI() const override { return true; }
+    ComponentAudio* createAudio() override { return new NoteAU(); }
+};
+
+TEST_F(ComponentLife, MidiReachesTheLiveCopyOfComponentsThatWantIt)
+{
+    auto* notes = new NoteComponent();
+    m_rack->insert(notes);
+    MidiEvent on(0x91, 64, 90, 0);
+    m_rack->midi(on);
+    EXPECT_EQ(static_cast<NoteData*>(notes->getAudioDataPointer())->m_iLastNote, 64);
+    // The value goes back into the internal copy at the next compilation.
+    m_rack->remove(m_gain);
+    m_gain = nullptr;
+    EXPECT_EQ(static_cast<NoteData*>(notes->getAudioDataPointer())->m_iLastNote, 64);
 }
 
 } // namespace

@@ -68,3 +68,17 @@ TEST(MidiEvent, InitResetsEarlierFields)
 }
 
 } // namespace
+
+TEST(MidiEvent, BuiltFromAHostMidiEvent)
+{
+    QZ::AB::MidiEvent host(QZ::AB::eEventMidi);
+    host.data[0] = 0xB3;
+    host.data[1] = 32;
+    host.data[2] = 9;
+    host.data[3] = 0x11;
+    MidiEvent e(host);
+    EXPECT_EQ(e.getEventType(), MidiEvent::eBankSelect);
+    EXPECT_EQ(e.getMIDIChannel(), 3);
+    EXPECT_EQ(e.getBankNumber(), 9);
+    EXPECT_EQ(e.getRawData()[3], 0x11);
+}

@@ -5,6 +5,8 @@
 
 #include "ComponentHarness.h"
 
+#include <gtest/gtest.h>
+
 namespace korvane_test {
 
 struct ParamAudioData : QZ::VANE::COMP::ComponentAudioDataBase<2, 2> {
@@ -68,6 +70,26 @@ public:
     unsigned long getComponentsTableID() const override { return 88000; }
     QZ::VANE::COMP::ComponentAudio* createAudio() override { return new ParamAU(); }
     ParamAU* unit() const { return static_cast<ParamAU*>(getAudio()); }
+};
+
+// One ParamComponent outside any rack, its unit and its internal copy; with
+// SetUpFully the component has its defaults and runs, as after an insert.
+template <bool SetUpFully>
+class ParamComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_component = new ParamComponent();
+        configureComponent(m_component, m_db, SetUpFully);
+        m_unit = m_component->unit();
+        m_data = &m_unit->internalCopy();
+    }
+    void TearDown() override { delete m_component; }
+
+    FakeDatabase m_db;
+    ParamComponent* m_component = nullptr;
+    ParamAU* m_unit = nullptr;
+    ParamAudioData* m_data = nullptr;
 };
 
 // Little-endian bytes of a chunk, built by hand.

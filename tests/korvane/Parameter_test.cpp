@@ -16,25 +16,7 @@ using namespace QZ::VANE::COMP;
 
 namespace {
 
-class ParameterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_component = new ParamComponent();
-        m_component->setDatabase(m_db.handle());
-        m_component->createComponentParts();
-        m_component->init();
-        m_component->getAudio()->registerParameters();
-        m_unit = m_component->unit();
-        m_data = &m_unit->internalCopy();
-    }
-    void TearDown() override { delete m_component; }
-
-    FakeDatabase m_db;
-    ParamComponent* m_component = nullptr;
-    ParamAU* m_unit = nullptr;
-    ParamAudioData* m_data = nullptr;
-};
+using ParameterTest = ParamComponentTest<false>;
 
 TEST_F(ParameterTest, RegistrationSetsFlagsRangeAndText)
 {

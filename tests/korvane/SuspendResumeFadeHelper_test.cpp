@@ -258,6 +258,15 @@ TEST_F(FadeGainRules, SampleRateDropDuringAFadeKeepsGainsInRange)
     EXPECT_LE(m_end, 1.0f);
 }
 
+TEST_F(FadeGainRules, ACountdownNeverOverwritesAFadeStartedMeanwhile)
+{
+    m_data->setFadeCounter(1000);
+    EXPECT_FALSE(m_data->replaceFadeCounter(872, 744)); // the other thread changed it to 1000
+    EXPECT_EQ(m_data->getFadeCounter(), 1000u);
+    EXPECT_TRUE(m_data->replaceFadeCounter(1000, 872));
+    EXPECT_EQ(m_data->getFadeCounter(), 872u);
+}
+
 // The state table: (on, suspended, counter) and the gains of the next call.
 struct tStateCase {
     const char* name;

@@ -17,7 +17,7 @@ template <class AU, class D>
 class CompAudioBase : public ComponentAudio {
 public:
     CompAudioBase()
-        : m_aComponentOnOffAdaptorAdaptor(this)
+        : m_aComponentOnOffAdaptor(this)
     {
         m_aInternalCopy.setAudioUnit(this);
     }
@@ -82,7 +82,7 @@ public:
         Component* component = getComponent();
         if (component == nullptr || !component->canBeSuspended())
             return;
-        Parameter<bool>* onOff = registerParameter<bool>(&m_aComponentOnOffAdaptorAdaptor, "On/Off", "Pwr",
+        Parameter<bool>* onOff = registerParameter<bool>(&m_aComponentOnOffAdaptor, "On/Off", "Pwr",
                                                          CONV::on_off, true, false);
         onOff->setFlag(ParameterBase::kSwitch, true);
         onOff->setValue(true);
@@ -106,7 +106,9 @@ public:
 
 protected:
     D m_aInternalCopy;
-    ComponentOnOffAdaptor m_aComponentOnOffAdaptorAdaptor;
+    // The class of the "On/Off" adaptor, shared by every unit type.
+    using m_aComponentOnOffAdaptorAdaptor = ComponentOnOffAdaptor;
+    m_aComponentOnOffAdaptorAdaptor m_aComponentOnOffAdaptor;
 };
 
 } // namespace QZ::VANE::COMP

@@ -7,10 +7,17 @@ void ComponentAudioData::switchOnOff(bool on, uint32_t fadeLength)
     if (isOn() == on)
         return;
     setOn(on);
-    const uint32_t counter = getFadeCounter();
-    // A counter above the length (the sample rate dropped during the fade)
-    // is taken as the length itself, so the result stays within 0..length.
-    setFadeCounter(counter == 0 ? fadeLength : fadeLength - (counter < fadeLength ? counter : fadeLength));
+    // The audio thread may count the fade down meanwhile; retry until the
+    // reversal is based on the counter it replaces. A counter above the
+    // length (the sample rate dropped during the fade) is taken as the length
+    // itself, so the result stays within 0..length.
+    uint32_t counter = getFadeCounter();
+    for (;;) {
+        const uint32_t reversed = counter == 0 ? fadeLength : fadeLength - (counter < fadeLength ? counter : fadeLength);
+        if (replaceFadeCounter(counter, reversed))
+            return;
+        counter = getFadeCounter();
+    }
 }
 
 } // namespace QZ::VANE::COMP

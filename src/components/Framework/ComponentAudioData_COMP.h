@@ -47,6 +47,13 @@ public:
     {
         std::atomic_ref<uint32_t>(m_uFadeCounter).store(counter, std::memory_order_relaxed);
     }
+    // Replaces the counter only when it still holds expected: a fade started
+    // or reversed by another thread meanwhile is never overwritten.
+    bool replaceFadeCounter(uint32_t expected, uint32_t counter)
+    {
+        return std::atomic_ref<uint32_t>(m_uFadeCounter).compare_exchange_strong(expected, counter,
+                                                                                  std::memory_order_relaxed);
+    }
     // Switches the on flag and starts a fade of fadeLength frames: a fade that
     // is reversed midway continues from the gain it had reached. Nothing
     // happens when the flag already has the value.

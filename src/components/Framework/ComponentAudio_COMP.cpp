@@ -1,5 +1,7 @@
 #include "src/components/Framework/ComponentAudio_COMP.h"
 
+#include "ab/src/InstrumentTypes_AB.h"
+
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudioData_COMP.h"
@@ -214,6 +216,43 @@ void ComponentAudio::resume()
         switchAudioData(true);
     sendCapsuleValuesToAudioEngine();
     clearFadeWhenPluggedOut();
+}
+
+void ComponentAudio::setupABParameterInfo(QZ::AB::ParameterInfo& info, ParameterBase* parameter)
+{
+    info.flagA = parameter->hasFlag(ParameterBase::kAutomatable);
+    info.flagB = true;
+    info.flagC = parameter->hasFlag(ParameterBase::kNoModulation);
+    info.name.clear();
+    info.units.clear();
+    info.minimum = 0.0f;
+    info.maximum = 1.0f;
+    float normedDefault = 0.0f;
+    parameter->getDefaultValue(normedDefault);
+    if (parameter->isFloat()) {
+        // The default as a normalised value, through the parameter's adaptor.
+        auto* typed = static_cast<Parameter<float>*>(parameter);
+        if (typed->getAdaptor() != nullptr)
+            normedDefault = typed->getAdaptor()->real2Normed(normedDefault);
+    } else if (parameter->isInt()) {
+        auto* typed = static_cast<Parameter<int>*>(parameter);
+        int value = 0;
+        typed->getDefaultValue(value);
+        if (typed->getAdaptor() != nullptr)
+            normedDefault = typed->getAdaptor()->real2Normed(value);
+    }
+    info.defaultValue = ParameterBase::clampNormed(normedDefault);
+    if (parameter->hasFlag(ParameterBase::kSwitch)) {
+        info.numSteps = 2;
+        info.discreteKind = 1;
+    } else if (parameter->getStepCount() > 0) {
+        info.stepped = 1;
+        info.numSteps = parameter->getStepCount();
+        info.discreteKind = parameter->getStepCount() < 6 ? 2 : 1;
+    } else {
+        info.numSteps = 0;
+        info.discreteKind = 0;
+    }
 }
 
 void ComponentAudio::save(QZ::GP::Stream& stream)

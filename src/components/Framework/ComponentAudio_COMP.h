@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+namespace QZ::AB {
+struct ParameterInfo;
+}
 namespace QZ::GP {
 class Stream;
 }
@@ -82,6 +85,8 @@ public:
     virtual void suspend();
     virtual void resume();
     virtual ComponentAudioData* getInternalAudioDataCopy() = 0;
+    // Describes a parameter to the host for host automation.
+    virtual void setupABParameterInfo(QZ::AB::ParameterInfo& info, ParameterBase* parameter);
     virtual void initParameters();
 
     void setComponent(Component* component) { m_pComponent = component; }

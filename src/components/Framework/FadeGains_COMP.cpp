@@ -21,7 +21,8 @@ void FadeGains::compute(Component* component, ComponentAudioData* data, float sa
         frames = 0;
     const bool suspended = component->isSuspended();
     const bool on = data->isOn();
-    uint32_t counter = data->getFadeCounter();
+    const uint32_t counterRead = data->getFadeCounter();
+    uint32_t counter = counterRead;
 
     if (on == !suspended && counter == 0) {
         gainStart = gainEnd = 1.0f;
@@ -56,8 +57,10 @@ void FadeGains::compute(Component* component, ComponentAudioData* data, float sa
                 if (gainEnd <= 0.0f)
                     gainEnd = 0.0f;
             }
+            // A fade that another thread started or reversed since the read
+            // keeps its new counter; this slice used the state it read.
             const uint32_t advance = static_cast<uint32_t>(frames);
-            data->setFadeCounter(counter - (advance < counter ? advance : counter));
+            data->replaceFadeCounter(counterRead, counter - (advance < counter ? advance : counter));
         }
     }
     if (component->isSuspended())

@@ -16,6 +16,12 @@ MidiEvent::MidiEvent(unsigned char status, unsigned char data1, unsigned char da
          static_cast<char>(data3));
 }
 
+MidiEvent::MidiEvent(const QZ::AB::MidiEvent& event)
+{
+    init(static_cast<char>(event.data[0]), static_cast<char>(event.data[1]), static_cast<char>(event.data[2]),
+         static_cast<char>(event.data[3]));
+}
+
 MidiEvent::~MidiEvent() = default;
 
 void MidiEvent::init(char status, char data1, char data2, char data3)

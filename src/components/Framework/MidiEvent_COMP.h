@@ -2,11 +2,9 @@
 // host MIDI event.
 #pragma once
 
-#include <cstdint>
+#include "ab/src/Event_AB.h"
 
-namespace QZ::AB {
-class MidiEvent;
-}
+#include <cstdint>
 
 namespace QZ::VANE::COMP {
 
@@ -25,6 +23,8 @@ public:
     };
 
     MidiEvent(unsigned char status, unsigned char data1, unsigned char data2, unsigned char data3);
+    // From the four MIDI bytes of a host MIDI event.
+    explicit MidiEvent(const QZ::AB::MidiEvent& event);
     virtual ~MidiEvent();
 
     // Resets every decoded field, stores the raw bytes and decodes them.

@@ -82,7 +82,7 @@ void ParameterBase::sendAutomationEvent()
 
 ComponentAudioData* ParameterBase::getAudioData(QZ::VANE::AUDIO::RackBlocker& blocker) const
 {
-    return m_pComponent->getAudioData(blocker);
+    return m_pComponent != nullptr ? m_pComponent->getAudioData(blocker) : nullptr;
 }
 
 } // namespace QZ::VANE::COMP

@@ -76,7 +76,8 @@ public:
     void sendAutomationEvent();
 
     // The live audio data when the owner is plugged into the compiled rack,
-    // otherwise the audio unit's internal copy. Takes no lock.
+    // otherwise the audio unit's internal copy; null without an owner or unit
+    // (writes then only reach the cached value). Takes no lock.
     ComponentAudioData* getAudioData(QZ::VANE::AUDIO::RackBlocker& blocker) const;
 
     const char* getDisplayName() const { return m_pDisplayName; }

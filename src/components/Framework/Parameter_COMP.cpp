@@ -155,7 +155,10 @@ T Parameter<T>::readValue()
     if (m_pAdaptor == nullptr)
         return m_aCachedValue.load(std::memory_order_relaxed);
     QZ::VANE::AUDIO::RackBlocker blocker;
-    const T real = m_pAdaptor->getRealValue(getAudioData(blocker));
+    ComponentAudioData* data = getAudioData(blocker);
+    if (data == nullptr)
+        return m_aCachedValue.load(std::memory_order_relaxed);
+    const T real = m_pAdaptor->getRealValue(data);
     const float normed = clampNormed(m_pAdaptor->real2Normed(real) -
                                      m_fAppliedOffset.load(std::memory_order_relaxed));
     return m_pAdaptor->normed2Real(normed);
@@ -173,7 +176,22 @@ void Parameter<T>::sendToAudioData(T value)
     m_fAppliedOffset.store(sum - normed, std::memory_order_relaxed);
     const T real = m_pAdaptor->normed2Real(sum);
     QZ::VANE::AUDIO::RackBlocker blocker;
-    m_pAdaptor->onValueChanged(getAudioData(blocker), real);
+    if (ComponentAudioData* data = getAudioData(blocker))
+        m_pAdaptor->onValueChanged(data, real);
+}
+
+template <typename T>
+void Parameter<T>::commitValue(T value, bool toAudioData)
+{
+    m_aCachedValue.store(value, std::memory_order_relaxed);
+    if (toAudioData) {
+        sendToAudioData(value);
+        if (!hasFlag(kSilent))
+            sendAutomationEvent();
+    }
+    if (m_pComponent != nullptr)
+        m_pComponent->onParameterChanged(this);
+    setChangeMask(0xFFFFFFFFu);
 }
 
 template <typename T>
@@ -183,13 +201,7 @@ void Parameter<T>::writeValue(T value)
     const T current = readValue();
     if (same(current, value) && same(m_aCachedValue.load(std::memory_order_relaxed), value))
         return;
-    m_aCachedValue.store(value, std::memory_order_relaxed);
-    sendToAudioData(value);
-    if (!hasFlag(kSilent))
-        sendAutomationEvent();
-    if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
-    setChangeMask(0xFFFFFFFFu);
+    commitValue(value, true);
 }
 
 template <typename T>
@@ -197,13 +209,7 @@ void Parameter<T>::applyDefault(T value)
 {
     value = limitToRange(value);
     m_aDefault = value;
-    m_aCachedValue.store(value, std::memory_order_relaxed);
-    sendToAudioData(value);
-    if (!hasFlag(kSilent))
-        sendAutomationEvent();
-    if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
-    setChangeMask(0xFFFFFFFFu);
+    commitValue(value, true);
 }
 
 template <typename T>
@@ -228,15 +234,9 @@ void Parameter<T>::updateInternalValue()
     const T value = readValue();
     if (same(value, m_aCachedValue.load(std::memory_order_relaxed)))
         return;
-    m_aCachedValue.store(value, std::memory_order_relaxed);
-    if (!hasFlag(kEngineOwned)) {
-        sendToAudioData(value);
-        if (!hasFlag(kSilent))
-            sendAutomationEvent();
-    }
-    if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
-    setChangeMask(0xFFFFFFFFu);
+    // An engine-owned value is taken over without writing it back or
+    // reporting it.
+    commitValue(value, !hasFlag(kEngineOwned));
 }
 
 template <typename T>

@@ -73,8 +73,11 @@ private:
     T readValue();
     void writeValue(T value);
     void applyDefault(T value);
-    // Steps 3 to 6 of the write path: normalise, add the modulation offset,
-    // clamp, store into the audio data.
+    // Takes a value over: caches it, stores it into the audio data and
+    // reports it (with toAudioData), notifies the component, marks the panels.
+    void commitValue(T value, bool toAudioData);
+    // Normalises the value, adds the modulation offset, clamps the sum and
+    // stores it into the audio data.
     void sendToAudioData(T value);
     // A value whose normalised form lies outside 0..1 (or is not a number)
     // becomes the nearest end of the range.
