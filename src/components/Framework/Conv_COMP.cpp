@@ -4,16 +4,46 @@
 
 #include <cmath>
 #include <cstdio>
+#include <locale>
+#include <locale.h>
 #include <sstream>
 
 namespace QZ::VANE::COMP::CONV {
 
 namespace {
 
-void format(std::string& text, const char* fmt, float value)
+// The texts are the system's own: numbers are written with a '.' whatever
+// locale the host process chose. printf follows the calling thread's locale,
+// so formatting switches this thread to the "C" number format for the call.
+class tCNumbers {
+public:
+    tCNumbers() : m_previous(cLocale() != locale_t(0) ? uselocale(cLocale()) : locale_t(0)) {}
+    ~tCNumbers()
+    {
+        if (m_previous != locale_t(0))
+            uselocale(m_previous);
+    }
+    tCNumbers(const tCNumbers&) = delete;
+    tCNumbers& operator=(const tCNumbers&) = delete;
+
+private:
+    // Made once and kept for the life of the process.
+    static locale_t cLocale()
+    {
+        static const locale_t s_cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+        return s_cLocale;
+    }
+
+    locale_t m_previous;
+};
+
+void format(std::string& text, const char* fmt, double value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, fmt, static_cast<double>(value));
+    {
+        const tCNumbers cNumbers;
+        std::snprintf(buffer, sizeof buffer, fmt, value);
+    }
     text = buffer;
 }
 
@@ -57,16 +87,14 @@ void left_to_right(float x, std::string& text, Component*)
     } else if (x == 1.0f) {
         text = "Right";
     } else {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%3.0f %s", static_cast<double>(std::fabs(200.0f * x - 100.0f)),
-                      x < 0.5f ? "Left" : "Right");
-        text = buffer;
+        format(text, x < 0.5f ? "%3.0f Left" : "%3.0f Right", std::fabs(200.0f * x - 100.0f));
     }
 }
 
 void lexical(float x, std::string& text, Component*)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out.precision(7);
     out << static_cast<double>(x);
     text = out.str();
