@@ -2,8 +2,7 @@
 #pragma once
 
 #include "dsp/src/EffectParameterBase_DSP.h"
-
-#include <cstdio>
+#include "dsp/src/NumberText_DSP.h"
 
 namespace QZ::DSP {
 
@@ -33,9 +32,7 @@ public:
         if constexpr (requires(std::string& t) { Tag::toString(0.0f, t); }) {
             Tag::toString(m_fValue, text);
         } else {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(m_fValue));
-            text = buffer;
+            formatNumber(text, "%.2f", static_cast<double>(m_fValue));
         }
     }
 

@@ -16,6 +16,12 @@ bool streamOk(QZ::GP::Stream& stream)
     return stream.getStorage() != nullptr && stream.getStorage()->isOk();
 }
 
+// The unit text a host sees: one character, the low byte of the unit code.
+std::string unitText(const EffectParameterBase& parameter)
+{
+    return std::string(1, static_cast<char>(parameter.m_iUnitCode & 0xFF));
+}
+
 } // namespace
 
 ParameterHandler::ParameterHandler() = default;
@@ -105,7 +111,7 @@ void ParameterHandler::getParamUnit(unsigned index, std::string& text)
         text.clear();
         return;
     }
-    text.assign(1, static_cast<char>(parameter->m_iUnitCode & 0xFF));
+    text = unitText(*parameter);
 }
 
 void ParameterHandler::getParamAsString(unsigned index, std::string& text)
@@ -125,7 +131,7 @@ void ParameterHandler::getParameterInfo(unsigned index, QZ::AB::ParameterInfo& i
         return;
     const std::size_t length = info.maxNameLength > 0 ? static_cast<std::size_t>(info.maxNameLength) : 0u;
     info.name = parameter->m_strName.substr(0, length);
-    info.units.assign(1, static_cast<char>(parameter->m_iUnitCode & 0xFF));
+    info.units = unitText(*parameter);
     info.discreteKind = parameter->m_iUnitCode;
     info.flagA = true; // automatable
     info.minimum = parameter->m_fMinimum;

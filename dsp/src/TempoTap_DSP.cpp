@@ -1,6 +1,7 @@
 #include "dsp/src/TempoTap_DSP.h"
 
-#include <chrono>
+#include "gp/src/Common/Timer_GP.h"
+
 #include <limits>
 
 namespace QZ::DSP {
@@ -10,7 +11,7 @@ namespace {
 // (end - start) in whole milliseconds, truncated; 0 when end lies before start.
 uint64_t durationAsMS(uint64_t start, uint64_t end)
 {
-    return end > start ? (end - start) / 1000000u : 0u;
+    return end > start ? QZ::GP::Timer::getShortDurationAsMS(start, end) : 0u;
 }
 
 } // namespace
@@ -21,9 +22,7 @@ TempoTap::~TempoTap() = default;
 
 uint64_t TempoTap::now()
 {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    return QZ::GP::Timer::getCurrentTicks();
 }
 
 void TempoTap::onTap()

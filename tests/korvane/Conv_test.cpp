@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace CONV = QZ::VANE::COMP::CONV;
 using QZ::VANE::COMP::ValueToTextFunction;
@@ -84,4 +87,36 @@ TEST(Conv, DisplayTexts)
         c.function(c.x, text, nullptr);
         EXPECT_EQ(text, c.expected) << c.name << "(" << c.x << ")";
     }
+}
+
+// A host may switch the process to a locale with a decimal comma; the texts
+// keep their '.'.
+TEST(Conv, NumbersIgnoreTheProcessLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == nullptr || std::localeconv()->decimal_point[0] != ',') {
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    std::string text;
+    CONV::zero_to_one(0.25f, text, nullptr);
+    EXPECT_EQ(text, "0.25");
+    CONV::percent(0.05f, text, nullptr);
+    EXPECT_EQ(text, " 5.0 %");
+    CONV::master_volume(0.5f, text, nullptr);
+    EXPECT_EQ(text, "-20.0dB");
+    CONV::lexical(0.25f, text, nullptr);
+    EXPECT_EQ(text, "0.25");
+    // The thread's own locale is back afterwards.
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
+    EXPECT_STREQ(buffer, "0,5");
+    std::setlocale(LC_NUMERIC, previous.c_str());
 }

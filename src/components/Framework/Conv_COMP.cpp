@@ -1,21 +1,17 @@
 #include "src/components/Framework/Conv_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/NumberText_DSP.h"
 
 #include <cmath>
-#include <cstdio>
+#include <locale>
 #include <sstream>
 
 namespace QZ::VANE::COMP::CONV {
 
-namespace {
+using QZ::DSP::formatNumber;
 
-void format(std::string& text, const char* fmt, float value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, fmt, static_cast<double>(value));
-    text = buffer;
-}
+namespace {
 
 // Comparisons are false for NaN, so a NaN reads as the "low" text.
 void choose(std::string& text, float x, const char* high, const char* low)
@@ -33,20 +29,20 @@ void false_true(float x, std::string& text, Component*) { choose(text, x, "true"
 void hz(float x, std::string& text, Component*) { choose(text, x, "60 Hz", "50 Hz"); }
 void plus_minus(float x, std::string& text, Component*) { choose(text, x, "+", "-"); }
 
-void variac(float x, std::string& text, Component*) { format(text, "%3.0f VAC", 220.0f * x); }
-void zero_to_ten(float x, std::string& text, Component*) { format(text, "%2.2f", 10.0f * x); }
+void variac(float x, std::string& text, Component*) { formatNumber(text, "%3.0f VAC", 220.0f * x); }
+void zero_to_ten(float x, std::string& text, Component*) { formatNumber(text, "%2.2f", 10.0f * x); }
 
 // The knob "goes to eleven": below the top it reads 0..9.99, at the top 11.00.
 void zero_to_eleven(float x, std::string& text, Component*)
 {
-    format(text, "%2.2f", x < 1.0f ? 10.0f * x : x * 1.1f * 10.0f);
+    formatNumber(text, "%2.2f", x < 1.0f ? 10.0f * x : x * 1.1f * 10.0f);
 }
 
-void one_to_ten(float x, std::string& text, Component*) { format(text, "%2.2f", 1.0f + 9.0f * x); }
-void one_to_twelve(float x, std::string& text, Component*) { format(text, "%2.2f", 1.0f + 11.0f * x); }
-void zero_to_one(float x, std::string& text, Component*) { format(text, "%1.2f", x); }
-void minus_one_to_one(float x, std::string& text, Component*) { format(text, "%+1.2f", 2.0f * x - 1.0f); }
-void percent(float x, std::string& text, Component*) { format(text, "%4.1f %%", 100.0f * x); }
+void one_to_ten(float x, std::string& text, Component*) { formatNumber(text, "%2.2f", 1.0f + 9.0f * x); }
+void one_to_twelve(float x, std::string& text, Component*) { formatNumber(text, "%2.2f", 1.0f + 11.0f * x); }
+void zero_to_one(float x, std::string& text, Component*) { formatNumber(text, "%1.2f", x); }
+void minus_one_to_one(float x, std::string& text, Component*) { formatNumber(text, "%+1.2f", 2.0f * x - 1.0f); }
+void percent(float x, std::string& text, Component*) { formatNumber(text, "%4.1f %%", 100.0f * x); }
 
 void left_to_right(float x, std::string& text, Component*)
 {
@@ -57,16 +53,14 @@ void left_to_right(float x, std::string& text, Component*)
     } else if (x == 1.0f) {
         text = "Right";
     } else {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%3.0f %s", static_cast<double>(std::fabs(200.0f * x - 100.0f)),
-                      x < 0.5f ? "Left" : "Right");
-        text = buffer;
+        formatNumber(text, x < 0.5f ? "%3.0f Left" : "%3.0f Right", std::fabs(200.0f * x - 100.0f));
     }
 }
 
 void lexical(float x, std::string& text, Component*)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out.precision(7);
     out << static_cast<double>(x);
     text = out.str();
@@ -82,7 +76,7 @@ void master_volume(float x, std::string& text, Component*)
     const float e = QZ::DSP::ExpTable::getValue(t);
     const float g = (e - 0.0123456791f) * 1.0125f;
     if (static_cast<double>(g) >= 1e-5)
-        format(text, "%+5.1fdB", 20.0f * std::log10(g));
+        formatNumber(text, "%+5.1fdB", 20.0f * std::log10(g));
     else
         text = "-Inf dB";
 }
