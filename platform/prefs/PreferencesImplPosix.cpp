@@ -255,6 +255,9 @@ private:
     int m_fd = -1;
 };
 
+// The user's configuration folder; empty when the user has no home folder.
+// There is deliberately no fallback to a shared folder such as /tmp: other
+// users could make or replace the domain's folder there and plant values.
 fs::path userConfigRoot()
 {
     // Relative paths in these variables are invalid by the XDG rules.
@@ -262,9 +265,9 @@ fs::path userConfigRoot()
         return fs::path(xdg);
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return fs::path(home) / ".config";
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
         return fs::path(pw->pw_dir) / ".config";
-    return fs::path("/tmp");
+    return fs::path();
 }
 
 fs::path machineConfigRoot()
@@ -283,6 +286,8 @@ template <typename tChange>
 bool changeFile(const std::string& domain, PreferencesImplPosix::eScope scope, tChange change)
 {
     const fs::path path = PreferencesImplPosix::getFilePath(domain, scope);
+    if (path.empty())
+        return false;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec)
@@ -339,8 +344,10 @@ bool PreferencesImplPosix::hasDomain() const
 
 fs::path PreferencesImplPosix::getFilePath(const std::string& domain, eScope scope)
 {
-    const std::string folder = toUtf8(domain);
-    return (scope == eUser ? userConfigRoot() : machineConfigRoot()) / folder / s_fileName;
+    const fs::path root = scope == eUser ? userConfigRoot() : machineConfigRoot();
+    if (root.empty())
+        return fs::path();
+    return root / toUtf8(domain) / s_fileName;
 }
 
 std::optional<PreferencesImplPosix::tValue> PreferencesImplPosix::copyValue(const char* key, eScope scope) const
@@ -348,8 +355,9 @@ std::optional<PreferencesImplPosix::tValue> PreferencesImplPosix::copyValue(cons
     std::lock_guard<std::mutex> guard(s_lock);
     if (m_domain.empty() || key == nullptr)
         return std::nullopt;
+    const fs::path path = getFilePath(m_domain, scope);
     tLines lines;
-    if (readLines(getFilePath(m_domain, scope), lines) != eRead::eOk)
+    if (path.empty() || readLines(path, lines) != eRead::eOk)
         return std::nullopt;
     // A key written twice by hand: the later line counts.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
@@ -402,8 +410,9 @@ std::vector<std::string> PreferencesImplPosix::copyKeyList(eScope scope) const
     std::vector<std::string> keys;
     if (m_domain.empty())
         return keys;
+    const fs::path path = getFilePath(m_domain, scope);
     tLines lines;
-    if (readLines(getFilePath(m_domain, scope), lines) != eRead::eOk)
+    if (path.empty() || readLines(path, lines) != eRead::eOk)
         return keys;
     for (const tLine& line : lines) {
         if (line.isValue && std::find(keys.begin(), keys.end(), line.key) == keys.end())
@@ -436,7 +445,10 @@ bool PreferencesImplPosix::synchronize(eScope scope) const
     // must be there and writable for the store to work.
     if (scope != eUser)
         return true;
-    const fs::path folder = getFilePath(m_domain, scope).parent_path();
+    const fs::path file = getFilePath(m_domain, scope);
+    if (file.empty())
+        return false;
+    const fs::path folder = file.parent_path();
     std::error_code ec;
     fs::create_directories(folder, ec);
     return !ec && fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;

@@ -52,7 +52,9 @@ public:
     // scope has nothing pending and answers true.
     bool synchronize(eScope scope) const;
 
-    // The file that holds a domain's scope.
+    // The file that holds a domain's scope; empty when the user has no home
+    // folder (the user's scope is then unusable: reads give nothing, writes
+    // fail).
     static std::filesystem::path getFilePath(const std::string& domain, eScope scope);
 
     static bool isValidDomain(const std::string& domain);

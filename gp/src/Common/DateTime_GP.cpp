@@ -299,9 +299,9 @@ bool DateTime::convertLocalToUTC(const bpt::ptime& local, bpt::ptime& utc)
 {
     if (local.is_special())
         return false;
-    int64_t seconds = 0;
-    int64_t micros = 0;
-    splitSeconds(local, seconds, micros);
+    // The local fields go to the C library as they stand; only the
+    // microseconds within the second are carried over by hand.
+    const int64_t micros = local.time_of_day().total_microseconds() % s_microsPerSecond;
     std::tm fields{};
     fillDate(local.date(), fields);
     fillTime(local.time_of_day(), fields);
