@@ -138,11 +138,6 @@ bool FileIOPosix::renameNoReplace(const std::string& from, const std::string& to
     return result == 0;
 }
 
-bool FileIOPosix::renameReplace(const std::string& from, const std::string& to)
-{
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 bool FileIOPosix::createSymlink(const std::string& target, const std::string& path)
 {
     if (target.empty() || path.empty())

@@ -33,8 +33,6 @@ public:
     // Renames without replacing anything at to. errnoOut receives the error
     // (EXDEV when from and to are on different file systems).
     static bool renameNoReplace(const std::string& from, const std::string& to, int* errnoOut = nullptr);
-    // Renames over to (atomic replacement).
-    static bool renameReplace(const std::string& from, const std::string& to);
 
     // A symbolic link at path naming target; an existing link at path is
     // replaced atomically, anything else there makes it fail.

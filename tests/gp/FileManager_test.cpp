@@ -144,6 +144,11 @@ TEST_F(FileManagerTest, MoveWithinAndAcrossFolders)
     // Into a missing folder.
     EXPECT_FALSE(FM::moveFileTo(name("b:final.wav"), name("c:final.wav")));
     EXPECT_TRUE(FM::moveFileTo(name("b:final.wav"), name("b:final.wav")));
+    // Into a folder given as a directory name: the file keeps its name.
+    fs::create_directories(m_root / "c");
+    EXPECT_TRUE(FM::moveFileTo(name("b:final.wav"), name("c")));
+    EXPECT_EQ(contents("c/final.wav"), "take");
+    EXPECT_TRUE(FM::moveFileTo(name("c:final.wav"), name("b:final.wav")));
     // To a volume that is not there: the copy fails and the source stays.
     EXPECT_FALSE(FM::moveFileTo(name("b:final.wav"), FileName("HD:final.wav")));
     EXPECT_EQ(contents("b/final.wav"), "take");

@@ -281,6 +281,18 @@ TEST_F(FileNameTest, Setters)
     FileName vol;
     EXPECT_TRUE(vol.setVolume("Root"));
     EXPECT_TRUE(vol.isVolume());
+
+    // A file put on a volume name without directory part (derived, or read
+    // from a record) lands in the volume's root directory.
+    FileName onVolume(name, FileName::eVolume);
+    ASSERT_EQ(onVolume.getDir(), "");
+    onVolume.setName("x.wav");
+    EXPECT_EQ(onVolume.getFull(), "Root:x.wav");
+    EXPECT_EQ(onVolume.getDir(), ":");
+    EXPECT_TRUE(onVolume.isFile());
+    FileName bodyOnVolume(name, FileName::eVolume);
+    bodyOnVolume.setNameBody("y");
+    EXPECT_EQ(bodyOnVolume.getFull(), "Root:y");
 }
 
 TEST_F(FileNameTest, ExtensionFromType)

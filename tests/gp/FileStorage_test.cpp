@@ -194,6 +194,20 @@ TEST_F(FileStorageTest, ReadWriteCreatesAndUpdatesInPlace)
     EXPECT_EQ(storage.write("xy", 2), 2u);
     EXPECT_TRUE(storage.close());
     EXPECT_EQ(contents("state.wav"), "0123xy6789");
+
+    // Reads and writes may follow each other directly.
+    ASSERT_TRUE(storage.open(name("state.wav"), IStorage::eReadWrite));
+    char buffer[4] = {};
+    EXPECT_EQ(storage.getRemaining(), 10);
+    EXPECT_EQ(storage.read(buffer, 2), 2u);
+    EXPECT_EQ(storage.write("AB", 2), 2u);
+    EXPECT_EQ(storage.read(buffer, 2), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "xy");
+    EXPECT_EQ(storage.getRemaining(), 4);
+    EXPECT_EQ(storage.write("C", 1), 1u);
+    EXPECT_EQ(storage.getPos(), 7);
+    EXPECT_TRUE(storage.close());
+    EXPECT_EQ(contents("state.wav"), "01ABxyC789");
 }
 
 TEST_F(FileStorageTest, PositionsAreSixtyFourBit)

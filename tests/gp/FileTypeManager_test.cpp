@@ -218,3 +218,27 @@ TEST_F(FileTypeManagerTest, DeInitReturnsToUninitialised)
     EXPECT_EQ(FTM::getNumTypes(), int(FTM::eNumStdFileTypes));
     EXPECT_EQ(FTM::getNumGroups(), int(FTM::eNumStdFileTypes) + int(FTM::eNumStdGroupTypes) - 1);
 }
+
+TEST_F(FileTypeManagerTest, RemovedTypesLeaveTheOlderGroupsTheyJoined)
+{
+    const FileTypeGroupHandle audio = FTM::getStdGroup(FTM::eGroupAudioFile);
+    const std::vector<FileTypeHandle> standard = FTM::getGroupDescrFor(audio).getTypes();
+
+    auto reg = FTM::beginRegister();
+    FileTypeHandle loop = FTM::registerType("Loop", "Loops", "ls", makeMacMagic("QZls"), audio);
+    FTM::endRegister(reg);
+    ASSERT_FALSE(loop.isNull());
+    EXPECT_TRUE(FTM::isTypeInGroup(loop, audio));
+
+    FTM::unregister(reg);
+    EXPECT_EQ(FTM::getGroupDescrFor(audio).getTypes(), standard);
+    std::vector<std::string> exts;
+    FTM::getGroupDescrFor(audio).getAllExtensions(exts);
+    EXPECT_EQ(exts, (std::vector<std::string>{"wav", "aif", "aiff", "sd2"}));
+}
+
+TEST_F(FileTypeManagerTest, StandardIndicesOutOfRangeAreProgrammingErrors)
+{
+    EXPECT_EXIT(FTM::getStdType(FTM::eNumStdFileTypes), ::testing::ExitedWithCode(1), "no such standard type");
+    EXPECT_EXIT(FTM::getStdGroup(FTM::eStdGroupType(-1)), ::testing::ExitedWithCode(1), "no such standard group");
+}

@@ -183,7 +183,8 @@ bool FileManager::moveFileTo(const FileName& from, const FileName& to)
         }
     }
 
-    if (from.getName() != to.getName()) {
+    // A folder as target: the file keeps its name there.
+    if (!to.getName().empty() && from.getName() != to.getName()) {
         FileName moved(from);
         moved.setPath(to.getPath());
         return renameFileTo(moved, to);

@@ -38,6 +38,7 @@ public:
     static bool createFile(const FileName& name);
     static bool deleteFile(const FileName& name);
     static bool renameFileTo(const FileName& from, const FileName& to);
+    // to may name a folder (a directory name): the file keeps its name there.
     static bool moveFileTo(const FileName& from, const FileName& to);
     static bool copyFileTo(const FileName& from, const FileName& to, bool replace);
     static bool createLinkTo(const FileName& target, const FileName& link);

@@ -126,7 +126,7 @@ bool FileName::setName(const std::string& fileName)
 {
     if (m_eMode == eDirectory || m_eMode == eVolume)
         m_hType = FileTypeHandle();
-    m_strFull = m_strVolume + m_strDir + fileName;
+    m_strFull = folderPrefix() + fileName;
     m_eMode = eFile;
     init(true);
     return true;
@@ -136,7 +136,7 @@ bool FileName::setNameBody(const std::string& body)
 {
     if (m_eMode == eDirectory || m_eMode == eVolume)
         m_hType = FileTypeHandle();
-    m_strFull = m_strVolume + m_strDir + body + m_strExt;
+    m_strFull = folderPrefix() + body + m_strExt;
     m_eMode = eFile;
     init(true);
     return true;
@@ -144,7 +144,7 @@ bool FileName::setNameBody(const std::string& body)
 
 bool FileName::setNameExt(const std::string& ext, bool asIs)
 {
-    m_strFull = m_strVolume + m_strDir + m_strBody + (asIs ? ext : "." + ext);
+    m_strFull = folderPrefix() + m_strBody + (asIs ? ext : "." + ext);
     init(true);
     return true;
 }
@@ -185,6 +185,15 @@ void FileName::reset()
 
 std::string FileName::getPath() const
 {
+    return m_strVolume + m_strDir;
+}
+
+std::string FileName::folderPrefix() const
+{
+    // A volume name made from another name or read from a record has no
+    // directory part; a file put on it goes into the volume's root directory.
+    if (m_strDir.empty() && !m_strVolume.empty())
+        return m_strVolume + cDIR_SEPERATOR;
     return m_strVolume + m_strDir;
 }
 

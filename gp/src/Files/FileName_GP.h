@@ -113,6 +113,8 @@ private:
     bool initFromObject(const FileObjectPosix& object, bool resolveAlias);
     void splitTextually();
     void splitName(const std::string& fileName);
+    // Volume + directory as the setters of the file name build on.
+    std::string folderPrefix() const;
 
     std::string m_strFull;
     std::string m_strVolume;

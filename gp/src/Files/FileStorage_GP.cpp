@@ -63,6 +63,7 @@ bool FileStorage::open(const FileName& name, eAccessMode mode)
         return false;
     }
     m_eStatus = eOk;
+    m_eLastTransfer = eNoTransfer;
     m_eAccessMode = mode;
     m_fileName = name;
     m_nUncaughtAtOpen = std::uncaught_exceptions();
@@ -112,10 +113,18 @@ int FileStorage::flush()
     return m_pFile != nullptr ? std::fflush(m_pFile) : EOF;
 }
 
+void FileStorage::switchTo(eTransfer transfer)
+{
+    if (m_eLastTransfer != eNoTransfer && m_eLastTransfer != transfer)
+        ::fseeko(m_pFile, 0, SEEK_CUR);
+    m_eLastTransfer = transfer;
+}
+
 uint64_t FileStorage::read(void* buffer, uint64_t count)
 {
     if (!isOk() || m_pFile == nullptr)
         return 0;
+    switchTo(eReading);
     const size_t got = std::fread(buffer, 1, size_t(count), m_pFile);
     if (got < count)
         m_eStatus = eError;
@@ -128,6 +137,7 @@ uint64_t FileStorage::write(const void* buffer, uint64_t count)
 {
     if (!isOk() || m_pFile == nullptr)
         return 0;
+    switchTo(eWriting);
     if (std::fwrite(buffer, 1, size_t(count), m_pFile) == count) {
         m_eStatus = eOk;
         return count;
@@ -166,6 +176,7 @@ int64_t FileStorage::seek(int64_t offset, eSeekMode mode)
     default:
         return getPos();
     }
+    m_eLastTransfer = eNoTransfer;
     if (::fseeko(m_pFile, off_t(offset), origin) != 0)
         m_eStatus = eError;
     else if (!isOk())
@@ -175,7 +186,7 @@ int64_t FileStorage::seek(int64_t offset, eSeekMode mode)
 
 int64_t FileStorage::getRemaining() const
 {
-    if (m_pFile == nullptr || m_eAccessMode != eRead)
+    if (m_pFile == nullptr || m_eAccessMode == eWrite)
         return -1;
     struct stat st;
     const off_t pos = ::ftello(m_pFile);

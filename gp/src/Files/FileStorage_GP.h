@@ -48,6 +48,10 @@ private:
     std::string m_strTempPath;   // the file being written, when writing
     std::string m_strTargetPath; // what it replaces on close
     int m_nUncaughtAtOpen = 0;
+    // The direction of the last transfer: the C library needs a positioning
+    // call between a write and a read (and back) on a file open for update.
+    enum eTransfer { eNoTransfer, eReading, eWriting } m_eLastTransfer = eNoTransfer;
+    void switchTo(eTransfer transfer);
 };
 
 } // namespace QZ::GP

@@ -3,6 +3,8 @@
 #include "gp/src/Common/Assertion_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 
+#include <algorithm>
+
 namespace QZ::GP {
 
 namespace {
@@ -175,6 +177,18 @@ void FileTypeManager::freeFrom(int typePos, int groupPos)
     for (size_t i = size_t(groupPos); i < s_collGroups.size(); ++i)
         delete s_collGroups[i];
     s_collGroups.resize(size_t(groupPos), nullptr);
+
+    // A removed type may have joined an older group (an application type in
+    // the standard "Audio File" group): that group must not keep its handle.
+    if (size_t(typePos) < s_collTypes.size()) {
+        const auto first = s_collTypes.begin() + typePos;
+        const auto removed = [first](FileTypeHandle t) {
+            return std::find(first, s_collTypes.end(), t.get()) != s_collTypes.end();
+        };
+        for (FileTypeGroupDescr* g : s_collGroups)
+            if (g != nullptr)
+                std::erase_if(g->m_collTypes, removed);
+    }
     for (size_t i = size_t(typePos); i < s_collTypes.size(); ++i)
         delete s_collTypes[i];
     s_collTypes.resize(size_t(typePos), nullptr);
@@ -264,11 +278,13 @@ const FileTypeGroupDescr& FileTypeManager::getGroupDescrFor(FileTypeGroupHandle 
 
 FileTypeHandle FileTypeManager::getStdType(eStdFileType index)
 {
+    QZ_GP_ASSERT(index >= 0 && index < eNumStdFileTypes, "getStdType: no such standard type");
     return s_hStdTypes[index];
 }
 
 FileTypeGroupHandle FileTypeManager::getStdGroup(eStdGroupType index)
 {
+    QZ_GP_ASSERT(index >= 0 && index < eNumStdGroupTypes, "getStdGroup: no such standard group");
     return s_hStdGroups[index];
 }
 

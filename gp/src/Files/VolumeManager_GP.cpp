@@ -111,10 +111,17 @@ bool VolumeManager::rescan()
 bool VolumeManager::_rescan()
 {
     m_collVolumeInfos.clear();
+    // The home folder's full path as a directory name (ending with ':'). It is
+    // spelt from the path alone: the list is also rebuilt on the watcher's
+    // thread, which must not read the file type registry while the library
+    // shuts it down.
     const std::string home = StandardFoldersPosix::find(StandardFoldersPosix::eUserHome);
-    FileName homeName;
-    if (!home.empty() && homeName.setFullFromSystemObject(home, nullptr, false))
-        m_collVolumeInfos.emplace_back(homeName.getFull(), VolumeInfo::eHomeFolder, 0);
+    std::string homeName = home.empty() ? std::string() : FileName::POSIX2HFSPath(home);
+    if (!homeName.empty()) {
+        if (homeName.back() != FileName::cDIR_SEPERATOR)
+            homeName += FileName::cDIR_SEPERATOR;
+        m_collVolumeInfos.emplace_back(homeName, VolumeInfo::eHomeFolder, 0);
+    }
 
     std::vector<MountEntryPosix> table;
     MountTablePosix::read(s_strMountTable, table);
