@@ -84,7 +84,6 @@ void HThread::syncWithCreator()
 
 void HThread::start()
 {
-    m_bJoined = false;
     if (m_pStartEvent)
         m_pStartEvent->signal();
 }
