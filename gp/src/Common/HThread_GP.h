@@ -67,6 +67,9 @@ public:
     void clear();
 
 private:
+    // Destroys and deletes the start event, if any.
+    void releaseStartEvent();
+
     pthread_t m_handle{};
     HEvent* m_pStartEvent = nullptr; // owned
     bool m_bJoined = false;
