@@ -18,23 +18,31 @@ struct Event {
 QZ::GP::Atomic::RegularAllocator s_pool;
 std::atomic<Event*> s_posted{nullptr};
 
+// Returns every posted event to the pool; the number returned.
+int64_t drainPosted()
+{
+    int64_t n = 0;
+    Event* e = s_posted.exchange(nullptr, std::memory_order_acquire);
+    while (e) {
+        Event* next = e->next.load(std::memory_order_relaxed);
+        s_pool.deallocate(e);
+        e = next;
+        ++n;
+    }
+    return n;
+}
+
 void BM_AtomicAllocatorOneConsumerThreeProducers(benchmark::State& state)
 {
     const bool consumer = state.thread_index() == 0;
     if (consumer) {
         s_pool.init(sizeof(Event), 1000, 1000, 0);
-        s_posted.store(nullptr);
+        drainPosted(); // what the producers of the last run posted after its end
     }
     int64_t items = 0;
     for (auto _ : state) {
         if (consumer) {
-            Event* e = s_posted.exchange(nullptr, std::memory_order_acquire);
-            while (e) {
-                Event* next = e->next.load(std::memory_order_relaxed);
-                s_pool.deallocate(e);
-                e = next;
-                ++items;
-            }
+            items += drainPosted();
         } else {
             void* raw = s_pool.allocate();
             if (!raw)

@@ -23,6 +23,8 @@ TEST(AtomicCounter, OperationsReturnThePreviousValue)
     AtomicCounter top(INT32_MAX);
     EXPECT_EQ(top.fetchAndAdd(1), INT32_MAX);
     EXPECT_EQ(top.get(), INT32_MIN); // wraps like the machine's add
+    EXPECT_EQ(top.decrement(), INT32_MAX);
+    EXPECT_EQ(top.increment(), INT32_MIN);
 }
 
 TEST(AtomicCounter, ConcurrentFetchAndAddHandsOutEverySlotOnce)

@@ -21,6 +21,15 @@ TEST(SystemInfo, LanguageFromTheLocaleIdentifier)
     EXPECT_EQ(SystemInfo::languageFromLocale(nullptr), 5u);
 }
 
+TEST(SystemInfo, PackagesAreCoresPerPackageButNeverNone)
+{
+    EXPECT_EQ(SystemInfo::countPackages(8, 4), 2u);
+    EXPECT_EQ(SystemInfo::countPackages(9, 4), 2u); // integer division
+    EXPECT_EQ(SystemInfo::countPackages(8, 1), 8u);
+    // A processor that addresses 64 cores per package on a machine of 4.
+    EXPECT_EQ(SystemInfo::countPackages(4, 64), 1u);
+}
+
 TEST(SystemInfo, InitDescribesThisMachine)
 {
     ::setenv("LC_ALL", "it_IT.UTF-8", 1);
@@ -34,7 +43,8 @@ TEST(SystemInfo, InitDescribesThisMachine)
     EXPECT_GE(SystemInfo::s_uNumberOfCores, 1u);
     EXPECT_GE(SystemInfo::s_uNumberOfCoresPerPackage, 1u);
     EXPECT_EQ(SystemInfo::s_uNumberOfPackages,
-              SystemInfo::s_uNumberOfCores / SystemInfo::s_uNumberOfCoresPerPackage);
+              SystemInfo::countPackages(SystemInfo::s_uNumberOfCores,
+                                        SystemInfo::s_uNumberOfCoresPerPackage));
     EXPECT_FALSE(SystemInfo::s_strProcessorName.empty());
     EXPECT_EQ(SystemInfo::s_eOSType, 9u);
     EXPECT_EQ(SystemInfo::s_eOSLanguage, 6u);

@@ -108,6 +108,22 @@ TEST(Thread, StartSuspendedRunsOnlyAfterStart)
     EXPECT_EQ(t.ran.load(), 1);
 }
 
+TEST(Thread, StartAfterTheJoinLeavesTheThreadJoined)
+{
+    // Without a start event, start() releases nothing; a joined thread must
+    // not be detached or joined again afterwards.
+    CountingThread t;
+    ASSERT_TRUE(t.startThread());
+    EXPECT_EQ(t.getThreadHandle().getStartEvent(), nullptr);
+    t.getThreadHandle().waitTermination();
+    t.getThreadHandle().start();
+    EXPECT_TRUE(t.getThreadHandle().isJoined());
+    t.getThreadHandle().waitTermination(); // joined already: returns at once
+    EXPECT_TRUE(t.getThreadHandle().close());
+    t.getThreadHandle().clear();
+    EXPECT_EQ(t.ran.load(), 1);
+}
+
 TEST(Thread, CloseDetachesAThreadNobodyJoined)
 {
     QZ::GP::HEvent go;

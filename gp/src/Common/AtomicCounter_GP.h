@@ -32,8 +32,10 @@ public:
         return m_value.compare_exchange_strong(expected, desired, std::memory_order_acq_rel);
     }
 
-    int32_t increment() { return fetchAndAdd(1) + 1; } // the new value
-    int32_t decrement() { return fetchAndAdd(-1) - 1; } // the new value
+    // The new value, wrapping like the machine's add (computed unsigned:
+    // a signed overflow at the limits would be undefined).
+    int32_t increment() { return int32_t(uint32_t(fetchAndAdd(1)) + 1u); }
+    int32_t decrement() { return int32_t(uint32_t(fetchAndAdd(-1)) - 1u); }
 
 private:
     std::atomic<int32_t> m_value;

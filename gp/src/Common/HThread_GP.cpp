@@ -61,16 +61,18 @@ bool HThread::create(void* arg, Priority /*priority*/, unsigned int stackSize, b
             }
             m_pStartEvent = event;
         }
-    } else if (m_pStartEvent) {
-        m_pStartEvent->destroy();
-        delete m_pStartEvent;
-        m_pStartEvent = nullptr;
+    } else {
+        releaseStartEvent();
     }
 
     std::lock_guard<std::mutex> gate(s_creationGate);
     pthread_t handle;
-    if (pthread_create(&handle, &attributes.attr, &threadEntry, arg) != 0)
+    if (pthread_create(&handle, &attributes.attr, &threadEntry, arg) != 0) {
+        // No thread waits for it, and close() of the empty handle would
+        // never free it.
+        releaseStartEvent();
         return false;
+    }
     m_handle = handle;
     m_bAttached = true;
     m_bJoined = false;
@@ -84,7 +86,6 @@ void HThread::syncWithCreator()
 
 void HThread::start()
 {
-    m_bJoined = false;
     if (m_pStartEvent)
         m_pStartEvent->signal();
 }
@@ -101,17 +102,22 @@ bool HThread::close()
 {
     if (!m_bAttached)
         return false;
-    if (m_pStartEvent) {
-        m_pStartEvent->destroy();
-        delete m_pStartEvent;
-        m_pStartEvent = nullptr;
-    }
+    releaseStartEvent();
     if (!m_bJoined)
         pthread_detach(m_handle);
     m_handle = pthread_t{};
     m_bAttached = false;
     m_bJoined = false;
     return true;
+}
+
+void HThread::releaseStartEvent()
+{
+    if (!m_pStartEvent)
+        return;
+    m_pStartEvent->destroy();
+    delete m_pStartEvent;
+    m_pStartEvent = nullptr;
 }
 
 void HThread::clear()

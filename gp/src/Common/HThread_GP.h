@@ -25,7 +25,10 @@ public:
     // (see ThreadDefinitions). False when the attributes or the thread
     // could not be created; the handle is then left null.
     bool create(void* arg, Priority priority, unsigned int stackSize, bool startSuspended);
-    // Clears joined and releases a thread created with startSuspended.
+    // Releases a thread created with startSuspended; nothing otherwise.
+    // create() has cleared joined already; a thread that has been joined
+    // stays joined, so that a later close() does not detach (nor a second
+    // waitTermination() join) a thread that no longer exists.
     void start();
     // Blocks until the attached thread has ended; nothing without a thread.
     void waitTermination();
@@ -64,6 +67,9 @@ public:
     void clear();
 
 private:
+    // Destroys and deletes the start event, if any.
+    void releaseStartEvent();
+
     pthread_t m_handle{};
     HEvent* m_pStartEvent = nullptr; // owned
     bool m_bJoined = false;

@@ -37,6 +37,15 @@ uint32_t SystemInfo::languageFromLocale(const char* identifier)
     return eOtherLanguage;
 }
 
+uint32_t SystemInfo::countPackages(uint32_t cores, uint32_t coresPerPackage)
+{
+    // The identification tells how many cores a package can address, which
+    // on virtual machines and newer processors exceeds the cores the system
+    // has: the machine still has one package, not none.
+    const uint32_t packages = coresPerPackage != 0 ? cores / coresPerPackage : cores;
+    return packages != 0 ? packages : 1;
+}
+
 bool SystemInfo::init()
 {
     s_eSIMDSupport = 0;
@@ -48,7 +57,7 @@ bool SystemInfo::init()
                      s_uNumberOfUnitsPerCore, s_uProcessorVendor, s_uProcessorType,
                      s_uProcessorFamilyCode, s_uProcessorModelNumber, s_uProcessorRevision,
                      s_strProcessorName);
-    s_uNumberOfPackages = s_uNumberOfCores / s_uNumberOfCoresPerPackage;
+    s_uNumberOfPackages = countPackages(s_uNumberOfCores, s_uNumberOfCoresPerPackage);
 
     // This system has no packed-decimal version word: major and minor are
     // the kernel's own numbers, and every kernel counts as a current system.

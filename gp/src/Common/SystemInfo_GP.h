@@ -54,6 +54,8 @@ public:
 
     // The language of a locale identifier, by its first two letters.
     static uint32_t languageFromLocale(const char* identifier);
+    // Cores / cores per package (integer division), at least 1.
+    static uint32_t countPackages(uint32_t cores, uint32_t coresPerPackage);
 
     static uint32_t s_eSIMDSupport;
     static uint32_t s_eProcessorFeatures;
