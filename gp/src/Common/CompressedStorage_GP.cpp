@@ -34,6 +34,7 @@ bool isKnownMagic(uint32_t magic)
 CompressedStorage::CompressedStorage()
     : m_pUnderlying(nullptr)
     , m_pCompression(nullptr)
+    , m_pZLib(nullptr)
     , m_ownsUnderlying(false)
     , m_writeBlockOpen(false)
     , m_readBlockOpen(false)
@@ -122,6 +123,7 @@ bool CompressedStorage::attachCompressionStorage(uint64_t compressedSize, uint32
             return false;
         }
         m_pCompression = zlib;
+        m_pZLib = zlib;
         return true;
     }
     m_range.deInit();
@@ -130,8 +132,8 @@ bool CompressedStorage::attachCompressionStorage(uint64_t compressedSize, uint32
 
 void CompressedStorage::detachCompressionStorage()
 {
-    if (m_pCompression && m_pCompression != &m_range)
-        delete m_pCompression;
+    delete m_pZLib;
+    m_pZLib = nullptr;
     m_pCompression = nullptr;
     m_range.deInit();
 }
@@ -177,7 +179,9 @@ bool CompressedStorage::finishBlock()
     if (!m_writeBlockOpen)
         return true;
     m_writeBlockOpen = false;
-    const bool compressedOk = !m_pCompression || m_pCompression->isOk();
+    // Finishing a zlib stream writes its last bytes: a failure there must
+    // not leave a block header over a truncated stream.
+    const bool compressedOk = m_pZLib ? m_pZLib->finish() : !m_pCompression || m_pCompression->isOk();
     detachCompressionStorage();
     const int64_t end = m_pUnderlying->getPos();
     const uint64_t compressed = static_cast<uint64_t>(end - m_blockDataStart);
