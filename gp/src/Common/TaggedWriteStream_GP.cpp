@@ -101,6 +101,8 @@ bool TaggedWriteStream::writeStorage(const void* data, int64_t count)
 
 void TaggedWriteStream::copyToBufferPosUnsafe(int64_t offset, const void* data, int64_t count)
 {
+    if (count <= 0)
+        return;
     const uint8_t* src = static_cast<const uint8_t*>(data);
     const int64_t first = std::min(count, m_bufferSize - offset);
     std::memcpy(m_pRing.get() + offset, src, static_cast<size_t>(first));
