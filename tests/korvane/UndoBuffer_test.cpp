@@ -172,6 +172,85 @@ TEST_F(UndoBufferTest, CommandAddedWhilePerformingRaisesSyncError)
     EXPECT_EQ(m.live, 1);
 }
 
+TEST_F(UndoBufferTest, ThrowingFirstStepLeavesNoEmptySequence)
+{
+    add("a", 1);
+    auto* step = new ParamCommand(m, "gain", 1, "Amp Gain");
+    step->throwOnDo = true;
+    EXPECT_THROW(s.addUndoCommand(step), std::runtime_error);
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(buffer.getCurrentUndoName(), "a");
+    EXPECT_EQ(buffer.getCurrentSequence(), nullptr);
+    EXPECT_EQ(m.live, 1);
+    EXPECT_EQ(buffer.getUsedMemory(), 28);
+
+    // Inside a transaction the same: the transaction keeps only what worked.
+    {
+        TransactionHelper t(&s, "action");
+        auto* inner = new ParamCommand(m, "gain", 2, "Amp Gain");
+        inner->throwOnDo = true;
+        EXPECT_THROW(s.addUndoCommand(inner), std::runtime_error);
+        add("b", 2);
+    }
+    ASSERT_EQ(buffer.getNumUndos(), 2);
+    auto* t = static_cast<UndoTransaction*>(buffer.getUndoTop());
+    ASSERT_EQ(t->getNumSubCommands(), 1);
+    EXPECT_EQ(t->getFirstSubCommand()->getName(), "b");
+
+    // A later step of a running sequence that throws keeps the entry as it was.
+    s.addUndoCommand(new ParamCommand(m, "gain", 3, "Amp Gain"));
+    auto* late = new ParamCommand(m, "gain", 4, "Amp Gain");
+    late->throwOnDo = true;
+    EXPECT_THROW(s.addUndoCommand(late), std::runtime_error);
+    ASSERT_EQ(buffer.getNumUndos(), 3);
+    EXPECT_EQ(static_cast<UndoTransaction*>(buffer.getUndoTop())->getNumSubCommands(), 1);
+    EXPECT_EQ(m.values["gain"], 3);
+}
+
+TEST_F(UndoBufferTest, ResetDuringACommandWaitsForTheOutermostUnlock)
+{
+    // A command whose performance (or undo) asks for a reset, as the
+    // handling of an undo sync error inside it does.
+    struct Resetting : SetCommand {
+        UndoBuffer* buffer;
+        bool onUndo;
+        Resetting(Model& m, UndoBuffer* b, bool u) : SetCommand(m, "r", 1, "r"), buffer(b), onUndo(u) {}
+        bool traverseCommand(bool forward, eCommand what) override
+        {
+            if ((what == eDo) != onUndo)
+                buffer->reset();
+            return SetCommand::traverseCommand(forward, what); // still alive here
+        }
+    };
+    for (bool onUndo : {false, true}) {
+        SCOPED_TRACE(onUndo ? "undo" : "do");
+        add("a", 1);
+        ASSERT_TRUE(s.addUndoCommand(new Resetting(m, &buffer, onUndo)));
+        if (onUndo)
+            EXPECT_TRUE(buffer.undoCommand());
+        EXPECT_TRUE(buffer.isResetPending());
+        EXPECT_TRUE(buffer.canUndo() || buffer.canRedo()); // not yet: the fixture holds the lock
+        log.take();
+        buffer.unlockCriticalSection(); // the outermost level
+        buffer.lockCriticalSection();
+        const Events events = log.take(); // the worker may have run meanwhile
+        EXPECT_FALSE(events.empty());
+        for (uint32_t e : events)
+            EXPECT_EQ(e, E::eLockReleased);
+        EXPECT_FALSE(buffer.isResetPending());
+        EXPECT_FALSE(buffer.canUndo());
+        EXPECT_FALSE(buffer.canRedo());
+        EXPECT_EQ(m.live, 0);
+        EXPECT_EQ(buffer.getUsedMemory(), 0);
+    }
+
+    // Outside any command a reset takes effect at once.
+    add("b", 1);
+    buffer.reset();
+    EXPECT_FALSE(buffer.canUndo());
+    EXPECT_FALSE(buffer.isResetPending());
+}
+
 TEST_F(UndoBufferTest, DisabledOrNotLoggingTakesEffectOnly)
 {
     add("a", 1);
