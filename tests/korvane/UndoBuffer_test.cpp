@@ -40,6 +40,18 @@ struct Fixture : ::testing::Test {
     {
         return s.addUndoCommand(new SetCommand(m, key, value, key));
     }
+    // One user action in which the throwing command fails and a plain
+    // command named then follows; returns the action's entry.
+    UndoTransaction* actionWithThrowingStep(SetCommand* throwing, const char* then)
+    {
+        {
+            TransactionHelper t(&s, "action");
+            throwing->throwOnDo = true;
+            EXPECT_THROW(s.addUndoCommand(throwing), std::runtime_error);
+            add(then, 5);
+        }
+        return static_cast<UndoTransaction*>(buffer.getUndoTop());
+    }
     // Lets the worker run: it needs the lock.
     void runWorker()
     {
@@ -130,15 +142,9 @@ TEST_F(UndoBufferTest, ThrowingCommandIsNotLeftHalfRecorded)
     EXPECT_EQ(buffer.getUsedMemory(), 28);
 
     // Inside a transaction: not appended, destroyed, the transaction goes on.
-    {
-        TransactionHelper t(&s, "action");
-        auto* d = new SetCommand(m, "d", 2, "d");
-        d->throwOnDo = true;
-        EXPECT_THROW(s.addUndoCommand(d), std::runtime_error);
-        add("e", 5);
-    }
+    UndoTransaction* t = actionWithThrowingStep(new SetCommand(m, "d", 2, "d"), "e");
     ASSERT_EQ(buffer.getNumUndos(), 1);
-    EXPECT_EQ(static_cast<UndoTransaction*>(buffer.getUndoTop())->getNumSubCommands(), 1);
+    EXPECT_EQ(t->getNumSubCommands(), 1);
     EXPECT_EQ(m.live, 1 + 1);
 }
 
@@ -185,15 +191,8 @@ TEST_F(UndoBufferTest, ThrowingFirstStepLeavesNoEmptySequence)
     EXPECT_EQ(buffer.getUsedMemory(), 28);
 
     // Inside a transaction the same: the transaction keeps only what worked.
-    {
-        TransactionHelper t(&s, "action");
-        auto* inner = new ParamCommand(m, "gain", 2, "Amp Gain");
-        inner->throwOnDo = true;
-        EXPECT_THROW(s.addUndoCommand(inner), std::runtime_error);
-        add("b", 2);
-    }
+    UndoTransaction* t = actionWithThrowingStep(new ParamCommand(m, "gain", 2, "Amp Gain"), "b");
     ASSERT_EQ(buffer.getNumUndos(), 2);
-    auto* t = static_cast<UndoTransaction*>(buffer.getUndoTop());
     ASSERT_EQ(t->getNumSubCommands(), 1);
     EXPECT_EQ(t->getFirstSubCommand()->getName(), "b");
 
@@ -226,8 +225,9 @@ TEST_F(UndoBufferTest, ResetDuringACommandWaitsForTheOutermostUnlock)
         SCOPED_TRACE(onUndo ? "undo" : "do");
         add("a", 1);
         ASSERT_TRUE(s.addUndoCommand(new Resetting(m, &buffer, onUndo)));
-        if (onUndo)
+        if (onUndo) {
             EXPECT_TRUE(buffer.undoCommand());
+        }
         EXPECT_TRUE(buffer.isResetPending());
         EXPECT_TRUE(buffer.canUndo() || buffer.canRedo()); // not yet: the fixture holds the lock
         log.take();
