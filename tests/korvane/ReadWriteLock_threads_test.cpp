@@ -332,6 +332,7 @@ TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
         // Undoing everything and redoing it again returns to the same state.
         const auto slots = s.slots;
         const auto params = s.params;
+        const int redosBefore = buffer->getNumRedos(); // when the last edit was an undo
         int undone = 0;
         while (buffer->undoCommand())
             ++undone;
@@ -340,7 +341,7 @@ TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
             EXPECT_TRUE(buffer->redoCommand());
         EXPECT_EQ(s.slots, slots);
         EXPECT_EQ(s.params, params);
-        EXPECT_FALSE(buffer->canRedo());
+        EXPECT_EQ(buffer->getNumRedos(), redosBefore);
 
         // Nothing leaked and nothing was freed twice: after a reset and the
         // worker's last run every command is gone and no memory is accounted.
