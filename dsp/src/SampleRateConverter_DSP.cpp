@@ -601,15 +601,17 @@ void SampleRateConverter::bypassBlock(const QZ::AB::ConstAudioBlock& in, QZ::AB:
     } else {
         out.setInactive(false);
         out.setChannelMask(in.getChannelMask());
+        // Never more than the output's buffers hold.
+        const unsigned frames = std::min(in.getFrameCount(), out.getFrameCapacity());
         unsigned n = std::min(in.getNumChannels(), out.getNumChannels());
         for (unsigned c = 0; c < n; ++c) {
             if (in.isChannelMasked(c) || in.getChannel(c) == nullptr || out.getChannel(c) == nullptr ||
-                in.getFrameCount() == 0)
+                frames == 0)
                 continue;
-            std::memmove(out.getChannel(c), in.getChannel(c), size_t(in.getFrameCount()) * sizeof(float));
+            std::memmove(out.getChannel(c), in.getChannel(c), size_t(frames) * sizeof(float));
         }
     }
-    out.setFrameCount(std::max(out.getFrameCount(), in.getFrameCount()));
+    out.setFrameCount(std::max(out.getFrameCount(), std::min(in.getFrameCount(), out.getFrameCapacity())));
     out.copySourceTargetMapStretched(in, 1.0f, 1.0f, 0, 0, in.getFrameCount());
 }
 

@@ -116,6 +116,14 @@ TEST(AudioBlock, CopyHonoursInactiveFlagAndMask)
     EXPECT_EQ(dst.getChannel(0)[5], 1004.0f);
     EXPECT_EQ(dst.getChannel(0)[6], 6.0f);
     EXPECT_EQ(dst.getChannel(1)[2], 102.0f); // masked channel untouched
+
+    // A source with fewer channels: the further channels keep their samples.
+    AudioBlock mono;
+    mono.allocateBuffers(1, 8);
+    fill(mono, 2000.0f);
+    dst.copy(mono, 0, 0, 8);
+    EXPECT_EQ(dst.getChannel(0)[7], 2007.0f);
+    EXPECT_EQ(dst.getChannel(1)[7], 107.0f);
 }
 
 TEST(AudioBlock, LinearFades)

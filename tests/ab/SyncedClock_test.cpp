@@ -317,3 +317,36 @@ TEST_F(ClockTest, SmpteTimes)
     ASSERT_TRUE(clock.AnyToSmpteTime(time, t));
     EXPECT_EQ(t.frames, 5);
 }
+
+TEST_F(ClockTest, AbsurdHostValuesStayBounded)
+{
+    // A tempo far beyond music and positions beyond the range of the beats
+    // (bad host data) give a bounded block: at most one clock per sample,
+    // positions held at the ends of the range.
+    SyncedClock clock(&iface, 120.0f);
+    clock.setTempo(1.0e9f);
+    BeatTickTime far = at(2147483000, 0);
+    far.position = 1.0e30;
+    clock.syncTo(far, 64);
+    EXPECT_EQ(clock.getBlockEnd().beats, 2147483646);
+    clock.createEvents(buffer, InterfaceBase::eFilterClock | InterfaceBase::eFilterTempo);
+    size_t clocks = 0;
+    for (const Seen& s : drain())
+        clocks += s.status == 0xF8 ? 1 : 0;
+    EXPECT_LE(clocks, 64u);
+
+    BeatTickTime nan = at(1, 0);
+    nan.position = std::nan("");
+    SyncedClock other(&iface, 120.0f);
+    other.syncTo(nan, 64);
+    EXPECT_EQ(other.getBlockEnd().beats, 0);
+
+    // A loop of one tick far behind the block end wraps in one step.
+    SyncedClock looped(&iface, 120.0f);
+    looped.setLoopBegin(at(0, 0));
+    looped.setLoopEnd(at(0, 1));
+    looped.setLoopActive(true);
+    looped.setTempo(1.0e9f);
+    looped.syncTo(at(0, 0), 48000);
+    EXPECT_EQ(looped.getExpectedPosition(), at(0, 1));
+}

@@ -310,6 +310,21 @@ TEST(SampleRateConverter, BypassCopiesAndPassesMarks)
     EXPECT_EQ(ob.getChannel(0)[5], 5.0f);
 }
 
+TEST(SampleRateConverter, BypassNeverWritesBeyondTheOutputBuffers)
+{
+    Src src;
+    src.init(44100, 44100, 1, Src::eQualityHigh);
+    AudioBlock ib, ob;
+    ib.allocateBuffers(1, 16);
+    for (unsigned i = 0; i < 16; ++i)
+        ib.getChannel(0)[i] = float(i);
+    ob.allocateBuffers(1, 8);
+    ob.setFrameCount(0);
+    src.convert(ib, ob);
+    EXPECT_EQ(ob.getChannel(0)[7], 7.0f);
+    EXPECT_EQ(ob.getFrameCount(), 8u);
+}
+
 TEST(SampleRateConverter, ArrayNumbersChannelsAcrossBlocks)
 {
     Src single, array;
