@@ -106,8 +106,10 @@ unsigned SyncedClock::toInternalSamples(unsigned samples, bool samplesAtInternal
 {
     if (samplesAtInternalRate || m_pInterface == nullptr || !m_pInterface->isConverting())
         return samples;
-    double v = std::ceil(double(samples) * double(m_pInterface->getInputConverter().getRatio()));
-    return unsigned(std::clamp(v, 0.0, 4294967295.0));
+    // Exactly the frames the instrument renders for this host block (the
+    // block length times the ratio, rounded up or down by the converter's
+    // position), so that no event lands behind the instrument's block.
+    return m_pInterface->getInputConverter().getOutputFramesFor(samples);
 }
 
 int64_t SyncedClock::loopLengthTicks() const

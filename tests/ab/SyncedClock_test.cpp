@@ -350,3 +350,34 @@ TEST_F(ClockTest, AbsurdHostValuesStayBounded)
     looped.syncTo(at(0, 0), 48000);
     EXPECT_EQ(looped.getExpectedPosition(), at(0, 1));
 }
+
+TEST(SyncedClockThroughInterface, EveryClockLandsInsideTheConvertedBlock)
+{
+    // Host at 44.1 kHz, instrument at 48 kHz: the clock measures the block
+    // at the internal rate, and every MIDI clock of two seconds at 120 beats
+    // per minute (96) reaches the instrument inside its block.
+    TestInterface iface;
+    iface.attachPassThrough()->rates = {48000};
+    ASSERT_TRUE(iface.init());
+    iface.notifySampleRateChange(44100);
+    ASSERT_TRUE(iface.isConverting());
+    iface.setEventFilter(InterfaceBase::eFilterTempo | InterfaceBase::eFilterClock);
+    iface.timeInfo.flags = TimeInfo::ePlaying;
+    double quarters = 0.0;
+    size_t frames = 0;
+    for (uint32_t i = 0; frames < 88200; ++i) {
+        const uint32_t n = (i % 2 == 0) ? 459 : 460;
+        iface.timeInfo.position = BeatTickTime::fromQuarterNotes(quarters);
+        iface.timeInfo.position.position = quarters;
+        std::vector<float> in(n, 0.0f), l(n), r(n);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {l.data(), r.data()};
+        iface.render(ins, outs, n);
+        quarters += 120.0 * n / (60.0 * 44100.0);
+        frames += n;
+    }
+    size_t clocks = 0;
+    for (const auto& seen : iface.instrument()->events)
+        clocks += seen.event.data[0] == 0xF8 ? 1 : 0;
+    EXPECT_NEAR(double(clocks), 96.0 * double(frames) / 88200.0, 1.0);
+}
