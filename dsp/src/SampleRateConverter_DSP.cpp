@@ -191,9 +191,12 @@ void SampleRateConverter::init(float inputRate, float outputRate, unsigned chann
     m_fInputRate = inputRate;
     m_fOutputRate = outputRate;
     m_uChannels = channels;
-    // Rates that are not positive finite numbers leave the converter
-    // uninitialised: convert then does nothing.
+    // Rates that are not positive finite numbers, or whose ratio lies beyond
+    // kMaxRatio either way (a corrupt file header, not a rate pair), leave the
+    // converter uninitialised: convert then does nothing.
     if (!(inputRate > 0.0f) || !(outputRate > 0.0f) || !std::isfinite(inputRate) || !std::isfinite(outputRate))
+        return;
+    if (!(outputRate <= inputRate * kMaxRatio) || !(inputRate <= outputRate * kMaxRatio))
         return;
     m_fRatio = outputRate / inputRate;
 

@@ -234,8 +234,9 @@ TEST(AudioBlock, LoadRefusesBadInputAndChangesNothing)
     huge.resize(16, 0);
     std::vector<uint8_t> short1 = header(1, 4, 2); // 32 bytes claimed, 8 present
     short1.resize(20, 0);
+    std::vector<uint8_t> noFrames = header(1, 0, 0xFFFFFFFFu); // a channel table of 32 GiB, no samples
     const Case cases[] = {{"version 2", wrongVersion}, {"huge size", huge}, {"short data", short1},
-                          {"truncated header", std::vector<uint8_t>(6, 0)}};
+                          {"truncated header", std::vector<uint8_t>(6, 0)}, {"channels without frames", noFrames}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool sized : {true, false}) {

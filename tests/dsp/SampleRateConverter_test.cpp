@@ -380,6 +380,13 @@ TEST(SampleRateConverter, InvalidRatesLeaveItUninitialised)
     EXPECT_EQ(src.getMode(), Src::eModeNone);
     src.init(44100.0f, -1.0f, 2, Src::eQualityHigh);
     EXPECT_EQ(src.getMode(), Src::eModeNone);
+    // A rate pair no audio stream has (a corrupt header): no giant tables.
+    src.init(1.0f, 4294967295.0f, 2, Src::eQualityHigh);
+    EXPECT_EQ(src.getMode(), Src::eModeNone);
+    src.init(4294967295.0f, 1.0f, 2, Src::eQualityHigh);
+    EXPECT_EQ(src.getMode(), Src::eModeNone);
+    src.init(8000.0f, 384000.0f, 2, Src::eQualityHigh);
+    EXPECT_EQ(src.getMode(), Src::eModeIntUp);
     AudioBlock ib, ob;
     ib.allocateBuffers(2, 8);
     ob.allocateBuffers(2, 8);
