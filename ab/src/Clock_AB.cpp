@@ -103,7 +103,8 @@ bool Clock::AnyToSmpteTime(const AnyTime& time, SMPTETime& smpte) const
     else
         return false;
     const uint64_t R = uint64_t(sampleRate());
-    if (R == 0 || !(samples >= 0.0))
+    // Negative, not a number, or beyond a 64-bit sample count: no time.
+    if (R == 0 || !(samples >= 0.0) || !(samples < 1.8e19))
         return false;
     uint64_t s = uint64_t(samples);
     smpte.hours = int32_t(s / (3600 * R));

@@ -306,6 +306,12 @@ TEST_F(ClockTest, SmpteTimes)
     t.frames = 99;
     EXPECT_FALSE(clock.AnyToSmpteTime(time, t));
     EXPECT_EQ(t.frames, 99);
+    time.kind = AnyTime::eSamples;
+    for (double bad : {-1.0, 1.0e300, std::nan("")}) {
+        time.value = bad;
+        EXPECT_FALSE(clock.AnyToSmpteTime(time, t)) << bad;
+        EXPECT_EQ(t.frames, 99);
+    }
 
     iface.notifySampleRateChange(44100);
     time.kind = AnyTime::eSamples;
