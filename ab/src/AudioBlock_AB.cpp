@@ -9,6 +9,10 @@ namespace QZ::AB {
 namespace {
 
 constexpr uint32_t kBlockVersion = 1;
+// Channel counts above this are refused on load: far more than any bus or
+// recording carries, and a corrupt count with no frames would otherwise ask
+// for a channel table of gigabytes although no sample follows.
+constexpr uint32_t kMaxLoadChannels = 256;
 // Samples moved per storage call.
 constexpr uint32_t kPiece = 4096;
 
@@ -113,6 +117,10 @@ bool AudioBlock::load(QZ::GP::Stream& stream)
     const uint32_t channels = stream.readU32();
     if (!streamOk(stream))
         return false;
+    if (channels > kMaxLoadChannels) {
+        stream.getStorage()->setStatus(QZ::GP::IStorage::eError);
+        return false;
+    }
     const uint64_t count = uint64_t(frames) * channels;
     const uint64_t bytes = count * 4;
     const int64_t remaining = stream.getStorage()->getRemaining();

@@ -108,7 +108,9 @@ public:
         } else {
             setInactive(false);
             m_uChannelMask = source.getChannelMask();
-            for (uint32_t c = 0; c < m_uChannels; ++c)
+            // Channels the source does not have keep their samples.
+            const uint32_t channels = std::min(m_uChannels, source.getNumChannels());
+            for (uint32_t c = 0; c < channels; ++c)
                 if (!isChannelMasked(c) && count != 0)
                     std::memmove(m_ppChannels[c] + targetOffset, source.getChannel(c) + sourceOffset,
                                  size_t(count) * sizeof(float));

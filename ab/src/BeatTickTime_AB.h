@@ -2,6 +2,7 @@
 // and the same position as a real number of quarter notes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace QZ::AB {
@@ -34,6 +35,22 @@ struct BeatTickTime {
         beats = int32_t(b);
         ticks = uint32_t(r);
         updatePosition();
+    }
+    // From a position in quarter notes: beats its whole part (toward zero),
+    // ticks the rest rounded to the nearest tick (explicitly, whatever the
+    // rounding mode) and carried into the beats. Positions beyond the range
+    // of the beats (or not a number: 0) are held at its ends.
+    static BeatTickTime fromQuarterNotes(double q)
+    {
+        constexpr double kLimit = 2147483646.0;
+        if (std::isnan(q))
+            q = 0.0;
+        q = q < -kLimit ? -kLimit : (q > kLimit ? kLimit : q);
+        const double whole = std::trunc(q);
+        BeatTickTime t;
+        t.setTotalTicks(int64_t(whole) * int64_t(kTicksPerBeat) +
+                        int64_t(std::floor((q - whole) * double(kTicksPerBeat) + 0.5)));
+        return t;
     }
     bool samePlace(const BeatTickTime& o) const { return beats == o.beats && ticks == o.ticks; }
 };

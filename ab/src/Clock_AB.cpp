@@ -52,8 +52,11 @@ void Clock::tick(unsigned samples, bool samplesAtInternalRate)
     const double before = m_dSongPosClocks;
     const double advance = double(samples) * m_dClocksPerSample * double(m_fSpeed);
     m_dSongPosClocks += advance;
-    // Every whole MIDI clock crossed in this block, at the sample where it falls.
-    for (double k = std::floor(before) + 1.0; k <= m_dSongPosClocks; k += 1.0) {
+    // Every whole MIDI clock crossed in this block, at the sample where it
+    // falls; at most one per sample, so that an absurd tempo or speed cannot
+    // hold the audio thread here.
+    uint32_t budget = samples;
+    for (double k = std::floor(before) + 1.0; k <= m_dSongPosClocks && budget > 0; k += 1.0, --budget) {
         ++m_uClocksSent;
         if (advance > 0.0) {
             double at = (k - before) / advance * double(samples);
@@ -62,11 +65,8 @@ void Clock::tick(unsigned samples, bool samplesAtInternalRate)
         }
     }
 
-    BeatTickTime t;
-    double q = m_dSongPosClocks / kClocksPerQuarter;
-    double whole = std::trunc(q);
-    t.setTotalTicks(int64_t(whole) * BeatTickTime::kTicksPerBeat +
-                    int64_t(std::floor((q - whole) * BeatTickTime::kTicksPerBeat + 0.5)));
+    const double q = m_dSongPosClocks / kClocksPerQuarter;
+    BeatTickTime t = BeatTickTime::fromQuarterNotes(q);
     t.position = q;
     syncTo(t, samples);
     m_uSamples += samples;
@@ -74,10 +74,11 @@ void Clock::tick(unsigned samples, bool samplesAtInternalRate)
 
     const int64_t len = loopLengthTicks();
     if (m_bLoopActive && len > 0) {
-        const double lenQ = double(len) / BeatTickTime::kTicksPerBeat;
-        while (m_dSongPosClocks / kClocksPerQuarter > m_loopEnd.position && m_loopBegin <= m_position &&
-               m_position < m_loopEnd)
-            m_dSongPosClocks -= kClocksPerQuarter * lenQ;
+        // Back by whole loop lengths until it no longer lies beyond the end.
+        const double lenClocks = kClocksPerQuarter * double(len) / BeatTickTime::kTicksPerBeat;
+        const double beyond = m_dSongPosClocks - kClocksPerQuarter * m_loopEnd.position;
+        if (beyond > 0.0 && m_loopBegin <= m_position && m_position < m_loopEnd)
+            m_dSongPosClocks -= std::ceil(beyond / lenClocks) * lenClocks;
     }
 }
 
@@ -102,7 +103,8 @@ bool Clock::AnyToSmpteTime(const AnyTime& time, SMPTETime& smpte) const
     else
         return false;
     const uint64_t R = uint64_t(sampleRate());
-    if (R == 0 || !(samples >= 0.0))
+    // Negative, not a number, or beyond a 64-bit sample count: no time.
+    if (R == 0 || !(samples >= 0.0) || !(samples < 1.8e19))
         return false;
     uint64_t s = uint64_t(samples);
     smpte.hours = int32_t(s / (3600 * R));

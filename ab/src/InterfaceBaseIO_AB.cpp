@@ -74,9 +74,23 @@ void InterfaceBase::setupIO()
     setupAudioBlocks();
 }
 
+// True when every block of the array owns buffers of at least frames frames.
+// Blocks that still point at foreign buffers (the host's, from a time without
+// conversion) do not, whatever the array's sized frames say: the host adaptor
+// does not keep the output array's sized frames up to date.
+static bool ownsBuffersFor(const AudioBlockArray& array, uint32_t frames)
+{
+    for (uint32_t i = 0; i < array.getNumBlocks(); ++i) {
+        const AudioBlock& b = *array.getBlock(i);
+        if (b.getNumChannels() != 0 && (!b.ownsBuffers() || b.getFrameCapacity() < frames))
+            return false;
+    }
+    return true;
+}
+
 // Gives every block of an instrument array owned buffers of at least frames
-// frames. Blocks that still point at foreign buffers (the host's, from a
-// time without conversion) get buffers of their own in any case.
+// frames. Blocks that still point at foreign buffers get buffers of their
+// own in any case.
 void InterfaceBase::growInstrumentArray(AudioBlockArray& array, uint32_t frames)
 {
     for (uint32_t i = 0; i < array.getNumBlocks(); ++i) {
@@ -100,12 +114,24 @@ void InterfaceBase::setupAudioBlocks()
     if (!m_bConversion) {
         m_pHostInputs = m_pInstrumentInputs;
         m_pHostOutputs = m_pInstrumentOutputs;
+        // The host's buffers take the blocks' places from the next render on;
+        // buffers the blocks own from a time with conversion are freed here,
+        // not by the render that wraps the host's buffers.
+        for (AudioBlockArray* a : {m_pInstrumentInputs, m_pInstrumentOutputs}) {
+            for (uint32_t i = 0; i < a->getNumBlocks(); ++i) {
+                AudioBlock& b = *a->getBlock(i);
+                if (b.ownsBuffers())
+                    b.setupEmpty(b.getNumChannels());
+            }
+            a->setSizedFrames(0);
+            a->setFrames(0);
+        }
     } else {
         m_pHostInputs = &m_ownInputs;
         m_pHostOutputs = &m_ownOutputs;
         // One second at the internal rate, so renders never allocate.
         for (AudioBlockArray* a : {m_pInstrumentInputs, m_pInstrumentOutputs})
-            if (a->getSizedFrames() != m_uInternalRate)
+            if (a->getSizedFrames() != m_uInternalRate || !ownsBuffersFor(*a, m_uInternalRate))
                 growInstrumentArray(*a, m_uInternalRate);
         for (uint32_t i = 0; i < m_pInstrumentInputs->getNumBlocks(); ++i) {
             m_pInstrumentInputs->getBlock(i)->resetStartOffset();

@@ -216,6 +216,23 @@ void InterfaceBase::processAudio()
         applyOutputBusStates();
 
     const uint32_t n = m_pHostOutputs->getFrames();
+    try {
+        renderInstrument(n);
+    } catch (...) {
+        // Nothing leaves the render on the host's audio thread (the host
+        // adaptor would not even release the interface lock): the block is
+        // silent instead.
+        silenceOutputs(n);
+    }
+    m_eventBuffer.removeAll();
+    m_pEventCursor = nullptr;
+    if (m_bClipping.load(std::memory_order_acquire))
+        clipOutputs();
+    accumulateLoad(nowTicks() - start, n);
+}
+
+void InterfaceBase::renderInstrument(uint32_t n)
+{
     if (m_pInstrument != nullptr && m_pInstrumentInputs != nullptr && m_pInstrumentOutputs != nullptr) {
         if (!m_bConversion) {
             m_pInstrument->processAudio();
@@ -242,11 +259,17 @@ void InterfaceBase::processAudio()
             m_outputConverter.convert(*m_pInstrumentOutputs, *m_pHostOutputs);
         }
     }
-    m_eventBuffer.removeAll();
-    m_pEventCursor = nullptr;
-    if (m_bClipping.load(std::memory_order_acquire))
-        clipOutputs();
-    accumulateLoad(nowTicks() - start, n);
+}
+
+void InterfaceBase::silenceOutputs(uint32_t n)
+{
+    for (uint32_t i = 0; i < m_pHostOutputs->getNumBlocks(); ++i) {
+        AudioBlock& b = *m_pHostOutputs->getBlock(i);
+        const uint32_t frames = std::min(n, b.getFrameCapacity());
+        for (uint32_t c = 0; c < b.getNumChannels(); ++c)
+            if (float* p = b.getChannel(c); p != nullptr)
+                std::fill(p, p + frames, 0.0f);
+    }
 }
 
 // Sets every block's frame count; buffers grow only for a block longer than

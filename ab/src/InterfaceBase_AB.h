@@ -214,6 +214,8 @@ private:
     void growInstrumentArray(AudioBlockArray& array, uint32_t frames);
     static void setRenderFrames(AudioBlockArray& array, uint32_t frames);
     static float loadScaleFor(uint32_t hostRate);
+    void renderInstrument(uint32_t hostFrames);
+    void silenceOutputs(uint32_t hostFrames);
     void clipOutputs();
     void notifySampleRateChangeLocked(uint32_t hostRate);
     static void discardChain(BufferedEvent* chain, EventPool& pool);

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace QZ::AB {
 
 namespace {
-
-constexpr int64_t kTicks = BeatTickTime::kTicksPerBeat;
 
 // Nearest whole number, independent of the floating-point unit's rounding
 // mode (the audio thread rounds toward minus infinity).
@@ -107,8 +106,10 @@ unsigned SyncedClock::toInternalSamples(unsigned samples, bool samplesAtInternal
 {
     if (samplesAtInternalRate || m_pInterface == nullptr || !m_pInterface->isConverting())
         return samples;
-    double v = std::ceil(double(samples) * double(m_pInterface->getInputConverter().getRatio()));
-    return unsigned(std::clamp(v, 0.0, 4294967295.0));
+    // Exactly the frames the instrument renders for this host block (the
+    // block length times the ratio, rounded up or down by the converter's
+    // position), so that no event lands behind the instrument's block.
+    return m_pInterface->getInputConverter().getOutputFramesFor(samples);
 }
 
 int64_t SyncedClock::loopLengthTicks() const
@@ -158,9 +159,7 @@ void SyncedClock::syncTo(const BeatTickTime& hostPosition, unsigned samples)
     double end = hostPosition.position;
     if (rate > 0.0)
         end += double(m_fTempo) * double(samples) / (60.0 * rate);
-    double whole = std::trunc(end);
-    int64_t ticks = int64_t(whole) * kTicks + roundNearest((end - whole) * double(kTicks));
-    m_blockEnd = fromTicks(ticks);
+    m_blockEnd = BeatTickTime::fromQuarterNotes(end);
 
     // Expected position: the block end, wrapped into an active loop.
     m_expected = m_blockEnd;
@@ -168,18 +167,27 @@ void SyncedClock::syncTo(const BeatTickTime& hostPosition, unsigned samples)
     const int64_t le = m_loopEnd.totalTicks();
     if (m_bLoopActive && len > 0 && m_loopBegin <= m_position && m_position < m_loopEnd &&
         m_blockEnd.totalTicks() > le) {
-        int64_t e = m_blockEnd.totalTicks();
-        while (e > le)
-            e -= len;
-        m_expected = fromTicks(e);
+        // As many whole loop lengths back as bring it to the loop end or before.
+        const int64_t beyond = m_blockEnd.totalTicks() - le;
+        m_expected = fromTicks(m_blockEnd.totalTicks() - (beyond + len - 1) / len * len);
     }
 }
 
 void SyncedClock::createEvents(EventBuffer& buffer, unsigned eventMask)
 {
-    if (!m_bRunning) {
+    if (!m_bRunning)
         return;
+    // The clock runs on the host's audio thread: an event pool that cannot
+    // grow loses the rest of this block's events instead of throwing.
+    try {
+        writeEvents(buffer, eventMask);
+    } catch (const std::bad_alloc&) {
     }
+    m_uChanges = 0;
+}
+
+void SyncedClock::writeEvents(EventBuffer& buffer, unsigned eventMask)
+{
     const int64_t P = m_position.totalTicks();
     const int64_t E = m_blockEnd.totalTicks();
     const int64_t N = m_uBlockLength;
@@ -208,15 +216,22 @@ void SyncedClock::createEvents(EventBuffer& buffer, unsigned eventMask)
         const int64_t le = m_loopEnd.totalTicks();
         const bool wrap = len > 0 && lb <= P && P < le && le < E;
         const int64_t clockStep = BeatTickTime::kTicksPerMidiClock;
+        // At most one clock per sample: a tempo far beyond any music (bad
+        // host data) cannot flood the block with events.
+        int64_t budget = std::max<int64_t>(N, 1);
+        auto insertClock = [&](uint32_t sample, int64_t x) {
+            if (x >= 0 && budget > 0) {
+                --budget;
+                buffer.insertClockEvent(sample, fromTicks(x));
+            }
+        };
         if (!wrap) {
-            for (int64_t x = ceilToMultiple(P, clockStep); x < E; x += clockStep)
-                if (x >= 0)
-                    buffer.insertClockEvent(sampleAt(x), fromTicks(x));
+            for (int64_t x = ceilToMultiple(P, clockStep); x < E && budget > 0; x += clockStep)
+                insertClock(sampleAt(x), x);
         } else {
             m_uChanges &= ~uint32_t(eLoopChanged);
-            for (int64_t x = ceilToMultiple(P, clockStep); x < le; x += clockStep)
-                if (x >= 0)
-                    buffer.insertClockEvent(sampleAt(x), fromTicks(x));
+            for (int64_t x = ceilToMultiple(P, clockStep); x < le && budget > 0; x += clockStep)
+                insertClock(sampleAt(x), x);
             // Further passes from the loop begin, each over the samples left.
             int64_t B = sampleAt(le);
             int64_t endAbs = E;
@@ -224,16 +239,13 @@ void SyncedClock::createEvents(EventBuffer& buffer, unsigned eventMask)
                 const double spt = double(N - B) / double(endAbs - le);
                 endAbs -= len;
                 const int64_t limit = std::min(endAbs, le);
-                for (int64_t x = ceilToMultiple(lb, clockStep); x < limit; x += clockStep)
-                    if (x >= 0)
-                        buffer.insertClockEvent(clampSample(B + roundNearest(double(x - lb) * spt), B),
-                                                fromTicks(x));
+                for (int64_t x = ceilToMultiple(lb, clockStep); x < limit && budget > 0; x += clockStep)
+                    insertClock(clampSample(B + roundNearest(double(x - lb) * spt), B), x);
                 if (endAbs > le)
                     B = clampSample(B + roundNearest(double(le - lb) * spt), B);
             }
         }
     }
-    m_uChanges = 0;
 }
 
 } // namespace QZ::AB

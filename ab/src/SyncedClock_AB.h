@@ -60,6 +60,9 @@ protected:
     double sampleRate() const;
     // Loop length in ticks when the loop end lies after its begin, else 0.
     int64_t loopLengthTicks() const;
+    // The events of createEvents; the change flags it leaves are cleared by
+    // the caller.
+    void writeEvents(EventBuffer& buffer, unsigned eventMask);
 
     BeatTickTime m_blockEnd;
     uint32_t m_uBlockLength = 0;

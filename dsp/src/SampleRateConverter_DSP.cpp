@@ -191,9 +191,12 @@ void SampleRateConverter::init(float inputRate, float outputRate, unsigned chann
     m_fInputRate = inputRate;
     m_fOutputRate = outputRate;
     m_uChannels = channels;
-    // Rates that are not positive finite numbers leave the converter
-    // uninitialised: convert then does nothing.
+    // Rates that are not positive finite numbers, or whose ratio lies beyond
+    // kMaxRatio either way (a corrupt file header, not a rate pair), leave the
+    // converter uninitialised: convert then does nothing.
     if (!(inputRate > 0.0f) || !(outputRate > 0.0f) || !std::isfinite(inputRate) || !std::isfinite(outputRate))
+        return;
+    if (!(outputRate <= inputRate * kMaxRatio) || !(inputRate <= outputRate * kMaxRatio))
         return;
     m_fRatio = outputRate / inputRate;
 
@@ -601,15 +604,17 @@ void SampleRateConverter::bypassBlock(const QZ::AB::ConstAudioBlock& in, QZ::AB:
     } else {
         out.setInactive(false);
         out.setChannelMask(in.getChannelMask());
+        // Never more than the output's buffers hold.
+        const unsigned frames = std::min(in.getFrameCount(), out.getFrameCapacity());
         unsigned n = std::min(in.getNumChannels(), out.getNumChannels());
         for (unsigned c = 0; c < n; ++c) {
             if (in.isChannelMasked(c) || in.getChannel(c) == nullptr || out.getChannel(c) == nullptr ||
-                in.getFrameCount() == 0)
+                frames == 0)
                 continue;
-            std::memmove(out.getChannel(c), in.getChannel(c), size_t(in.getFrameCount()) * sizeof(float));
+            std::memmove(out.getChannel(c), in.getChannel(c), size_t(frames) * sizeof(float));
         }
     }
-    out.setFrameCount(std::max(out.getFrameCount(), in.getFrameCount()));
+    out.setFrameCount(std::max(out.getFrameCount(), std::min(in.getFrameCount(), out.getFrameCapacity())));
     out.copySourceTargetMapStretched(in, 1.0f, 1.0f, 0, 0, in.getFrameCount());
 }
 

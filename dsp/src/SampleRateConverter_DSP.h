@@ -53,6 +53,10 @@ public:
     };
 
     static constexpr unsigned kZeroBufferFrames = 8192;
+    // Largest ratio either way: far beyond any pair of audio rates (file
+    // rates against host rates stay below 50), small enough that the filter
+    // tables stay a few megabytes.
+    static constexpr float kMaxRatio = 1024.0f;
 
     SampleRateConverter();
     ~SampleRateConverter();

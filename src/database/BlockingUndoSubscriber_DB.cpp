@@ -1,5 +1,6 @@
 #include "src/database/BlockingUndoSubscriber_DB.h"
 
+#include "gp/src/Common/Registry_GP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/RackLocks_AUDIO.h"
@@ -8,8 +9,6 @@
 #include "src/pm/Undo/UndoSyncError_PM.h"
 
 namespace QZ::VANE::DB {
-
-const char* const BlockingUndoSubscriber::kSupportAddress = "https://www.korvane.org/support";
 
 BlockingUndoSubscriber::~BlockingUndoSubscriber() = default;
 
@@ -53,10 +52,24 @@ void BlockingUndoSubscriber::showWarnMessage(const std::string& commandName)
     UIMessageTarget* ui = database->getUIMessageTarget();
     if (!ui || !ui->hasOpenWindow())
         return;
-    ui->showMessage("The Command \"" + commandName +
-                    "\" has caused a serious error in the Undo-System. The application may be instable now.\n"
-                    "Please save your work as soon as possible and tell us about the bug at " +
-                    std::string(kSupportAddress) + ".");
+    ui->showMessage(makeWarnMessage(commandName));
+}
+
+std::string BlockingUndoSubscriber::makeWarnMessage(const std::string& commandName)
+{
+    return "The Command \"" + commandName +
+           "\" has caused a serious error in the Undo-System. The application may be instable now.\n"
+           "Please save your work as soon as possible and tell us about the bug at " +
+           getSupportAddress() + ".";
+}
+
+std::string BlockingUndoSubscriber::getSupportAddress()
+{
+    using QZ::GP::Registry;
+    std::string address;
+    if (Registry::isInitialised())
+        Registry::get(kSupportAddressKey, kDefaultSupportAddress, address, Registry::eGetApplicationThenShared);
+    return address.empty() ? std::string(kDefaultSupportAddress) : address;
 }
 
 } // namespace QZ::VANE::DB

@@ -20,7 +20,10 @@ class Database;
 
 class BlockingUndoSubscriber : public QZ::PM::UndoSubscriber {
 public:
-    static const char* const kSupportAddress;
+    // The preference that names where users report problems, and the text
+    // used when it is not set (or the preference store is not open).
+    static constexpr const char* kSupportAddressKey = "SupportAddress";
+    static constexpr const char* kDefaultSupportAddress = "the Korvane support page";
 
     ~BlockingUndoSubscriber() override;
 
@@ -36,6 +39,11 @@ public:
 
     // Shows the undo-system warning for the command when the editor is open.
     void showWarnMessage(const std::string& commandName);
+    // The "SupportAddress" preference, or the default text.
+    static std::string getSupportAddress();
+
+private:
+    static std::string makeWarnMessage(const std::string& commandName);
 };
 
 } // namespace QZ::VANE::DB

@@ -84,7 +84,14 @@ bool ChunkBlockWrite::close()
     s->seek(m_iStartPos - 8, IStorage::eFromBegin);
     m_pStream->writeS32(m_iItemCount);
     m_pStream->writeS32(static_cast<int32_t>(m_iEndPos));
+    // Tested before seeking back: an absolute seek clears a storage's error,
+    // and a header that was not patched must not pass for a closed block.
+    const bool patched = storageOk();
     s->seek(m_iEndPos, IStorage::eFromBegin);
+    if (!patched) {
+        markFailed();
+        return false;
+    }
     if (!storageOk()) {
         markFailed();
         return false;

@@ -116,6 +116,14 @@ TEST(AudioBlock, CopyHonoursInactiveFlagAndMask)
     EXPECT_EQ(dst.getChannel(0)[5], 1004.0f);
     EXPECT_EQ(dst.getChannel(0)[6], 6.0f);
     EXPECT_EQ(dst.getChannel(1)[2], 102.0f); // masked channel untouched
+
+    // A source with fewer channels: the further channels keep their samples.
+    AudioBlock mono;
+    mono.allocateBuffers(1, 8);
+    fill(mono, 2000.0f);
+    dst.copy(mono, 0, 0, 8);
+    EXPECT_EQ(dst.getChannel(0)[7], 2007.0f);
+    EXPECT_EQ(dst.getChannel(1)[7], 107.0f);
 }
 
 TEST(AudioBlock, LinearFades)
@@ -226,8 +234,9 @@ TEST(AudioBlock, LoadRefusesBadInputAndChangesNothing)
     huge.resize(16, 0);
     std::vector<uint8_t> short1 = header(1, 4, 2); // 32 bytes claimed, 8 present
     short1.resize(20, 0);
+    std::vector<uint8_t> noFrames = header(1, 0, 0xFFFFFFFFu); // a channel table of 32 GiB, no samples
     const Case cases[] = {{"version 2", wrongVersion}, {"huge size", huge}, {"short data", short1},
-                          {"truncated header", std::vector<uint8_t>(6, 0)}};
+                          {"truncated header", std::vector<uint8_t>(6, 0)}, {"channels without frames", noFrames}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool sized : {true, false}) {

@@ -317,3 +317,41 @@ TEST(InterfaceBaseRates, InstanceWithoutInputsConvertsItsOutputs)
     // internal frames per host frame.
     EXPECT_NEAR(double(internalFrames), 637 * 48000.0 / 44100.0, 2.0);
 }
+
+TEST(InterfaceBaseRates, ConversionOffAndOnAgainUsesBuffersOfItsOwn)
+{
+    // Between two stretches with conversion the host's buffers were placed
+    // straight into the instrument's blocks; conversion at the same internal
+    // rate again must not go on writing through those stale host pointers.
+    struct Case {
+        uint32_t supported;
+        uint32_t converting;
+        uint32_t direct;
+    };
+    const Case cases[] = {{44100, 48000, 44100}, {48000, 44100, 48000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "instrument at " << c.supported);
+        auto iface = makeInterface({c.supported});
+        AudioBlock& instOut = *iface->instrument()->getOutputArray().getBlock(0);
+        iface->notifySampleRateChange(c.converting);
+        ASSERT_TRUE(iface->isConverting());
+        renderSine(*iface, 500.0, c.converting, 2048, {256});
+
+        iface->notifySampleRateChange(c.direct);
+        ASSERT_FALSE(iface->isConverting());
+        // The buffers of the converting time are released here, not by the
+        // render that places the host's buffers.
+        EXPECT_FALSE(instOut.ownsBuffers());
+        std::vector<float> direct = renderSine(*iface, 500.0, c.direct, 1024, {256});
+        EXPECT_EQ(direct[100], float(0.8 * std::sin(kTwoPi * 500.0 * 100 / c.direct)));
+
+        iface->notifySampleRateChange(c.converting);
+        ASSERT_TRUE(iface->isConverting());
+        EXPECT_TRUE(instOut.ownsBuffers());
+        EXPECT_GE(instOut.getFrameCapacity(), c.supported);
+        std::vector<float> out = renderSine(*iface, 500.0, c.converting, 8192, {256, 64});
+        double amplitude = 0;
+        EXPECT_LT(sineFitError(out, 500.0, c.converting, 400, &amplitude), 0.02);
+        EXPECT_NEAR(amplitude, 0.8, 0.01);
+    }
+}

@@ -235,6 +235,31 @@ TEST(InterfaceBase, EventsOfARenderAreClearedAndTheCursorReset)
     EXPECT_EQ(inst->events.size(), 1u);
 }
 
+TEST(InterfaceBase, AFailingRenderIsSilentAndReleasesTheInterface)
+{
+    // Without and with conversion: nothing leaves the render, the block is
+    // silent, its events are gone and the next render runs normally.
+    for (std::set<uint32_t> rates : {std::set<uint32_t>{}, std::set<uint32_t>{48000}}) {
+        auto iface = makeInterface(rates);
+        PassThroughInstrument* inst = iface->instrument();
+        inst->throwInRender = true;
+        Event e(eEventAutomation);
+        iface->addEvent(e);
+        HostBuffers hb(64);
+        for (auto& ch : hb.in)
+            std::fill(ch.begin(), ch.end(), 0.5f);
+        EXPECT_NO_THROW(iface->render(hb.inPtr.data(), hb.outPtr.data(), 64));
+        EXPECT_EQ(hb.out[0], std::vector<float>(64, 0.0f));
+        EXPECT_EQ(hb.out[1], std::vector<float>(64, 0.0f));
+        EXPECT_TRUE(iface->getEventBuffer().isEmpty());
+        EXPECT_EQ(iface->getEventCursor(), nullptr);
+        inst->throwInRender = false;
+        iface->render(hb.inPtr.data(), hb.outPtr.data(), 64);
+        EXPECT_EQ(inst->renders, 1u);
+        EXPECT_EQ(iface->silentRenders, 0u); // the lock was free again
+    }
+}
+
 TEST(InterfaceBase, EventOrderAtEqualPositions)
 {
     auto iface = makeInterface();

@@ -306,6 +306,12 @@ TEST_F(ClockTest, SmpteTimes)
     t.frames = 99;
     EXPECT_FALSE(clock.AnyToSmpteTime(time, t));
     EXPECT_EQ(t.frames, 99);
+    time.kind = AnyTime::eSamples;
+    for (double bad : {-1.0, 1.0e300, std::nan("")}) {
+        time.value = bad;
+        EXPECT_FALSE(clock.AnyToSmpteTime(time, t)) << bad;
+        EXPECT_EQ(t.frames, 99);
+    }
 
     iface.notifySampleRateChange(44100);
     time.kind = AnyTime::eSamples;
@@ -316,4 +322,68 @@ TEST_F(ClockTest, SmpteTimes)
     time.value = 96000.0 + 16016; // 5 frames at twice 48 kHz
     ASSERT_TRUE(clock.AnyToSmpteTime(time, t));
     EXPECT_EQ(t.frames, 5);
+}
+
+TEST_F(ClockTest, AbsurdHostValuesStayBounded)
+{
+    // A tempo far beyond music and positions beyond the range of the beats
+    // (bad host data) give a bounded block: at most one clock per sample,
+    // positions held at the ends of the range.
+    SyncedClock clock(&iface, 120.0f);
+    clock.setTempo(1.0e9f);
+    BeatTickTime far = at(2147483000, 0);
+    far.position = 1.0e30;
+    clock.syncTo(far, 64);
+    EXPECT_EQ(clock.getBlockEnd().beats, 2147483646);
+    clock.createEvents(buffer, InterfaceBase::eFilterClock | InterfaceBase::eFilterTempo);
+    size_t clocks = 0;
+    for (const Seen& s : drain())
+        clocks += s.status == 0xF8 ? 1 : 0;
+    EXPECT_LE(clocks, 64u);
+
+    BeatTickTime nan = at(1, 0);
+    nan.position = std::nan("");
+    SyncedClock other(&iface, 120.0f);
+    other.syncTo(nan, 64);
+    EXPECT_EQ(other.getBlockEnd().beats, 0);
+
+    // A loop of one tick far behind the block end wraps in one step.
+    SyncedClock looped(&iface, 120.0f);
+    looped.setLoopBegin(at(0, 0));
+    looped.setLoopEnd(at(0, 1));
+    looped.setLoopActive(true);
+    looped.setTempo(1.0e9f);
+    looped.syncTo(at(0, 0), 48000);
+    EXPECT_EQ(looped.getExpectedPosition(), at(0, 1));
+}
+
+TEST(SyncedClockThroughInterface, EveryClockLandsInsideTheConvertedBlock)
+{
+    // Host at 44.1 kHz, instrument at 48 kHz: the clock measures the block
+    // at the internal rate, and every MIDI clock of two seconds at 120 beats
+    // per minute (96) reaches the instrument inside its block.
+    TestInterface iface;
+    iface.attachPassThrough()->rates = {48000};
+    ASSERT_TRUE(iface.init());
+    iface.notifySampleRateChange(44100);
+    ASSERT_TRUE(iface.isConverting());
+    iface.setEventFilter(InterfaceBase::eFilterTempo | InterfaceBase::eFilterClock);
+    iface.timeInfo.flags = TimeInfo::ePlaying;
+    double quarters = 0.0;
+    size_t frames = 0;
+    for (uint32_t i = 0; frames < 88200; ++i) {
+        const uint32_t n = (i % 2 == 0) ? 459 : 460;
+        iface.timeInfo.position = BeatTickTime::fromQuarterNotes(quarters);
+        iface.timeInfo.position.position = quarters;
+        std::vector<float> in(n, 0.0f), l(n), r(n);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {l.data(), r.data()};
+        iface.render(ins, outs, n);
+        quarters += 120.0 * n / (60.0 * 44100.0);
+        frames += n;
+    }
+    size_t clocks = 0;
+    for (const auto& seen : iface.instrument()->events)
+        clocks += seen.event.data[0] == 0xF8 ? 1 : 0;
+    EXPECT_NEAR(double(clocks), 96.0 * double(frames) / 88200.0, 1.0);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace korvane_test {
@@ -31,6 +32,7 @@ public:
     std::set<uint32_t> rates;
     int32_t busFormat = 2;
     bool initResult = true;
+    bool throwInRender = false;
     std::vector<Seen> events;
     std::vector<uint32_t> rateNotes;
     uint32_t renders = 0;
@@ -64,6 +66,8 @@ public:
 
     void processAudio() override
     {
+        if (throwInRender)
+            throw std::runtime_error("render failed");
         const uint32_t frames = m_outputs.getFrames();
         lastFrames = frames;
         int32_t pos = 0;
@@ -172,6 +176,10 @@ public:
             return;
         }
         wrap(*getHostInputArray(), inputs, getNumInputChannels(), frames);
+        getHostInputArray()->setSizedFrames(frames);
+        getHostInputArray()->setFrameOffset(0);
+        // Like a real host adaptor, the output array's sized frames are left
+        // as they are: only its frame count follows the host block.
         wrap(*getHostOutputArray(), outputs, getNumOutputChannels(), frames);
         prepareProcessAudio(frames);
         processAudio();
@@ -190,8 +198,6 @@ private:
             block.wrapBuffers(table, frames);
         }
         array.setFrames(frames);
-        array.setSizedFrames(frames);
-        array.setFrameOffset(0);
     }
 
     SyncedClock* m_clock;

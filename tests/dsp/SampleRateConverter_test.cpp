@@ -310,6 +310,21 @@ TEST(SampleRateConverter, BypassCopiesAndPassesMarks)
     EXPECT_EQ(ob.getChannel(0)[5], 5.0f);
 }
 
+TEST(SampleRateConverter, BypassNeverWritesBeyondTheOutputBuffers)
+{
+    Src src;
+    src.init(44100, 44100, 1, Src::eQualityHigh);
+    AudioBlock ib, ob;
+    ib.allocateBuffers(1, 16);
+    for (unsigned i = 0; i < 16; ++i)
+        ib.getChannel(0)[i] = float(i);
+    ob.allocateBuffers(1, 8);
+    ob.setFrameCount(0);
+    src.convert(ib, ob);
+    EXPECT_EQ(ob.getChannel(0)[7], 7.0f);
+    EXPECT_EQ(ob.getFrameCount(), 8u);
+}
+
 TEST(SampleRateConverter, ArrayNumbersChannelsAcrossBlocks)
 {
     Src single, array;
@@ -365,6 +380,13 @@ TEST(SampleRateConverter, InvalidRatesLeaveItUninitialised)
     EXPECT_EQ(src.getMode(), Src::eModeNone);
     src.init(44100.0f, -1.0f, 2, Src::eQualityHigh);
     EXPECT_EQ(src.getMode(), Src::eModeNone);
+    // A rate pair no audio stream has (a corrupt header): no giant tables.
+    src.init(1.0f, 4294967295.0f, 2, Src::eQualityHigh);
+    EXPECT_EQ(src.getMode(), Src::eModeNone);
+    src.init(4294967295.0f, 1.0f, 2, Src::eQualityHigh);
+    EXPECT_EQ(src.getMode(), Src::eModeNone);
+    src.init(8000.0f, 384000.0f, 2, Src::eQualityHigh);
+    EXPECT_EQ(src.getMode(), Src::eModeIntUp);
     AudioBlock ib, ob;
     ib.allocateBuffers(2, 8);
     ob.allocateBuffers(2, 8);

@@ -322,3 +322,24 @@ TEST(CompressedStorage, LongApplicationIdentifiersAreCutToThirtyTwoCharacters)
     Reader other(file, id.substr(0, 31).c_str(), 5);
     EXPECT_EQ(other.storage.checkReadVersions(version), -3);
 }
+
+TEST(CompressedStorage, ZlibStreamThatCannotBeFinishedFailsTheBlock)
+{
+    // Room for both headers and the start of the zlib stream, but not for
+    // its end: finishing the block must report the failure and leave no
+    // valid block header over the truncated stream.
+    uint8_t buffer[88] = {};
+    MemoryStorage memory;
+    memory.init(IStorage::eReadWrite, buffer, sizeof buffer);
+    CompressedStorage storage;
+    storage.init(&memory, "Korvane", 3, false);
+    ASSERT_EQ(storage.write("0123456789", 10), 10u);
+    EXPECT_EQ(storage.setCompressionMethod(CompressedStorage::eCompressionNone), CompressedStorage::eCompressionZLib);
+    EXPECT_EQ(storage.getStatus(), IStorage::eError);
+    storage.deInit();
+
+    Reader r(Bytes(buffer, buffer + sizeof buffer));
+    char out[10];
+    EXPECT_LT(r.storage.read(out, sizeof out), sizeof out);
+    EXPECT_EQ(r.storage.getStatus(), IStorage::eError);
+}

@@ -249,3 +249,19 @@ TEST(MemoryStorage, PositionsPastFourGiBOnAnExternalBuffer)
     }
     ::munmap(space, size);
 }
+
+TEST(MemoryStorage, InitAgainReleasesTheOwnedBuffer)
+{
+    // Leak checking shows an owned buffer that a second init dropped.
+    MemoryStorage storage;
+    ASSERT_TRUE(storage.init(IStorage::eWrite, 128, 128));
+    storage.write("abc", 3);
+    ASSERT_TRUE(storage.init(IStorage::eRead, 64, 0.5f));
+    EXPECT_EQ(storage.getSize(), 64u);
+    EXPECT_EQ(storage.getPos(), 0);
+    EXPECT_EQ(storage.getStatus(), IStorage::eOk);
+    uint8_t external[4] = {9, 8, 7, 6};
+    ASSERT_TRUE(storage.init(IStorage::eRead, external, sizeof external));
+    EXPECT_FALSE(storage.ownsBuffer());
+    EXPECT_EQ(storage.getBuffer(), external);
+}

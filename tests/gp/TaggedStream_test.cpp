@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -422,4 +423,73 @@ TEST(TaggedWriteStream, WritesLargerThanTheRingNeverOverrunIt)
     const Bytes fits = pattern(5000);
     const Bytes file = writeCompressed(0, small, fits);
     readCompressed(file, small, fits);
+}
+
+namespace {
+
+// Drives one writer through a random document: nested containers and data
+// chunks written in pieces of random sizes, some larger than a small ring.
+void writeRandomDocument(TaggedWriteStream& writer, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    int depth = 0;
+    for (int step = 0; step < 300; ++step) {
+        const unsigned choice = rng() % 4;
+        if (choice == 0 && depth < 6) {
+            writer.descend(kContainerA);
+            ++depth;
+        } else if (choice == 1 && depth > 0) {
+            writer.ascend();
+            --depth;
+        } else {
+            writer.descend(choice == 2 ? kDataX : kDataZ);
+            const int pieces = static_cast<int>(rng() % 4);
+            for (int p = 0; p < pieces; ++p) {
+                const size_t n = (rng() % 8 == 0) ? 300 + rng() % 700 : rng() % 60;
+                const Bytes data = storage_test::makeData(n, rng());
+                writer.write(data.data(), static_cast<int32_t>(n));
+            }
+            writer.ascend();
+        }
+    }
+    while (depth-- > 0)
+        writer.ascend();
+}
+
+} // namespace
+
+TEST(TaggedWriteStream, RingBufferedDocumentEqualsTheDirectlyWrittenOne)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        MemoryStorage plain;
+        plain.init(IStorage::eWrite, 4096, 4096);
+        TaggedWriteStream direct;
+        ASSERT_TRUE(direct.attachStorage(&plain, false));
+        writeRandomDocument(direct, seed);
+        direct.detachStorage();
+        ASSERT_FALSE(direct.setStreamError(false));
+        const Bytes expected = written(plain);
+
+        MemoryStorage memory;
+        memory.init(IStorage::eReadWrite, 4096, 4096);
+        CompressedStorage container;
+        container.init(&memory, "Korvane", 1, false);
+        TaggedWriteStream buffered;
+        ASSERT_TRUE(buffered.attachCompressedStorage(&container, 256, false));
+        writeRandomDocument(buffered, seed);
+        buffered.detachStorage();
+        ASSERT_FALSE(buffered.setStreamError(false)) << seed;
+        container.deInit();
+
+        Bytes file = written(memory);
+        MemoryStorage in;
+        in.init(IStorage::eRead, file.data(), file.size());
+        CompressedStorage reader;
+        reader.init(&in, "Korvane", 1, false);
+        Bytes doc(expected.size());
+        EXPECT_EQ(reader.read(doc.data(), doc.size()), doc.size()) << seed;
+        EXPECT_EQ(doc, expected) << seed;
+        uint8_t more = 0;
+        EXPECT_EQ(reader.read(&more, 1), 0u) << seed;
+    }
 }

@@ -1,5 +1,6 @@
 #include "UndoTestSupport.h"
 
+#include "gp/src/Common/Registry_GP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackLocks_AUDIO.h"
 #include "src/database/UIMessageTarget_DB.h"
@@ -37,6 +38,22 @@ struct Nesting : SetCommand {
         if (what == eDo)
             sub->addUndoCommand(new SetCommand(m_model, "inner", 9, "inner"));
         return SetCommand::traverseCommand(forward, what);
+    }
+};
+
+// Adds a command through a database part while it is performed or undone,
+// as edits that trigger edits of another part do.
+struct PartNesting : SetCommand {
+    BlockingUndoSubscriber* part;
+    bool onUndo;
+    PartNesting(Model& m, BlockingUndoSubscriber* p, bool u) : SetCommand(m, "outer", 1, "outer"), part(p), onUndo(u)
+    {
+    }
+    bool traverseCommand(bool forward, eCommand what) override
+    {
+        if ((what == eDo) != onUndo)
+            part->addTheCommand(new SetCommand(m_model, "inner", 9, "inner"), eRackControlEdit);
+        return SetCommand::traverseCommand(forward, what); // this command must still exist here
     }
 };
 
@@ -113,7 +130,68 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithOpenWindowWarns)
     EXPECT_EQ(window.shown[0],
               "The Command \"inner\" has caused a serious error in the Undo-System. The application may be instable "
               "now.\nPlease save your work as soon as possible and tell us about the bug at "
-              "https://www.korvane.org/support.");
+              "the Korvane support page.");
+}
+
+TEST_F(BlockingUndoSubscriberTest, SupportAddressComesFromThePreferences)
+{
+    using QZ::GP::Registry;
+    window.open = true;
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-support"));
+    const std::string tail = "tell us about the bug at ";
+    struct Case {
+        const char* stored; // null: not set
+        const char* expected;
+    };
+    for (const Case& c : {Case{nullptr, "the Korvane support page"}, Case{"", "the Korvane support page"},
+                          Case{"support@example.invalid", "support@example.invalid"}}) {
+        if (c.stored)
+            Registry::set("SupportAddress", std::string(c.stored), Registry::eSetApplication);
+        else
+            Registry::remove("SupportAddress", Registry::eSetApplication);
+        window.shown.clear();
+        part.showWarnMessage("x");
+        ASSERT_EQ(window.shown.size(), 1u);
+        const std::string& text = window.shown[0];
+        EXPECT_EQ(text.substr(text.find(tail) + tail.size()), std::string(c.expected) + ".");
+    }
+    Registry::remove("SupportAddress", Registry::eSetApplication);
+    Registry::deInit();
+}
+
+TEST_F(BlockingUndoSubscriberTest, SyncErrorInsideARunningCommandResetsOnceItIsDone)
+{
+    window.open = true;
+    for (bool onUndo : {false, true}) {
+        SCOPED_TRACE(onUndo ? "undo" : "do");
+        window.shown.clear();
+        m.values.clear();
+        part.addTheCommand(new SetCommand(m, "a", 1, "a"), eRackParameterEdit);
+        auto* outer = new PartNesting(m, &part, onUndo);
+        part.addTheCommand(outer, eRackStructureEdit);
+        QZ::PM::UndoBuffer* buffer = db.getUndoBuffer();
+        if (onUndo) {
+            // The tool bar's undo.
+            buffer->lockCriticalSection();
+            EXPECT_TRUE(buffer->undoCommand());
+            buffer->unlockCriticalSection();
+        }
+        // Both edits took effect, the user was warned about the inner one,
+        // and the history is gone once the outer operation has ended.
+        EXPECT_EQ(m.values["inner"], 9);
+        EXPECT_EQ(m.values["outer"], onUndo ? 0 : 1);
+        ASSERT_EQ(window.shown.size(), 1u);
+        EXPECT_NE(window.shown[0].find("\"inner\""), std::string::npos);
+        buffer->lockCriticalSection();
+        EXPECT_FALSE(buffer->canUndo());
+        EXPECT_FALSE(buffer->canRedo());
+        EXPECT_FALSE(buffer->isResetPending());
+        buffer->unlockCriticalSection();
+        EXPECT_EQ(buffer->checkIfLocked(), 0);
+        EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), 0);
+        EXPECT_EQ(rack.getReadWriteLock().getReaderCount(), 0);
+        EXPECT_EQ(m.live, 0);
+    }
 }
 
 TEST_F(BlockingUndoSubscriberTest, OtherExceptionsPassAfterTheRackIsReleased)

@@ -1,6 +1,7 @@
 #include "src/database/ChunkBlock_DB.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
+#include "gp/src/Common/MemoryStorage_GP.h"
 
 #include <gtest/gtest.h>
 
@@ -378,4 +379,37 @@ TEST(ChunkBlock, CheckedWriteCloseReportsFailure)
     s.writeS32(1);
     s.writeS32(2); // does not fit: storage in error
     EXPECT_THROW(b.endBlockWrite(), ChunkBlockError);
+}
+
+// A header patch that cannot be written is a failed close, even though the
+// seek back behind the block succeeds.
+TEST(ChunkBlock, FailedHeaderPatchIsAFailedClose)
+{
+    // Refuses writes before the given position (as a medium that cannot be
+    // rewritten would).
+    struct AppendOnly : QZ::GP::MemoryStorage {
+        int64_t firstWritable = 0;
+        uint64_t write(const void* buffer, uint64_t count) override
+        {
+            if (getPos() < firstWritable) {
+                setStatus(eError);
+                return 0;
+            }
+            return MemoryStorage::write(buffer, count);
+        }
+    };
+    for (bool checked : {true, false}) {
+        AppendOnly storage;
+        storage.init(IStorage::eReadWrite, 0, 256);
+        QZ::GP::Stream stream(&storage);
+        {
+            ChunkBlockWrite b(&stream, 1);
+            b << int32_t(7);
+            storage.firstWritable = storage.getPos();
+            if (checked) {
+                EXPECT_THROW(b.endBlockWrite(), ChunkBlockError);
+            }
+        }
+        EXPECT_EQ(storage.getStatus(), IStorage::eError);
+    }
 }

@@ -258,6 +258,30 @@ TEST_F(ComponentTest, OlderChunkWithoutNameAndVisibilityKeepsTheirDefaults)
     EXPECT_TRUE(m_component->isSuspended());
 }
 
+TEST_F(ComponentTest, ChunkThatEndsBeforeItsCountedItemsLoadsTheDefaults)
+{
+    // The header promises five items, but the block ends after the view
+    // modes; another chunk follows it in the stream.
+    Bytes shorter;
+    size_t block = shorter.begin();
+    shorter.u32(0).u32(2);
+    shorter.end(block, 5);
+    shorter.u8(1).u32(0xABCD1234u);
+    m_component->setComponentTemplateNameFromPreset("Old");
+    m_component->setComponentVisible(false);
+    ASSERT_FALSE(m_component->isSuspended());
+    loadFromBytes(shorter.bytes(), [this](QZ::GP::Stream& s) {
+        m_component->load(s);
+        EXPECT_EQ(s.readU8(), 1u); // the stream stands right behind the block
+        EXPECT_EQ(s.readU32(), 0xABCD1234u);
+    });
+    EXPECT_FALSE(m_component->isSuspended());
+    EXPECT_EQ(m_component->getViewMode(), Component::eSmall);
+    EXPECT_EQ(m_component->getStoredViewMode(), Component::eBig);
+    EXPECT_EQ(m_component->getComponentTemplateNameFromPreset(), "");
+    EXPECT_FALSE(m_component->isComponentVisible());
+}
+
 TEST_F(ComponentTest, LocalPresetNeverSwitchesOrResizes)
 {
     // A preset saved while running, in the big size.

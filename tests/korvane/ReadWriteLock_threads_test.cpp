@@ -214,19 +214,28 @@ struct Part : DB::DatabaseOwner, DB::BlockingUndoSubscriber {
     DB::Database* getDatabasePtr() override { return DB::DatabaseOwner::getDatabasePtr(); }
 };
 
-// Adds a command while it is performed: an undo sync failure.
+// Adds a command while it is performed: an undo sync failure, either passed
+// out of this command or handled by the part inside it.
 class Nesting : public Counted {
 public:
-    Nesting(Shared& s, Part* part) : Counted(s), m_part(part) { setName("nesting"); }
+    Nesting(Shared& s, Part* part, bool throughPart) : Counted(s), m_part(part), m_bThroughPart(throughPart)
+    {
+        setName("nesting");
+    }
     bool traverseCommand(bool, eCommand what) override
     {
-        if (what == eDo)
+        if (what != eDo)
+            return true;
+        if (m_bThroughPart)
+            m_part->addTheCommand(new Param(m_s, 7, 1), eRackControlEdit);
+        else
             m_part->addUndoCommand(new Param(m_s, 7, 1));
         return true;
     }
 
 private:
     Part* m_part;
+    bool m_bThroughPart;
 };
 
 } // namespace
@@ -293,7 +302,7 @@ TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
                     break;
                 default:
                     if (pick(10) == 0) // the undo system's failure path
-                        part.addTheCommand(new Nesting(s, &part), eRackParameterEdit);
+                        part.addTheCommand(new Nesting(s, &part, pick(2) == 0), eRackParameterEdit);
                     else {
                         RackBlocker b;
                         rack.block(b, eRackAudioAccess); // takes nothing
@@ -323,6 +332,7 @@ TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
         // Undoing everything and redoing it again returns to the same state.
         const auto slots = s.slots;
         const auto params = s.params;
+        const int redosBefore = buffer->getNumRedos(); // when the last edit was an undo
         int undone = 0;
         while (buffer->undoCommand())
             ++undone;
@@ -331,7 +341,7 @@ TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
             EXPECT_TRUE(buffer->redoCommand());
         EXPECT_EQ(s.slots, slots);
         EXPECT_EQ(s.params, params);
-        EXPECT_FALSE(buffer->canRedo());
+        EXPECT_EQ(buffer->getNumRedos(), redosBefore);
 
         // Nothing leaked and nothing was freed twice: after a reset and the
         // worker's last run every command is gone and no memory is accounted.

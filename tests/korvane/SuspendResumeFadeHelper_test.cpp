@@ -240,6 +240,27 @@ TEST_F(FadeGainRules, DirectSuspendBypassesAtOnceWhileTheCounterRunsDown)
     EXPECT_FALSE(m_gain->isSuspended());
 }
 
+TEST_F(FadeGainRules, SwitchedOnDuringTheRunDownOfADirectSuspendResumes)
+{
+    m_gain->suspend(); // bypassed at once, the counter runs down from 4410
+    slice(1323);
+    ASSERT_EQ(m_data->getFadeCounter(), 3087u);
+    m_onOff->setValue(true); // host automation or a controller switches it on
+    EXPECT_EQ(m_data->getFadeCounter(), 1323u);
+    slice(128);
+    EXPECT_FALSE(m_gain->isSuspended());
+    EXPECT_NEAR(m_start, 0.7f, 1e-6f); // the fade-in continues from the reached gain
+    EXPECT_NEAR(m_end, 0.7f + 128.0f / 4410.0f, 1e-6f);
+    // Also when the counter has already run out.
+    m_gain->suspend();
+    m_data->setFadeCounter(0);
+    m_data->setOn(true);
+    slice(128);
+    EXPECT_FALSE(m_gain->isSuspended());
+    EXPECT_EQ(m_start, 1.0f);
+    EXPECT_EQ(m_end, 1.0f);
+}
+
 TEST_F(FadeGainRules, SampleRateDropDuringAFadeKeepsGainsInRange)
 {
     m_db.m_fSampleRate = 96000.0f;

@@ -40,6 +40,18 @@ struct Fixture : ::testing::Test {
     {
         return s.addUndoCommand(new SetCommand(m, key, value, key));
     }
+    // One user action in which the throwing command fails and a plain
+    // command named then follows; returns the action's entry.
+    UndoTransaction* actionWithThrowingStep(SetCommand* throwing, const char* then)
+    {
+        {
+            TransactionHelper t(&s, "action");
+            throwing->throwOnDo = true;
+            EXPECT_THROW(s.addUndoCommand(throwing), std::runtime_error);
+            add(then, 5);
+        }
+        return static_cast<UndoTransaction*>(buffer.getUndoTop());
+    }
     // Lets the worker run: it needs the lock.
     void runWorker()
     {
@@ -130,15 +142,9 @@ TEST_F(UndoBufferTest, ThrowingCommandIsNotLeftHalfRecorded)
     EXPECT_EQ(buffer.getUsedMemory(), 28);
 
     // Inside a transaction: not appended, destroyed, the transaction goes on.
-    {
-        TransactionHelper t(&s, "action");
-        auto* d = new SetCommand(m, "d", 2, "d");
-        d->throwOnDo = true;
-        EXPECT_THROW(s.addUndoCommand(d), std::runtime_error);
-        add("e", 5);
-    }
+    UndoTransaction* t = actionWithThrowingStep(new SetCommand(m, "d", 2, "d"), "e");
     ASSERT_EQ(buffer.getNumUndos(), 1);
-    EXPECT_EQ(static_cast<UndoTransaction*>(buffer.getUndoTop())->getNumSubCommands(), 1);
+    EXPECT_EQ(t->getNumSubCommands(), 1);
     EXPECT_EQ(m.live, 1 + 1);
 }
 
@@ -170,6 +176,79 @@ TEST_F(UndoBufferTest, CommandAddedWhilePerformingRaisesSyncError)
     EXPECT_TRUE(s.addUndoCommand(new Nesting(m, &s)));
     EXPECT_EQ(buffer.getNumUndos(), 1);
     EXPECT_EQ(m.live, 1);
+}
+
+TEST_F(UndoBufferTest, ThrowingFirstStepLeavesNoEmptySequence)
+{
+    add("a", 1);
+    auto* step = new ParamCommand(m, "gain", 1, "Amp Gain");
+    step->throwOnDo = true;
+    EXPECT_THROW(s.addUndoCommand(step), std::runtime_error);
+    EXPECT_EQ(buffer.getNumUndos(), 1);
+    EXPECT_EQ(buffer.getCurrentUndoName(), "a");
+    EXPECT_EQ(buffer.getCurrentSequence(), nullptr);
+    EXPECT_EQ(m.live, 1);
+    EXPECT_EQ(buffer.getUsedMemory(), 28);
+
+    // Inside a transaction the same: the transaction keeps only what worked.
+    UndoTransaction* t = actionWithThrowingStep(new ParamCommand(m, "gain", 2, "Amp Gain"), "b");
+    ASSERT_EQ(buffer.getNumUndos(), 2);
+    ASSERT_EQ(t->getNumSubCommands(), 1);
+    EXPECT_EQ(t->getFirstSubCommand()->getName(), "b");
+
+    // A later step of a running sequence that throws keeps the entry as it was.
+    s.addUndoCommand(new ParamCommand(m, "gain", 3, "Amp Gain"));
+    auto* late = new ParamCommand(m, "gain", 4, "Amp Gain");
+    late->throwOnDo = true;
+    EXPECT_THROW(s.addUndoCommand(late), std::runtime_error);
+    ASSERT_EQ(buffer.getNumUndos(), 3);
+    EXPECT_EQ(static_cast<UndoTransaction*>(buffer.getUndoTop())->getNumSubCommands(), 1);
+    EXPECT_EQ(m.values["gain"], 3);
+}
+
+TEST_F(UndoBufferTest, ResetDuringACommandWaitsForTheOutermostUnlock)
+{
+    // A command whose performance (or undo) asks for a reset, as the
+    // handling of an undo sync error inside it does.
+    struct Resetting : SetCommand {
+        UndoBuffer* buffer;
+        bool onUndo;
+        Resetting(Model& m, UndoBuffer* b, bool u) : SetCommand(m, "r", 1, "r"), buffer(b), onUndo(u) {}
+        bool traverseCommand(bool forward, eCommand what) override
+        {
+            if ((what == eDo) != onUndo)
+                buffer->reset();
+            return SetCommand::traverseCommand(forward, what); // still alive here
+        }
+    };
+    for (bool onUndo : {false, true}) {
+        SCOPED_TRACE(onUndo ? "undo" : "do");
+        add("a", 1);
+        ASSERT_TRUE(s.addUndoCommand(new Resetting(m, &buffer, onUndo)));
+        if (onUndo) {
+            EXPECT_TRUE(buffer.undoCommand());
+        }
+        EXPECT_TRUE(buffer.isResetPending());
+        EXPECT_TRUE(buffer.canUndo() || buffer.canRedo()); // not yet: the fixture holds the lock
+        log.take();
+        buffer.unlockCriticalSection(); // the outermost level
+        buffer.lockCriticalSection();
+        const Events events = log.take(); // the worker may have run meanwhile
+        EXPECT_FALSE(events.empty());
+        for (uint32_t e : events)
+            EXPECT_EQ(e, E::eLockReleased);
+        EXPECT_FALSE(buffer.isResetPending());
+        EXPECT_FALSE(buffer.canUndo());
+        EXPECT_FALSE(buffer.canRedo());
+        EXPECT_EQ(m.live, 0);
+        EXPECT_EQ(buffer.getUsedMemory(), 0);
+    }
+
+    // Outside any command a reset takes effect at once.
+    add("b", 1);
+    buffer.reset();
+    EXPECT_FALSE(buffer.canUndo());
+    EXPECT_FALSE(buffer.isResetPending());
 }
 
 TEST_F(UndoBufferTest, DisabledOrNotLoggingTakesEffectOnly)

@@ -14,14 +14,8 @@ namespace {
 // (deflate grows incompressible data by well under 1%).
 constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 30;
 
-void putU32(uint8_t* at, uint32_t value)
-{
-    // The writer uses the machine's order, which is little-endian here.
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
+// Headers are written in the machine's order, which is little-endian here.
+using Endian::putLittle32;
 
 bool isKnownMagic(uint32_t magic)
 {
@@ -34,6 +28,7 @@ bool isKnownMagic(uint32_t magic)
 CompressedStorage::CompressedStorage()
     : m_pUnderlying(nullptr)
     , m_pCompression(nullptr)
+    , m_pZLib(nullptr)
     , m_ownsUnderlying(false)
     , m_writeBlockOpen(false)
     , m_readBlockOpen(false)
@@ -122,6 +117,7 @@ bool CompressedStorage::attachCompressionStorage(uint64_t compressedSize, uint32
             return false;
         }
         m_pCompression = zlib;
+        m_pZLib = zlib;
         return true;
     }
     m_range.deInit();
@@ -130,8 +126,8 @@ bool CompressedStorage::attachCompressionStorage(uint64_t compressedSize, uint32
 
 void CompressedStorage::detachCompressionStorage()
 {
-    if (m_pCompression && m_pCompression != &m_range)
-        delete m_pCompression;
+    delete m_pZLib;
+    m_pZLib = nullptr;
     m_pCompression = nullptr;
     m_range.deInit();
 }
@@ -146,11 +142,11 @@ bool CompressedStorage::beginBlock()
         closeReadBlock();
     if (!m_mainHeaderDone) {
         uint8_t header[kMainHeaderSize] = {};
-        putU32(header, kMainMagic);
-        putU32(header + 4, 2);
+        putLittle32(header, kMainMagic);
+        putLittle32(header + 4, 2);
         std::memcpy(header + 8, kDocumentMagic, 16);
         std::memcpy(header + 24, m_expectedApplicationId, 32);
-        putU32(header + 56, m_mainHeader.documentVersion);
+        putLittle32(header + 56, m_mainHeader.documentVersion);
         if (m_pUnderlying->write(header, kMainHeaderSize) != kMainHeaderSize) {
             m_eStatus = eError;
             return false;
@@ -177,7 +173,9 @@ bool CompressedStorage::finishBlock()
     if (!m_writeBlockOpen)
         return true;
     m_writeBlockOpen = false;
-    const bool compressedOk = !m_pCompression || m_pCompression->isOk();
+    // Finishing a zlib stream writes its last bytes: a failure there must
+    // not leave a block header over a truncated stream.
+    const bool compressedOk = m_pZLib ? m_pZLib->finish() : !m_pCompression || m_pCompression->isOk();
     detachCompressionStorage();
     const int64_t end = m_pUnderlying->getPos();
     const uint64_t compressed = static_cast<uint64_t>(end - m_blockDataStart);
@@ -186,12 +184,12 @@ bool CompressedStorage::finishBlock()
         return false;
     }
     uint8_t header[kBlockHeaderSize];
-    putU32(header, kBlockMagic);
-    putU32(header + 4, 2);
-    putU32(header + 8, m_writeChunkType);
-    putU32(header + 12, m_writeMethod);
-    putU32(header + 16, static_cast<uint32_t>(compressed));
-    putU32(header + 20, static_cast<uint32_t>(m_writeUncompressed));
+    putLittle32(header, kBlockMagic);
+    putLittle32(header + 4, 2);
+    putLittle32(header + 8, m_writeChunkType);
+    putLittle32(header + 12, m_writeMethod);
+    putLittle32(header + 16, static_cast<uint32_t>(compressed));
+    putLittle32(header + 20, static_cast<uint32_t>(m_writeUncompressed));
     m_pUnderlying->seek(m_blockStart, eFromBegin);
     const bool written = m_pUnderlying->isOk() && m_pUnderlying->write(header, kBlockHeaderSize) == kBlockHeaderSize;
     m_pUnderlying->seek(end, eFromBegin);

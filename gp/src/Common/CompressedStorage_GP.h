@@ -13,6 +13,8 @@
 
 namespace QZ::GP {
 
+class ZLibStorage;
+
 class CompressedStorage : public IStorage {
 public:
     enum eCompressionMethod : uint32_t {
@@ -109,6 +111,8 @@ private:
     RangeLimitingStorage m_range;
     IStorage* m_pUnderlying;
     IStorage* m_pCompression;
+    // The zlib storage of a 'zlib' block (also m_pCompression), else null.
+    ZLibStorage* m_pZLib;
     bool m_ownsUnderlying;
     bool m_writeBlockOpen;
     bool m_readBlockOpen;

@@ -27,4 +27,18 @@ inline uint64_t swap64(uint64_t v)
     return __builtin_bswap64(v);
 }
 
+// A 32-bit field least significant byte first, whatever the machine.
+inline void putLittle32(uint8_t* at, uint32_t v)
+{
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+    at[2] = static_cast<uint8_t>(v >> 16);
+    at[3] = static_cast<uint8_t>(v >> 24);
+}
+
+inline uint32_t getLittle32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
 } // namespace QZ::GP::Endian

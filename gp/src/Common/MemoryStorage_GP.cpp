@@ -31,6 +31,8 @@ MemoryStorage::~MemoryStorage()
 
 bool MemoryStorage::init(eAccessMode mode, void* buffer, uint64_t size)
 {
+    // A storage initialised again without deInit drops its old buffer here.
+    deInit();
     m_ownsBuffer = false;
     m_areaLocked = false;
     m_pBuffer = static_cast<uint8_t*>(buffer);
@@ -45,6 +47,7 @@ bool MemoryStorage::init(eAccessMode mode, void* buffer, uint64_t size)
 
 bool MemoryStorage::initOwned(eAccessMode mode, uint64_t size, uint64_t growStep, float growFactor)
 {
+    deInit();
     uint8_t* buffer = nullptr;
     if (size != 0) {
         buffer = new (std::nothrow) uint8_t[size];

@@ -16,6 +16,7 @@ public:
     MemoryStorage();
     ~MemoryStorage() override;
 
+    // Each init first releases what an earlier init left (deInit).
     // External buffer, not owned, never grows.
     bool init(eAccessMode mode, void* buffer, uint64_t size);
     // Owned buffer of initialSize bytes (growStep bytes when initialSize is

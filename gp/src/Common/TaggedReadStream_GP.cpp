@@ -1,15 +1,12 @@
 #include "gp/src/Common/TaggedReadStream_GP.h"
 
+#include "gp/src/Common/Endian_GP.h"
+
 #include <algorithm>
 
 namespace QZ::GP {
 
 namespace {
-
-uint32_t fromLittleEndian(const uint8_t* b)
-{
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 
 bool tagMatches(uint32_t requested, uint32_t found)
 {
@@ -89,8 +86,8 @@ uint32_t TaggedReadStream::descend(uint32_t tag)
         fail();
         return 0;
     }
-    const uint32_t found = fromLittleEndian(header);
-    const int32_t size = static_cast<int32_t>(fromLittleEndian(header + 4));
+    const uint32_t found = Endian::getLittle32(header);
+    const int32_t size = static_cast<int32_t>(Endian::getLittle32(header + 4));
     if (!tagMatches(tag, found) || size < 0) {
         fail();
         return 0;

@@ -1,6 +1,7 @@
 #include "gp/src/Common/TaggedWriteStream_GP.h"
 
 #include "gp/src/Common/CompressedStorage_GP.h"
+#include "gp/src/Common/Endian_GP.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,18 +9,6 @@
 #include <new>
 
 namespace QZ::GP {
-
-namespace {
-
-void toLittleEndian(uint32_t value, uint8_t* b)
-{
-    b[0] = static_cast<uint8_t>(value);
-    b[1] = static_cast<uint8_t>(value >> 8);
-    b[2] = static_cast<uint8_t>(value >> 16);
-    b[3] = static_cast<uint8_t>(value >> 24);
-}
-
-} // namespace
 
 TaggedWriteStream::TaggedWriteStream()
     : m_bufferSize(0)
@@ -112,6 +101,8 @@ bool TaggedWriteStream::writeStorage(const void* data, int64_t count)
 
 void TaggedWriteStream::copyToBufferPosUnsafe(int64_t offset, const void* data, int64_t count)
 {
+    if (count <= 0)
+        return;
     const uint8_t* src = static_cast<const uint8_t*>(data);
     const int64_t first = std::min(count, m_bufferSize - offset);
     std::memcpy(m_pRing.get() + offset, src, static_cast<size_t>(first));
@@ -202,7 +193,7 @@ bool TaggedWriteStream::descend(uint32_t tag)
     if (m_inDataChunk || !isValidWriteTag(tag) || depth() >= kMaxDepth)
         return fail();
     uint8_t bytes[4];
-    toLittleEndian(tag, bytes);
+    Endian::putLittle32(bytes, tag);
     const uint8_t zero[4] = {};
     if (!buffered()) {
         if (!writeStorage(bytes, 4))
@@ -259,7 +250,7 @@ bool TaggedWriteStream::ascendUnbuffered()
     if (size < 0 || size > std::numeric_limits<int32_t>::max())
         return fail();
     uint8_t bytes[4];
-    toLittleEndian(static_cast<uint32_t>(size), bytes);
+    Endian::putLittle32(bytes, static_cast<uint32_t>(size));
     return seekStorage(sizeField, IStorage::eFromBegin) && writeStorage(bytes, 4) &&
            seekStorage(end, IStorage::eFromBegin);
 }
@@ -276,7 +267,7 @@ bool TaggedWriteStream::ascendBuffered()
     if (size < 0 || size > std::numeric_limits<int32_t>::max())
         return fail();
     uint8_t bytes[4];
-    toLittleEndian(static_cast<uint32_t>(size), bytes);
+    Endian::putLittle32(bytes, static_cast<uint32_t>(size));
     if (underlyingPos != -1) {
         // The size field went out in an uncompressed block: patch it there.
         const int64_t back = m_pUnderlying->getPos();

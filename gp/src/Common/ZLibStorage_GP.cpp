@@ -117,7 +117,9 @@ void ZLibStorage::deInit()
 
 bool ZLibStorage::finish()
 {
-    return write(nullptr, 0) == 0 && isOk();
+    if (m_pending)
+        write(nullptr, 0);
+    return isOk();
 }
 
 uint64_t ZLibStorage::write(const void* data, uint64_t count)

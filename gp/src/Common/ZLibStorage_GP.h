@@ -37,13 +37,15 @@ public:
     int64_t seek(int64_t offset, eSeekMode mode) override;
     bool rewind() override;
 
+    // Finishes the compressed stream when data is pending; false when that
+    // failed or the storage was already in error.
+    bool finish();
+
     static bool initZStream(ZLibStreamData*& stream, bool forDeflate);
     static void disposeZStream(ZLibStreamData* stream, bool forDeflate);
     static void resetZStream(ZLibStreamData* stream, bool forDeflate);
 
 private:
-    bool finish();
-
     ZLibStreamData* m_pInflate;
     ZLibStreamData* m_pDeflate;
     IStorage* m_pUnderlying;

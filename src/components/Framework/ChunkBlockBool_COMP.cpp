@@ -14,7 +14,9 @@ bool BoolChunkBlockRead::readBool(bool& value)
 {
     if (m_iItemCount == 0)
         return false;
-    if (storagePos() > m_iEndPos)
+    // Nothing of the block is left once the position has reached its end, as
+    // for the other counted values.
+    if (storagePos() >= m_iEndPos)
         return false;
     --m_iItemCount;
     const bool read = m_pStream->readBoolean();

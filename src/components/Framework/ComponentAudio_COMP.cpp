@@ -88,24 +88,26 @@ void ComponentAudio::registerModulator(Modulator* modulator, const char* name, c
     m_aModulators.push_back(modulator);
 }
 
-void ComponentAudio::registerModulatorsAtDB()
+ModulationLink* ComponentAudio::getModulationLink() const
 {
     DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
-    ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr;
-    if (modulation == nullptr)
-        return;
-    for (Modulator* modulator : m_aModulators)
-        modulation->addModulator(modulator);
+    return link != nullptr ? link->getModulation() : nullptr;
+}
+
+void ComponentAudio::registerModulatorsAtDB()
+{
+    if (ModulationLink* modulation = getModulationLink()) {
+        for (Modulator* modulator : m_aModulators)
+            modulation->addModulator(modulator);
+    }
 }
 
 void ComponentAudio::unregisterModulatorsAtDB()
 {
-    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
-    ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr;
-    if (modulation == nullptr)
-        return;
-    for (Modulator* modulator : m_aModulators)
-        modulation->removeModulator(modulator);
+    if (ModulationLink* modulation = getModulationLink()) {
+        for (Modulator* modulator : m_aModulators)
+            modulation->removeModulator(modulator);
+    }
 }
 
 void ComponentAudio::unregisterAllParameters()
@@ -196,8 +198,7 @@ void ComponentAudio::clearFadeWhenPluggedOut()
 
 void ComponentAudio::suspend()
 {
-    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
-    if (ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr) {
+    if (ModulationLink* modulation = getModulationLink()) {
         for (Modulator* modulator : m_aModulators)
             modulation->onModulatorSuspended(modulator);
     }

@@ -33,6 +33,7 @@ class ComponentAudio;
 class ComponentAudioData;
 class MidiEvent;
 class Modulator;
+class ModulationLink;
 
 // The adaptor of the "On/Off" switch: keeps the last value written and, when
 // it differs from the data's on flag, switches the flag and starts the fade.
@@ -127,6 +128,9 @@ protected:
     void clearFadeWhenPluggedOut();
 
 private:
+    // The modulation matrix of the database; null while it is not there.
+    ModulationLink* getModulationLink() const;
+
     Component* m_pComponent;
     ParameterMap m_aParametersByName;
     ParameterMap m_aParametersByID;

@@ -251,73 +251,48 @@ ComponentAudioData* Component::getAudioData(QZ::VANE::AUDIO::RackBlocker&) const
     return m_pAudio != nullptr ? m_pAudio->getInternalAudioDataCopy() : nullptr;
 }
 
-namespace {
 // Creates the panel on first use: create, announce the database, connect.
-template <typename Create>
-ComponentUI* panelOnDemand(Component& component, ComponentUI*& field, Create create)
+ComponentUI* Component::panelOnDemand(ComponentUI*& field, ComponentUI* (Component::*create)(),
+                                      void (Component::*connect)())
 {
     if (field == nullptr) {
-        field = create();
-        if (field != nullptr)
-            component.announceDatabase(field);
+        field = (this->*create)();
+        if (field != nullptr) {
+            announceDatabase(field);
+            (this->*connect)();
+        }
     }
     return field;
 }
-} // namespace
+
+// Stores a given panel, announces the database to it and connects it.
+void Component::attachPanel(ComponentUI*& field, ComponentUI* panel, void (Component::*connect)())
+{
+    field = panel;
+    if (panel != nullptr) {
+        announceDatabase(panel);
+        (this->*connect)();
+    }
+}
 
 ComponentUI* Component::getSmallUI()
 {
-    const bool created = m_pSmallUI == nullptr;
-    panelOnDemand(*this, m_pSmallUI, [this] { return createSmallUI(); });
-    if (created && m_pSmallUI != nullptr)
-        connectSmallUI();
-    return m_pSmallUI;
+    return panelOnDemand(m_pSmallUI, &Component::createSmallUI, &Component::connectSmallUI);
 }
 
 ComponentUI* Component::getMidUI()
 {
-    const bool created = m_pMidUI == nullptr;
-    panelOnDemand(*this, m_pMidUI, [this] { return createMidUI(); });
-    if (created && m_pMidUI != nullptr)
-        connectMidUI();
-    return m_pMidUI;
+    return panelOnDemand(m_pMidUI, &Component::createMidUI, &Component::connectMidUI);
 }
 
 ComponentUI* Component::getBigUI()
 {
-    const bool created = m_pBigUI == nullptr;
-    panelOnDemand(*this, m_pBigUI, [this] { return createBigUI(); });
-    if (created && m_pBigUI != nullptr)
-        connectBigUI();
-    return m_pBigUI;
+    return panelOnDemand(m_pBigUI, &Component::createBigUI, &Component::connectBigUI);
 }
 
-void Component::setSmallUI(ComponentUI* panel)
-{
-    m_pSmallUI = panel;
-    if (panel != nullptr) {
-        announceDatabase(panel);
-        connectSmallUI();
-    }
-}
-
-void Component::setMidUI(ComponentUI* panel)
-{
-    m_pMidUI = panel;
-    if (panel != nullptr) {
-        announceDatabase(panel);
-        connectMidUI();
-    }
-}
-
-void Component::setBigUI(ComponentUI* panel)
-{
-    m_pBigUI = panel;
-    if (panel != nullptr) {
-        announceDatabase(panel);
-        connectBigUI();
-    }
-}
+void Component::setSmallUI(ComponentUI* panel) { attachPanel(m_pSmallUI, panel, &Component::connectSmallUI); }
+void Component::setMidUI(ComponentUI* panel) { attachPanel(m_pMidUI, panel, &Component::connectMidUI); }
+void Component::setBigUI(ComponentUI* panel) { attachPanel(m_pBigUI, panel, &Component::connectBigUI); }
 
 ComponentUI* Component::getCurrentUI()
 {

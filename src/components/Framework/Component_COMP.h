@@ -156,6 +156,9 @@ public:
 
 private:
     ComponentUI* currentPanel() const;
+    ComponentUI* panelOnDemand(ComponentUI*& field, ComponentUI* (Component::*create)(),
+                               void (Component::*connect)());
+    void attachPanel(ComponentUI*& field, ComponentUI* panel, void (Component::*connect)());
 
     ComponentUI* m_pSmallUI;
     ComponentUI* m_pMidUI;

@@ -43,8 +43,14 @@ void FadeGains::compute(Component* component, ComponentAudioData* data, float sa
         } else {
             if (counter > length)
                 counter = length;
-            if (counter == length && on)
-                component->resume(); // first slice of a fade-in from silence
+            // The first slice of a fade-in from silence (counter at the full
+            // length) resumes the component. So does a component that is on
+            // but still suspended with a shorter counter: it was suspended
+            // directly while its fade-out ran and then switched on again
+            // through "On/Off"; without the resume it would stay bypassed
+            // while its switch shows on.
+            if (on && (counter == length || suspended))
+                component->resume();
             const float step = 1.0f / static_cast<float>(length);
             if (on) {
                 gainStart = 1.0f - static_cast<float>(counter) * step;

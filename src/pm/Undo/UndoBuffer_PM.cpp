@@ -120,6 +120,10 @@ void UndoBuffer::lockCriticalSection()
 void UndoBuffer::unlockCriticalSection()
 {
     QZ_GP_DEBUG_ASSERT(m_aLock.isOwnedByCurrentThread(), "The undo buffer's lock is left by a thread that does not hold it");
+    // The outermost level of the thread that holds the lock: no command can
+    // be under way any more, so a reset asked for during one happens now.
+    if (m_bResetPending && m_aLockDepth.get() == 1 && !isInAction())
+        resetNow();
     const int32_t depth = m_aLockDepth.decrement();
     m_aLock.leave();
     if (depth == 0)
@@ -175,6 +179,23 @@ bool UndoBuffer::doOwnedCommand(UndoCommand* command)
     }
 }
 
+void UndoBuffer::dropEmptySequence()
+{
+    UndoTransaction* sequence = m_pCurrentSequence;
+    endSequence();
+    if (!sequence || sequence->getNumSubCommands() != 0)
+        return;
+    // It was recorded inside the open transaction or on the undo stack.
+    if (m_pCurrentTransaction && m_pCurrentTransaction->getNumSubCommands() > 0 &&
+        m_pCurrentTransaction->getLastInsertedSubCommand() == sequence)
+        m_pCurrentTransaction->popLastInsertedSubCommand();
+    else if (!m_aUndoStack.empty() && m_aUndoStack.front() == sequence)
+        m_aUndoStack.pop_front();
+    else
+        return; // not where it was put: leave it to its owner
+    destroy(sequence);
+}
+
 void UndoBuffer::removeFromUndoStack(UndoCommand* command)
 {
     auto it = std::find(m_aUndoStack.begin(), m_aUndoStack.end(), command);
@@ -192,10 +213,18 @@ bool UndoBuffer::addCommand(UndoCommand* command, bool log)
     if (recording(log)) {
         if (isSequenceEnd(command))
             endSequence();
-        if (command->isPartOfSequence() && !m_pCurrentSequence)
+        const bool startsSequence = isSequenceStart(command);
+        if (startsSequence)
             startSequence(command);
         if (command->isPartOfSequence() && m_pCurrentSequence) {
-            addToSequence(command);
+            try {
+                addToSequence(command);
+            } catch (...) {
+                // The sequence this command opened stays empty: no entry.
+                if (startsSequence)
+                    dropEmptySequence();
+                throw;
+            }
             return true;
         }
         if (m_pCurrentTransaction) {
@@ -382,13 +411,27 @@ void UndoBuffer::waitForWorker()
 void UndoBuffer::reset()
 {
     lockCriticalSection();
+    if (isInAction()) {
+        // Asked for from inside a command that is being performed, undone or
+        // redone (the handling of UndoSyncError does so): that command stands
+        // in the history, and destroying it now would pull it from under its
+        // own feet. The history goes when the lock's outermost level is left.
+        m_bResetPending = true;
+    } else {
+        resetNow();
+    }
+    unlockCriticalSection();
+}
+
+void UndoBuffer::resetNow()
+{
+    m_bResetPending = false;
     endSequence();
     destroy(m_aRedoStack);
     destroy(m_aUndoStack);
     // The open transaction stood on the undo stack (directly or inside the
     // outermost one) and is gone with it.
     m_pCurrentTransaction = nullptr;
-    unlockCriticalSection();
 }
 
 void UndoBuffer::deInit()

@@ -124,8 +124,11 @@ public:
     void destroy(CommandList& commands);
     // The worker's run: empties the destroy queue and trims to the limits.
     void doAsyncWork();
-    // Drops the whole history and any open transaction.
+    // Drops the whole history and any open transaction. Asked for while a
+    // command is being performed, undone or redone, it takes effect when the
+    // lock's outermost level is left.
     void reset();
+    bool isResetPending() const { return m_bResetPending; }
     // Inactive and disabled, history empty.
     void deInit();
 
@@ -162,6 +165,11 @@ private:
     // destroyed and the exception passed on.
     bool doOwnedCommand(UndoCommand* command);
     void removeFromUndoStack(UndoCommand* command);
+    // Ends the open sequence and, when it holds nothing, takes it out of the
+    // history again and destroys it.
+    void dropEmptySequence();
+    // reset's work; the caller holds the lock.
+    void resetNow();
 
     QZ::VANE::TOOLS::AsyncWorker<UndoBuffer> m_aWorker;
     CommandList m_aDestroyQueue;
@@ -184,6 +192,7 @@ private:
     QZ::GP::CriticalSection m_aLock; // recursive
     QZ::GP::AtomicCounter m_aLockDepth; // entries not yet left, over all threads
     bool m_bThrowExceptions = false;
+    bool m_bResetPending = false; // a reset waits for the command under way; under the lock
 };
 
 } // namespace QZ::PM
