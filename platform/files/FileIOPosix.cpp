@@ -58,7 +58,7 @@ FILE* FileIOPosix::openRegular(const std::string& path, bool update)
     return file;
 }
 
-FILE* FileIOPosix::createTempBeside(const std::string& target, std::string& tempPath)
+FILE* FileIOPosix::createTempBeside(const std::string& target, std::string& tempPath, int mode)
 {
     if (target.empty())
         return nullptr;
@@ -74,7 +74,9 @@ FILE* FileIOPosix::createTempBeside(const std::string& target, std::string& temp
                 continue;
             return nullptr;
         }
-        if (exists)
+        if (mode >= 0)
+            ::fchmod(fd, static_cast<mode_t>(mode));
+        else if (exists)
             ::fchmod(fd, existing.st_mode & 07777);
         FILE* file = ::fdopen(fd, "wb");
         if (file == nullptr) {
@@ -102,6 +104,19 @@ void FileIOPosix::discardTemp(FILE* file, const std::string& tempPath)
     if (file != nullptr)
         std::fclose(file);
     ::unlink(tempPath.c_str());
+}
+
+bool FileIOPosix::replaceWith(const std::string& target, std::string_view data, int mode)
+{
+    std::string tempPath;
+    FILE* file = createTempBeside(target, tempPath, mode);
+    if (file == nullptr)
+        return false;
+    if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+        discardTemp(file, tempPath);
+        return false;
+    }
+    return commitTemp(file, tempPath, target);
 }
 
 bool FileIOPosix::createEmpty(const std::string& path)

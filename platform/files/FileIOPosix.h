@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace QZ::GP {
 
@@ -17,8 +18,8 @@ public:
     // A new, empty file beside target (same folder, so that a rename can
     // replace target) for binary writing, with target's permissions when it
     // exists. Null when it cannot be made, or when target exists and is not a
-    // regular file.
-    static FILE* createTempBeside(const std::string& target, std::string& tempPath);
+    // regular file. A mode of 0 or more is used instead of target's.
+    static FILE* createTempBeside(const std::string& target, std::string& tempPath, int mode = -1);
 
     // Flushes, syncs and closes the file, then renames it over target. When
     // any step fails the temporary file is removed, target is left as it was,
@@ -26,6 +27,10 @@ public:
     static bool commitTemp(FILE* file, const std::string& tempPath, const std::string& target);
     // Closes and removes the temporary file.
     static void discardTemp(FILE* file, const std::string& tempPath);
+
+    // Replaces target with data, with the given permissions, through a
+    // temporary file beside it: target is either the old or the new file.
+    static bool replaceWith(const std::string& target, std::string_view data, int mode);
 
     // A new empty file; false when something is already there or it cannot be made.
     static bool createEmpty(const std::string& path);

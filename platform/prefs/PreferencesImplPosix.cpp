@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferencesImplPosix.h"
 
 #include "gp/src/Common/StringHelpers_GP.h"
+#include "platform/files/FileIOPosix.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -190,21 +191,6 @@ eRead readLines(const fs::path& path, tLines& lines)
     return in.bad() ? eRead::eError : eRead::eOk;
 }
 
-bool writeAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes the lines to a temporary file beside `path` and renames it over
 // the old file, so that a failure never leaves a half-written file.
 bool writeLines(const fs::path& path, const tLines& lines, mode_t mode)
@@ -217,17 +203,7 @@ bool writeLines(const fs::path& path, const tLines& lines, mode_t mode)
         data += formatLine(line);
         data += '\n';
     }
-    std::string temp = (path.parent_path() / ".preferences.txt.XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return FileIOPosix::replaceWith(path.string(), data, static_cast<int>(mode));
 }
 
 // Holds an exclusive flock on the folder's lock file while a file is read,

@@ -187,7 +187,7 @@ TEST_F(RegistryTest, FileIsUtf8TextWithOneLinePerValue)
     // No temporary file is left beside it.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(userFile().parent_path()))
-        files += entry.path().filename().string().rfind(".preferences.txt.", 0) == 0;
+        files += entry.path().filename().string().rfind(".korvane-", 0) == 0;
     EXPECT_EQ(files, 0);
 }
 
