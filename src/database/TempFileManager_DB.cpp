@@ -2,6 +2,7 @@
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
+#include "platform/files/FileIOPosix.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -112,11 +113,8 @@ bool TempFileManager::createExclusively(const FileName& name)
         errno = EINVAL; // not a name that can be tried again with another body
         return false;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    // Exclusive creation: fails with EEXIST when anything, even a link, is there.
+    return QZ::GP::FileIOPosix::createEmpty(path);
 }
 
 FileName TempFileManager::claimFreeName(const std::function<std::string(int)>& makeBody, int tries,
