@@ -95,6 +95,7 @@ TEST_F(BlockingUndoSubscriberTest, AddsUnderTheModesLocks)
     part.addTheCommand(probe, eRackStructureEdit);
     EXPECT_EQ(probe->undoDepth, 1);
     EXPECT_EQ(probe->writers, 1);
+    db.getUndoBuffer()->waitForWorker(); // its trimming run takes the same lock
     EXPECT_EQ(db.getUndoBuffer()->checkIfLocked(), 0);
     EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), 0);
     db.getUndoBuffer()->lockCriticalSection();
@@ -113,6 +114,7 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithoutWindowResetsQuietly)
     EXPECT_FALSE(buffer->canRedo());
     buffer->unlockCriticalSection();
     EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), 0);
+    buffer->waitForWorker(); // its trimming run takes the same lock
     EXPECT_EQ(buffer->checkIfLocked(), 0);
     EXPECT_EQ(m.values["inner"], 9);
     // The caller continues: the next command is recorded as usual.
@@ -187,6 +189,7 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorInsideARunningCommandResetsOnceItIsD
         EXPECT_FALSE(buffer->canRedo());
         EXPECT_FALSE(buffer->isResetPending());
         buffer->unlockCriticalSection();
+        buffer->waitForWorker(); // its trimming run takes the same lock
         EXPECT_EQ(buffer->checkIfLocked(), 0);
         EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), 0);
         EXPECT_EQ(rack.getReadWriteLock().getReaderCount(), 0);
@@ -200,6 +203,7 @@ TEST_F(BlockingUndoSubscriberTest, OtherExceptionsPassAfterTheRackIsReleased)
     c->throwOnDo = true;
     EXPECT_THROW(part.addTheCommand(c, eRackExclusiveEdit), std::runtime_error);
     EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), 0);
+    db.getUndoBuffer()->waitForWorker(); // its trimming run takes the same lock
     EXPECT_EQ(db.getUndoBuffer()->checkIfLocked(), 0);
     EXPECT_EQ(m.live, 0);
 }

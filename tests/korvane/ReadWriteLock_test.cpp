@@ -93,6 +93,7 @@ TEST(RackLocks, EachModeTakesItsLocks)
             EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), c.writers) << c.mode;
             EXPECT_EQ(blocker.getLockedUndoBuffer(), c.undo ? &buffer : nullptr);
         }
+        buffer.waitForWorker(); // its trimming run takes the same lock
         EXPECT_EQ(buffer.checkIfLocked(), 0) << c.mode;
         EXPECT_EQ(rack.getReadWriteLock().getReaderCount(), 0) << c.mode;
         EXPECT_EQ(rack.getReadWriteLock().getWriterCount(), 0) << c.mode;

@@ -347,6 +347,7 @@ TEST_F(UndoBufferTest, LockDepthAndReleaseEvent)
     EXPECT_TRUE(log.take().empty());
     buffer.unlockCriticalSection();
     EXPECT_EQ(log.take(), (Events{E::eLockReleased}));
+    buffer.waitForWorker(); // its trimming run takes the same lock
     EXPECT_FALSE(buffer.isCriticalSectionLocked());
     buffer.lockCriticalSection();
 }

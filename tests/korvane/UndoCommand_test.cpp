@@ -138,6 +138,7 @@ TEST(TransactionHelper, LoggingOffTakesTheLockButLeavesNoHistory)
         EXPECT_EQ(buffer.getCurrentTransaction(), nullptr);
         EXPECT_FALSE(s.addUndoCommand(new SetCommand(m, "a", 4)));
     }
+    buffer.waitForWorker(); // its trimming run takes the same lock
     EXPECT_EQ(buffer.checkIfLocked(), 0);
     EXPECT_EQ(m.values["a"], 4);
     EXPECT_FALSE(buffer.canUndo());
@@ -165,6 +166,7 @@ TEST(TransactionHelper, NestedHelpersMakeOneStepNamedAfterTheOuter)
         auto events = log.take();
         EXPECT_EQ(std::count(events.begin(), events.end(), UndoUpdateTarget::eLockReleased), 0);
     }
+    buffer.waitForWorker(); // its trimming run takes the same lock
     EXPECT_EQ(buffer.checkIfLocked(), 0);
     auto events = log.take();
     EXPECT_GE(std::count(events.begin(), events.end(), UndoUpdateTarget::eLockReleased), 1);
