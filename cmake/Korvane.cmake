@@ -8,6 +8,15 @@ function(korvane_glob out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Unity builds keep a cold build on a small CI machine short: sources are
+# compiled in batches, so file-local names must be unique within a target.
+option(KORVANE_UNITY "Compile each target as unity batches" ON)
+function(korvane_unity target)
+  if(KORVANE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # korvane_library(name DIR folder DEPS libs...)
 function(korvane_library name)
   cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
@@ -19,6 +28,7 @@ function(korvane_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  korvane_unity(${name})
   target_include_directories(${name} PUBLIC ${KORVANE_ROOT})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
@@ -43,9 +53,10 @@ macro(korvane_platform_libraries)
   endforeach()
 endmacro()
 
-# korvane_tests(folder DEPS libs...): tests/<folder>/**.cpp -> <folder>_tests.
-# Test files named *_threads_test.cpp are also built into the ThreadSanitizer
-# run. Every test executable shares the main in tests/support.
+# korvane_tests(folder DEPS libs...): tests/<folder>/**.cpp -> <folder>_tests,
+# run by CTest in four shards. Test files named *_threads_test.cpp are also
+# built into the ThreadSanitizer run. Every test executable shares the main in
+# tests/support.
 function(korvane_tests folder)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   korvane_glob(srcs tests/${folder})
@@ -57,10 +68,23 @@ function(korvane_tests folder)
   endif()
   korvane_glob(support tests/support)
   add_executable(${folder}_tests ${srcs} ${support})
+  # Test files keep their own file-local helpers, so they are not batched;
+  # the heavy test framework headers are precompiled once per executable.
+  target_precompile_headers(${folder}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    <string> <vector> <memory> <cstdint> <cmath>)
+  # Test code is compiled without optimisation: optimising gtest's macro
+  # bodies costs far more compile time than the tests ever gain at run time.
+  # The libraries under test keep the build type's flags.
+  target_compile_options(${folder}_tests PRIVATE -O0)
   target_include_directories(${folder}_tests PRIVATE ${KORVANE_ROOT} ${KORVANE_ROOT}/tests)
   target_link_libraries(${folder}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${folder}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KORVANE_TEST_DATA=${KORVANE_ROOT}/tests/data")
+  # One process per shard rather than per test: a sanitizer build spends
+  # most of a short test's time starting up.
+  foreach(shard RANGE 0 3)
+    add_test(NAME ${folder}_tests.${shard} COMMAND ${folder}_tests)
+    set_tests_properties(${folder}_tests.${shard} PROPERTIES ENVIRONMENT
+      "KORVANE_TEST_DATA=${KORVANE_ROOT}/tests/data;GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 function(korvane_benchmarks)

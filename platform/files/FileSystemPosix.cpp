@@ -124,6 +124,12 @@ bool FileObjectPosix::lookUp(const std::string& posixPath)
     return true;
 }
 
+std::string FileSystemPosix::lastComponent(const std::string& posixPath)
+{
+    const size_t slash = posixPath.rfind('/');
+    return slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
+}
+
 FileSystemPosix::eWalk FileSystemPosix::walkOne(const std::string& posixPath)
 {
     if (posixPath.empty())

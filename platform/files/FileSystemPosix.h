@@ -54,6 +54,9 @@ private:
 
 class FileSystemPosix {
 public:
+    // The last component of a POSIX path (the whole text when it has no '/').
+    static std::string lastComponent(const std::string& posixPath);
+
     // The single-entry walk of a path with links followed.
     enum eWalk { eWalkDirectory, eWalkFile, eWalkNotExaminable, eWalkOther, eWalkNoEntry };
     static eWalk walkOne(const std::string& posixPath);

@@ -26,12 +26,6 @@ std::string parentOf(const std::string& posixPath)
     return posixPath.substr(0, slash);
 }
 
-std::string lastComponentOf(const std::string& posixPath)
-{
-    const size_t slash = posixPath.rfind('/');
-    return slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
-}
-
 std::string joinPosix(const std::string& folder, const std::string& name)
 {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -58,11 +52,6 @@ bool userCanWrite(const std::string& path, const struct stat& st)
 bool userCan(const std::string& path, int what)
 {
     return ::faccessat(AT_FDCWD, path.c_str(), what, AT_EACCESS) == 0;
-}
-
-bool isUsefulType(FileTypeHandle type)
-{
-    return !type.isNull() && type != FileTypeManager::getStdType(FileTypeManager::eUnknown);
 }
 
 bool systemFolder(StandardFoldersPosix::eFolder folder, FileName& out)
@@ -167,7 +156,7 @@ bool FileManager::moveFileTo(const FileName& from, const FileName& to)
         FileObjectPosix folderObject;
         if (!folderObject.lookUp(targetFolder) || !folderObject.isDirectory())
             return false;
-        const std::string target = joinPosix(targetFolder, lastComponentOf(source));
+        const std::string target = joinPosix(targetFolder, FileSystemPosix::lastComponent(source));
         int error = 0;
         if (!FileIOPosix::renameNoReplace(source, target, &error)) {
             if (error != EXDEV)
@@ -273,7 +262,7 @@ bool FileManager::getFileAttributes(const FileName& name, FileAttributes& out)
     a.m_nSizeKB = uint32_t((uint64_t(sx.stx_blocks) * 512 + 512) / 1024);
     if (!userCanWrite(path, st))
         a.m_nFlags |= FileAttributes::eReadOnly;
-    const std::string shownName = lastComponentOf(name.getSystemPath(false));
+    const std::string shownName = FileSystemPosix::lastComponent(name.getSystemPath(false));
     if (!shownName.empty() && shownName[0] == '.')
         a.m_nFlags |= FileAttributes::eInvisible;
     if (S_ISDIR(st.st_mode) && (!userCan(path, R_OK) || !userCan(path, X_OK)))
@@ -482,7 +471,7 @@ bool FileTypeManager::determineType(FileName& name)
     const std::string& ext = name.getNameExt();
     if (ext.size() > 1) {
         const FileTypeHandle type = getUniqueTypeForExtension(ext.substr(1));
-        if (isUsefulType(type))
+        if (FileTypeManager::isUsefulType(type))
             return name.setType(type);
     }
     const std::string path = name.getSystemPath(true);
@@ -498,7 +487,7 @@ bool FileTypeManager::determineType(FileName& name)
     if (!FileSystemPosix::getTypeCreator(path, code, creator))
         return false;
     const FileTypeHandle type = getUniqueTypeForMacMagic(code);
-    if (!isUsefulType(type))
+    if (!FileTypeManager::isUsefulType(type))
         return false;
     return name.setType(type);
 }

@@ -19,11 +19,6 @@ std::string normalize(const std::string& path)
     return path;
 }
 
-bool isUsefulType(FileTypeHandle type)
-{
-    return !type.isNull() && type != FileTypeManager::getStdType(FileTypeManager::eUnknown);
-}
-
 } // namespace
 
 FileName::FileName() = default;
@@ -336,8 +331,8 @@ bool FileName::initFromObject(const FileObjectPosix& object, bool resolveAlias)
     FileTypeHandle type;
     if (m_strExt.size() > 1)
         type = FileTypeManager::getUniqueTypeForExtension(m_strExt.substr(1));
-    if (!isUsefulType(type)) {
-        if (m_strExt.empty() && isUsefulType(m_hType)) {
+    if (!FileTypeManager::isUsefulType(type)) {
+        if (m_strExt.empty() && FileTypeManager::isUsefulType(m_hType)) {
             type = m_hType;
         } else {
             uint32_t code = 0;

@@ -10,12 +10,6 @@ namespace QZ::GP {
 
 namespace {
 
-std::string lastComponentOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A folder whose entries the user may not see (no read or no search right).
 bool isHiddenFromUser(const std::string& path)
 {
@@ -89,7 +83,7 @@ bool FileSearch::findNext(FileName& out, int* depth)
             continue;
         }
 
-        if (lastComponentOf(path)[0] == '.')
+        if (FileSystemPosix::lastComponent(path)[0] == '.')
             continue;
         FileObjectPosix object;
         if (!object.lookUp(path) || !object.isNameable())

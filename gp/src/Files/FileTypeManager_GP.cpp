@@ -276,6 +276,11 @@ const FileTypeGroupDescr& FileTypeManager::getGroupDescrFor(FileTypeGroupHandle 
     return unknown.isNull() ? emptyGroupDescr() : *unknown.get();
 }
 
+bool FileTypeManager::isUsefulType(FileTypeHandle type)
+{
+    return !type.isNull() && type != getStdType(eUnknown);
+}
+
 FileTypeHandle FileTypeManager::getStdType(eStdFileType index)
 {
     QZ_GP_ASSERT(index >= 0 && index < eNumStdFileTypes, "getStdType: no such standard type");

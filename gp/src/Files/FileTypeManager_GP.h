@@ -157,6 +157,8 @@ public:
     static const FileTypeDescr& getTypeDescrFor(FileTypeHandle type);
     static const FileTypeGroupDescr& getGroupDescrFor(FileTypeGroupHandle group);
     static FileTypeHandle getStdType(eStdFileType index);
+    // A type that says something about a file: neither null nor "unknown".
+    static bool isUsefulType(FileTypeHandle type);
     static FileTypeGroupHandle getStdGroup(eStdGroupType index);
     static const char* getDefaultExtension(FileTypeHandle type);
     static FileTypeMacMagic getDefaultMacMagic(FileTypeHandle type);
