@@ -1,5 +1,6 @@
 #include "dsp/src/Biquad_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
+#include "dsp/ToneGain.h"
 
 #include <gtest/gtest.h>
 
@@ -33,25 +34,15 @@ Section peak(double f0, double q, double gainDb, double fs)
     return {(1.0 + alpha * a) / a0, -2.0 * c / a0, (1.0 - alpha * a) / a0, -2.0 * c / a0, (1.0 - alpha / a) / a0};
 }
 
-// Amplitude of a steady sine at w through the section, by correlation over
-// whole periods after the start-up has died away.
+// Steady gain of the section (float coefficients) for a sine at w.
 double measuredGain(const Section& s, double w)
 {
     float s1 = 0.0f, s2 = 0.0f;
-    const int periods = 40;
-    const int settle = 4000;
-    const int n = static_cast<int>(std::round(periods * 2.0 * M_PI / w));
-    const double wExact = periods * 2.0 * M_PI / n;
-    double sinPart = 0.0, cosPart = 0.0;
-    for (int i = 0; i < settle + n; ++i) {
-        const float x = static_cast<float>(std::sin(wExact * i));
-        const float y = Biquad::step(x, s1, s2, float(s.b0), float(s.b1), float(s.b2), float(-s.a1), float(-s.a2));
-        if (i >= settle) {
-            sinPart += y * std::sin(wExact * i);
-            cosPart += y * std::cos(wExact * i);
-        }
-    }
-    return 2.0 * std::hypot(sinPart, cosPart) / n;
+    return korvane_test::toneGain(
+        [&](float x) {
+            return Biquad::step(x, s1, s2, float(s.b0), float(s.b1), float(s.b2), float(-s.a1), float(-s.a2));
+        },
+        w);
 }
 
 } // namespace

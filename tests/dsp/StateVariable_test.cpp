@@ -1,6 +1,7 @@
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/StateVariable_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
+#include "dsp/ToneGain.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,16 @@ using namespace QZ::DSP;
 
 namespace {
 
-// Steady-state amplitude of the low output for a sine at w.
+// Steady gain of the low output for a sine at w.
 double lowGain(float f, float q, double w)
 {
     float band = 0.0f, low = 0.0f;
-    const int n = 4000;
-    double sinPart = 0.0, cosPart = 0.0;
-    const int periods = 20;
-    const int len = static_cast<int>(std::round(periods * 2.0 * M_PI / w));
-    const double wExact = periods * 2.0 * M_PI / len;
-    for (int i = 0; i < n + len; ++i) {
-        StateVariable::step(static_cast<float>(std::sin(wExact * i)), band, low, f, q);
-        if (i >= n) {
-            sinPart += low * std::sin(wExact * i);
-            cosPart += low * std::cos(wExact * i);
-        }
-    }
-    return 2.0 * std::hypot(sinPart, cosPart) / len;
+    return korvane_test::toneGain(
+        [&](float x) {
+            StateVariable::step(x, band, low, f, q);
+            return low;
+        },
+        w);
 }
 
 } // namespace
