@@ -5,6 +5,7 @@
 // of small steps that keeps the correction inaudible.
 #pragma once
 
+#include "dsp/src/Lfo_DSP.h"
 #include "dsp/src/TimeInfoListener_DSP.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ public:
     virtual ~SyncHelper() = default;
 
     unsigned getTimeInfoAspects() const override { return eTempo | ePosition; }
+    // A tempo at or below 0 (or not finite) is ignored.
     void onBPMChanged(double bpm) override;
     void onPositionChanged(double position, bool playing) override;
 
@@ -40,12 +42,9 @@ public:
                 m_fPhase += m_fGlideStep;
                 m_fRemainingGlide -= m_fGlideStep;
             }
-            if (m_fPhase < -1.0f)
-                m_fPhase += 2.0f;
         }
-        m_fPhase += m_fPhaseIncrement;
-        while (m_fPhase >= 1.0f)
-            m_fPhase -= 2.0f;
+        // Bounded work for any step, and the phase stays in [-1, 1) both ways.
+        m_fPhase = Lfo::wrap(m_fPhase + m_fPhaseIncrement);
         return getPhase();
     }
 

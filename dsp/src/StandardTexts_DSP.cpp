@@ -1,0 +1,35 @@
+#include "dsp/src/StandardTexts_DSP.h"
+
+#include "dsp/src/NumberText_DSP.h"
+
+namespace QZ::DSP {
+
+void StandardTexts::zeroToTen(float x, std::string& text)
+{
+    formatNumber(text, "%2.2f", 10.0f * x);
+}
+
+void StandardTexts::onOff(float x, std::string& text)
+{
+    text = x < 0.5f ? "off" : "on";
+}
+
+void StandardTexts::percent(float x, std::string& text)
+{
+    formatNumber(text, "%4.1f %%", 100.0f * x);
+}
+
+void StandardTexts::degrees(float x, std::string& text)
+{
+    formatNumber(text, "%+3.0f deg", (x - 0.5f) * 360.0f);
+}
+
+void StandardTexts::dryWet(float x, std::string& text)
+{
+    std::string wet;
+    formatNumber(text, "%3.0f %% Dry / ", (1.0f - x) * 100.0f);
+    formatNumber(wet, "%3.0f %% Wet", x * 100.0f);
+    text += wet;
+}
+
+} // namespace QZ::DSP
