@@ -21,7 +21,10 @@ void StandardTexts::percent(float x, std::string& text)
 
 void StandardTexts::degrees(float x, std::string& text)
 {
-    formatNumber(text, "%+3.0f deg", (x - 0.5f) * 360.0f);
+    // The centre reads "+0" also where x - 0.5 gives -0 (rounding toward
+    // minus infinity).
+    const float degrees = (x - 0.5f) * 360.0f;
+    formatNumber(text, "%+3.0f deg", degrees == 0.0f ? 0.0 : static_cast<double>(degrees));
 }
 
 void StandardTexts::dryWet(float x, std::string& text)

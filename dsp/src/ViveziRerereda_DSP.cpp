@@ -70,9 +70,17 @@ void ViveziRerereda::resume()
 {
     m_aRamp.setCurrent(0.0f);
     m_aRamp.requestStart();
-    m_aLine.clear();
-    m_fFeedbackLow[0] = m_fFeedbackLow[1] = 0.0f;
+    clearLine();
     EffectBase::resume();
+}
+
+void ViveziRerereda::clearLine()
+{
+    // The feedback samples go with the line: a stale one would put the old
+    // signal back into the cleared line.
+    m_aLine.clear();
+    for (int c = 0; c < 2; ++c)
+        m_fFeedbackLow[c] = m_fFeedbackSample[c] = 0.0f;
 }
 
 void ViveziRerereda::updateRateDependantValues()
@@ -81,7 +89,7 @@ void ViveziRerereda::updateRateDependantValues()
     if (rate != m_aSync.m_fSampleRate)
         m_aSync.setSampleRate(rate);
     m_aRamp.setDuration(c_dLadyRampSeconds, rate, m_iControlPeriod);
-    m_aLine.clear();
+    clearLine();
     const float w = OnePole::c_fTwoPi * m_aSync.m_fSamplePeriod;
     m_fGlideCoeff = static_cast<float>(c_dLadyGlideHz * static_cast<double>(w));
     m_fShelfCoeff = c_fLadyShelfHz * w;

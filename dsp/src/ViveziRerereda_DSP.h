@@ -95,6 +95,7 @@ private:
     void setInput(T& field, T value);
     void applySettings();
     void setDelayTime();
+    void clearLine();
     void step(float inL, float inR, float& outL, float& outR);
     void publishLamp();
 
