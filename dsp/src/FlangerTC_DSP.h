@@ -70,6 +70,7 @@ public:
     float smootherCoefficient() const { return m_fLfoCoeff; }
     float delaySamples() const { return m_fDelaySamples; }
     int32_t delayFrames() const { return m_aLine.frames(); }
+    float sampleRate() const { return m_fSampleRate; }
     float dryLowPassGain() const { return 2.0f * m_fDryB / (1.0f - m_fDryA); }
 
 private:

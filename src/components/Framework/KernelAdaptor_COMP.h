@@ -22,6 +22,7 @@
 
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudioData_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/components/Framework/ValueAdaptor_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
@@ -58,6 +59,14 @@ public:
         return data != nullptr ? std::invoke(Lamp, static_cast<const D*>(data)->m_aKernel) : 0.0f;
     }
 };
+
+// A lamp or meter parameter only shows the kernel: it is neither stored in
+// presets nor offered to host automation.
+inline void makeDisplayOnly(ParameterBase* parameter)
+{
+    parameter->setFlag(ParameterBase::kSaved, false);
+    parameter->setFlag(ParameterBase::kAutomatable, false);
+}
 
 template <class D, auto Text>
 void kernelText(float value, std::string& text, Component* component)

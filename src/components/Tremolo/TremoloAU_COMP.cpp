@@ -14,9 +14,7 @@ void TremoloAU::registerParameters()
     registerParameter<float>(&m_aUpAdaptorAdaptor, "Up", "Up", CONV::zero_to_ten, true, false);
     Parameter<float>* lamp =
         registerParameter<float>(&m_aLampAdaptorAdaptor, "Lamp", "Lmp", CONV::zero_to_ten, true, false);
-    // The lamp only shows the LFO: neither stored nor automated.
-    lamp->setFlag(ParameterBase::kSaved, false);
-    lamp->setFlag(ParameterBase::kAutomatable, false);
+    makeDisplayOnly(lamp);
     findParameterByID("Ts")->setFlag(ParameterBase::kSwitch, true);
     lamp->setFlag(ParameterBase::kSwitch, true);
 }
