@@ -101,8 +101,7 @@ void FlangerTC::setActive(bool active)
 template <class T>
 void FlangerTC::setInput(T& field, T value, uint32_t bits)
 {
-    Handover::put(field, value);
-    Handover::post(m_uPending, bits);
+    Handover::set(field, value, m_uPending, bits);
 }
 
 void FlangerTC::setMode(eMode mode) { setInput(m_aSettings.iMode, static_cast<int32_t>(mode), eModeChanged); }

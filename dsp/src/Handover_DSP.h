@@ -35,6 +35,14 @@ public:
         return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
     }
 
+    // Setter side: stores the input, then posts its bits.
+    template <class T>
+    static void set(T& field, T value, uint32_t& pending, uint32_t bits)
+    {
+        put(field, value);
+        post(pending, bits);
+    }
+
     // Setter side, after the inputs are stored.
     static void post(uint32_t& pending, uint32_t bits)
     {

@@ -7,6 +7,7 @@
 #include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/StandardTexts_DSP.h"
+#include "dsp/src/StereoLoop_DSP.h"
 
 #include <cmath>
 
@@ -138,8 +139,7 @@ void PhaserMXR::updateRateDependantValues()
 template <class T>
 void PhaserMXR::setInput(T& field, T value, uint32_t bits)
 {
-    Handover::put(field, value);
-    Handover::post(m_uPending, bits);
+    Handover::set(field, value, m_uPending, bits);
 }
 
 void PhaserMXR::setParamRate(float x) { setInput(m_aSettings.fRate, x, eRateChanged); }
@@ -269,31 +269,16 @@ inline void PhaserMXR::step(float inL, float inR, float& outL, float& outR)
 
 void PhaserMXR::processBuffer(const float* const* in, float** out, int frames)
 {
-    if (frames < 1)
-        return;
-    if (!(m_aSync.m_fSampleRate > 0.0f)) {
-        for (int i = 0; i < frames; ++i)
-            out[0][i] = out[1][i] = 0.0f;
-        return;
-    }
-    for (int i = 0; i < frames; ++i)
-        step(in[0][i], in[1][i], out[0][i], out[1][i]);
-    publishLamp();
+    const auto step = [this](float l, float r, float& ol, float& orr) { this->step(l, r, ol, orr); };
+    if (StereoLoop::run(in, out, frames, m_aSync.m_fSampleRate > 0.0f, step))
+        Handover::put(m_fLamp, m_aSync.lamp());
 }
 
 void PhaserMXR::processSample(float inL, float inR, float& outL, float& outR)
 {
-    if (!(m_aSync.m_fSampleRate > 0.0f)) {
-        outL = outR = 0.0f;
-        return;
-    }
-    step(inL, inR, outL, outR);
-}
-
-void PhaserMXR::publishLamp()
-{
-    const float hz = m_aSync.m_fPhaseIncrement * m_aSync.m_fSampleRate * 0.5f;
-    Handover::put(m_fLamp, Lfo::lamp(m_aSync.getPhase() > 0.0f, hz));
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
 }
 
 float PhaserMXR::displayLfoLamp() const

@@ -111,7 +111,6 @@ private:
     void switchStages();
     void clearChain();
     void step(float inL, float inR, float& outL, float& outR);
-    void publishLamp();
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;

@@ -55,6 +55,13 @@ public:
         return p > 1.0f ? p - 2.0f : p;
     }
 
+    // The rate lamp (see Lfo::lamp): bright while the read phase lies above
+    // the threshold, at the LFO's current rate.
+    float lamp(float threshold = 0.0f) const
+    {
+        return Lfo::lamp(getPhase() - threshold > 0.0f, m_fPhaseIncrement * m_fSampleRate * 0.5f);
+    }
+
     // Sample rate and its reciprocal together.
     void setSampleRate(float sampleRate)
     {

@@ -125,8 +125,7 @@ void VaneEnsemble::updateRateDependantValues()
 template <class T>
 void VaneEnsemble::setInput(T& field, T value)
 {
-    Handover::put(field, value);
-    Handover::post(m_uPending, ePendingSettings);
+    Handover::set(field, value, m_uPending, ePendingSettings);
 }
 
 void VaneEnsemble::setParamVolume(float x) { setInput(m_aSettings.fVolume, x); }

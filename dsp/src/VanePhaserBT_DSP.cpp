@@ -146,8 +146,7 @@ void VanePhaserBT::updateRateDependantValues()
 template <class T>
 void VanePhaserBT::setInput(T& field, T value, uint32_t bits)
 {
-    Handover::put(field, value);
-    Handover::post(m_uPending, bits);
+    Handover::set(field, value, m_uPending, bits);
 }
 
 void VanePhaserBT::setParamRate(float x) { setInput(m_aSettings.fRate, x, eRateChanged); }
@@ -397,13 +396,7 @@ void VanePhaserBT::processBuffer(const float* const* in, float** out, int frames
         out[0][n] = (1.0f - wet) * inL + wet * m_fChainOut[0];
         out[1][n] = (1.0f - wet) * inR + wet * m_fChainOut[1];
     }
-    publishLamp();
-}
-
-void VanePhaserBT::publishLamp()
-{
-    const float hz = m_aSync.m_fPhaseIncrement * m_aSync.m_fSampleRate * 0.5f;
-    Handover::put(m_fLamp, Lfo::lamp(m_aSync.getPhase() > 0.0f, hz));
+    Handover::put(m_fLamp, m_aSync.lamp());
 }
 
 float VanePhaserBT::getLFOLamp() const

@@ -120,7 +120,6 @@ private:
     void updatePreFilters();
     void clearStates();
     void initPolynomials();
-    void publishLamp();
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;

@@ -2,11 +2,11 @@
 
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
-#include "dsp/src/Lfo_DSP.h"
 #include "dsp/src/NoteSync_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/StereoLoop_DSP.h"
 
 #include <cmath>
 
@@ -62,20 +62,21 @@ void VaneTremolo::updateRateDependantValues()
     applySettings();
 }
 
-template <class T>
-void VaneTremolo::setInput(T& field, T value)
+void VaneTremolo::setParamRate(float x) { Handover::set(m_aSettings.fRate, x, m_uPending, ePendingSettings); }
+void VaneTremolo::setParamIntens(float x) { Handover::set(m_aSettings.fIntensity, x, m_uPending, ePendingSettings); }
+void VaneTremolo::setParamWidth(float x) { Handover::set(m_aSettings.fWidth, x, m_uPending, ePendingSettings); }
+void VaneTremolo::setParamUp(float x) { Handover::set(m_aSettings.fUp, x, m_uPending, ePendingSettings); }
+void VaneTremolo::setParamDown(float x) { Handover::set(m_aSettings.fDown, x, m_uPending, ePendingSettings); }
+
+void VaneTremolo::setParamTempoSync(bool on)
 {
-    Handover::put(field, value);
-    Handover::post(m_uPending, ePendingSettings);
+    Handover::set(m_aSettings.uSync, on ? 1u : 0u, m_uPending, ePendingSettings);
 }
 
-void VaneTremolo::setParamRate(float x) { setInput(m_aSettings.fRate, x); }
-void VaneTremolo::setParamTempoSync(bool on) { setInput(m_aSettings.uSync, on ? 1u : 0u); }
-void VaneTremolo::setParamIntens(float x) { setInput(m_aSettings.fIntensity, x); }
-void VaneTremolo::setParamWidth(float x) { setInput(m_aSettings.fWidth, x); }
-void VaneTremolo::setParamUp(float x) { setInput(m_aSettings.fUp, x); }
-void VaneTremolo::setParamDown(float x) { setInput(m_aSettings.fDown, x); }
-void VaneTremolo::setParamStereo(bool on) { setInput(m_aSettings.uStereo, on ? 1u : 0u); }
+void VaneTremolo::setParamStereo(bool on)
+{
+    Handover::set(m_aSettings.uStereo, on ? 1u : 0u, m_uPending, ePendingSettings);
+}
 
 void VaneTremolo::takeSettings()
 {
@@ -130,28 +131,17 @@ inline void VaneTremolo::step(float inL, float inR, float& outL, float& outR)
 
 void VaneTremolo::processSample(float inL, float inR, float& outL, float& outR)
 {
-    takeSettings();
-    if (!(m_aSync.m_fSampleRate > 0.0f)) {
-        outL = outR = 0.0f;
-        return;
-    }
-    step(inL, inR, outL, outR);
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
 }
 
 void VaneTremolo::processBuffer(const float* const* in, float** out, int frames)
 {
-    if (frames < 1)
-        return;
     takeSettings();
-    if (!(m_aSync.m_fSampleRate > 0.0f)) {
-        // No sample rate yet: nothing to run the LFO at.
-        for (int i = 0; i < frames; ++i)
-            out[0][i] = out[1][i] = 0.0f;
-        return;
-    }
-    for (int i = 0; i < frames; ++i)
-        step(in[0][i], in[1][i], out[0][i], out[1][i]);
-    publishLamp();
+    const auto step = [this](float l, float r, float& ol, float& orr) { this->step(l, r, ol, orr); };
+    if (StereoLoop::run(in, out, frames, m_aSync.m_fSampleRate > 0.0f, step))
+        publishLamp();
 }
 
 void VaneTremolo::processBufferFunction(EffectBase* effect, float** in, float** out, int, int, int frames)
@@ -161,8 +151,7 @@ void VaneTremolo::processBufferFunction(EffectBase* effect, float** in, float** 
 
 void VaneTremolo::publishLamp()
 {
-    const float hz = m_aSync.m_fPhaseIncrement * m_aSync.m_fSampleRate * 0.5f;
-    Handover::put(m_fLamp, Lfo::lamp(m_aSync.getPhase() - m_fWidth > 0.0f, hz));
+    Handover::put(m_fLamp, m_aSync.lamp(m_fWidth));
 }
 
 float VaneTremolo::displayLfoLamp() const

@@ -71,8 +71,6 @@ private:
         uint32_t uStereo = 0;
     };
 
-    template <class T>
-    void setInput(T& field, T value);
     // Takes up the pending inputs (audio thread, or while the kernel cannot run).
     void takeSettings();
     void applySettings();

@@ -8,6 +8,7 @@
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/StandardTexts_DSP.h"
+#include "dsp/src/StereoLoop_DSP.h"
 
 #include <cmath>
 
@@ -102,8 +103,7 @@ void ViveziRerereda::updateRateDependantValues()
 template <class T>
 void ViveziRerereda::setInput(T& field, T value)
 {
-    Handover::put(field, value);
-    Handover::post(m_uPending, ePendingSettings);
+    Handover::set(field, value, m_uPending, ePendingSettings);
 }
 
 void ViveziRerereda::setParamRate(float x) { setInput(m_aSettings.fRate, x); }
@@ -196,31 +196,16 @@ inline void ViveziRerereda::step(float inL, float inR, float& outL, float& outR)
 
 void ViveziRerereda::processBuffer(const float* const* in, float** out, int frames)
 {
-    if (frames < 1)
-        return;
-    if (!(m_aSync.m_fSampleRate > 0.0f)) {
-        for (int i = 0; i < frames; ++i)
-            out[0][i] = out[1][i] = 0.0f;
-        return;
-    }
-    for (int i = 0; i < frames; ++i)
-        step(in[0][i], in[1][i], out[0][i], out[1][i]);
-    publishLamp();
+    const auto step = [this](float l, float r, float& ol, float& orr) { this->step(l, r, ol, orr); };
+    if (StereoLoop::run(in, out, frames, m_aSync.m_fSampleRate > 0.0f, step))
+        Handover::put(m_fLamp, m_aSync.lamp());
 }
 
 void ViveziRerereda::processSample(float inL, float inR, float& outL, float& outR)
 {
-    if (!(m_aSync.m_fSampleRate > 0.0f)) {
-        outL = outR = 0.0f;
-        return;
-    }
-    step(inL, inR, outL, outR);
-}
-
-void ViveziRerereda::publishLamp()
-{
-    const float hz = m_aSync.m_fPhaseIncrement * m_aSync.m_fSampleRate * 0.5f;
-    Handover::put(m_fLamp, Lfo::lamp(m_aSync.getPhase() > 0.0f, hz));
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
 }
 
 float ViveziRerereda::displayLfoLamp() const

@@ -97,7 +97,6 @@ private:
     void setDelayTime();
     void clearLine();
     void step(float inL, float inR, float& outL, float& outR);
-    void publishLamp();
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;

@@ -43,12 +43,20 @@ inline bool isDenormal(float x)
 // A kernel in 32-byte aligned memory that can move to a byte copy of itself,
 // as the rack moves audio data. Instances are freed without destructors:
 // byte copies share everything a destructor would release.
-template <class Kernel>
+template <class Kernel, class Rig>
 class OwnedKernel {
 public:
     OwnedKernel() : m_pKernel(make()) { ::new (static_cast<void*>(m_pKernel.get())) Kernel(); }
 
     Kernel& kernel() { return *m_pKernel; }
+
+    // Runs the same signal in both channels; returns left and right.
+    void runMono(const std::vector<float>& in, std::vector<float>& outL, std::vector<float>& outR)
+    {
+        outL.assign(in.size(), 0.0f);
+        outR.assign(in.size(), 0.0f);
+        static_cast<Rig*>(this)->run(in.data(), in.data(), outL.data(), outR.data(), static_cast<int>(in.size()));
+    }
 
     // Moves the kernel to a byte copy of itself in new memory; the old bytes
     // are left behind, as the rack leaves an old block.
@@ -74,7 +82,7 @@ private:
 // first, a control tick at every control-period boundary (however the audio
 // is cut into blocks), processBuffer for the frames between.
 template <class Kernel>
-class KernelRig : public OwnedKernel<Kernel> {
+class KernelRig : public OwnedKernel<Kernel, KernelRig<Kernel>> {
 public:
     static constexpr bool c_bHasTick = requires(Kernel& k) { k.onControlRate(); };
 
@@ -114,13 +122,6 @@ public:
         }
     }
 
-    void runMono(const std::vector<float>& in, std::vector<float>& outL, std::vector<float>& outR)
-    {
-        outL.assign(in.size(), 0.0f);
-        outR.assign(in.size(), 0.0f);
-        run(in.data(), in.data(), outL.data(), outR.data(), static_cast<int>(in.size()));
-    }
-
 private:
     QZ::DSP::DelayMemory m_aMemory;
     int m_iPeriod = 128;
@@ -128,7 +129,7 @@ private:
 };
 
 // The flanger processes one frame per call and has no control tick.
-class FlangerRig : public OwnedKernel<QZ::DSP::FlangerTC> {
+class FlangerRig : public OwnedKernel<QZ::DSP::FlangerTC, FlangerRig> {
 public:
     void setRate(float sampleRate, int = 128)
     {
@@ -145,13 +146,6 @@ public:
             outL[i] = frame[0];
             outR[i] = frame[1];
         }
-    }
-
-    void runMono(const std::vector<float>& in, std::vector<float>& outL, std::vector<float>& outR)
-    {
-        outL.assign(in.size(), 0.0f);
-        outR.assign(in.size(), 0.0f);
-        run(in.data(), in.data(), outL.data(), outR.data(), static_cast<int>(in.size()));
     }
 
 private:
