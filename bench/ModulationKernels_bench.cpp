@@ -101,7 +101,7 @@ void BM_ModulationKernel(benchmark::State& state)
         benchmark::DoNotOptimize(r.data());
     }
     state.counters["ns_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * c_iModBlock * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        static_cast<double>(state.iterations()) * c_iModBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_TEMPLATE(BM_ModulationKernel, korvane_test::KernelRig<VaneTremolo>);
 BENCHMARK_TEMPLATE(BM_ModulationKernel, korvane_test::KernelRig<VanePhaserBT>);
@@ -114,15 +114,15 @@ BENCHMARK_TEMPLATE(BM_ModulationKernel, korvane_test::FlangerRig);
 // per minute, in slices of one control period.
 void BM_ModulationRackSeries(benchmark::State& state)
 {
-    using namespace QZ::VANE::COMP;
+    namespace COMP = QZ::VANE::COMP;
     AudioThreadMode mode;
     korvane_test::FakeDatabase database;
     database.m_fSampleRate.store(c_fModRate);
     {
         korvane_test::RackHarness rack(&database);
         rack.insert(new korvane_test::HostInComponent());
-        Component* effects[] = {new Tremolo(), new PhaserBT(), new Ensemble(), new OrangePhaser(), new ElectricLady(),
-                                new FlangerTC()};
+        COMP::Component* effects[] = {new COMP::Tremolo(),      new COMP::PhaserBT(),     new COMP::Ensemble(),
+                                      new COMP::OrangePhaser(), new COMP::ElectricLady(), new COMP::FlangerTC()};
         const char* syncs[] = {"TempoSync", "Sync", "Tempo Sync", "Sync", "Sync", "Sync"};
         for (int i = 0; i < 6; ++i) {
             rack.insert(effects[i]);
@@ -137,7 +137,7 @@ void BM_ModulationRackSeries(benchmark::State& state)
             benchmark::DoNotOptimize(l.data());
         }
         state.counters["ns_per_frame"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * c_iModBlock * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+            static_cast<double>(state.iterations()) * c_iModBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 }
 BENCHMARK(BM_ModulationRackSeries);
