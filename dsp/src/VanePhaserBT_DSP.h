@@ -89,7 +89,6 @@ private:
         eRangeChanged = 8,
         eColourChanged = 16,
         eDryWetChanged = 32,
-        eAllChanged = 63,
     };
 
     // Written by setters (any thread), read by the audio thread.
