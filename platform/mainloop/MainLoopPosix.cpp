@@ -92,7 +92,7 @@ size_t MainLoopPosix::getPendingPostCount() const
 MainLoopPosix::Id MainLoopPosix::addTimer(uint64_t delay, uint64_t period, TimerCallback callback)
 {
     const Id id = ++m_lastId;
-    m_timers[id] = {m_pClock->now() + delay, period, std::move(callback)};
+    m_timers[id] = {m_pClock->now() + delay, period, false, std::move(callback)};
     return id;
 }
 
@@ -130,8 +130,13 @@ void MainLoopPosix::run()
 
 void MainLoopPosix::quit()
 {
-    if (!m_quitRequests.empty())
-        m_quitRequests.back() = true;
+    quitRunAt(getRunDepth());
+}
+
+void MainLoopPosix::quitRunAt(int depth)
+{
+    if (depth >= 1 && depth <= getRunDepth())
+        m_quitRequests[size_t(depth - 1)] = true;
 }
 
 bool MainLoopPosix::pump()
@@ -148,10 +153,14 @@ bool MainLoopPosix::runOnce(bool wait)
     for (const auto& [fd, d] : m_descriptors)
         polled.push_back({fd, d.events, 0});
 
-    int timeout = 0;
-    if (wait && getPendingPostCount() == 0)
-        timeout = m_pClock->waitTimeoutUntil(nextDeadline());
-    int ready = ::poll(polled.data(), nfds_t(polled.size()), timeout);
+    // Look first without waiting: only when nothing is ready may the clock
+    // decide how long to sleep (a manual clock jumps ahead instead).
+    int ready = ::poll(polled.data(), nfds_t(polled.size()), 0);
+    if (ready == 0 && wait && getPendingPostCount() == 0) {
+        const int timeout = m_pClock->waitTimeoutUntil(nextDeadline());
+        if (timeout != 0)
+            ready = ::poll(polled.data(), nfds_t(polled.size()), timeout);
+    }
     if (ready < 0) // interrupted by a signal: nothing is ready
         for (auto& p : polled)
             p.revents = 0;
@@ -218,9 +227,12 @@ bool MainLoopPosix::dispatchTimers()
         if (t.period == 0) {
             m_timers.erase(found);
         } else {
-            t.due += t.period;
+            // The period counts from the first firing (a loop that starts
+            // late does not shorten the first period), then keeps its phase.
+            t.due = t.fired ? t.due + t.period : now + t.period;
             if (t.due <= now)
                 t.due = now + t.period;
+            t.fired = true;
         }
         callback();
     }

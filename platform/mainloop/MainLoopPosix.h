@@ -60,9 +60,10 @@ public:
     void postEvent(const PlatformEventPosix& event);
     size_t getPendingPostCount() const;
 
-    // Timers: first due delay nanoseconds from now, then every period
-    // (a period of 0 fires once). A timer that falls more than a period
-    // behind skips the missed expiries instead of firing in a burst.
+    // Timers: first due delay nanoseconds from now, then every period from
+    // that first firing (a period of 0 fires once). A timer that falls more
+    // than a period behind skips the missed expiries instead of firing in a
+    // burst.
     Id addTimer(uint64_t delay, uint64_t period, TimerCallback callback);
     void removeTimer(Id timer);
     bool hasTimer(Id timer) const;
@@ -73,7 +74,11 @@ public:
     void removeDescriptor(int fd);
 
     void run();
+    // Ends the innermost run.
     void quit();
+    // Ends the run at that depth (1: the outermost) once the runs nested in
+    // it have ended; nothing when no run has that depth.
+    void quitRunAt(int depth);
     int getRunDepth() const { return int(m_quitRequests.size()); }
     // One round without waiting; true when anything was dispatched.
     bool pump();
@@ -101,6 +106,7 @@ private:
     struct tTimer {
         uint64_t due;
         uint64_t period;
+        bool fired;
         TimerCallback callback;
     };
     struct tDescriptor {
