@@ -35,6 +35,10 @@ MainLoopPosix::MainLoopPosix(MainLoopClockPosix* clock)
 
 MainLoopPosix::~MainLoopPosix()
 {
+    // A loop that goes while it is the process's main loop hands the place
+    // back to the default one.
+    MainLoopPosix* self = this;
+    s_pMainLoop.compare_exchange_strong(self, nullptr);
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
 }

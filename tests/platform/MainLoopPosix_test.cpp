@@ -208,4 +208,9 @@ TEST(MainLoopPosix, SetMainReplacesAndRestoresTheProcessLoop)
     EXPECT_EQ(&MainLoopPosix::getMain(), &mine);
     MainLoopPosix::setMain(nullptr);
     EXPECT_EQ(&MainLoopPosix::getMain(), previous);
+    {
+        MainLoopPosix shortLived;
+        MainLoopPosix::setMain(&shortLived);
+    }
+    EXPECT_EQ(&MainLoopPosix::getMain(), previous); // never a dangling main loop
 }

@@ -57,7 +57,8 @@ void ImplApplication::init()
 {
     if (isRunning())
         return;
-    MainLoopPosix& loop = MainLoopPosix::getMain();
+    m_pEventLoop = &MainLoopPosix::getMain();
+    MainLoopPosix& loop = *m_pEventLoop;
     for (const tEventKind& k : kEvents)
         m_handlers.push_back(loop.installHandler(k.eventClass, k.eventKind,
                                                  [this](const PlatformEventPosix& e) { return processAppEvents(e); }));
@@ -77,19 +78,20 @@ void ImplApplication::deInit()
     if (!isRunning())
         return;
     m_signals.stop();
-    MainLoopPosix& loop = MainLoopPosix::getMain();
     for (MainLoopPosix::Id id : m_handlers)
-        loop.removeHandler(id);
+        m_pEventLoop->removeHandler(id);
     m_handlers.clear();
+    m_pEventLoop = nullptr;
     s_bInitialized = false;
 }
 
 void ImplApplication::runLoop()
 {
-    MainLoopPosix& loop = MainLoopPosix::getMain();
-    m_nRunDepth = loop.getRunDepth() + 1;
+    if (!isRunning())
+        return;
+    m_nRunDepth = m_pEventLoop->getRunDepth() + 1;
     if (!m_pApp->isQuitRequested())
-        loop.run();
+        m_pEventLoop->run();
     m_nRunDepth = 0;
 }
 
@@ -108,7 +110,7 @@ void ImplApplication::quitWhenFlagged()
     if (bar.getHandle())
         bar.destroy(true);
     if (m_nRunDepth > 0)
-        MainLoopPosix::getMain().quitRunAt(m_nRunDepth);
+        m_pEventLoop->quitRunAt(m_nRunDepth);
 }
 
 void ImplApplication::installMasterTimer()

@@ -76,6 +76,7 @@ private:
     void quitWhenFlagged();
 
     Application* m_pApp;
+    MainLoopPosix* m_pEventLoop = nullptr; // the loop the handlers are on
     std::vector<MainLoopPosix::Id> m_handlers;
     SignalWatchPosix m_signals;
     MainLoopPosix::Id m_masterTimer = 0;
