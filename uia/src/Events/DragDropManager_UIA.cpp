@@ -88,6 +88,8 @@ bool DragDropManager::handleDragEvent(WindowBase* window, uint32_t event, EventD
         return false;
     if (usesSourceCapture(s_descr.kind) && window != s_descr.sourceWindow)
         return false;
+    if (!data)
+        return false;
     if (event == eEvtMouseButton) {
         if (static_cast<MouseButtonEventData*>(data)->action == 2) {
             onDrop(window);

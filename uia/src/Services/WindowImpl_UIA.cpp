@@ -85,7 +85,7 @@ bool WindowImpl::sendEvent(uint32_t event, EventData* data, bool toApplication)
         if (isMouseEvent(event) && DragDropManager::handleDragEvent(&m_owner, event, data))
             return true;
         if (isKeyOrCommandEvent(event)) {
-            if (event == eEvtKeyDown && (static_cast<KeyDownEventData*>(data)->key & 0xFFFF) == kEscapeKey) {
+            if (event == eEvtKeyDown && data && (static_cast<KeyDownEventData*>(data)->key & 0xFFFF) == kEscapeKey) {
                 DragDropManager::endDragProcess();
                 return true;
             }
