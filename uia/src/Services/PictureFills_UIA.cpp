@@ -41,8 +41,14 @@ bool isAligned16(const uint32_t* p)
     return (reinterpret_cast<uintptr_t>(p) & 15) == 0;
 }
 
+// Runs shorter than this gain nothing from the vector loops, whose set-up
+// and alignment steps would then dominate.
+constexpr int64_t kShortestVectorRun = 8;
+
 void fillRunOpaqueSSE2(uint32_t* p, int64_t count, uint32_t colour)
 {
+    if (count < kShortestVectorRun)
+        return fillRunScalar(p, count, colour);
     for (; count > 0 && !isAligned16(p); --count)
         *p++ = colour;
     const __m128i c = _mm_set1_epi32(int32_t(colour));
@@ -60,6 +66,8 @@ void fillRunOpaqueSSE2(uint32_t* p, int64_t count, uint32_t colour)
 // weight 0 and addend 0, so blended pixels get alpha 0.
 void fillRunBlendSSE2(uint32_t* p, int64_t count, uint32_t colour)
 {
+    if (count < kShortestVectorRun)
+        return fillRunScalar(p, count, colour);
     const uint32_t a = colour >> 24;
     for (; count > 0 && !isAligned16(p); --count, ++p)
         *p = DETAIL::mixPixel(*p, colour, a, 256 - a);
