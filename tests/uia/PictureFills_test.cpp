@@ -234,9 +234,9 @@ int stretchedSource(int at, int destSize, int border1, int middle, int border2)
     return border1 + (at - border1) % middle;
 }
 
-TEST(PictureStretch, NinePartsLandWhereTheyBelong)
+// A coded 30 x 30 picture resizable both ways with 10-pixel borders.
+void paintBorderedSkin(Picture& source)
 {
-    Picture source;
     paintCoded(source, 30, 30);
     source.setHorzResizable(true);
     source.setVertResizable(true);
@@ -244,6 +244,12 @@ TEST(PictureStretch, NinePartsLandWhereTheyBelong)
     source.setFixedRight(10);
     source.setFixedTop(10);
     source.setFixedBottom(10);
+}
+
+TEST(PictureStretch, NinePartsLandWhereTheyBelong)
+{
+    Picture source;
+    paintBorderedSkin(source);
 
     Picture dest;
     ASSERT_TRUE(dest.setSize(110, 60, true));
@@ -287,13 +293,7 @@ TEST(PictureStretch, OneDirectionFramesAndUnevenBorders)
 TEST(PictureStretch, ClipAndCallerClipBothLimitTheDrawing)
 {
     Picture source;
-    paintCoded(source, 30, 30);
-    source.setHorzResizable(true);
-    source.setVertResizable(true);
-    source.setFixedLeft(10);
-    source.setFixedRight(10);
-    source.setFixedTop(10);
-    source.setFixedBottom(10);
+    paintBorderedSkin(source);
 
     Picture dest;
     ASSERT_TRUE(dest.setSize(100, 50, true));

@@ -272,38 +272,27 @@ void Picture::drawLineVUC(int32_t x, int32_t y, int32_t length, uint32_t colour)
 
 void Picture::drawLineUC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour)
 {
-    const int32_t dx2 = 2 * std::abs(x2 - x1);
-    const int32_t dy2 = 2 * std::abs(y2 - y1);
-    const int32_t sx = x2 < x1 ? -1 : 1;
-    const int32_t sy = y2 < y1 ? -1 : 1;
-    int32_t x = x1;
-    int32_t y = y1;
-    if (dx2 > dy2) {
-        int32_t err = dy2 - (dx2 >> 1);
-        for (;;) {
-            setPixelUC(x, y, colour);
-            x += sx;
-            if (x == x2)
-                break;
-            if (err >= 0) {
-                y += sy;
-                err -= dx2;
-            }
-            err += dy2;
+    // Doubled error terms along the major axis M (x when |dx| > |dy|) and
+    // the minor axis n.
+    const int32_t d2[2] = {2 * std::abs(x2 - x1), 2 * std::abs(y2 - y1)};
+    const int M = d2[0] > d2[1] ? 0 : 1;
+    const int n = 1 - M;
+    if (d2[M] == 0)
+        return; // both end points equal
+    const int32_t step[2] = {x2 < x1 ? -1 : 1, y2 < y1 ? -1 : 1};
+    const int32_t end = M == 0 ? x2 : y2;
+    int32_t pos[2] = {x1, y1};
+    int32_t err = d2[n] - (d2[M] >> 1);
+    for (;;) {
+        setPixelUC(pos[0], pos[1], colour);
+        pos[M] += step[M];
+        if (pos[M] == end)
+            break;
+        if (err >= 0) {
+            pos[n] += step[n];
+            err -= d2[M];
         }
-    } else if (dy2 != 0) {
-        int32_t err = dx2 - (dy2 >> 1);
-        for (;;) {
-            setPixelUC(x, y, colour);
-            y += sy;
-            if (y == y2)
-                break;
-            if (err >= 0) {
-                x += sx;
-                err -= dy2;
-            }
-            err += dx2;
-        }
+        err += d2[n];
     }
 }
 

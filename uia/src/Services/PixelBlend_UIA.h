@@ -18,28 +18,29 @@ inline uint32_t mixPixel(uint32_t pixel, uint32_t colour, uint32_t a, uint32_t w
     return rb | g;
 }
 
-// The colour blend of drawing operations: weights a and 256 - a, where a
-// is the colour's alpha byte.
-inline uint32_t blendColour(uint32_t pixel, uint32_t colour)
+// Replaces the pixel where the colour's alpha a is 255, leaves it where a
+// is 0, and otherwise mixes with the weights a and total - a.
+inline uint32_t blendByAlpha(uint32_t pixel, uint32_t colour, uint32_t total)
 {
     const uint32_t a = colour >> 24;
     if (a == 255)
         return colour;
     if (a == 0)
         return pixel;
-    return mixPixel(pixel, colour, a, 256 - a);
+    return mixPixel(pixel, colour, a, total - a);
 }
 
-// The copy blend of copies from a source with alpha channel: weights a and
-// 255 - a, where a is the source pixel's alpha byte.
+// The colour blend of drawing operations: weights a and 256 - a.
+inline uint32_t blendColour(uint32_t pixel, uint32_t colour)
+{
+    return blendByAlpha(pixel, colour, 256);
+}
+
+// The copy blend of copies from a source with alpha channel: weights a
+// and 255 - a, a being the source pixel's alpha.
 inline uint32_t blendCopy(uint32_t pixel, uint32_t source)
 {
-    const uint32_t a = source >> 24;
-    if (a == 255)
-        return source;
-    if (a == 0)
-        return pixel;
-    return mixPixel(pixel, source, a, 255 - a);
+    return blendByAlpha(pixel, source, 255);
 }
 
 } // namespace QZ::UIA::DETAIL
