@@ -123,17 +123,21 @@ TEST(Windows, GeometryDefaultsOfThePlatformPart)
 
 TEST(Windows, InvalidatingARegionGivesOneRectanglePerPart)
 {
-    Window w;
-    auto* impl = new FakeWindowImpl(w);
-    impl->invalidateRegion(QZ::GP::Region());
-    EXPECT_TRUE(impl->invalidated.empty());
-    impl->invalidateRegion(QZ::GP::Region(Rect(0, 0, 10, 10)));
-    EXPECT_EQ(impl->invalidated, std::vector<Rect>{Rect(0, 0, 10, 10)});
-    impl->invalidated.clear();
-    QZ::GP::Region two;
-    QZ::GP::Region::add(two, QZ::GP::Region(Rect(0, 0, 10, 10)), QZ::GP::Region(Rect(20, 30, 25, 40)));
-    impl->invalidateRegion(two);
-    EXPECT_EQ(impl->invalidated, (std::vector<Rect>{Rect(0, 0, 10, 10), Rect(20, 30, 25, 40)}));
+    ASSERT_TRUE(QZ::GP::Region::init()); // the regions' item pool
+    {
+        Window w;
+        auto* impl = new FakeWindowImpl(w);
+        impl->invalidateRegion(QZ::GP::Region());
+        EXPECT_TRUE(impl->invalidated.empty());
+        impl->invalidateRegion(QZ::GP::Region(Rect(0, 0, 10, 10)));
+        EXPECT_EQ(impl->invalidated, std::vector<Rect>{Rect(0, 0, 10, 10)});
+        impl->invalidated.clear();
+        QZ::GP::Region two;
+        QZ::GP::Region::add(two, QZ::GP::Region(Rect(0, 0, 10, 10)), QZ::GP::Region(Rect(20, 30, 25, 40)));
+        impl->invalidateRegion(two);
+        EXPECT_EQ(impl->invalidated, (std::vector<Rect>{Rect(0, 0, 10, 10), Rect(20, 30, 25, 40)}));
+    }
+    QZ::GP::Region::deInit();
 }
 
 TEST(Windows, CaptureFlagFollowsWhatThePartReports)
