@@ -243,6 +243,7 @@ public:
         m_aStagedRow.clear();
         m_aRates = TubeRates();
         m_aRow = tSpeakerRow();
+        m_bSpeakerLoadSet = false;
         m_aLoad.setFlat();
         m_aLoad.clearStates();
         std::atomic_ref<uint32_t>(m_uChangedKnobs).store(0, std::memory_order_relaxed);
@@ -292,9 +293,13 @@ public:
             kernel().applyKnobs(newRates ? c_uAllKnobs : changed);
         tSpeakerRow row;
         const bool newRow = m_aStagedRow.take(row);
-        if (newRow)
+        if (newRow) {
             m_aRow = row;
-        if (newRow || newRates)
+            m_bSpeakerLoadSet = true;
+        }
+        // The load's sections follow the rate; a kernel stays silent until a
+        // load is handed over after init.
+        if (newRow || (newRates && m_bSpeakerLoadSet))
             kernel().applySpeakerLoad();
         if (std::atomic_ref<bool>(m_bResumeStaged).exchange(false, std::memory_order_acquire)) {
             m_aInput.clear();
@@ -415,6 +420,7 @@ private:
     StagedValue<tTubeRateSetting> m_aStagedRates;
     StagedValue<tSpeakerRow> m_aStagedRow;
     tSpeakerRow m_aRow;
+    bool m_bSpeakerLoadSet = false; // a load was handed over since init
 };
 
 } // namespace QZ::DSP
