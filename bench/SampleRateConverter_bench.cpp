@@ -1,7 +1,7 @@
 // Converter throughput per mode and quality, in stereo input frames per
 // second (items per second), over blocks of 512 input frames.
 #include "ab/src/AudioBlock_AB.h"
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 
 #include <benchmark/benchmark.h>
 

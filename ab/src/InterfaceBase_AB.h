@@ -15,7 +15,7 @@
 #include "ab/src/EventBuffer_AB.h"
 #include "ab/src/InstrumentTypes_AB.h"
 #include "ab/src/TimeInfo_AB.h"
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 #include "gp/src/Common/AtomicCounter_GP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 

@@ -21,12 +21,6 @@ constexpr int64_t s_secondsPerDay = 86400;
 // Seconds from 1904-01-01 (the file system's epoch) to 1970-01-01.
 constexpr int64_t s_secondsFrom1904To1970 = 2082844800;
 
-bool storageOk(const Stream& stream)
-{
-    const IStorage* storage = stream.getStorage();
-    return storage != nullptr && storage->isOk();
-}
-
 // The date from a record's fields; not-a-date-time for an impossible one.
 bool makeDate(int year, int month, int day, bg::date& date)
 {
@@ -147,7 +141,7 @@ void DateTime::write(Stream& stream, const bpt::ptime& time)
 bool DateTime::read(Stream& stream, bg::date& date)
 {
     const uint32_t present = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (present == 0) {
         date = bg::date(bg::not_a_date_time);
@@ -156,7 +150,7 @@ bool DateTime::read(Stream& stream, bg::date& date)
     const uint16_t year = stream.readU16();
     const uint8_t month = stream.readU8();
     const uint8_t day = stream.readU8();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     return makeDate(year, month, day, date);
 }
@@ -164,7 +158,7 @@ bool DateTime::read(Stream& stream, bg::date& date)
 bool DateTime::read(Stream& stream, bpt::time_duration& duration)
 {
     const uint32_t present = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (present == 0) {
         duration = bpt::time_duration(0, 0, 0);
@@ -175,7 +169,7 @@ bool DateTime::read(Stream& stream, bpt::time_duration& duration)
     const uint8_t seconds = stream.readU8();
     const uint32_t resolution = stream.readU32();
     const uint32_t fraction = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (resolution == 0) {
         // No tick length: the fraction cannot be converted.
@@ -197,7 +191,7 @@ bool DateTime::read(Stream& stream, bpt::time_duration& duration)
 bool DateTime::read(Stream& stream, bpt::ptime& time)
 {
     const uint32_t present = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (present == 0) {
         time = bpt::ptime(bpt::not_a_date_time);
@@ -207,7 +201,7 @@ bool DateTime::read(Stream& stream, bpt::ptime& time)
     bpt::time_duration ofDay(0, 0, 0);
     const bool dateOk = read(stream, date);
     const bool timeOk = read(stream, ofDay);
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (!dateOk || !timeOk) {
         time = bpt::ptime(bpt::not_a_date_time);

@@ -142,10 +142,9 @@ private:
     const float** m_ppIn = nullptr;   // per active channel
     float** m_ppOut = nullptr;        // per active channel
     float** m_ppState = nullptr;      // per active channel
-    float* m_pWorkAlloc = nullptr;    // phase rows (integer) / current taps (generic)
-    float* m_pWork = nullptr;
-    float* m_pStateAlloc = nullptr;   // all channel rings, 2 x window floats each
-    float* m_pStates = nullptr;
+    // Tables on 32-byte boundaries (gp AlignedBlock).
+    float* m_pWork = nullptr;         // phase rows (integer) / current taps (generic)
+    float* m_pStates = nullptr;       // all channel rings, 2 x window floats each
     unsigned m_uStateLength = 0;      // window in groups of four floats
     unsigned m_uRingPos = 0;
     int m_iPending = 1;
@@ -153,8 +152,7 @@ private:
     unsigned m_uTaps = 0;
     unsigned m_uDegree = 0;
     float m_fRecipDenominator = 1.0f;
-    float* m_pCoefAlloc = nullptr;    // generic polynomial table
-    float* m_pCoefs = nullptr;
+    float* m_pCoefs = nullptr;        // generic polynomial table
     float m_fGain = 1.0f;
     unsigned m_uFactor = 1;
     bool m_bPadZeros = false;

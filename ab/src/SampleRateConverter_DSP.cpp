@@ -1,7 +1,9 @@
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 
 #include "ab/src/AudioBlockArray_AB.h"
 #include "ab/src/AudioBlock_AB.h"
+#include "gp/src/Common/AlignedBlock_GP.h"
+#include "gp/src/Common/Rounding_GP.h"
 
 #include <xmmintrin.h>
 
@@ -40,27 +42,18 @@ double besselI0(double x)
             t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
 }
 
-// Rounds to the nearest integer, halves to even, independent of the
-// floating-point unit's rounding mode (the audio thread rounds down).
-double roundHalfEven(double x)
+// A zeroed float table on a 32-byte boundary.
+float* allocateTable(size_t count)
 {
-    double f = std::floor(x);
-    double d = x - f;
-    if (d > 0.5)
-        return f + 1.0;
-    if (d < 0.5)
-        return f;
-    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
-}
-
-// 16-byte aligned float array inside a plain allocation.
-float* allocAligned(float*& alloc, size_t count)
-{
-    alloc = new float[count + 4];
-    auto addr = reinterpret_cast<uintptr_t>(alloc);
-    float* p = reinterpret_cast<float*>((addr + 15) & ~uintptr_t(15));
+    auto* p = static_cast<float*>(QZ::GP::AlignedBlock::allocate(count * sizeof(float)));
     std::fill(p, p + count, 0.0f);
     return p;
+}
+
+void releaseTable(float*& table)
+{
+    QZ::GP::AlignedBlock::release(table);
+    table = nullptr;
 }
 
 inline float dot(const float* window, const float* coefs, unsigned n)
@@ -249,7 +242,7 @@ void SampleRateConverter::allocateStates(unsigned window)
     m_uStateLength = window / 4;
     m_uRingPos = 0;
     size_t perChannel = size_t(window) * 2;
-    m_pStates = allocAligned(m_pStateAlloc, perChannel * std::max(m_uChannels, 1u));
+    m_pStates = allocateTable(perChannel * std::max(m_uChannels, 1u));
 }
 
 void SampleRateConverter::init_intrat()
@@ -263,7 +256,7 @@ void SampleRateConverter::init_intrat()
         // One row of 16 taps per phase k / L; row 0 passes x[n - 8] through.
         // Taps are stored oldest sample first (reversed) to match the ring.
         const unsigned W = kSincLength;
-        m_pWork = allocAligned(m_pWorkAlloc, size_t(L) * W);
+        m_pWork = allocateTable(size_t(L) * W);
         for (unsigned k = 0; k < L; ++k) {
             float* row = m_pWork + size_t(k) * W;
             for (unsigned i = 0; i < W; ++i) {
@@ -281,7 +274,7 @@ void SampleRateConverter::init_intrat()
         // One output per L inputs, centred 8 L inputs back: taps over
         // 0 < |q| < 8 L at kaisersinc(q / L), those at multiples of L zero.
         const unsigned W = kSincLength * L;
-        m_pWork = allocAligned(m_pWorkAlloc, W);
+        m_pWork = allocateTable(W);
         for (unsigned i = 0; i < W; ++i) {
             int q = int(8 * L) - int(i);
             float tap = 0.0f;
@@ -314,14 +307,14 @@ void SampleRateConverter::init_generic(eQuality quality)
         halfWidth = N / (2.0 * ratio);
     }
     m_uTaps = T;
-    m_uLatencySamples = unsigned(roundHalfEven(float(halfWidth)));
+    m_uLatencySamples = unsigned(QZ::GP::roundHalfEven(float(halfWidth)));
     m_fLatencyMs = float(float(halfWidth) / m_fInputRate * 1000.0f);
 
     const unsigned W = (T + 3) / 4 * 4;
     const unsigned groups = W / 4;
     const unsigned perGroup = 4 * (1 + 2 * (M + 1));
-    m_pCoefs = allocAligned(m_pCoefAlloc, size_t(groups) * perGroup);
-    m_pWork = allocAligned(m_pWorkAlloc, W);
+    m_pCoefs = allocateTable(size_t(groups) * perGroup);
+    m_pWork = allocateTable(W);
     // Padding taps never apply: breakpoint beyond the phase range, zero
     // polynomials.
     for (unsigned gi = 0; gi < groups; ++gi)
@@ -370,9 +363,7 @@ void SampleRateConverter::init_generic(eQuality quality)
 
 void SampleRateConverter::deInit_generic()
 {
-    delete[] m_pCoefAlloc;
-    m_pCoefAlloc = nullptr;
-    m_pCoefs = nullptr;
+    releaseTable(m_pCoefs);
     m_uTaps = 0;
     m_uDegree = 0;
 }
@@ -389,12 +380,8 @@ void SampleRateConverter::deInit()
         deInit_generic();
     else
         deInit_intrat();
-    delete[] m_pWorkAlloc;
-    m_pWorkAlloc = nullptr;
-    m_pWork = nullptr;
-    delete[] m_pStateAlloc;
-    m_pStateAlloc = nullptr;
-    m_pStates = nullptr;
+    releaseTable(m_pWork);
+    releaseTable(m_pStates);
     m_uStateLength = 0;
     delete[] m_ppIn;
     delete[] m_ppOut;

@@ -1,4 +1,4 @@
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 
 #include "ab/src/AudioBlockArray_AB.h"
 
