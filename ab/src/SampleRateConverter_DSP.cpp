@@ -56,6 +56,26 @@ void releaseTable(float*& table)
     table = nullptr;
 }
 
+inline float horizontalSum(__m128 v)
+{
+    __m128 shuf = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    __m128 sums = _mm_add_ps(v, shuf);
+    shuf = _mm_movehl_ps(shuf, sums);
+    sums = _mm_add_ss(sums, shuf);
+    return _mm_cvtss_f32(sums);
+}
+
+inline __m128 reversed(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// Every other lane of two vectors: a0, a2, b0, b2.
+inline __m128 evenLanes(const float* v)
+{
+    return _mm_shuffle_ps(_mm_loadu_ps(v), _mm_loadu_ps(v + 4), _MM_SHUFFLE(2, 0, 2, 0));
+}
+
 inline float dot(const float* window, const float* coefs, unsigned n)
 {
     __m128 acc0 = _mm_setzero_ps();
@@ -67,12 +87,76 @@ inline float dot(const float* window, const float* coefs, unsigned n)
     }
     for (; i < n; i += 4)
         acc0 = _mm_add_ps(acc0, _mm_mul_ps(_mm_loadu_ps(window + i), _mm_load_ps(coefs + i)));
-    acc0 = _mm_add_ps(acc0, acc1);
-    __m128 shuf = _mm_shuffle_ps(acc0, acc0, _MM_SHUFFLE(2, 3, 0, 1));
-    __m128 sums = _mm_add_ps(acc0, shuf);
-    shuf = _mm_movehl_ps(shuf, sums);
-    sums = _mm_add_ss(sums, shuf);
-    return _mm_cvtss_f32(sums);
+    return horizontalSum(_mm_add_ps(acc0, acc1));
+}
+
+// The interpolated output of the doubling mode over a 16-sample window
+// (oldest first): its row is symmetric, so sample k and sample 15 - k share
+// one of the eight taps.
+inline float symmetricSum16(const float* window, const float* taps)
+{
+    const __m128 outer = _mm_add_ps(_mm_loadu_ps(window), reversed(_mm_loadu_ps(window + 12)));
+    const __m128 inner = _mm_add_ps(_mm_loadu_ps(window + 4), reversed(_mm_loadu_ps(window + 8)));
+    return horizontalSum(_mm_add_ps(_mm_mul_ps(_mm_load_ps(taps), outer), _mm_mul_ps(_mm_load_ps(taps + 4), inner)));
+}
+
+// The filtered part of the halving mode over a 32-sample window (oldest
+// first): only the even samples carry taps (the odd ones but the centre lie
+// at whole output periods, where the sinc is zero), and sample 2k shares
+// its tap with sample 30 - 2k.
+inline float symmetricSumEven32(const float* window, const float* taps)
+{
+    const __m128 outer = _mm_add_ps(evenLanes(window), reversed(evenLanes(window + 24)));
+    const __m128 inner = _mm_add_ps(evenLanes(window + 8), reversed(evenLanes(window + 16)));
+    return horizontalSum(_mm_add_ps(_mm_mul_ps(_mm_load_ps(taps), outer), _mm_mul_ps(_mm_load_ps(taps + 4), inner)));
+}
+
+// One channel's history: the window ends at the newest sample, and the ring
+// is stored twice over so that every window is one contiguous run.
+struct tRingCursor {
+    float* state;
+    unsigned length;
+    unsigned newest;
+
+    void push(float v)
+    {
+        newest = newest + 1 == length ? 0 : newest + 1;
+        state[newest] = v;
+        state[newest + length] = v;
+    }
+    const float* window() const { return state + newest + 1; }
+    // Takes the length samples ending at last's end as the whole history.
+    void refill(const float* last)
+    {
+        std::copy(last, last + length, state);
+        std::copy(last, last + length, state + length);
+        newest = length - 1;
+    }
+};
+
+// Runs whole periods of a factor-2 mode over one channel's input. Outputs
+// whose window reaches back before the call's input read the ring; the
+// others read the input in place, which spares the ring's stores and the
+// loads that would wait for them, and the ring takes the input's last
+// window at the end. emit(window, out + k) writes one period's outputs.
+template <unsigned kOutputs, unsigned kInputs, class EmitFn>
+unsigned runFactorTwoPeriods(tRingCursor& ring, const float* in, unsigned& pos, unsigned frames, float* out,
+                             unsigned k, unsigned outFrames, EmitFn emit)
+{
+    const unsigned W = ring.length;
+    for (; k + kOutputs <= outFrames && pos + kInputs <= frames && pos < W; k += kOutputs) {
+        emit(ring.window(), out + k);
+        for (unsigned i = 0; i < kInputs; ++i)
+            ring.push(in[pos++]);
+    }
+    if (pos < W)
+        return k;
+    const unsigned start = pos;
+    for (; k + kOutputs <= outFrames && pos + kInputs <= frames; k += kOutputs, pos += kInputs)
+        emit(in + pos - W, out + k);
+    if (pos != start)
+        ring.refill(in + pos - W);
+    return k;
 }
 
 } // namespace
@@ -270,6 +354,8 @@ void SampleRateConverter::init_intrat()
         }
         m_uLatencySamples = 8;
         allocateStates(W);
+        if (m_eMode == eModeDouble)
+            std::copy(m_pWork + W, m_pWork + W + 8, m_afSymmetricTaps); // row 1, first half
     } else {
         // One output per L inputs, centred 8 L inputs back: taps over
         // 0 < |q| < 8 L at kaisersinc(q / L), those at multiples of L zero.
@@ -286,6 +372,9 @@ void SampleRateConverter::init_intrat()
         }
         m_uLatencySamples = 8 * L;
         allocateStates(W);
+        if (m_eMode == eModeHalf)
+            for (unsigned k = 0; k < 8; ++k)
+                m_afSymmetricTaps[k] = m_pWork[2 * k]; // the taps of the first half
     }
     m_fLatencyMs = float(m_uLatencySamples) / m_fInputRate * 1000.0f;
 }
@@ -396,34 +485,54 @@ void SampleRateConverter::deInit()
 // ---------------------------------------------------------------------------
 // Processing
 
+// The input side of one call: how far the position has moved through the
+// call's input, and how many samples it has passed beyond the input's end
+// (the next call's pending input; zeros while a tail is padded).
+struct SampleRateConverter::tFeed {
+    unsigned frames;   // input frames of the call
+    bool padZeros;     // a tail: samples beyond the input are zeros
+    unsigned pos = 0;  // input samples taken
+    unsigned owed = 0; // samples passed beyond the input
+
+    // Moves on by n samples and what is owed: take(from, count) shifts count
+    // input samples from position from into the state, zeros(count) pads.
+    template <class Take, class Zeros> void advance(unsigned n, Take&& take, Zeros&& zeros)
+    {
+        const unsigned want = n + owed;
+        const unsigned available = std::min(want, frames - pos);
+        if (available != 0)
+            take(pos, available);
+        pos += available;
+        owed = want - available;
+        if (owed != 0 && padZeros) {
+            zeros(owed);
+            owed = 0;
+        }
+    }
+    int pending() const { return owed != 0 ? int(owed) : -int(frames - pos); }
+};
+
 void SampleRateConverter::shiftIn(unsigned count, unsigned inputPos, bool zeros)
 {
     const unsigned W = m_uStateLength * 4;
-    unsigned p = m_uRingPos;
-    for (unsigned t = 0; t < count; ++t) {
-        p = p + 1 == W ? 0 : p + 1;
-        for (unsigned a = 0; a < m_uActive; ++a) {
-            float v = zeros ? 0.0f : m_ppIn[a][inputPos + t];
-            m_ppState[a][p] = v;
-            m_ppState[a][p + W] = v;
-        }
+    unsigned newest = m_uRingPos;
+    for (unsigned a = 0; a < m_uActive; ++a) {
+        tRingCursor ring{m_ppState[a], W, m_uRingPos};
+        for (unsigned t = 0; t < count; ++t)
+            ring.push(zeros ? 0.0f : m_ppIn[a][inputPos + t]);
+        newest = ring.newest;
     }
-    m_uRingPos = p;
+    m_uRingPos = newest;
 }
 
 template <class CoefFn> void SampleRateConverter::processLoop(CoefFn coefficientsFor, bool strictWrap)
 {
     const unsigned W = m_uStateLength * 4;
-    const unsigned inFrames = m_uInFrames;
     const unsigned step = unsigned(m_iStep);
-    unsigned want = m_iPending > 0 ? unsigned(m_iPending) : 0;
-    unsigned pos = std::min(want, inFrames);
-    shiftIn(pos, 0, false);
-    unsigned leftover = want - pos;
-    if (leftover != 0 && m_bPadZeros) {
-        shiftIn(leftover, 0, true);
-        leftover = 0;
-    }
+    tFeed feed{m_uInFrames, m_bPadZeros};
+    auto take = [&](unsigned from, unsigned count) { shiftIn(count, from, false); };
+    auto zeros = [&](unsigned count) { shiftIn(count, 0, true); };
+    feed.advance(m_iPending > 0 ? unsigned(m_iPending) : 0, take, zeros);
     for (unsigned k = 0; k < m_uOutFrames; ++k) {
         const float* coefs = coefficientsFor(m_fFracPos);
         if (coefs != nullptr) {
@@ -435,21 +544,66 @@ template <class CoefFn> void SampleRateConverter::processLoop(CoefFn coefficient
                 m_ppOut[a][k] = m_ppState[a][m_uRingPos + W - 8];
         }
         m_fFracPos += m_fNumerator;
-        unsigned advance = step + leftover;
+        unsigned advance = step;
         if (strictWrap ? m_fFracPos > m_fDenominator : m_fFracPos >= m_fDenominator) {
             m_fFracPos -= m_fDenominator;
             ++advance;
         }
-        unsigned s = std::min(advance, inFrames - pos);
-        shiftIn(s, pos, false);
-        pos += s;
-        leftover = advance - s;
-        if (leftover != 0 && m_bPadZeros) {
-            shiftIn(leftover, 0, true);
-            leftover = 0;
+        feed.advance(advance, take, zeros);
+    }
+    m_iPending = feed.pending();
+}
+
+// The factor-2 modes run channel by channel: the position moves the same
+// way for every channel, so each channel's loop keeps its ring, input and
+// output to itself and the bookkeeping is committed once. Whole periods of
+// the position (two outputs per input when doubling, one output per two
+// inputs when halving) go through steady(), which needs no bookkeeping;
+// output(window, phase) makes single outputs at the edges: a block that
+// starts or ends half way through a period, input that runs out, a tail.
+template <class OutputFn, class SteadyFn>
+void SampleRateConverter::processFactorTwo(OutputFn output, SteadyFn steady)
+{
+    const unsigned W = m_uStateLength * 4;
+    const unsigned step = unsigned(m_iStep);
+    const unsigned firstAdvance = m_iPending > 0 ? unsigned(m_iPending) : 0;
+    tRingCursor ring{nullptr, W, m_uRingPos};
+    tFeed feed{m_uInFrames, m_bPadZeros};
+    float frac = m_fFracPos;
+    for (unsigned a = 0; a < m_uActive; ++a) {
+        ring = {m_ppState[a], W, m_uRingPos};
+        feed = {m_uInFrames, m_bPadZeros};
+        frac = m_fFracPos;
+        const float* in = m_ppIn[a];
+        float* out = m_ppOut[a];
+        auto take = [&](unsigned from, unsigned count) {
+            for (unsigned t = 0; t < count; ++t)
+                ring.push(in[from + t]);
+        };
+        auto zeros = [&](unsigned count) {
+            for (unsigned t = 0; t < count; ++t)
+                ring.push(0.0f);
+        };
+        feed.advance(firstAdvance, take, zeros);
+        for (unsigned k = 0; k < m_uOutFrames; ++k) {
+            if (frac == 0.0f && feed.owed == 0) {
+                k = steady(ring, in, feed.pos, feed.frames, out, k, m_uOutFrames);
+                if (k == m_uOutFrames)
+                    break;
+            }
+            out[k] = output(ring.window(), frac);
+            frac += m_fNumerator;
+            unsigned advance = step;
+            if (frac >= m_fDenominator) {
+                frac -= m_fDenominator;
+                ++advance;
+            }
+            feed.advance(advance, take, zeros);
         }
     }
-    m_iPending = leftover != 0 ? int(leftover) : -int(inFrames - pos);
+    m_uRingPos = ring.newest;
+    m_fFracPos = frac;
+    m_iPending = feed.pending();
 }
 
 void SampleRateConverter::process_generic()
@@ -494,15 +648,39 @@ void SampleRateConverter::process_intratDOWN()
     processLoop([&](float) { return static_cast<const float*>(m_pWork); }, false);
 }
 
-// The factor-2 cases run the shared paths with their single phase row.
+// Doubling: phase 0 passes the sample 8 back through, phase 1 (half way)
+// is the symmetric 16-tap row.
 void SampleRateConverter::process_intratDOUBLE()
 {
-    process_intratUP();
+    const float* taps = m_afSymmetricTaps;
+    processFactorTwo(
+        [taps](const float* window, float phase) {
+            return phase == 0.0f ? window[7] : symmetricSum16(window, taps);
+        },
+        [taps](tRingCursor& ring, const float* in, unsigned& pos, unsigned frames, float* out, unsigned k,
+               unsigned outFrames) {
+            return runFactorTwoPeriods<2, 1>(ring, in, pos, frames, out, k, outFrames,
+                                             [taps](const float* window, float* o) {
+                                                 o[0] = window[7];
+                                                 o[1] = symmetricSum16(window, taps);
+                                             });
+        });
 }
 
+// Halving: the centre sample 16 back at the output gain, plus the symmetric
+// taps over the samples at odd distances from it.
 void SampleRateConverter::process_intratHALF()
 {
-    process_intratDOWN();
+    const float* taps = m_afSymmetricTaps;
+    const float gain = m_fGain;
+    auto output = [taps, gain](const float* window, float) {
+        return window[15] * gain + symmetricSumEven32(window, taps);
+    };
+    processFactorTwo(output, [output](tRingCursor& ring, const float* in, unsigned& pos, unsigned frames, float* out,
+                                      unsigned k, unsigned outFrames) {
+        return runFactorTwoPeriods<1, 2>(ring, in, pos, frames, out, k, outFrames,
+                                         [output](const float* window, float* o) { o[0] = output(window, 0.0f); });
+    });
 }
 
 void SampleRateConverter::runProcessing()

@@ -119,7 +119,9 @@ private:
     void process_intratDOUBLE();
     void process_intratHALF();
     void runProcessing();
+    struct tFeed;
     template <class CoefFn> void processLoop(CoefFn coefficientsFor, bool strictWrap);
+    template <class OutputFn, class SteadyFn> void processFactorTwo(OutputFn output, SteadyFn steady);
     void shiftIn(unsigned count, unsigned inputPos, bool zeros);
     void bypassBlock(const QZ::AB::ConstAudioBlock& in, QZ::AB::AudioBlock& out);
     void addChannel(const QZ::AB::ConstAudioBlock& in, unsigned j, QZ::AB::AudioBlock& out, unsigned stateIndex,
@@ -156,6 +158,8 @@ private:
     float m_fGain = 1.0f;
     unsigned m_uFactor = 1;
     bool m_bPadZeros = false;
+    // The factor-2 modes' row is symmetric: its first eight distinct taps.
+    alignas(16) float m_afSymmetricTaps[8] = {};
 };
 
 } // namespace QZ::DSP
