@@ -16,7 +16,7 @@ namespace QZ::DSP {
 namespace {
 
 // Read in place of a non-silent channel that has no buffer.
-alignas(16) const float s_afZeroBuffer[SampleRateConverter::kZeroBufferFrames] = {};
+alignas(16) const float kZeroBuffer[SampleRateConverter::kZeroBufferFrames] = {};
 
 constexpr double kPi = 3.14159265358979;
 
@@ -797,7 +797,7 @@ void SampleRateConverter::addChannel(const QZ::AB::ConstAudioBlock& in, unsigned
         resetChannel(stateIndex);
         return;
     }
-    m_ppIn[m_uActive] = src != nullptr ? src : s_afZeroBuffer;
+    m_ppIn[m_uActive] = src != nullptr ? src : kZeroBuffer;
     m_ppOut[m_uActive] = out.getChannel(j);
     m_ppState[m_uActive] = m_pStates + size_t(m_uStateLength) * 8 * stateIndex;
     ++m_uActive;

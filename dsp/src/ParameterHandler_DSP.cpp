@@ -163,7 +163,7 @@ void ParameterHandler::sendParamValues()
 
 void ParameterHandler::getChunk(QZ::GP::Stream& stream)
 {
-    stream.writeU32(c_chunkVersion);
+    stream.writeU32(kChunkVersion);
     stream.writeU32(getNumParams());
     if (!m_pParameterList)
         return;
@@ -176,7 +176,7 @@ void ParameterHandler::getChunk(QZ::GP::Stream& stream)
 bool ParameterHandler::setChunk(QZ::GP::Stream& stream)
 {
     const uint32_t version = stream.readU32();
-    if (!stream.isOk() || version != c_chunkVersion)
+    if (!stream.isOk() || version != kChunkVersion)
         return false;
     const uint32_t count = stream.readU32();
     if (!stream.isOk())

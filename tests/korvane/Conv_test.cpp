@@ -27,21 +27,21 @@ struct tCase {
     const char* expected;
 };
 
-const float c_nan = std::numeric_limits<float>::quiet_NaN();
+const float kNan = std::numeric_limits<float>::quiet_NaN();
 
-const tCase c_cases[] = {
+const tCase kCases[] = {
     {"on_off", CONV::on_off, 0.5f, "on"},
     {"on_off", CONV::on_off, 0.4999f, "off"},
-    {"on_off", CONV::on_off, c_nan, "off"},
+    {"on_off", CONV::on_off, kNan, "off"},
     {"false_true", CONV::false_true, 1.0f, "true"},
     {"false_true", CONV::false_true, 0.0f, "false"},
-    {"false_true", CONV::false_true, c_nan, "false"},
+    {"false_true", CONV::false_true, kNan, "false"},
     {"hz", CONV::hz, 0.5f, "60 Hz"},
     {"hz", CONV::hz, 0.2f, "50 Hz"},
-    {"hz", CONV::hz, c_nan, "50 Hz"},
+    {"hz", CONV::hz, kNan, "50 Hz"},
     {"plus_minus", CONV::plus_minus, 0.75f, "+"},
     {"plus_minus", CONV::plus_minus, 0.25f, "-"},
-    {"plus_minus", CONV::plus_minus, c_nan, "-"},
+    {"plus_minus", CONV::plus_minus, kNan, "-"},
     {"variac", CONV::variac, 1.0f, "220 VAC"},
     {"variac", CONV::variac, 0.0f, "  0 VAC"},
     {"variac", CONV::variac, 0.5f, "110 VAC"},
@@ -80,7 +80,7 @@ const tCase c_cases[] = {
     {"master_volume", CONV::master_volume, 0.5f, "-20.0dB"},
     {"master_volume", CONV::master_volume, 0.0f, "-Inf dB"},
     {"master_volume", CONV::master_volume, 0.75f, " -9.8dB"},
-    {"master_volume", CONV::master_volume, c_nan, "-Inf dB"},
+    {"master_volume", CONV::master_volume, kNan, "-Inf dB"},
     {"master_volume", CONV::master_volume, -100.0f, "-Inf dB"},
     {"master_volume", CONV::master_volume, 1e9f, "+120.5dB"},
 };
@@ -89,7 +89,7 @@ const tCase c_cases[] = {
 
 TEST(Conv, DisplayTexts)
 {
-    for (const tCase& c : c_cases) {
+    for (const tCase& c : kCases) {
         std::string text = "previous text";
         c.function(c.x, text, nullptr);
         EXPECT_EQ(text, c.expected) << c.name << "(" << c.x << ")";
