@@ -706,6 +706,20 @@ void SampleRateConverter::runProcessing()
     }
 }
 
+// Processes the channels addChannel made active; with none, only the
+// position moves on. Returns whether anything was processed.
+bool SampleRateConverter::processActiveChannels(unsigned inFrames, unsigned outFrames)
+{
+    m_uInFrames = inFrames;
+    m_uOutFrames = outFrames;
+    if (m_uActive == 0) {
+        updateStatus();
+        return false;
+    }
+    runProcessing();
+    return true;
+}
+
 void SampleRateConverter::updateStatus()
 {
     if (m_eMode == eModeNone)
@@ -821,14 +835,8 @@ void SampleRateConverter::convert(const QZ::AB::ConstAudioBlock& in, QZ::AB::Aud
     unsigned n = std::min({m_uChannels, in.getNumChannels(), out.getNumChannels()});
     for (unsigned c = 0; c < n; ++c)
         addChannel(in, c, out, c, inFrames, out.getFrameCount());
-    m_uInFrames = inFrames;
-    m_uOutFrames = out.getFrameCount();
-    if (m_uActive == 0) {
-        updateStatus();
-        return;
-    }
-    runProcessing();
-    carryMaps(in, out);
+    if (processActiveChannels(inFrames, out.getFrameCount()))
+        carryMaps(in, out);
 }
 
 void SampleRateConverter::convert(const QZ::AB::AudioBlockArray& in, QZ::AB::AudioBlockArray& out)
@@ -851,13 +859,8 @@ void SampleRateConverter::convert(const QZ::AB::AudioBlockArray& in, QZ::AB::Aud
         for (unsigned j = 0; j < n && stateIndex < m_uChannels; ++j, ++stateIndex)
             addChannel(ib, j, ob, stateIndex, inFrames, out.getFrames());
     }
-    m_uInFrames = inFrames;
-    m_uOutFrames = out.getFrames();
-    if (m_uActive == 0) {
-        updateStatus();
+    if (!processActiveChannels(inFrames, out.getFrames()))
         return;
-    }
-    runProcessing();
     for (unsigned b = 0; b < blocks; ++b)
         carryMaps(*in.getBlock(b), *out.getBlock(b));
 }

@@ -119,6 +119,7 @@ private:
     void process_intratDOUBLE();
     void process_intratHALF();
     void runProcessing();
+    bool processActiveChannels(unsigned inFrames, unsigned outFrames);
     struct tFeed;
     template <class CoefFn> void processLoop(CoefFn coefficientsFor, bool strictWrap);
     template <class OutputFn, class SteadyFn> void processFactorTwo(OutputFn output, SteadyFn steady);

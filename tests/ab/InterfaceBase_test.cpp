@@ -458,26 +458,13 @@ TEST(InterfaceBase, TheAdaptorTearsTheInstrumentDownWhileItStillAnswers)
     // An adaptor that never calls deInit: the base destructor does not reach
     // into the instrument after the adaptor is gone (that call would land in
     // the base's pure virtual operations); the instrument stays the caller's.
-    class Forgetful : public InterfaceBase {
-    public:
-        Forgetful() : InterfaceBase(2, 2) {}
-        void sendMidiEvent(MidiEvent*) override {}
-        void touchAutomationParameter(uint32_t, eThread) override {}
-        void changeAutomationParameter(uint32_t, float, eThread) override {}
-        void releaseAutomationParameter(uint32_t, eThread) override {}
-        void onProgramChange() override {}
-        void onProgramNameChange(int32_t) override {}
-        void onPresetDataChange() override {}
-        void onParameterInfoChange(int32_t, eParameterInfoChange) override {}
-        void onLatencyChanged() override {}
-        void getInterfaceTimeInfo(TimeInfo&) override {}
-    };
     Teardown forgotten;
-    auto* adaptor = new Forgetful;
-    auto* instrument = new ReportingInstrument(adaptor, forgotten);
-    adaptor->attachInstrument(instrument);
-    ASSERT_TRUE(adaptor->init());
-    delete adaptor;
+    auto* forgetful = new TestInterface;
+    forgetful->tearDownOnDestruction = false;
+    auto* instrument = new ReportingInstrument(forgetful, forgotten);
+    forgetful->attachInstrument(instrument);
+    ASSERT_TRUE(forgetful->init());
+    delete forgetful;
     EXPECT_FALSE(forgotten.deInitCalled);
     delete instrument;
 }

@@ -118,9 +118,14 @@ public:
     }
     ~TestInterface() override
     {
-        InterfaceBase::deInit();
+        if (tearDownOnDestruction)
+            InterfaceBase::deInit();
         delete m_clock;
     }
+
+    // Like a host adaptor, the destructor tears the instrument down; a test
+    // of an adaptor that forgets to clears this.
+    bool tearDownOnDestruction = true;
 
     PassThroughInstrument* attachPassThrough()
     {
