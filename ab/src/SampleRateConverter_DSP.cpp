@@ -65,7 +65,7 @@ inline float horizontalSum(__m128 v)
     return _mm_cvtss_f32(sums);
 }
 
-inline __m128 reversed(__m128 v)
+inline __m128 reverseLanes(__m128 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
@@ -95,8 +95,8 @@ inline float dot(const float* window, const float* coefs, unsigned n)
 // one of the eight taps.
 inline float symmetricSum16(const float* window, const float* taps)
 {
-    const __m128 outer = _mm_add_ps(_mm_loadu_ps(window), reversed(_mm_loadu_ps(window + 12)));
-    const __m128 inner = _mm_add_ps(_mm_loadu_ps(window + 4), reversed(_mm_loadu_ps(window + 8)));
+    const __m128 outer = _mm_add_ps(_mm_loadu_ps(window), reverseLanes(_mm_loadu_ps(window + 12)));
+    const __m128 inner = _mm_add_ps(_mm_loadu_ps(window + 4), reverseLanes(_mm_loadu_ps(window + 8)));
     return horizontalSum(_mm_add_ps(_mm_mul_ps(_mm_load_ps(taps), outer), _mm_mul_ps(_mm_load_ps(taps + 4), inner)));
 }
 
@@ -106,8 +106,8 @@ inline float symmetricSum16(const float* window, const float* taps)
 // its tap with sample 30 - 2k.
 inline float symmetricSumEven32(const float* window, const float* taps)
 {
-    const __m128 outer = _mm_add_ps(evenLanes(window), reversed(evenLanes(window + 24)));
-    const __m128 inner = _mm_add_ps(evenLanes(window + 8), reversed(evenLanes(window + 16)));
+    const __m128 outer = _mm_add_ps(evenLanes(window), reverseLanes(evenLanes(window + 24)));
+    const __m128 inner = _mm_add_ps(evenLanes(window + 8), reverseLanes(evenLanes(window + 16)));
     return horizontalSum(_mm_add_ps(_mm_mul_ps(_mm_load_ps(taps), outer), _mm_mul_ps(_mm_load_ps(taps + 4), inner)));
 }
 
