@@ -69,6 +69,7 @@ TimeInfoManager::~TimeInfoManager()
 template <class Edit> void TimeInfoManager::edit(Edit&& change)
 {
     std::lock_guard<std::mutex> lock(m_editLock);
+    reclaimRetired();
     const tLists* current = m_pPublished.load(std::memory_order_acquire);
     auto* next = new tLists;
     next->position = current->position;
@@ -81,6 +82,21 @@ template <class Edit> void TimeInfoManager::edit(Edit&& change)
     tLists* old = m_pPublished.exchange(next, std::memory_order_seq_cst);
     retire(old, m_uPasses.load(std::memory_order_seq_cst));
     reclaimRetired();
+}
+
+// Whether the feeding thread may be calling the listener now: it stands in
+// the published lists or in replaced ones the feeding thread may still read.
+bool TimeInfoManager::isReachable(const TimeInfoListener* listener) const
+{
+    auto in = [listener](const tLists& lists) {
+        for (const tListenerList* list : {&lists.position, &lists.tempo, &lists.timeInfo})
+            if (std::find(list->begin(), list->end(), listener) != list->end())
+                return true;
+        return false;
+    };
+    if (in(*m_pPublished.load(std::memory_order_acquire)))
+        return true;
+    return std::any_of(m_retired.begin(), m_retired.end(), [&](const tRetired& r) { return in(*r.lists); });
 }
 
 // Lists replaced while the feeding thread was outside (an even count) can
@@ -111,29 +127,48 @@ void TimeInfoManager::registerListener(TimeInfoListener* listener)
     if (listener == nullptr)
         return;
     edit([&](tLists& next) {
-        // The serials first: values read after them are at least as new.
-        const uint64_t tempoSerial = m_uTempoSerial.load(std::memory_order_acquire);
-        const uint64_t positionSerial = m_uPositionSerial.load(std::memory_order_acquire);
         const unsigned aspects = listener->getTimeInfoAspects();
-        if (aspects & TimeInfoListener::eTempo) {
-            listener->onBPMChanged(getBPM());
+        // A listener the feeding thread may be calling right now (the same
+        // audio data registered again) is not called from here: the feeding
+        // thread tells it the current state when it takes up these lists.
+        if (isReachable(listener)) {
+            if (aspects & TimeInfoListener::eTempo)
+                next.tempoSerial.store(kResend, std::memory_order_relaxed);
+            if (aspects & TimeInfoListener::ePosition)
+                next.positionSerial.store(kResend, std::memory_order_relaxed);
+        } else {
+            tellCurrentState(*listener, aspects, next);
+        }
+        if (aspects & TimeInfoListener::eTempo)
             next.tempo.push_back(listener);
-            next.tempoSerial.store(std::min(next.tempoSerial.load(std::memory_order_relaxed), tempoSerial),
-                                   std::memory_order_relaxed);
-        }
-        if (aspects & TimeInfoListener::ePosition) {
-            listener->onPositionChanged(getPosition(), isPlaying());
+        if (aspects & TimeInfoListener::ePosition)
             next.position.push_back(listener);
-            next.positionSerial.store(
-                std::min(next.positionSerial.load(std::memory_order_relaxed), positionSerial),
-                std::memory_order_relaxed);
-        }
-        // Registration runs outside the feeding thread's calls: no record.
-        if (aspects & TimeInfoListener::eWholeTimeInfo) {
-            listener->onTimeInfoChanged(nullptr);
+        if (aspects & TimeInfoListener::eWholeTimeInfo)
             next.timeInfo.push_back(listener);
-        }
     });
+}
+
+// Tells a listener that no thread calls yet the current state, before the
+// feeding thread can see it; the lists' serials keep what it was told, so
+// that a change made meanwhile is sent when the lists are taken up.
+void TimeInfoManager::tellCurrentState(TimeInfoListener& listener, unsigned aspects, tLists& next) const
+{
+    // The serials first: values read after them are at least as new.
+    const uint64_t tempoSerial = m_uTempoSerial.load(std::memory_order_acquire);
+    const uint64_t positionSerial = m_uPositionSerial.load(std::memory_order_acquire);
+    if (aspects & TimeInfoListener::eTempo) {
+        listener.onBPMChanged(getBPM());
+        next.tempoSerial.store(std::min(next.tempoSerial.load(std::memory_order_relaxed), tempoSerial),
+                               std::memory_order_relaxed);
+    }
+    if (aspects & TimeInfoListener::ePosition) {
+        listener.onPositionChanged(getPosition(), isPlaying());
+        next.positionSerial.store(std::min(next.positionSerial.load(std::memory_order_relaxed), positionSerial),
+                                  std::memory_order_relaxed);
+    }
+    // Registration runs outside the feeding thread's calls: no record.
+    if (aspects & TimeInfoListener::eWholeTimeInfo)
+        listener.onTimeInfoChanged(nullptr);
 }
 
 void TimeInfoManager::unregisterListener(TimeInfoListener* listener)

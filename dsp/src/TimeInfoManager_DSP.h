@@ -14,7 +14,9 @@
 // left every call that could still read them. A listener that registers is
 // told the current tempo and position before the audio thread can see it;
 // when the tempo or position changes meanwhile, the audio thread sends the
-// new values to the new lists when it takes them up. After unregisterAll or
+// new values to the new lists when it takes them up. A listener the audio
+// thread may be calling at that moment (the same audio data registered
+// again) is told by the audio thread instead, when it takes up the lists. After unregisterAll or
 // unregisterListener returns, the audio thread may still finish one call
 // that reaches the removed listeners: they stay alive until the audio thread
 // has moved on (the rack frees old audio data only after its own swap).
@@ -71,8 +73,14 @@ private:
     class tPass;
     using tListenerList = std::vector<TimeInfoListener*>;
 
+    // A list serial that no count reaches: the feeding thread sends the
+    // current value to every listener of such lists when it takes them up.
+    static constexpr uint64_t kResend = UINT64_MAX;
+
     // Registration side.
     template <class Edit> void edit(Edit&& change);
+    bool isReachable(const TimeInfoListener* listener) const;
+    void tellCurrentState(TimeInfoListener& listener, unsigned aspects, tLists& next) const;
     void retire(tLists* lists, uint64_t passMark);
     void reclaimRetired();
     // Audio side, inside a pass.
