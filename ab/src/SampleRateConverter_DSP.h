@@ -5,10 +5,15 @@
 // need (getOutputFramesFor gives how many outputs an input count supports).
 //
 // Modes: bypass (equal rates); integer-ratio up and down sampling with a
-// 16-tap-per-phase Kaiser-windowed sinc (with named factor-2 cases); and a
-// generic mode for any other ratio whose taps are samples of a piecewise
-// polynomial interpolation kernel, evaluated per output sample at its exact
-// fractional position.
+// 16-tap-per-phase Kaiser-windowed sinc, where the factor 2 both ways has
+// paths of its own over the symmetric half-sample row; and a generic mode
+// for any other ratio whose taps are samples of a piecewise polynomial
+// interpolation kernel, evaluated per output sample at its exact fractional
+// position.
+//
+// It lives in the host abstraction (namespace QZ::DSP kept) because the
+// interface converts between the host's rate and the instrument's, and the
+// DSP library builds on the abstraction's audio blocks.
 #pragma once
 
 #include <cstdint>
