@@ -12,7 +12,7 @@ namespace {
 
 // Failures name this file by its library path and a fixed line per check, so
 // that a report reads the same in every build.
-constexpr const char* c_source = "dsp/src/Init_DSP";
+constexpr const char* kSourceName = "dsp/src/Init_DSP";
 constexpr int kLineDoubleInit = 56;
 constexpr int kLineVersion = 96;
 constexpr int kLineFlavour = 99;
@@ -29,7 +29,7 @@ bool Lib::s_bInitialized = false;
 bool Lib::init(int version, int flavour)
 {
     if (s_bInitialized)
-        QZ::GP::Assertion::DoFail(c_source, kLineDoubleInit, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineDoubleInit, nullptr);
     QZ::GP::Lib::checkVersionAndFlavour(kGpVersion, kGpFlavour);
     checkVersionAndFlavour(version, flavour);
     SIMDVars::init();
@@ -45,12 +45,12 @@ void Lib::deInit()
 void Lib::checkVersionAndFlavour(int version, int flavour)
 {
     if (version != getCompiledVersion())
-        QZ::GP::Assertion::DoFail(c_source, kLineVersion, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineVersion, nullptr);
     const uint32_t bits = static_cast<uint32_t>(flavour);
     if (static_cast<int16_t>(bits & 0xFFFFu) != getCompiledFlavour())
-        QZ::GP::Assertion::DoFail(c_source, kLineFlavour, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineFlavour, nullptr);
     if ((bits & 0xFFFF0000u) != 0)
-        QZ::GP::Assertion::DoFail(c_source, kLineFlavourHighBits, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineFlavourHighBits, nullptr);
 }
 
 } // namespace QZ::DSP

@@ -16,8 +16,8 @@ struct TimeInfoManager::tLists {
     tListenerList tempo;
     tListenerList timeInfo;
     uint64_t generation = 0;
-    std::atomic<uint64_t> tempoSerial{0};
-    std::atomic<uint64_t> positionSerial{0};
+    std::atomic<uint64_t> tempoSerial{1};
+    std::atomic<uint64_t> positionSerial{1};
 };
 
 // One call of the feeding thread: marks the thread as inside (so that the
@@ -133,9 +133,9 @@ void TimeInfoManager::registerListener(TimeInfoListener* listener)
         // thread tells it the current state when it takes up these lists.
         if (isReachable(listener)) {
             if (aspects & TimeInfoListener::eTempo)
-                next.tempoSerial.store(kResend, std::memory_order_relaxed);
+                next.tempoSerial.store(kNeverTold, std::memory_order_relaxed);
             if (aspects & TimeInfoListener::ePosition)
-                next.positionSerial.store(kResend, std::memory_order_relaxed);
+                next.positionSerial.store(kNeverTold, std::memory_order_relaxed);
         } else {
             tellCurrentState(*listener, aspects, next);
         }

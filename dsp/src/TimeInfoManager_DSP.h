@@ -73,9 +73,10 @@ private:
     class tPass;
     using tListenerList = std::vector<TimeInfoListener*>;
 
-    // A list serial that no count reaches: the feeding thread sends the
-    // current value to every listener of such lists when it takes them up.
-    static constexpr uint64_t kResend = UINT64_MAX;
+    // The serials count from 1; lists holding a listener that has not been
+    // told the state yet carry 0, so that the feeding thread sends it when it
+    // takes them up (and every list built from them keeps the 0).
+    static constexpr uint64_t kNeverTold = 0;
 
     // Registration side.
     template <class Edit> void edit(Edit&& change);
@@ -92,8 +93,8 @@ private:
     // Counts the feeding thread's entries and exits: odd while it is inside.
     std::atomic<uint64_t> m_uPasses{0};
     // Bumped by the feeding thread after each stored tempo or position.
-    std::atomic<uint64_t> m_uTempoSerial{0};
-    std::atomic<uint64_t> m_uPositionSerial{0};
+    std::atomic<uint64_t> m_uTempoSerial{1};
+    std::atomic<uint64_t> m_uPositionSerial{1};
     std::atomic<double> m_dTempo{120.0};  // beats per minute
     std::atomic<double> m_dPosition{0.0}; // beats
     std::atomic<bool> m_bPlaying{false};

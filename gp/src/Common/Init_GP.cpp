@@ -17,7 +17,7 @@ namespace QZ::GP {
 namespace {
 
 // The failure source that the version and re-start checks report.
-constexpr const char* s_source = "gp/src/Common/Init_GP";
+constexpr const char* kSourceName = "gp/src/Common/Init_GP";
 
 bool s_initialised = false;
 
@@ -59,7 +59,7 @@ ServiceSequence& sequence()
 bool Lib::init(int version, int flavour)
 {
     if (s_initialised)
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
     checkVersionAndFlavour(version, flavour);
     if (!sequence().start())
         return false;
@@ -82,11 +82,11 @@ void Lib::checkVersionAndFlavour(int version, int flavour)
 {
     const auto bits = static_cast<uint32_t>(flavour);
     if (version != kCompiledVersion)
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
     if ((bits & 0xFFFFu) != static_cast<uint32_t>(kCompiledFlavour))
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
     if ((bits >> 16) != 0)
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
 }
 
 std::vector<const char*> Lib::getStartOrder()
