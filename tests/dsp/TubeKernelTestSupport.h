@@ -5,7 +5,10 @@
 
 #include "support/DSPStart.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <cmath>
 #include <vector>
@@ -117,6 +120,30 @@ std::unique_ptr<Kernel> kernelWith(Setting setting, float sampleRate = 44100.0f)
 inline double dBToGain(double dB)
 {
     return std::pow(10.0, dB / 20.0);
+}
+
+} // namespace korvane_test
+
+namespace korvane_test {
+
+// A setter's worked value: after the setting and one tick, ramp lane `lane`
+// targets `expected`.
+template <class Kernel>
+struct TargetCase {
+    const char* what;
+    std::function<void(Kernel&)> set;
+    int lane;
+    double expected;
+    double tolerance;
+};
+
+template <class Kernel>
+void expectTargets(const std::vector<TargetCase<Kernel>>& cases)
+{
+    for (const TargetCase<Kernel>& c : cases) {
+        auto kernel = kernelWith<Kernel>(c.set);
+        EXPECT_NEAR(kernel->ramp().target(c.lane), c.expected, c.tolerance) << c.what;
+    }
 }
 
 } // namespace korvane_test

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace korvane_test;
 using QZ::DSP::VaneAC30;
@@ -15,13 +14,6 @@ namespace {
 // Ramp lanes: tone cut A0..A3 (0..3), B0..B3 (4..7), C0..C3 (8..11).
 enum { A0, A1, A2, A3, B0, B1, B2, B3, C0, C1, C2, C3 };
 
-struct TargetCase {
-    const char* what;
-    std::function<void(VaneAC30&)> set;
-    int lane;
-    double expected;
-    double tolerance;
-};
 
 } // namespace
 
@@ -29,7 +21,7 @@ TEST(VaneAC30, SettersGiveTheirTargets)
 {
     const double floor30 = 0.0316227749;
     const double trebleAt1 = (0.0292 - 0.02) * 0.562;
-    const TargetCase cases[] = {
+    expectTargets<VaneAC30>({
         {"normal volume 0", [](VaneAC30& k) { k.setParamNormalVolume(0.0f); }, B2, 0.0, 0.0},
         {"normal volume 1", [](VaneAC30& k) { k.setParamNormalVolume(1.0f); }, B2, 1.0, 1e-4},
         {"brilliant volume 0", [](VaneAC30& k) { k.setParamBrilliantVolume(0.0f); }, B0, 0.0, 0.0},
@@ -45,11 +37,7 @@ TEST(VaneAC30, SettersGiveTheirTargets)
         {"tone cut 0, low-passed", [](VaneAC30& k) { k.setParamToneCut(0.0f); }, A2, 0.0, 0.0},
         {"tone cut 1, direct", [](VaneAC30& k) { k.setParamToneCut(1.0f); }, A0, 0.0, 0.0},
         {"tone cut 1, low-passed", [](VaneAC30& k) { k.setParamToneCut(1.0f); }, A3, 0.631, 1e-7},
-    };
-    for (const TargetCase& c : cases) {
-        auto kernel = kernelWith<VaneAC30>(c.set);
-        EXPECT_NEAR(kernel->ramp().target(c.lane), c.expected, c.tolerance) << c.what;
-    }
+    });
 }
 
 TEST(VaneAC30, ToneCornersFollowTrebleAndBass)

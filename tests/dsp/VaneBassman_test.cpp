@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace korvane_test;
 using QZ::DSP::VaneBassman;
@@ -14,13 +13,6 @@ namespace {
 
 enum { A0, A1, A2, A3, B0, B1, B2, B3 };
 
-struct TargetCase {
-    const char* what;
-    std::function<void(VaneBassman&)> set;
-    int lane;
-    double expected;
-    double tolerance;
-};
 
 } // namespace
 
@@ -28,7 +20,7 @@ TEST(VaneBassman, SettersGiveTheirTargets)
 {
     const double middleAtHalf = (2.0 - 0.5) * 0.5 * 0.2851;
     const double trebleScaleAtHalf = dBToGain(-1.0);
-    const TargetCase cases[] = {
+    expectTargets<VaneBassman>({
         {"bright volume 0", [](VaneBassman& k) { k.setParamVolBright(0.0f); }, B2, 0.0, 0.0},
         {"bright volume 1", [](VaneBassman& k) { k.setParamVolBright(1.0f); }, B2, 1.0, 1e-4},
         {"bright boost at 0.5", [](VaneBassman& k) { k.setParamVolBright(0.5f); }, B3, 0.625, 1e-7},
@@ -45,11 +37,7 @@ TEST(VaneBassman, SettersGiveTheirTargets)
         {"presence 1, direct", [](VaneBassman& k) { k.setParamPresence(1.0f); }, A0, 0.0, 0.0},
         {"presence 1, low-passed", [](VaneBassman& k) { k.setParamPresence(1.0f); }, B0, 0.009448642, 1e-9},
         {"presence 0, direct", [](VaneBassman& k) { k.setParamPresence(0.0f); }, A0, 0.009448642, 1e-9},
-    };
-    for (const TargetCase& c : cases) {
-        auto kernel = kernelWith<VaneBassman>(c.set);
-        EXPECT_NEAR(kernel->ramp().target(c.lane), c.expected, c.tolerance) << c.what;
-    }
+    });
 }
 
 TEST(VaneBassman, BassAndTrebleShapeTheStack)

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace korvane_test;
 using QZ::DSP::VaneZeruz;
@@ -15,20 +14,13 @@ namespace {
 // Ramp lanes: A0..A3 are 0..3, B0..B3 are 4..7.
 enum { A0, A1, A2, A3, B0, B1, B2, B3 };
 
-struct TargetCase {
-    const char* what;
-    std::function<void(VaneZeruz&)> set;
-    int lane;
-    double expected;
-    double tolerance;
-};
 
 } // namespace
 
 TEST(VaneZeruz, SettersGiveTheirTargets)
 {
     const double q05 = (-0.3862 * 0.5 + 1.1957) * 0.5 + 0.19; // the bass shape at 0.5
-    const TargetCase cases[] = {
+    expectTargets<VaneZeruz>({
         {"bright volume 0", [](VaneZeruz& k) { k.setParamVolume1(0.0f); }, B2, 0.0, 2.1e-7},
         {"bright volume 0, high-pass", [](VaneZeruz& k) { k.setParamVolume1(0.0f); }, A2, 0.0, 1.7e-7},
         {"bright volume 1", [](VaneZeruz& k) { k.setParamVolume1(1.0f); }, B2, 2.065311 * (1 - 0.031622775), 1e-4},
@@ -42,11 +34,7 @@ TEST(VaneZeruz, SettersGiveTheirTargets)
         {"presence 1, full band", [](VaneZeruz& k) { k.setParamPresence(1.0f); }, A0, 0.0, 0.0},
         {"presence 1, low band", [](VaneZeruz& k) { k.setParamPresence(1.0f); }, B0, 0.00389367, 1e-9},
         {"presence 0, full band", [](VaneZeruz& k) { k.setParamPresence(0.0f); }, A0, 0.00389367, 1e-9},
-    };
-    for (const TargetCase& c : cases) {
-        auto kernel = kernelWith<VaneZeruz>(c.set);
-        EXPECT_NEAR(kernel->ramp().target(c.lane), c.expected, c.tolerance) << c.what;
-    }
+    });
 }
 
 TEST(VaneZeruz, BassSetsItsCornersAtOnce)
