@@ -255,7 +255,7 @@ TEST_F(Amplifiers, AudioUnitInTheRack)
     rack.insert(new HostInComponent());
     auto* amp = new Zeruz();
     rack.insert(amp);
-    auto& live = liveData<ZeruzAudioData>(amp).kernel();
+    auto& live = liveData<ZeruzAudioData>(amp).getKernel();
     live.setCabinetImpedance(3, kResonantSpeakerRow);
     std::vector<float> in(8192), outL(8192), outR(8192);
     for (size_t i = 0; i < in.size(); ++i)
@@ -263,7 +263,7 @@ TEST_F(Amplifiers, AudioUnitInTheRack)
     rack.process(in.data(), in.data(), outL.data(), outR.data(), 256);
     EXPECT_FLOAT_EQ(live.outputCoupling(), 0.0005f * kResonantSpeakerRow[23]);
     rack.compile();
-    auto& recompiled = liveData<ZeruzAudioData>(amp).kernel();
+    auto& recompiled = liveData<ZeruzAudioData>(amp).getKernel();
     rack.process(in.data(), in.data(), outL.data(), outR.data(), 8192);
     EXPECT_EQ(recompiled.outputCoupling(), 0.0005f);
     EXPECT_GT(peak(outL), 0.01f);
@@ -314,7 +314,7 @@ TEST_F(Amplifiers, VezavadezModesAreRadioButtons)
     rack.process(in.data(), in.data(), out.data(), right.data(), 128);
     auto& data = liveData<RectifierAudioData>(amp);
     EXPECT_EQ(data.getMode(), 0);
-    EXPECT_EQ(data.kernel().model().iMode, 0);
+    EXPECT_EQ(data.getKernel().model().iMode, 0);
 
     ComponentAudio* audio = amp->getAudio();
     ParameterBase* clean = audio->findParameterByName("Clean");
@@ -329,7 +329,7 @@ TEST_F(Amplifiers, VezavadezModesAreRadioButtons)
     modern->setValue(1);
     rack.process(in.data(), in.data(), out.data(), right.data(), 128);
     EXPECT_EQ(data.getMode(), 3);
-    EXPECT_EQ(data.kernel().model().iMode, 3);
+    EXPECT_EQ(data.getKernel().model().iMode, 3);
     clean->updateInternalValue();
     EXPECT_EQ(value(clean), 0);
     modern->setValue(0); // switching the selected one off keeps the mode
@@ -341,7 +341,7 @@ TEST_F(Amplifiers, VezavadezModesAreRadioButtons)
     amp->suspend();
     amp->resume();
     rack.process(in.data(), in.data(), out.data(), right.data(), 128);
-    EXPECT_EQ(data.kernel().model().iMode, 3);
+    EXPECT_EQ(data.getKernel().model().iMode, 3);
 }
 
 TEST_F(Amplifiers, GainConverterWritesVersionTwoAndConvertsOldGains)
