@@ -3,7 +3,7 @@
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/Lfo_DSP.h"
 #include "dsp/src/NoteSync_DSP.h"
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 #include "dsp/src/Sanitize_DSP.h"
 
 #include <cmath>
@@ -61,7 +61,7 @@ int32_t FlangerTC::delayFramesFor(float sampleRate)
 {
     if (!(sampleRate > 0.0f))
         return 0;
-    return roundHalfEvenToInt32(static_cast<double>(sampleRate * c_fMaxDelaySeconds)) + 10;
+    return QZ::GP::roundHalfEvenToInt32(static_cast<double>(sampleRate * c_fMaxDelaySeconds)) + 10;
 }
 
 void FlangerTC::setDelayStorage(float* storage, int32_t frames)

@@ -136,10 +136,7 @@ void ViveziRerereda::applySettings()
 
     // Colour: feedback, and an output gain of 15 - 30x dB above x = 0.5.
     m_aRamp.setTargetOnly(eFeedback, 0.3f * s.fColour);
-    m_aRamp.setTargetOnly(eOutput, s.fColour <= 0.5f
-                                       ? 1.0f
-                                       : ExpTable::getValue((s.fColour * -30.0f + 15.0f) * ExpTable::c_fEntriesPerDB +
-                                                            ExpTable::c_fUnityIndex));
+    m_aRamp.setTargetOnly(eOutput, s.fColour <= 0.5f ? 1.0f : ExpTable::getGainFromDB(s.fColour * -30.0f + 15.0f));
     const float wet = s.fDryWet * c_fLadyMixGain;
     m_aRamp.setTargetOnly(eDry, (1.0f - s.fDryWet) * c_fLadyMixGain);
     m_aRamp.setTargetOnly(eWet, s.uInvert != 0 ? -wet : wet);

@@ -7,6 +7,7 @@
 #include "src/components/ElectricLady/ElectricLadyAudioData_COMP.h"
 #include "src/components/Framework/DSPWrappingAU_COMP.h"
 #include "src/components/Framework/KernelAdaptor_COMP.h"
+#include "src/components/Framework/KernelSetterAdaptor_COMP.h"
 
 #include <string>
 
@@ -27,18 +28,18 @@ public:
 
 private:
     using K = QZ::DSP::ViveziRerereda;
-    template <class Base, auto Setter>
-    using Adaptor = KernelAdaptor<Base, ElectricLadyAudioData, Setter>;
+    template <class T, auto Setter>
+    using Plain = KernelSetterAdaptor<ElectricLadyAudioData, T, Setter>;
 
-    Adaptor<ValueAdaptor<float>, &K::setParamColor> m_aColorAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamDepth> m_aDepthAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamRate> m_aRateAdaptorAdaptor;
-    Adaptor<ValueAdaptor<bool>, &K::setParamStatic> m_aStaticAdaptorAdaptor;
+    Plain<float, &K::setParamColor> m_aColorAdaptorAdaptor;
+    Plain<float, &K::setParamDepth> m_aDepthAdaptorAdaptor;
+    Plain<float, &K::setParamRate> m_aRateAdaptorAdaptor;
+    Plain<bool, &K::setParamStatic> m_aStaticAdaptorAdaptor;
     KernelLampAdaptor<ElectricLadyAudioData, &K::displayLfoLamp> m_aLEDAdaptorAdaptor;
-    Adaptor<ValueAdaptor<bool>, &K::setParamSync> m_aSyncAdaptorAdaptor;
-    Adaptor<ValueAdaptor<bool>, &K::setParamInvert> m_aInvertAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamRotate> m_aRotateAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamDryWet> m_aDryWetAdaptorAdaptor;
+    Plain<bool, &K::setParamSync> m_aSyncAdaptorAdaptor;
+    Plain<bool, &K::setParamInvert> m_aInvertAdaptorAdaptor;
+    Plain<float, &K::setParamRotate> m_aRotateAdaptorAdaptor;
+    Plain<float, &K::setParamDryWet> m_aDryWetAdaptorAdaptor;
 
     QZ::DSP::DelayMemory m_aDelayMemory;
 };

@@ -7,6 +7,7 @@
 #include "src/components/Ensemble/EnsembleAudioData_COMP.h"
 #include "src/components/Framework/DSPWrappingAU_COMP.h"
 #include "src/components/Framework/KernelAdaptor_COMP.h"
+#include "src/components/Framework/KernelSetterAdaptor_COMP.h"
 
 #include <string>
 
@@ -27,9 +28,9 @@ public:
 private:
     using K = QZ::DSP::VaneEnsemble;
     template <auto Setter>
-    using FloatAdaptor = KernelAdaptor<ValueAdaptor<float>, EnsembleAudioData, Setter>;
+    using FloatAdaptor = KernelSetterAdaptor<EnsembleAudioData, float, Setter>;
     template <auto Setter>
-    using BoolAdaptor = KernelAdaptor<ValueAdaptor<bool>, EnsembleAudioData, Setter>;
+    using BoolAdaptor = KernelSetterAdaptor<EnsembleAudioData, bool, Setter>;
 
     FloatAdaptor<&K::setParamVolume> m_aVolumeAdapterAdaptor;
     BoolAdaptor<&K::setParamMode> m_aModeAdapterAdaptor;

@@ -2,7 +2,7 @@
 
 #include "dsp/src/NoteSync_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 
 #include <cmath>
@@ -105,7 +105,7 @@ void FlangerTCAU::sendRate(K& k, float x)
 void FlangerTCAU::flanger_mode(float x, std::string& text, Component*)
 {
     static const char* const c_modes[] = {"Chorus", "Pitch Modulation", "Flanger"};
-    const int32_t mode = QZ::DSP::roundHalfEvenToInt32(2.0 * static_cast<double>(x));
+    const int32_t mode = QZ::GP::roundHalfEvenToInt32(2.0 * static_cast<double>(x));
     if (mode >= 0 && mode <= 2)
         text = c_modes[mode];
 }

@@ -7,6 +7,7 @@
 #include "src/components/FlangerTC/FlangerTCAudioData_COMP.h"
 #include "src/components/Framework/AudioComponentAU_COMP.h"
 #include "src/components/Framework/KernelAdaptor_COMP.h"
+#include "src/components/Framework/KernelSetterAdaptor_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
 
 #include <string>
@@ -46,8 +47,8 @@ private:
 
     Adaptor<LinearValueConverter<int>, &FlangerTCAU::sendMode> m_aModeAdaptorAdaptor{0.0f, 2.0f};
     Adaptor<ValueAdaptor<float>, &FlangerTCAU::sendRate> m_aRateAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setIntensity> m_aIntensityAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setWidth> m_aWidthAdaptorAdaptor;
+    KernelSetterAdaptor<FlangerTCAudioData, float, &K::setIntensity> m_aIntensityAdaptorAdaptor;
+    KernelSetterAdaptor<FlangerTCAudioData, float, &K::setWidth> m_aWidthAdaptorAdaptor;
     Adaptor<ValueAdaptor<int>, &FlangerTCAU::sendStereo> m_aStereoAdaptorAdaptor;
     Adaptor<ValueAdaptor<int>, &FlangerTCAU::sendSync> m_aSyncAdaptorAdaptor;
     KernelLampAdaptor<FlangerTCAudioData, &K::getLFOLamp> m_aLampAdaptorAdaptor;

@@ -13,6 +13,9 @@ class FlangerTCAudioData : public ComponentAudioDataBase<2, 2> {
 public:
     void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) override { manager.registerListener(&m_aKernel); }
 
+    QZ::DSP::FlangerTC& getKernel() { return m_aKernel; }
+    const QZ::DSP::FlangerTC& getKernel() const { return m_aKernel; }
+
     alignas(16) QZ::DSP::FlangerTC m_aKernel;
 };
 

@@ -1,13 +1,16 @@
 // Parameter adaptors and value-to-text functions of units whose audio data
 // holds its kernel as m_aKernel.
 //
-//   KernelAdaptor<ValueAdaptor<float>, RateData, &Kernel::setParamRate>
+//   KernelAdaptor<LinearValueConverter<float>, RotateData, &Unit::sendRotate>
 //
-// stores every value it passes on (for getRealValue) and calls the kernel
-// setter on the audio data it is handed. The setter is a member function of
-// the kernel or a function (Kernel&, value) that converts first. Base is the
-// value conversion: ValueAdaptor<T> (identity) or LinearValueConverter<T>
-// (a range; its constructor takes minimum and maximum).
+// is the adaptor of a parameter whose value is converted on its way to the
+// kernel (plain setters with the identity conversion use
+// KernelSetterAdaptor): it stores every value it passes on (for
+// getRealValue) and calls the setter on the kernel of the audio data it is
+// handed. The setter is a member function of the kernel or a function
+// (Kernel&, value) that converts first. Base is the value conversion:
+// LinearValueConverter<T> (a range; its constructor takes minimum and
+// maximum) or ValueAdaptor<T> (identity, for a converting function).
 //
 //   KernelLampAdaptor<LampData, &Kernel::displayLfoLamp>
 //

@@ -4,6 +4,7 @@
 
 #include "src/components/Framework/DSPWrappingAU_COMP.h"
 #include "src/components/Framework/KernelAdaptor_COMP.h"
+#include "src/components/Framework/KernelSetterAdaptor_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
 #include "src/components/OrangePhaser/OrangePhaserAudioData_COMP.h"
 
@@ -25,19 +26,20 @@ public:
 
 private:
     using K = QZ::DSP::PhaserMXR;
-    template <class Base, auto Setter>
-    using Adaptor = KernelAdaptor<Base, OrangePhaserAudioData, Setter>;
+    template <class T, auto Setter>
+    using Plain = KernelSetterAdaptor<OrangePhaserAudioData, T, Setter>;
 
-    Adaptor<ValueAdaptor<float>, &K::setParamColor> m_aColorAdaptorAdaptor;
-    Adaptor<LinearValueConverter<int>, &K::setParamNotches> m_aNotchesAdaptorAdaptor{2.0f, 8.0f};
-    Adaptor<ValueAdaptor<float>, &K::setParamRate> m_aRateAdaptorAdaptor;
+    Plain<float, &K::setParamColor> m_aColorAdaptorAdaptor;
+    KernelAdaptor<LinearValueConverter<int>, OrangePhaserAudioData, &K::setParamNotches> m_aNotchesAdaptorAdaptor{2.0f,
+                                                                                                            8.0f};
+    Plain<float, &K::setParamRate> m_aRateAdaptorAdaptor;
     KernelLampAdaptor<OrangePhaserAudioData, &K::displayLfoLamp> m_aLEDAdaptorAdaptor;
-    Adaptor<ValueAdaptor<bool>, &K::setParamSync> m_aSyncAdaptorAdaptor;
-    Adaptor<ValueAdaptor<bool>, &K::setParamInvert> m_aInvertAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamRotate> m_aRotateAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamDryWet> m_aDryWetAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamDepth> m_aDepthAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamFrequency> m_aFrequencyAdaptorAdaptor;
+    Plain<bool, &K::setParamSync> m_aSyncAdaptorAdaptor;
+    Plain<bool, &K::setParamInvert> m_aInvertAdaptorAdaptor;
+    Plain<float, &K::setParamRotate> m_aRotateAdaptorAdaptor;
+    Plain<float, &K::setParamDryWet> m_aDryWetAdaptorAdaptor;
+    Plain<float, &K::setParamDepth> m_aDepthAdaptorAdaptor;
+    Plain<float, &K::setParamFrequency> m_aFrequencyAdaptorAdaptor;
 };
 
 } // namespace QZ::VANE::COMP

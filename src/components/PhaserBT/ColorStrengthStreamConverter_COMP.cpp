@@ -1,6 +1,6 @@
 #include "src/components/PhaserBT/ColorStrengthStreamConverter_COMP.h"
 
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@ const float ColorStrengthStreamConverter::s_conversionTable[4] = {0.15f, 0.40f, 
 
 int ColorStrengthStreamConverter::indexOf(float position)
 {
-    const int32_t index = QZ::DSP::roundHalfEvenToInt32(position); // NaN gives 0
+    const int32_t index = QZ::GP::roundHalfEvenToInt32(position); // NaN gives 0
     return index < 0 ? 0 : (index > 3 ? 3 : index);
 }
 

@@ -1,7 +1,7 @@
 #include "src/components/PhaserBT/PhaserBTAU_COMP.h"
 
 #include "dsp/src/NumberText_DSP.h"
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 
 namespace QZ::VANE::COMP {
 
@@ -43,7 +43,7 @@ void PhaserBTAU::initParameters()
 void PhaserBTAU::getNotchesString(float x, std::string& text, Component* component)
 {
     if (component != nullptr)
-        QZ::DSP::formatNumber(text, "%.0f", QZ::DSP::roundHalfEven(1.0 + 4.0 * static_cast<double>(x)));
+        QZ::DSP::formatNumber(text, "%.0f", QZ::GP::roundHalfEven(1.0 + 4.0 * static_cast<double>(x)));
 }
 
 void PhaserBTAU::getRateString(float x, std::string& text, Component* component)
@@ -60,7 +60,7 @@ void PhaserBTAU::getRotateString(float x, std::string& text, Component* componen
 void PhaserBTAU::phaser_strength(float x, std::string& text, Component*)
 {
     static const char* const c_names[] = {"Low", "Medium", "Normal", "High"};
-    const int32_t n = QZ::DSP::roundHalfEvenToInt32(3.0 * static_cast<double>(x));
+    const int32_t n = QZ::GP::roundHalfEvenToInt32(3.0 * static_cast<double>(x));
     if (n >= 0 && n <= 3)
         text = c_names[n];
 }

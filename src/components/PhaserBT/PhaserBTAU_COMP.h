@@ -4,6 +4,7 @@
 
 #include "src/components/Framework/DSPWrappingAU_COMP.h"
 #include "src/components/Framework/KernelAdaptor_COMP.h"
+#include "src/components/Framework/KernelSetterAdaptor_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
 #include "src/components/PhaserBT/ColorStrengthStreamConverter_COMP.h"
 #include "src/components/PhaserBT/PhaserBTAudioData_COMP.h"
@@ -29,6 +30,8 @@ private:
     using K = QZ::DSP::VanePhaserBT;
     template <class Base, auto Setter>
     using Adaptor = KernelAdaptor<Base, PhaserBTAudioData, Setter>;
+    template <class T, auto Setter>
+    using Plain = KernelSetterAdaptor<PhaserBTAudioData, T, Setter>;
 
     static void sendRotate(K& k, float r) { k.setParamLFORotate((1.0f + r) * 0.5f); }
     static void sendSync(K& k, int on) { k.setParamSync(on != 0); }
@@ -38,13 +41,13 @@ private:
     }
 
     Adaptor<LinearValueConverter<int>, &K::setParamNotches> m_aNotchesAdaptor{1.0f, 5.0f};
-    Adaptor<ValueAdaptor<float>, &K::setParamRate> m_aRateAdaptorAdaptor;
-    Adaptor<ValueAdaptor<int>, &K::setParamColor> m_aColorAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamDryWet> m_aDryWetAdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamFreq1> m_aFreq1AdaptorAdaptor;
-    Adaptor<ValueAdaptor<float>, &K::setParamFreq2> m_aFreq2AdaptorAdaptor;
+    Plain<float, &K::setParamRate> m_aRateAdaptorAdaptor;
+    Plain<int, &K::setParamColor> m_aColorAdaptorAdaptor;
+    Plain<float, &K::setParamDryWet> m_aDryWetAdaptorAdaptor;
+    Plain<float, &K::setParamFreq1> m_aFreq1AdaptorAdaptor;
+    Plain<float, &K::setParamFreq2> m_aFreq2AdaptorAdaptor;
     Adaptor<LinearValueConverter<float>, &PhaserBTAU::sendRotate> m_aRotateAdaptorAdaptor{-1.0f, 1.0f};
-    Adaptor<ValueAdaptor<int>, &K::setParamInvert> m_aInvertAdaptorAdaptor;
+    Plain<int, &K::setParamInvert> m_aInvertAdaptorAdaptor;
     Adaptor<ValueAdaptor<int>, &PhaserBTAU::sendSync> m_aSyncAdaptorAdaptor;
     Adaptor<LinearValueConverter<float>, &PhaserBTAU::sendStrength> m_aColorStrengthAdaptorAdaptor{0.0f, 3.0f};
     KernelLampAdaptor<PhaserBTAudioData, &K::getLFOLamp> m_aLampAdaptorAdaptor;

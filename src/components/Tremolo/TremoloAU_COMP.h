@@ -4,6 +4,7 @@
 
 #include "src/components/Framework/DSPWrappingAU_COMP.h"
 #include "src/components/Framework/KernelAdaptor_COMP.h"
+#include "src/components/Framework/KernelSetterAdaptor_COMP.h"
 #include "src/components/Tremolo/TremoloAudioData_COMP.h"
 
 #include <string>
@@ -20,9 +21,9 @@ public:
 private:
     using K = QZ::DSP::VaneTremolo;
     template <auto Setter>
-    using FloatAdaptor = KernelAdaptor<ValueAdaptor<float>, TremoloAudioData, Setter>;
+    using FloatAdaptor = KernelSetterAdaptor<TremoloAudioData, float, Setter>;
     template <auto Setter>
-    using BoolAdaptor = KernelAdaptor<ValueAdaptor<bool>, TremoloAudioData, Setter>;
+    using BoolAdaptor = KernelSetterAdaptor<TremoloAudioData, bool, Setter>;
 
     FloatAdaptor<&K::setParamIntens> m_aIntensityAdaptorAdaptor;
     FloatAdaptor<&K::setParamRate> m_aRateAdaptorAdaptor;
