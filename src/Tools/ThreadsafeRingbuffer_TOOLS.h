@@ -36,7 +36,7 @@ public:
         , m_uRead(startPosition)
     {
         for (uint32_t i = 0; i < N; ++i)
-            m_aSlots[i].m_uSequence.store(startPosition + i, std::memory_order_relaxed);
+            m_aSlots[(startPosition + i) & kMask].m_uSequence.store(startPosition + i, std::memory_order_relaxed);
     }
     virtual ~ThreadsafeRingbuffer() = default;
     ThreadsafeRingbuffer(const ThreadsafeRingbuffer&) = delete;

@@ -520,14 +520,16 @@ void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
         countdown += n;
         end = 1.0f - static_cast<float>(-countdown) / length;
     }
-    if (frames <= 1 || data->m_ppOutputs == nullptr)
+    if (data->m_ppOutputs == nullptr)
         return;
     for (int c = 0; c < data->m_iNumOutputChannels; ++c) {
         float* out = data->m_ppOutputs[c];
         if (out == nullptr)
             continue;
         out += offset;
-        if (start == end) {
+        // A single frame takes the gain the fade has reached: left unscaled it
+        // would click in the middle of a fade.
+        if (start == end || frames == 1) {
             if (start != 1.0f) {
                 for (int i = 0; i < frames; ++i)
                     out[i] *= start;

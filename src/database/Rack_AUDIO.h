@@ -159,6 +159,8 @@ public:
     // Output frames left of the swap fade-out (positive) or fade-in
     // (negative); audio thread, or while no processing call runs.
     int32_t getSwapCountdown() const { return m_iSwapCountdown; }
+    // New lists wait for (or are in) the hand-over.
+    bool isSwapPending() const { return m_iSwapState.load(std::memory_order_acquire) != eSwapIdle; }
     // Compiles whose swap the compiling thread made itself.
     uint32_t getSelfSwapCount() const { return m_uSelfSwaps.load(std::memory_order_relaxed); }
 

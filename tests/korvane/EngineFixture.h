@@ -78,11 +78,17 @@ struct FakeModulation : DB::ModulationDatabase {
 // Saves S32 m_iState and loads it back.
 struct FakeRealTimeControl : DB::RealTimeControlDB {
     explicit FakeRealTimeControl(CallLog& log) : m_rLog(log), m_aAutomation(log), m_aModulation(log) {}
+    void onDatabaseSet() override { m_rLog.add("control announced"); }
     void init() override { m_rLog.add("control init"); }
     void deInit() override { m_rLog.add("control deInit"); }
-    void save(QZ::GP::Stream& stream) override { stream.writeS32(m_iState); }
+    void save(QZ::GP::Stream& stream) override
+    {
+        m_rLog.add("control save");
+        stream.writeS32(m_iState);
+    }
     void load(QZ::GP::Stream& stream) override
     {
+        m_rLog.add("control load");
         m_iState = stream.readS32();
         if (m_bThrowOnLoad)
             throw std::runtime_error("control state unreadable");
@@ -101,6 +107,8 @@ struct FakeRealTimeControl : DB::RealTimeControlDB {
 };
 
 struct FakeUIDatabase : DB::UIDatabaseBase {
+    explicit FakeUIDatabase(CallLog& log) : m_rLog(log) {}
+    void onDatabaseSet() override { m_rLog.add("ui announced"); }
     void disableRackComponent(unsigned long uiID) override { m_aDisabledUIIDs.push_back(uiID); }
     void onUndoAction() override { ++m_iUndoActions; }
     void onEditBufferModifiedChanged() override { ++m_iEditBufferNotices; }
@@ -116,6 +124,7 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
         folder = m_sChosenFolder;
         return !m_sChosenFolder.empty();
     }
+    CallLog& m_rLog;
     std::vector<unsigned long> m_aDisabledUIIDs;
     int m_iUndoActions = 0;
     int m_iEditBufferNotices = 0;
@@ -132,7 +141,11 @@ struct FakeStompdesk : QZ::VANE::COMP::Stompdesk2Interface {
     explicit FakeStompdesk(CallLog& log) : m_rLog(log) {}
     void init() override { m_rLog.add("stompdesk init"); }
     void deInit() override { m_rLog.add("stompdesk deInit"); }
-    void setEventReceiver(AUDIO::AudioClassLink* receiver) override { m_pReceiver = receiver; }
+    void setEventReceiver(AUDIO::AudioClassLink* receiver) override
+    {
+        m_rLog.add("stompdesk receiver");
+        m_pReceiver = receiver;
+    }
     void setSampleRate(float rate) override { m_fSampleRate = rate; }
     void onControlRate() override { m_rLog.add("stompdesk"); }
     CallLog& m_rLog;
@@ -196,14 +209,17 @@ struct TestComponentsDatabase : DB::ComponentsDatabase {
 // not started: compiles swap on their own thread unless a test starts it.
 class TestDatabase : public DB::Database {
 public:
-    explicit TestDatabase(std::vector<QZ::VANE::COMP::ComponentDescriptor*> descriptors = {})
+    // With initialise false the test drives init itself.
+    explicit TestDatabase(std::vector<QZ::VANE::COMP::ComponentDescriptor*> descriptors = {}, bool initialise = true)
         : m_aAudioClass(m_aLog)
         , m_aDescriptors(std::move(descriptors))
     {
         m_aAudioClass.m_pDatabase = this;
         setIInstrument(&m_aAudioClass);
-        init();
-        m_aLog.take();
+        if (initialise) {
+            init();
+            m_aLog.take();
+        }
     }
     ~TestDatabase() override
     {
@@ -223,16 +239,31 @@ public:
     void startAudio() { getSoundDatabase()->startAudio(); }
 
 protected:
-    DB::UIDatabaseBase* createUIDatabase() override { return m_pUI = new FakeUIDatabase(); }
-    DB::RealTimeControlDB* createRealTimeControlDB() override { return m_pControl = new FakeRealTimeControl(m_aLog); }
+    DB::UIDatabaseBase* createUIDatabase() override
+    {
+        m_aLog.add("create ui");
+        return m_pUI = new FakeUIDatabase(m_aLog);
+    }
+    DB::SoundDatabase* createSoundDatabase() override
+    {
+        m_aLog.add("create sound");
+        return DB::Database::createSoundDatabase();
+    }
+    DB::RealTimeControlDB* createRealTimeControlDB() override
+    {
+        m_aLog.add("create control");
+        return m_pControl = new FakeRealTimeControl(m_aLog);
+    }
     DB::ComponentsDatabase* createComponentsDatabase() override
     {
+        m_aLog.add("create registry");
         m_pRegistry = new TestComponentsDatabase();
         m_pRegistry->m_aToRegister = m_aDescriptors;
         return m_pRegistry;
     }
     QZ::VANE::COMP::Stompdesk2Interface* createStompdesk2Interface() override
     {
+        m_aLog.add("create stompdesk");
         return m_pStompdesk = new FakeStompdesk(m_aLog);
     }
 
@@ -258,20 +289,6 @@ inline void configureForRack(DB::Database& database, Component* component)
     component->init();
     component->getAudio()->registerParameters();
     component->getAudio()->registerModulators();
-}
-
-// A rack edit's chain change: under the structure-edit blocker, with the
-// component's notices around it; then the rack compiles.
-template <class Change>
-void changeChain(DB::Database& database, Change change)
-{
-    DB::Rack& rack = *database.getSoundDatabase()->getRack();
-    {
-        AUDIO::RackBlocker blocker;
-        rack.getAudioRack().block(blocker, QZ::VANE::eRackStructureEdit);
-        change(rack);
-    }
-    rack.onStructureChange(true);
 }
 
 // Inserts before `before` (at the append position when null); a new
