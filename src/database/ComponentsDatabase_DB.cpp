@@ -196,7 +196,7 @@ void ComponentsDatabase::onSafeDeletionTime()
 
 void ComponentsDatabase::deleteQueued()
 {
-    std::lock_guard<std::mutex> drain(m_aDrainLock);
+    std::lock_guard<std::recursive_mutex> drain(m_aDrainLock);
     COMP::Component* component = nullptr;
     while (m_aDeletionRing.tryPop(component))
         delete component;

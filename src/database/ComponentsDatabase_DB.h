@@ -115,7 +115,7 @@ private:
     std::mutex m_aOverflowLock;
     std::vector<COMP::Component*> m_aOverflow;
     // Consumers (compile thread, deInit) are serialised.
-    std::mutex m_aDrainLock;
+    std::recursive_mutex m_aDrainLock; // a destructor may lead to another drain
     bool m_bDescriptorsRegistered = false;
 };
 

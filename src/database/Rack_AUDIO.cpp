@@ -346,7 +346,10 @@ void Rack::takeOverFromAudio()
     int32_t expected = eSwapPending;
     if (m_iSwapState.compare_exchange_strong(expected, eSwapClaimed, std::memory_order_seq_cst)) {
         m_uSelfSwaps.fetch_add(1, std::memory_order_relaxed);
+#ifndef NDEBUG
+        // A plug-in writes no text into the host's output in a release build.
         QZ::GP::DebugTrace::outputString("\nswapped from compile thread");
+#endif
     }
     // A processing call that began before the claim still uses the lists.
     while (m_iAudioInUse.load(std::memory_order_seq_cst) != 0)
@@ -470,8 +473,7 @@ void Rack::doAudio(AudioSystemData* data)
     if (call.isSwapPending() && m_iSwapCountdown == 0) {
         silenceOutputs(data, offset, frames);
         m_iParkedSkipped += frames;
-        m_iSwapState.store(eSwapParked, std::memory_order_seq_cst);
-        m_aSwapEvent.signal();
+        park();
         return;
     }
 
@@ -486,11 +488,17 @@ void Rack::doAudio(AudioSystemData* data)
     applySwapFade(data, offset, frames);
     data->m_iSkipped = 0;
 
-    if (call.isSwapPending() && m_iSwapCountdown == 0) {
-        // Faded out: the lists are free for the compiling thread.
-        m_iSwapState.store(eSwapParked, std::memory_order_seq_cst);
+    if (call.isSwapPending() && m_iSwapCountdown == 0)
+        park();
+}
+
+void Rack::park()
+{
+    // Faded out: the lists are free for the compiling thread (unless it has
+    // claimed them meanwhile).
+    int32_t expected = eSwapPending;
+    if (m_iSwapState.compare_exchange_strong(expected, eSwapParked, std::memory_order_seq_cst))
         m_aSwapEvent.signal();
-    }
 }
 
 void Rack::silenceOutputs(AudioSystemData* data, int offset, int frames)

@@ -190,6 +190,8 @@ private:
     // stays away from them.
     void handOver(ComponentSet& leaving);
     void swapIntermediateAndActive();
+    // Audio thread: leaves the lists to the compiling thread after a fade-out.
+    void park();
     COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const;
     bool isAudioRunning() const;
     float getDatabaseSampleRate() const;

@@ -16,7 +16,7 @@ bool NotificationQueue::post(Delivery delivery, void* target, int32_t value)
 
 uint32_t NotificationQueue::deliver()
 {
-    std::lock_guard<std::mutex> lock(m_aConsumerLock);
+    std::lock_guard<std::recursive_mutex> lock(m_aConsumerLock);
     uint32_t delivered = 0;
     tNotification notification{};
     while (m_aRing.tryPop(notification)) {
@@ -28,7 +28,7 @@ uint32_t NotificationQueue::deliver()
 
 void NotificationQueue::discard()
 {
-    std::lock_guard<std::mutex> lock(m_aConsumerLock);
+    std::lock_guard<std::recursive_mutex> lock(m_aConsumerLock);
     tNotification notification{};
     while (m_aRing.tryPop(notification)) {
     }

@@ -74,7 +74,7 @@ private:
     };
 
     TOOLS::ThreadsafeRingbuffer<tNotification, kCapacity> m_aRing;
-    std::mutex m_aConsumerLock;
+    std::recursive_mutex m_aConsumerLock; // a delivery may lead to another drain
     std::atomic<uint32_t> m_uDropped{0};
 };
 
