@@ -92,17 +92,17 @@ void raisePeaks(std::atomic<float>& left, std::atomic<float>& right, float* cons
 
 } // namespace
 
-// Marks one processing call of the audio thread: while it lives, the
-// compiling thread does not take the lists over. It reads the hand-over state
-// once, after announcing itself.
+// Marks one processing call of the audio thread (the call count is odd
+// while it lives): a compiling thread that claims the lists waits for the
+// call in progress. It reads the hand-over state once, after counting itself.
 class Rack::AudioCall {
 public:
     explicit AudioCall(Rack& rack) : m_rRack(rack)
     {
-        m_rRack.m_iAudioInUse.store(1, std::memory_order_seq_cst);
+        m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
         m_iState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
     }
-    ~AudioCall() { m_rRack.m_iAudioInUse.store(0, std::memory_order_release); }
+    ~AudioCall() { m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release); }
     AudioCall(const AudioCall&) = delete;
     AudioCall& operator=(const AudioCall&) = delete;
 
@@ -254,14 +254,14 @@ void Rack::compile()
     DB::Database* database = m_pDatabase;
     if (database == nullptr)
         return;
-    if (DB::HostAutomationDB* automation = hostAutomationOf(database))
-        automation->clearHostAutomationConnections();
     ComponentSet leaving;
     for (const CallList* list : {&m_pActiveCallLists->m_aBufferList, &m_pActiveCallLists->m_aControllerRateList,
                                  &m_pActiveCallLists->m_aMidiList})
         mergeInCallList(leaving, *list);
+    buildIntermediate(); // a failure here changes nothing that runs
 
-    buildIntermediate();
+    if (DB::HostAutomationDB* automation = hostAutomationOf(database))
+        automation->clearHostAutomationConnections();
     takeOverFromAudio();
     std::exception_ptr failure;
     try {
@@ -344,16 +344,20 @@ void Rack::takeOverFromAudio()
         }
     }
     int32_t expected = eSwapPending;
-    if (m_iSwapState.compare_exchange_strong(expected, eSwapClaimed, std::memory_order_seq_cst)) {
-        m_uSelfSwaps.fetch_add(1, std::memory_order_relaxed);
+    if (!m_iSwapState.compare_exchange_strong(expected, eSwapClaimed, std::memory_order_seq_cst))
+        return; // parked: the audio thread has left the lists
+    m_uSelfSwaps.fetch_add(1, std::memory_order_relaxed);
 #ifndef NDEBUG
-        // A plug-in writes no text into the host's output in a release build.
-        QZ::GP::DebugTrace::outputString("\nswapped from compile thread");
+    // A plug-in writes no text into the host's output in a release build.
+    QZ::GP::DebugTrace::outputString("\nswapped from compile thread");
 #endif
+    // A processing call that began before the claim still uses the lists;
+    // later ones see the claim and stay away.
+    const uint32_t calls = m_uAudioCalls.load(std::memory_order_seq_cst);
+    if ((calls & 1u) != 0) {
+        while (m_uAudioCalls.load(std::memory_order_acquire) == calls)
+            QZ::GP::HThread::yieldCurrentThread();
     }
-    // A processing call that began before the claim still uses the lists.
-    while (m_iAudioInUse.load(std::memory_order_seq_cst) != 0)
-        QZ::GP::HThread::yieldCurrentThread();
 }
 
 void Rack::handOver(ComponentSet& leaving)

@@ -17,10 +17,11 @@
 //      components, exchanges the lists and releases the audio thread, which
 //      fades in with the new lists.
 //
-// The audio thread never waits for a lock: the hand-over is an atomic state
-// that the compiling thread claims only while no processing call uses the
-// lists, and the copies of the live state are made while the audio thread is
-// parked, so nothing reads state that the audio thread writes.
+// The audio thread never waits for a lock: the hand-over is an atomic state;
+// a compiling thread that claims the lists waits for the processing call in
+// progress (if any) to end, and the copies of the live state are made only
+// while the audio thread stays away from the lists, so nothing reads state
+// that the audio thread writes.
 //
 // The same object owns the background worker (the tape decks' file work),
 // the two-channel auxiliary bus that components share within one piece, the
@@ -229,8 +230,9 @@ private:
     std::unique_ptr<QZ::DSP::SampleRateConverter[]> m_pConverters; // up, down
     QZ::GP::HEvent m_aSwapEvent;
     std::atomic<int32_t> m_iSwapState{eSwapIdle};
-    // 1 while a processing call of the audio thread may use the lists.
-    std::atomic<int32_t> m_iAudioInUse{0};
+    // Processing calls of the audio thread, counted at their start and end:
+    // odd while one runs.
+    std::atomic<uint32_t> m_uAudioCalls{0};
     // Audio thread only, except while the compiling thread holds the lists.
     int32_t m_iSwapCountdown = 0;
     bool m_bFadeOutStarted = false;
