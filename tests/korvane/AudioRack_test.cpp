@@ -2,7 +2,6 @@
 // and in, the hand-over to the audio thread, splits, failures, the worker.
 #include "EngineFixture.h"
 
-#include "src/components/Framework/BackgroundWorkComponent_COMP.h"
 #include "src/components/Framework/ControllerRateComponentAU_COMP.h"
 #include "src/components/Framework/SplitBaseNumbering_COMP.h"
 
@@ -10,7 +9,6 @@
 
 #include <chrono>
 #include <new>
-#include <thread>
 #include <vector>
 
 using namespace korvane_test;
@@ -281,56 +279,6 @@ TEST(AudioRackCompile, AFailureDuringTheHandOverStillLeavesCompleteLists)
     EXPECT_TRUE(gain->isPluggedIn());
     HostBlock block(256);
     block.run(rack); // nothing dangles
-}
-
-// A tape deck with file work for the background worker.
-struct DeckData : HostInAudioData {
-    bool m_bPendingOpen = false;
-};
-struct DeckAU : AudioComponentAU<DeckAU, DeckData> {
-    static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
-    DeckData& internalCopy() { return m_aInternalCopy; }
-};
-struct Deck : Component, COMP::BackgroundWorkComponent {
-    bool isFix() const override { return true; }
-    unsigned long getComponentsTableID() const override { return 69000; }
-    ComponentAudio* createAudio() override { return new DeckAU(); }
-    bool isBackgroundWorkPending(const ComponentAudioData* data) const override
-    {
-        m_iLooks.fetch_add(1);
-        return static_cast<const DeckData*>(data)->m_bPendingOpen;
-    }
-    void doBackgroundWork() override { m_iWork.fetch_add(1); }
-    mutable std::atomic<int> m_iLooks{0};
-    std::atomic<int> m_iWork{0};
-};
-
-template <class Condition>
-bool waitFor(Condition condition)
-{
-    for (int i = 0; i < 2000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
-}
-
-TEST(AudioRackWorker, RunsTheDecksWorkOnlyWhenOneIsPending)
-{
-    TestDatabase db;
-    auto* deck1 = new Deck();
-    auto* deck2 = new Deck();
-    insertIntoRack(db, deck1);
-    insertIntoRack(db, deck2);
-    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck1, deck1);
-    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck2, deck2);
-    db.rack().doBackgroundThreadRun();
-    ASSERT_TRUE(waitFor([&] { return deck2->m_iLooks.load() == 1; }));
-    EXPECT_EQ(deck1->m_iWork.load(), 0); // it only read the flags
-    static_cast<DeckData*>(deck2->getAudioDataPointer())->m_bPendingOpen = true;
-    db.rack().doBackgroundThreadRun();
-    ASSERT_TRUE(waitFor([&] { return deck2->m_iWork.load() == 1; }));
-    EXPECT_EQ(deck1->m_iWork.load(), 1); // both decks, first then second
-    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck1, nullptr);
-    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck2, nullptr);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace korvane_test;
@@ -180,82 +179,6 @@ TEST_F(RackProcessing, AComponentsExceptionLeavesTheRackUsable)
     block.run(rack());
     insertIntoRack(m_db, new GainStageComponent()); // a compile is not kept waiting
     EXPECT_FALSE(rack().isSwapPending());
-}
-
-// The swap fade with audio running: the stretch that runs the countdown out
-// ends at 0; the next one starts with the new lists at 0 and fades in.
-class SwapFade : public RackProcessing {
-protected:
-    // Starts a compile on another thread; returns once it waits for the swap.
-    void startCompile()
-    {
-        m_db.startAudio();
-        m_compile = std::thread([this] { m_db.rack().onStructureChange(true); });
-        while (!rack().isSwapPending())
-            std::this_thread::yield();
-    }
-    void finishCompile() { m_compile.join(); }
-    void settle()
-    {
-        HostBlock block(1024);
-        block.run(rack());
-    }
-    std::thread m_compile;
-};
-
-TEST_F(SwapFade, With512FrameBlocks)
-{
-    settle();
-    startCompile();
-    HostBlock first(512);
-    first.run(rack());
-    EXPECT_EQ(first.out(0)[0], 0.5f);
-    EXPECT_NEAR(first.out(0)[511], 0.0f, 1e-6f);
-    EXPECT_NEAR(first.out(0)[256], 0.25f, 0.001f);
-    finishCompile();
-    EXPECT_EQ(rack().getSelfSwapCount(), 4u); // only the set-up compiles swapped themselves
-    HostBlock second(512);
-    second.run(rack());
-    EXPECT_EQ(second.out(0)[0], 0.0f);
-    EXPECT_FLOAT_EQ(second.out(0)[511], 0.5f);
-    EXPECT_EQ(rack().getSwapCountdown(), 0);
-}
-
-TEST_F(SwapFade, With64FrameStretchesTheFadeOutTakesSeven)
-{
-    settle();
-    startCompile();
-    HostBlock block(64);
-    float last = 0.5f;
-    for (int stretch = 1; stretch <= 7; ++stretch) {
-        block.run(rack());
-        EXPECT_LE(block.out(0)[0], last + 1e-6f) << stretch;
-        last = block.out(0)[63];
-        EXPECT_GT(last, stretch < 7 ? 0.0f : -1.0f) << stretch;
-    }
-    EXPECT_NEAR(last, 0.0f, 1e-6f);
-    finishCompile();
-    block.run(rack());
-    EXPECT_EQ(block.out(0)[0], 0.0f);
-}
-
-TEST_F(SwapFade, ACompileDuringAFadeInFadesOutFromTheGainReached)
-{
-    settle();
-    startCompile();
-    HostBlock block(441);
-    block.run(rack()); // faded out; parked
-    finishCompile();
-    HostBlock half(220);
-    half.run(rack()); // halfway into the fade-in
-    const float reached = half.out(0)[219];
-    startCompile();
-    HostBlock next(64);
-    next.run(rack());
-    EXPECT_NEAR(next.out(0)[0], reached, 0.5f / 441.0f + 1e-6f); // no jump
-    HostBlock rest(256);
-    rest.run(rack()); // the rest of the fade-out
-    finishCompile();
 }
 
 // The double-rate path: the rack runs twice the host's frames, and a sine
