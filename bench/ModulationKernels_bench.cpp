@@ -2,9 +2,9 @@
 // frames, a control tick before each), denormals flushed as on the audio
 // thread, at their most demanding settings, tempo-synced: the counter
 // ns_per_frame is the cost of one stereo frame. Then the six components in
-// series through the rack harness.
+// series through the compiled rack.
 #include "tests/dsp/ModulationRig.h"
-#include "tests/korvane/ComponentHarness.h"
+#include "tests/korvane/EngineFixture.h"
 
 #include "dsp/src/PhaserMXR_DSP.h"
 #include "dsp/src/VaneEnsemble_DSP.h"
@@ -110,35 +110,34 @@ BENCHMARK_TEMPLATE(BM_ModulationKernel, korvane_test::KernelRig<PhaserMXR>);
 BENCHMARK_TEMPLATE(BM_ModulationKernel, korvane_test::KernelRig<ViveziRerereda>);
 BENCHMARK_TEMPLATE(BM_ModulationKernel, korvane_test::FlangerRig);
 
-// The six components in series behind the host input, synced at 120 beats
-// per minute, in slices of one control period.
+// The six components in series between the host input and output, synced at
+// 120 beats per minute, in blocks of one control period through the compiled
+// rack.
 void BM_ModulationRackSeries(benchmark::State& state)
 {
     namespace COMP = QZ::VANE::COMP;
     AudioThreadMode mode;
-    korvane_test::FakeDatabase database;
-    database.m_fSampleRate.store(c_fModRate);
-    {
-        korvane_test::RackHarness rack(&database);
-        rack.insert(new korvane_test::HostInComponent());
-        COMP::Component* effects[] = {new COMP::Tremolo(),      new COMP::PhaserBT(),     new COMP::Ensemble(),
-                                      new COMP::OrangePhaser(), new COMP::ElectricLady(), new COMP::FlangerTC()};
-        const char* syncs[] = {"TempoSync", "Sync", "Tempo Sync", "Sync", "Sync", "Sync"};
-        for (int i = 0; i < 6; ++i) {
-            rack.insert(effects[i]);
-            effects[i]->getAudio()->findParameterByName(syncs[i])->setValue(true);
-        }
-        const std::vector<float> in = modSignal();
-        std::vector<float> l(c_iModBlock), r(c_iModBlock);
-        for (int i = 0; i < 40; ++i)
-            rack.process(in.data(), in.data(), l.data(), r.data(), c_iModBlock);
-        for (auto _ : state) {
-            rack.process(in.data(), in.data(), l.data(), r.data(), c_iModBlock);
-            benchmark::DoNotOptimize(l.data());
-        }
-        state.counters["ns_per_frame"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * c_iModBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    korvane_test::TestDatabase database;
+    database.setSampleRate(c_fModRate);
+    korvane_test::insertIntoRack(database, new korvane_test::HostInComponent());
+    korvane_test::insertIntoRack(database, new korvane_test::HostOutComponent());
+    COMP::Component* effects[] = {new COMP::Tremolo(),      new COMP::PhaserBT(),     new COMP::Ensemble(),
+                                  new COMP::OrangePhaser(), new COMP::ElectricLady(), new COMP::FlangerTC()};
+    const char* syncs[] = {"TempoSync", "Sync", "Tempo Sync", "Sync", "Sync", "Sync"};
+    for (int i = 0; i < 6; ++i) {
+        korvane_test::insertIntoRack(database, effects[i]);
+        effects[i]->getAudio()->findParameterByName(syncs[i])->setValue(true);
     }
+    korvane_test::HostBlock block(c_iModBlock);
+    block.in(0) = block.in(1) = modSignal();
+    for (int i = 0; i < 40; ++i)
+        block.run(database.audioRack());
+    for (auto _ : state) {
+        block.run(database.audioRack());
+        benchmark::DoNotOptimize(block.out(0).data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * c_iModBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ModulationRackSeries);
 

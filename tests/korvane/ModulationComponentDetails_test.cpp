@@ -1,7 +1,7 @@
 // What is particular to each modulation component: texts, the phaser's
 // stored colour strength, stepped values reaching the kernels, lamps that
 // ignore writes, the flanger's modes.
-#include "ComponentHarness.h"
+#include "EngineFixture.h"
 
 #include "src/components/Ensemble/EnsembleAU_COMP.h"
 #include "src/components/Ensemble/Ensemble_COMP.h"
@@ -33,10 +33,10 @@ class InRack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_rack = std::make_unique<RackHarness>(&m_db);
-        m_rack->insert(new HostInComponent());
+        insertIntoRack(m_db, new HostInComponent());
+        insertIntoRack(m_db, new HostOutComponent());
         m_component = new C();
-        m_rack->insert(m_component);
+        insertIntoRack(m_db, m_component);
     }
     ParameterBase* param(const char* name) const { return m_component->getAudio()->findParameterByName(name); }
     std::string text(const char* name, float x)
@@ -45,10 +45,12 @@ protected:
         param(name)->getValueToText()(x, t, m_component);
         return t;
     }
-    void run(int frames)
+    // Runs frames of constant input; returns the left output.
+    std::vector<float> run(int frames, float input = 0.25f)
     {
-        std::vector<float> in(frames, 0.25f), l(frames), r(frames);
-        m_rack->process(in.data(), in.data(), l.data(), r.data(), frames);
+        HostBlock block(frames, input, input);
+        block.run(m_db.audioRack());
+        return block.out(0);
     }
     template <class D>
     D* live() const
@@ -56,8 +58,7 @@ protected:
         return static_cast<D*>(m_component->getAudioDataPointer());
     }
 
-    FakeDatabase m_db;
-    std::unique_ptr<RackHarness> m_rack;
+    TestDatabase m_db;
     C* m_component = nullptr;
 };
 
@@ -256,9 +257,7 @@ TEST_F(FlangerDetails, ResumeEmptiesTheLineAndSettlesTheLfo)
     EXPECT_EQ(lamp, 0.0f);
     m_component->resume();
     // Silence in: the empty line gives (close to) silence out at once.
-    std::vector<float> in(256, 0.0f), l(256), r(256);
-    m_rack->process(in.data(), in.data(), l.data(), r.data(), 256);
-    for (float y : l)
+    for (float y : run(256, 0.0f))
         ASSERT_LT(std::fabs(y), 1e-6f);
 }
 

@@ -1,19 +1,21 @@
-// The six modulation components in the rack harness: identity and forms,
-// their parameters with flags, step counts and stamps, defaults and audio,
-// the on/off fade and bypass, an unchanged sample rate leaving the data
-// alone, presets saved, loaded and saved again, lamps, and rate texts that
-// follow the live sync switch.
-#include "ComponentHarness.h"
+// The six modulation components in the real rack: their registration rows,
+// identity and forms, their parameters with flags, step counts and stamps,
+// defaults and audio, the on/off fade and bypass, an unchanged sample rate
+// leaving the data alone, presets saved, loaded and saved again, lamps, and
+// rate texts that follow the live sync switch.
+#include "EngineFixture.h"
 
 #include "src/components/Ensemble/Ensemble_COMP.h"
 #include "src/components/FlangerTC/FlangerTC_COMP.h"
 #include "src/components/ElectricLady/ElectricLady_COMP.h"
+#include "src/components/Framework/ComponentDescriptor_COMP.h"
 #include "src/components/OrangePhaser/OrangePhaser_COMP.h"
 #include "src/components/PhaserBT/PhaserBT_COMP.h"
 #include "src/components/Tremolo/Tremolo_COMP.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -131,10 +133,10 @@ class ModulationComponent : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_rack = std::make_unique<RackHarness>(&m_db);
-        m_rack->insert(new HostInComponent());
+        insertIntoRack(m_db, new HostInComponent());
+        insertIntoRack(m_db, new HostOutComponent());
         m_component = new C();
-        m_rack->insert(m_component);
+        insertIntoRack(m_db, m_component);
     }
 
     ComponentAudio* audio() const { return m_component->getAudio(); }
@@ -143,13 +145,14 @@ protected:
     // Runs a 440 Hz sine through the rack; returns the left output.
     std::vector<float> play(int frames)
     {
-        m_in.resize(frames);
+        HostBlock block(frames);
         for (int i = 0; i < frames; ++i)
-            m_in[i] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(m_iTime + i) / c_fHarnessRate);
+            block.in(0)[i] = block.in(1)[i] =
+                0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(m_iTime + i) / c_fHarnessRate);
         m_iTime += frames;
-        std::vector<float> l(frames), r(frames);
-        m_rack->process(m_in.data(), m_in.data(), l.data(), r.data(), frames);
-        return l;
+        m_in = block.in(0);
+        block.run(m_db.audioRack());
+        return block.out(0);
     }
 
     std::string text(const char* name, float x, Component* component)
@@ -159,8 +162,7 @@ protected:
         return t;
     }
 
-    FakeDatabase m_db;
-    std::unique_ptr<RackHarness> m_rack;
+    TestDatabase m_db;
     C* m_component = nullptr;
     std::vector<float> m_in;
     int m_iTime = 0;
@@ -256,7 +258,7 @@ TYPED_TEST(ModulationComponent, PresetSavedLoadedAndSavedAgainIsIdentical)
     }
     const std::vector<uint8_t> first = saveToBytes([this](QZ::GP::Stream& s) { this->audio()->save(s); });
     auto* other = new TypeParam();
-    this->m_rack->insert(other);
+    insertIntoRack(this->m_db, other);
     loadFromBytes(first, [other](QZ::GP::Stream& s) { other->getAudio()->load(s); });
     const std::vector<uint8_t> second = saveToBytes([other](QZ::GP::Stream& s) { other->getAudio()->save(s); });
     EXPECT_EQ(first, second);
@@ -295,6 +297,44 @@ TYPED_TEST(ModulationComponent, RateTextFollowsTheLiveSyncSwitch)
         EXPECT_EQ(none, "unchanged");
     else
         EXPECT_EQ(none, free);
+}
+
+TEST(ModulationRegistry, TheSixRowsOfTheModCategory)
+{
+    QZ::VANE::DB::Database db;
+    db.init();
+    const QZ::VANE::DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
+    const struct { const char* name; unsigned long id; uint32_t icons[3]; uint32_t info; const char* file; } rows[] = {
+        {"Tremolo", 13000, {124, 125, 123}, 65, "Tremolo.cid"},
+        {"Ensemble", 29000, {127, 128, 126}, 154, "Ensemble.cid"},
+        {"Flanger", 28000, {219, 220, 218}, 171, "ChorusFlanger.cid"},
+        {"Phaser", 20000, {207, 208, 206}, 198, "Vozire Zariri.cid"},
+        {"Electric Lady", 74000, {448, 449, 446}, 450, "Electric Lady.cid"},
+        {"Vizoda Rive", 75000, {455, 456, 454}, 457, "Vizoda Rive.cid"},
+    };
+    std::vector<unsigned long> order;
+    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
+        if (descriptor->getCategory() == "Mod")
+            order.push_back(descriptor->getTableID());
+    }
+    size_t next = 0;
+    for (const auto& row : rows) {
+        ComponentDescriptor* descriptor = registry.getDescriptor(row.id);
+        ASSERT_NE(descriptor, nullptr) << row.name;
+        EXPECT_STREQ(descriptor->getName(), row.name);
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(descriptor->getIconForm(page), row.icons[page]) << row.name;
+        EXPECT_EQ(descriptor->getInfoForm(), row.info);
+        EXPECT_EQ(descriptor->getCategory(), "Mod");
+        EXPECT_STREQ(descriptor->getInfoFile(), row.file);
+        // The rows stand in table order among the category's types.
+        const auto at = std::find(order.begin() + static_cast<std::ptrdiff_t>(next), order.end(), row.id);
+        ASSERT_NE(at, order.end()) << row.name;
+        next = static_cast<size_t>(at - order.begin()) + 1;
+        Component* created = descriptor->create();
+        EXPECT_EQ(created->getComponentsTableID(), row.id);
+        delete created;
+    }
 }
 
 TEST(TremoloProbe, OnTheStackLeavesNoTrace)
