@@ -6,7 +6,9 @@
 // values the audio thread itself keeps changing (a reset on resume, a new
 // rate, the start of a learn run) is not done by the setter: it posts a
 // request bit, and the audio thread takes all posted bits at its next control
-// tick and does the work there, whole. Requests that undo each other (resume
+// tick (or at the start of its next block, whichever comes first) and does
+// the work there, whole. A resume that the rack makes at the start of a
+// fade-in therefore acts on the very block that fades in. Requests that undo each other (resume
 // and suspend, "set threshold" and "learn") cancel the other bit when posted,
 // so the latest one wins however the two threads interleave.
 //
@@ -63,6 +65,24 @@ public:
 
 private:
     uint32_t m_uBits = 0;
+};
+
+// A new sample rate and control period on their way to the audio thread:
+// the owner's thread stages both, posts the kernel's rate request, and the
+// audio thread rebuilds what depends on them when it takes the request.
+class StagedRate {
+public:
+    void stage(float sampleRate, int32_t controlPeriod)
+    {
+        storeRelaxed(m_fSampleRate, sampleRate);
+        storeRelaxed(m_iControlPeriod, controlPeriod);
+    }
+    float sampleRate() const { return loadRelaxed(m_fSampleRate); }
+    int32_t controlPeriod() const { return loadRelaxed(m_iControlPeriod); }
+
+private:
+    float m_fSampleRate = 0.0f;
+    int32_t m_iControlPeriod = 0;
 };
 
 } // namespace QZ::DSP

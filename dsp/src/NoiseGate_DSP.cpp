@@ -1,6 +1,8 @@
 #include "dsp/src/NoiseGate_DSP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/RampClock_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
 
 #include <cmath>
 
@@ -11,20 +13,6 @@ namespace {
 // The release adds this to the gain every sample, so it settles at
 // 1e-12 / (1 - release factor) and never becomes denormal.
 constexpr float c_fGateFloorStep = 1e-12f;
-
-// (int)(value + 0.5) without undefined behaviour, at least `least`.
-int32_t gateRoundedCount(double value, int32_t least)
-{
-    const double rounded = value + 0.5;
-    if (!(rounded >= least)) // also NaN
-        return least;
-    return rounded >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(rounded);
-}
-
-float gateFiniteInput(float x)
-{
-    return std::isfinite(x) ? x : 0.0f;
-}
 
 } // namespace
 
@@ -63,10 +51,8 @@ void NoiseGate::suspend()
 
 void NoiseGate::updateRateDependantValues()
 {
-    const float controlRate = m_iControlPeriod > 0 ? m_fSampleRate * (1.0f / static_cast<float>(m_iControlPeriod)) : 0.0f;
-    storeRelaxed(m_fControlRate, controlRate);
-    const double learnTicks = m_iControlPeriod > 0 ? m_fSampleRate * 0.5 / m_iControlPeriod : 0.0;
-    storeRelaxed(m_iLearnTicks, gateRoundedCount(learnTicks, 0));
+    // Half a second of learning; at least one tick, like every length.
+    storeRelaxed(m_iLearnTicks, RampClock::ticksFor(0.5, m_fSampleRate, m_iControlPeriod));
 }
 
 void NoiseGate::setParamThreshold(float x)
@@ -79,13 +65,13 @@ void NoiseGate::setParamThreshold(float x)
 void NoiseGate::setParamHold(float y)
 {
     const float seconds = ExpTable::getGainFromDB(49.542423f * y - 20.0f);
-    storeRelaxed(m_iHoldTicks, gateRoundedCount(static_cast<double>(seconds * loadRelaxed(m_fControlRate)), 1));
+    storeRelaxed(m_iHoldTicks, RampClock::ticksFor(seconds, m_fSampleRate, m_iControlPeriod));
 }
 
 void NoiseGate::setParamAttack(float a)
 {
     const float seconds = ExpTable::getGainFromDB(80.0f * a - 80.0f);
-    storeRelaxed(m_iAttackSamples, gateRoundedCount(static_cast<double>(seconds * m_fSampleRate), 1));
+    storeRelaxed(m_iAttackSamples, RampClock::ticksFor(seconds, m_fSampleRate, 1));
 }
 
 void NoiseGate::setParamRelease(float z)
@@ -215,22 +201,23 @@ void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, float& o
 
 void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
 {
-    tFrameState s = loadFrameState();
-    step(s, gateFiniteInput(inL), gateFiniteInput(inR), outL, outR);
-    storeFrameState(s);
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
 }
 
 void NoiseGate::processBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;
+    takeRequests();
     tFrameState s = loadFrameState();
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
     for (int i = 0; i < frames; ++i)
-        step(s, gateFiniteInput(inL[i]), gateFiniteInput(inR[i]), outL[i], outR[i]);
+        step(s, Sanitize::sample(inL[i]), Sanitize::sample(inR[i]), outL[i], outR[i]);
     storeFrameState(s);
 }
 

@@ -11,7 +11,7 @@
 // release factor) go over as single relaxed values; work on the running state
 // (a new threshold, the start of learning, resume, suspend, a new release
 // factor while releasing) is posted and done by the audio thread at its next
-// control tick (KernelRequests).
+// control tick or block (KernelRequests).
 #pragma once
 
 #include "dsp/src/EffectBase_DSP.h"
@@ -31,7 +31,7 @@ public:
     bool init() override;
     void resume() override;
     void suspend() override;
-    // Control rate and learn length from the sample rate and control period.
+    // Learn length from the sample rate and control period.
     void updateRateDependantValues() override;
 
     // Power threshold 10^(6x - 6): the gate opens at a per-channel level of
@@ -97,7 +97,6 @@ private:
     void step(tFrameState& s, float inL, float inR, float& outL, float& outR) const;
 
     KernelRequests m_aRequests;
-    float m_fControlRate = 0.0f;      // control ticks per second
     int32_t m_iHoldCountdown = 0;     // ticks until the release starts; negative: none pending
     int32_t m_iHoldTicks = -1;        // hold length in ticks; -1 until set
     int32_t m_iAttackSamples = 1;     // attack length in samples

@@ -1,6 +1,9 @@
 #include "dsp/src/NoiseReduction_DSP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/RampClock_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,19 +46,12 @@ float reductionExp2(float y)
     return power * (1.0f + f * (0.708f + 0.248f * f));
 }
 
-float reductionFiniteInput(float x)
-{
-    return std::isfinite(x) ? x : 0.0f;
-}
-
-// A per-sample first-order coefficient (2 pi f / fs), at most 1: above 1 the
-// stage would ring, above 2 it would grow without bound (sample rates below
-// 2 pi f).
+// A per-sample first-order coefficient omega / fs (omega = 2 pi f), at most
+// 1: above 1 the stage would ring, above 2 it would grow without bound
+// (sample rates below 2 pi f).
 float reductionCoefficient(float omega, float fs)
 {
-    if (!(fs > 0.0f))
-        return 0.0f;
-    return std::min(omega / fs, 1.0f);
+    return fs > 0.0f ? OnePole::coeff(omega / fs, 1.0f) : 0.0f;
 }
 
 } // namespace
@@ -86,9 +82,11 @@ void NoiseReduction::NoiseReduction_Core::processFrame()
 {
     // Detector: the first-order high-passed level (corner about 312 Hz)
     // relative to the threshold.
-    const float x = std::max(std::fabs(inL - detectorL), std::fabs(inR - detectorR)) * thresholdFactor;
-    detectorL += (inL - detectorL) * detectorCoefficient + c_fStateOffset;
-    detectorR += (inR - detectorR) * detectorCoefficient + c_fStateOffset;
+    const float highL = OnePole::highPass(detectorL, inL, detectorCoefficient);
+    const float highR = OnePole::highPass(detectorR, inR, detectorCoefficient);
+    detectorL += c_fStateOffset;
+    detectorR += c_fStateOffset;
+    const float x = std::max(std::fabs(highL), std::fabs(highR)) * thresholdFactor;
 
     // Adaptive release, about g x k^(0.1 + 9.9 lag): ten times slower than
     // the envelope without lag, up to ten times faster with it, growing
@@ -98,22 +96,22 @@ void NoiseReduction::NoiseReduction_Core::processFrame()
     float yL = inL;
     float yR = inR;
     if (filterOn > 0.0f) {
-        const float mid = (inL + inR) * 0.5f;
-        const float h1 = mid - hissStage[0];
-        const float h2 = h1 - hissStage[1];
-        const float h3 = h2 - hissStage[2];
-        hissStage[1] += h2 * hissCoefficient + c_fStateOffset;
-        hissStage[2] += h3 * hissCoefficient + c_fStateOffset;
-        hissStage[0] += h1 * hissCoefficient + c_fStateOffset;
+        // The mid signal through three first-order high-passes at 2 kHz.
+        float h = (inL + inR) * 0.5f;
+        for (float& stage : hissStage) {
+            h = OnePole::highPass(stage, h, hissCoefficient);
+            stage += c_fStateOffset;
+        }
+        const float h3 = h;
         // The hiss band's level against the hiss threshold, in units of 20 dB.
         const float u = 0.30103f * reductionLog2(std::fabs(h3)) - hissThreshold;
         const float envelopeNow = std::max(hissEnvelope * hissEnvelopeDecay, 2.0f + std::min(u, 0.0f));
         hissEnvelope = envelopeNow + c_fStateOffset;
         const float b = std::min((1000.0f + 9500.0f * envelopeNow) * cutoffFactor, 1.0f);
-        yR = hissLowPassR + (inR - hissLowPassR) * b;
-        yL = hissLowPassL + (inL - hissLowPassL) * b;
-        hissLowPassR = yR + c_fStateOffset;
-        hissLowPassL = yL + c_fStateOffset;
+        yR = OnePole::lowPass(hissLowPassR, inR, b);
+        yL = OnePole::lowPass(hissLowPassL, inL, b);
+        hissLowPassR += c_fStateOffset;
+        hissLowPassL += c_fStateOffset;
     }
 
     const float env = std::max(std::min(1.0f, x), envelope * releaseFactor);
@@ -159,9 +157,9 @@ bool NoiseReduction::init()
 
 void NoiseReduction::updateRateDependantValues()
 {
-    storeRelaxed(m_fRequestedRate, m_fSampleRate);
-    const double ticks = m_iControlPeriod > 0 ? m_fSampleRate * 0.5 / m_iControlPeriod + 0.5 : 0.0;
-    storeRelaxed(m_iLearnTicks, ticks >= 1.0 && ticks < 2147483647.0 ? static_cast<int32_t>(ticks) : 0);
+    m_aRate.stage(m_fSampleRate, m_iControlPeriod);
+    // Half a second of learning; at least one tick, like every length.
+    storeRelaxed(m_iLearnTicks, RampClock::ticksFor(0.5, m_fSampleRate, m_iControlPeriod));
     m_aRequests.post(kRate);
 }
 
@@ -228,7 +226,7 @@ void NoiseReduction::takeRequests()
         return;
     if (requests & kRate) {
         m_aCore = NoiseReduction_Core{};
-        m_aCore.fs = loadRelaxed(m_fRequestedRate);
+        m_aCore.fs = m_aRate.sampleRate();
         m_aCore.endInit();
         applyThresholds(m_aCore, loadRelaxed(m_fThreshold));
         m_aCore.releaseFactor = releaseFactorFor(loadRelaxed(m_fRelease), m_aCore.fs);
@@ -273,8 +271,8 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
 
 void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR)
 {
-    inL = reductionFiniteInput(inL);
-    inR = reductionFiniteInput(inR);
+    inL = Sanitize::sample(inL);
+    inR = Sanitize::sample(inR);
     if (learning)
         learnFrom(core, inL, inR);
     core.inL = inL;
@@ -286,14 +284,16 @@ void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, 
 
 void NoiseReduction::processSample(float inL, float inR, float& outL, float& outR)
 {
-    frame(m_aCore, m_bLearning, inL, inR, outL, outR);
-    storeRelaxed(m_fShownGain, m_aCore.gain);
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
 }
 
 void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;
+    takeRequests();
     // The state stays in a local copy over the block: the output buffers
     // cannot alias it, so the compiler keeps it in registers.
     NoiseReduction_Core core = m_aCore;

@@ -16,7 +16,7 @@
 // Threads: t, h and r go over as single relaxed values; everything derived
 // from them that the frame step reads, the start of learning and a new rate
 // (which clears the signal state) are posted and done by the audio thread at
-// its next control tick (KernelRequests).
+// its next control tick or block (KernelRequests).
 #pragma once
 
 #include "dsp/src/EffectBase_DSP.h"
@@ -114,7 +114,7 @@ private:
     float m_fRelease = 0.0f;          // r
     float m_fHissFilter = 0.0f;       // h
     float m_fRequestedRelease = 0.0f; // k for the newest release setting
-    float m_fRequestedRate = 0.0f;    // fs for the newest rate
+    StagedRate m_aRate;
     NoiseReduction_Core m_aCore{};
     float m_fShownGain = 0.0f;        // G of the last frame, for other threads
     bool m_bLearning = false;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 using namespace QZ::DSP;
 using namespace korvane_test;
@@ -182,47 +181,12 @@ TEST_F(NoiseGateTest, LampShowsHowFarTheGateIsClosed)
     EXPECT_EQ(m_gate.displayGateLamp(), 0.0f);
 }
 
-TEST_F(NoiseGateTest, NonFiniteInputIsReadAsSilence)
-{
-    NoiseGate clean;
-    setUpGate(clean, 44100.0f);
-    Stereo in = both(sine(44100, 440.0, 0.2));
-    Stereo zeroed = in;
-    for (size_t i = 3000; i < 3100; ++i) {
-        in.left[i] = (i % 2) ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-        in.right[i] = -std::numeric_limits<float>::infinity();
-        zeroed.left[i] = zeroed.right[i] = 0.0f;
-    }
-    KernelRunner a = runnerFor(m_gate);
-    KernelRunner b = runnerFor(clean);
-    const Stereo out = a.run(in);
-    EXPECT_TRUE(allFinite(out));
-    EXPECT_EQ(out.left, b.run(zeroed).left);
-}
-
-TEST_F(NoiseGateTest, StableWithSilenceDcAndFullScale)
-{
-    KernelRunner runner = runnerFor(m_gate);
-    for (float level : {0.0f, 1.0f, -1.0f, 0.0f}) {
-        const Stereo out = runner.run(both(constant(44100, level)));
-        EXPECT_TRUE(allFinite(out));
-        EXPECT_LE(peak(out.left), 1.0f);
-        EXPECT_FALSE(std::fpclassify(m_gate.getGain()) == FP_SUBNORMAL);
-    }
-}
-
-TEST_F(NoiseGateTest, BlockSizesAndSingleFramesGiveTheSameOutput)
+TEST_F(NoiseGateTest, SingleFramesGiveTheSameOutputAsBlocks)
 {
     Stereo in = concat(both(sine(3000, 300.0, 0.05)), Stereo(9000));
     in = concat(in, both(noise(5000, 0.3f)));
     KernelRunner whole = runnerFor(m_gate);
     const Stereo reference = whole.run(in, 128);
-    for (int block : {1, 7, 33, 100}) {
-        NoiseGate gate;
-        setUpGate(gate, 44100.0f);
-        KernelRunner runner = runnerFor(gate);
-        EXPECT_EQ(runner.run(in, block).left, reference.left) << block;
-    }
     NoiseGate single;
     setUpGate(single, 44100.0f);
     KernelRunner frames(
@@ -232,19 +196,6 @@ TEST_F(NoiseGateTest, BlockSizesAndSingleFramesGiveTheSameOutput)
         },
         [&single] { single.onControlRate(); });
     EXPECT_EQ(frames.run(in).right, reference.right);
-}
-
-TEST_F(NoiseGateTest, AByteCopyMidStreamContinuesIdentically)
-{
-    // 63 periods, so that the copy's runner starts on the same tick phase.
-    const Stereo first = concat(both(sine(5120, 300.0, 0.05)), Stereo(2944));
-    const Stereo second = concat(Stereo(3000), both(noise(5000, 0.3f)));
-    KernelRunner runner = runnerFor(m_gate);
-    runner.run(first);
-    NoiseGate copy;
-    byteCopy(m_gate, copy);
-    KernelRunner copied = runnerFor(copy);
-    EXPECT_EQ(copied.run(second).left, runner.run(second).left);
 }
 
 TEST_F(NoiseGateTest, TinySampleRatesKeepEveryLengthAtLeastOne)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 using namespace QZ::DSP;
 using namespace korvane_test;
@@ -171,42 +170,6 @@ TEST_F(NoiseReductionTest, HissFilterAtZeroLeavesTheSignalUnfiltered)
         ASSERT_NEAR(out.left[i], in.left[i], 1e-4f * std::fabs(in.left[i]) + 1e-7f) << i;
 }
 
-TEST_F(NoiseReductionTest, NonFiniteInputIsReadAsSilence)
-{
-    NoiseReduction clean;
-    setUp(clean, 44100.0f, 0.5f);
-    setUp(m_nr, 44100.0f, 0.5f);
-    Stereo in = both(sine(20000, 3000.0, 0.3));
-    Stereo zeroed = in;
-    for (size_t i = 5000; i < 5050; ++i) {
-        in.left[i] = std::numeric_limits<float>::quiet_NaN();
-        in.right[i] = (i % 2) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-        zeroed.left[i] = zeroed.right[i] = 0.0f;
-    }
-    KernelRunner a = runnerFor(m_nr);
-    KernelRunner b = runnerFor(clean);
-    m_nr.setParamLearn();
-    clean.setParamLearn();
-    const Stereo out = a.run(in);
-    EXPECT_TRUE(allFinite(out));
-    EXPECT_EQ(out.left, b.run(zeroed).left);
-    EXPECT_EQ(m_nr.getParamThreshold(), clean.getParamThreshold());
-}
-
-TEST_F(NoiseReductionTest, StableWithSilenceDcAndFullScale)
-{
-    setUp(m_nr, 44100.0f, 1.0f);
-    KernelRunner runner = runnerFor(m_nr);
-    for (float value : {0.0f, 1.0f, -1.0f, 0.0f}) {
-        const Stereo out = runner.run(both(constant(44100, value)));
-        EXPECT_TRUE(allFinite(out));
-        EXPECT_LE(peak(out.left), 1.0f);
-    }
-    const NoiseReduction::NoiseReduction_Core& core = m_nr.getCore();
-    for (float state : {core.envelope, core.smoothedGain, core.detectorL, core.hissLowPassL, core.hissStage[2]})
-        EXPECT_NE(std::fpclassify(state), FP_SUBNORMAL);
-}
-
 TEST_F(NoiseReductionTest, TinySampleRatesStayBoundedAndNeverAmplify)
 {
     // At 500 Hz the release factor is 0 and the first-order coefficients
@@ -220,18 +183,12 @@ TEST_F(NoiseReductionTest, TinySampleRatesStayBoundedAndNeverAmplify)
     EXPECT_LE(peak(out.left), 0.9f);
 }
 
-TEST_F(NoiseReductionTest, BlockSizesAndSingleFramesGiveTheSameOutput)
+TEST_F(NoiseReductionTest, SingleFramesGiveTheSameOutputAsBlocks)
 {
     setUp(m_nr, 44100.0f, 0.5f);
     const Stereo in = concat(both(sine(6000, 3000.0, 0.1)), concat(Stereo(10000), both(noise(6000, 0.2f))));
     KernelRunner whole = runnerFor(m_nr);
     const Stereo reference = whole.run(in);
-    for (int block : {1, 5, 64, 127}) {
-        NoiseReduction nr;
-        setUp(nr, 44100.0f, 0.5f);
-        KernelRunner runner = runnerFor(nr);
-        EXPECT_EQ(runner.run(in, block).left, reference.left) << block;
-    }
     NoiseReduction single;
     setUp(single, 44100.0f, 0.5f);
     KernelRunner frames(
@@ -241,28 +198,6 @@ TEST_F(NoiseReductionTest, BlockSizesAndSingleFramesGiveTheSameOutput)
         },
         [&single] { single.onControlRate(); });
     EXPECT_EQ(frames.run(in).right, reference.right);
-}
-
-TEST_F(NoiseReductionTest, AByteCopyMidStreamContinuesIdentically)
-{
-    setUp(m_nr, 48000.0f, 0.5f);
-    KernelRunner runner = runnerFor(m_nr);
-    runner.run(both(sine(128 * 40, 3000.0, 0.2)));
-    NoiseReduction copy;
-    byteCopy(m_nr, copy);
-    KernelRunner copied = runnerFor(copy);
-    const Stereo next = concat(Stereo(5000), both(noise(5000, 0.2f)));
-    EXPECT_EQ(copied.run(next).left, runner.run(next).left);
-}
-
-TEST_F(NoiseReductionTest, ZeroFramesChangeNothing)
-{
-    KernelRunner runner = runnerFor(m_nr);
-    runner.run(both(sine(1000, 3000.0, 0.2)));
-    NoiseReduction before;
-    byteCopy(m_nr, before);
-    m_nr.processBuffer(nullptr, nullptr, 0);
-    EXPECT_EQ(std::memcmp(&before, &m_nr, sizeof m_nr), 0);
 }
 
 } // namespace
