@@ -1,0 +1,21 @@
+// The adaptor of a switch that starts a kernel activity (such as learning):
+// switching it on starts it, switching it off does nothing, and reading it
+// tells whether the activity runs, so the switch pops out when it ends.
+#pragma once
+
+#include "src/components/Framework/ValueAdaptor_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+template <class D, void (D::Kernel::*Start)(), bool (D::Kernel::*Running)() const>
+class KernelSwitchAdaptor : public ValueAdaptor<bool> {
+public:
+    void onValueChanged(ComponentAudioData* data, const bool& on) override
+    {
+        if (on)
+            (static_cast<D*>(data)->m_aKernel.*Start)();
+    }
+    bool getRealValue(ComponentAudioData* data) override { return (static_cast<const D*>(data)->m_aKernel.*Running)(); }
+};
+
+} // namespace QZ::VANE::COMP
