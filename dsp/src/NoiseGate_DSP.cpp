@@ -40,13 +40,14 @@ bool NoiseGate::init()
 void NoiseGate::resume()
 {
     m_aRequests.post(kResume, kSuspend);
-    EffectBase::resume();
+    // The base's flag, stored atomically: the lamp reads it on other threads.
+    storeRelaxed(m_bSuspended, false);
 }
 
 void NoiseGate::suspend()
 {
     m_aRequests.post(kSuspend, kResume);
-    EffectBase::suspend();
+    storeRelaxed(m_bSuspended, true);
 }
 
 void NoiseGate::updateRateDependantValues()
@@ -101,7 +102,7 @@ bool NoiseGate::isLearning() const
 
 float NoiseGate::displayGateLamp() const
 {
-    if (isSuspended())
+    if (loadRelaxed(m_bSuspended))
         return 0.0f;
     const float gain = loadRelaxed(m_fGain);
     return gain >= 1.0f ? 0.0f : 1.0f - gain;

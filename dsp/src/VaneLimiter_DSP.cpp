@@ -34,7 +34,13 @@ bool VaneLimiter::init()
 void VaneLimiter::resume()
 {
     m_aRequests.post(kResume);
-    EffectBase::resume();
+    // The base's flag, stored atomically: the lamp reads it on other threads.
+    storeRelaxed(m_bSuspended, false);
+}
+
+void VaneLimiter::suspend()
+{
+    storeRelaxed(m_bSuspended, true);
 }
 
 void VaneLimiter::updateRateDependantValues()
@@ -70,7 +76,7 @@ void VaneLimiter::setParamRelease(float x)
 
 float VaneLimiter::displayLimitingLamp() const
 {
-    return !isSuspended() && loadRelaxed(m_fLimitingGain) < 1.0f ? 1.0f : 0.0f;
+    return !loadRelaxed(m_bSuspended) && loadRelaxed(m_fLimitingGain) < 1.0f ? 1.0f : 0.0f;
 }
 
 void VaneLimiter::takeRequests()

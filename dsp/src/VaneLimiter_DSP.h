@@ -29,6 +29,8 @@ public:
     bool init() override;
     // Ends any limiting and sets the current volume to 1 (the target stays).
     void resume() override;
+    // Only darkens the lamp.
+    void suspend() override;
     // Default hold of 2 s and the 20 ms volume ramp for the new rate.
     void updateRateDependantValues() override;
 

@@ -1,0 +1,113 @@
+// The six "Vol" components while another thread turns their knobs, presses
+// learn, switches them on and off and polls their read-outs: the audio stays
+// finite and bounded, and once the writes stop the components settle on the
+// last values written.
+#include "DynamicsRack.h"
+
+#include "src/components/CompPedal/CompPedal_COMP.h"
+#include "src/components/Limiter/Limiter_COMP.h"
+#include "src/components/NoiseGate/NoiseGate_COMP.h"
+#include "src/components/NoiseReduction/NoiseReduction_COMP.h"
+#include "src/components/TubeCompressor/TubeCompressor_COMP.h"
+#include "src/components/VolumePedal/VolumePedal_COMP.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace korvane_test;
+using namespace QZ::VANE::COMP;
+
+namespace {
+
+using Insert = std::function<Component*(RackHarness&)>;
+
+template <class T>
+Insert inserterFor()
+{
+    return [](RackHarness& rack) -> Component* { return insertComponent<T>(rack); };
+}
+
+// What a panel and host automation do at once: write every setting, press
+// learn, switch on and off, poll every parameter.
+void turnKnobs(Component* c, int round)
+{
+    for (const auto& [name, p] : c->getAudio()->getParameterCollection()) {
+        if (name == "On/Off") {
+            if (round % 40 == 10)
+                p->setValue(false);
+            if (round % 40 == 25)
+                p->setValue(true);
+        } else if (name == "Learn") {
+            if (round % 30 == 0)
+                p->setValue(true);
+        } else if (p->isFloat()) {
+            p->setValue(static_cast<float>((round * 7 + name.size() * 13) % 100) / 100.0f);
+        }
+        p->updateInternalValue();
+    }
+}
+
+TEST(VolComponentsThreads, KnobsTurnedWhileTheRackPlays)
+{
+    for (const Insert& insert : {inserterFor<VolumePedal>(), inserterFor<Limiter>(), inserterFor<NoiseGate>(),
+                                 inserterFor<NoiseReduction>(), inserterFor<CompPedal>(), inserterFor<TubeCompressor>()}) {
+        FakeDatabase db;
+        RackHarness rack(&db);
+        rack.insert(new HostInComponent());
+        Component* c = insert(rack);
+        SCOPED_TRACE(c->getComponentsTableID());
+
+        std::vector<float> in(128);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.8f * static_cast<float>(std::sin(0.3 * static_cast<double>(i)));
+        std::atomic<bool> stop{false};
+        std::atomic<bool> broken{false};
+        std::atomic<int> slices{0};
+        std::thread audio([&] {
+            std::vector<float> outL(128), outR(128);
+            while (!stop.load()) {
+                rack.process(in.data(), in.data(), outL.data(), outR.data(), 128);
+                for (float v : outL) {
+                    // +30 dB of the volume pedal and +48 dB of the tube
+                    // compressor's output are the largest gains.
+                    if (!(std::fabs(v) < 1000.0f))
+                        broken = true;
+                }
+                slices.fetch_add(1);
+            }
+        });
+        for (int round = 0; round < 120; ++round) {
+            turnKnobs(c, round);
+            std::this_thread::yield();
+        }
+        // The last values: every setting at 0.3, switched on.
+        for (const auto& [name, p] : c->getAudio()->getParameterCollection()) {
+            if (p->isFloat() && p->hasFlag(ParameterBase::kSaved))
+                p->setValue(0.3f);
+        }
+        c->getAudio()->findParameterByName("On/Off")->setValue(true);
+        const int seen = slices.load();
+        while (slices.load() < seen + 50)
+            std::this_thread::yield();
+        stop = true;
+        audio.join();
+
+        EXPECT_FALSE(broken.load());
+        EXPECT_FALSE(c->isSuspended());
+        // (A threshold written while a learn run is still going is ignored.)
+        for (const auto& [name, p] : c->getAudio()->getParameterCollection()) {
+            if (p->isFloat() && p->hasFlag(ParameterBase::kSaved) && name != "Threshold") {
+                float v = 0.0f;
+                p->getValue(v);
+                EXPECT_FLOAT_EQ(v, 0.3f) << name;
+            }
+        }
+    }
+}
+
+} // namespace
