@@ -13,10 +13,7 @@ namespace {
 
 void setUpPedal(CompressorPedal& p, float volume, float sustain, float threshold, float attack, float release)
 {
-    p.init();
-    p.m_fSampleRate = 44100.0f;
-    p.m_iControlPeriod = 128;
-    p.updateRateDependantValues();
+    startKernel(p, 44100.0f);
     p.setParamVolume(volume);
     p.setParamSustain(sustain);
     p.setParamThreshold(threshold);

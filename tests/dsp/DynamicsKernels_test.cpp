@@ -21,15 +21,6 @@ using namespace korvane_test;
 
 namespace {
 
-template <class K>
-void startKernel(K& kernel, float fs, int period)
-{
-    kernel.init();
-    kernel.m_fSampleRate = fs;
-    kernel.m_iControlPeriod = period;
-    kernel.updateRateDependantValues();
-}
-
 // Each kernel with settings that make it work hard: gating, limiting or
 // compressing most of the time, with ramps running.
 struct GateCase {

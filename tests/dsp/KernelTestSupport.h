@@ -99,6 +99,28 @@ KernelRunner runnerFor(K& kernel, int period = 128)
                         [&kernel] { kernel.onControlRate(); }, period);
 }
 
+// The same, one frame at a time through processSample.
+template <class K>
+KernelRunner sampleRunnerFor(K& kernel, int period = 128)
+{
+    return KernelRunner(
+        [&kernel](const float* const* in, float** out, int n) {
+            for (int f = 0; f < n; ++f)
+                kernel.processSample(in[0][f], in[1][f], out[0][f], out[1][f]);
+        },
+        [&kernel] { kernel.onControlRate(); }, period);
+}
+
+// What an owner does before the settings: init, then rate and period.
+template <class K>
+void startKernel(K& kernel, float fs, int period = 128)
+{
+    kernel.init();
+    kernel.m_fSampleRate = fs;
+    kernel.m_iControlPeriod = period;
+    kernel.updateRateDependantValues();
+}
+
 // A kernel copied byte for byte, as the rack copies audio data.
 template <class K>
 void byteCopy(const K& from, K& to)

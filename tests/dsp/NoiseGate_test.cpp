@@ -17,10 +17,7 @@ protected:
 
     static void setUpGate(NoiseGate& gate, float fs)
     {
-        gate.init();
-        gate.m_fSampleRate = fs;
-        gate.m_iControlPeriod = 128;
-        gate.updateRateDependantValues();
+        startKernel(gate, fs);
         gate.setParamThreshold(0.5f); // P = 0.001
         gate.setParamHold(0.0f);      // 0.1 s
         gate.setParamAttack(0.0f);    // 0.1 ms
@@ -189,12 +186,7 @@ TEST_F(NoiseGateTest, SingleFramesGiveTheSameOutputAsBlocks)
     const Stereo reference = whole.run(in, 128);
     NoiseGate single;
     setUpGate(single, 44100.0f);
-    KernelRunner frames(
-        [&single](const float* const* i, float** o, int n) {
-            for (int f = 0; f < n; ++f)
-                single.processSample(i[0][f], i[1][f], o[0][f], o[1][f]);
-        },
-        [&single] { single.onControlRate(); });
+    KernelRunner frames = sampleRunnerFor(single);
     EXPECT_EQ(frames.run(in).right, reference.right);
 }
 

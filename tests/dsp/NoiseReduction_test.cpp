@@ -18,10 +18,7 @@ protected:
     // Threshold 0.5 (-35 dB), release 0.5 (800 ms), hiss filter h.
     static void setUp(NoiseReduction& nr, float fs, float hiss)
     {
-        nr.init();
-        nr.m_fSampleRate = fs;
-        nr.m_iControlPeriod = 128;
-        nr.updateRateDependantValues();
+        startKernel(nr, fs);
         nr.setParamThreshold(0.5f);
         nr.setParamRelease(0.5f);
         nr.setParamHissFilter(hiss);
@@ -191,12 +188,7 @@ TEST_F(NoiseReductionTest, SingleFramesGiveTheSameOutputAsBlocks)
     const Stereo reference = whole.run(in);
     NoiseReduction single;
     setUp(single, 44100.0f, 0.5f);
-    KernelRunner frames(
-        [&single](const float* const* i, float** o, int n) {
-            for (int f = 0; f < n; ++f)
-                single.processSample(i[0][f], i[1][f], o[0][f], o[1][f]);
-        },
-        [&single] { single.onControlRate(); });
+    KernelRunner frames = sampleRunnerFor(single);
     EXPECT_EQ(frames.run(in).right, reference.right);
 }
 

@@ -13,10 +13,7 @@ namespace {
 
 void setUpVolume(SmoothVolume& v, float fs, int period = 128)
 {
-    v.init();
-    v.m_fSampleRate = fs;
-    v.m_iControlPeriod = period;
-    v.updateRateDependantValues();
+    startKernel(v, fs, period);
     for (auto setter : {&SmoothVolume::setParamPedal, &SmoothVolume::setParamVolume, &SmoothVolume::setParamMin,
                         &SmoothVolume::setParamMid})
         (v.*setter)(0.5f);

@@ -27,10 +27,7 @@ struct TubeSettings {
 
 void setUpTube(TubeCompressor& t, const TubeSettings& s, float fs = 44100.0f)
 {
-    t.init();
-    t.m_fSampleRate = fs;
-    t.m_iControlPeriod = 128;
-    t.updateRateDependantValues();
+    startKernel(t, fs);
     t.setDrive(s.drive);
     t.setInputGain(s.input);
     t.setOutputGain(s.output);

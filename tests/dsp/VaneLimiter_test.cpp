@@ -20,10 +20,7 @@ protected:
     // Limit 0 dB, volume 0 dB, hold 0.1 s, release 0.1 s.
     static void setUpLimiter(VaneLimiter& l, float fs)
     {
-        l.init();
-        l.m_fSampleRate = fs;
-        l.m_iControlPeriod = 128;
-        l.updateRateDependantValues();
+        startKernel(l, fs);
         l.setParamLimit(0.5f);
         l.setParamVolume(0.5f);
         l.setParamHold(0.0f);

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,6 @@ using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
 namespace {
-
-using Insert = std::function<Component*(RackHarness&)>;
-
-template <class T>
-Insert inserter()
-{
-    return [](RackHarness& rack) -> Component* { return insertComponent<T>(rack); };
-}
 
 struct ParamSpec {
     const char* name;

@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -23,14 +22,6 @@ using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
 namespace {
-
-using Insert = std::function<Component*(RackHarness&)>;
-
-template <class T>
-Insert inserterFor()
-{
-    return [](RackHarness& rack) -> Component* { return insertComponent<T>(rack); };
-}
 
 // What a panel and host automation do at once: write every setting, press
 // learn, switch on and off, poll every parameter.
@@ -54,8 +45,8 @@ void turnKnobs(Component* c, int round)
 
 TEST(VolComponentsThreads, KnobsTurnedWhileTheRackPlays)
 {
-    for (const Insert& insert : {inserterFor<VolumePedal>(), inserterFor<Limiter>(), inserterFor<NoiseGate>(),
-                                 inserterFor<NoiseReduction>(), inserterFor<CompPedal>(), inserterFor<TubeCompressor>()}) {
+    for (const Insert& insert : {inserter<VolumePedal>(), inserter<Limiter>(), inserter<NoiseGate>(),
+                                 inserter<NoiseReduction>(), inserter<CompPedal>(), inserter<TubeCompressor>()}) {
         FakeDatabase db;
         RackHarness rack(&db);
         rack.insert(new HostInComponent());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,14 @@ T* insertComponent(RackHarness& rack)
     T* component = static_cast<T*>(descriptor.create());
     rack.insert(component);
     return component;
+}
+
+using Insert = std::function<Component*(RackHarness&)>;
+
+template <class T>
+Insert inserter()
+{
+    return [](RackHarness& rack) -> Component* { return insertComponent<T>(rack); };
 }
 
 struct StereoRun {
