@@ -20,6 +20,7 @@ constexpr float c_fPedalFloor = 1e-12f;
 bool CompressorPedal::init()
 {
     m_aRequests.clear();
+    m_aRate.clear();
     m_fSustain = m_fVolume = m_fThreshold = 0.0f;
     m_fAttack = m_fRelease = 0.0f;
     m_aRamp.clear();
@@ -35,8 +36,7 @@ void CompressorPedal::resume()
 void CompressorPedal::updateRateDependantValues()
 {
     storeRelaxed(m_fAngularFactor, m_fSampleRate > 0.0f ? OnePole::c_fTwoPi / m_fSampleRate : 0.0f);
-    m_aRate.stage(m_fSampleRate, m_iControlPeriod);
-    m_aRequests.post(kRate);
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
 }
 
 void CompressorPedal::setParamVolume(float x)
@@ -77,8 +77,9 @@ void CompressorPedal::setAmp()
 void CompressorPedal::takeRequests()
 {
     const uint32_t requests = m_aRequests.take();
-    if (requests & kRate)
-        m_aRamp.setDuration(0.02, m_aRate.sampleRate(), m_aRate.controlPeriod());
+    KernelRate rate;
+    if (m_aRate.isPosted() && m_aRate.take(rate))
+        m_aRamp.setDuration(0.02, rate.sampleRate, rate.controlPeriod);
     if (requests & kAmp) {
         const float sustain = loadRelaxed(m_fSustain);
         const float detector = sustain * loadRelaxed(m_fThreshold);

@@ -13,6 +13,7 @@
 
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 
 namespace QZ::DSP {
@@ -48,12 +49,12 @@ public:
     void onControlRate();
 
 private:
-    enum : uint32_t { kResume = 1, kRate = 2, kAmp = 4 };
+    enum : uint32_t { kResume = 1, kAmp = 2 };
 
     void takeRequests();
 
     KernelRequests m_aRequests;
-    StagedRate m_aRate;
+    StagedValue<KernelRate> m_aRate;
     float m_fAngularFactor = 0.0f; // 6.283 / sample rate
     float m_fSustain = 0.0f;
     float m_fVolume = 0.0f;

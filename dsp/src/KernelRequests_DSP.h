@@ -5,7 +5,8 @@
 // that the audio thread reads with loadRelaxed. Work that changes several
 // values the audio thread itself keeps changing (a reset on resume, a new
 // rate, the start of a learn run) is not done by the setter: it posts a
-// request bit, and the audio thread takes all posted bits at its next control
+// request bit (a new rate goes as a StagedValue<KernelRate>), and the audio
+// thread takes all posted bits at its next control
 // tick (or at the start of its next block, whichever comes first) and does
 // the work there, whole. A resume that the rack makes at the start of a
 // fade-in therefore acts on the very block that fades in. Requests that undo each other (resume
@@ -67,22 +68,12 @@ private:
     uint32_t m_uBits = 0;
 };
 
-// A new sample rate and control period on their way to the audio thread:
-// the owner's thread stages both, posts the kernel's rate request, and the
-// audio thread rebuilds what depends on them when it takes the request.
-class StagedRate {
-public:
-    void stage(float sampleRate, int32_t controlPeriod)
-    {
-        storeRelaxed(m_fSampleRate, sampleRate);
-        storeRelaxed(m_iControlPeriod, controlPeriod);
-    }
-    float sampleRate() const { return loadRelaxed(m_fSampleRate); }
-    int32_t controlPeriod() const { return loadRelaxed(m_iControlPeriod); }
-
-private:
-    float m_fSampleRate = 0.0f;
-    int32_t m_iControlPeriod = 0;
+// A new sample rate with its control period, as updateRateDependantValues
+// hands it to the audio thread through a StagedValue<KernelRate>; the audio
+// thread rebuilds what depends on them when it takes it.
+struct KernelRate {
+    float sampleRate = 0.0f;
+    int32_t controlPeriod = 0;
 };
 
 } // namespace QZ::DSP

@@ -141,6 +141,7 @@ void NoiseReduction::NoiseReduction_Core::processFrame()
 bool NoiseReduction::init()
 {
     m_aRequests.clear();
+    m_aRate.clear();
     m_fThreshold = 0.0f;
     m_fRelease = 0.0f;
     m_fHissFilter = 0.0f;
@@ -157,10 +158,9 @@ bool NoiseReduction::init()
 
 void NoiseReduction::updateRateDependantValues()
 {
-    m_aRate.stage(m_fSampleRate, m_iControlPeriod);
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
     // Half a second of learning; at least one tick, like every length.
     storeRelaxed(m_iLearnTicks, RampClock::ticksFor(0.5, m_fSampleRate, m_iControlPeriod));
-    m_aRequests.post(kRate);
 }
 
 float NoiseReduction::releaseFactorFor(float x, float fs)
@@ -221,17 +221,16 @@ void NoiseReduction::applyThresholds(NoiseReduction_Core& core, float t)
 
 void NoiseReduction::takeRequests()
 {
-    const uint32_t requests = m_aRequests.take();
-    if (requests == 0)
-        return;
-    if (requests & kRate) {
+    KernelRate rate;
+    if (m_aRate.isPosted() && m_aRate.take(rate)) {
         m_aCore = NoiseReduction_Core{};
-        m_aCore.fs = m_aRate.sampleRate();
+        m_aCore.fs = rate.sampleRate;
         m_aCore.endInit();
         applyThresholds(m_aCore, loadRelaxed(m_fThreshold));
         m_aCore.releaseFactor = releaseFactorFor(loadRelaxed(m_fRelease), m_aCore.fs);
         storeRelaxed(m_fShownGain, 0.0f);
     }
+    const uint32_t requests = m_aRequests.take();
     if (requests & kThresholds)
         applyThresholds(m_aCore, loadRelaxed(m_fThreshold));
     if (requests & kRelease)

@@ -21,6 +21,7 @@
 
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
 
 #include <cstdint>
 
@@ -95,10 +96,9 @@ public:
 
 private:
     enum : uint32_t {
-        kRate = 1,
-        kThresholds = 2,
-        kRelease = 4,
-        kLearn = 8,
+        kThresholds = 1,
+        kRelease = 2,
+        kLearn = 4,
     };
 
     void takeRequests();
@@ -114,7 +114,7 @@ private:
     float m_fRelease = 0.0f;          // r
     float m_fHissFilter = 0.0f;       // h
     float m_fRequestedRelease = 0.0f; // k for the newest release setting
-    StagedRate m_aRate;
+    StagedValue<KernelRate> m_aRate;
     NoiseReduction_Core m_aCore{};
     float m_fShownGain = 0.0f;        // G of the last frame, for other threads
     bool m_bLearning = false;

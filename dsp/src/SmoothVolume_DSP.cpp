@@ -9,6 +9,7 @@ bool SmoothVolume::init()
 {
     m_aRamp.clear();
     m_aRequests.clear();
+    m_aRate.clear();
     return EffectBase::init();
 }
 
@@ -20,8 +21,7 @@ void SmoothVolume::resume()
 
 void SmoothVolume::updateRateDependantValues()
 {
-    m_aRate.stage(m_fSampleRate, m_iControlPeriod);
-    m_aRequests.post(kRate);
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
 }
 
 void SmoothVolume::setParamPedal(float x)
@@ -71,8 +71,9 @@ float SmoothVolume::gainForLevel(float dB)
 void SmoothVolume::takeRequests()
 {
     const uint32_t requests = m_aRequests.take();
-    if (requests & kRate) // 0.020000001: the 20 ms of the volume pedal's own rule
-        m_aRamp.setDuration(0.020000001, m_aRate.sampleRate(), m_aRate.controlPeriod());
+    KernelRate rate; // 0.020000001: the 20 ms of the volume pedal's own rule
+    if (m_aRate.isPosted() && m_aRate.take(rate))
+        m_aRamp.setDuration(0.020000001, rate.sampleRate, rate.controlPeriod);
     if (requests & kAmp) {
         const float gain = gainForLevel(getLevelDB());
         m_aRamp.setTargetOnly(0, gain);

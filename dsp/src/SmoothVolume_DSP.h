@@ -13,6 +13,7 @@
 
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 
 namespace QZ::DSP {
@@ -46,7 +47,7 @@ public:
     const ParamRamp4& getRamp() const { return m_aRamp; }
 
 private:
-    enum : uint32_t { kResume = 1, kRate = 2, kAmp = 4 };
+    enum : uint32_t { kResume = 1, kAmp = 2 };
 
     void takeRequests();
 
@@ -57,7 +58,7 @@ private:
     // Lanes 0 and 1: the gain of the left and right channel; 2 and 3 stay 0.
     ParamRamp4 m_aRamp;
     KernelRequests m_aRequests;
-    StagedRate m_aRate;
+    StagedValue<KernelRate> m_aRate;
 };
 
 } // namespace QZ::DSP

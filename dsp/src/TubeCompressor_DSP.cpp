@@ -21,6 +21,7 @@ constexpr float c_fTubeFloor = 1e-12f;
 bool TubeCompressor::init()
 {
     m_aRequests.clear();
+    m_aRate.clear();
     m_aRamp.clear();
     return EffectBase::init();
 }
@@ -42,8 +43,7 @@ void TubeCompressor::updateRateDependantValues()
     const bool valid = m_fSampleRate > 0.0f;
     storeRelaxed(m_fInverseRate, valid ? 1.0f / m_fSampleRate : 0.0f);
     storeRelaxed(m_fAngularFactor, valid ? OnePole::c_fTwoPi / m_fSampleRate : 0.0f);
-    m_aRate.stage(m_fSampleRate, m_iControlPeriod);
-    m_aRequests.post(kRate);
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
 }
 
 void TubeCompressor::setDrive(float x)
@@ -98,8 +98,9 @@ void TubeCompressor::setRelease(float x)
 void TubeCompressor::takeRequests()
 {
     const uint32_t requests = m_aRequests.take();
-    if (requests & kRate)
-        m_aRamp.setDuration(0.02, m_aRate.sampleRate(), m_aRate.controlPeriod());
+    KernelRate rate;
+    if (m_aRate.isPosted() && m_aRate.take(rate))
+        m_aRamp.setDuration(0.02, rate.sampleRate, rate.controlPeriod);
     if (requests & kResume) {
         storeRelaxed(m_fGainReduction, 0.0f);
         m_fEnvelope = 0.0f;

@@ -15,6 +15,7 @@
 
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 
 #include <cmath>
@@ -61,12 +62,12 @@ public:
     void onControlRate();
 
 private:
-    enum : uint32_t { kResume = 1, kRate = 2 };
+    enum : uint32_t { kResume = 1 };
 
     void takeRequests();
 
     KernelRequests m_aRequests;
-    StagedRate m_aRate;
+    StagedValue<KernelRate> m_aRate;
     float m_fInverseRate = 1.0f / 44100.0f;
     float m_fAngularFactor = 6.283f / 44100.0f;
     float m_fRelease = 0.0f;        // per-sample decay of the peak envelope

@@ -17,6 +17,7 @@ constexpr float c_fLowestLimitingGain = 1e-6f;
 bool VaneLimiter::init()
 {
     m_aRequests.clear();
+    m_aRate.clear();
     m_iHoldCounter = 0;
     m_iHoldLength = -1;
     m_fReleaseFactor = 1.0f;
@@ -46,8 +47,7 @@ void VaneLimiter::suspend()
 void VaneLimiter::updateRateDependantValues()
 {
     storeRelaxed(m_iHoldLength, RampClock::ticksFor(2.0, m_fSampleRate, m_iControlPeriod));
-    m_aRate.stage(m_fSampleRate, m_iControlPeriod);
-    m_aRequests.post(kRate);
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
 }
 
 void VaneLimiter::setParamLimit(float x)
@@ -82,8 +82,9 @@ float VaneLimiter::displayLimitingLamp() const
 void VaneLimiter::takeRequests()
 {
     const uint32_t requests = m_aRequests.take();
-    if (requests & kRate)
-        m_aRamp.setDuration(0.02, m_aRate.sampleRate(), m_aRate.controlPeriod());
+    KernelRate rate;
+    if (m_aRate.isPosted() && m_aRate.take(rate))
+        m_aRamp.setDuration(0.02, rate.sampleRate, rate.controlPeriod);
     if (requests & kLimit) {
         m_fLimit = loadRelaxed(m_fRequestedLimit);
         m_fThreshold = 0.7f * m_fLimit;

@@ -15,6 +15,7 @@
 
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 
 #include <cstdint>
@@ -57,12 +58,12 @@ public:
     const ParamRamp4& getRamp() const { return m_aRamp; }
 
 private:
-    enum : uint32_t { kResume = 1, kRate = 2, kLimit = 4 };
+    enum : uint32_t { kResume = 1, kLimit = 2 };
 
     void takeRequests();
 
     KernelRequests m_aRequests;
-    StagedRate m_aRate;
+    StagedValue<KernelRate> m_aRate;
     int32_t m_iHoldCounter = 0;        // ticks left before recovery may start
     int32_t m_iHoldLength = -1;        // ticks the gain is held after the last loud sample
     float m_fReleaseFactor = 1.0f;     // per-sample recovery multiplier after the hold

@@ -15,11 +15,11 @@ public:
 private:
     using Data = CompPedalAudioData;
     using Kernel = QZ::DSP::CompressorPedal;
-    using m_aVolumeAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamVolume>;
-    using m_aSustainAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamSustain>;
-    using m_aAttackAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamAttack>;
-    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamRelease>;
-    using m_aThresholdAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamThreshold>;
+    using m_aVolumeAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamVolume>;
+    using m_aSustainAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamSustain>;
+    using m_aAttackAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamAttack>;
+    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamRelease>;
+    using m_aThresholdAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamThreshold>;
 
     m_aVolumeAdaptorAdaptor m_aVolumeAdaptor;
     m_aSustainAdaptorAdaptor m_aSustainAdaptor;

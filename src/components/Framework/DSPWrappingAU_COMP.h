@@ -9,25 +9,28 @@
 #include "src/components/Framework/AudioComponentAU_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace QZ::VANE::COMP {
 
 template <class AU, class D>
 class DSPWrappingAU : public AudioComponentAU<AU, D> {
 public:
-    using Kernel = typename D::Kernel;
+    using Kernel = std::remove_reference_t<decltype(std::declval<D&>().kernel())>;
 
     ControllerRateFunction getControllerRateFunction() const override { return &DSPWrappingAU::onControlRate; }
 
     static int doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
     {
         D* d = static_cast<D*>(data);
-        d->m_aKernel.processBuffer(d->m_pInputs, d->m_pOutputs, frames);
+        d->kernel().processBuffer(d->m_pInputs, d->m_pOutputs, frames);
         return frames;
     }
 
     static void onControlRate(ComponentAudioData* data, AudioSystemData*)
     {
-        static_cast<D*>(data)->m_aKernel.onControlRate();
+        static_cast<D*>(data)->kernel().onControlRate();
     }
 
     // Stores a changed rate or period in the kernel and lets it rebuild
@@ -63,7 +66,7 @@ protected:
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (ComponentAudioData* data = this->getInternalAudioData(blocker))
-            f(static_cast<D*>(data)->m_aKernel);
+            f(static_cast<D*>(data)->kernel());
     }
 };
 

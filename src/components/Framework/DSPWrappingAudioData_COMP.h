@@ -1,7 +1,7 @@
-// Audio data that wraps one DSP kernel by value: the channel pointers and
-// output buffers of ComponentAudioDataBase, then the kernel. The kernel owns
-// no heap memory, so the byte copies between the live data and the audio
-// unit's internal copy carry its whole state.
+// Audio data that embeds one DSP kernel by value: N input and M output
+// channels with their buffers, then the kernel, aligned for four-lane
+// vectors. The kernel is copied with the data byte for byte, so it holds no
+// pointer into itself (pointers to shared read-only tables are fine).
 #pragma once
 
 #include "dsp/src/TimeInfoManager_DSP.h"
@@ -9,26 +9,24 @@
 
 namespace QZ::VANE::COMP {
 
-template <class K, int N, int M>
+template <class Kernel, int N, int M>
 class DSPWrappingAudioData : public ComponentAudioDataBase<N, M> {
 public:
-    using Kernel = K;
-
-    // Registers the kernel for tempo and position; kernels that ignore them
-    // keep TimeInfoListener's empty operations.
+    // The kernel receives tempo and position as its getTimeInfoAspects asks.
     void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) override
     {
         manager.registerListener(&m_aKernel);
     }
 
-    // Run by the audio unit's init and deInit on its internal copy.
+    // The framework's init and deInit of the unit's internal copy reach the
+    // kernel here.
     void initData() { m_aKernel.init(); }
     void deInitData() { m_aKernel.deInit(); }
 
-    K& getKernel() { return m_aKernel; }
-    const K& getKernel() const { return m_aKernel; }
+    Kernel& kernel() { return m_aKernel; }
+    const Kernel& kernel() const { return m_aKernel; }
 
-    alignas(16) K m_aKernel;
+    alignas(32) Kernel m_aKernel;
 };
 
 } // namespace QZ::VANE::COMP

@@ -1,6 +1,9 @@
-// The adaptor of a parameter that a kernel setter takes as it is (identity
-// conversion): keeps the last value it passed on, which is what reading the
-// parameter returns.
+// The adaptor of a parameter that drives one setter of a DSP kernel embedded
+// in the audio data: it keeps the last real value it passed on and calls the
+// setter with it. The converter is the identity (a float's real value is its
+// normalised value 0..1, a bool is on from above 0.5).
+//
+//   using m_aBassAdaptorAdaptor = KernelSetterAdaptor<ZeruzAudioData, float, &VaneZeruz::setParamBass>;
 #pragma once
 
 #include "src/components/Framework/ValueAdaptor_COMP.h"
@@ -9,20 +12,18 @@
 
 namespace QZ::VANE::COMP {
 
-template <class D, void (D::Kernel::*Set)(float)>
-class KernelSetterAdaptor : public ValueAdaptor<float> {
+template <class D, class T, auto Setter>
+class KernelSetterAdaptor : public ValueAdaptor<T> {
 public:
-    void onValueChanged(ComponentAudioData* data, const float& value) override
+    void onValueChanged(ComponentAudioData* data, const T& value) override
     {
-        m_fValue.store(value, std::memory_order_relaxed);
-        (static_cast<D*>(data)->m_aKernel.*Set)(value);
+        m_aValue.store(value, std::memory_order_relaxed);
+        (static_cast<D*>(data)->kernel().*Setter)(value);
     }
-    float getRealValue(ComponentAudioData*) override { return m_fValue.load(std::memory_order_relaxed); }
+    T getRealValue(ComponentAudioData*) override { return m_aValue.load(std::memory_order_relaxed); }
 
 private:
-    // Written from the thread that sets the parameter (user interface or
-    // host automation), read by the panels.
-    std::atomic<float> m_fValue{0.5f};
+    std::atomic<T> m_aValue{T()};
 };
 
 } // namespace QZ::VANE::COMP

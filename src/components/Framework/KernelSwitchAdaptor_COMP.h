@@ -7,15 +7,15 @@
 
 namespace QZ::VANE::COMP {
 
-template <class D, void (D::Kernel::*Start)(), bool (D::Kernel::*Running)() const>
+template <class D, auto Start, auto Running>
 class KernelSwitchAdaptor : public ValueAdaptor<bool> {
 public:
     void onValueChanged(ComponentAudioData* data, const bool& on) override
     {
         if (on)
-            (static_cast<D*>(data)->m_aKernel.*Start)();
+            (static_cast<D*>(data)->kernel().*Start)();
     }
-    bool getRealValue(ComponentAudioData* data) override { return (static_cast<const D*>(data)->m_aKernel.*Running)(); }
+    bool getRealValue(ComponentAudioData* data) override { return (static_cast<const D*>(data)->kernel().*Running)(); }
 };
 
 } // namespace QZ::VANE::COMP

@@ -15,10 +15,10 @@ public:
 
 private:
     using Kernel = QZ::DSP::VaneLimiter;
-    using m_aLimitAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, &Kernel::setParamLimit>;
-    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, &Kernel::setParamRelease>;
-    using m_aHoldAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, &Kernel::setParamHold>;
-    using m_aVolumeAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, &Kernel::setParamVolume>;
+    using m_aLimitAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, float, &Kernel::setParamLimit>;
+    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, float, &Kernel::setParamRelease>;
+    using m_aHoldAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, float, &Kernel::setParamHold>;
+    using m_aVolumeAdaptorAdaptor = KernelSetterAdaptor<LimiterAudioData, float, &Kernel::setParamVolume>;
     using m_aLampAdaptorAdaptor = ReadOutAdaptor<LimiterAudioData, &LimiterAudioData::getLamp>;
 
     m_aLimitAdaptorAdaptor m_aLimitAdaptor;

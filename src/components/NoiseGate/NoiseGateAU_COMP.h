@@ -20,9 +20,9 @@ private:
     using Data = NoiseGateAudioData;
     using Kernel = QZ::DSP::NoiseGate;
     using m_aThresholdAdaptorAdaptor = DataValueAdaptor<Data, &Data::setThreshold, &Data::getThreshold>;
-    using m_aHoldAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamHold>;
-    using m_aAttackAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamAttack>;
-    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamRelease>;
+    using m_aHoldAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamHold>;
+    using m_aAttackAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamAttack>;
+    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamRelease>;
     using m_aLearnAdaptorAdaptor = KernelSwitchAdaptor<Data, &Kernel::setParamLearn, &Kernel::isLearning>;
     using m_aGateAdaptorAdaptor = ReadOutAdaptor<Data, &Data::getGateLamp>;
 

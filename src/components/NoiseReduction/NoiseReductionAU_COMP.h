@@ -21,8 +21,8 @@ private:
     using Kernel = QZ::DSP::NoiseReduction;
     using m_aThresholdAdaptorAdaptor = DataValueAdaptor<Data, &Data::setThreshold, &Data::getThreshold>;
     // Named for the knob's old role; it drives the hiss filter.
-    using m_aHoldAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamHissFilter>;
-    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setParamRelease>;
+    using m_aHoldAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamHissFilter>;
+    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setParamRelease>;
     using m_aLearnAdaptorAdaptor = KernelSwitchAdaptor<Data, &Kernel::setParamLearn, &Kernel::isLearning>;
     using m_aGateAdaptorAdaptor = ReadOutAdaptor<Data, &Data::getGate>;
 

@@ -18,15 +18,15 @@ public:
 private:
     using Data = TubeCompressorAudioData;
     using Kernel = QZ::DSP::TubeCompressor;
-    using m_aSaturatorAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setDrive>;
-    using m_aInputLevelAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setInputGain>;
-    using m_aThresholdAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setThreshold>;
-    using m_aRatioAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setRatio>;
-    using m_aKneeAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setKnee>;
-    using m_aDynamicAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setDynamic>;
-    using m_aAttackAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setAttack>;
-    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setRelease>;
-    using m_aOutputLevelAdaptorAdaptor = KernelSetterAdaptor<Data, &Kernel::setOutputGain>;
+    using m_aSaturatorAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setDrive>;
+    using m_aInputLevelAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setInputGain>;
+    using m_aThresholdAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setThreshold>;
+    using m_aRatioAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setRatio>;
+    using m_aKneeAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setKnee>;
+    using m_aDynamicAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setDynamic>;
+    using m_aAttackAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setAttack>;
+    using m_aReleaseAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setRelease>;
+    using m_aOutputLevelAdaptorAdaptor = KernelSetterAdaptor<Data, float, &Kernel::setOutputGain>;
     using m_aMeterAdaptorAdaptor = ReadOutAdaptor<Data, &Data::getGainLevel>;
 
     m_aSaturatorAdaptorAdaptor m_aSaturatorAdaptor;

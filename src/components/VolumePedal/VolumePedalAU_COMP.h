@@ -14,10 +14,10 @@ public:
 
 private:
     using Kernel = QZ::DSP::SmoothVolume;
-    using m_aPedalAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, &Kernel::setParamPedal>;
-    using m_aVolumeAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, &Kernel::setParamVolume>;
-    using m_aMinAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, &Kernel::setParamMin>;
-    using m_aMidAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, &Kernel::setParamMid>;
+    using m_aPedalAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, float, &Kernel::setParamPedal>;
+    using m_aVolumeAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, float, &Kernel::setParamVolume>;
+    using m_aMinAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, float, &Kernel::setParamMin>;
+    using m_aMidAdaptorAdaptor = KernelSetterAdaptor<VolumePedalAudioData, float, &Kernel::setParamMid>;
 
     m_aPedalAdaptorAdaptor m_aPedalAdaptor;
     m_aVolumeAdaptorAdaptor m_aVolumeAdaptor;
