@@ -3,15 +3,15 @@
 // Setters run on other threads while the audio thread processes. A setting
 // that is one 32-bit value goes over as a relaxed atomic store (storeRelaxed)
 // that the audio thread reads with loadRelaxed. Work that changes several
-// values the audio thread itself keeps changing (a reset on resume, a new
-// rate, the start of a learn run) is not done by the setter: it posts a
-// request bit (a new rate goes as a StagedValue<KernelRate>), and the audio
-// thread takes all posted bits at its next control
-// tick (or at the start of its next block, whichever comes first) and does
-// the work there, whole. A resume that the rack makes at the start of a
-// fade-in therefore acts on the very block that fades in. Requests that undo each other (resume
-// and suspend, "set threshold" and "learn") cancel the other bit when posted,
-// so the latest one wins however the two threads interleave.
+// values the audio thread itself keeps changing (a reset on resume, the start
+// of a learn run) is not done by the setter: it posts a request bit, and the
+// audio thread takes all posted bits at its next control tick or at the
+// start of its next block, whichever comes first, and does the work there,
+// whole. (A new rate goes over the same way as a StagedValue<KernelRate>.) A
+// resume that the rack makes at the start of a fade-in therefore acts on the
+// very block that fades in. Requests that undo each other (resume and
+// suspend, "set threshold" and "learn") cancel the other bit when posted, so
+// the latest one wins however the two threads interleave.
 //
 // Plain data: a kernel embeds the word by value, and a byte copy of the
 // kernel carries its pending requests along.
