@@ -3,6 +3,7 @@
 #include "DynamicsRack.h"
 
 #include "src/components/CompPedal/CompPedal_COMP.h"
+#include "src/components/Framework/ComponentDescriptor_COMP.h"
 #include "src/components/Limiter/Limiter_COMP.h"
 #include "src/components/NoiseGate/NoiseGate_COMP.h"
 #include "src/components/NoiseReduction/NoiseReduction_COMP.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,53 @@ std::vector<TypeSpec> typeSpecs()
 
 class VolComponents : public DynamicsRack {};
 
+TEST(VolRegistry, TheSixTypesAreRegisteredInTheirOrderWithTheirInfoTexts)
+{
+    struct Row {
+        const char* name;
+        unsigned long id;
+        uint32_t icon, mouseOver, pressed, info;
+        const char* file;
+    };
+    const Row rows[] = {{"Volume Pedal", 14000, 225, 226, 224, 70, "Volume Pedal.cid"},
+                        {"Limiter", 18000, 266, 267, 265, 100, "Limiter.cid"},
+                        {"Noise Gate", 19000, 115, 116, 114, 105, "Noise Gate.cid"},
+                        {"Noise Reduction", 67000, 93, 242, 91, 243, "Noise Reduction.cid"},
+                        {"Stomp Compressor", 48000, 327, 328, 326, 329, "CompPedal.cid"},
+                        {"Tube Compressor", 24000, 201, 202, 200, 153, "Tube Compressor.cid"}};
+    ProductDatabase db;
+    DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
+    std::vector<const ComponentDescriptor*> vol;
+    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
+        if (descriptor->getCategory() == "Vol")
+            vol.push_back(descriptor);
+    }
+    ASSERT_EQ(vol.size(), std::size(rows));
+    const std::filesystem::path texts =
+        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Internal" / "Info Texts";
+    for (size_t i = 0; i < vol.size(); ++i) {
+        const Row& row = rows[i];
+        EXPECT_STREQ(vol[i]->getName(), row.name);
+        EXPECT_EQ(vol[i]->getTableID(), row.id);
+        EXPECT_EQ(vol[i]->getIconForm(0), row.icon);
+        EXPECT_EQ(vol[i]->getIconForm(1), row.mouseOver);
+        EXPECT_EQ(vol[i]->getIconForm(2), row.pressed);
+        EXPECT_EQ(vol[i]->getInfoForm(), row.info);
+        EXPECT_STREQ(vol[i]->getInfoFile(), row.file);
+        EXPECT_STREQ(registry.getComponentName(row.id), row.name);
+        EXPECT_GT(std::filesystem::file_size(texts / row.file), 100u) << row.file;
+        Component* created = registry.createComponent(static_cast<int>(row.id));
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->getComponentsTableID(), row.id);
+        delete created;
+    }
+    EXPECT_GT(std::filesystem::file_size(texts / registry.getCategoryInfoCID("Vol")), 100u);
+}
+
 TEST_F(VolComponents, ParameterTables)
 {
     for (const TypeSpec& type : typeSpecs()) {
-        Component* c = type.insert(*m_rack);
+        Component* c = type.insert(m_db);
         const ComponentAudio* audio = c->getAudio();
         EXPECT_EQ(audio->getParameterCollection().size(), type.params.size()) << type.what;
         for (const ParamSpec& spec : type.params) {
@@ -112,7 +157,7 @@ TEST_F(VolComponents, ComponentTypesAndPanelForms)
                            Forms{inserter<NoiseReduction>(), 67000, 245, 244, 275},
                            Forms{inserter<CompPedal>(), 48000, 331, 330, 325},
                            Forms{inserter<TubeCompressor>(), 24000, 152, 58, 151}}) {
-        Component* c = f.insert(*m_rack);
+        Component* c = f.insert(m_db);
         EXPECT_EQ(c->getComponentsTableID(), f.id);
         EXPECT_EQ(c->getSmallUIID(), f.small) << f.id;
         EXPECT_EQ(c->getMidUIID(), f.mid) << f.id;
@@ -203,13 +248,13 @@ TEST_F(VolComponents, DisplayTexts)
         {tube, "Meter", 1.0f, "10.00"},
     };
     for (const TextCase& c : cases) {
-        Component* component = c.insert(*m_rack);
+        Component* component = c.insert(m_db);
         ParameterBase* p = parameter(component, c.name);
         ASSERT_NE(p, nullptr);
         std::string text;
         p->getValueToText()(c.x, text, component);
         EXPECT_EQ(text, c.text) << component->getComponentsTableID() << " " << c.name << " " << c.x;
-        m_rack->remove(component);
+        removeFromRack(m_db, component);
     }
 }
 
@@ -227,10 +272,10 @@ TEST_F(VolComponents, PresetsSaveLoadAndSaveAgainByteForByte)
 {
     for (const TypeSpec& type : typeSpecs()) {
         SCOPED_TRACE(type.what);
-        Component* original = type.insert(*m_rack);
+        Component* original = type.insert(m_db);
         moveEverySetting(original);
         const std::vector<uint8_t> saved = saveToBytes([original](QZ::GP::Stream& s) { original->save(s); });
-        Component* copy = type.insert(*m_rack);
+        Component* copy = type.insert(m_db);
         loadFromBytes(saved, [copy](QZ::GP::Stream& s) { copy->load(s); });
         for (const auto& [name, p] : original->getAudio()->getParameterCollection()) {
             if (p->hasFlag(ParameterBase::kSaved) && p->isFloat()) {
@@ -238,8 +283,8 @@ TEST_F(VolComponents, PresetsSaveLoadAndSaveAgainByteForByte)
             }
         }
         EXPECT_EQ(saveToBytes([copy](QZ::GP::Stream& s) { copy->save(s); }), saved);
-        m_rack->remove(copy);
-        m_rack->remove(original);
+        removeFromRack(m_db, copy);
+        removeFromRack(m_db, original);
     }
 }
 
@@ -248,27 +293,30 @@ TEST_F(VolComponents, ARecompilationMidStreamContinuesIdentically)
     std::vector<float> signal(128 * 70);
     for (size_t i = 0; i < signal.size(); ++i)
         signal[i] = 0.6f * static_cast<float>(std::sin(0.05 * static_cast<double>(i))) * (i % 3000 < 1500 ? 1.0f : 0.01f);
-    const std::vector<float> first(signal.begin(), signal.begin() + 128 * 30);
-    const std::vector<float> second(signal.begin() + 128 * 30, signal.end());
+    const size_t cut = 128 * 30;
+    const std::vector<float> first(signal.begin(), signal.begin() + cut);
+    const std::vector<float> second(signal.begin() + cut, signal.end());
     for (const TypeSpec& type : typeSpecs()) {
         SCOPED_TRACE(type.what);
-        FakeDatabase db;
-        RackHarness uninterrupted(&db);
-        uninterrupted.insert(new HostInComponent());
+        ProductDatabase uninterrupted;
         moveEverySetting(type.insert(uninterrupted));
-        RackHarness recompiled(&db);
-        recompiled.insert(new HostInComponent());
+        ProductDatabase recompiled;
         moveEverySetting(type.insert(recompiled));
-        std::vector<float> a(signal.size()), b(signal.size()), unused(signal.size());
-        uninterrupted.process(signal.data(), signal.data(), a.data(), unused.data(), static_cast<int>(signal.size()));
-        recompiled.process(first.data(), first.data(), b.data(), unused.data(), static_cast<int>(first.size()));
+        const std::vector<float> a = runRack(uninterrupted, signal, signal).left;
+        std::vector<float> b = runRack(recompiled, first, first).left;
         // Inserting a component stores the live data into the internal copy
         // and copies it into a new block; removing it does so once more.
-        Component* other = insertComponent<VolumePedal>(recompiled);
-        recompiled.remove(other);
-        recompiled.process(second.data(), second.data(), b.data() + first.size(), unused.data(),
-                           static_cast<int>(second.size()));
-        EXPECT_EQ(a, b);
+        removeFromRack(recompiled, insertComponent<VolumePedal>(recompiled));
+        const std::vector<float> rest = runRack(recompiled, second, second).left;
+        b.insert(b.end(), rest.begin(), rest.end());
+        // The rack fades its output in over 10 ms (441 frames, in the four
+        // host blocks after the swap); the component itself runs on as if
+        // nothing happened.
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (i < cut || i >= cut + 512) {
+                ASSERT_EQ(a[i], b[i]) << i;
+            }
+        }
     }
 }
 

@@ -47,10 +47,8 @@ TEST(VolComponentsThreads, KnobsTurnedWhileTheRackPlays)
 {
     for (const Insert& insert : {inserter<VolumePedal>(), inserter<Limiter>(), inserter<NoiseGate>(),
                                  inserter<NoiseReduction>(), inserter<CompPedal>(), inserter<TubeCompressor>()}) {
-        FakeDatabase db;
-        RackHarness rack(&db);
-        rack.insert(new HostInComponent());
-        Component* c = insert(rack);
+        ProductDatabase db;
+        Component* c = insert(db);
         SCOPED_TRACE(c->getComponentsTableID());
 
         std::vector<float> in(128);
@@ -60,13 +58,12 @@ TEST(VolComponentsThreads, KnobsTurnedWhileTheRackPlays)
         std::atomic<bool> broken{false};
         std::atomic<int> slices{0};
         std::thread audio([&] {
-            std::vector<float> outL(128), outR(128);
             while (!stop.load()) {
-                rack.process(in.data(), in.data(), outL.data(), outR.data(), 128);
-                for (float v : outL) {
-                    // +30 dB of the volume pedal and +48 dB of the tube
-                    // compressor's output are the largest gains.
-                    if (!(std::fabs(v) < 1000.0f))
+                for (float v : runRack(db, in, in).left) {
+                    // The largest gain: the tube compressor's +48 dB input
+                    // and output gains around its clip, below 5e5 for this
+                    // input.
+                    if (!(std::fabs(v) < 1e6f))
                         broken = true;
                 }
                 slices.fetch_add(1);

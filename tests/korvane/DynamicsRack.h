@@ -1,36 +1,52 @@
-// A rack with the host input followed by the dynamics components under test,
-// and stereo runs through it.
+// The "Vol" components in the product's real engine: a Database with the
+// product's registry, a rack of host input, the components under test and
+// host output, and stereo runs through it.
 #pragma once
 
-#include "ComponentHarness.h"
-
-#include "src/components/Framework/ComponentDescriptorBase_COMP.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace korvane_test {
 
-// A new component of type T, created through a descriptor as the registry
-// does and inserted at the end of the rack.
+// The product's Database, initialised for its lifetime (44100 Hz, 128-frame
+// periods), with host input and output in its rack. Audio is not started:
+// a compile swaps at once and the next block fades in over 10 ms.
+class ProductDatabase : public DB::Database {
+public:
+    ProductDatabase()
+    {
+        init();
+        setSampleRate(44100.0f);
+        insertIntoRack(*this, new HostInComponent());
+        insertIntoRack(*this, new HostOutComponent());
+    }
+    ~ProductDatabase() override { deInit(); }
+
+    AUDIO::Rack& audioRack() { return getSoundDatabase()->getRack()->getAudioRack(); }
+};
+
+// A new component of type T from the registry, inserted in front of the host
+// output.
 template <class T>
-T* insertComponent(RackHarness& rack)
+T* insertComponent(ProductDatabase& db)
 {
-    ComponentDescriptorBase<T> descriptor("", T::kTableID, 0u, 0u, "Vol", "");
-    T* component = static_cast<T*>(descriptor.create());
-    rack.insert(component);
+    auto* component = static_cast<T*>(db.getComponentsDatabase()->createComponent(T::kTableID));
+    EXPECT_NE(component, nullptr) << T::kTableID;
+    insertIntoRack(db, component);
     return component;
 }
 
-using Insert = std::function<Component*(RackHarness&)>;
+using Insert = std::function<Component*(ProductDatabase&)>;
 
 template <class T>
 Insert inserter()
 {
-    return [](RackHarness& rack) -> Component* { return insertComponent<T>(rack); };
+    return [](ProductDatabase& db) -> Component* { return insertComponent<T>(db); };
 }
 
 struct StereoRun {
@@ -38,26 +54,29 @@ struct StereoRun {
     std::vector<float> right;
 };
 
+// The host's frames through the rack in host blocks of 128 frames.
+inline StereoRun runRack(ProductDatabase& db, const std::vector<float>& left, const std::vector<float>& right)
+{
+    HostBlock block(static_cast<int>(left.size()));
+    block.in(0) = left;
+    block.in(1) = right;
+    for (int offset = 0; offset < block.frames(); offset += 128)
+        block.run(db.audioRack(), offset, std::min(128, block.frames() - offset));
+    return {block.out(0), block.out(1)};
+}
+
 class DynamicsRack : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_rack = std::make_unique<RackHarness>(&m_db);
-        m_rack->insert(new HostInComponent());
-    }
-
     template <class T>
     T* insert()
     {
-        return insertComponent<T>(*m_rack);
+        T* component = insertComponent<T>(m_db);
+        // Past the 10 ms fade-in that follows the compilation.
+        runRack(m_db, std::vector<float>(512), std::vector<float>(512));
+        return component;
     }
 
-    StereoRun run(const std::vector<float>& left, const std::vector<float>& right)
-    {
-        StereoRun out{std::vector<float>(left.size()), std::vector<float>(left.size())};
-        m_rack->process(left.data(), right.data(), out.left.data(), out.right.data(), static_cast<int>(left.size()));
-        return out;
-    }
+    StereoRun run(const std::vector<float>& left, const std::vector<float>& right) { return runRack(m_db, left, right); }
     StereoRun run(const std::vector<float>& both) { return run(both, both); }
 
     static ParameterBase* parameter(Component* c, const char* name)
@@ -74,8 +93,7 @@ protected:
     }
     static void set(Component* c, const char* name, float v) { parameter(c, name)->setValue(v); }
 
-    FakeDatabase m_db;
-    std::unique_ptr<RackHarness> m_rack;
+    ProductDatabase m_db;
 };
 
 } // namespace korvane_test

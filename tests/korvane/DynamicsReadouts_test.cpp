@@ -15,6 +15,8 @@
 #include "src/components/NoiseReduction/ThresholdStreamConverter_COMP.h"
 #include "src/components/TubeCompressor/TubeCompressor_COMP.h"
 #include "src/components/TubeCompressor/TubeCompressorAudioData_COMP.h"
+#include "src/components/Limiter/LimiterAudioData_COMP.h"
+#include "src/components/VolumePedal/VolumePedalAudioData_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 
@@ -51,16 +53,36 @@ protected:
     }
 };
 
-TEST_F(VolReadouts, VolumePedalFadesInToMinusTwentyDecibelsByDefault)
+TEST_F(VolReadouts, VolumePedalSitsAtMinusTwentyDecibelsByDefault)
 {
     Component* pedal = insert<VolumePedal>();
     const StereoRun out = run(std::vector<float>(2048, 0.5f));
-    EXPECT_LT(out.left[0], 0.001f);
-    EXPECT_EQ(out.left[896], 0.5f * ExpTable::getGainFromDB(-20.0f));
+    EXPECT_EQ(out.left[512], 0.5f * ExpTable::getGainFromDB(-20.0f));
     EXPECT_NEAR(out.right[2047], 0.05f, 1e-5f);
     // Pedal to the toe: "Volume" itself (0 dB) after one ramp.
     set(pedal, "Pedal", 1.0f);
     EXPECT_EQ(run(std::vector<float>(1024, 0.5f)).left[896], 0.5f);
+}
+
+TEST_F(VolReadouts, ARateChangeConvertsEverySettingAgain)
+{
+    Component* pedal = insert<VolumePedal>();
+    Component* gate = insert<NoiseGate>();
+    Component* limiter = insert<Limiter>();
+    Component* nr = insert<NoiseReduction>();
+    set(gate, "Hold Time", 0.0f);
+    set(limiter, "Hold Time", 0.0f);
+    ASSERT_TRUE(m_db.setSampleRate(48000.0f));
+    run(std::vector<float>(1024, 0.1f));
+    for (Component* c : {pedal, gate, limiter, nr})
+        EXPECT_FALSE(c->isSuspended());
+    EXPECT_EQ(live<VolumePedalAudioData>(pedal)->m_aKernel.getRamp().clock().length(), 8);
+    // 0.1 s of 128-frame ticks at 48 kHz, not the hold of the old rate (34)
+    // or the limiter's 2-second default (750).
+    EXPECT_EQ(live<NoiseGateAudioData>(gate)->m_aKernel.getHoldTicks(), 38);
+    EXPECT_EQ(live<LimiterAudioData>(limiter)->m_aKernel.getHoldLength(), 38);
+    EXPECT_EQ(live<NoiseReductionAudioData>(nr)->m_aKernel.getLearnTicks(), 188);
+    EXPECT_EQ(live<NoiseReductionAudioData>(nr)->m_aKernel.getCore().fs, 48000.0f);
 }
 
 TEST_F(VolReadouts, LimiterLampFollowsTheLimitingAndIsDarkWhileSwitchedOff)

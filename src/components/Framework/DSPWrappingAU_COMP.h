@@ -9,41 +9,34 @@
 #include "src/components/Framework/AudioComponentAU_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
-#include <type_traits>
-#include <utility>
-
 namespace QZ::VANE::COMP {
 
 template <class AU, class D>
 class DSPWrappingAU : public AudioComponentAU<AU, D> {
 public:
-    using Kernel = std::remove_reference_t<decltype(std::declval<D&>().kernel())>;
+    using Kernel = typename D::Kernel;
 
     ControllerRateFunction getControllerRateFunction() const override { return &DSPWrappingAU::onControlRate; }
 
     static int doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
     {
         D* d = static_cast<D*>(data);
-        d->kernel().processBuffer(d->m_pInputs, d->m_pOutputs, frames);
+        d->getKernel().processBuffer(d->m_pInputs, d->m_pOutputs, frames);
         return frames;
     }
 
     static void onControlRate(ComponentAudioData* data, AudioSystemData*)
     {
-        static_cast<D*>(data)->kernel().onControlRate();
+        static_cast<D*>(data)->getKernel().onControlRate();
     }
 
     // Stores a changed rate or period in the kernel and lets it rebuild
     // what depends on them.
     void setSampleRate(float sampleRate, int controlPeriod) override
     {
-        withKernel([sampleRate, controlPeriod](Kernel& kernel) {
-            if (kernel.m_fSampleRate == sampleRate && kernel.m_iControlPeriod == controlPeriod)
-                return;
-            kernel.m_fSampleRate = sampleRate;
-            kernel.m_iControlPeriod = controlPeriod;
-            kernel.updateRateDependantValues();
-        });
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        if (ComponentAudioData* data = this->getInternalAudioData(blocker))
+            static_cast<D*>(data)->setKernelSampleRate(sampleRate, controlPeriod);
     }
 
     // The framework's switch (and, on resume, every value sent again), then
@@ -66,7 +59,7 @@ protected:
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (ComponentAudioData* data = this->getInternalAudioData(blocker))
-            f(static_cast<D*>(data)->kernel());
+            f(static_cast<D*>(data)->getKernel());
     }
 };
 

@@ -13,9 +13,9 @@ public:
     void onValueChanged(ComponentAudioData* data, const bool& on) override
     {
         if (on)
-            (static_cast<D*>(data)->kernel().*Start)();
+            (static_cast<D*>(data)->getKernel().*Start)();
     }
-    bool getRealValue(ComponentAudioData* data) override { return (static_cast<const D*>(data)->kernel().*Running)(); }
+    bool getRealValue(ComponentAudioData* data) override { return (static_cast<const D*>(data)->getKernel().*Running)(); }
 };
 
 } // namespace QZ::VANE::COMP
