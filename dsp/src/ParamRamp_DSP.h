@@ -86,6 +86,9 @@ public:
     // then requests a start). Increments are left for the next tick.
     void setCurrent(float value);
     void setCurrentLane(int lane, float value);
+    // Audio side: one lane on `value` at once (target and current, no
+    // increment), whatever the other lanes do.
+    void jump(int lane, float value);
 
 private:
     Vec4 loadTargets(int vector) const;
