@@ -185,9 +185,11 @@ public:
         return level < 1.0f ? level : 1.0f;
     }
 
-    // For inspection: the smoother and the rates in use.
+    // For inspection: the smoother, the rates in use and whether new ones
+    // wait for the next tick.
     const ParamRamp<RampVectors>& ramp() const { return m_aRamp; }
     float rateInUse() const { return m_aRates.fSampleRate; }
+    bool ratesPending() const { return m_aStagedRates.isPosted(); }
 
 protected:
     static constexpr uint32_t c_uAllKnobs = 0xFFFFFFFFu;
