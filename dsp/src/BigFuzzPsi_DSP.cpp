@@ -15,14 +15,8 @@ constexpr float c_fBigFuzzStageGain[2] = {-11.220180f, -17.782789f};
 
 } // namespace
 
-BigFuzzPsi::BigFuzzPsi()
-{
-    m_pCurve = driveCurve(c_iCurve);
-}
-
 void BigFuzzPsi::initModel()
 {
-    m_pCurve = driveCurve(c_iCurve);
     m_fTwoPiOverRate = 0.0f;
     m_fLampCoeff = 0.0f;
     m_aClampMin.fill(0.0f);
@@ -52,7 +46,7 @@ void BigFuzzPsi::applyRates()
     m_aNodeCoeff[0] = coeff(94.0f);      // 1864.66 Hz
     m_aNodeCoeff[1] = coeff(88.0f);      // 1318.51 Hz
     m_aNodeCoeff[3] = coeff(71.0f);      // 493.88 Hz
-    m_fLampCoeff = OnePole::coeff(noteHz(0.0f), 4.0f * m_fTwoPiOverRate);
+    m_fLampCoeff = OnePole::coeffFromNote(0.0f, 4.0f * m_fTwoPiOverRate);
     setClamp(0, 0.02584f * fs - 380.0f);
     setClamp(1, 0.01776f * fs - 182.0f);
     m_aIntegRate[0] = 500.0f * 0.25f / fs;
@@ -78,7 +72,7 @@ void BigFuzzPsi::applyKnobs(uint32_t changed)
     if (isChanged(changed, eSustain)) {
         // -19 dB .. 0 dB less 0.1, inverted: -0.105255 .. -7.7625.
         const float v = knob(eSustain);
-        m_aRamp.setTarget(2, (dBGain(20.0f * (0.95f * v + 0.05f) - 20.0f) - 0.1f) * -8.625f);
+        m_aRamp.setTarget(2, (ExpTable::getGainFromDB(20.0f * (0.95f * v + 0.05f) - 20.0f) - 0.1f) * -8.625f);
     }
     if (isChanged(changed, eBass)) {
         const float c = coeff(86.0f - 86.0f * knob(eBass)); // 1174.67 Hz .. 8.1758 Hz

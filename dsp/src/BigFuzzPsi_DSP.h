@@ -31,8 +31,6 @@ public:
     // The lamp lights from an envelope of 0.0025 and is full at 0.0125.
     static constexpr float c_fLampScale = 99.99999f;
 
-    BigFuzzPsi();
-
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamSustain(float x) { setKnob(eSustain, x); }
     void setParamTone(float x) { setKnob(eTone, x); }
@@ -69,7 +67,7 @@ private:
     tLanes m_aIntegRate;     // E: (125 / fs, 150 / fs, 0, 0)
     tLanes m_aCouplingCoeff; // G: (Bass, Bass, 43.6535 Hz, 3729.31 Hz)
     tLanes m_aNodeCoeff;     // P: (1864.66 Hz, 1318.51 Hz, Treble, 493.88 Hz)
-    const float* m_pCurve = nullptr;
+    const float* m_pCurve = driveCurve(c_iCurve);
     Upsampler<4> m_aInput;     // X
     Decimator<4> m_aDecimator; // O and the three blocks before
     Vec4 m_vNodeIn;            // B

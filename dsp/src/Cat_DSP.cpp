@@ -13,14 +13,8 @@ constexpr float c_fCatRestBlocker = 0.0108559001f;
 
 } // namespace
 
-Cat::Cat()
-{
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
-}
-
 void Cat::initModel()
 {
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
     m_fTwoPiOverRate = 0.0f;
     m_aOnePoleCoeff.fill(0.0f);
     m_aBandFreq.fill(0.0f);
@@ -41,13 +35,13 @@ void Cat::applyRates()
 // at 0, 0.45185 at 1.
 float Cat::volumeGain() const
 {
-    return 0.45641312f * (dBGain(40.0f * knob(eVolume) - 40.0f) - dBGain(-40.0f));
+    return 0.45641312f * (ExpTable::getGainFromDB(40.0f * knob(eVolume) - 40.0f) - ExpTable::getGainFromDB(-40.0f));
 }
 
 // The Balls branch's weight: -0.99 at 0, 0 at 0.5, 99 at 1.
 float Cat::ballsFactor() const
 {
-    return dBGain(80.0f * knob(eBalls) - 40.0f) - 1.0f;
+    return ExpTable::getGainFromDB(80.0f * knob(eBalls) - 40.0f) - 1.0f;
 }
 
 // Distortion s = sqrt(x) narrows the gain stage's band (damping 2 - 2A) and

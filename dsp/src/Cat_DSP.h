@@ -34,8 +34,6 @@ public:
     // at 336.6.
     static constexpr float c_fLampScale = 0.0037131652f;
 
-    Cat();
-
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamDistortion(float x) { setKnob(eDistortion, x); }
     void setParamFilter(float x) { setKnob(eFilter, x); }
@@ -59,7 +57,7 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_vOnePoleState.lane(3); }
 
-    float hz(float note, float limit = 1.0f) const { return limitedCoeff(noteHz(note), m_fTwoPiOverRate, limit); }
+    float hz(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate, limit); }
     float volumeGain() const;
     float ballsFactor() const;
     void applyGainStage();
@@ -68,7 +66,7 @@ private:
     tLanes m_aOnePoleCoeff; // c
     tLanes m_aBandFreq;     // f
     tLanes m_aBandDamping;  // q
-    OversampledShaper m_aShaper;
+    OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vStageIn;        // z
     Vec4 m_vOnePoleState;   // h
     Vec4 m_vBand;           // b

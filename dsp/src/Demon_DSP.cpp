@@ -9,14 +9,8 @@ alignas(16) constexpr float c_fDemonDamping[4] = {0.61f, 0.464f, 1.0f, 1.0f};
 
 } // namespace
 
-Demon::Demon()
-{
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
-}
-
 void Demon::initModel()
 {
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
     m_fTwoPiOverRate = 0.0f;
     m_aHighCoeff.fill(0.0f);
     m_aLowCoeff.fill(0.0f);
@@ -37,14 +31,14 @@ void Demon::applyRates()
 // -44.44 dB .. -7.44 dB, 4 dB more with Scoop on.
 void Demon::applyVolume()
 {
-    const float volume = 0.6f * dBGain(37.0f * knob(eVolume) - 40.0f);
+    const float volume = 0.6f * ExpTable::getGainFromDB(37.0f * knob(eVolume) - 40.0f);
     m_aRamp.setTarget(1, scoop() ? 1.5849f * volume : volume);
 }
 
 // The mid band's gain 1 + m (-0.107 .. 12.068), or the Scoop cut.
 void Demon::applyMid()
 {
-    const float m = 1.107f * (dBGain(25.5f * knob(eMid) - 4.2f) - 1.6166f);
+    const float m = 1.107f * (ExpTable::getGainFromDB(25.5f * knob(eMid) - 4.2f) - 1.6166f);
     m_aRamp.setTarget(3, scoop() ? c_fScoopWeight : m);
 }
 
@@ -56,14 +50,14 @@ void Demon::applyKnobs(uint32_t changed)
         applyMid();
     if (isChanged(changed, eGain)) {
         // The boost band's gain at its centre, 1 + k0 / 0.61: +10.5 dB .. +58.6 dB.
-        const float gain = dBGain(28.0f * (0.98f * knob(eGain) + 0.02f) - 28.0f);
+        const float gain = ExpTable::getGainFromDB(28.0f * (0.98f * knob(eGain) + 0.02f) - 28.0f);
         m_aRamp.setTarget(4, (gain - 0.0398107171f) * 1.04146135f * c_fDemonDamping[0] * 851.100037f);
     }
     if (isChanged(changed, eBass))
-        m_aRamp.setTarget(2, dBGain(30.0f * knob(eBass) - 2.0f) - 1.0f); // band gain -2 .. +28 dB
+        m_aRamp.setTarget(2, ExpTable::getGainFromDB(30.0f * knob(eBass) - 2.0f) - 1.0f); // band gain -2 .. +28 dB
     if (isChanged(changed, eTreble)) {
         // The treble peak's gain dB(16.163 x + 1.387) - 0.7: -6.5 .. +16.7 dB.
-        m_aRamp.setTarget(5, c_fDemonDamping[1] * (dBGain(16.163f * knob(eTreble) + 1.387f) - 1.7f));
+        m_aRamp.setTarget(5, c_fDemonDamping[1] * (ExpTable::getGainFromDB(16.163f * knob(eTreble) + 1.387f) - 1.7f));
     }
     if (isChanged(changed, eBottomF))
         m_aHighCoeff[0] = hz(126.0f - 120.0f * knob(eBottomF)); // 11839.8 Hz .. 11.56 Hz

@@ -37,8 +37,6 @@ public:
     // full at 273.07.
     static constexpr float c_fLampScale = 0.0045776367f;
 
-    Demon();
-
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamGain(float x) { setKnob(eGain, x); }
     void setParamBass(float x) { setKnob(eBass, x); }
@@ -67,7 +65,7 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_vBand.lane(3); }
 
-    float hz(float note, float limit = 1.0f) const { return limitedCoeff(noteHz(note), m_fTwoPiOverRate, limit); }
+    float hz(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate, limit); }
     bool scoop() const { return knob(eScoop) >= 0.5f; }
     void applyVolume();
     void applyMid();
@@ -76,7 +74,7 @@ private:
     tLanes m_aHighCoeff;           // c
     tLanes m_aLowCoeff;            // e
     tLanes m_aBandFreq;            // f
-    OversampledShaper m_aShaper;
+    OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vStageIn;               // z
     Vec4 m_vHighState;             // h
     Vec4 m_vLowState;              // s

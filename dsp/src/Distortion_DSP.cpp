@@ -2,17 +2,9 @@
 
 namespace QZ::DSP {
 
-Distortion::Distortion()
-{
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
-}
-
 void Distortion::initModel()
 {
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
     m_fTwoPiOverRate = 0.0f;
-    m_fMidScale = 0.0f;
-    m_fMidLimit = 0.0f;
     m_fShelf = 0.0f;
     m_aPreCoeff.fill(0.0f);
     m_aPostCoeff.fill(0.0f);
@@ -23,14 +15,11 @@ void Distortion::applyRates()
     m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate;
     m_aPreCoeff[1] = hz(20.0f);  // 25.957 Hz
     m_aPostCoeff[2] = hz(63.0f); // 311.13 Hz
-    const float g = dBGain(-3.0f);
-    m_aRamp.setTarget(2, g - 1.0f); // the -3 dB shelf: x + (g - 1) x high-pass(x)
-    m_fMidScale = (0.5f * g + 0.5f) * m_fTwoPiOverRate;
-    m_fMidLimit = 2.0f * g < 1.5f ? 2.0f * g : 1.5f;
-    const float m = dBGain(-17.0f);
+    m_aRamp.setTarget(2, preEmphasis() - 1.0f); // the -3 dB shelf: x + (g - 1) x high-pass(x)
+    const float m = ExpTable::getGainFromDB(-17.0f);
     m_fShelf = m - 1.0f;
     // The bass-cut branch's low-pass: 698.46 Hz / (0.5 m + 0.5) = 1224.0 Hz.
-    m_aPostCoeff[3] = limitedCoeff(noteHz(77.0f) / (0.5f * m + 0.5f), m_fTwoPiOverRate, m >= 1.0f ? 1.5f : 1.0f);
+    m_aPostCoeff[3] = lowShelfCoeff(ExpTable::getFreqFromPitch(77.0f), m, m_fTwoPiOverRate);
 }
 
 // 0.398 x volume x ((1 - tone) x low branch + 0.881 x tone x (direct + shelf
@@ -49,9 +38,8 @@ void Distortion::applyOutputGains()
 // its coefficient held at 1.41589 instead of 1.
 void Distortion::applyMid()
 {
-    const float frequency = noteHz(80.0f * knob(eMid) + 40.0f);
-    const float c = frequency * m_fMidScale;
-    m_aPreCoeff[2] = c < m_fMidLimit ? c : m_fMidLimit;
+    m_aPreCoeff[2] = highShelfCoeff(ExpTable::getFreqFromPitch(80.0f * knob(eMid) + 40.0f), preEmphasis(),
+                                    m_fTwoPiOverRate);
 }
 
 void Distortion::applyKnobs(uint32_t changed)
@@ -60,7 +48,7 @@ void Distortion::applyKnobs(uint32_t changed)
         applyOutputGains();
     if (isChanged(changed, eDrive)) {
         const float x = knob(eDrive);
-        m_aRamp.setTarget(0, 4.0f * dBGain(26.3f * x * x + 56.2f)); // 2582.6 .. 53341
+        m_aRamp.setTarget(0, 4.0f * ExpTable::getGainFromDB(26.3f * x * x + 56.2f)); // 2582.6 .. 53341
     }
     if (isChanged(changed, eBass))
         m_aPreCoeff[0] = hz(114.0f - 80.0f * knob(eBass)); // 5920 Hz .. 58.27 Hz

@@ -27,8 +27,6 @@ public:
     // Where the straight line between entries 126 and 127 of curve 1 crosses 0.
     static constexpr float c_fBias = 126.924797f;
 
-    Distortion();
-
     void setParamTone(float x) { setKnob(eTone, x); }
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamDrive(float x) { setKnob(eDrive, x); }
@@ -49,17 +47,17 @@ private:
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
 
-    float hz(float note) const { return limitedCoeff(noteHz(note), m_fTwoPiOverRate); }
+    // The pre-emphasis shelf's gain, -3 dB.
+    static float preEmphasis() { return ExpTable::getGainFromDB(-3.0f); }
+    float hz(float note) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate); }
     void applyOutputGains();
     void applyMid();
 
     float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
-    float m_fMidScale = 0.0f;      // (0.5 g + 0.5) x w with g = -3 dB
-    float m_fMidLimit = 0.0f;      // min(2 g, 1.5)
     float m_fShelf = 0.0f;         // m - 1 with m = -17 dB
     tLanes m_aPreCoeff;            // c
     tLanes m_aPostCoeff;           // e
-    OversampledShaper m_aShaper;
+    OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vStageIn;               // z
     Vec4 m_vPreState;              // h
     Vec4 m_vPostState;             // s

@@ -1,6 +1,7 @@
 // The frame every drive pedal kernel shares: the 20 ms control-rate smoother,
 // the hand-over of knob values, rates and resume from other threads, the
-// input guard, the drive lamp and the note and level look-ups.
+// input guard and the drive lamp. Notes and levels are read through the
+// shared exponential table (ExpTable), corners through OnePole.
 //
 // Hand-over. Setters run on other threads while the audio thread processes
 // (the rack blocker takes no lock for live audio data). A setter stores only
@@ -14,7 +15,7 @@
 //
 // A kernel derives from DriveKernel<Itself, RampVectors, SubSteps> and
 // provides
-//   void initModel();                  constants, curve pointers, knob presets
+//   void initModel();                  constants and knob presets after init
 //   void applyRates();                 what follows the rates alone
 //   void applyKnobs(uint32_t changed); the setters' formulas, from knob values
 //   void applyResume();                clears the signal state, sets the
@@ -28,9 +29,9 @@
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/KnobHandOver_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
-#include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/WaveshapingTables_DSP.h"
 
 #include <atomic>
@@ -46,22 +47,18 @@ inline const float* driveCurve(int c)
     return &WaveshapingTables::s_WaveshapingTables[c * WaveshapingTables::c_curveLength].value;
 }
 
-// Note numbers to hertz (69 = 440 Hz) and decibels to gain, through the
-// shared exponential table; ExpTable::getValue reads a raw table position.
-inline float noteHz(float note)
+// The corner coefficient of a first-order shelf of gain g (x + (g - 1) x its
+// high-pass or low-pass) at the frequency f: a high shelf's corner rises with
+// its gain, f (0.5 g + 0.5) W, held at min(2 g, 1.5); a low shelf's falls,
+// f / (0.5 g + 0.5) W, held at 1.5 for a boost and 1 for a cut.
+inline float highShelfCoeff(float frequency, float gain, float cornerFactor)
 {
-    return ExpTable::getFreqFromPitch(note);
+    const float limit = 2.0f * gain < 1.5f ? 2.0f * gain : 1.5f;
+    return OnePole::coeff((0.5f * gain + 0.5f) * frequency, cornerFactor, limit);
 }
-inline float dBGain(float dB)
+inline float lowShelfCoeff(float frequency, float gain, float cornerFactor)
 {
-    return ExpTable::getGainFromDB(dB);
-}
-
-// min(frequency x W, limit): a one-pole (or state-variable) coefficient.
-inline float limitedCoeff(float frequency, float cornerFactor, float limit = 1.0f)
-{
-    const float c = frequency * cornerFactor;
-    return c < limit ? c : limit;
+    return OnePole::coeff(frequency / (0.5f * gain + 0.5f), cornerFactor, gain >= 1.0f ? 1.5f : 1.0f);
 }
 
 // A knob value that must lie in 0 .. 1 before a square root or a clamp law:
@@ -102,11 +99,6 @@ inline Vec4 laneMask(bool a, bool b, bool c, bool d)
     return _mm_castsi128_ps(_mm_setr_epi32(a ? -1 : 0, b ? -1 : 0, c ? -1 : 0, d ? -1 : 0));
 }
 
-struct tDriveRates {
-    float fSampleRate = 0.0f;
-    int32_t iControlPeriod = 0;
-};
-
 template <class Kernel, int RampVectors = 1, int SubSteps = 1>
 class DriveKernel : public EffectKernel<Kernel> {
 public:
@@ -115,38 +107,31 @@ public:
     bool init() override
     {
         m_aRamp.clear();
-        m_aStagedRates.clear();
-        m_aRates = tDriveRates();
-        for (float& k : m_fKnob)
-            k = 0.0f;
-        std::atomic_ref<uint32_t>(m_uChangedKnobs).store(0, std::memory_order_relaxed);
-        std::atomic_ref<bool>(m_bResumeStaged).store(false, std::memory_order_relaxed);
+        m_aHandOver.clear();
+        m_aRates = tRateSetting();
         std::atomic_ref<float>(m_fLampLevel).store(0.0f, std::memory_order_relaxed);
         kernel().initModel();
         return EffectBase::init();
     }
 
     // Staged: the next control tick takes the rates stored in the base.
-    void updateRateDependantValues() override
-    {
-        m_aStagedRates.post({this->m_fSampleRate, this->m_iControlPeriod});
-    }
+    void updateRateDependantValues() override { m_aHandOver.stageRates(this->m_fSampleRate, this->m_iControlPeriod); }
 
     // Staged: the next control tick clears the signal state and fades in.
     void resume() override
     {
-        std::atomic_ref<bool>(m_bResumeStaged).store(true, std::memory_order_release);
+        m_aHandOver.stageResume();
         EffectBase::resume();
     }
 
     void onControlRate()
     {
-        tDriveRates rates;
-        const bool newRates = m_aStagedRates.take(rates) && takeRates(rates);
-        const uint32_t changed = std::atomic_ref<uint32_t>(m_uChangedKnobs).exchange(0, std::memory_order_acquire);
+        tRateSetting rates;
+        const bool newRates = m_aHandOver.takeRates(rates) && takeRates(rates);
+        const uint32_t changed = m_aHandOver.takeChanged();
         if (changed != 0 || newRates)
-            kernel().applyKnobs(newRates ? c_uAllKnobs : changed);
-        if (std::atomic_ref<bool>(m_bResumeStaged).exchange(false, std::memory_order_acquire)) {
+            kernel().applyKnobs(newRates ? KnobHandOver::c_uAllKnobs : changed);
+        if (m_aHandOver.takeResume()) {
             kernel().applyResume();
             m_aRamp.requestStart();
         }
@@ -189,26 +174,17 @@ public:
     // wait for the next tick.
     const ParamRamp<RampVectors>& ramp() const { return m_aRamp; }
     float rateInUse() const { return m_aRates.fSampleRate; }
-    bool ratesPending() const { return m_aStagedRates.isPosted(); }
+    bool ratesPending() const { return m_aHandOver.ratesPending(); }
 
 protected:
-    static constexpr uint32_t c_uAllKnobs = 0xFFFFFFFFu;
-
     // Setter side: the knob's value (normalised 0..1, a bool as 0 or 1).
-    void setKnob(int knob, float value)
-    {
-        std::atomic_ref<float>(m_fKnob[knob]).store(value, std::memory_order_relaxed);
-        std::atomic_ref<uint32_t>(m_uChangedKnobs).fetch_or(1u << knob, std::memory_order_release);
-    }
+    void setKnob(int knob, float value) { m_aHandOver.set(knob, value); }
     // The value a knob has after init (no change is marked).
-    void presetKnob(int knob, float value) { m_fKnob[knob] = value; }
-    float knob(int knob) const
-    {
-        return std::atomic_ref<float>(const_cast<float&>(m_fKnob[knob])).load(std::memory_order_relaxed);
-    }
-    static bool isChanged(uint32_t mask, int knob) { return (mask & (1u << knob)) != 0; }
+    void presetKnob(int knob, float value) { m_aHandOver.preset(knob, value); }
+    float knob(int knob) const { return m_aHandOver.value(knob); }
+    static bool isChanged(uint32_t mask, int knob) { return KnobHandOver::isChanged(mask, knob); }
 
-    const tDriveRates& rates() const { return m_aRates; }
+    const tRateSetting& rates() const { return m_aRates; }
 
     ParamRamp<RampVectors> m_aRamp;
 
@@ -216,7 +192,7 @@ private:
     Kernel& kernel() { return static_cast<Kernel&>(*this); }
 
     // False (nothing changes) for a rate or period that cannot be run.
-    bool takeRates(const tDriveRates& rates)
+    bool takeRates(const tRateSetting& rates)
     {
         if (!(rates.fSampleRate > 0.0f) || rates.iControlPeriod < 1)
             return false;
@@ -233,12 +209,9 @@ private:
             std::atomic_ref<float>(m_fLampLevel).store(kernel().lampLevel(), std::memory_order_relaxed);
     }
 
-    float m_fKnob[16] = {};
-    uint32_t m_uChangedKnobs = 0;
-    bool m_bResumeStaged = false;
+    KnobHandOver m_aHandOver;
+    tRateSetting m_aRates;
     float m_fLampLevel = 0.0f;
-    tDriveRates m_aRates;
-    StagedValue<tDriveRates> m_aStagedRates;
 };
 
 } // namespace QZ::DSP

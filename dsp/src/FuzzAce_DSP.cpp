@@ -2,14 +2,8 @@
 
 namespace QZ::DSP {
 
-FuzzAce::FuzzAce()
-{
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
-}
-
 void FuzzAce::initModel()
 {
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
     m_fTwoPiOverRate = 0.0f;
     m_aFilterCoeff.fill(0.0f);
 }
@@ -27,10 +21,10 @@ void FuzzAce::applyKnobs(uint32_t changed)
         // -34 dB .. 0 dB less the gain of -34 dB (the table's own, so that 0
         // is exactly silent); 1 gives 0.0316181.
         const float v = knob(eVolume);
-        m_aRamp.setTarget(0, (dBGain(34.0f * v - 34.0f) - dBGain(-34.0f)) * 0.032261837f);
+        m_aRamp.setTarget(0, (ExpTable::getGainFromDB(34.0f * v - 34.0f) - ExpTable::getGainFromDB(-34.0f)) * 0.032261837f);
     }
     if (isChanged(changed, eFuzz))
-        m_aRamp.setTarget(1, 12.0832f * dBGain(25.0f * knob(eFuzz) + 65.0f)); // 21,488 .. 382,106
+        m_aRamp.setTarget(1, 12.0832f * ExpTable::getGainFromDB(25.0f * knob(eFuzz) + 65.0f)); // 21,488 .. 382,106
     if (isChanged(changed, eBass))
         m_aFilterCoeff[1] = OnePole::coeffFromNote(104.0f - 114.0f * knob(eBass), m_fTwoPiOverRate); // 3322 Hz .. 4.59 Hz
     if (isChanged(changed, eTreble)) {

@@ -28,8 +28,6 @@ public:
     // full at 3625.
     static constexpr float c_fLampScale = 0.00034483138f;
 
-    FuzzAce();
-
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamFuzz(float x) { setKnob(eFuzz, x); }
     void setParamBass(float x) { setKnob(eBass, x); }
@@ -50,7 +48,7 @@ private:
 
     float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aFilterCoeff;
-    OversampledShaper m_aShaper;
+    OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vStageOut;   // output sample, driven signal, its square twice
     Vec4 m_vFilterState;
 };

@@ -4,7 +4,7 @@ namespace QZ::DSP {
 
 void GainBoost::initModel()
 {
-    m_fLimit = dBGain(20.0f); // 10.0001 through the table
+    m_fLimit = ExpTable::getGainFromDB(20.0f); // 10.0001 through the table
 }
 
 void GainBoost::applyKnobs(uint32_t changed)

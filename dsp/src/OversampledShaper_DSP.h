@@ -19,11 +19,9 @@ namespace QZ::DSP {
 
 class OversampledShaper {
 public:
-    void setCurve(const float* curve, float bias)
-    {
-        m_pCurve = curve;
-        m_fBias = bias;
-    }
+    // The curve (the address of its entry 0) and the table position of a
+    // zero input; neither changes afterwards.
+    OversampledShaper(const float* curve, float bias) : m_pCurve(curve), m_fBias(bias) {}
 
     // History and decimator to 0, or the decimator to the value the curve
     // gives at rest, so that a stage whose curve is not 0 there starts
@@ -51,8 +49,8 @@ public:
 private:
     Upsampler<4> m_aInput;
     Decimator<4> m_aDecimator;
-    const float* m_pCurve = nullptr;
-    float m_fBias = 0.0f;
+    const float* m_pCurve;
+    float m_fBias;
 };
 
 } // namespace QZ::DSP

@@ -72,7 +72,7 @@ void SansAmp::applyRates()
 // at 0, 0.13303 at 1.
 float SansAmp::volume() const
 {
-    return (dBGain(12.0f * knob(eVolume) - 12.0f) - dBGain(-12.0f)) * 0.177659348f;
+    return (ExpTable::getGainFromDB(12.0f * knob(eVolume) - 12.0f) - ExpTable::getGainFromDB(-12.0f)) * 0.177659348f;
 }
 
 // The voicing of the pre-emphasis and of stage A: British 783.99 Hz, Tweed
@@ -96,7 +96,7 @@ void SansAmp::applyAmpGains()
     float b = 0.0f;
     ampWeights(knob(eAmp), a, b);
     const float drive = (knob(eDrive) + 0.0316f) * 0.484684f;
-    const float c = dBGain(28.5f - 5.0f * b) * drive;
+    const float c = ExpTable::getGainFromDB(28.5f - 5.0f * b) * drive;
     const float post = volume() * makeUp();
     m_aRamp.setTargetOnly(0, (1.0f - a) * c);
     m_aRamp.setTargetOnly(4, (a + (1.0f - a) * 4.4f) * c);
@@ -110,17 +110,16 @@ void SansAmp::applyAmpGains()
 void SansAmp::applyTreble()
 {
     const float gain = trebleGain();
-    const float limit = 2.0f * gain < 1.5f ? 2.0f * gain : 1.5f;
-    m_aSecondCoeff[1] = limitedCoeff((gain * 0.5f + 0.5f) * noteHz(85.0f), m_fW1, limit);
+    m_aSecondCoeff[1] = highShelfCoeff(ExpTable::getFreqFromPitch(85.0f), gain, m_fW1);
     m_aRamp.setTarget(5, volume() * makeUp() * (gain - 1.0f));
 }
 
 // A low shelf of -16 .. +11 dB below 369.99 Hz.
 void SansAmp::applyBass()
 {
-    const float gain = dBGain(27.0f * knob(eBass) - 16.0f);
+    const float gain = ExpTable::getGainFromDB(27.0f * knob(eBass) - 16.0f);
     m_aRamp.setTarget(2, gain - 1.0f);
-    m_aThirdCoeff[1] = limitedCoeff(noteHz(66.0f) / (gain * 0.5f + 0.5f), m_fW1, gain >= 1.0f ? 1.5f : 1.0f);
+    m_aThirdCoeff[1] = lowShelfCoeff(ExpTable::getFreqFromPitch(66.0f), gain, m_fW1);
 }
 
 // The microphone's two bands from its position (on axis, off axis, far) and
@@ -144,8 +143,8 @@ void SansAmp::applyMicAmp()
     }
     m_aThirdCoeff[3] = base(p3 + 2.0f * (p1 - p4 - 6.0f));
     m_aSecondCoeff[3] = base(p3 + 2.0f * (6.0f - p1 + p2));
-    m_aRamp.setTargetOnly(3, 0.955f * dBGain(p4));
-    m_aRamp.setTargetOnly(7, 0.955f * dBGain(p2));
+    m_aRamp.setTargetOnly(3, 0.955f * ExpTable::getGainFromDB(p4));
+    m_aRamp.setTargetOnly(7, 0.955f * ExpTable::getGainFromDB(p2));
     m_aRamp.requestStart();
 }
 

@@ -65,8 +65,9 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return m_fLampScale * m_vThird.first(); }
 
-    float base(float note) const { return limitedCoeff(noteHz(note), m_fW1); }
-    float over(float note) const { return limitedCoeff(noteHz(note), m_fW8); }
+    // Coefficients at the base rate and at the preamp's eight-times rate.
+    float base(float note) const { return OnePole::coeffFromNote(note, m_fW1); }
+    float over(float note) const { return OnePole::coeffFromNote(note, m_fW8); }
     void applyAmp();
     void applyAmpGains();
     void applyTreble();
@@ -78,7 +79,7 @@ private:
     bool cleanOn() const { return knob(eClean) >= 0.5f; }
     // The Clean make-up gain G.
     float makeUp() const { return cleanOn() ? 53.0733f : 167.88f; }
-    float trebleGain() const { return dBGain(38.0f * knob(eTreble) - 16.0f); }
+    float trebleGain() const { return ExpTable::getGainFromDB(38.0f * knob(eTreble) - 16.0f); }
 
     float m_fW1 = 0.0f;  // 6.283 / fs
     float m_fW8 = 0.0f;  // 6.283 / (8 fs)

@@ -2,14 +2,8 @@
 
 namespace QZ::DSP {
 
-Zedavedo::Zedavedo()
-{
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
-}
-
 void Zedavedo::initModel()
 {
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
     m_fTwoPiOverRate = 0.0f;
     m_aPreCoeff.fill(0.0f);
     m_aPostCoeff.fill(0.0f);
@@ -39,13 +33,13 @@ void Zedavedo::applyKnobs(uint32_t changed)
         m_aPostCoeff[2] = cornerCoeff(45.0f * x * x + 67.0f); // 392 Hz .. 5274 Hz
     }
     if (isChanged(changed, eDrive))
-        m_aRamp.setTarget(0, 4.0f * dBGain(20.0f * knob(eDrive) + 35.2f)); // 230.2 .. 2301.8
+        m_aRamp.setTarget(0, 4.0f * ExpTable::getGainFromDB(20.0f * knob(eDrive) + 35.2f)); // 230.2 .. 2301.8
     if (isChanged(changed, eDrive) || isChanged(changed, eBright))
         applyBright();
     if (isChanged(changed, eBass))
         m_aPreCoeff[0] = cornerCoeff(114.0f - 80.0f * knob(eBass)); // 5920 Hz .. 58.3 Hz
     if (isChanged(changed, eClean))
-        m_aRamp.setTarget(1, 0.5f * dBGain(40.0f * knob(eClean) - 13.0f)); // -13 dB .. +27 dB, halved
+        m_aRamp.setTarget(1, 0.5f * ExpTable::getGainFromDB(40.0f * knob(eClean) - 13.0f)); // -13 dB .. +27 dB, halved
 }
 
 void Zedavedo::applyResume()

@@ -27,8 +27,6 @@ public:
     // The lamp lights from an envelope of 15.42 and is full at 77.1.
     static constexpr float c_fLampScale = 0.016212711f;
 
-    Zedavedo();
-
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamTone(float x) { setKnob(eTone, x); }
     void setParamDrive(float x) { setKnob(eDrive, x); }
@@ -56,7 +54,7 @@ private:
     float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aPreCoeff;
     tLanes m_aPostCoeff;
-    OversampledShaper m_aShaper;
+    OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vPreIn;      // lane 0 the Bass input, 1 the input sum, 2 and 3 the mix
     Vec4 m_vPreState;
     Vec4 m_vCleanDelay; // the clean signal walks lanes 3, 2, 0, 1

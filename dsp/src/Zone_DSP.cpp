@@ -8,21 +8,10 @@ namespace {
 // 3 the voicing peaks.
 alignas(16) constexpr float c_fZonePeakDamping[4] = {1.0f, 1.0f, 0.264f, 0.574f};
 
-float minOf(float a, float b)
-{
-    return a < b ? a : b;
-}
-
 } // namespace
-
-Zone::Zone()
-{
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
-}
 
 void Zone::initModel()
 {
-    m_aShaper.setCurve(driveCurve(c_iCurve), c_fBias);
     m_fTwoPiOverRate = 0.0f;
     m_aOnePoleCoeff.fill(0.0f);
     m_aBandFreq.fill(0.0f);
@@ -40,9 +29,9 @@ void Zone::applyRates()
     // The fixed shelf: -10 dB above 830.61 Hz.
     const float shelf = ExpTable::getValue(1100.3421631f);
     m_aRamp.setTarget(2, shelf - 1.0f);
-    m_aOnePoleCoeff[2] = minOf(hz(80.0f) * (0.5f * shelf + 0.5f), minOf(2.0f * shelf, 1.5f));
-    m_aPeakFreq[2] = minOf(hz(44.0f), 1.0f);  // 103.83 Hz
-    m_aPeakFreq[3] = minOf(hz(111.0f), 1.0f); // 4978.03 Hz
+    m_aOnePoleCoeff[2] = highShelfCoeff(ExpTable::getFreqFromPitch(80.0f), shelf, m_fTwoPiOverRate);
+    m_aPeakFreq[2] = coeff(44.0f);  // 103.83 Hz
+    m_aPeakFreq[3] = coeff(111.0f); // 4978.03 Hz
 }
 
 // The pre band: its damping from Pre Mid-Q (1.02 .. 0.06), its frequency from
@@ -54,9 +43,9 @@ void Zone::applyPreBand()
     const float a = 0.73f + v;
     const float damping = 2.0f - 2.0f * a;
     const float limit = 0.293f * a * (v + 2.0375f) + 0.7352f;
-    const float drive = 8.0f * dBGain(40.0f * knob(eDistortion) + 52.5f); // 3373.6 .. 3.3736e5
+    const float drive = 8.0f * ExpTable::getGainFromDB(40.0f * knob(eDistortion) + 52.5f); // 3373.6 .. 3.3736e5
     m_aBandDamping[0] = damping;
-    m_aBandFreq[0] = minOf(hz(82.0f + 24.0f * (knob(ePreMidFreq) - 0.5f)), limit); // 466.16 .. 1864.66 Hz
+    m_aBandFreq[0] = coeff(82.0f + 24.0f * (knob(ePreMidFreq) - 0.5f), limit); // 466.16 .. 1864.66 Hz
     m_aRamp.setTarget(0, drive * damping);
 }
 
@@ -65,43 +54,43 @@ void Zone::applyPreBand()
 void Zone::applyMid()
 {
     const float x = knob(eMid);
-    const float gain = dBGain(32.7f * x - 16.2f);
+    const float gain = ExpTable::getGainFromDB(32.7f * x - 16.2f);
     const float a = 0.225f + 0.529f * x;
     const float damping = 2.0f - 2.0f * a;
     const float limit = 0.293f * a * (0.529f * x + 1.5325f) + 0.7352f;
     m_aBandDamping[3] = damping;
-    m_aBandFreq[3] = minOf(hz(56.0f * knob(eMidFreq) + 55.0f), limit);
+    m_aBandFreq[3] = coeff(56.0f * knob(eMidFreq) + 55.0f, limit);
     m_aRamp.setTarget(7, damping * (gain - 1.0f));
 }
 
 void Zone::applyKnobs(uint32_t changed)
 {
     if (isChanged(changed, eVolume))
-        m_aRamp.setTarget(1, dBGain(40.0f * knob(eVolume) - 45.5f)); // -45.5 dB .. -5.5 dB
+        m_aRamp.setTarget(1, ExpTable::getGainFromDB(40.0f * knob(eVolume) - 45.5f)); // -45.5 dB .. -5.5 dB
     if (isChanged(changed, eBass)) {
         // Peak gain -19 .. +19 dB at 103.83 Hz, damping 1.12 .. 0.358.
         const float x = knob(eBass);
-        const float gain = dBGain(38.0f * x - 19.0f);
+        const float gain = ExpTable::getGainFromDB(38.0f * x - 19.0f);
         const float a = 0.44f + 0.381f * x;
         const float damping = 2.0f - 2.0f * a;
         m_aBandDamping[2] = damping;
-        m_aBandFreq[2] = minOf(0.293f * a * (0.381f * x + 1.7475f) + 0.7352f, hz(44.0f));
+        m_aBandFreq[2] = coeff(44.0f, 0.293f * a * (0.381f * x + 1.7475f) + 0.7352f); // 103.83 Hz
         m_aRamp.setTarget(6, damping * (gain - 1.0f));
     }
     if (isChanged(changed, eMid) || isChanged(changed, eMidFreq))
         applyMid();
     if (isChanged(changed, eTreble)) {
         // A shelf of -17 .. +17 dB above 1244.51 Hz.
-        const float gain = dBGain(34.0f * knob(eTreble) - 17.0f);
+        const float gain = ExpTable::getGainFromDB(34.0f * knob(eTreble) - 17.0f);
         m_aRamp.setTarget(3, gain - 1.0f);
-        m_aOnePoleCoeff[3] = minOf(hz(87.0f) * (0.5f * gain + 0.5f), minOf(2.0f * gain, 1.5f));
+        m_aOnePoleCoeff[3] = highShelfCoeff(ExpTable::getFreqFromPitch(87.0f), gain, m_fTwoPiOverRate);
     }
     if (isChanged(changed, eDistortion) || isChanged(changed, ePreMidQ) || isChanged(changed, ePreMidFreq))
         applyPreBand();
     if (isChanged(changed, ePreBass))
-        m_aOnePoleCoeff[0] = minOf(hz(47.0f - 96.0f * (knob(ePreBass) - 0.5f)), 1.0f); // 1975.53 .. 7.72 Hz
+        m_aOnePoleCoeff[0] = coeff(47.0f - 96.0f * (knob(ePreBass) - 0.5f)); // 1975.53 .. 7.72 Hz
     if (isChanged(changed, ePreTreble))
-        m_aPeakFreq[0] = minOf(hz(80.0f + 80.0f * (knob(ePreTreble) - 0.5f)), 1.0f); // 82.41 .. 8372 Hz
+        m_aPeakFreq[0] = coeff(80.0f + 80.0f * (knob(ePreTreble) - 0.5f)); // 82.41 .. 8372 Hz
 }
 
 void Zone::applyResume()

@@ -34,8 +34,6 @@ public:
     static constexpr float c_fLowPeak = 0.306953f;
     static constexpr float c_fHighPeak = 1.241160f;
 
-    Zone();
-
     void setParamVolume(float x) { setKnob(eVolume, x); }
     void setParamBass(float x) { setKnob(eBass, x); }
     void setParamMid(float x) { setKnob(eMid, x); }
@@ -64,7 +62,8 @@ private:
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
 
-    float hz(float note) const { return noteHz(note) * m_fTwoPiOverRate; }
+    // A note's corner coefficient, held at a limit.
+    float coeff(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate, limit); }
     void applyPreBand();
     void applyMid();
 
@@ -73,7 +72,7 @@ private:
     tLanes m_aBandFreq;            // f
     tLanes m_aBandDamping;         // q
     tLanes m_aPeakFreq;            // p
-    OversampledShaper m_aShaper;
+    OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vStageIn;               // z
     Vec4 m_vOnePoleState;          // h
     Vec4 m_vBand;                  // b

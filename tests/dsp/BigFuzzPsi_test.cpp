@@ -93,19 +93,5 @@ TEST(BigFuzzPsi, VolumeIsLinear)
     auto full = settled(1.0f, 0.4f);
     auto half = settled(0.5f, 0.4f);
     const auto a = runMono(*full, x);
-    const auto b = runMono(*half, x);
-    ASSERT_GT(peak(a), 1e-3f);
-    for (size_t i = 0; i < x.size(); ++i)
-        ASSERT_NEAR(b[i], 0.5f * a[i], 1e-5f * (1.0f + std::fabs(a[i]))) << i;
-}
-
-TEST(BigFuzzPsi, LampLightsWhenDrivenAndNotWhileSuspended)
-{
-    auto k = settled(0.5f, 0.5f, 1.0f);
-    runMono(*k, silence(4096));
-    EXPECT_EQ(k->getLamp(), 0.0f);
-    runMono(*k, sine(196.0f, 0.5f, 44100.0f, 22050));
-    EXPECT_GT(k->getLamp(), 0.0f);
-    k->suspend();
-    EXPECT_EQ(k->getLamp(), 0.0f);
+    expectScaled(runMono(*half, x), a, 0.5f);
 }

@@ -12,9 +12,7 @@ namespace {
 std::unique_ptr<Cat> settled(float x, float rate = 44100.0f)
 {
     auto k = newDrive<Cat>(rate);
-    for (auto set : {&Cat::setParamVolume, &Cat::setParamDistortion, &Cat::setParamFilter, &Cat::setParamBass,
-                     &Cat::setParamBalls, &Cat::setParamTreble, &Cat::setParamTone})
-        (k.get()->*set)(x);
+    setAllKnobs(*k, x);
     k->onControlRate();
     return k;
 }
@@ -41,8 +39,9 @@ TEST(Cat, SettersGiveTheirGainsAndCorners)
         EXPECT_NEAR(k->ramp().target(3), c.volume * c.balls, 1e-3 * std::fabs(c.volume * c.balls) + 1e-9) << c.x;
         EXPECT_NEAR(cornerOf(k->bandFrequency()[2], 192000.0), c.filter, 1e-3 * c.filter) << c.x;
         EXPECT_NEAR(cornerOf(k->onePoleCoeff()[1], 192000.0), c.bass, 2e-3 * c.bass) << c.x;
-        if (c.treble > 0.0)
+        if (c.treble > 0.0) {
             EXPECT_NEAR(cornerOf(k->bandFrequency()[0], 192000.0), c.treble, 1e-3 * c.treble) << c.x;
+        }
     }
     auto k = settled(0.5f);
     // The clip scale stays, the fixed corners follow the rate.
@@ -84,15 +83,4 @@ TEST(Cat, BallsAtHalfAddsNothing)
 {
     auto k = settled(0.5f);
     EXPECT_EQ(k->ramp().target(3), 0.0f);
-}
-
-TEST(Cat, LampLightsWhenDrivenAndNotWhileSuspended)
-{
-    auto k = settled(0.5f);
-    runMono(*k, silence(8192));
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
-    runMono(*k, sine(220.0f, 0.5f, 44100.0f, 22050));
-    EXPECT_EQ(k->displayDriveLamp(), 1.0f);
-    k->suspend();
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
 }

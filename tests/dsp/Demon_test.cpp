@@ -12,10 +12,7 @@ namespace {
 std::unique_ptr<Demon> settled(float x, float rate = 192000.0f)
 {
     auto k = newDrive<Demon>(rate);
-    for (auto set : {&Demon::setParamVolume, &Demon::setParamGain, &Demon::setParamBass, &Demon::setParamMid,
-                     &Demon::setParamTreble, &Demon::setParamBottomF, &Demon::setParamBoostF, &Demon::setParamBassF,
-                     &Demon::setParamMidF, &Demon::setParamTrebleF, &Demon::setParamBrightF})
-        (k.get()->*set)(x);
+    setAllKnobs(*k, x);
     k->onControlRate();
     return k;
 }
@@ -95,15 +92,4 @@ TEST(Demon, FrequencyControlsStartNoRamp)
         tick(*k);
         EXPECT_EQ(k->ramp().clock().ticksLeft(), 0);
     }
-}
-
-TEST(Demon, LampLightsWhenDrivenAndNotWhileSuspended)
-{
-    auto k = settled(0.5f, 44100.0f);
-    runMono(*k, silence(8192));
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
-    runMono(*k, sine(330.0f, 0.5f, 44100.0f, 22050));
-    EXPECT_EQ(k->displayDriveLamp(), 1.0f);
-    k->suspend();
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
 }

@@ -12,9 +12,7 @@ namespace {
 std::unique_ptr<Distortion> configured(float x, float volume, float rate = 44100.0f)
 {
     auto k = newDrive<Distortion>(rate);
-    for (auto set : {&Distortion::setParamTone, &Distortion::setParamDrive, &Distortion::setParamBass,
-                     &Distortion::setParamMid, &Distortion::setParamTreble})
-        (k.get()->*set)(x);
+    setAllKnobs(*k, x);
     k->setParamVolume(volume);
     return k;
 }
@@ -77,9 +75,5 @@ TEST(Distortion, VolumeIsLinear)
     const auto x = sine(196.0f, 0.3f, 44100.0f, 8192);
     auto full = configured(0.5f, 1.0f);
     auto half = configured(0.5f, 0.5f);
-    const auto a = runMono(*full, x);
-    const auto b = runMono(*half, x);
-    ASSERT_GT(peak(a), 1e-3f);
-    for (size_t i = 0; i < x.size(); ++i)
-        ASSERT_NEAR(b[i], 0.5f * a[i], 1e-5f * (1.0f + std::fabs(a[i]))) << i;
+    expectScaled(runMono(*half, x), runMono(*full, x), 0.5f);
 }

@@ -4,7 +4,20 @@
 // floating-point mode.
 #pragma once
 
+#include "dsp/src/BigFuzzPsi_DSP.h"
+#include "dsp/src/Cat_DSP.h"
+#include "dsp/src/Demon_DSP.h"
+#include "dsp/src/Distortion_DSP.h"
+#include "dsp/src/FuzzAce_DSP.h"
+#include "dsp/src/GainBoost_DSP.h"
+#include "dsp/src/SansAmp_DSP.h"
+#include "dsp/src/VaneTrebleBooster_DSP.h"
+#include "dsp/src/Zedavedo_DSP.h"
+#include "dsp/src/Zone_DSP.h"
+
 #include "TubeKernelTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -28,6 +41,82 @@ public:
 private:
     unsigned m_uSaved;
 };
+
+// Every continuous knob of each pedal kernel, in registration order.
+template <class K>
+struct tKernelKnobs;
+template <>
+struct tKernelKnobs<QZ::DSP::Zedavedo> {
+    using K = QZ::DSP::Zedavedo;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamVolume, &K::setParamTone,   &K::setParamDrive,
+                                                  &K::setParamBass,   &K::setParamClean,  &K::setParamBright};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::GainBoost> {
+    using K = QZ::DSP::GainBoost;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamGain};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::FuzzAce> {
+    using K = QZ::DSP::FuzzAce;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamVolume, &K::setParamFuzz, &K::setParamBass,
+                                                  &K::setParamTreble};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::BigFuzzPsi> {
+    using K = QZ::DSP::BigFuzzPsi;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamVolume, &K::setParamSustain, &K::setParamTone,
+                                                  &K::setParamBass, &K::setParamTreble};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::Cat> {
+    using K = QZ::DSP::Cat;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamVolume, &K::setParamDistortion, &K::setParamFilter,
+                                                  &K::setParamBass,   &K::setParamBalls,      &K::setParamTreble,
+                                                  &K::setParamTone};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::Distortion> {
+    using K = QZ::DSP::Distortion;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamTone, &K::setParamVolume, &K::setParamDrive,
+                                                  &K::setParamBass, &K::setParamMid,    &K::setParamTreble};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::Zone> {
+    using K = QZ::DSP::Zone;
+    static constexpr void (K::*c_aAll[])(float) = {
+        &K::setParamVolume,  &K::setParamBass,    &K::setParamMid,        &K::setParamMidFreq,
+        &K::setParamTreble,  &K::setParamDistortion, &K::setParamPreBass, &K::setParamPreMidQ,
+        &K::setParamPreMidFreq, &K::setParamPreTreble};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::Demon> {
+    using K = QZ::DSP::Demon;
+    static constexpr void (K::*c_aAll[])(float) = {
+        &K::setParamVolume,  &K::setParamGain,   &K::setParamBass,  &K::setParamMid,
+        &K::setParamTreble,  &K::setParamBottomF, &K::setParamBoostF, &K::setParamBassF,
+        &K::setParamMidF,    &K::setParamTrebleF, &K::setParamBrightF};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::SansAmp> {
+    using K = QZ::DSP::SansAmp;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamVolume, &K::setParamTreble, &K::setParamBass,
+                                                  &K::setParamDrive,  &K::setParamAmp,    &K::setParamMicPos,
+                                                  &K::setParamHot};
+};
+template <>
+struct tKernelKnobs<QZ::DSP::VaneTrebleBooster> {
+    using K = QZ::DSP::VaneTrebleBooster;
+    static constexpr void (K::*c_aAll[])(float) = {&K::setParamBoost, &K::setParamBright};
+};
+
+// Every continuous knob of the kernel to x (the switches keep their values).
+template <class K>
+void setAllKnobs(K& kernel, float x)
+{
+    for (auto set : tKernelKnobs<K>::c_aAll)
+        (kernel.*set)(x);
+}
 
 // init, the rates and resume, as a newly inserted pedal gets them.
 template <class Kernel>
@@ -100,6 +189,14 @@ inline std::vector<float> noise(size_t frames, uint32_t seed = 12345)
         v = static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
     }
     return x;
+}
+
+// The output of a linear volume: every sample the factor times the reference.
+inline void expectScaled(const std::vector<float>& scaled, const std::vector<float>& reference, float factor)
+{
+    ASSERT_GT(peak(reference), 1e-3f);
+    for (size_t i = 0; i < reference.size(); ++i)
+        ASSERT_NEAR(scaled[i], factor * reference[i], 1e-5f * (1.0f + std::fabs(reference[i]))) << i;
 }
 
 inline bool allFinite(const std::vector<float>& x)

@@ -1,19 +1,8 @@
 // What all ten drive pedal kernels share, shown on each: silence, the mono
-// sum (or the channels kept apart), the fade-in after resume, Volume 0,
-// robustness against noise, DC, bursts and broken samples, and that neither
+// sum (or the channels kept apart), the fade-in after resume, Volume 0, the
+// drive lamp, robustness against noise, DC, bursts and broken samples, and that neither
 // the cut of a control period into buffers nor a byte copy of the kernel
 // changes the output.
-#include "dsp/src/BigFuzzPsi_DSP.h"
-#include "dsp/src/Cat_DSP.h"
-#include "dsp/src/Demon_DSP.h"
-#include "dsp/src/Distortion_DSP.h"
-#include "dsp/src/FuzzAce_DSP.h"
-#include "dsp/src/GainBoost_DSP.h"
-#include "dsp/src/SansAmp_DSP.h"
-#include "dsp/src/VaneTrebleBooster_DSP.h"
-#include "dsp/src/Zedavedo_DSP.h"
-#include "dsp/src/Zone_DSP.h"
-
 #include "DriveKernelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 using namespace korvane_test;
 using namespace QZ::DSP;
@@ -31,10 +21,12 @@ namespace {
 class PedalRunner {
 public:
     virtual ~PedalRunner() = default;
-    virtual void prepare(float rate, int period) = 0;
+    virtual void prepare(float rate, int period) = 0; // every knob in the middle
     virtual void resume() = 0;
-    virtual void mute() = 0; // Volume 0
+    virtual void suspend() = 0;
+    virtual void mute() = 0;               // Volume 0
     virtual void setKnob(float value) = 0; // one knob that changes the sound
+    virtual float lamp() const = 0;
     virtual tStereo run(const std::vector<float>& l, const std::vector<float>& r, int period, int block) = 0;
     virtual std::unique_ptr<PedalRunner> byteCopy() const = 0;
 };
@@ -42,19 +34,32 @@ public:
 template <class K>
 class Runner : public PedalRunner {
 public:
-    using Setup = void (*)(K&);
-    using Knob = void (*)(K&, float);
+    using Knob = void (K::*)(float);
 
-    Runner(Setup defaults, Setup mute, Knob knob) : m_pDefaults(defaults), m_pMute(mute), m_pKnob(knob) {}
+    // The switches of a pedal that has them, at their defaults.
+    static void switches(K& k)
+    {
+        if constexpr (std::is_same_v<K, Demon>)
+            k.setParamScoop(false);
+        if constexpr (std::is_same_v<K, SansAmp>) {
+            k.setParamCleanOn(false);
+            k.setParamCabOn(true);
+        }
+    }
+
+    Runner(Knob volume, Knob knob) : m_pVolume(volume), m_pKnob(knob) {}
 
     void prepare(float rate, int period) override
     {
         prepareDrive(*m_pKernel, rate, period);
-        m_pDefaults(*m_pKernel);
+        setAllKnobs(*m_pKernel, 0.5f);
+        switches(*m_pKernel);
     }
     void resume() override { m_pKernel->resume(); }
-    void mute() override { m_pMute(*m_pKernel); }
-    void setKnob(float value) override { m_pKnob(*m_pKernel, value); }
+    void suspend() override { m_pKernel->suspend(); }
+    void mute() override { (m_pKernel.get()->*m_pVolume)(0.0f); }
+    void setKnob(float value) override { (m_pKernel.get()->*m_pKnob)(value); }
+    float lamp() const override { return m_pKernel->displayDriveLamp(); }
     tStereo run(const std::vector<float>& l, const std::vector<float>& r, int period, int block) override
     {
         return runDrive(*m_pKernel, l, r, period, block);
@@ -62,149 +67,52 @@ public:
     // What the rack does when it stores or restores the audio data.
     std::unique_ptr<PedalRunner> byteCopy() const override
     {
-        auto copy = std::make_unique<Runner<K>>(m_pDefaults, m_pMute, m_pKnob);
+        auto copy = std::make_unique<Runner<K>>(m_pVolume, m_pKnob);
         std::memcpy(static_cast<void*>(copy->m_pKernel.get()), static_cast<const void*>(m_pKernel.get()), sizeof(K));
         return copy;
     }
 
 private:
     std::unique_ptr<K> m_pKernel = std::make_unique<K>();
-    Setup m_pDefaults;
-    Setup m_pMute;
+    Knob m_pVolume;
     Knob m_pKnob;
 };
 
 struct tPedalCase {
     const char* name;
     std::unique_ptr<PedalRunner> (*make)();
-    float silenceBound; // the output for a silent input
-    bool mutes;         // Volume 0 silences
-    bool stereo;        // the channels stay apart
+    float silenceBound;      // the output for a silent input
+    bool mutes;              // Volume 0 silences
+    bool stereo;             // the channels stay apart
+    bool lamp;               // it has a drive lamp
     float tailBound = 1e-6f; // the output three seconds after a burst
 };
 
 template <class K>
-std::unique_ptr<PedalRunner> makeRunner(typename Runner<K>::Setup defaults, typename Runner<K>::Setup mute,
-                                        typename Runner<K>::Knob knob)
+std::unique_ptr<PedalRunner> makeRunner(void (K::*volume)(float), void (K::*knob)(float))
 {
-    return std::make_unique<Runner<K>>(defaults, mute, knob);
+    return std::make_unique<Runner<K>>(volume, knob);
 }
 
-void noMute(GainBoost&) {}
-
 const tPedalCase c_aPedals[] = {
-    {"Zedavedo",
-     [] {
-         return makeRunner<Zedavedo>(
-             [](Zedavedo& k) {
-                 for (auto set : {&Zedavedo::setParamVolume, &Zedavedo::setParamTone, &Zedavedo::setParamDrive,
-                                  &Zedavedo::setParamBass, &Zedavedo::setParamBright, &Zedavedo::setParamClean})
-                     (k.*set)(0.5f);
-             },
-             [](Zedavedo& k) { k.setParamVolume(0.0f); }, [](Zedavedo& k, float v) { k.setParamDrive(v); });
-     },
-     0.0f, true, false},
-    {"GainBoost",
-     [] {
-         return makeRunner<GainBoost>([](GainBoost& k) { k.setParamGain(0.5f); }, noMute,
-                                      [](GainBoost& k, float v) { k.setParamGain(v); });
-     },
-     0.0f, false, true},
-    {"FuzzAce",
-     [] {
-         return makeRunner<FuzzAce>(
-             [](FuzzAce& k) {
-                 for (auto set : {&FuzzAce::setParamVolume, &FuzzAce::setParamFuzz, &FuzzAce::setParamBass,
-                                  &FuzzAce::setParamTreble})
-                     (k.*set)(0.5f);
-             },
-             [](FuzzAce& k) { k.setParamVolume(0.0f); }, [](FuzzAce& k, float v) { k.setParamFuzz(v); });
-     },
-     1e-7f, true, false},
-    {"BigFuzzPsi",
-     [] {
-         return makeRunner<BigFuzzPsi>(
-             [](BigFuzzPsi& k) {
-                 for (auto set : {&BigFuzzPsi::setParamVolume, &BigFuzzPsi::setParamSustain, &BigFuzzPsi::setParamTone,
-                                  &BigFuzzPsi::setParamBass, &BigFuzzPsi::setParamTreble})
-                     (k.*set)(0.5f);
-             },
-             [](BigFuzzPsi& k) { k.setParamVolume(0.0f); }, [](BigFuzzPsi& k, float v) { k.setParamSustain(v); });
-     },
-     // The diodes' bias integrators settle over seconds.
-     1e-6f, true, false, 1e-5f},
-    {"Cat",
-     [] {
-         return makeRunner<Cat>(
-             [](Cat& k) {
-                 for (auto set : {&Cat::setParamVolume, &Cat::setParamDistortion, &Cat::setParamFilter,
-                                  &Cat::setParamBass, &Cat::setParamBalls, &Cat::setParamTreble, &Cat::setParamTone})
-                     (k.*set)(0.5f);
-             },
-             [](Cat& k) { k.setParamVolume(0.0f); }, [](Cat& k, float v) { k.setParamDistortion(v); });
-     },
-     1e-6f, true, false},
-    {"Distortion",
-     [] {
-         return makeRunner<Distortion>(
-             [](Distortion& k) {
-                 for (auto set : {&Distortion::setParamTone, &Distortion::setParamVolume, &Distortion::setParamDrive,
-                                  &Distortion::setParamBass, &Distortion::setParamMid, &Distortion::setParamTreble})
-                     (k.*set)(0.5f);
-             },
-             [](Distortion& k) { k.setParamVolume(0.0f); }, [](Distortion& k, float v) { k.setParamDrive(v); });
-     },
-     1e-5f, true, false},
-    {"MeZone",
-     [] {
-         return makeRunner<Zone>(
-             [](Zone& k) {
-                 for (auto set : {&Zone::setParamVolume, &Zone::setParamBass, &Zone::setParamMid, &Zone::setParamMidFreq,
-                                  &Zone::setParamTreble, &Zone::setParamDistortion, &Zone::setParamPreBass,
-                                  &Zone::setParamPreMidQ, &Zone::setParamPreMidFreq, &Zone::setParamPreTreble})
-                     (k.*set)(0.5f);
-             },
-             [](Zone&) {}, [](Zone& k, float v) { k.setParamMid(v); });
-     },
-     1e-6f, false, false},
-    {"Demon",
-     [] {
-         return makeRunner<Demon>(
-             [](Demon& k) {
-                 for (auto set : {&Demon::setParamVolume, &Demon::setParamGain, &Demon::setParamBass, &Demon::setParamMid,
-                                  &Demon::setParamTreble, &Demon::setParamBottomF, &Demon::setParamBoostF,
-                                  &Demon::setParamBassF, &Demon::setParamMidF, &Demon::setParamTrebleF,
-                                  &Demon::setParamBrightF})
-                     (k.*set)(0.5f);
-                 k.setParamScoop(false);
-             },
-             [](Demon&) {}, [](Demon& k, float v) { k.setParamGain(v); });
-     },
-     0.0f, false, false},
-    {"TransAmp",
-     [] {
-         return makeRunner<SansAmp>(
-             [](SansAmp& k) {
-                 for (auto set : {&SansAmp::setParamVolume, &SansAmp::setParamTreble, &SansAmp::setParamBass,
-                                  &SansAmp::setParamDrive, &SansAmp::setParamAmp, &SansAmp::setParamMicPos,
-                                  &SansAmp::setParamHot})
-                     (k.*set)(0.5f);
-                 k.setParamCleanOn(false);
-                 k.setParamCabOn(true);
-             },
-             [](SansAmp& k) { k.setParamVolume(0.0f); }, [](SansAmp& k, float v) { k.setParamDrive(v); });
-     },
-     0.0f, true, false},
+    {"Zedavedo", [] { return makeRunner(&Zedavedo::setParamVolume, &Zedavedo::setParamDrive); }, 0.0f, true, false,
+     true},
+    {"GainBoost", [] { return makeRunner(&GainBoost::setParamGain, &GainBoost::setParamGain); }, 0.0f, false, true,
+     false},
+    {"FuzzAce", [] { return makeRunner(&FuzzAce::setParamVolume, &FuzzAce::setParamFuzz); }, 1e-7f, true, false, true},
+    // The diodes' bias integrators settle over seconds.
+    {"BigFuzzPsi", [] { return makeRunner(&BigFuzzPsi::setParamVolume, &BigFuzzPsi::setParamSustain); }, 1e-6f, true,
+     false, true, 1e-5f},
+    {"Cat", [] { return makeRunner(&Cat::setParamVolume, &Cat::setParamDistortion); }, 1e-6f, true, false, true},
+    {"Distortion", [] { return makeRunner(&Distortion::setParamVolume, &Distortion::setParamDrive); }, 1e-5f, true,
+     false, false},
+    {"MeZone", [] { return makeRunner(&Zone::setParamVolume, &Zone::setParamMid); }, 1e-6f, false, false, false},
+    {"Demon", [] { return makeRunner(&Demon::setParamVolume, &Demon::setParamGain); }, 0.0f, false, false, true},
+    {"TransAmp", [] { return makeRunner(&SansAmp::setParamVolume, &SansAmp::setParamDrive); }, 0.0f, true, false,
+     true},
     {"TrebleBooster",
-     [] {
-         return makeRunner<VaneTrebleBooster>(
-             [](VaneTrebleBooster& k) {
-                 k.setParamBoost(0.5f);
-                 k.setParamBright(0.5f);
-             },
-             [](VaneTrebleBooster&) {}, [](VaneTrebleBooster& k, float v) { k.setParamBoost(v); });
-     },
-     0.0f, false, true},
+     [] { return makeRunner(&VaneTrebleBooster::setParamBoost, &VaneTrebleBooster::setParamBoost); }, 0.0f, false,
+     true, false},
 };
 
 constexpr float c_fRate = 44100.0f;
@@ -299,6 +207,21 @@ TEST_P(DrivePedal, VolumeZeroSilences)
     const auto signal = tone(1.0f, 44100);
     const auto out = pedal->run(signal, signal, kControlPeriod, 0);
     EXPECT_LE(maxAbs(out.left, 22050), 1e-6f);
+}
+
+// The lamp lights with the drive and is dark while the kernel is suspended.
+TEST_P(DrivePedal, LampLightsWithTheDriveAndNotWhileSuspended)
+{
+    if (!GetParam().lamp)
+        GTEST_SKIP() << "no drive lamp";
+    auto pedal = prepared();
+    pedal->run(silence(8192), silence(8192), kControlPeriod, 0);
+    EXPECT_EQ(pedal->lamp(), 0.0f);
+    const auto loud = tone(0.5f, 22050);
+    pedal->run(loud, loud, kControlPeriod, 0);
+    EXPECT_GT(pedal->lamp(), 0.0f);
+    pedal->suspend();
+    EXPECT_EQ(pedal->lamp(), 0.0f);
 }
 
 // Ten seconds of full-scale noise, a second of DC, then a burst and

@@ -12,10 +12,7 @@ namespace {
 std::unique_ptr<FuzzAce> settled(float x, float rate = 44100.0f)
 {
     auto k = newDrive<FuzzAce>(rate);
-    k->setParamVolume(x);
-    k->setParamFuzz(x);
-    k->setParamBass(x);
-    k->setParamTreble(x);
+    setAllKnobs(*k, x);
     k->onControlRate();
     return k;
 }
@@ -31,14 +28,18 @@ TEST(FuzzAce, SettersGiveTheirGainsAndCorners)
                  {0.75f, -1.0, -1.0, -1.0, 880.0}, {1.0f, 0.0316181, 382106.0, 4.589, -1.0}};
     for (const auto& c : cases) {
         auto k = settled(c.x);
-        if (c.volume >= 0.0)
+        if (c.volume >= 0.0) {
             EXPECT_NEAR(k->ramp().target(0), c.volume, 1e-3 * c.volume + 1e-12) << c.x;
-        if (c.fuzz > 0.0)
+        }
+        if (c.fuzz > 0.0) {
             EXPECT_NEAR(k->ramp().target(1), c.fuzz, 1e-3 * c.fuzz) << c.x;
-        if (c.bass > 0.0)
+        }
+        if (c.bass > 0.0) {
             EXPECT_NEAR(cornerOf(k->filterCoeff()[1], 44100.0), c.bass, 1e-3 * c.bass) << c.x;
-        if (c.treble > 0.0)
+        }
+        if (c.treble > 0.0) {
             EXPECT_NEAR(cornerOf(k->filterCoeff()[2], 44100.0), c.treble, 1e-3 * c.treble) << c.x;
+        }
     }
     // Treble from 0.95 up opens the low-pass at 44.1 kHz.
     EXPECT_EQ(settled(1.0f)->filterCoeff()[2], 1.0f);
@@ -74,14 +75,5 @@ TEST(FuzzAce, StartsSilentFromItsRestValue)
     auto k = settled(1.0f);
     const auto out = runMono(*k, silence(4096));
     EXPECT_LT(peak(out), 1e-7f);
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
-}
-
-TEST(FuzzAce, LampLightsWhenDrivenAndNotWhileSuspended)
-{
-    auto k = settled(0.5f);
-    runMono(*k, sine(220.0f, 0.5f, 44100.0f, 22050));
-    EXPECT_EQ(k->displayDriveLamp(), 1.0f);
-    k->suspend();
     EXPECT_EQ(k->displayDriveLamp(), 0.0f);
 }

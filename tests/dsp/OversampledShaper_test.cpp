@@ -70,8 +70,7 @@ TEST(OversampledShaper, PositionJustBelowAnEntryReadsTheEntryBelow)
 {
     const auto curve = stairCurve();
     AudioThreadMode mode;
-    OversampledShaper stage;
-    stage.setCurve(curve.data(), 0.0f);
+    OversampledShaper stage(curve.data(), 0.0f);
     stage.clear();
     EXPECT_NEAR(steadyOutput(stage, 130.999f), 1300.0f, 1e-3f);
     EXPECT_NEAR(steadyOutput(stage, 130.5f), 1300.0f, 1e-3f);
@@ -82,8 +81,7 @@ TEST(OversampledShaper, CurveContinuesPastBothEnds)
 {
     const auto curve = lineCurve(2.0f, -256.0f); // 2 (u - 128)
     AudioThreadMode mode;
-    OversampledShaper stage;
-    stage.setCurve(curve.data(), 128.0f);
+    OversampledShaper stage(curve.data(), 128.0f);
     stage.clear();
     EXPECT_NEAR(steadyOutput(stage, 172.0f), 344.0f, 1e-3f);   // u = 300: 45 past the last entry
     EXPECT_NEAR(steadyOutput(stage, -131.0f), -262.0f, 1e-3f); // u = -3
@@ -96,8 +94,7 @@ TEST(OversampledShaper, DelaysByOneAndSevenQuarterSamples)
 {
     const auto curve = lineCurve(1.0f, -128.0f);
     AudioThreadMode mode;
-    OversampledShaper stage;
-    stage.setCurve(curve.data(), 128.0f);
+    OversampledShaper stage(curve.data(), 128.0f);
     stage.clear();
     double sum = 0.0;
     double moment = 0.0;

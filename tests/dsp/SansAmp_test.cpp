@@ -12,9 +12,7 @@ namespace {
 std::unique_ptr<SansAmp> configured(float x, bool clean, bool cab, float rate = 44100.0f)
 {
     auto k = newDrive<SansAmp>(rate);
-    for (auto set : {&SansAmp::setParamVolume, &SansAmp::setParamTreble, &SansAmp::setParamBass,
-                     &SansAmp::setParamDrive, &SansAmp::setParamAmp, &SansAmp::setParamMicPos, &SansAmp::setParamHot})
-        (k.get()->*set)(x);
+    setAllKnobs(*k, x);
     k->setParamCleanOn(clean);
     k->setParamCabOn(cab);
     return k;
@@ -159,17 +157,6 @@ TEST(SansAmp, PreampStagesStayWithinTheirLimits)
         EXPECT_EQ(lowB, k->preamp().m_aLower[1]) << clean;
         EXPECT_EQ(highB, k->preamp().m_aUpper[1]) << clean;
     }
-}
-
-TEST(SansAmp, LampFollowsTheInterStageSignal)
-{
-    auto k = settled(0.5f);
-    runMono(*k, silence(8192));
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
-    runMono(*k, sine(110.0f, 0.5f, 44100.0f, 22050));
-    EXPECT_EQ(k->displayDriveLamp(), 1.0f);
-    k->suspend();
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
 }
 
 // With fs = 44100 and a control period of 32 a ramp lasts 28 periods.

@@ -68,19 +68,3 @@ TEST(Zedavedo, BrightCornerFollowsDriveAndBrightInEitherOrder)
     EXPECT_NEAR(cornerOf(first->postCoeff()[1], 44100.0), 1480.0, 1.5);
     EXPECT_EQ(first->postCoeff()[1], second->postCoeff()[1]);
 }
-
-// The lamp follows the squared drive input: dark for a whisper, full for a
-// strummed chord, and dark whenever the kernel is suspended.
-TEST(Zedavedo, DriveLampLightsWithTheDriveAndNotWhileSuspended)
-{
-    auto k = newDrive<Zedavedo>();
-    for (auto set : {&Zedavedo::setParamVolume, &Zedavedo::setParamTone, &Zedavedo::setParamDrive,
-                     &Zedavedo::setParamBass, &Zedavedo::setParamBright, &Zedavedo::setParamClean})
-        (k.get()->*set)(0.5f);
-    runMono(*k, sine(1000.0f, 0.0002f, 44100.0f, 22050));
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
-    runMono(*k, sine(1000.0f, 0.3f, 44100.0f, 22050));
-    EXPECT_EQ(k->displayDriveLamp(), 1.0f);
-    k->suspend();
-    EXPECT_EQ(k->displayDriveLamp(), 0.0f);
-}

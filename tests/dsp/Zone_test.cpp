@@ -12,10 +12,7 @@ namespace {
 std::unique_ptr<Zone> settled(float x, float rate = 192000.0f)
 {
     auto k = newDrive<Zone>(rate);
-    for (auto set : {&Zone::setParamVolume, &Zone::setParamBass, &Zone::setParamMid, &Zone::setParamMidFreq,
-                     &Zone::setParamTreble, &Zone::setParamDistortion, &Zone::setParamPreBass, &Zone::setParamPreMidQ,
-                     &Zone::setParamPreMidFreq, &Zone::setParamPreTreble})
-        (k.get()->*set)(x);
+    setAllKnobs(*k, x);
     k->onControlRate();
     return k;
 }

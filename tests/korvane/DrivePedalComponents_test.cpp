@@ -199,8 +199,9 @@ TEST_F(DrivePedalComponents, IdentityPanelFormsAndNames)
         EXPECT_EQ(c->getBigUIID(), p.big) << p.display;
         EXPECT_EQ(c->getComponentName(), p.display);
         EXPECT_EQ(c->getViewMode(), Component::eMid);
-        if (p.staticName != nullptr)
+        if (p.staticName != nullptr) {
             EXPECT_STREQ(p.staticName, p.display);
+        }
     }
 }
 
@@ -225,8 +226,9 @@ TEST_F(DrivePedalComponents, ParameterListsFlagsAndStamps)
             const bool lamp = e.kind == 'L';
             EXPECT_EQ(param->hasFlag(ParameterBase::kSaved), !lamp) << p.display << " " << e.name;
             EXPECT_EQ(param->hasFlag(ParameterBase::kAutomatable), !lamp) << p.display << " " << e.name;
-            if (lamp)
+            if (lamp) {
                 EXPECT_EQ(param->hasFlag(ParameterBase::kSwitch), p.lampTwoState) << p.display;
+            }
         }
     }
 }
@@ -277,8 +279,9 @@ TEST_F(DrivePedalComponents, DefaultsAndCabAndMicOn)
     for (const tPedal& p : pedals()) {
         Component* c = insert(p);
         for (const tParam& e : p.params) {
-            if (e.kind == 'f')
+            if (e.kind == 'f') {
                 EXPECT_FLOAT_EQ(value(c->getAudio()->findParameterByName(e.name)), 0.5f) << p.display << e.name;
+            }
         }
     }
 }
@@ -362,10 +365,11 @@ TEST_F(DrivePedalComponents, PresetRoundTripIsByteExact)
         loadFromBytes(loud, [copy](QZ::GP::Stream& s) { copy->loadLocalPreset(s); });
         EXPECT_EQ(saveToBytes([copy](QZ::GP::Stream& s) { copy->saveLocalPreset(s); }), loud) << p.display;
         for (const tParam& e : p.params) {
-            if (e.kind != 'L')
+            if (e.kind != 'L') {
                 EXPECT_EQ(value(copy->getAudio()->findParameterByName(e.name)),
                           value(c->getAudio()->findParameterByName(e.name)))
                     << p.display << " " << e.name;
+            }
         }
     }
 }
@@ -412,10 +416,11 @@ TEST_F(DrivePedalComponents, RenderInTheRack)
         }
         EXPECT_GT(peakL, 1e-4f) << p.display;
         const bool booster = p.table == 40000 || p.table == 65000;
-        if (booster)
+        if (booster) {
             EXPECT_EQ(peakR, 0.0f) << p.display;
-        else
+        } else {
             EXPECT_EQ(outL, outR) << p.display;
+        }
     }
 }
 
