@@ -63,7 +63,7 @@ struct tPedal {
 template <class D>
 bool pendingOf(ComponentAudioData* data)
 {
-    return static_cast<D*>(data)->kernel().ratesPending();
+    return static_cast<D*>(data)->getKernel().ratesPending();
 }
 
 template <class T>
@@ -275,7 +275,7 @@ TEST_F(DrivePedalComponents, DefaultsAndCabAndMicOn)
     amp->getAudio()->findParameterByName("Cab&Mic")->getDefaultValue(cabDefault);
     EXPECT_TRUE(cabDefault);
     run(128);
-    EXPECT_TRUE(static_cast<SansAmpAudioData*>(amp->getAudioDataPointer())->kernel().isCabOn());
+    EXPECT_TRUE(static_cast<SansAmpAudioData*>(amp->getAudioDataPointer())->getKernel().isCabOn());
     for (const tPedal& p : pedals()) {
         Component* c = insert(p);
         for (const tParam& e : p.params) {
@@ -434,7 +434,7 @@ TEST_F(DrivePedalComponents, ChangesOutsideTheRackReachItWithTheImage)
     c->getAudio()->setSampleRate(44100.0f, 128);
     c->getAudio()->findParameterByName("Boost")->setValue(1.0f);
     auto* unit = static_cast<GainBoosterAU*>(c->getAudio());
-    EXPECT_TRUE(unit->internalCopy().kernel().ratesPending());
+    EXPECT_TRUE(unit->internalCopy().getKernel().ratesPending());
     m_rack->insert(c);
     run(4096);
     EXPECT_NEAR(m_outL[4000], std::min(10.0001f, m_inL[4000] * 31.6228f), 1e-3f);

@@ -18,11 +18,11 @@ public:
     {
         D* d = static_cast<D*>(data);
         float* outputs[2] = {d->m_pOutputs[0], d->m_pOutputs[1]};
-        d->kernel().processBuffer(d->m_pInputs, outputs, frames);
+        d->getKernel().processBuffer(d->m_pInputs, outputs, frames);
         return frames;
     }
 
-    static void onControlRate(ComponentAudioData* data, AudioSystemData*) { static_cast<D*>(data)->kernel().onControlRate(); }
+    static void onControlRate(ComponentAudioData* data, AudioSystemData*) { static_cast<D*>(data)->getKernel().onControlRate(); }
 
     ControllerRateFunction getControllerRateFunction() const override { return &onControlRate; }
 
@@ -30,15 +30,8 @@ public:
     void setSampleRate(float sampleRate, int controlPeriod) override
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
-        D* d = audioData(blocker);
-        if (d == nullptr)
-            return;
-        auto& kernel = d->kernel();
-        if (kernel.m_fSampleRate == sampleRate && kernel.m_iControlPeriod == controlPeriod)
-            return;
-        kernel.m_fSampleRate = sampleRate;
-        kernel.m_iControlPeriod = controlPeriod;
-        kernel.updateRateDependantValues();
+        if (D* d = audioData(blocker))
+            d->setKernelSampleRate(sampleRate, controlPeriod);
     }
 
     // The framework switches the component off first, then the kernel's
@@ -48,7 +41,7 @@ public:
         ComponentAudio::suspend();
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (D* d = audioData(blocker))
-            d->kernel().suspend();
+            d->getKernel().suspend();
     }
 
     // The framework switches the component on and sends every value again,
@@ -58,7 +51,7 @@ public:
         ComponentAudio::resume();
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (D* d = audioData(blocker))
-            d->kernel().resume();
+            d->getKernel().resume();
     }
 
     D& internalCopy() { return this->m_aInternalCopy; }

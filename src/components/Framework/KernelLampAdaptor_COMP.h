@@ -14,7 +14,7 @@ template <class D, auto Lamp>
 class KernelLampAdaptor : public ValueAdaptor<float> {
 public:
     void onValueChanged(ComponentAudioData*, const float&) override {}
-    float getRealValue(ComponentAudioData* data) override { return (static_cast<D*>(data)->kernel().*Lamp)(); }
+    float getRealValue(ComponentAudioData* data) override { return (static_cast<D*>(data)->getKernel().*Lamp)(); }
 };
 
 // A lamp is shown, never stored with presets nor offered to host automation

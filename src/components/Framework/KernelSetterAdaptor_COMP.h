@@ -18,7 +18,7 @@ public:
     void onValueChanged(ComponentAudioData* data, const T& value) override
     {
         m_aValue.store(value, std::memory_order_relaxed);
-        (static_cast<D*>(data)->kernel().*Setter)(value);
+        (static_cast<D*>(data)->getKernel().*Setter)(value);
     }
     T getRealValue(ComponentAudioData*) override { return m_aValue.load(std::memory_order_relaxed); }
 

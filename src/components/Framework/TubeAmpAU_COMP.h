@@ -16,11 +16,11 @@ public:
     static int doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
     {
         D* d = static_cast<D*>(data);
-        d->kernel().processBuffer(d->m_pInputs, d->m_pOutputs, frames);
+        d->getKernel().processBuffer(d->m_pInputs, d->m_pOutputs, frames);
         return frames;
     }
 
-    static void onControlRate(ComponentAudioData* data, AudioSystemData*) { static_cast<D*>(data)->kernel().onControlRate(); }
+    static void onControlRate(ComponentAudioData* data, AudioSystemData*) { static_cast<D*>(data)->getKernel().onControlRate(); }
 
     ControllerRateFunction getControllerRateFunction() const override { return &onControlRate; }
 
@@ -31,7 +31,7 @@ public:
         D* d = audioData(blocker);
         if (d == nullptr)
             return;
-        auto& kernel = d->kernel();
+        auto& kernel = d->getKernel();
         if (kernel.m_fSampleRate == sampleRate && kernel.m_iControlPeriod == controlPeriod)
             return;
         kernel.m_fSampleRate = sampleRate;
@@ -44,7 +44,7 @@ public:
         ComponentAudio::suspend();
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (D* d = audioData(blocker))
-            d->kernel().suspend();
+            d->getKernel().suspend();
     }
 
     void resume() override
@@ -52,7 +52,7 @@ public:
         ComponentAudio::resume();
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (D* d = audioData(blocker))
-            d->kernel().resume();
+            d->getKernel().resume();
     }
 
     // Every compilation starts from the flat speaker load; the cabinet head
@@ -61,7 +61,7 @@ public:
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (D* d = audioData(blocker))
-            d->kernel().setCabinetImpedance(0, nullptr);
+            d->getKernel().setCabinetImpedance(0, nullptr);
     }
 
 protected:

@@ -26,7 +26,7 @@ public:
             return;
         auto* d = static_cast<RectifierAudioData*>(data);
         d->setMode(Mode);
-        d->kernel().setParamMode(Mode);
+        d->getKernel().setParamMode(Mode);
     }
     int getRealValue(ComponentAudioData* data) override
     {

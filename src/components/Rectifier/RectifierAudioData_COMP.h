@@ -20,7 +20,7 @@ public:
     void setMode(int32_t mode) { std::atomic_ref<int32_t>(m_iMode).store(mode, std::memory_order_relaxed); }
 
     // The mode the data holds, handed to the kernel.
-    void applyMode() { kernel().setParamMode(getMode()); }
+    void applyMode() { getKernel().setParamMode(getMode()); }
 
 private:
     int32_t m_iMode = QZ::DSP::VaneRectifier::eClean;
