@@ -17,7 +17,6 @@ constexpr float c_fBigFuzzStageGain[2] = {-11.220180f, -17.782789f};
 
 void BigFuzzPsi::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_fLampCoeff = 0.0f;
     m_aClampMin.fill(0.0f);
     m_aClampMax.fill(0.0f);
@@ -40,13 +39,13 @@ void BigFuzzPsi::setClamp(int stage, float r)
 void BigFuzzPsi::applyRates()
 {
     const float fs = rates().fSampleRate;
-    m_fTwoPiOverRate = OnePole::c_fTwoPi * 0.25f / fs;
+    m_fCornerFactor = OnePole::c_fTwoPi * 0.25f / fs;
     m_aCouplingCoeff[2] = coeff(29.0f);  // 43.6535 Hz
     m_aCouplingCoeff[3] = coeff(106.0f); // 3729.31 Hz
     m_aNodeCoeff[0] = coeff(94.0f);      // 1864.66 Hz
     m_aNodeCoeff[1] = coeff(88.0f);      // 1318.51 Hz
     m_aNodeCoeff[3] = coeff(71.0f);      // 493.88 Hz
-    m_fLampCoeff = OnePole::coeffFromNote(0.0f, 4.0f * m_fTwoPiOverRate);
+    m_fLampCoeff = OnePole::coeffFromNote(0.0f, 4.0f * m_fCornerFactor);
     setClamp(0, 0.02584f * fs - 380.0f);
     setClamp(1, 0.01776f * fs - 182.0f);
     m_aIntegRate[0] = 500.0f * 0.25f / fs;

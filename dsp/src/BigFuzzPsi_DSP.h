@@ -56,11 +56,9 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_fLampEnvelope; }
 
-    float coeff(float note) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate); }
     void applyBranches();
     void setClamp(int stage, float r);
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 x 0.25 / sample rate: per hertz at the four-times rate
     float m_fLampCoeff = 0.0f;     // 8.1758 Hz at the frame rate
     tLanes m_aClampMin;
     tLanes m_aClampMax;

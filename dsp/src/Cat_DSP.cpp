@@ -15,7 +15,6 @@ constexpr float c_fCatRestBlocker = 0.0108559001f;
 
 void Cat::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_aOnePoleCoeff.fill(0.0f);
     m_aBandFreq.fill(0.0f);
     m_aBandDamping.fill(1.0f);
@@ -26,9 +25,9 @@ void Cat::initModel()
 
 void Cat::applyRates()
 {
-    m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate;
-    m_aOnePoleCoeff[2] = hz(-2.0f); // 7.2838 Hz
-    m_aOnePoleCoeff[3] = hz(0.0f);  // 8.1758 Hz
+    m_fCornerFactor = OnePole::c_fTwoPi / rates().fSampleRate;
+    m_aOnePoleCoeff[2] = coeff(-2.0f); // 7.2838 Hz
+    m_aOnePoleCoeff[3] = coeff(0.0f);  // 8.1758 Hz
 }
 
 // -40 dB .. 0 dB less the table's gain of -40 dB (0.01), scaled: exactly 0
@@ -56,7 +55,7 @@ void Cat::applyGainStage()
     const float limit = 0.293f * drive * (drive + 1.3075f) + 0.7352f;
     const float toneNote = 24.0f * knob(eTone) + 128.0f;
     m_aBandDamping[1] = damping;
-    m_aBandFreq[1] = hz(toneNote - 67.0f * s, limit);
+    m_aBandFreq[1] = coeff(toneNote - 67.0f * s, limit);
     m_aRamp.setTarget(1, (ExpTable::getValue(597.947f * s + 1200.0f) - 1.0f) * damping * c_fClipScale);
 }
 
@@ -71,17 +70,17 @@ void Cat::applyKnobs(uint32_t changed)
     if (isChanged(changed, eDistortion) || isChanged(changed, eTone))
         applyGainStage();
     if (isChanged(changed, eFilter))
-        m_aBandFreq[2] = hz(135.0f - 60.0f * knob(eFilter)); // 19912 Hz .. 622.25 Hz
+        m_aBandFreq[2] = coeff(135.0f - 60.0f * knob(eFilter)); // 19912 Hz .. 622.25 Hz
     if (isChanged(changed, eBass)) {
         const float x = (1.0f - knob(eBass)) * 4.93f;
-        m_aOnePoleCoeff[1] = hz(x * x * x - 5.0f); // 6208 Hz .. 6.12 Hz
+        m_aOnePoleCoeff[1] = coeff(x * x * x - 5.0f); // 6208 Hz .. 6.12 Hz
     }
     if (isChanged(changed, eBalls)) {
         const float level = 80.0f * knob(eBalls) - 40.0f;
-        m_aBandFreq[3] = hz(level >= 0.0f ? 43.0f - level : 43.0f); // 98 Hz up to 0.5, 9.72 Hz at 1
+        m_aBandFreq[3] = coeff(level >= 0.0f ? 43.0f - level : 43.0f); // 98 Hz up to 0.5, 9.72 Hz at 1
     }
     if (isChanged(changed, eTreble))
-        m_aBandFreq[0] = hz(60.0f * knob(eTreble) + 70.0f, 1.2039047f); // 466.16 Hz .. 14917 Hz
+        m_aBandFreq[0] = coeff(60.0f * knob(eTreble) + 70.0f, 1.2039047f); // 466.16 Hz .. 14917 Hz
 }
 
 // The clipper's DC offset is preloaded, so that a silent input starts without

@@ -57,12 +57,10 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_vOnePoleState.lane(3); }
 
-    float hz(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate, limit); }
     float volumeGain() const;
     float ballsFactor() const;
     void applyGainStage();
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aOnePoleCoeff; // c
     tLanes m_aBandFreq;     // f
     tLanes m_aBandDamping;  // q

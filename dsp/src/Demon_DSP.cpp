@@ -11,7 +11,6 @@ alignas(16) constexpr float c_fDemonDamping[4] = {0.61f, 0.464f, 1.0f, 1.0f};
 
 void Demon::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_aHighCoeff.fill(0.0f);
     m_aLowCoeff.fill(0.0f);
     m_aBandFreq.fill(0.0f);
@@ -21,11 +20,11 @@ void Demon::initModel()
 
 void Demon::applyRates()
 {
-    m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate;
-    m_aHighCoeff[1] = hz(-21.0f); // 2.4307 Hz
-    m_aHighCoeff[2] = hz(13.0f);  // 17.324 Hz
-    m_aLowCoeff[0] = hz(111.0f);  // 4978.03 Hz
-    m_aBandFreq[3] = hz(0.0f);    // 8.1758 Hz
+    m_fCornerFactor = OnePole::c_fTwoPi / rates().fSampleRate;
+    m_aHighCoeff[1] = coeff(-21.0f); // 2.4307 Hz
+    m_aHighCoeff[2] = coeff(13.0f);  // 17.324 Hz
+    m_aLowCoeff[0] = coeff(111.0f);  // 4978.03 Hz
+    m_aBandFreq[3] = coeff(0.0f);    // 8.1758 Hz
 }
 
 // -44.44 dB .. -7.44 dB, 4 dB more with Scoop on.
@@ -60,22 +59,22 @@ void Demon::applyKnobs(uint32_t changed)
         m_aRamp.setTarget(5, c_fDemonDamping[1] * (ExpTable::getGainFromDB(16.163f * knob(eTreble) + 1.387f) - 1.7f));
     }
     if (isChanged(changed, eBottomF))
-        m_aHighCoeff[0] = hz(126.0f - 120.0f * knob(eBottomF)); // 11839.8 Hz .. 11.56 Hz
+        m_aHighCoeff[0] = coeff(126.0f - 120.0f * knob(eBottomF)); // 11839.8 Hz .. 11.56 Hz
     if (isChanged(changed, eBoostF))
-        m_aBandFreq[0] = hz(68.5f + 24.0f * knob(eBoostF), 1.14297915f); // 427.47 .. 1709.90 Hz
+        m_aBandFreq[0] = coeff(68.5f + 24.0f * knob(eBoostF), 1.14297915f); // 427.47 .. 1709.90 Hz
     if (isChanged(changed, eBassF))
-        m_aLowCoeff[2] = hz(43.0f + 48.0f * knob(eBassF)); // 98 Hz .. 1567.98 Hz
+        m_aLowCoeff[2] = coeff(43.0f + 48.0f * knob(eBassF)); // 98 Hz .. 1567.98 Hz
     if (isChanged(changed, eMidF)) {
         // A band 32 semitones wide that moves as a whole.
         const float x = knob(eMidF);
-        m_aHighCoeff[3] = hz(53.2f + 24.0f * x); // 176.64 .. 706.57 Hz
-        m_aLowCoeff[3] = hz(85.2f + 24.0f * x);  // 1121.61 .. 4486.45 Hz
+        m_aHighCoeff[3] = coeff(53.2f + 24.0f * x); // 176.64 .. 706.57 Hz
+        m_aLowCoeff[3] = coeff(85.2f + 24.0f * x);  // 1121.61 .. 4486.45 Hz
     }
     if (isChanged(changed, eTrebleF))
-        m_aBandFreq[1] = hz(92.5f + 24.0f * knob(eTrebleF), 1.20223737f); // 1709.90 .. 6839.58 Hz
+        m_aBandFreq[1] = coeff(92.5f + 24.0f * knob(eTrebleF), 1.20223737f); // 1709.90 .. 6839.58 Hz
     if (isChanged(changed, eBrightF)) {
         const float y = 1.0f - knob(eBrightF);
-        m_aLowCoeff[1] = hz(149.0f - 100.0f * y * y); // 138.59 Hz .. open
+        m_aLowCoeff[1] = coeff(149.0f - 100.0f * y * y); // 138.59 Hz .. open
     }
 }
 

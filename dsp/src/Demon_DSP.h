@@ -65,12 +65,10 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_vBand.lane(3); }
 
-    float hz(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate, limit); }
     bool scoop() const { return knob(eScoop) >= 0.5f; }
     void applyVolume();
     void applyMid();
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aHighCoeff;           // c
     tLanes m_aLowCoeff;            // e
     tLanes m_aBandFreq;            // f

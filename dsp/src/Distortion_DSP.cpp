@@ -4,7 +4,6 @@ namespace QZ::DSP {
 
 void Distortion::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_fShelf = 0.0f;
     m_aPreCoeff.fill(0.0f);
     m_aPostCoeff.fill(0.0f);
@@ -12,14 +11,14 @@ void Distortion::initModel()
 
 void Distortion::applyRates()
 {
-    m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate;
-    m_aPreCoeff[1] = hz(20.0f);  // 25.957 Hz
-    m_aPostCoeff[2] = hz(63.0f); // 311.13 Hz
+    m_fCornerFactor = OnePole::c_fTwoPi / rates().fSampleRate;
+    m_aPreCoeff[1] = coeff(20.0f);  // 25.957 Hz
+    m_aPostCoeff[2] = coeff(63.0f); // 311.13 Hz
     m_aRamp.setTarget(2, preEmphasis() - 1.0f); // the -3 dB shelf: x + (g - 1) x high-pass(x)
     const float m = ExpTable::getGainFromDB(-17.0f);
     m_fShelf = m - 1.0f;
     // The bass-cut branch's low-pass: 698.46 Hz / (0.5 m + 0.5) = 1224.0 Hz.
-    m_aPostCoeff[3] = lowShelfCoeff(ExpTable::getFreqFromPitch(77.0f), m, m_fTwoPiOverRate);
+    m_aPostCoeff[3] = lowShelfCoeff(ExpTable::getFreqFromPitch(77.0f), m, m_fCornerFactor);
 }
 
 // 0.398 x volume x ((1 - tone) x low branch + 0.881 x tone x (direct + shelf
@@ -39,7 +38,7 @@ void Distortion::applyOutputGains()
 void Distortion::applyMid()
 {
     m_aPreCoeff[2] = highShelfCoeff(ExpTable::getFreqFromPitch(80.0f * knob(eMid) + 40.0f), preEmphasis(),
-                                    m_fTwoPiOverRate);
+                                    m_fCornerFactor);
 }
 
 void Distortion::applyKnobs(uint32_t changed)
@@ -51,11 +50,11 @@ void Distortion::applyKnobs(uint32_t changed)
         m_aRamp.setTarget(0, 4.0f * ExpTable::getGainFromDB(26.3f * x * x + 56.2f)); // 2582.6 .. 53341
     }
     if (isChanged(changed, eBass))
-        m_aPreCoeff[0] = hz(114.0f - 80.0f * knob(eBass)); // 5920 Hz .. 58.27 Hz
+        m_aPreCoeff[0] = coeff(114.0f - 80.0f * knob(eBass)); // 5920 Hz .. 58.27 Hz
     if (isChanged(changed, eMid))
         applyMid();
     if (isChanged(changed, eTreble)) {
-        const float c = hz(40.0f * knob(eTreble) + 100.0f); // 2637 Hz .. 26580 Hz
+        const float c = coeff(40.0f * knob(eTreble) + 100.0f); // 2637 Hz .. 26580 Hz
         m_aPostCoeff[0] = c;
         m_aPostCoeff[1] = c;
     }

@@ -49,11 +49,9 @@ private:
 
     // The pre-emphasis shelf's gain, -3 dB.
     static float preEmphasis() { return ExpTable::getGainFromDB(-3.0f); }
-    float hz(float note) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate); }
     void applyOutputGains();
     void applyMid();
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     float m_fShelf = 0.0f;         // m - 1 with m = -17 dB
     tLanes m_aPreCoeff;            // c
     tLanes m_aPostCoeff;           // e

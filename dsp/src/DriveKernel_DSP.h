@@ -16,7 +16,8 @@
 // A kernel derives from DriveKernel<Itself, RampVectors, SubSteps> and
 // provides
 //   void initModel();                  constants and knob presets after init
-//   void applyRates();                 what follows the rates alone
+//   void applyRates();                 W (m_fCornerFactor) and what follows
+//                                      the rates alone
 //   void applyKnobs(uint32_t changed); the setters' formulas, from knob values
 //   void applyResume();                clears the signal state, sets the
 //                                      smoother's start values
@@ -109,6 +110,7 @@ public:
         m_aRamp.clear();
         m_aHandOver.clear();
         m_aRates = tRateSetting();
+        m_fCornerFactor = 0.0f;
         std::atomic_ref<float>(m_fLampLevel).store(0.0f, std::memory_order_relaxed);
         kernel().initModel();
         return EffectBase::init();
@@ -186,7 +188,12 @@ protected:
 
     const tRateSetting& rates() const { return m_aRates; }
 
+    // The one-pole coefficient of a note's frequency, min(f x W, limit).
+    float coeff(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fCornerFactor, limit); }
+
     ParamRamp<RampVectors> m_aRamp;
+    // W: the coefficient per hertz, 6.283 / rate (set by applyRates, 0 before).
+    float m_fCornerFactor = 0.0f;
 
 private:
     Kernel& kernel() { return static_cast<Kernel&>(*this); }

@@ -4,15 +4,14 @@ namespace QZ::DSP {
 
 void FuzzAce::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_aFilterCoeff.fill(0.0f);
 }
 
 void FuzzAce::applyRates()
 {
-    m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate;
-    m_aFilterCoeff[0] = OnePole::coeff(ExpTable::getValue(1356.8816f), m_fTwoPiOverRate); // note -5
-    m_aFilterCoeff[3] = OnePole::coeff(ExpTable::getValue(1381.8816f), m_fTwoPiOverRate); // note 0
+    m_fCornerFactor = OnePole::c_fTwoPi / rates().fSampleRate;
+    m_aFilterCoeff[0] = OnePole::coeff(ExpTable::getValue(1356.8816f), m_fCornerFactor); // note -5
+    m_aFilterCoeff[3] = OnePole::coeff(ExpTable::getValue(1381.8816f), m_fCornerFactor); // note 0
 }
 
 void FuzzAce::applyKnobs(uint32_t changed)
@@ -26,11 +25,11 @@ void FuzzAce::applyKnobs(uint32_t changed)
     if (isChanged(changed, eFuzz))
         m_aRamp.setTarget(1, 12.0832f * ExpTable::getGainFromDB(25.0f * knob(eFuzz) + 65.0f)); // 21,488 .. 382,106
     if (isChanged(changed, eBass))
-        m_aFilterCoeff[1] = OnePole::coeffFromNote(104.0f - 114.0f * knob(eBass), m_fTwoPiOverRate); // 3322 Hz .. 4.59 Hz
+        m_aFilterCoeff[1] = OnePole::coeffFromNote(104.0f - 114.0f * knob(eBass), m_fCornerFactor); // 3322 Hz .. 4.59 Hz
     if (isChanged(changed, eTreble)) {
         const float t = knob(eTreble);
         // Note 144 t^2: 8.176 Hz .. 33,488 Hz.
-        m_aFilterCoeff[2] = OnePole::coeff(ExpTable::getValue(1381.8816f + 720.0f * t * t), m_fTwoPiOverRate);
+        m_aFilterCoeff[2] = OnePole::coeff(ExpTable::getValue(1381.8816f + 720.0f * t * t), m_fCornerFactor);
     }
 }
 

@@ -46,7 +46,6 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_vFilterState.lane(3); }
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aFilterCoeff;
     OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
     Vec4 m_vStageOut;   // output sample, driven signal, its square twice

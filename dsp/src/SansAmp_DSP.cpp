@@ -39,7 +39,6 @@ void SansAmp::ampWeights(float x, float& tweed, float& california)
 
 void SansAmp::initModel()
 {
-    m_fW1 = 0.0f;
     m_fW8 = 0.0f;
     m_fLampScale = 0.0f;
     m_bCabOn = true;
@@ -56,13 +55,13 @@ void SansAmp::initModel()
 void SansAmp::applyRates()
 {
     const float fs = rates().fSampleRate;
-    m_fW1 = OnePole::c_fTwoPi / fs;
+    m_fCornerFactor = OnePole::c_fTwoPi / fs;
     m_fW8 = OnePole::c_fTwoPi / (8.0f * fs);
-    m_aFirstCoeff[2] = base(61.0f);   // tweed low path, 277.18 Hz
-    m_aFirstCoeff[3] = base(110.0f);  // cabinet, 4698.64 Hz
-    m_aSecondCoeff[2] = base(102.0f); // R1, 2959.96 Hz
-    m_aThirdCoeff[0] = base(0.0f);    // lamp detector, 8.1758 Hz
-    m_aThirdCoeff[2] = base(42.0f);   // R2, 92.50 Hz
+    m_aFirstCoeff[2] = coeff(61.0f);   // tweed low path, 277.18 Hz
+    m_aFirstCoeff[3] = coeff(110.0f);  // cabinet, 4698.64 Hz
+    m_aSecondCoeff[2] = coeff(102.0f); // R1, 2959.96 Hz
+    m_aThirdCoeff[0] = coeff(0.0f);    // lamp detector, 8.1758 Hz
+    m_aThirdCoeff[2] = coeff(42.0f);   // R2, 92.50 Hz
     m_aDamping[3] = c_fCabinetDamping;
     m_aPreamp.m_aHighPass[2] = over(97.0f); // 2217.46 Hz
     m_aPreamp.m_aFeedback[3] = over(130.0f); // 14917.24 Hz
@@ -82,8 +81,8 @@ void SansAmp::applyAmp()
     float a = 0.0f;
     float b = 0.0f;
     ampWeights(knob(eAmp), a, b);
-    m_aFirstCoeff[0] = base(79.0f - 6.0f * a - 28.0f * b);
-    m_aSecondCoeff[0] = base(77.0f + 34.0f * a);
+    m_aFirstCoeff[0] = coeff(79.0f - 6.0f * a - 28.0f * b);
+    m_aSecondCoeff[0] = coeff(77.0f + 34.0f * a);
     m_aPreamp.m_aHighPass[0] = over(73.0f - 11.0f * b);
     m_aPreamp.m_aFeedback[0] = over(73.0f - 9.0f * b);
 }
@@ -110,7 +109,7 @@ void SansAmp::applyAmpGains()
 void SansAmp::applyTreble()
 {
     const float gain = trebleGain();
-    m_aSecondCoeff[1] = highShelfCoeff(ExpTable::getFreqFromPitch(85.0f), gain, m_fW1);
+    m_aSecondCoeff[1] = highShelfCoeff(ExpTable::getFreqFromPitch(85.0f), gain, m_fCornerFactor);
     m_aRamp.setTarget(5, volume() * makeUp() * (gain - 1.0f));
 }
 
@@ -119,7 +118,7 @@ void SansAmp::applyBass()
 {
     const float gain = ExpTable::getGainFromDB(27.0f * knob(eBass) - 16.0f);
     m_aRamp.setTarget(2, gain - 1.0f);
-    m_aThirdCoeff[1] = lowShelfCoeff(ExpTable::getFreqFromPitch(66.0f), gain, m_fW1);
+    m_aThirdCoeff[1] = lowShelfCoeff(ExpTable::getFreqFromPitch(66.0f), gain, m_fCornerFactor);
 }
 
 // The microphone's two bands from its position (on axis, off axis, far) and
@@ -141,8 +140,8 @@ void SansAmp::applyMicAmp()
         p3 = 88.0f;
         p4 = -5.0f * n - 8.0f - 2.1f * h + 2.9f * n * h;
     }
-    m_aThirdCoeff[3] = base(p3 + 2.0f * (p1 - p4 - 6.0f));
-    m_aSecondCoeff[3] = base(p3 + 2.0f * (6.0f - p1 + p2));
+    m_aThirdCoeff[3] = coeff(p3 + 2.0f * (p1 - p4 - 6.0f));
+    m_aSecondCoeff[3] = coeff(p3 + 2.0f * (6.0f - p1 + p2));
     m_aRamp.setTargetOnly(3, 0.955f * ExpTable::getGainFromDB(p4));
     m_aRamp.setTargetOnly(7, 0.955f * ExpTable::getGainFromDB(p2));
     m_aRamp.requestStart();
@@ -177,7 +176,7 @@ void SansAmp::applyCab()
         m_vThird = withLane(withLane(m_vThird, 2, 0.0f), 3, 0.0f);
     }
     m_bCabOn = on;
-    m_aFirstCoeff[1] = base(on ? 47.0f : 24.0f);           // post-preamp high-pass
+    m_aFirstCoeff[1] = coeff(on ? 47.0f : 24.0f);           // post-preamp high-pass
     m_aPreamp.m_aHighPass[3] = over(on ? 102.0f : 130.0f); // output low-pass
 }
 

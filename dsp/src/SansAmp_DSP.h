@@ -65,8 +65,7 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return m_fLampScale * m_vThird.first(); }
 
-    // Coefficients at the base rate and at the preamp's eight-times rate.
-    float base(float note) const { return OnePole::coeffFromNote(note, m_fW1); }
+    // Coefficients at the base rate (coeff) and at the preamp's eight-times rate.
     float over(float note) const { return OnePole::coeffFromNote(note, m_fW8); }
     void applyAmp();
     void applyAmpGains();
@@ -81,7 +80,6 @@ private:
     float makeUp() const { return cleanOn() ? 53.0733f : 167.88f; }
     float trebleGain() const { return ExpTable::getGainFromDB(38.0f * knob(eTreble) - 16.0f); }
 
-    float m_fW1 = 0.0f;  // 6.283 / fs
     float m_fW8 = 0.0f;  // 6.283 / (8 fs)
     float m_fLampScale = 0.0f;
     bool m_bCabOn = true;

@@ -8,7 +8,7 @@ void VaneTrebleBooster::applyKnobs(uint32_t changed)
 {
     if (isChanged(changed, eBoost)) {
         const float x = knob(eBoost);
-        const float highPass = OnePole::coeffFromNote(80.0f * x + 20.0f, m_fTwoPiOverRate);
+        const float highPass = coeff(80.0f * x + 20.0f);
         const float gain = ExpTable::getValue(1200.0f + 398.63135f * x); // 40 x dB
         m_aRamp.setTargetOnly(4, highPass);
         m_aRamp.setTargetOnly(5, highPass);
@@ -17,7 +17,7 @@ void VaneTrebleBooster::applyKnobs(uint32_t changed)
         m_aRamp.requestStart();
     }
     if (isChanged(changed, eBright)) {
-        const float lowPass = OnePole::coeffFromNote(50.0f * knob(eBright) + 80.0f, m_fTwoPiOverRate);
+        const float lowPass = coeff(50.0f * knob(eBright) + 80.0f);
         m_aRamp.setTargetOnly(6, lowPass);
         m_aRamp.setTargetOnly(7, lowPass);
         m_aRamp.requestStart();

@@ -24,13 +24,12 @@ public:
 private:
     friend DriveKernel;
 
-    void initModel() { m_fTwoPiOverRate = 0.0f; }
-    void applyRates() { m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate; }
+    void initModel() {}
+    void applyRates() { m_fCornerFactor = OnePole::c_fTwoPi / rates().fSampleRate; }
     void applyKnobs(uint32_t changed);
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     Vec4 m_vInput; // X
     Vec4 m_vState; // Y
 };

@@ -4,24 +4,23 @@ namespace QZ::DSP {
 
 void Zedavedo::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_aPreCoeff.fill(0.0f);
     m_aPostCoeff.fill(0.0f);
 }
 
 void Zedavedo::applyRates()
 {
-    m_fTwoPiOverRate = OnePole::cornerFactor(1.0f / rates().fSampleRate);
-    m_aPreCoeff[1] = OnePole::coeff(20.6f, m_fTwoPiOverRate);
-    m_aPreCoeff[2] = OnePole::coeff(4.6f, m_fTwoPiOverRate);
-    m_aPostCoeff[0] = OnePole::coeff(8.0f, m_fTwoPiOverRate);
+    m_fCornerFactor = OnePole::cornerFactor(1.0f / rates().fSampleRate);
+    m_aPreCoeff[1] = OnePole::coeff(20.6f, m_fCornerFactor);
+    m_aPreCoeff[2] = OnePole::coeff(4.6f, m_fCornerFactor);
+    m_aPostCoeff[0] = OnePole::coeff(8.0f, m_fCornerFactor);
 }
 
 // The Bright corner: note 40 Bright + 130 - 40 Drive, so raising Drive
 // darkens the clipped signal and Bright brightens it.
 void Zedavedo::applyBright()
 {
-    m_aPostCoeff[1] = cornerCoeff(40.0f * knob(eBright) + 130.0f - 40.0f * knob(eDrive));
+    m_aPostCoeff[1] = coeff(40.0f * knob(eBright) + 130.0f - 40.0f * knob(eDrive));
 }
 
 void Zedavedo::applyKnobs(uint32_t changed)
@@ -30,14 +29,14 @@ void Zedavedo::applyKnobs(uint32_t changed)
         m_aRamp.setTarget(2, 0.447f * knob(eVolume));
     if (isChanged(changed, eTone)) {
         const float x = knob(eTone);
-        m_aPostCoeff[2] = cornerCoeff(45.0f * x * x + 67.0f); // 392 Hz .. 5274 Hz
+        m_aPostCoeff[2] = coeff(45.0f * x * x + 67.0f); // 392 Hz .. 5274 Hz
     }
     if (isChanged(changed, eDrive))
         m_aRamp.setTarget(0, 4.0f * ExpTable::getGainFromDB(20.0f * knob(eDrive) + 35.2f)); // 230.2 .. 2301.8
     if (isChanged(changed, eDrive) || isChanged(changed, eBright))
         applyBright();
     if (isChanged(changed, eBass))
-        m_aPreCoeff[0] = cornerCoeff(114.0f - 80.0f * knob(eBass)); // 5920 Hz .. 58.3 Hz
+        m_aPreCoeff[0] = coeff(114.0f - 80.0f * knob(eBass)); // 5920 Hz .. 58.3 Hz
     if (isChanged(changed, eClean))
         m_aRamp.setTarget(1, 0.5f * ExpTable::getGainFromDB(40.0f * knob(eClean) - 13.0f)); // -13 dB .. +27 dB, halved
 }

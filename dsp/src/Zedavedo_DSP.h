@@ -48,10 +48,8 @@ private:
     void processFrame(float l, float r, float& outL, float& outR);
     float lampLevel() const { return c_fLampScale * m_vPostState.lane(0); }
 
-    float cornerCoeff(float note) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate); }
     void applyBright();
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aPreCoeff;
     tLanes m_aPostCoeff;
     OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};

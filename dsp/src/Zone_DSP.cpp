@@ -12,7 +12,6 @@ alignas(16) constexpr float c_fZonePeakDamping[4] = {1.0f, 1.0f, 0.264f, 0.574f}
 
 void Zone::initModel()
 {
-    m_fTwoPiOverRate = 0.0f;
     m_aOnePoleCoeff.fill(0.0f);
     m_aBandFreq.fill(0.0f);
     m_aBandDamping.fill(1.0f);
@@ -25,11 +24,11 @@ void Zone::initModel()
 
 void Zone::applyRates()
 {
-    m_fTwoPiOverRate = OnePole::c_fTwoPi / rates().fSampleRate;
+    m_fCornerFactor = OnePole::c_fTwoPi / rates().fSampleRate;
     // The fixed shelf: -10 dB above 830.61 Hz.
     const float shelf = ExpTable::getValue(1100.3421631f);
     m_aRamp.setTarget(2, shelf - 1.0f);
-    m_aOnePoleCoeff[2] = highShelfCoeff(ExpTable::getFreqFromPitch(80.0f), shelf, m_fTwoPiOverRate);
+    m_aOnePoleCoeff[2] = highShelfCoeff(ExpTable::getFreqFromPitch(80.0f), shelf, m_fCornerFactor);
     m_aPeakFreq[2] = coeff(44.0f);  // 103.83 Hz
     m_aPeakFreq[3] = coeff(111.0f); // 4978.03 Hz
 }
@@ -83,7 +82,7 @@ void Zone::applyKnobs(uint32_t changed)
         // A shelf of -17 .. +17 dB above 1244.51 Hz.
         const float gain = ExpTable::getGainFromDB(34.0f * knob(eTreble) - 17.0f);
         m_aRamp.setTarget(3, gain - 1.0f);
-        m_aOnePoleCoeff[3] = highShelfCoeff(ExpTable::getFreqFromPitch(87.0f), gain, m_fTwoPiOverRate);
+        m_aOnePoleCoeff[3] = highShelfCoeff(ExpTable::getFreqFromPitch(87.0f), gain, m_fCornerFactor);
     }
     if (isChanged(changed, eDistortion) || isChanged(changed, ePreMidQ) || isChanged(changed, ePreMidFreq))
         applyPreBand();

@@ -62,12 +62,9 @@ private:
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
 
-    // A note's corner coefficient, held at a limit.
-    float coeff(float note, float limit = 1.0f) const { return OnePole::coeffFromNote(note, m_fTwoPiOverRate, limit); }
     void applyPreBand();
     void applyMid();
 
-    float m_fTwoPiOverRate = 0.0f; // 6.283 / sample rate
     tLanes m_aOnePoleCoeff;        // c
     tLanes m_aBandFreq;            // f
     tLanes m_aBandDamping;         // q

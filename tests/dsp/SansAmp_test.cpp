@@ -74,17 +74,32 @@ TEST(SansAmp, SettersGiveTheirGains)
     EXPECT_NEAR(k->ramp().target(4), 4.4f * c, 4e-3f * c);
     EXPECT_EQ(k->ramp().target(6), 0.0f);
     // Treble -16 .. +22 dB and Bass -16 .. +11 dB shelves.
-    set(*k, &SansAmp::setParamTreble, 1.0f);
-    EXPECT_NEAR(k->ramp().target(5), k->ramp().target(1) * (std::pow(10.0f, 22.0f / 20.0f) - 1.0f), 0.05f);
-    set(*k, &SansAmp::setParamBass, 0.0f);
-    EXPECT_NEAR(k->ramp().target(2), std::pow(10.0f, -16.0f / 20.0f) - 1.0f, 1e-4f);
-    // Microphone on axis, not hot: 349.23 Hz at -8 dB and 1760 Hz at -12 dB.
+    for (float x : {0.0f, 0.5f, 1.0f}) {
+        set(*k, &SansAmp::setParamTreble, x);
+        set(*k, &SansAmp::setParamBass, x);
+        const float treble = std::pow(10.0f, (38.0f * x - 16.0f) / 20.0f);
+        const float bass = std::pow(10.0f, (27.0f * x - 16.0f) / 20.0f);
+        EXPECT_NEAR(k->ramp().target(5), k->ramp().target(1) * (treble - 1.0f), 2e-3f * k->ramp().target(1)) << x;
+        EXPECT_NEAR(k->ramp().target(2), bass - 1.0f, 2e-3f * bass) << x;
+    }
+    // The microphone's bands: on axis and cold 349.23 Hz at -8 dB and 1760 Hz
+    // at -12 dB; far and hot notes 87.4 and 91 at -12.2 dB and -11 dB.
+    const struct {
+        float position, hot;
+        double lowNote, highNote, lowDB, highDB;
+    } mics[] = {{0.0f, 0.0f, 65.0, 93.0, -8.0, -12.0}, {1.0f, 1.0f, 87.4, 91.0, -12.2, -11.0}};
+    for (const auto& m : mics) {
+        set(*k, &SansAmp::setParamMicPos, m.position);
+        set(*k, &SansAmp::setParamHot, m.hot);
+        const double low = 440.0 * std::pow(2.0, (m.lowNote - 69.0) / 12.0);
+        const double high = 440.0 * std::pow(2.0, (m.highNote - 69.0) / 12.0);
+        EXPECT_NEAR(cornerOf(k->thirdBank()[3], 44100.0), low, 1e-3 * low) << m.position;
+        EXPECT_NEAR(cornerOf(k->secondBank()[3], 44100.0), high, 1e-3 * high) << m.position;
+        EXPECT_NEAR(k->ramp().target(3), 0.955 * std::pow(10.0, m.lowDB / 20.0), 1e-4) << m.position;
+        EXPECT_NEAR(k->ramp().target(7), 0.955 * std::pow(10.0, m.highDB / 20.0), 1e-4) << m.position;
+    }
     set(*k, &SansAmp::setParamMicPos, 0.0f);
     set(*k, &SansAmp::setParamHot, 0.0f);
-    EXPECT_NEAR(cornerOf(k->thirdBank()[3], 44100.0), 349.23, 0.05);
-    EXPECT_NEAR(cornerOf(k->secondBank()[3], 44100.0), 1760.0, 0.3);
-    EXPECT_NEAR(k->ramp().target(3), 0.955f * std::pow(10.0f, -8.0f / 20.0f), 1e-4f);
-    EXPECT_NEAR(k->ramp().target(7), 0.955f * std::pow(10.0f, -12.0f / 20.0f), 1e-4f);
     // Out of range positions count as the nearest end (not a number as 0).
     set(*k, &SansAmp::setParamMicPos, std::nanf(""));
     EXPECT_NEAR(cornerOf(k->thirdBank()[3], 44100.0), 349.23, 0.05);
