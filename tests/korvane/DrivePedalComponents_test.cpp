@@ -1,8 +1,9 @@
-// The ten drive pedals as rack components: identity and panel forms, their
+// The ten drive pedals as rack components, created through the product's
+// registry and run in the real rack: identity and panel forms, their
 // parameter lists, display texts, defaults, the framework pattern every
 // pedal follows (sample rate, on/off fade, lamps, presets, view modes) and
-// their audio in the rack.
-#include "ComponentHarness.h"
+// their audio.
+#include "EngineFixture.h"
 
 #include "src/components/BigFuzzPsi/BigFuzzPsiAU_COMP.h"
 #include "src/components/BigFuzzPsi/BigFuzzPsi_COMP.h"
@@ -25,6 +26,7 @@
 #include "src/components/TrebleBooster/TrebleBooster_COMP.h"
 #include "src/components/Zedavedo/ZedavedoAU_COMP.h"
 #include "src/components/Zedavedo/Zedavedo_COMP.h"
+#include "src/database/ComponentsDatabaseKV_DB.h"
 #include "support/DSPStart.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,6 @@ struct tPedal {
     unsigned long table;
     uint32_t small, mid, big;
     const char* staticName; // getName(), when the class has one
-    Component* (*create)();
     bool (*ratesPending)(ComponentAudioData*);
     bool lampTwoState;
     uint32_t stamp; // 0: no stamp
@@ -66,99 +67,107 @@ bool pendingOf(ComponentAudioData* data)
     return static_cast<D*>(data)->getKernel().ratesPending();
 }
 
-template <class T>
-Component* createThroughDescriptor()
-{
-    ComponentDescriptorBase<T> descriptor("pedal", T::c_uTableID, 1u, 2u, "Distortion", "pedal.cid");
-    return descriptor.create();
-}
-
 constexpr ValueToTextFunction zt = CONV::zero_to_ten;
 constexpr ValueToTextFunction oo = CONV::on_off;
 
 const std::vector<tPedal>& pedals()
 {
     static const std::vector<tPedal> all = {
-        {"Fuzz Ace", 41000, 56, 187, 188, FuzzAce::getName(), createThroughDescriptor<FuzzAce>,
+        {"Fuzz Ace", 41000, 56, 187, 188, FuzzAce::getName(),
          pendingOf<FuzzAceAudioData>, true, 411161018u,
          {{"Volume", "V", 'f', zt}, {"Fuzz", "F", 'f', zt}, {"Bass", "B", 'f', zt}, {"Treble", "T", 'f', zt},
           {"Lamp", "L", 'L', oo}}},
-        {"Big Fuzz Psi", 43000, 190, 189, 138, BigFuzzPsi::getName(), createThroughDescriptor<BigFuzzPsi>,
+        {"Big Fuzz Psi", 43000, 190, 189, 138, BigFuzzPsi::getName(),
          pendingOf<BigFuzzPsiAudioData>, true, 411161021u,
          {{"Volume", "V", 'f', zt}, {"Sustain", "S", 'f', zt}, {"Tone", "T", 'f', zt}, {"Lamp", "L", 'L', oo},
           {"Bass", "B", 'f', zt}, {"Treble", "R", 'f', zt}}},
-        {"Cat", 42000, 77, 130, 104, Cat::getName(), createThroughDescriptor<Cat>, pendingOf<CatAudioData>, true,
+        {"Cat", 42000, 77, 130, 104, Cat::getName(), pendingOf<CatAudioData>, true,
          411161020u,
          {{"Volume", "V", 'f', zt}, {"Distortion", "D", 'f', zt}, {"Filter", "F", 'f', zt}, {"Bass", "B", 'f', zt},
           {"Balls", "Bl", 'f', zt}, {"Treble", "T", 'f', zt}, {"Tone", "O", 'f', zt}, {"Lamp", "L", 'L', oo}}},
-        {"Zedavedo", 15000, 75, 74, 71, nullptr, createThroughDescriptor<Zedavedo>, pendingOf<ZedavedoAudioData>,
+        {"Zedavedo", 15000, 75, 74, 71, nullptr, pendingOf<ZedavedoAudioData>,
          false, 0u,
          {{"Volume", "Vol", 'f', zt}, {"Tone", "Tn", 'f', zt}, {"Drive", "Dr", 'f', zt}, {"Lamp", "Lmp", 'L', oo},
           {"Bass", "Bs", 'f', zt}, {"Clean", "Cl", 'f', zt}, {"Bright", "Br", 'f', zt}}},
-        {"Distortion", 17000, 85, 84, 81, nullptr, createThroughDescriptor<Distortion>,
+        {"Distortion", 17000, 85, 84, 81, nullptr,
          pendingOf<DistortionAudioData>, false, 0u,
          {{"Tone", "tn", 'f', zt}, {"Volume", "vol", 'f', zt}, {"Distortion", "Dst", 'f', zt}, {"Bass", "Bs", 'f', zt},
           {"Mid", "M", 'f', zt}, {"Treble", "T", 'f', zt}}},
-        {"MeZone", 46000, 317, 316, 311, MeZone::getName(), createThroughDescriptor<MeZone>,
+        {"MeZone", 46000, 317, 316, 311, MeZone::getName(),
          pendingOf<MeZoneAudioData>, false, 412061016u,
          {{"Volume", "V", 'f', mezone_volume}, {"Bass", "B", 'f', mezone_boost}, {"Mid", "M", 'f', mezone_boost},
           {"Mid Freq", "MF", 'f', mezone_freq}, {"Treble", "T", 'f', mezone_boost},
           {"Distortion", "D", 'f', mezone_dist}, {"Pre Bass", "PB", 'f', mezone_prebass},
           {"Pre Mid-Q", "PQ", 'f', zt}, {"Pre Mid Freq", "PM", 'f', mezone_premid},
           {"Pre Treble", "PT", 'f', mezone_pretreble}}},
-        {"Demon", 44000, 146, 113, 139, Demon::getName(), createThroughDescriptor<Demon>, pendingOf<DemonAudioData>,
+        {"Demon", 44000, 146, 113, 139, Demon::getName(), pendingOf<DemonAudioData>,
          true, 411161022u,
          {{"Volume", "V", 'f', zt}, {"Gain", "G", 'f', zt}, {"Bass", "B", 'f', zt}, {"Mid", "M", 'f', zt},
           {"Treble", "T", 'f', zt}, {"Scoop", "S", 'b', oo}, {"Bottom Freq", "O", 'f', zt},
           {"Boost Freq", "BO", 'f', zt}, {"Bass Freq", "FB", 'f', zt}, {"Mid Freq", "FM", 'f', zt},
           {"Treble Freq", "R", 'f', zt}, {"Bright Freq", "FR", 'f', zt}, {"Lamp", "L", 'L', zt}}},
-        {"TransAmp", 45000, 297, 239, 69, SansAmp::getName(), createThroughDescriptor<SansAmp>,
+        {"TransAmp", 45000, 297, 239, 69, SansAmp::getName(),
          pendingOf<SansAmpAudioData>, true, 411291124u,
          {{"Volume", "V", 'f', zt}, {"Treble", "T", 'f', zt}, {"Bass", "B", 'f', zt}, {"Drive", "D", 'f', zt},
           {"Lamp", "L", 'L', oo}, {"Amp", "A", 'f', SansAmpAU::ampStringizer}, {"Clean", "C", 'b', oo},
           {"Cab&Mic", "CM", 'b', oo}, {"Mic Position", "MP", 'f', SansAmpAU::micposStringizer},
           {"Hot", "H", 'f', zt}}},
-        {"Treble Booster", 40000, 50, 49, 49, nullptr, createThroughDescriptor<TrebleBooster>,
+        {"Treble Booster", 40000, 50, 49, 49, nullptr,
          pendingOf<TrebleBoosterAudioData>, false, 0u, {{"Boost", "Bs", 'f', zt}, {"Bright", "Br", 'f', zt}}},
-        {"Gain Booster", 65000, 406, 405, 0, GainBooster::getName(), createThroughDescriptor<GainBooster>,
+        {"Gain Booster", 65000, 406, 405, 0, GainBooster::getName(),
          pendingOf<GainBoosterAudioData>, false, 510101234u, {{"Boost", "B", 'f', boost_disp}}},
     };
     return all;
 }
+
+// A real Database whose registry is the product's.
+class ProductDatabase : public TestDatabase {
+public:
+    ProductDatabase() : TestDatabase({}, false) { init(); }
+
+protected:
+    DB::ComponentsDatabase* createComponentsDatabase() override { return new DB::ComponentsDatabaseKV(); }
+};
 
 class DrivePedalComponents : public ::testing::Test {
 protected:
     void SetUp() override
     {
         startDSPOnce();
-        for (const tPedal& p : pedals())
-            m_db.m_aNames[p.table] = p.display;
         reset();
     }
 
-    // A new rack with only the host input.
+    // A new rack with only the host input and output.
     void reset()
     {
-        m_rack.reset();
-        m_rack = std::make_unique<RackHarness>(&m_db);
-        m_rack->insert(new HostInComponent());
+        m_db.reset();
+        m_db = std::make_unique<ProductDatabase>();
+        insertIntoRack(*m_db, new HostInComponent());
+        insertIntoRack(*m_db, new HostOutComponent());
     }
 
+    // A pedal made by the registry and inserted before the host output.
     Component* insert(const tPedal& p)
     {
-        Component* c = p.create();
-        m_rack->insert(c);
+        Component* c = m_db->getComponentsDatabase()->createComponent(static_cast<int>(p.table));
+        EXPECT_NE(c, nullptr) << p.display;
+        insertIntoRack(*m_db, c);
         return c;
     }
 
-    void run(int frames, float level = 0.5f)
+    // frames frames of a 220 Hz tone on the left input (and the right one,
+    // unless leftOnly), through the rack.
+    void run(int frames, float level = 0.5f, bool leftOnly = false)
     {
-        m_inL = sineWave(frames, level);
-        m_inR = m_inL;
-        m_outL.assign(frames, 0.0f);
-        m_outR.assign(frames, 0.0f);
-        m_rack->process(m_inL.data(), m_inR.data(), m_outL.data(), m_outR.data(), frames);
+        m_block = std::make_unique<HostBlock>(frames, 0.0f, 0.0f);
+        const std::vector<float> tone = sineWave(frames, level);
+        std::copy(tone.begin(), tone.end(), m_block->in(0).begin());
+        if (!leftOnly)
+            std::copy(tone.begin(), tone.end(), m_block->in(1).begin());
+        m_block->run(m_db->audioRack());
     }
+    const std::vector<float>& outL() { return m_block->out(0); }
+    const std::vector<float>& outR() { return m_block->out(1); }
 
     static std::vector<float> sineWave(int frames, float level)
     {
@@ -175,9 +184,8 @@ protected:
         return v;
     }
 
-    FakeDatabase m_db;
-    std::unique_ptr<RackHarness> m_rack;
-    std::vector<float> m_inL, m_inR, m_outL, m_outR;
+    std::unique_ptr<ProductDatabase> m_db;
+    std::unique_ptr<HostBlock> m_block;
 };
 
 std::string text(ValueToTextFunction f, float v)
@@ -203,6 +211,39 @@ TEST_F(DrivePedalComponents, IdentityPanelFormsAndNames)
             EXPECT_STREQ(p.staticName, p.display);
         }
     }
+}
+
+// The category "Distortion" of the registry: the ten pedals in the order of
+// the component box, with their icon forms, info pages and info texts.
+TEST_F(DrivePedalComponents, RegisteredInTheDistortionCategoryInTableOrder)
+{
+    const struct {
+        unsigned long table;
+        uint32_t icon, mouseOver, pressed, info;
+        const char* file;
+    } rows[] = {{41000, 62, 63, 57, 64, "Fuzz.cid"},           {43000, 135, 136, 131, 137, "Big Fuzz.cid"},
+                {42000, 97, 99, 82, 101, "Cat.cid"},           {15000, 121, 122, 120, 73, "Zedavedo.cid"},
+                {17000, 86, 296, 98, 83, "Distortion.cid"},    {46000, 313, 314, 312, 315, "MeZone.cid"},
+                {44000, 161, 165, 158, 170, "Demon.cid"},      {45000, 191, 194, 72, 230, "AmpVitamin.cid"},
+                {40000, 26, 29, 23, 30, "Treble_Booster.cid"}, {65000, 402, 403, 401, 404, "GainBooster.cid"}};
+    std::vector<const ComponentDescriptor*> category;
+    for (const ComponentDescriptor* d : m_db->getComponentsDatabase()->getOrderedComponentList()) {
+        if (d->getCategory() == "Distortion")
+            category.push_back(d);
+    }
+    ASSERT_EQ(category.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        const ComponentDescriptor* d = category[i];
+        EXPECT_EQ(d->getTableID(), rows[i].table) << i;
+        EXPECT_EQ(d->getIconForm(0), rows[i].icon) << i;
+        EXPECT_EQ(d->getIconForm(1), rows[i].mouseOver) << i;
+        EXPECT_EQ(d->getIconForm(2), rows[i].pressed) << i;
+        EXPECT_EQ(d->getInfoForm(), rows[i].info) << i;
+        EXPECT_STREQ(d->getInfoFile(), rows[i].file) << i;
+        EXPECT_STREQ(d->getName(), pedals()[i].display) << i;
+    }
+    EXPECT_EQ(m_db->getComponentsDatabase()->getCategoryInfoFormID("Distortion"), 420);
+    EXPECT_STREQ(m_db->getComponentsDatabase()->getCategoryInfoCID("Distortion"), "Distortions.cid");
 }
 
 TEST_F(DrivePedalComponents, ParameterListsFlagsAndStamps)
@@ -404,22 +445,19 @@ TEST_F(DrivePedalComponents, RenderInTheRack)
     for (const tPedal& p : pedals()) {
         reset();
         insert(p);
-        std::vector<float> inL = sineWave(8192, 0.3f);
-        std::vector<float> inR(8192, 0.0f);
-        std::vector<float> outL(8192), outR(8192);
-        m_rack->process(inL.data(), inR.data(), outL.data(), outR.data(), 8192);
+        run(8192, 0.3f, true);
         float peakL = 0.0f, peakR = 0.0f;
         for (int f = 4096; f < 8192; ++f) {
-            ASSERT_TRUE(std::isfinite(outL[f]) && std::isfinite(outR[f])) << p.display;
-            peakL = std::max(peakL, std::fabs(outL[f]));
-            peakR = std::max(peakR, std::fabs(outR[f]));
+            ASSERT_TRUE(std::isfinite(outL()[f]) && std::isfinite(outR()[f])) << p.display;
+            peakL = std::max(peakL, std::fabs(outL()[f]));
+            peakR = std::max(peakR, std::fabs(outR()[f]));
         }
         EXPECT_GT(peakL, 1e-4f) << p.display;
         const bool booster = p.table == 40000 || p.table == 65000;
         if (booster) {
             EXPECT_EQ(peakR, 0.0f) << p.display;
         } else {
-            EXPECT_EQ(outL, outR) << p.display;
+            EXPECT_EQ(outL(), outR()) << p.display;
         }
     }
 }
@@ -428,14 +466,16 @@ TEST_F(DrivePedalComponents, RenderInTheRack)
 // internal copy; the rack's copy of that image carries them.
 TEST_F(DrivePedalComponents, ChangesOutsideTheRackReachItWithTheImage)
 {
-    const tPedal& p = pedals()[9];
-    Component* c = p.create();
-    m_rack->configure(c);
+    Component* c = m_db->getComponentsDatabase()->createComponent(65000);
+    configureForRack(*m_db, c);
     c->getAudio()->setSampleRate(44100.0f, 128);
     c->getAudio()->findParameterByName("Boost")->setValue(1.0f);
     auto* unit = static_cast<GainBoosterAU*>(c->getAudio());
     EXPECT_TRUE(unit->internalCopy().getKernel().ratesPending());
-    m_rack->insert(c);
-    run(4096);
-    EXPECT_NEAR(m_outL[4000], std::min(10.0001f, m_inL[4000] * 31.6228f), 1e-3f);
+    insertIntoRack(*m_db, c);
+    c->resume();
+    run(1024, 0.05f); // past the fade-in that follows the compilation and the gain's glide
+    run(4096, 0.05f);
+    for (int f = 0; f < 4096; f += 97)
+        EXPECT_NEAR(outL()[f], m_block->in(0)[f] * 31.6228f, 1e-3f) << f;
 }
