@@ -11,6 +11,7 @@
 #include "uia/src/Services/Keys_UIA.h"
 #include "uia/src/Services/NativeEvent_UIA.h"
 #include "uia/src/Services/StandaloneWindow_UIA.h"
+#include "uia/src/Services/WindowPart_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 
 #include <functional>
