@@ -1,8 +1,9 @@
 #include "src/components/Framework/Parameter_COMP.h"
 
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
 #include <cmath>
@@ -10,6 +11,19 @@
 namespace QZ::VANE::COMP {
 
 namespace {
+void deliverAutomationReport(void* parameter, int32_t)
+{
+    static_cast<ParameterBase*>(parameter)->sendAutomationEvent();
+}
+
+// The component hears of the change (and passes it to its unit and panel).
+void deliverParameterChanged(void* parameter, int32_t)
+{
+    auto* changed = static_cast<ParameterBase*>(parameter);
+    if (Component* component = changed->getComponent())
+        component->onParameterChanged(changed);
+}
+
 template <typename T>
 T initialValue()
 {
@@ -71,9 +85,9 @@ T Parameter<T>::fromFloat(float value)
     if constexpr (std::is_same_v<T, float>)
         return value;
     else if constexpr (std::is_same_v<T, bool>)
-        return QZ::DSP::roundHalfEvenToInt32(value) != 0;
+        return QZ::GP::roundHalfEvenToInt32(value) != 0;
     else
-        return QZ::DSP::roundHalfEvenToInt32(value);
+        return QZ::GP::roundHalfEvenToInt32(value);
 }
 
 template <typename T>
@@ -120,7 +134,7 @@ template <typename T>
 int Parameter<T>::toInt(T value)
 {
     if constexpr (std::is_same_v<T, float>)
-        return QZ::DSP::saturatingTruncToInt32(value);
+        return QZ::GP::saturatingTruncToInt32(value);
     else if constexpr (std::is_same_v<T, bool>)
         return value ? 1 : 0;
     else
@@ -180,6 +194,9 @@ void Parameter<T>::sendToAudioData(T value)
         m_pAdaptor->onValueChanged(data, real);
 }
 
+// The value reaches the audio data at once; the host-automation report and
+// the component's notice wait for the main thread when the caller is the
+// audio thread.
 template <typename T>
 void Parameter<T>::commitValue(T value, bool toAudioData)
 {
@@ -187,10 +204,10 @@ void Parameter<T>::commitValue(T value, bool toAudioData)
     if (toAudioData) {
         sendToAudioData(value);
         if (!hasFlag(kSilent))
-            sendAutomationEvent();
+            NotificationQueue::runOrDefer(&deliverAutomationReport, this);
     }
     if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
+        NotificationQueue::runOrDefer(&deliverParameterChanged, this);
     setChangeMask(0xFFFFFFFFu);
 }
 
