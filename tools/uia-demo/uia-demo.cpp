@@ -191,7 +191,7 @@ class DemoModule : public AppModule {
 public:
     bool init() override
     {
-        return Lib::init(Lib::s_compiledVersion, Lib::s_compiledFlavour) && attachApplication(new DemoApplication);
+        return Lib::init(Lib::kCompiledVersion, Lib::kCompiledFlavour) && attachApplication(new DemoApplication);
     }
     void deInit(bool) override
     {

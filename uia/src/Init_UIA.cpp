@@ -22,14 +22,14 @@ bool Lib::s_bInitialized = false;
 namespace {
 
 // The failure source that the version checks report.
-constexpr const char* s_uiaInitSource = "uia/src/Init_UIA";
+constexpr const char* kUiaInitSource = "uia/src/Init_UIA";
 
 using GP::DETAIL::ServiceSequence;
 
 // In start order. The region pool and the window system come first: the
 // regions of every window need the pool, and the key tables are built from
 // the window system's keyboard layout.
-const ServiceSequence::tService s_uiaServices[] = {
+const ServiceSequence::tService kUiaServices[] = {
     {"RegionPool", &GP::Region::init, &GP::Region::deInit},
     {"WindowSystem", &DETAIL::WindowSystem::start, &DETAIL::WindowSystem::stop},
     {"Keys", &DETAIL::Keys::init, &DETAIL::Keys::deInit},
@@ -41,13 +41,13 @@ const ServiceSequence::tService s_uiaServices[] = {
     {"AsyncEvents", &AsyncEventTargetImpl::init, &AsyncEventTargetImpl::deInit},
 };
 
-const size_t s_uiaStopOrder[] = {8, 7, 6, 5, 4, 3, 2, 1, 0};
-static_assert(std::size(s_uiaStopOrder) == std::size(s_uiaServices));
+const size_t kUiaStopOrder[] = {8, 7, 6, 5, 4, 3, 2, 1, 0};
+static_assert(std::size(kUiaStopOrder) == std::size(kUiaServices));
 
 ServiceSequence& uiaSequence()
 {
-    static ServiceSequence s_sequence(s_uiaServices, std::size(s_uiaServices), s_uiaStopOrder,
-                                      std::size(s_uiaStopOrder));
+    static ServiceSequence s_sequence(kUiaServices, std::size(kUiaServices), kUiaStopOrder,
+                                      std::size(kUiaStopOrder));
     return s_sequence;
 }
 
@@ -56,17 +56,17 @@ ServiceSequence& uiaSequence()
 void Lib::checkVersionAndFlavour(int32_t version, int32_t flavour)
 {
     const auto bits = static_cast<uint32_t>(flavour);
-    if (version != s_compiledVersion)
-        GP::Assertion::DoFail(s_uiaInitSource, __LINE__, nullptr);
-    if ((bits & 0xFFFFu) != static_cast<uint32_t>(s_compiledFlavour))
-        GP::Assertion::DoFail(s_uiaInitSource, __LINE__, nullptr);
+    if (version != kCompiledVersion)
+        GP::Assertion::DoFail(kUiaInitSource, __LINE__, nullptr);
+    if ((bits & 0xFFFFu) != static_cast<uint32_t>(kCompiledFlavour))
+        GP::Assertion::DoFail(kUiaInitSource, __LINE__, nullptr);
     if ((bits >> 16) != 0)
-        GP::Assertion::DoFail(s_uiaInitSource, __LINE__, nullptr);
+        GP::Assertion::DoFail(kUiaInitSource, __LINE__, nullptr);
 }
 
 bool Lib::tryInit(int32_t version, int32_t flavour)
 {
-    GP::Lib::checkVersionAndFlavour(GP::Lib::s_compiledVersion, GP::Lib::s_compiledFlavour);
+    GP::Lib::checkVersionAndFlavour(GP::Lib::kCompiledVersion, GP::Lib::kCompiledFlavour);
     checkVersionAndFlavour(version, flavour);
     return uiaSequence().start();
 }
@@ -74,7 +74,7 @@ bool Lib::tryInit(int32_t version, int32_t flavour)
 bool Lib::init(int32_t version, int32_t flavour)
 {
     if (s_bInitialized)
-        GP::Assertion::DoFail(s_uiaInitSource, __LINE__, nullptr);
+        GP::Assertion::DoFail(kUiaInitSource, __LINE__, nullptr);
     bool started = false;
     try {
         started = tryInit(version, flavour);
@@ -98,7 +98,7 @@ void Lib::deInit()
 std::vector<const char*> Lib::getStartOrder()
 {
     std::vector<const char*> names;
-    for (const auto& service : s_uiaServices)
+    for (const auto& service : kUiaServices)
         names.push_back(service.name);
     return names;
 }
@@ -106,8 +106,8 @@ std::vector<const char*> Lib::getStartOrder()
 std::vector<const char*> Lib::getStopOrder()
 {
     std::vector<const char*> names;
-    for (size_t i : s_uiaStopOrder)
-        names.push_back(s_uiaServices[i].name);
+    for (size_t i : kUiaStopOrder)
+        names.push_back(kUiaServices[i].name);
     return names;
 }
 

@@ -13,11 +13,11 @@ namespace QZ::UIA {
 
 class Lib {
 public:
-    static constexpr int32_t s_compiledVersion = 0x2040000;
-    static constexpr int32_t s_compiledFlavour = 69;
+    static constexpr int32_t kCompiledVersion = 0x2040000;
+    static constexpr int32_t kCompiledFlavour = 69;
 
-    static int32_t getCompiledVersion() { return s_compiledVersion; }
-    static int32_t getCompiledFlavour() { return s_compiledFlavour; }
+    static int32_t getCompiledVersion() { return kCompiledVersion; }
+    static int32_t getCompiledFlavour() { return kCompiledFlavour; }
 
     // Ends the process through the assertion handler unless version is
     // 0x2040000, the low 16 bits of flavour are 69 and its high 16 bits 0.
