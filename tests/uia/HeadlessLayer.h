@@ -6,6 +6,7 @@
 
 #include "UiaTestSupport.h"
 
+#include "uia/src/Events/DragDropData_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
 #include "uia/src/Init_UIA.h"
 #include "uia/src/Services/Keys_UIA.h"
@@ -163,6 +164,20 @@ struct Recording : Base {
     std::set<uint32_t> handled;
     std::function<void(uint32_t, EventData*)> onSeen;
     QZ::GP::Point ideal;
+};
+
+// Accepts every drag over it and keeps what is dropped.
+struct FileDropWindow : Recording<StandaloneWindow> {
+    bool onEvent(uint32_t event, EventData* data) override
+    {
+        if (event == eEvtDragOver)
+            static_cast<DragDropRequestEventData*>(data)->target = this;
+        if (event == eEvtDrop)
+            dropped = static_cast<DragDropFileNameData*>(static_cast<DragDropReceiveEventData*>(data)->data)
+                          ->m_collFileNames;
+        return Recording<StandaloneWindow>::onEvent(event, data) || event == eEvtDragOver;
+    }
+    QZ::GP::FileNameColl dropped;
 };
 
 } // namespace uia_test

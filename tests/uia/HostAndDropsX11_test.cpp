@@ -116,20 +116,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps what is dropped; accepts every drag over it.
-struct DropTarget : Recording<StandaloneWindow> {
-    bool onEvent(uint32_t event, EventData* data) override
-    {
-        if (event == eEvtDragOver)
-            static_cast<DragDropRequestEventData*>(data)->target = this;
-        if (event == eEvtDrop)
-            dropped = static_cast<DragDropFileNameData*>(static_cast<DragDropReceiveEventData*>(data)->data)
-                          ->m_collFileNames;
-        return Recording<StandaloneWindow>::onEvent(event, data) || event == eEvtDragOver;
-    }
-    QZ::GP::FileNameColl dropped;
-};
-
 // Another program dragging files: the XDND source side, on the driver.
 struct XdndSource {
     XdndSource(Display* d, std::string uris) : display(d), uriList(std::move(uris))
@@ -202,7 +188,7 @@ TEST_F(OnDisplay, FilesDroppedFromAnotherProgramArriveTyped)
     std::ofstream(folder / "riff.wav") << "RIFF";
     if (!QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV))
         QZ::GP::FileTypeManager::init();
-    DropTarget target;
+    FileDropWindow target;
     WindowBase::CreateData data;
     ASSERT_TRUE(target.create(data));
     target.show(true);

@@ -107,20 +107,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Accepts every drag over it and keeps what is dropped.
-struct DropWindow : Recording<StandaloneWindow> {
-    bool onEvent(uint32_t event, EventData* data) override
-    {
-        if (event == eEvtDragOver)
-            static_cast<DragDropRequestEventData*>(data)->target = this;
-        if (event == eEvtDrop)
-            dropped = static_cast<DragDropFileNameData*>(static_cast<DragDropReceiveEventData*>(data)->data)
-                          ->m_collFileNames;
-        return Recording<StandaloneWindow>::onEvent(event, data) || event == eEvtDragOver;
-    }
-    QZ::GP::FileNameColl dropped;
-};
-
 struct DesktopDrop : HeadlessLayer<> {
     DesktopDrop()
     {
@@ -146,7 +132,7 @@ struct DesktopDrop : HeadlessLayer<> {
     }
 
     fs::path folder;
-    DropWindow window;
+    FileDropWindow window;
 };
 
 } // namespace

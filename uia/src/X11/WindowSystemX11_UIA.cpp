@@ -190,7 +190,7 @@ const KeyboardLayout* WindowSystemX11::getKeyboardLayout()
     return m_pLayout.get();
 }
 
-uint32_t WindowSystemX11::getModifierKeys()
+unsigned int WindowSystemX11::queryPointerState()
 {
     if (m_bLost)
         return 0;
@@ -200,20 +200,17 @@ uint32_t WindowSystemX11::getModifierKeys()
     unsigned int state = 0;
     XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &rootX, &rootY, &x, &y, &state);
     afterRequests();
-    return InputTranslatorX11::toModifiers(state);
+    return state;
+}
+
+uint32_t WindowSystemX11::getModifierKeys()
+{
+    return InputTranslatorX11::toModifiers(queryPointerState());
 }
 
 uint32_t WindowSystemX11::getMouseButtons()
 {
-    if (m_bLost)
-        return 0;
-    ::Window root = None;
-    ::Window child = None;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int state = 0;
-    XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &rootX, &rootY, &x, &y, &state);
-    afterRequests();
-    return InputTranslatorX11::toButtons(state);
+    return InputTranslatorX11::toButtons(queryPointerState());
 }
 
 void WindowSystemX11::setCursorPos(const GP::Point& position)

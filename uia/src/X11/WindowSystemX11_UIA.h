@@ -73,6 +73,8 @@ private:
     // Delivers an event to the listeners of the natives of the window;
     // true when one handled it.
     bool deliver(unsigned long window, const NativeEvent& event);
+    // The pointer's modifier and button mask (0 once the display is lost).
+    unsigned int queryPointerState();
 
     Display* m_pDisplay;
     std::unique_ptr<AtomsX11> m_pAtoms;
