@@ -148,6 +148,7 @@ void BM_WindowPaint_X11(benchmark::State& state)
     paintAndCopy(state, true);
     DETAIL::WindowSystem::request(DETAIL::WindowSystem::eAutomatic);
 }
-BENCHMARK(BM_WindowPaint_X11)->Arg(1)->Arg(200);
+// The server draws on its own time: wall-clock time is what a paint costs.
+BENCHMARK(BM_WindowPaint_X11)->Arg(1)->Arg(200)->UseRealTime();
 
 } // namespace
