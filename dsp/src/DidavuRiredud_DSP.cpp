@@ -312,6 +312,9 @@ void DidavuRiredud::processBuffer(const float* const* in, float** out, int frame
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         m_aRamp.land();
+    // A resume empties the line before the block, not at the next tick.
+    if (m_fSamplesPerMs > 0.0f && Handover::take(m_uResume) != 0)
+        applyResume();
     for (int i = 0; i < frames; ++i) {
         const float inL = Sanitize::sample(in[0][i]);
         const float inR = Sanitize::sample(in[1][i]);

@@ -362,6 +362,10 @@ void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         settle();
+    // A resume empties the line before the block, not at the next tick, so
+    // that no old repeat sounds when the component comes back on.
+    if (m_fControlRate > 0.0f && Handover::take(m_uResume) != 0)
+        applyResume();
     for (int i = 0; i < frames; ++i) {
         const float inL = Sanitize::sample(in[0][i]);
         const float inR = Sanitize::sample(in[1][i]);

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "dsp/src/EffectBase_DSP.h"
+#include "dsp/src/Handover_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 #include "dsp/src/SpringCombFilter_DSP.h"
 #include "dsp/src/TickWatch_DSP.h"
@@ -125,6 +126,9 @@ protected:
     {
         if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
             m_aRamp.land();
+        // A resume empties the springs before the block, not at the next tick.
+        if (m_iRingSize != 0 && Handover::take(m_uResume) != 0)
+            applyResume();
     }
 
 private:

@@ -334,6 +334,9 @@ void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         m_aGains.land();
+    // A resume empties the rings before the block, not at the next tick.
+    if (m_iCombRing != 0 && Handover::take(m_uResume) != 0)
+        applyResume();
     for (int i = 0; i < frames; ++i)
         processSample(Sanitize::sample(in[0][i]), Sanitize::sample(in[1][i]), out[0][i], out[1][i]);
 }

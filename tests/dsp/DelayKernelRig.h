@@ -4,28 +4,15 @@
 #pragma once
 
 #include "dsp/src/DelayMemory_DSP.h"
+#include "tests/dsp/ModulationRig.h" // AudioThreadMode
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace korvane_test {
-
-// The audio thread's floating-point mode while it lives: denormals flushed
-// (FTZ, DAZ) and rounding toward minus infinity.
-class AudioThreadMode {
-public:
-    AudioThreadMode() : m_uSaved(_mm_getcsr()) { _mm_setcsr((m_uSaved & ~0x6000u) | 0x8040u | 0x2000u); }
-    ~AudioThreadMode() { _mm_setcsr(m_uSaved); }
-    AudioThreadMode(const AudioThreadMode&) = delete;
-    AudioThreadMode& operator=(const AudioThreadMode&) = delete;
-
-private:
-    unsigned m_uSaved;
-};
 
 struct tStereo {
     std::vector<float> left;
@@ -33,9 +20,9 @@ struct tStereo {
 };
 
 template <class Kernel>
-class KernelRig {
+class DelayRig {
 public:
-    explicit KernelRig(float sampleRate = 44100.0f, int controlPeriod = 128) : m_pKernel(std::make_unique<Kernel>())
+    explicit DelayRig(float sampleRate = 44100.0f, int controlPeriod = 128) : m_pKernel(std::make_unique<Kernel>())
     {
         m_pKernel->init();
         setRate(sampleRate, controlPeriod);
@@ -96,14 +83,6 @@ inline std::vector<float> impulse(int frames, int at = 0, float height = 1.0f)
 {
     std::vector<float> x(frames, 0.0f);
     x[at] = height;
-    return x;
-}
-
-inline std::vector<float> sine(int frames, double hz, double fs, float amplitude = 0.5f)
-{
-    std::vector<float> x(frames);
-    for (int i = 0; i < frames; ++i)
-        x[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / fs));
     return x;
 }
 

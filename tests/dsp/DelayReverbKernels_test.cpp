@@ -32,7 +32,7 @@ TYPED_TEST_SUITE(DelayReverbKernels, Kernels);
 TYPED_TEST(DelayReverbKernels, TailsDecayWithoutDenormals)
 {
     AudioThreadMode mode;
-    KernelRig<TypeParam> rig(48000.0f);
+    DelayRig<TypeParam> rig(48000.0f);
     TestFixture::Case::quick(*rig);
     rig.ticks(20);
     rig.run(noise(4800, 1.0f));
@@ -46,7 +46,7 @@ TYPED_TEST(DelayReverbKernels, TailsDecayWithoutDenormals)
 TYPED_TEST(DelayReverbKernels, FullScaleDCStaysFinite)
 {
     AudioThreadMode mode;
-    KernelRig<TypeParam> rig(44100.0f);
+    DelayRig<TypeParam> rig(44100.0f);
     TestFixture::Case::loud(*rig);
     rig.ticks(20);
     const tStereo out = rig.run(std::vector<float>(2 * 44100, 1.0f), std::vector<float>(2 * 44100, -1.0f));
@@ -57,7 +57,7 @@ TYPED_TEST(DelayReverbKernels, FullScaleDCStaysFinite)
 
 TYPED_TEST(DelayReverbKernels, BrokenInputNeverReachesTheBuffers)
 {
-    KernelRig<TypeParam> rig(44100.0f);
+    DelayRig<TypeParam> rig(44100.0f);
     TestFixture::Case::loud(*rig);
     rig.ticks(20);
     std::vector<float> x = noise(8192);
@@ -83,7 +83,7 @@ TYPED_TEST(DelayReverbKernels, AnyBlockSizeWithinAControlPeriodGivesTheSameOutpu
     const std::vector<float> right = noise(6000, 0.5f, 2);
     tStereo reference;
     for (int block : {128, 1, 5, 37, 64}) {
-        KernelRig<TypeParam> rig(48000.0f);
+        DelayRig<TypeParam> rig(48000.0f);
         TestFixture::Case::loud(*rig);
         rig.ticks(3); // change the settings while running, too
         uint32_t seed = 42;
@@ -103,7 +103,7 @@ TYPED_TEST(DelayReverbKernels, RampsStopWhenTheTicksStop)
     // The rack stops ticking a component that is switched off but runs its
     // frames through the fade-out: a ramp set up just before must not run on
     // past its targets.
-    KernelRig<TypeParam> rig(44100.0f);
+    DelayRig<TypeParam> rig(44100.0f);
     TestFixture::Case::quick(*rig);
     rig.ticks(20);
     TestFixture::Case::loud(*rig);

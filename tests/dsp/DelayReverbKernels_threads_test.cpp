@@ -32,8 +32,8 @@ TYPED_TEST_SUITE(DelayReverbHandover, Kernels);
 
 TYPED_TEST(DelayReverbHandover, SettingsFromAnotherThreadEndWhereTheLastOnesSay)
 {
-    KernelRig<TypeParam> busy(44100.0f);
-    KernelRig<TypeParam> calm(44100.0f);
+    DelayRig<TypeParam> busy(44100.0f);
+    DelayRig<TypeParam> calm(44100.0f);
     std::atomic<bool> done{false};
     std::thread setter([&] {
         uint32_t seed = 7;

@@ -44,20 +44,20 @@ TEST_F(DidavuRiredudTest, TheLineHoldsSixSecondsAsAPowerOfTwo)
     EXPECT_EQ(DidavuRiredud::lineFramesFor(48000.0f), 524288);
     EXPECT_EQ(DidavuRiredud::lineFramesFor(88200.0f), 1048576);
     EXPECT_EQ(DidavuRiredud::lineFramesFor(96000.0f), 1048576);
-    KernelRig<DidavuRiredud> rig(96000.0f);
+    DelayRig<DidavuRiredud> rig(96000.0f);
     EXPECT_EQ(rig->lineFrames(), 1048576);
     EXPECT_EQ(rig.memory().size(), 2u * 1048576u);
 }
 
 TEST_F(DidavuRiredudTest, WithoutPitchShiftTheWetSignalIsTheDelayedInput)
 {
-    KernelRig<DidavuRiredud> rig(48000.0f);
+    DelayRig<DidavuRiredud> rig(48000.0f);
     plain(*rig, 0.5f); // 1005 ms: 48240 samples
     rig.ticks(20);
     EXPECT_NEAR(rig->leftRatio(), 1.0f, 2e-6f);
     rig->resume(); // taps restart at the settled geometry
     const int frames = 150000;
-    const std::vector<float> x = sine(frames, 50.0, 48000.0, 0.5f);
+    const std::vector<float> x = sine(50.0, 48000.0, frames, 0.5f);
     const tStereo out = rig.run(x);
     const int delay = 48240 + 1;
     double worst = 0.0;
@@ -72,7 +72,7 @@ TEST_F(DidavuRiredudTest, WithoutPitchShiftTheWetSignalIsTheDelayedInput)
 
 TEST_F(DidavuRiredudTest, PitchShiftAndReverseSetTheTapGeometry)
 {
-    KernelRig<DidavuRiredud> rig(44100.0f);
+    DelayRig<DidavuRiredud> rig(44100.0f);
     plain(*rig, delaySetting(1000.0));
     const float spms = 44.1f;
     struct tCase {
@@ -99,7 +99,7 @@ TEST_F(DidavuRiredudTest, PitchShiftAndReverseSetTheTapGeometry)
 TEST_F(DidavuRiredudTest, ReversedTapsPlayTheRecentPastBackwards)
 {
     for (bool reverse : {true, false}) {
-        KernelRig<DidavuRiredud> rig(44100.0f);
+        DelayRig<DidavuRiredud> rig(44100.0f);
         plain(*rig, delaySetting(1000.0));
         rig->setParamReverse(reverse);
         rig.ticks(20);
@@ -121,7 +121,7 @@ TEST_F(DidavuRiredudTest, ReversedTapsPlayTheRecentPastBackwards)
 
 TEST_F(DidavuRiredudTest, StereoSwitchesShapeTheRightChannel)
 {
-    KernelRig<DidavuRiredud> rig(44100.0f);
+    DelayRig<DidavuRiredud> rig(44100.0f);
     plain(*rig, delaySetting(1000.0));
     rig->setParamDetune(1.0f); // +50 cents
     rig.ticks(20);
@@ -145,7 +145,7 @@ TEST_F(DidavuRiredudTest, StereoSwitchesShapeTheRightChannel)
 
 TEST_F(DidavuRiredudTest, CrossFeedbackSendsEachRepeatToTheOtherSide)
 {
-    KernelRig<DidavuRiredud> rig(44100.0f);
+    DelayRig<DidavuRiredud> rig(44100.0f);
     plain(*rig, delaySetting(100.0));
     rig->setParamFeedback(1.0f);
     rig->setParamCross(1.0f);
@@ -173,7 +173,7 @@ TEST_F(DidavuRiredudTest, MixLawAndInputMute)
     EXPECT_NEAR(DidavuRiredud::mixCurve(0.5f), 0.69975936f, 1e-7f);
     EXPECT_EQ(DidavuRiredud::mixCurve(0.0f), 1.0f);
     EXPECT_NEAR(DidavuRiredud::mixCurve(1.0f), 0.0f, 1e-7f);
-    KernelRig<DidavuRiredud> rig;
+    DelayRig<DidavuRiredud> rig;
     rig->setParamWet(0.25f);
     rig->setParamInputMute(true);
     rig.ticks(20);
@@ -195,7 +195,7 @@ TEST_F(DidavuRiredudTest, DelayTimesQuantiseToTheNoteTable)
         {353.55, 420.45, 375.0},   {420.45, 594.60, 500.0},   {594.60, 707.11, 666.667}, {707.11, 840.90, 750.0},
         {840.90, 1189.21, 1000.0}, {1189.21, 1414.21, 1333.33}, {1414.21, 1681.79, 1500.0}, {1681.79, 2000.0, 2000.0},
     };
-    KernelRig<DidavuRiredud> rig;
+    DelayRig<DidavuRiredud> rig;
     rig->setParamTempoSync(true);
     for (const tRow& row : rows) {
         for (double t : {row.from + 0.02, 0.5 * (row.from + row.to), row.to - 0.02}) {
@@ -209,7 +209,7 @@ TEST_F(DidavuRiredudTest, DelayTimesQuantiseToTheNoteTable)
 
 TEST_F(DidavuRiredudTest, TempoSyncFollowsTheTempoPastTheThreshold)
 {
-    KernelRig<DidavuRiredud> rig;
+    DelayRig<DidavuRiredud> rig;
     rig->setParamDelay(delaySetting(700.0));
     rig->setParamTempoSync(true); // at once: the triplet half at 120 BPM
     rig.ticks(1);
@@ -232,7 +232,7 @@ TEST_F(DidavuRiredudTest, TempoSyncFollowsTheTempoPastTheThreshold)
 
 TEST_F(DidavuRiredudTest, ValueTexts)
 {
-    KernelRig<DidavuRiredud> rig;
+    DelayRig<DidavuRiredud> rig;
     std::string text;
     rig->getDryWetString(0.25f, text);
     EXPECT_EQ(text, " 75 % Dry /  25 % Wet");

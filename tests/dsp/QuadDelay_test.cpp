@@ -48,7 +48,7 @@ TEST_F(QuadDelayTest, DelayTimeCurveAndItsLengthInSamples)
     EXPECT_NEAR(QuadDelay::delayTimeFor(0.5f), 0.4493, 1e-4);
     EXPECT_NEAR(QuadDelay::delayTimeFor(1.0f), 1.6126, 1e-4);
 
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     plain(*rig, 1.0f);
     rig.ticks(1);
     EXPECT_EQ(rig->baseDelays().lane(2), 71116.0f); // tap 2 has factor 1
@@ -64,7 +64,7 @@ TEST_F(QuadDelayTest, TempoSyncPlaysTheNoteValueAtTheHostTempo)
         double note;
     } cases[] = {{0.3, 1.0 / 3.0}, {0.2, 0.1875}, {0.449, 0.5}, {1.6126, 1.5}, {0.005, 0.00520833}};
     for (const tCase& c : cases) {
-        KernelRig<QuadDelay> rig;
+        DelayRig<QuadDelay> rig;
         rig->setParamTime(timeSetting(c.seconds));
         rig->setParamTempoSync(1.0f); // on at once, without a tempo notification (120 BPM assumed)
         rig.ticks(1);
@@ -72,7 +72,7 @@ TEST_F(QuadDelayTest, TempoSyncPlaysTheNoteValueAtTheHostTempo)
         EXPECT_NEAR(rig->delayTime(), c.note, 1e-5) << c.seconds;
     }
 
-    KernelRig<QuadDelay> rig;
+    DelayRig<QuadDelay> rig;
     rig->setParamTempoSync(1.0f);
     rig->setParamTime(0.5f);
     rig->onBPMChanged(100.0);
@@ -92,7 +92,7 @@ TEST_F(QuadDelayTest, TempoSyncPlaysTheNoteValueAtTheHostTempo)
 
 TEST_F(QuadDelayTest, SmallTempoChangesLeaveTheSyncedTimeAlone)
 {
-    KernelRig<QuadDelay> rig;
+    DelayRig<QuadDelay> rig;
     rig->setParamTime(0.5f);
     rig->setParamTempoSync(1.0f);
     rig->onBPMChanged(120.0);
@@ -112,7 +112,7 @@ TEST_F(QuadDelayTest, SmallTempoChangesLeaveTheSyncedTimeAlone)
 
 TEST_F(QuadDelayTest, DiffusionSpreadsTheTapsAndTheLineHoldsThem)
 {
-    KernelRig<QuadDelay> rig(48000.0f);
+    DelayRig<QuadDelay> rig(48000.0f);
     plain(*rig, 0.5f);
     rig->setParamDiffusion(0.6f);
     rig.ticks(1);
@@ -127,7 +127,7 @@ TEST_F(QuadDelayTest, DiffusionSpreadsTheTapsAndTheLineHoldsThem)
         EXPECT_NEAR(rig->baseDelays().lane(k), d * synced[k], 0.05f) << k;
 
     // Full diffusion of the longest time at 96 kHz would need 309620 frames.
-    KernelRig<QuadDelay> fast(96000.0f);
+    DelayRig<QuadDelay> fast(96000.0f);
     plain(*fast, 1.0f);
     fast->setParamDiffusion(1.0f);
     fast->setParamModDepth(1.0f);
@@ -144,7 +144,7 @@ TEST_F(QuadDelayTest, DiffusionSpreadsTheTapsAndTheLineHoldsThem)
 
 TEST_F(QuadDelayTest, DelaySyncLocksTheOscillatorsToTheSongPosition)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     rig->setParamModRate(0.5f); // 2.575 Hz, quantised to 2 Hz
     rig->setParamDelaySync(1.0f);
     rig.ticks(1);
@@ -173,7 +173,7 @@ TEST_F(QuadDelayTest, DelaySyncLocksTheOscillatorsToTheSongPosition)
 
 TEST_F(QuadDelayTest, GainsFollowTheMixLawAndInvertFlipsOnlyTheRepeats)
 {
-    KernelRig<QuadDelay> rig;
+    DelayRig<QuadDelay> rig;
     struct tCase {
         float wet, feedback, invert;
         float expect[4]; // feedback, wet, dry, input
@@ -198,7 +198,7 @@ TEST_F(QuadDelayTest, GainsFollowTheMixLawAndInvertFlipsOnlyTheRepeats)
 
 TEST_F(QuadDelayTest, FilterCoefficientsStopAt099)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     rig->setParamLpf(1.0f);  // 8372 Hz: 1.19 before the limit
     rig->setParamBass(0.5f); // 261.6 Hz
     rig.ticks(1);
@@ -217,7 +217,7 @@ TEST_F(QuadDelayTest, FilterCoefficientsStopAt099)
 TEST_F(QuadDelayTest, GainRampsLastSevenOrEightTicksAndLandExactly)
 {
     for (float fs : {44100.0f, 48000.0f}) {
-        KernelRig<QuadDelay> rig(fs);
+        DelayRig<QuadDelay> rig(fs);
         rig.ticks(10);
         const int ticks = fs == 44100.0f ? 7 : 8;
         EXPECT_EQ(rig->rampTicks(), ticks);
@@ -235,7 +235,7 @@ TEST_F(QuadDelayTest, GainRampsLastSevenOrEightTicksAndLandExactly)
 
 TEST_F(QuadDelayTest, TapsGlideWithA40msTimeConstant)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     plain(*rig, 0.5f);
     rig.ticks(2000); // settled
     const float from = rig->tapLengths().lane(2);
@@ -250,7 +250,7 @@ TEST_F(QuadDelayTest, TapsGlideWithA40msTimeConstant)
 
 TEST_F(QuadDelayTest, ALeftImpulseRepeatsMainlyOnTheRight)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     plain(*rig, 0.0f); // 5 ms: 221 samples
     rig->setParamDiffusion(0.0f);
     rig.ticks(2000);
@@ -266,7 +266,7 @@ TEST_F(QuadDelayTest, ALeftImpulseRepeatsMainlyOnTheRight)
 
 TEST_F(QuadDelayTest, FeedbackRepeatsAndInvertAlternatesTheirSign)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     plain(*rig, 0.0f);
     rig->setParamFeedback(1.0f);
     rig->setParamInvert(1.0f);
@@ -281,7 +281,7 @@ TEST_F(QuadDelayTest, FeedbackRepeatsAndInvertAlternatesTheirSign)
 
 TEST_F(QuadDelayTest, ResumeEmptiesTheLineAndTheTapsGlideUpFromZero)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     plain(*rig, 0.5f);
     rig.ticks(2000);
     rig.run(noise(20000));
@@ -297,7 +297,7 @@ TEST_F(QuadDelayTest, ResumeEmptiesTheLineAndTheTapsGlideUpFromZero)
 
 TEST_F(QuadDelayTest, ARateChangeClearsTheLineAPeriodChangeKeepsIt)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     plain(*rig, 0.5f);
     rig.ticks(2000);
     rig.run(noise(4096));
@@ -311,7 +311,7 @@ TEST_F(QuadDelayTest, ARateChangeClearsTheLineAPeriodChangeKeepsIt)
 
 TEST_F(QuadDelayTest, WithoutItsLineTheKernelPassesTheDrySignal)
 {
-    KernelRig<QuadDelay> rig(44100.0f);
+    DelayRig<QuadDelay> rig(44100.0f);
     rig->setStorage(nullptr, 0);
     EXPECT_FALSE(rig->hasLine());
     rig->setParamWet(0.0f);

@@ -59,7 +59,7 @@ TEST_F(SpringReverbTest, RingAndLineSizesFollowTheRate)
 
 TEST_F(SpringReverbTest, EachSpringHasItsLengthNotchAndDispersion)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     const float factor[4] = {1.0f, 1.29f, 1.01f, 1.28f};
     const float notch[4] = {120.0f, 116.0f, 120.0f, 116.0f};
     const int32_t first[4] = {50, 66, 50, 66};
@@ -77,7 +77,7 @@ TEST_F(SpringReverbTest, EachSpringHasItsLengthNotchAndDispersion)
 
 TEST_F(SpringReverbTest, LoopGainsGiveTheReverbTime)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig->setParamReverbTime(0.5f);
     rig->setParamSpringLength(0.5f);
     rig.ticks(1);
@@ -102,7 +102,7 @@ TEST_F(SpringReverbTest, LoopGainsGiveTheReverbTime)
 
 TEST_F(SpringReverbTest, AnImpulseDecaysInAboutTheReverbTime)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig->setParamReverb(1.0f); // springs only
     rig.ticks(20);
     const int frames = 4 * 44100;
@@ -115,7 +115,7 @@ TEST_F(SpringReverbTest, AnImpulseDecaysInAboutTheReverbTime)
 
 TEST_F(SpringReverbTest, StaticDelaysAreHalfEachSpring)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig->setParamSpringLength(1.0f);
     rig.ticks(20);
     const float expected[4] = {2425.0f, 3128.0f, 2449.0f, 3104.0f};
@@ -128,7 +128,7 @@ TEST_F(SpringReverbTest, StaticDelaysAreHalfEachSpring)
 
 TEST_F(SpringReverbTest, HighDampingActsAtOnceTheRestRamps)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig.ticks(20);
     EXPECT_EQ(rig->rampTicks(), 7);
     rig->setParamHighDamping(1.0f); // 2637 Hz
@@ -146,7 +146,7 @@ TEST_F(SpringReverbTest, HighDampingActsAtOnceTheRestRamps)
 
 TEST_F(SpringReverbTest, NotchesSitNearTheirFrequenciesAndAreDeep)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     const Vec4 f(rig->notchCoefficient(0), rig->notchCoefficient(1), rig->notchCoefficient(2), rig->notchCoefficient(3));
     const Vec4 d(0.2f);
     double lowest[2] = {1e9, 1e9};
@@ -179,7 +179,7 @@ TEST_F(SpringReverbTest, NotchesSitNearTheirFrequenciesAndAreDeep)
 
 TEST_F(SpringReverbTest, WetGainMixesDryAndSprings)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig->setParamReverb(0.0f);
     rig.ticks(20);
     const std::vector<float> x = noise(2048);
@@ -193,7 +193,7 @@ TEST_F(SpringReverbTest, WetGainMixesDryAndSprings)
 
 TEST_F(SpringReverbTest, ResumeAndRateChangesEmptyTheSprings)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig->setParamReverb(1.0f);
     rig->setParamReverbTime(1.0f);
     rig.ticks(20);
@@ -216,7 +216,7 @@ TEST_F(SpringReverbTest, MonoKernelHoldsItsInputAndGivesTheSpringsOnly)
     EXPECT_EQ(Mono::heldInput(-INFINITY, 0.0f), -10000.0f);
     EXPECT_EQ(Mono::heldInput(0.25f, -0.5f), -0.25f);
 
-    KernelRig<Mono> rig(44100.0f);
+    DelayRig<Mono> rig(44100.0f);
     rig->setParamReverb(1.0f);
     rig.ticks(20);
     const std::vector<float> a = noise(4096, 0.5f, 7);
@@ -225,7 +225,7 @@ TEST_F(SpringReverbTest, MonoKernelHoldsItsInputAndGivesTheSpringsOnly)
     EXPECT_EQ(out.left, out.right);
     EXPECT_GT(energy(out.left), 1.0);
     // The springs see the sum: one input alone with twice the level sounds the same.
-    KernelRig<Mono> same(44100.0f);
+    DelayRig<Mono> same(44100.0f);
     same->setParamReverb(1.0f);
     same.ticks(20);
     std::vector<float> sum(4096);
@@ -242,7 +242,7 @@ TEST_F(SpringReverbTest, MonoKernelHoldsItsInputAndGivesTheSpringsOnly)
 
 TEST_F(SpringReverbTest, WithoutStorageTheSpringsAreSilent)
 {
-    KernelRig<Stereo> rig(44100.0f);
+    DelayRig<Stereo> rig(44100.0f);
     rig->setStorage(nullptr, 0);
     rig->updateRateDependantValues(); // the springs are placed again, without memory
     EXPECT_FALSE(rig->hasSprings());

@@ -26,7 +26,7 @@ TEST_F(VaneFreeverbTest, LaneLengthsFollowTheTuningAtEachRate)
 {
     const int32_t combs[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
     const int32_t allpasses[4] = {556, 441, 341, 225};
-    KernelRig<VaneFreeverb> rig(44100.0f);
+    DelayRig<VaneFreeverb> rig(44100.0f);
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(rig->combLength(2 * c), combs[c]) << c;
         EXPECT_EQ(rig->combLength(2 * c + 1), combs[c] + 23) << c;
@@ -51,7 +51,7 @@ TEST_F(VaneFreeverbTest, RingSizesArePowersOfTwoAboveTheLongestLane)
         EXPECT_EQ(VaneFreeverb::combRingFor(c.fs), c.v) << c.fs;
         EXPECT_EQ(VaneFreeverb::allpassRingFor(c.fs), c.p) << c.fs;
         EXPECT_EQ(VaneFreeverb::preDelayRingFor(c.fs), c.r) << c.fs;
-        KernelRig<VaneFreeverb> rig(c.fs);
+        DelayRig<VaneFreeverb> rig(c.fs);
         EXPECT_EQ(rig->combRing(), c.v);
         EXPECT_EQ(rig->preDelayRing(), c.r);
         EXPECT_GT(c.v, rig->combLength(15));
@@ -65,7 +65,7 @@ TEST_F(VaneFreeverbTest, PreDelayInSamples)
     EXPECT_EQ(VaneFreeverb::preDelayFor(1.0f, 48000.0f), 8916);
     EXPECT_EQ(VaneFreeverb::preDelayFor(0.0f, 44100.0f), 0);
     for (float x : {0.0f, 1.0f}) {
-        KernelRig<VaneFreeverb> rig(44100.0f);
+        DelayRig<VaneFreeverb> rig(44100.0f);
         rig->setWet(1.0f); // reverb only
         rig->setPreDelay(x);
         rig.ticks(20);
@@ -80,7 +80,7 @@ TEST_F(VaneFreeverbTest, PreDelayInSamples)
 
 TEST_F(VaneFreeverbTest, APreDelaySetAtAHighRateIsRecomputedAtALowerOne)
 {
-    KernelRig<VaneFreeverb> rig(96000.0f);
+    DelayRig<VaneFreeverb> rig(96000.0f);
     rig->setPreDelay(1.0f);
     rig.ticks(1);
     EXPECT_EQ(rig->preDelay(), 17832);
@@ -91,7 +91,7 @@ TEST_F(VaneFreeverbTest, APreDelaySetAtAHighRateIsRecomputedAtALowerOne)
 
 TEST_F(VaneFreeverbTest, MixRoomDampingAndWidthSettings)
 {
-    KernelRig<VaneFreeverb> rig(44100.0f);
+    DelayRig<VaneFreeverb> rig(44100.0f);
     struct tWet {
         float x, wet, dry;
     } mixes[] = {{0.0f, 0.0f, 1.0f}, {0.5f, 2.0f, 0.75f}, {1.0f, 8.0f, 0.0f}};
@@ -121,7 +121,7 @@ TEST_F(VaneFreeverbTest, MixRoomDampingAndWidthSettings)
 
 TEST_F(VaneFreeverbTest, StereoZeroGivesAMonoReverbAndFullWidthKeepsTheSides)
 {
-    KernelRig<VaneFreeverb> rig(44100.0f);
+    DelayRig<VaneFreeverb> rig(44100.0f);
     rig->setWet(1.0f);
     rig->setStereoSens(0.0f);
     rig.ticks(20);
@@ -130,7 +130,7 @@ TEST_F(VaneFreeverbTest, StereoZeroGivesAMonoReverbAndFullWidthKeepsTheSides)
     EXPECT_EQ(mono.left, mono.right);
     EXPECT_GT(energy(mono.left), 0.01);
 
-    KernelRig<VaneFreeverb> wide(44100.0f);
+    DelayRig<VaneFreeverb> wide(44100.0f);
     wide->setWet(1.0f);
     wide->setStereoSens(1.0f);
     wide.ticks(20);
@@ -140,7 +140,7 @@ TEST_F(VaneFreeverbTest, StereoZeroGivesAMonoReverbAndFullWidthKeepsTheSides)
 
 TEST_F(VaneFreeverbTest, TrebleIsAButterworthLowPassWithoutPrewarping)
 {
-    KernelRig<VaneFreeverb> rig(44100.0f);
+    DelayRig<VaneFreeverb> rig(44100.0f);
     for (float x : {0.0f, 0.5f, 1.0f}) {
         rig->setLowPassFilter(x);
         rig.ticks(1);
@@ -161,8 +161,8 @@ TEST_F(VaneFreeverbTest, TrebleIsAButterworthLowPassWithoutPrewarping)
 TEST_F(VaneFreeverbTest, ResumeRestartsEveryLaneAtItsTunedLength)
 {
     // After noise and a resume, an impulse gives exactly what a new kernel gives.
-    KernelRig<VaneFreeverb> fresh(44100.0f);
-    KernelRig<VaneFreeverb> used(44100.0f);
+    DelayRig<VaneFreeverb> fresh(44100.0f);
+    DelayRig<VaneFreeverb> used(44100.0f);
     for (auto* rig : {&fresh, &used}) {
         (*rig)->setWet(1.0f);
         (*rig)->setPreDelay(0.1f);
@@ -181,7 +181,7 @@ TEST_F(VaneFreeverbTest, ResumeRestartsEveryLaneAtItsTunedLength)
 
 TEST_F(VaneFreeverbTest, InputMuteLetsTheTailDieAndTheDryPass)
 {
-    KernelRig<VaneFreeverb> rig(44100.0f);
+    DelayRig<VaneFreeverb> rig(44100.0f);
     rig->setWet(0.5f);
     rig.ticks(20);
     rig.run(noise(20000));
