@@ -1,5 +1,5 @@
 // The delay time of a delay with Tempo Sync: the free time of its knob, or
-// the note value of that time (Parts' rule, see NoteSync) played at the host
+// the note value of that time (the delays' quantisation, see NoteSync) played at the host
 // tempo.
 //
 // A new time or a switch of Tempo Sync takes effect at once (the note value
