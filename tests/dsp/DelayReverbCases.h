@@ -11,6 +11,8 @@
 #include "dsp/src/SpringReverbStereo_DSP.h"
 #include "dsp/src/VaneFreeverb_DSP.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 namespace korvane_test {
@@ -188,5 +190,10 @@ struct DelayReverbCase<QZ::DSP::VaneFreeverb> {
         return true;
     }
 };
+
+// Every delay and reverb kernel, for typed suites.
+using DelayReverbKernelTypes =
+    ::testing::Types<QZ::DSP::QuadDelay, QZ::DSP::DidavuRiredud, QZ::DSP::VANE_SPRINGREVERB_STEREO::SpringReverb,
+                     QZ::DSP::VANE_SPRINGREVERB_MONO::SpringReverb, QZ::DSP::VaneFreeverb>;
 
 } // namespace korvane_test

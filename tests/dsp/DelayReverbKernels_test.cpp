@@ -22,10 +22,7 @@ protected:
     using Case = DelayReverbCase<K>;
 };
 
-using Kernels = ::testing::Types<QZ::DSP::QuadDelay, QZ::DSP::DidavuRiredud,
-                                 QZ::DSP::VANE_SPRINGREVERB_STEREO::SpringReverb,
-                                 QZ::DSP::VANE_SPRINGREVERB_MONO::SpringReverb, QZ::DSP::VaneFreeverb>;
-TYPED_TEST_SUITE(DelayReverbKernels, Kernels);
+TYPED_TEST_SUITE(DelayReverbKernels, DelayReverbKernelTypes);
 
 } // namespace
 
@@ -41,6 +38,19 @@ TYPED_TEST(DelayReverbKernels, TailsDecayWithoutDenormals)
     EXPECT_FALSE(anySubnormal(tail.right));
     EXPECT_GT(energy(tail.left, 0, 4800), 1e-3);
     EXPECT_LT(energy(tail.left, 3 * 48000), 1e-12 * energy(tail.left, 0, 4800));
+}
+
+// The rack resumes a component inside its buffer step, mid control period:
+// the next frames already come from empty lines, before any tick.
+TYPED_TEST(DelayReverbKernels, AResumeEmptiesTheLinesBeforeTheNextTick)
+{
+    DelayRig<TypeParam> rig(44100.0f);
+    TestFixture::Case::quick(*rig);
+    rig.ticks(20);
+    rig.run(noise(34 * rig.controlPeriod() + 64, 1.0f)); // ends 64 frames into a period
+    rig->resume();
+    EXPECT_EQ(peak(rig.silence(rig.controlPeriod() - 64).left), 0.0f);
+    EXPECT_EQ(peak(rig.silence(4410).left), 0.0f);
 }
 
 TYPED_TEST(DelayReverbKernels, FullScaleDCStaysFinite)

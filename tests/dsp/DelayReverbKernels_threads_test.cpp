@@ -23,10 +23,7 @@ protected:
     using Case = DelayReverbCase<K>;
 };
 
-using Kernels = ::testing::Types<QZ::DSP::QuadDelay, QZ::DSP::DidavuRiredud,
-                                 QZ::DSP::VANE_SPRINGREVERB_STEREO::SpringReverb,
-                                 QZ::DSP::VANE_SPRINGREVERB_MONO::SpringReverb, QZ::DSP::VaneFreeverb>;
-TYPED_TEST_SUITE(DelayReverbHandover, Kernels);
+TYPED_TEST_SUITE(DelayReverbHandover, DelayReverbKernelTypes);
 
 } // namespace
 

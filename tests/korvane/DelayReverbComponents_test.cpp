@@ -41,17 +41,17 @@ struct tDelayParam {
     uint32_t stamp;     // added-at stamp, or 0
 };
 
-struct tDelaySpec {
+struct tDelayType {
     unsigned long tableID;
     uint32_t small, mid, big;
     std::vector<tDelayParam> params;
 };
 
 template <class C>
-tDelaySpec delaySpecOf();
+tDelayType delayTypeOf();
 
 template <>
-tDelaySpec delaySpecOf<QM5Delay>()
+tDelayType delayTypeOf<QM5Delay>()
 {
     return {23000, 149, 148, 177,
             {{"Delay Time", "T", 'f', 0.5f, true, false, false, 0},
@@ -70,7 +70,7 @@ tDelaySpec delaySpecOf<QM5Delay>()
 }
 
 template <>
-tDelaySpec delaySpecOf<DidavuRiredud>()
+tDelayType delayTypeOf<DidavuRiredud>()
 {
     return {36000, 305, 304, 299,
             {{"Wet", "D", 'f', 0.5f, true, false, false, 0},
@@ -89,7 +89,7 @@ tDelaySpec delaySpecOf<DidavuRiredud>()
 }
 
 template <>
-tDelaySpec delaySpecOf<SpringReverb>()
+tDelayType delayTypeOf<SpringReverb>()
 {
     return {27000, 168, 167, 180,
             {{"Reverb Time", "Tm", 'f', 0.5f, true, false, false, 0},
@@ -102,7 +102,7 @@ tDelaySpec delaySpecOf<SpringReverb>()
 }
 
 template <>
-tDelaySpec delaySpecOf<StudioReverb>()
+tDelayType delayTypeOf<StudioReverb>()
 {
     return {33000, 236, 103, 238,
             {{"Wet", "Wet", 'f', 0.5f, true, false, false, 0},
@@ -169,19 +169,19 @@ TYPED_TEST_SUITE(DelayReverbComponent, DelayReverbTypes);
 
 TYPED_TEST(DelayReverbComponent, IdentityFormsAndParameterTable)
 {
-    const tDelaySpec spec = delaySpecOf<TypeParam>();
-    EXPECT_EQ(this->m_component->getComponentsTableID(), spec.tableID);
-    EXPECT_EQ(this->m_component->getSmallUIID(), spec.small);
-    EXPECT_EQ(this->m_component->getMidUIID(), spec.mid);
-    EXPECT_EQ(this->m_component->getBigUIID(), spec.big);
+    const tDelayType type = delayTypeOf<TypeParam>();
+    EXPECT_EQ(this->m_component->getComponentsTableID(), type.tableID);
+    EXPECT_EQ(this->m_component->getSmallUIID(), type.small);
+    EXPECT_EQ(this->m_component->getMidUIID(), type.mid);
+    EXPECT_EQ(this->m_component->getBigUIID(), type.big);
     EXPECT_FALSE(this->m_component->isFix());
     EXPECT_TRUE(this->m_component->canBeSuspended());
 
-    ASSERT_EQ(this->audio()->getParameterCollection().size(), spec.params.size() + 1);
+    ASSERT_EQ(this->audio()->getParameterCollection().size(), type.params.size() + 1);
     ParameterBase* onOff = this->audio()->findParameterByID("Pwr");
     ASSERT_NE(onOff, nullptr);
     EXPECT_TRUE(onOff->hasFlag(ParameterBase::kSaved) && onOff->hasFlag(ParameterBase::kSwitch));
-    for (const tDelayParam& p : spec.params) {
+    for (const tDelayParam& p : type.params) {
         ParameterBase* parameter = this->audio()->findParameterByID(p.id);
         ASSERT_NE(parameter, nullptr) << p.id;
         EXPECT_STREQ(parameter->getDisplayName(), p.name);
@@ -248,7 +248,7 @@ TYPED_TEST(DelayReverbComponent, PresetRoundTripLeavesTimeTapOut)
 {
     std::mt19937 random(17);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    for (const tDelayParam& p : delaySpecOf<TypeParam>().params) {
+    for (const tDelayParam& p : delayTypeOf<TypeParam>().params) {
         if (p.saved)
             this->audio()->findParameterByID(p.id)->setNormedValue(u(random));
     }
@@ -258,7 +258,7 @@ TYPED_TEST(DelayReverbComponent, PresetRoundTripLeavesTimeTapOut)
     loadFromBytes(first, [other](QZ::GP::Stream& s) { other->getAudio()->load(s); });
     EXPECT_EQ(saveToBytes([other](QZ::GP::Stream& s) { other->getAudio()->save(s); }), first);
     loadFromBytes(first, [this](QZ::GP::Stream& s) { this->audio()->load(s); });
-    for (const tDelayParam& p : delaySpecOf<TypeParam>().params) {
+    for (const tDelayParam& p : delayTypeOf<TypeParam>().params) {
         float a = 0.0f, b = 0.0f;
         this->audio()->findParameterByID(p.id)->getValue(a);
         other->getAudio()->findParameterByID(p.id)->getValue(b);
