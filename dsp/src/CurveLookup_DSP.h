@@ -1,0 +1,63 @@
+// Reading a waveshaping curve: 256 entries of (value, slope) float pairs,
+// entry i at curve[2i] and curve[2i + 1], the slope being the next sample
+// minus this one (the last entry repeats the slope before it).
+//
+// At a table position u the curve gives value[i] + (u - i) x slope[i], with
+// i the entry at or below u clamped to 0 .. 255. The fraction is taken from
+// the unclamped u, so the curve continues in a straight line past both ends
+// with the end entries' slopes. The entry is found by truncating the clamped
+// position, which is never negative, so the result is the same under every
+// rounding mode. A NaN position reads entry 0 and an infinite one an end
+// entry: no argument reads outside the table (the result is then not finite;
+// kernels sanitise their inputs so that such positions do not arise).
+#pragma once
+
+#include "dsp/src/Vec4_DSP.h"
+
+#include <emmintrin.h>
+
+namespace QZ::DSP {
+
+class CurveLookup {
+public:
+    static constexpr int c_iEntries = 256;
+    static constexpr float c_fLastEntry = 255.0f;
+
+    static float read(const float* curve, float u)
+    {
+        // NaN fails both comparisons and reads entry 0.
+        const float clamped = u > 0.0f ? (u < c_fLastEntry ? u : c_fLastEntry) : 0.0f;
+        const int i = static_cast<int>(clamped);
+        return curve[2 * i] + (u - static_cast<float>(i)) * curve[2 * i + 1];
+    }
+
+    // Lane l reads curves[l] at u lane l.
+    static Vec4 read(const float* const* curves, Vec4 u)
+    {
+        return readPairs(curves[0], curves[1], curves[2], curves[3], u);
+    }
+
+    // All lanes read one curve.
+    static Vec4 read(const float* curve, Vec4 u) { return readPairs(curve, curve, curve, curve, u); }
+
+private:
+    static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u)
+    {
+        // max first: a NaN lane becomes 0 (max returns its second operand).
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), _mm_setzero_ps()), _mm_set1_ps(c_fLastEntry));
+        const __m128i index = _mm_cvttps_epi32(clamped);
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        // (value, slope) of lanes 0 and 1, then of lanes 2 and 3.
+        __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(c0 + 2 * i[0]));
+        low = _mm_loadh_pi(low, reinterpret_cast<const __m64*>(c1 + 2 * i[1]));
+        __m128 high = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(c2 + 2 * i[2]));
+        high = _mm_loadh_pi(high, reinterpret_cast<const __m64*>(c3 + 2 * i[3]));
+        const Vec4 values = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        const Vec4 slopes = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));
+        return values + fraction * slopes;
+    }
+};
+
+} // namespace QZ::DSP
