@@ -2,9 +2,13 @@
 
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
+#include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace QZ::DSP {
 
@@ -25,7 +29,58 @@ const char* const kMicPosTexts[VaneCabinet::c_iNumMicPositions] = {"ON AXIS", "O
                                                                     "Back/Horn"};
 
 // 1 / pi as the warp constant takes it.
-constexpr double kOneOverPi = 0.318309873;
+constexpr float kOneOverPi = 0.318309873f;
+
+// Ramps of gains, shelves and delays: 50 ms; increments whose square is below
+// 1e-25 land at once.
+constexpr double kSmoothSeconds = 0.05;
+constexpr double kSmoothSnapBelow = 1e-25;
+
+// Longest distance: 15 ms.
+constexpr float kMaxDistanceSeconds = 0.015f;
+
+// Room: tap times 0.015 x 1.17^k, even k to line A, odd k to line B; tap
+// weights the powers of -1 / 1.17^2; 0.16 of all taps fed back into both
+// lines; the sends pass a one-pole high-pass at note 60 and a one-pole
+// low-pass at note 85 on their way in.
+constexpr float kTapSecondsA[4] = {0.015f, 0.0205335f, 0.0281083f, 0.03847745f};
+constexpr float kTapSecondsB[4] = {0.01755f, 0.02402419f, 0.03288671f, 0.04501862f};
+constexpr float kTapWeights[4] = {1.0f, -0.7305136f, 0.5336501f, -0.3898386f};
+constexpr float kRoomFeedback = 0.16f;
+constexpr float kRoomHighPassIndex = 1681.8815918f; // 261.6256 Hz
+constexpr float kRoomLowPassIndex = 1806.8815918f;  // 1108.7306 Hz
+
+// Shelf corners: 349.23 Hz (bass) and 1975.5 Hz (treble).
+constexpr double kBassCorner = 349.2300109863281;
+constexpr double kTrebleCorner = 1975.5;
+
+// Request bits.
+constexpr uint32_t kSlotOn = 0;        // + slot
+constexpr uint32_t kSlotFilter = 8;    // + slot
+constexpr uint32_t kSlotShelf = 16;    // + slot
+constexpr uint32_t kSlotDistance = 24; // + slot
+constexpr uint32_t kRequestAmp = 1u << 0;
+constexpr uint32_t kRequestRoom = 1u << 1;
+constexpr uint32_t kRequestResume = 1u << 2;
+constexpr uint32_t kRequestRate = 1u << 3;
+constexpr uint32_t kRequestMeterReset = 1u << 4;
+
+// The smallest power of two above `samples`, at least `samples` + 2 (the
+// interpolation sample past the longest delay), at most `capacity`.
+int32_t ringSize(double samples, int32_t capacity)
+{
+    int32_t size = 1;
+    while (size < capacity && (size <= samples || size < samples + 2.0))
+        size <<= 1;
+    return size;
+}
+
+// Broadcast of lane l.
+template <int L>
+Vec4 laneOf(Vec4 v)
+{
+    return _mm_shuffle_ps(v.get(), v.get(), _MM_SHUFFLE(L, L, L, L));
+}
 
 struct tRoot {
     float re;
@@ -208,6 +263,715 @@ void VaneCabinet::getDistanceString(float value, std::string& text)
 void VaneCabinet::getSizeString(float value, std::string& text)
 {
     formatNumber(text, "%+4.1f%%", (sizeFromNormed(value) - 1.0f) * 100.0f);
+}
+
+} // namespace QZ::DSP
+
+namespace QZ::DSP {
+
+// --- Words and requests ------------------------------------------------------
+
+template <class T>
+void VaneCabinet::storeWord(T& word, T value)
+{
+    std::atomic_ref<T>(word).store(value, std::memory_order_relaxed);
+}
+
+template <class T>
+T VaneCabinet::loadWord(const T& word)
+{
+    return std::atomic_ref<T>(const_cast<T&>(word)).load(std::memory_order_relaxed);
+}
+
+void VaneCabinet::request(uint32_t& bits, uint32_t bit)
+{
+    std::atomic_ref<uint32_t>(bits).fetch_or(bit, std::memory_order_release);
+}
+
+// --- Lifecycle -----------------------------------------------------------------
+
+bool VaneCabinet::init()
+{
+    for (tSlotWords& w : m_aWords)
+        w = tSlotWords{0, 0, 0, 0, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 1.0f, 1.0f};
+    m_fMasterGainWord = 0.0f;
+    m_fRateWord = 0.0f;
+    m_iPeriodWord = 0;
+    m_uSlotRequests = 0;
+    m_uKernelRequests = 0;
+    m_iLearnMeasuring = 0;
+
+    m_fRate = 0.0f;
+    m_iPeriod = 0;
+    m_fMinDelay = 0.0f;
+    m_fMasterGain = 0.0f;
+    m_iActiveCount = 0;
+    for (tSlotState& slot : m_aSlots)
+        slot = tSlotState{false, false, -1, -1, 1.0f, 0.0f, 0.0f, 1.0f, 0};
+    m_aRamp.clear();
+    m_iInputMask = 0;
+    m_iInputWrite = 0;
+    m_bRoomActive = false;
+    m_bRoomWanted = false;
+    m_iRoomMask = 0;
+    m_iRoomWrite = 0;
+    std::fill(std::begin(m_aTapsA), std::end(m_aTapsA), 0);
+    std::fill(std::begin(m_aTapsB), std::end(m_aTapsB), 0);
+    m_fLearnPeak = 0.0f;
+    m_fRawPeak = 0.0f;
+    m_fMasterShadow = 0.0f;
+    m_fShadowIncrement = 0.0f;
+    std::copy(std::begin(kTapWeights), std::end(kTapWeights), m_fWeightsA);
+    std::copy(std::begin(kTapWeights), std::end(kTapWeights), m_fWeightsB);
+    m_vRoomFeedback = Vec4(0.0f, kRoomFeedback, 0.0f, kRoomFeedback);
+    m_vRoomK1 = Vec4::zero();
+    m_vRoomK2 = Vec4::zero();
+    std::fill(std::begin(m_fOutputPeak), std::end(m_fOutputPeak), 0.0f);
+    std::memset(static_cast<void*>(m_aVoices), 0, sizeof m_aVoices);
+    clearLines();
+    return EffectBase::init();
+}
+
+void VaneCabinet::resume()
+{
+    request(m_uKernelRequests, kRequestResume);
+    EffectBase::resume();
+}
+
+void VaneCabinet::updateRateDependantValues()
+{
+    storeWord(m_fRateWord, m_fSampleRate);
+    storeWord(m_iPeriodWord, m_iControlPeriod);
+    request(m_uKernelRequests, kRequestRate);
+}
+
+// --- Setters -------------------------------------------------------------------
+
+void VaneCabinet::setParamCabType(int slot, int type)
+{
+    if (!validSlot(slot))
+        return;
+    type = std::clamp(type, 0, c_iNumCabTypes - 1);
+    if (loadWord(m_aWords[slot].type) == type)
+        return;
+    storeWord(m_aWords[slot].type, type);
+    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+}
+
+void VaneCabinet::setParamMicType(int slot, int mic)
+{
+    if (!validSlot(slot))
+        return;
+    mic = std::clamp(mic, 0, c_iNumMics - 1);
+    if (loadWord(m_aWords[slot].mic) == mic)
+        return;
+    storeWord(m_aWords[slot].mic, mic);
+    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+}
+
+void VaneCabinet::setParamMicPos(int slot, int pos)
+{
+    if (!validSlot(slot))
+        return;
+    pos = std::clamp(pos, 0, c_iNumMicPositions - 1);
+    if (loadWord(m_aWords[slot].pos) == pos)
+        return;
+    storeWord(m_aWords[slot].pos, pos);
+    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+}
+
+void VaneCabinet::setParamSize(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    const float size = sizeFromNormed(Sanitize::sample(x));
+    if (loadWord(m_aWords[slot].size) == size)
+        return;
+    storeWord(m_aWords[slot].size, size);
+    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+}
+
+void VaneCabinet::setParamDistance(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    x = std::clamp(Sanitize::sample(x), 0.0f, 1.0f);
+    storeWord(m_aWords[slot].distance, x * x * kMaxDistanceSeconds);
+    request(m_uSlotRequests, 1u << (kSlotDistance + slot));
+}
+
+void VaneCabinet::setParamRoom(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].room, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
+    request(m_uKernelRequests, kRequestRoom | kRequestAmp);
+}
+
+void VaneCabinet::setParamPan(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].pan, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
+    request(m_uKernelRequests, kRequestAmp);
+}
+
+void VaneCabinet::setParamPhase(int slot, bool inverted)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].phase, inverted ? -1.0f : 1.0f);
+    request(m_uKernelRequests, kRequestAmp);
+}
+
+void VaneCabinet::setParamVolume(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].volume, ExpTable::getGainFromDB(40.0f * Sanitize::sample(x) - 20.0f));
+    request(m_uKernelRequests, kRequestAmp);
+}
+
+void VaneCabinet::setParamBass(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].bass, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f));
+    request(m_uSlotRequests, 1u << (kSlotShelf + slot));
+}
+
+void VaneCabinet::setParamTreble(int slot, float x)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].treble, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f));
+    request(m_uSlotRequests, 1u << (kSlotShelf + slot));
+}
+
+void VaneCabinet::setParamCabOn(int slot, bool on)
+{
+    if (!validSlot(slot))
+        return;
+    storeWord(m_aWords[slot].on, on ? 1 : 0);
+    request(m_uSlotRequests, 1u << (kSlotOn + slot));
+}
+
+void VaneCabinet::setParamMasterVolume(float x)
+{
+    storeWord(m_fMasterGainWord, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 30.0f));
+    request(m_uKernelRequests, kRequestAmp);
+}
+
+int VaneCabinet::getCabType(int slot) const { return validSlot(slot) ? loadWord(m_aWords[slot].type) : 0; }
+
+bool VaneCabinet::isSlotSwitchedOn(int slot) const
+{
+    return validSlot(slot) && loadWord(m_aWords[slot].on) != 0;
+}
+
+int VaneCabinet::getSelectedRow(int slot) const { return validSlot(slot) ? m_aSlots[slot].selectedRow : -1; }
+
+float VaneCabinet::getFilterGain(int slot) const { return validSlot(slot) ? m_aSlots[slot].filterGain : 0.0f; }
+
+bool VaneCabinet::isSpeakerLoadChanged(int slot) const
+{
+    return validSlot(slot) && loadWord(m_aSlots[slot].speakerLoadChanged) != 0;
+}
+
+void VaneCabinet::clearSpeakerLoadChanged(int slot)
+{
+    if (validSlot(slot))
+        storeWord(m_aSlots[slot].speakerLoadChanged, 0);
+}
+
+void VaneCabinet::setLearnMeasuring(bool on) { storeWord(m_iLearnMeasuring, on ? 1 : 0); }
+
+bool VaneCabinet::isLearnMeasuring() const { return loadWord(m_iLearnMeasuring) != 0; }
+
+void VaneCabinet::displayVolume(float* left, float* right)
+{
+    const bool silent = isSuspended();
+    *left = silent ? 0.0f : loadWord(m_fOutputPeak[0]);
+    *right = silent ? 0.0f : loadWord(m_fOutputPeak[2]);
+    request(m_uKernelRequests, kRequestMeterReset);
+}
+
+// --- Control tick --------------------------------------------------------------
+
+void VaneCabinet::onControlRate()
+{
+    applyRequests();
+    if (m_aRamp.takeStartRequest())
+        startSmooth();
+    else if (m_aRamp.countDown())
+        endSmooth();
+}
+
+// Everything that arrived since the last tick, in a fixed order: the rate,
+// a resume, voices switched on or off, filter selections, shelves,
+// distances, the room, and the target gains.
+void VaneCabinet::applyRequests()
+{
+    const uint32_t kernel = std::atomic_ref<uint32_t>(m_uKernelRequests).exchange(0, std::memory_order_acquire);
+    const uint32_t slots = std::atomic_ref<uint32_t>(m_uSlotRequests).exchange(0, std::memory_order_acquire);
+    if (kernel & kRequestRate)
+        applyRate();
+    if (kernel & kRequestResume)
+        applyResume();
+    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+        if (slots & (1u << (kSlotOn + slot)))
+            switchSlot(slot, loadWord(m_aWords[slot].on) != 0);
+    }
+    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+        if (slots & (1u << (kSlotFilter + slot)))
+            changeFilter(slot);
+        if (slots & (1u << (kSlotShelf + slot)))
+            setShelfFilter(slot);
+        if (slots & (1u << (kSlotDistance + slot)))
+            applyDistance(slot);
+    }
+    if (kernel & kRequestRoom)
+        applyRoom();
+    if (kernel & kRequestAmp)
+        setAmp();
+    if (kernel & kRequestMeterReset) {
+        storeWord(m_fOutputPeak[0], 0.0f);
+        storeWord(m_fOutputPeak[2], 0.0f);
+    }
+}
+
+void VaneCabinet::applyRate()
+{
+    m_fRate = loadWord(m_fRateWord);
+    m_iPeriod = loadWord(m_iPeriodWord);
+    m_aRamp.setDuration(kSmoothSeconds, m_fRate, m_iPeriod);
+    const double fs = m_fRate > 0.0f ? m_fRate : 0.0;
+    m_iInputMask = ringSize(fs * kMaxDistanceSeconds, c_iInputLineCapacity) - 1;
+    m_iRoomMask = ringSize(fs * kTapSecondsB[3], c_iRoomLineCapacity) - 1;
+    clearLines();
+    for (int k = 0; k < 4; ++k) {
+        m_aTapsA[k] = std::min(static_cast<int32_t>(m_fRate * kTapSecondsA[k]), m_iRoomMask);
+        m_aTapsB[k] = std::min(static_cast<int32_t>(m_fRate * kTapSecondsB[k]), m_iRoomMask);
+    }
+    const float w = m_fRate > 0.0f ? OnePole::c_fTwoPi / m_fRate : 0.0f;
+    const float k1 = OnePole::coeff(ExpTable::getValue(kRoomHighPassIndex), w);
+    const float k2 = OnePole::coeff(ExpTable::getValue(kRoomLowPassIndex), w);
+    m_vRoomK1 = Vec4(0.0f, k1, 0.0f, k1);
+    m_vRoomK2 = Vec4(0.0f, k2, 0.0f, k2);
+    for (int slot = c_iNumSlots - 1; slot >= 0; --slot) {
+        if (m_aSlots[slot].on) {
+            m_aSlots[slot].pendingFilter = false;
+            setFilter(slot);
+        }
+    }
+}
+
+void VaneCabinet::applyResume()
+{
+    for (int v = 0; v < m_iActiveCount; ++v) {
+        CabinetVoice& voice = m_aVoices[v];
+        voice.m_vPipelineInput = Vec4::zero();
+        std::fill(std::begin(voice.m_fCurrentGains), std::end(voice.m_fCurrentGains), 0.0f);
+        std::fill(std::begin(voice.m_fGainIncrements), std::end(voice.m_fGainIncrements), 0.0f);
+        std::fill(std::begin(voice.m_fShelfIncrements), std::end(voice.m_fShelfIncrements), 0.0f);
+        std::copy(std::begin(voice.m_fShelfTarget), std::end(voice.m_fShelfTarget), voice.m_fCurrentShelf);
+        for (int j = 0; j < CabinetVoice::c_iVectors; ++j)
+            voice.m_vState1[j] = voice.m_vState2[j] = Vec4::zero();
+    }
+    clearLines();
+    m_aRamp.requestStart();
+}
+
+void VaneCabinet::clearVoice(CabinetVoice& voice)
+{
+    voice.m_vPipelineInput = Vec4::zero();
+    for (float* lanes : {voice.m_fCurrentGains, voice.m_fGainIncrements, voice.m_fCurrentShelf,
+                         voice.m_fShelfIncrements})
+        std::fill(lanes, lanes + 4, 0.0f);
+    for (int j = 0; j < CabinetVoice::c_iVectors; ++j) {
+        voice.m_vState1[j] = voice.m_vState2[j] = Vec4::zero();
+        voice.m_vB1[j] = voice.m_vB2[j] = voice.m_vNegA1[j] = voice.m_vNegA2[j] = Vec4::zero();
+    }
+}
+
+// A slot switched on takes the next free voice and fades in from silence; a
+// slot switched off stops at once, and the last voice moves into its place
+// (its sound continues without a break).
+void VaneCabinet::switchSlot(int slot, bool on)
+{
+    tSlotState& s = m_aSlots[slot];
+    if (s.on == on)
+        return;
+    if (on) {
+        s.voice = m_iActiveCount++;
+        s.on = true;
+        s.pendingFilter = false;
+        clearVoice(m_aVoices[s.voice]);
+        selectRow(slot);
+        setShelfFilter(slot);
+        setFilter(slot);
+    } else {
+        const int last = m_iActiveCount - 1;
+        if (s.voice != last) {
+            m_aVoices[s.voice] = m_aVoices[last];
+            for (tSlotState& other : m_aSlots) {
+                if (other.on && other.voice == last)
+                    other.voice = s.voice;
+            }
+        }
+        s.voice = -1;
+        s.on = false;
+        s.pendingFilter = false;
+        --m_iActiveCount;
+        setAmp();
+    }
+}
+
+void VaneCabinet::selectRow(int slot)
+{
+    const tSlotWords& w = m_aWords[slot];
+    const int type = loadWord(w.type);
+    const int mic = loadWord(w.mic);
+    tSlotState& s = m_aSlots[slot];
+    s.selectedRow = getFilterRow(type, mic, loadWord(w.pos));
+    s.rowGain = getSignedRowGain(s.selectedRow, type, mic);
+    s.size = loadWord(w.size);
+}
+
+// A new selection: at once while the cabinet is silent, otherwise after a
+// fade-out (the ramp's end computes it and fades in again).
+void VaneCabinet::changeFilter(int slot)
+{
+    tSlotState& s = m_aSlots[slot];
+    const int previousRow = s.selectedRow;
+    const float previousSize = s.size;
+    selectRow(slot);
+    if (!s.on) {
+        storeWord(s.speakerLoadChanged, 1);
+        return;
+    }
+    if (s.selectedRow == previousRow && s.size == previousSize && !s.pendingFilter)
+        return;
+    CabinetVoice& voice = m_aVoices[s.voice];
+    if (std::all_of(std::begin(voice.m_fCurrentGains), std::end(voice.m_fCurrentGains),
+                    [](float g) { return g == 0.0f; })) {
+        setFilter(slot);
+        return;
+    }
+    std::fill(std::begin(voice.m_fTargetGains), std::end(voice.m_fTargetGains), 0.0f);
+    s.pendingFilter = true;
+    m_aRamp.requestStart();
+}
+
+// The slot's cascade from its selected row at its size; the slot restarts
+// silent and fades in.
+void VaneCabinet::setFilter(int slot)
+{
+    tSlotState& s = m_aSlots[slot];
+    if (s.selectedRow < 0 || !s.on)
+        return;
+    CabinetVoice& voice = m_aVoices[s.voice];
+    const float warp = s.size * m_fRate * kOneOverPi;
+    const float* row = s_CabFilterPZ + s.selectedRow * c_iFloatsPerRow;
+    alignas(16) float b1[24], b2[24], negA1[24], negA2[24];
+    float gain = s.rowGain;
+    for (int k = 0; k < c_iNumSections; ++k)
+        convertPZ2ab(row + 8 * k, warp, b1[k], b2[k], negA1[k], negA2[k], gain);
+    b1[23] = voice.m_fShelfTarget[0];
+    b2[23] = voice.m_fShelfTarget[1];
+    negA1[23] = voice.m_fShelfTarget[2];
+    negA2[23] = voice.m_fShelfTarget[3];
+    for (int j = 0; j < CabinetVoice::c_iVectors; ++j) {
+        voice.m_vB1[j] = Vec4::load(b1 + 4 * j);
+        voice.m_vB2[j] = Vec4::load(b2 + 4 * j);
+        voice.m_vNegA1[j] = Vec4::load(negA1 + 4 * j);
+        voice.m_vNegA2[j] = Vec4::load(negA2 + 4 * j);
+        voice.m_vState1[j] = voice.m_vState2[j] = Vec4::zero();
+    }
+    s.filterGain = gain;
+    storeWord(s.speakerLoadChanged, 1);
+    voice.m_vPipelineInput = Vec4::zero();
+    std::fill(std::begin(voice.m_fCurrentGains), std::end(voice.m_fCurrentGains), 0.0f);
+    std::fill(std::begin(voice.m_fGainIncrements), std::end(voice.m_fGainIncrements), 0.0f);
+    std::copy(std::begin(voice.m_fShelfTarget), std::end(voice.m_fShelfTarget), voice.m_fCurrentShelf);
+    std::fill(std::begin(voice.m_fShelfIncrements), std::end(voice.m_fShelfIncrements), 0.0f);
+    setAmp();
+}
+
+// Bass and treble: a first-order shelf each (349.23 Hz and 1975.5 Hz) in one
+// section, its level normalised so that the bass gain holds at 0 Hz and the
+// treble gain at the top.
+void VaneCabinet::setShelfFilter(int slot)
+{
+    tSlotState& s = m_aSlots[slot];
+    if (!s.on)
+        return;
+    const double sb = std::sqrt(static_cast<double>(loadWord(m_aWords[slot].bass)));
+    const double treble = loadWord(m_aWords[slot].treble);
+    const double st = std::sqrt(treble);
+    const double c = static_cast<double>(m_fRate * kOneOverPi);
+    auto image = [c](double root) { return (c + root) / (c - root); };
+    const double zb = image(-kBassCorner * sb);
+    const double pb = image(-kBassCorner / sb);
+    const double zt = image(-kTrebleCorner / st);
+    const double pt = image(-kTrebleCorner * st);
+    CabinetVoice& voice = m_aVoices[s.voice];
+    voice.m_fShelfTarget[0] = static_cast<float>(-(zb + zt));
+    voice.m_fShelfTarget[1] = static_cast<float>(zb * zt);
+    voice.m_fShelfTarget[2] = static_cast<float>(pb + pt);
+    voice.m_fShelfTarget[3] = static_cast<float>(-(pb * pt));
+    s.shelfNormalisation = static_cast<float>((c + kBassCorner * sb) * (c + kTrebleCorner / st) * treble /
+                                              ((c + kBassCorner / sb) * (c + kTrebleCorner * st)));
+    setAmp();
+}
+
+void VaneCabinet::applyDistance(int slot)
+{
+    const tSlotState& s = m_aSlots[slot];
+    if (!s.on)
+        return;
+    const double samples = std::floor(static_cast<double>(loadWord(m_aWords[slot].distance)) * m_fRate + 0.5);
+    // Above the highest rate the lines are sized for, the distance stops at
+    // what the input line holds.
+    m_aVoices[s.voice].m_fDelayTarget = static_cast<float>(std::min(samples, static_cast<double>(m_iInputMask - 1)));
+    m_fMinDelay = m_fRate * kMaxDistanceSeconds + 1.0f;
+    for (int v = 0; v < m_iActiveCount; ++v)
+        m_fMinDelay = std::min(m_fMinDelay, m_aVoices[v].m_fDelayTarget);
+    m_aRamp.requestStart();
+}
+
+// The room runs while any switched-on cabinet sends to it; it stops at the
+// end of the ramp that fades the last send out, and restarts cleared.
+void VaneCabinet::applyRoom()
+{
+    float sum = 0.0f;
+    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+        if (m_aSlots[slot].on)
+            sum += loadWord(m_aWords[slot].room);
+    }
+    if (sum > 0.0f) {
+        if (!m_bRoomActive)
+            clearRoomLines();
+        m_bRoomActive = m_bRoomWanted = true;
+    } else {
+        m_bRoomWanted = false;
+    }
+    m_aRamp.requestStart();
+}
+
+// Target gains of every switched-on cabinet: master x volume x phase x filter
+// gain x shelf normalisation, split by pan into the dry and room-send lanes.
+// A cabinet waiting for a new filter keeps fading out.
+void VaneCabinet::setAmp()
+{
+    m_fMasterGain = loadWord(m_fMasterGainWord);
+    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+        const tSlotState& s = m_aSlots[slot];
+        if (!s.on)
+            continue;
+        float* target = m_aVoices[s.voice].m_fTargetGains;
+        if (s.pendingFilter) {
+            std::fill(target, target + 4, 0.0f);
+            continue;
+        }
+        const tSlotWords& w = m_aWords[slot];
+        const float pan = loadWord(w.pan);
+        const float room = loadWord(w.room);
+        const float g = m_fMasterGain * loadWord(w.volume) * loadWord(w.phase) * s.filterGain * s.shelfNormalisation;
+        target[0] = (1.0f - pan) * g;
+        target[1] = g * room * (1.0f - 0.7f * pan);
+        target[2] = pan * g;
+        target[3] = g * room * 0.7f * pan;
+    }
+    m_aRamp.requestStart();
+}
+
+void VaneCabinet::startSmooth()
+{
+    const float factor = m_aRamp.factor();
+    bool moving = false;
+    for (int v = 0; v < m_iActiveCount; ++v) {
+        CabinetVoice& voice = m_aVoices[v];
+        for (int l = 0; l < 4; ++l) {
+            moving |= rampIncrement(voice.m_fGainIncrements[l], voice.m_fTargetGains[l], voice.m_fCurrentGains[l],
+                                    factor, kSmoothSnapBelow) != 0.0f;
+            moving |= rampIncrement(voice.m_fShelfIncrements[l], voice.m_fShelfTarget[l], voice.m_fCurrentShelf[l],
+                                    factor, kSmoothSnapBelow) != 0.0f;
+        }
+        moving |= rampIncrement(voice.m_fDelayIncrement, voice.m_fDelayTarget - m_fMinDelay, voice.m_fCurrentDelay,
+                                factor, kSmoothSnapBelow) != 0.0f;
+    }
+    rampIncrement(m_fShadowIncrement, m_fMasterGain, m_fMasterShadow, factor, kSmoothSnapBelow);
+    m_aRamp.startAtLeastOneTick(moving);
+}
+
+void VaneCabinet::endSmooth()
+{
+    for (int v = 0; v < m_iActiveCount; ++v) {
+        CabinetVoice& voice = m_aVoices[v];
+        std::copy(std::begin(voice.m_fTargetGains), std::end(voice.m_fTargetGains), voice.m_fCurrentGains);
+        std::copy(std::begin(voice.m_fShelfTarget), std::end(voice.m_fShelfTarget), voice.m_fCurrentShelf);
+        std::fill(std::begin(voice.m_fGainIncrements), std::end(voice.m_fGainIncrements), 0.0f);
+        std::fill(std::begin(voice.m_fShelfIncrements), std::end(voice.m_fShelfIncrements), 0.0f);
+        voice.m_fCurrentDelay = voice.m_fDelayTarget - m_fMinDelay;
+        voice.m_fDelayIncrement = 0.0f;
+    }
+    m_fMasterShadow = m_fMasterGain;
+    m_fShadowIncrement = 0.0f;
+    for (int slot = c_iNumSlots - 1; slot >= 0; --slot) {
+        tSlotState& s = m_aSlots[slot];
+        if (s.on && s.pendingFilter) {
+            s.pendingFilter = false;
+            setFilter(slot);
+        }
+    }
+    m_bRoomActive = m_bRoomWanted;
+}
+
+void VaneCabinet::applyMasterVolumeAtOnce()
+{
+    setAmp();
+    m_aRamp.takeStartRequest();
+    m_fMasterShadow = m_fMasterGain;
+    m_fShadowIncrement = 0.0f;
+    for (int v = 0; v < m_iActiveCount; ++v) {
+        CabinetVoice& voice = m_aVoices[v];
+        std::copy(std::begin(voice.m_fTargetGains), std::end(voice.m_fTargetGains), voice.m_fCurrentGains);
+        std::fill(std::begin(voice.m_fGainIncrements), std::end(voice.m_fGainIncrements), 0.0f);
+    }
+}
+
+void VaneCabinet::scaleOutputPeaksAbove(float limit)
+{
+    for (int lane : {0, 2}) {
+        const float peak = loadWord(m_fOutputPeak[lane]);
+        if (peak > limit)
+            storeWord(m_fOutputPeak[lane], peak * limit);
+    }
+}
+
+void VaneCabinet::clearRoomLines()
+{
+    std::fill(m_fRoomLineA, m_fRoomLineA + m_iRoomMask + 1, 0.0f);
+    std::fill(m_fRoomLineB, m_fRoomLineB + m_iRoomMask + 1, 0.0f);
+    m_vRoomState1 = m_vRoomState2 = Vec4::zero();
+    m_iRoomWrite = 0;
+}
+
+void VaneCabinet::clearLines()
+{
+    std::fill(std::begin(m_fInputLine), std::end(m_fInputLine), 0.0f);
+    m_iInputWrite = 0;
+    std::fill(std::begin(m_fRoomLineA), std::end(m_fRoomLineA), 0.0f);
+    std::fill(std::begin(m_fRoomLineB), std::end(m_fRoomLineB), 0.0f);
+    m_vRoomState1 = m_vRoomState2 = Vec4::zero();
+    m_iRoomWrite = 0;
+}
+
+// --- Audio ---------------------------------------------------------------------
+
+template <bool Learn>
+void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
+{
+    m_iInputWrite = (m_iInputWrite - 1) & m_iInputMask;
+    m_fInputLine[m_iInputWrite] = in;
+
+    const Vec4 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+    Vec4 acc = Vec4::zero();
+    for (int v = m_iActiveCount - 1; v >= 0; --v) {
+        CabinetVoice& voice = m_aVoices[v];
+        voice.m_fCurrentDelay += voice.m_fDelayIncrement;
+        const float delay = voice.m_fCurrentDelay > 0.0f ? voice.m_fCurrentDelay : 0.0f;
+        const int32_t i = static_cast<int32_t>(delay);
+        const float f = delay - static_cast<float>(i);
+        const float a = m_fInputLine[(m_iInputWrite + i) & m_iInputMask];
+        const float b = m_fInputLine[(m_iInputWrite + i + 1) & m_iInputMask];
+        Vec4 y = _mm_move_ss(voice.m_vPipelineInput.get(), _mm_set_ss(a + f * (b - a)));
+
+        const Vec4 gains = Vec4::load(voice.m_fCurrentGains) + Vec4::load(voice.m_fGainIncrements);
+        gains.store(voice.m_fCurrentGains);
+        const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf) + Vec4::load(voice.m_fShelfIncrements);
+        shelf.store(voice.m_fCurrentShelf);
+        constexpr int last = CabinetVoice::c_iVectors - 1;
+        voice.m_vB1[last] = Vec4::select(lane3, laneOf<0>(shelf), voice.m_vB1[last]);
+        voice.m_vB2[last] = Vec4::select(lane3, laneOf<1>(shelf), voice.m_vB2[last]);
+        voice.m_vNegA1[last] = Vec4::select(lane3, laneOf<2>(shelf), voice.m_vNegA1[last]);
+        voice.m_vNegA2[last] = Vec4::select(lane3, laneOf<3>(shelf), voice.m_vNegA2[last]);
+
+        // Transposed direct form II, four sections at once: lane l runs
+        // sections 20 + l, 16 + l, ... l on what lane l - 1 produced a sample
+        // earlier.
+        for (int j = last; j >= 0; --j) {
+            const Vec4 x = y;
+            y = x + voice.m_vState1[j];
+            voice.m_vState1[j] = voice.m_vNegA1[j] * y + voice.m_vB1[j] * x + voice.m_vState2[j];
+            voice.m_vState2[j] = voice.m_vNegA2[j] * y + voice.m_vB2[j] * x;
+        }
+        voice.m_vPipelineInput = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
+        acc += laneOf<3>(y) * gains;
+    }
+
+    if (m_bRoomActive) {
+        const int32_t r = m_iRoomWrite;
+        float sumA = 0.0f;
+        float sumB = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            sumA += m_fRoomLineA[(r + m_aTapsA[k]) & m_iRoomMask] * m_fWeightsA[k];
+            sumB += m_fRoomLineB[(r + m_aTapsB[k]) & m_iRoomMask] * m_fWeightsB[k];
+        }
+        const Vec4 send = acc + m_vRoomFeedback * Vec4(sumA + sumB);
+        acc += Vec4(sumA, 0.0f, sumB, 0.0f);
+        const Vec4 highPassed = OnePole::highPass(m_vRoomState1, send, m_vRoomK1);
+        const Vec4 into = OnePole::lowPass(m_vRoomState2, highPassed, m_vRoomK2);
+        m_iRoomWrite = (r - 1) & m_iRoomMask;
+        m_fRoomLineA[m_iRoomWrite] = into.lane(1);
+        m_fRoomLineB[m_iRoomWrite] = into.lane(3);
+    }
+
+    peak = Vec4::max(peak, Vec4::abs(acc));
+    outL = acc.lane(0);
+    outR = acc.lane(2);
+
+    if constexpr (Learn) {
+        m_fMasterShadow += m_fShadowIncrement;
+        const float level = std::max(std::fabs(outL), std::fabs(outR));
+        // While the shadow is 0 the scaled peak is unknown; it is skipped.
+        if (m_fMasterShadow != 0.0f)
+            m_fLearnPeak = std::max(m_fLearnPeak, level * m_fMasterGain / m_fMasterShadow);
+        m_fRawPeak = std::max(m_fRawPeak, level);
+    }
+}
+
+void VaneCabinet::processBuffer(const float* const* in, float** out, int frames)
+{
+    m_fLearnPeak = 0.0f;
+    m_fRawPeak = 0.0f;
+    Vec4 peak = Vec4::load(m_fOutputPeak);
+    const bool learn = isLearnMeasuring();
+    for (int i = 0; i < frames; ++i) {
+        const float x = Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]);
+        float l, r;
+        if (learn)
+            step<true>(x, l, r, peak);
+        else
+            step<false>(x, l, r, peak);
+        out[0][i] = l;
+        out[1][i] = r;
+    }
+    alignas(16) float lanes[4];
+    peak.store(lanes);
+    storeWord(m_fOutputPeak[0], lanes[0]);
+    storeWord(m_fOutputPeak[2], lanes[2]);
+}
+
+void VaneCabinet::processSample(float inL, float inR, float& outL, float& outR)
+{
+    Vec4 peak = Vec4::load(m_fOutputPeak);
+    step<false>(Sanitize::sample(inL) + Sanitize::sample(inR), outL, outR, peak);
+    alignas(16) float lanes[4];
+    peak.store(lanes);
+    storeWord(m_fOutputPeak[0], lanes[0]);
+    storeWord(m_fOutputPeak[2], lanes[2]);
 }
 
 } // namespace QZ::DSP

@@ -128,7 +128,7 @@ const CabinetDesign kCabinets[kNumTypes - 1] = {
     {Family::Guitar,    64.0,  88.0, 0.33,  390,  1.2, 1250,  4.0, 2050, 2.5, 3000, -5.0, 3950, 4.5, 5600, 2800,    27,      108,     290,  2.0, 500, 0, 3200, 4.0},
     {Family::Guitar,    67.0,  96.0, 0.29,  340,  0.8, 1550,  2.5, 2450, 6.0, 3500, -7.0, 4900, 3.0, 6800, 3400,    29,      112,     245,  1.5, 620, 0, 3300, 3.5},
     {Family::Guitar,    61.2, 129.85, 0.259, 250, -1.5, 900, 2.0, 1800, 6.0, 2600, -4.0, 3600, 7.0, 6000, 1309.834, 33.3598, 144.0783, 300, -1.0, 480, 0, 3200, 9.0},
-    {Family::Guitar,    58.0,  80.0, 0.38,  300,  1.5,  700, -1.5, 1500, 1.5, 2200, -2.0, 3000, 1.5, 7500, 4200,    25,       95,     220,  1.0, 560, 0, 3500, 2.0},
+    {Family::Guitar,    58.0,  80.0, 0.38,  300,  1.5,  700, -1.5, 1500, 1.5, 2200, -2.0, 3000, 1.5, 6800, 4200,    25,       95,     220,  1.0, 560, 0, 3500, 2.0},
     {Family::Guitar,    78.0, 120.0, 0.25,  420,  1.0, 1350,  3.0, 2150, 4.0, 3000, -5.0, 4100, 5.0, 6400, 3600,    35,      150,     330, -1.0, 640, 0, 3400, 3.0},
     {Family::Guitar,    62.0,  85.0, 0.33,  230,  2.0,  850, -2.0, 1650, 3.5, 2550, -5.0, 3450, 4.0, 5500, 2700,    24,       90,     190,  2.0, 460, 0, 3100, 4.0},
     {Family::Guitar,    72.0,  90.0, 0.33,  270,  1.5, 1000, -1.0, 1900, 3.0, 2800, -4.0, 3800, 4.0, 5400, 2500,    26,       98,     220,  1.5, 500, 0, 3000, 4.5},
@@ -161,7 +161,7 @@ const MicDesign kGuitarMics[kNumMics] = {
     {3.0, 140, 5500, 1.4, 5.5, 9000, -6.0, 0.0, 1.00, 1.00},
     {5.0, 110, 3200, 1.0, 3.0, 10000, -2.0, -1.5, 1.05, 1.25},
     {2.0, 180, 2500, 0.8, 6.0, 8000, -5.0, -2.5, 1.00, 1.30},
-    {1.5, 100, 8000, 0.8, 2.0, 11000, 3.0, 0.5, 1.20, 1.60},
+    {1.5, 100, 8000, 0.8, 2.0, 11000, 3.0, 0.5, 1.15, 1.60},
     {2.0, 120, 5000, 0.7, -2.0, 7000, -4.0, 4.0, 1.00, 0.90},
 };
 
@@ -274,6 +274,12 @@ Section filler(double zeroF, double zeroZeta, double poleF, double poleZeta)
     return s;
 }
 
+// The top octave's roll-off: a well damped pole pair above the band under a
+// zero pair at 127 kHz. Below the poles it lifts the row's level, which the
+// row gain takes back; so the floor at the Nyquist frequency, where every
+// section's gain returns to 1, ends up far below the band.
+Section topRollOff(double f) { return filler(127000.0, 0.05, f, 0.7); }
+
 // The box resonance: a non-minimum-phase zero pair just below a pole pair,
 // a narrow dip followed by the box's bump.
 Section box(double f)
@@ -351,7 +357,7 @@ double proximityCentre(Family family, const MicDesign& mic)
     return family == Family::Bass ? 0.75 * mic.proximity : mic.proximity;
 }
 
-Row designSpeakerRow(int type, int mic, int pos, double levelZero)
+Row designSpeakerRow(int type, int mic, int pos)
 {
     const CabinetDesign& c = kCabinets[type];
     const MicDesign& m = micFor(type, mic);
@@ -386,15 +392,15 @@ Row designSpeakerRow(int type, int mic, int pos, double levelZero)
     s[17] = bell(m.top, 1.2, m.topDb);
     s[18] = bell(c.honk, 1.5, c.honkDb);
     s[19] = bell(c.standing, 3.0, c.standingDb);
-    s[20] = filler(30000.0, 0.04, 127000.0, 0.1);
-    s[21] = filler(levelZero, 0.05, 127000.0, 0.08);
+    s[20] = topRollOff(30000.0);
+    s[21] = topRollOff(36000.0);
     s[22] = tiltSection(c.shelfZero, c.shelfPole, tilt);
     return r;
 }
 
 // The horn position of the bass cabinets 16, 17, 18 and 20, heard with the
 // small condenser that the rear/horn position always uses.
-Row designHornRow(int type, double levelZero)
+Row designHornRow(int type)
 {
     const CabinetDesign& c = kCabinets[type];
     const double cut = c.horn;
@@ -420,19 +426,23 @@ Row designHornRow(int type, double levelZero)
     s[17] = bell(11000.0, 1.0, -2.0);
     s[18] = bell(c.honk * 2.0, 2.0, c.honkDb);
     s[19] = bell(c.standing * 3.0, 3.0, c.standingDb);
-    s[20] = filler(30000.0, 0.04, 127000.0, 0.1);
-    s[21] = filler(levelZero, 0.05, 127000.0, 0.08);
+    s[20] = topRollOff(30000.0);
+    s[21] = topRollOff(36000.0);
     s[22] = tiltSection(c.shelfZero, c.shelfPole, 8000.0);
     return r;
 }
 
-// Row 0 keeps four sections that anchor the data (1x12 tweed alnico,
-// dynamic 57, on axis) and its gain.
-void applyAnchors(Row& r)
+// Row 0 keeps four sections that anchor the data (2x12 custom, dynamic 57,
+// on axis) and its gain. With its gain given, its two top sections attenuate
+// instead: damped poles at 127 kHz over zero pairs at 30 kHz and at
+// `levelZero`, placed so that the given gain levels the row.
+void applyAnchors(Row& r, double levelZero)
 {
     r.sections[0] = {{2.6563, 53.3231}, {2.6563, -53.3231}, {-8.3267, 60.631}, {-8.3267, -60.631}};
     r.sections[1] = {{0.0, 0.0074}, {0.0, -0.0074}, {-33.6342, 125.414}, {-33.6342, -125.414}};
     r.sections[10] = {{-1293.266, 51506.39}, {-1293.266, -51506.39}, {-3335.567, 54270.37}, {-3335.567, -54270.37}};
+    r.sections[20] = round6(filler(30000.0, 0.04, 127000.0, 0.9));
+    r.sections[21] = round6(filler(levelZero, 0.05, 127000.0, 0.9));
     r.sections[22] = {{3.205676e6, 0.0}, {-33.3598, 0.0}, {-144.0783, 0.0}, {-1309.834, 0.0}};
     r.gain = -0.000684236;
 }
@@ -465,21 +475,20 @@ double bandPeak(const Row& r)
 // Every row's band peak is brought to this level (0 dB).
 constexpr double kTargetPeak = 1.0;
 
-// Row 0's gain is given. The level filler (section 21 of every row: a zero
-// pair under a pole pair at 127 kHz, whose gain below them is
-// (zero / pole)^2) is placed so that this gain levels row 0 as well.
+// The zero of row 0's level section (see applyAnchors): the section's gain
+// below its poles is (zero / pole)^2.
 double solveLevelZero()
 {
     double zero = 40000.0;
     for (int pass = 0; pass < 4; ++pass) {
-        Row r = designSpeakerRow(7, 0, 0, zero);
+        Row r = designSpeakerRow(7, 0, 0);
         for (Section& s : r.sections)
             s = round6(s);
-        applyAnchors(r);
+        applyAnchors(r, zero);
         zero = round6(zero * std::sqrt(kTargetPeak / bandPeak(r)));
     }
     if (zero < 20000.0 || zero > 127000.0)
-        throw std::runtime_error("cabinet data: the level filler left the top of the band");
+        throw std::runtime_error("cabinet data: the level section of row 0 left the top of the band");
     return zero;
 }
 
@@ -529,7 +538,7 @@ std::vector<Row> buildRows()
                     continue;
                 designed[row] = 1;
                 const bool horn = kLayouts[type].layout == Layout::Horn && pos == 4;
-                rows[row] = horn ? designHornRow(type, levelZero) : designSpeakerRow(type, mic, pos, levelZero);
+                rows[row] = horn ? designHornRow(type) : designSpeakerRow(type, mic, pos);
                 for (Section& s : rows[row].sections)
                     s = round6(s);
                 // The far zero makes the in-band sign negative: a negative
@@ -542,7 +551,7 @@ std::vector<Row> buildRows()
                 if (f != 0)
                     sign = -sign;
                 if (row == 0) {
-                    applyAnchors(rows[row]);
+                    applyAnchors(rows[row], levelZero);
                 } else {
                     levelRow(rows[row], sign);
                 }
@@ -573,7 +582,7 @@ struct LoadDesign {
 };
 
 const LoadDesign kLoads[kNumTypes - 1] = {
-    {52.2875, 6.0475, 0, 238.8537, 12.4819, 0, 1042.6166, 3066.0891, 2.84714}, // row 0: given
+    {0, 0, 0, 0, 0, 0, 0, 0, 0}, // row 0 is given (kLoadRow0)
     {78, 7.2, 10, 310, 25, 0.5, 1150, 3400, 2.6},
     {68, 6.5, 10, 280, 18, 0.5, 980, 3100, 2.2},
     {72, 6.8, 10, 295, 20, 0.5, 1020, 2950, 2.3},
@@ -599,6 +608,11 @@ const LoadDesign kLoads[kNumTypes - 1] = {
     {45, 4.8, 10, 180, 80, 0.5, 2000, 5000, 2.4},
     {45, 4.8, 10, 180, 80, 0.5, 2000, 5000, 2.4},
 };
+
+// The given load of type 0.
+const float kLoadRow0[kLoadFloats] = {0.0f, 0.0f, -100000.0f, 0.0f, -6.0475f, 52.2875f, -6.0475f, -52.2875f,
+                                      0.001165035f, 0.0f, 0.0f, -100000.0f, 0.0f, -12.4819f, 238.8537f, -12.4819f,
+                                      -238.8537f, 0.0001200835f, -1042.6166f, 0.0f, -3066.0891f, 0.0f, 2.84714f, 1.0f};
 
 void writeResonance(float* out, double f, double d, double gain)
 {
@@ -666,12 +680,13 @@ std::vector<float> buildFilterRows()
 std::vector<float> buildImpedanceRows()
 {
     std::vector<float> data(static_cast<size_t>(kNumTypes) * kLoadFloats, 0.0f);
-    for (int t = 0; t < kNumTypes - 1; ++t) {
+    std::copy(kLoadRow0, kLoadRow0 + kLoadFloats, data.begin());
+    for (int t = 1; t < kNumTypes - 1; ++t) {
         const LoadDesign& l = kLoads[t];
         float* out = data.data() + static_cast<size_t>(t) * kLoadFloats;
         const double coil = l.level * l.zero / l.pole; // the plain coil's level below its rise
-        const double g1 = t == 0 ? 0.001165035 : l.bump1 * 2.0 * l.d1 * coil / 100000.0;
-        const double g2 = t == 0 ? 0.0001200835 : l.bump2 * 2.0 * l.d2 * coil / 100000.0;
+        const double g1 = l.bump1 * 2.0 * l.d1 * coil / 100000.0;
+        const double g2 = l.bump2 * 2.0 * l.d2 * coil / 100000.0;
         writeResonance(out, l.f1, l.d1, g1);
         writeResonance(out + 9, l.f2, l.d2, g2);
         out[18] = static_cast<float>(round6(-l.zero));
