@@ -395,8 +395,7 @@ void VaneCabinet::setParamDistance(int slot, float x)
 {
     if (!validSlot(slot))
         return;
-    x = std::clamp(Sanitize::sample(x), 0.0f, 1.0f);
-    storeWord(m_aWords[slot].distance, x * x * kMaxDistanceSeconds);
+    storeWord(m_aWords[slot].distance, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
     request(m_uSlotRequests, 1u << (kSlotDistance + slot));
 }
 
@@ -730,7 +729,10 @@ void VaneCabinet::applyDistance(int slot)
     const tSlotState& s = m_aSlots[slot];
     if (!s.on)
         return;
-    const double samples = std::floor(static_cast<double>(loadWord(m_aWords[slot].distance)) * m_fRate + 0.5);
+    // 0.015 x^2 seconds in whole samples, in double precision (1 is 662
+    // samples at 44.1 kHz).
+    const double x = loadWord(m_aWords[slot].distance);
+    const double samples = std::floor(x * x * 0.015 * m_fRate + 0.5);
     // Above the highest rate the lines are sized for, the distance stops at
     // what the input line holds.
     m_aVoices[s.voice].m_fDelayTarget = static_cast<float>(std::min(samples, static_cast<double>(m_iInputMask - 1)));

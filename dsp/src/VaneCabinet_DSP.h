@@ -185,7 +185,7 @@ private:
         int32_t pos;
         int32_t on;
         float size;     // factor
-        float distance; // seconds
+        float distance; // normalised: 0.015 x^2 seconds
         float room;     // 0..1
         float pan;      // 0..1
         float phase;    // +1 or -1
