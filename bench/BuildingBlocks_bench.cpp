@@ -1,10 +1,14 @@
 // The shared DSP building blocks in the shapes the kernels run them: per
 // sample or per oversampled sub-step, 1024 input samples per iteration.
+#include "dsp/src/Biquad_DSP.h"
 #include "dsp/src/CurveLookup_DSP.h"
 #include "dsp/src/Decimator_DSP.h"
+#include "dsp/src/DelayLine_DSP.h"
+#include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/StateVariable_DSP.h"
 #include "dsp/src/Upsampler_DSP.h"
 
 #include <benchmark/benchmark.h>
@@ -114,5 +118,68 @@ void BM_OnePoleLanes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * c_frames);
 }
 BENCHMARK(BM_OnePoleLanes);
+
+// Six four-lane biquad steps per sample: a 24-section cascade as the cabinet
+// runs it.
+void BM_BiquadCascade24(benchmark::State& state)
+{
+    const auto x = testSignal();
+    Vec4 s1[6], s2[6];
+    const Vec4 b1(-1.9f), b2(0.95f), na1(1.8f), na2(-0.82f);
+    for (auto _ : state) {
+        for (float v : x) {
+            Vec4 y(v);
+            for (int j = 5; j >= 0; --j)
+                y = Biquad::stepUnit(y, s1[j], s2[j], b1, b2, na1, na2);
+            benchmark::DoNotOptimize(y);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * c_frames);
+}
+BENCHMARK(BM_BiquadCascade24);
+
+// Two state-variable sections (stereo in two lanes each).
+void BM_StateVariable(benchmark::State& state)
+{
+    const auto x = testSignal();
+    Vec4 band, low;
+    const Vec4 f(0.1f), q(1.0f);
+    for (auto _ : state) {
+        for (float v : x)
+            StateVariable::step(Vec4(v), band, low, f, q);
+        benchmark::DoNotOptimize(low);
+    }
+    state.SetItemsProcessed(state.iterations() * c_frames);
+}
+BENCHMARK(BM_StateVariable);
+
+// A modulated read per sample from a 2048-frame line: linear (chorus) and
+// Lagrange (flanger), on a line of odd length.
+template <bool Lagrange>
+void delayReads(benchmark::State& state)
+{
+    const auto x = testSignal();
+    DelayMemory memory;
+    MonoDelayLine line;
+    line.attach(memory.reserve(2211), 2211);
+    float phase = 0.0f;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (float v : x) {
+            line.push(v);
+            phase += 0.001f;
+            if (phase > 1.0f)
+                phase -= 2.0f;
+            const float position = 100.0f + 900.0f * (phase < 0.0f ? -phase : phase);
+            sum += Lagrange ? line.readLagrange(position) : line.readLinear(position);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * c_frames);
+}
+void BM_DelayReadLinear(benchmark::State& state) { delayReads<false>(state); }
+void BM_DelayReadLagrange(benchmark::State& state) { delayReads<true>(state); }
+BENCHMARK(BM_DelayReadLinear);
+BENCHMARK(BM_DelayReadLagrange);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
+#include "dsp/ToneGain.h"
 
 #include <gtest/gtest.h>
 
@@ -52,26 +53,20 @@ TEST(OnePole, VectorLanesFilterLikeTheScalarFormAndMatchTheAnalyticResponse)
     // y[n] = y[n-1] + c (u[n] - y[n-1]): H(z) = c / (1 - (1 - c) z^-1).
     const float cs[4] = {0.02f, 0.1f, 0.5f, 1.0f};
     const Vec4 c(cs[0], cs[1], cs[2], cs[3]);
-    Vec4 y;
-    float ys[4] = {};
     const double w = 2.0 * M_PI * 0.05;
-    double sinPart[4] = {};
-    double cosPart[4] = {};
-    for (int n = 0; n < 2000; ++n) {
-        const float u = static_cast<float>(std::sin(w * n));
-        OnePole::lowPass(y, Vec4(u), c);
-        for (int l = 0; l < 4; ++l) {
-            OnePole::lowPass(ys[l], u, cs[l]);
-            ASSERT_EQ(y.lane(l), ys[l]);
-            if (n >= 1000) { // 50 whole cycles
-                sinPart[l] += ys[l] * std::sin(w * n) / 500.0;
-                cosPart[l] += ys[l] * std::cos(w * n) / 500.0;
-            }
-        }
-    }
     for (int l = 0; l < 4; ++l) {
+        Vec4 y;
+        float ys = 0.0f;
+        const double measured = korvane_test::toneGain(
+            [&](float u) {
+                OnePole::lowPass(y, Vec4(u), c);
+                OnePole::lowPass(ys, u, cs[l]);
+                EXPECT_EQ(y.lane(l), ys);
+                return ys;
+            },
+            w, 1000);
         const std::complex<double> z = std::polar(1.0, -w);
         const double gain = std::abs(static_cast<double>(cs[l]) / (1.0 - (1.0 - cs[l]) * z));
-        EXPECT_NEAR(std::hypot(sinPart[l], cosPart[l]), gain, 1e-3 * gain) << l;
+        EXPECT_NEAR(measured, gain, 1e-3 * gain) << l;
     }
 }

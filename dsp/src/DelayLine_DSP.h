@@ -1,0 +1,137 @@
+// A delay line over storage it does not own (see DelayMemory): a pointer,
+// the length in frames and the write position. Plain data, so a byte copy of
+// the kernel that holds it keeps working on the same storage.
+//
+// push() stores the newest frame; reads count frames back from it (0 = the
+// frame just pushed). Any length works: power-of-two lengths wrap like a mask,
+// others by one subtraction. Read positions are held inside the line (a NaN
+// position reads the newest frames), so no read ever leaves the storage.
+//
+//   at(n)            the frame n back
+//   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
+//   readLagrange(p)  third-order Lagrange through x_{n-1} .. x_{n+2}:
+//                    c1 = (-2x_{n-1} - 3x_n + 6x_{n+1} - x_{n+2}) / 6
+//                    c2 = (3x_{n-1} - 6x_n + 3x_{n+1}) / 6
+//                    c3 = (-x_{n-1} + 3x_n - 3x_{n+1} + x_{n+2}) / 6
+//                    ((c3 f + c2) f + c1) f + x_n
+//
+// Channels interleaves that many channels per frame (the quad delay's stereo
+// line); reads take the channel.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace QZ::DSP {
+
+template <int Channels = 1>
+class DelayLine {
+    static_assert(Channels >= 1, "at least one channel");
+
+public:
+    // Frames a line needs for reads up to `maxBack` frames back with every
+    // read kind (a Lagrange read touches two frames beyond its position).
+    static int32_t framesFor(int32_t maxBack) { return maxBack + 3; }
+
+    static constexpr int32_t c_iMinFrames = 4; // what a Lagrange read needs
+
+    // Works on storage[0 .. frames x Channels - 1] from now on; the write
+    // position restarts. The content is left as it is. Without storage, or
+    // with fewer than c_iMinFrames frames, the line is detached: pushes are
+    // dropped and reads give 0.
+    void attach(float* storage, int32_t frames)
+    {
+        const bool usable = storage && frames >= c_iMinFrames;
+        m_pData = usable ? storage : nullptr;
+        m_iFrames = usable ? frames : 0;
+        m_iWrite = 0;
+    }
+    bool isAttached() const { return m_iFrames > 0; }
+    int32_t frames() const { return m_iFrames; }
+
+    // Zeroes the storage and restarts the write position.
+    void clear()
+    {
+        if (m_iFrames > 0)
+            std::memset(m_pData, 0, sizeof(float) * Channels * static_cast<std::size_t>(m_iFrames));
+        m_iWrite = 0;
+    }
+
+    void push(const float* frame)
+    {
+        if (m_iFrames == 0)
+            return;
+        m_iWrite = (m_iWrite == 0 ? m_iFrames : m_iWrite) - 1;
+        float* slot = m_pData + Channels * m_iWrite;
+        for (int c = 0; c < Channels; ++c)
+            slot[c] = frame[c];
+    }
+    void push(float x)
+    {
+        static_assert(Channels == 1, "push a whole frame");
+        push(&x);
+    }
+
+    float at(int32_t back, int channel = 0) const
+    {
+        if (m_iFrames == 0)
+            return 0.0f;
+        const int32_t last = m_iFrames - 1;
+        return m_pData[index(back < 0 ? 0 : (back > last ? last : back)) + channel];
+    }
+
+    float readLinear(float back, int channel = 0) const
+    {
+        if (m_iFrames == 0)
+            return 0.0f;
+        const float p = clampPosition(back, 0.0f, 1);
+        const int32_t n = static_cast<int32_t>(p); // p >= 0: the floor
+        const float f = p - static_cast<float>(n);
+        const float x0 = m_pData[index(n) + channel];
+        const float x1 = m_pData[index(n + 1) + channel];
+        return x0 + f * (x1 - x0);
+    }
+
+    // Positions below 1 read at 1: the point before the position must exist.
+    float readLagrange(float back, int channel = 0) const
+    {
+        if (m_iFrames == 0)
+            return 0.0f;
+        const float p = clampPosition(back, 1.0f, 2);
+        const int32_t n = static_cast<int32_t>(p);
+        const float f = p - static_cast<float>(n);
+        const float xm1 = m_pData[index(n - 1) + channel];
+        const float x0 = m_pData[index(n) + channel];
+        const float x1 = m_pData[index(n + 1) + channel];
+        const float x2 = m_pData[index(n + 2) + channel];
+        const float c1 = (-2.0f * xm1 - 3.0f * x0 + 6.0f * x1 - x2) / 6.0f;
+        const float c2 = (3.0f * xm1 - 6.0f * x0 + 3.0f * x1) / 6.0f;
+        const float c3 = (-xm1 + 3.0f * x0 - 3.0f * x1 + x2) / 6.0f;
+        return ((c3 * f + c2) * f + c1) * f + x0;
+    }
+
+private:
+    // Offset of the frame `back` frames behind the newest; back in [0, frames).
+    int32_t index(int32_t back) const
+    {
+        int32_t i = m_iWrite + back;
+        if (i >= m_iFrames)
+            i -= m_iFrames;
+        return Channels * i;
+    }
+    // Within [lo, frames - 1 - spare]; a NaN position gives lo.
+    float clampPosition(float back, float lo, int32_t spare) const
+    {
+        const float hi = static_cast<float>(m_iFrames - 1 - spare);
+        return back > lo ? (back < hi ? back : hi) : lo;
+    }
+
+    float* m_pData = nullptr;
+    int32_t m_iFrames = 0;
+    int32_t m_iWrite = 0; // frame of the newest push
+};
+
+using MonoDelayLine = DelayLine<1>;
+using StereoDelayLine = DelayLine<2>;
+
+} // namespace QZ::DSP

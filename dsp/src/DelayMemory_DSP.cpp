@@ -1,0 +1,40 @@
+#include "dsp/src/DelayMemory_DSP.h"
+
+#include <cstring>
+#include <new>
+
+namespace QZ::DSP {
+
+DelayMemory::~DelayMemory()
+{
+    release();
+}
+
+float* DelayMemory::reserve(std::size_t floats)
+{
+    if (floats != m_uSize) {
+        release();
+        if (floats > 0) {
+            m_pData = static_cast<float*>(::operator new(floats * sizeof(float), std::align_val_t(c_uAlignment)));
+            m_uSize = floats;
+        }
+    }
+    clear();
+    return m_pData;
+}
+
+void DelayMemory::clear()
+{
+    if (m_pData)
+        std::memset(m_pData, 0, m_uSize * sizeof(float));
+}
+
+void DelayMemory::release()
+{
+    if (m_pData)
+        ::operator delete(m_pData, std::align_val_t(c_uAlignment));
+    m_pData = nullptr;
+    m_uSize = 0;
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,42 @@
+// Storage for delay lines, rings and other large kernel state, owned outside
+// the kernel's byte-copied data: an audio unit (or a test) keeps one
+// DelayMemory, sizes it off the audio thread, and hands the kernel a pointer
+// into it. The kernel's lines only point at the storage, so every byte copy of
+// the kernel works on the same memory and nothing is freed twice; the memory
+// outlives every copy and is never resized while a kernel can run.
+#pragma once
+
+#include <cstddef>
+
+namespace QZ::DSP {
+
+class DelayMemory {
+public:
+    static constexpr std::size_t c_uAlignment = 32; // bytes: room for any vector load
+
+    DelayMemory() = default;
+    ~DelayMemory();
+    DelayMemory(const DelayMemory&) = delete;
+    DelayMemory& operator=(const DelayMemory&) = delete;
+
+    // At least `floats` floats, 32-byte aligned and cleared. The block is
+    // reallocated only when its size changes; otherwise it is cleared and
+    // kept, so the pointers into it stay valid. Not for the audio thread.
+    float* reserve(std::size_t floats);
+
+    // The block and its size in floats (null and 0 before reserve).
+    float* data() const { return m_pData; }
+    std::size_t size() const { return m_uSize; }
+
+    // Zeroes the block.
+    void clear();
+
+    // Frees the block.
+    void release();
+
+private:
+    float* m_pData = nullptr;
+    std::size_t m_uSize = 0;
+};
+
+} // namespace QZ::DSP

@@ -1,0 +1,155 @@
+#include "dsp/src/DelayLine_DSP.h"
+#include "dsp/src/DelayMemory_DSP.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace QZ::DSP;
+
+TEST(DelayMemory, ReservesAlignedClearedStorageAndKeepsItForTheSameSize)
+{
+    DelayMemory memory;
+    EXPECT_EQ(memory.data(), nullptr);
+    float* p = memory.reserve(1000);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 32, 0u);
+    EXPECT_EQ(memory.size(), 1000u);
+    for (std::size_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(p[i], 0.0f);
+    p[999] = 3.0f;
+    EXPECT_EQ(memory.reserve(1000), p); // same size: same block, cleared
+    EXPECT_EQ(p[999], 0.0f);
+    float* q = memory.reserve(4096);
+    EXPECT_EQ(memory.size(), 4096u);
+    q[4095] = 1.0f; // AddressSanitizer checks the new size
+    memory.release();
+    EXPECT_EQ(memory.data(), nullptr);
+    EXPECT_EQ(memory.reserve(0), nullptr);
+}
+
+template <class Length>
+class DelayLineLengths : public ::testing::Test {};
+// A power of two and a length that is not one.
+using Lengths = ::testing::Types<std::integral_constant<int, 64>, std::integral_constant<int, 37>>;
+TYPED_TEST_SUITE(DelayLineLengths, Lengths);
+
+TYPED_TEST(DelayLineLengths, IntegerReadsCountBackFromTheNewest)
+{
+    constexpr int L = TypeParam::value;
+    std::vector<float> storage(L); // exactly the line: any stray access is reported
+    MonoDelayLine line;
+    line.attach(storage.data(), L);
+    line.clear();
+    for (int n = 0; n < 3 * L + 5; ++n) {
+        line.push(static_cast<float>(n));
+        for (int back : {0, 1, 5, L - 1})
+            ASSERT_EQ(line.at(back), n >= back ? static_cast<float>(n - back) : 0.0f) << n << " " << back;
+    }
+}
+
+TYPED_TEST(DelayLineLengths, LinearReadIsExactOnARamp)
+{
+    constexpr int L = TypeParam::value;
+    std::vector<float> storage(L);
+    MonoDelayLine line;
+    line.attach(storage.data(), L);
+    for (int n = 0; n < 2 * L; ++n)
+        line.push(static_cast<float>(n));
+    const float newest = 2.0f * L - 1.0f;
+    for (float p : {0.0f, 0.25f, 1.5f, 7.75f, L - 2.0f})
+        EXPECT_EQ(line.readLinear(p), newest - p) << p;
+    // Delay 0 is the sample just pushed.
+    EXPECT_EQ(line.readLinear(0.0f), newest);
+}
+
+TYPED_TEST(DelayLineLengths, LagrangeReadIsExactOnACubic)
+{
+    constexpr int L = TypeParam::value;
+    std::vector<float> storage(L);
+    MonoDelayLine line;
+    line.attach(storage.data(), L);
+    auto cubic = [](double t) { return 0.001 * t * t * t - 0.05 * t * t + 0.3 * t - 2.0; };
+    const int last = 2 * L;
+    for (int n = 0; n <= last; ++n)
+        line.push(static_cast<float>(cubic(n)));
+    for (float p : {1.0f, 1.5f, 2.3f, 10.75f, L - 3.0f})
+        EXPECT_NEAR(line.readLagrange(p), cubic(last - p), 2e-3) << p;
+}
+
+TEST(DelayLine, PositionsOutsideTheLineStayInside)
+{
+    constexpr int L = 16;
+    std::vector<float> storage(L);
+    MonoDelayLine line;
+    line.attach(storage.data(), L);
+    for (int n = 0; n < L; ++n)
+        line.push(static_cast<float>(n));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(line.at(-3), 15.0f);
+    EXPECT_EQ(line.at(1000), 0.0f);
+    EXPECT_EQ(line.readLinear(nan), 15.0f);
+    EXPECT_EQ(line.readLinear(-inf), 15.0f);
+    EXPECT_EQ(line.readLinear(inf), 1.0f);       // held at L - 2: the oldest pair
+    EXPECT_EQ(line.readLinear(1e9f), 1.0f);
+    EXPECT_EQ(line.readLagrange(0.25f), line.readLagrange(1.0f)); // needs a newer point
+    EXPECT_EQ(line.readLagrange(nan), 14.0f);
+    EXPECT_TRUE(std::isfinite(line.readLagrange(inf)));
+}
+
+TEST(DelayLine, DetachedLineIsSilentAndTooShortStorageIsRefused)
+{
+    MonoDelayLine line;
+    line.push(1.0f);
+    EXPECT_FALSE(line.isAttached());
+    EXPECT_EQ(line.at(0), 0.0f);
+    EXPECT_EQ(line.readLinear(0.5f), 0.0f);
+    EXPECT_EQ(line.readLagrange(2.5f), 0.0f);
+    float three[3] = {};
+    line.attach(three, 3);
+    EXPECT_FALSE(line.isAttached());
+    line.attach(nullptr, 100);
+    EXPECT_FALSE(line.isAttached());
+}
+
+TEST(DelayLine, StereoFramesInterleave)
+{
+    constexpr int L = 8;
+    std::vector<float> storage(2 * L);
+    StereoDelayLine line;
+    line.attach(storage.data(), L);
+    for (int n = 0; n < 12; ++n) {
+        const float frame[2] = {static_cast<float>(n), static_cast<float>(-n)};
+        line.push(frame);
+    }
+    EXPECT_EQ(line.at(0, 0), 11.0f);
+    EXPECT_EQ(line.at(0, 1), -11.0f);
+    EXPECT_EQ(line.at(3, 1), -8.0f);
+    EXPECT_EQ(line.readLinear(2.5f, 0), 8.5f);
+    EXPECT_EQ(line.readLinear(2.5f, 1), -8.5f);
+}
+
+TEST(DelayLine, ByteCopiesShareTheOwnersStorage)
+{
+    // The rack copies kernels byte for byte; the copy must keep working on
+    // the same memory, which only the owner frees.
+    DelayMemory memory;
+    struct Kernel {
+        MonoDelayLine line;
+        float gain;
+    } original{};
+    original.line.attach(memory.reserve(32), 32);
+    original.line.push(0.5f);
+
+    Kernel copy;
+    std::memcpy(static_cast<void*>(&copy), &original, sizeof copy);
+    copy.line.push(0.75f);
+    EXPECT_EQ(copy.line.at(1), 0.5f);
+    EXPECT_EQ(memory.data()[31], 0.5f);
+    EXPECT_EQ(memory.data()[30], 0.75f);
+}
