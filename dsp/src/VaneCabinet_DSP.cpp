@@ -1,5 +1,6 @@
 #include "dsp/src/VaneCabinet_DSP.h"
 
+#include "dsp/src/Biquad_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
@@ -88,15 +89,6 @@ struct tRoot {
     bool operator==(const tRoot& o) const { return re == o.re && im == o.im; }
 };
 
-// The bilinear image (c + s) / (c - s) of a root s in hertz.
-void mapRoot(const tRoot& s, double c, double& re, double& im)
-{
-    const double sr = s.re;
-    const double si = s.im;
-    const double d = (c - sr) * (c - sr) + si * si;
-    re = (c * c - sr * sr - si * si) / d;
-    im = 2.0 * c * si / d;
-}
 
 // Real part of (c - z1)(c - z2) / ((c - p1)(c - p2)) for any roots; with one
 // pair only, z2 and p2 are passed as c + 1 so that they contribute -1 / -1.
@@ -207,23 +199,22 @@ void VaneCabinet::convertPZ2ab(const float* section, float warp, float& b1, floa
             p->re = -damping;
     }
 
-    const double c = warp;
-    double z1r, z1i, p1r, p1i;
-    mapRoot(z1, c, z1r, z1i);
-    mapRoot(p1, c, p1r, p1i);
+    float z1r, z1i, p1r, p1i;
+    Biquad::bilinearRoot(warp, z1.re, z1.im, z1r, z1i);
+    Biquad::bilinearRoot(warp, p1.re, p1.im, p1r, p1i);
     if (order == 1) {
-        b1 = static_cast<float>(-z1r);
-        negA1 = static_cast<float>(p1r);
+        b1 = -z1r;
+        negA1 = p1r;
     } else {
-        double z2r, z2i, p2r, p2i;
-        mapRoot(z2, c, z2r, z2i);
-        mapRoot(p2, c, p2r, p2i);
-        b1 = static_cast<float>(-(z1r + z2r));
-        b2 = static_cast<float>(z1r * z2r - z1i * z2i);
-        negA1 = static_cast<float>(p1r + p2r);
-        negA2 = static_cast<float>(-(p1r * p2r - p1i * p2i));
+        float z2r, z2i, p2r, p2i;
+        Biquad::bilinearRoot(warp, z2.re, z2.im, z2r, z2i);
+        Biquad::bilinearRoot(warp, p2.re, p2.im, p2r, p2i);
+        b1 = -(z1r + z2r);
+        b2 = z1r * z2r - z1i * z2i;
+        negA1 = p1r + p2r;
+        negA2 = -(p1r * p2r - p1i * p2i);
     }
-    gain = static_cast<float>(gain * gainFactor(z1, z2, p1, p2, c, order));
+    gain = static_cast<float>(gain * gainFactor(z1, z2, p1, p2, warp, order));
 }
 
 float VaneCabinet::sizeFromNormed(float x)
@@ -297,6 +288,7 @@ bool VaneCabinet::init()
     m_fMasterGainWord = 0.0f;
     m_fRateWord = 0.0f;
     m_iPeriodWord = 0;
+    m_pStorageWord = nullptr;
     m_uSlotRequests = 0;
     m_uKernelRequests = 0;
     m_iLearnMeasuring = 0;
@@ -309,12 +301,11 @@ bool VaneCabinet::init()
     for (tSlotState& slot : m_aSlots)
         slot = tSlotState{false, false, -1, -1, 1.0f, 0.0f, 0.0f, 1.0f, 0};
     m_aRamp.clear();
-    m_iInputMask = 0;
-    m_iInputWrite = 0;
+    m_aInputLine.attach(nullptr, 0);
+    m_aRoomLineA.attach(nullptr, 0);
+    m_aRoomLineB.attach(nullptr, 0);
     m_bRoomActive = false;
     m_bRoomWanted = false;
-    m_iRoomMask = 0;
-    m_iRoomWrite = 0;
     std::fill(std::begin(m_aTapsA), std::end(m_aTapsA), 0);
     std::fill(std::begin(m_aTapsB), std::end(m_aTapsB), 0);
     m_fLearnPeak = 0.0f;
@@ -328,7 +319,7 @@ bool VaneCabinet::init()
     m_vRoomK2 = Vec4::zero();
     std::fill(std::begin(m_fOutputPeak), std::end(m_fOutputPeak), 0.0f);
     std::memset(static_cast<void*>(m_aVoices), 0, sizeof m_aVoices);
-    clearLines();
+    m_vRoomState1 = m_vRoomState2 = Vec4::zero();
     return EffectBase::init();
 }
 
@@ -336,6 +327,12 @@ void VaneCabinet::resume()
 {
     request(m_uKernelRequests, kRequestResume);
     EffectBase::resume();
+}
+
+void VaneCabinet::setStorage(float* storage)
+{
+    storeWord(m_pStorageWord, storage);
+    request(m_uKernelRequests, kRequestRate);
 }
 
 void VaneCabinet::updateRateDependantValues()
@@ -544,25 +541,40 @@ void VaneCabinet::applyRate()
     m_fRate = loadWord(m_fRateWord);
     m_iPeriod = loadWord(m_iPeriodWord);
     m_aRamp.setDuration(kSmoothSeconds, m_fRate, m_iPeriod);
-    const double fs = m_fRate > 0.0f ? m_fRate : 0.0;
-    m_iInputMask = ringSize(fs * kMaxDistanceSeconds, c_iInputLineCapacity) - 1;
-    m_iRoomMask = ringSize(fs * kTapSecondsB[3], c_iRoomLineCapacity) - 1;
+    attachLines();
     clearLines();
+    const int32_t lastTap = m_aRoomLineA.frames() - 1;
     for (int k = 0; k < 4; ++k) {
-        m_aTapsA[k] = std::min(static_cast<int32_t>(m_fRate * kTapSecondsA[k]), m_iRoomMask);
-        m_aTapsB[k] = std::min(static_cast<int32_t>(m_fRate * kTapSecondsB[k]), m_iRoomMask);
+        m_aTapsA[k] = std::clamp(static_cast<int32_t>(m_fRate * kTapSecondsA[k]), 0, std::max(lastTap, 0));
+        m_aTapsB[k] = std::clamp(static_cast<int32_t>(m_fRate * kTapSecondsB[k]), 0, std::max(lastTap, 0));
     }
     const float w = m_fRate > 0.0f ? OnePole::c_fTwoPi / m_fRate : 0.0f;
     const float k1 = OnePole::coeff(ExpTable::getValue(kRoomHighPassIndex), w);
     const float k2 = OnePole::coeff(ExpTable::getValue(kRoomLowPassIndex), w);
     m_vRoomK1 = Vec4(0.0f, k1, 0.0f, k1);
     m_vRoomK2 = Vec4(0.0f, k2, 0.0f, k2);
+    // Everything of the switched-on cabinets that depends on the rate.
     for (int slot = c_iNumSlots - 1; slot >= 0; --slot) {
         if (m_aSlots[slot].on) {
             m_aSlots[slot].pendingFilter = false;
+            setShelfFilter(slot);
             setFilter(slot);
+            applyDistance(slot);
         }
     }
+}
+
+// The lines at the sizes the rate asks for, in the owner's storage: the
+// input line holds 15 ms, the room lines 45 ms (4096 frames at 48 kHz), each
+// the next power of two above with room for the interpolation sample.
+void VaneCabinet::attachLines()
+{
+    float* storage = loadWord(m_pStorageWord);
+    const double fs = m_fRate > 0.0f ? m_fRate : 0.0;
+    const int32_t roomFrames = ringSize(fs * kTapSecondsB[3], c_iRoomLineCapacity);
+    m_aInputLine.attach(storage, ringSize(fs * kMaxDistanceSeconds, c_iInputLineCapacity));
+    m_aRoomLineA.attach(storage ? storage + c_iInputLineCapacity : nullptr, roomFrames);
+    m_aRoomLineB.attach(storage ? storage + c_iInputLineCapacity + c_iRoomLineCapacity : nullptr, roomFrames);
 }
 
 void VaneCabinet::applyResume()
@@ -708,17 +720,22 @@ void VaneCabinet::setShelfFilter(int slot)
     const double sb = std::sqrt(static_cast<double>(loadWord(m_aWords[slot].bass)));
     const double treble = loadWord(m_aWords[slot].treble);
     const double st = std::sqrt(treble);
-    const double c = static_cast<double>(m_fRate * kOneOverPi);
-    auto image = [c](double root) { return (c + root) / (c - root); };
-    const double zb = image(-kBassCorner * sb);
-    const double pb = image(-kBassCorner / sb);
-    const double zt = image(-kTrebleCorner / st);
-    const double pt = image(-kTrebleCorner * st);
+    const float warp = m_fRate * kOneOverPi;
+    const double c = warp;
+    auto image = [warp](double root) {
+        float re, im;
+        Biquad::bilinearRoot(warp, static_cast<float>(root), 0.0f, re, im);
+        return re;
+    };
+    const float zb = image(-kBassCorner * sb);
+    const float pb = image(-kBassCorner / sb);
+    const float zt = image(-kTrebleCorner / st);
+    const float pt = image(-kTrebleCorner * st);
     CabinetVoice& voice = m_aVoices[s.voice];
-    voice.m_fShelfTarget[0] = static_cast<float>(-(zb + zt));
-    voice.m_fShelfTarget[1] = static_cast<float>(zb * zt);
-    voice.m_fShelfTarget[2] = static_cast<float>(pb + pt);
-    voice.m_fShelfTarget[3] = static_cast<float>(-(pb * pt));
+    voice.m_fShelfTarget[0] = -(zb + zt);
+    voice.m_fShelfTarget[1] = zb * zt;
+    voice.m_fShelfTarget[2] = pb + pt;
+    voice.m_fShelfTarget[3] = -(pb * pt);
     s.shelfNormalisation = static_cast<float>((c + kBassCorner * sb) * (c + kTrebleCorner / st) * treble /
                                               ((c + kBassCorner / sb) * (c + kTrebleCorner * st)));
     setAmp();
@@ -735,7 +752,8 @@ void VaneCabinet::applyDistance(int slot)
     const double samples = std::floor(x * x * 0.015 * m_fRate + 0.5);
     // Above the highest rate the lines are sized for, the distance stops at
     // what the input line holds.
-    m_aVoices[s.voice].m_fDelayTarget = static_cast<float>(std::min(samples, static_cast<double>(m_iInputMask - 1)));
+    const double longest = std::max(m_aInputLine.frames() - 2, 0);
+    m_aVoices[s.voice].m_fDelayTarget = static_cast<float>(std::min(samples, longest));
     m_fMinDelay = m_fRate * kMaxDistanceSeconds + 1.0f;
     for (int v = 0; v < m_iActiveCount; ++v)
         m_fMinDelay = std::min(m_fMinDelay, m_aVoices[v].m_fDelayTarget);
@@ -854,20 +872,15 @@ void VaneCabinet::scaleOutputPeaksAbove(float limit)
 
 void VaneCabinet::clearRoomLines()
 {
-    std::fill(m_fRoomLineA, m_fRoomLineA + m_iRoomMask + 1, 0.0f);
-    std::fill(m_fRoomLineB, m_fRoomLineB + m_iRoomMask + 1, 0.0f);
+    m_aRoomLineA.clear();
+    m_aRoomLineB.clear();
     m_vRoomState1 = m_vRoomState2 = Vec4::zero();
-    m_iRoomWrite = 0;
 }
 
 void VaneCabinet::clearLines()
 {
-    std::fill(std::begin(m_fInputLine), std::end(m_fInputLine), 0.0f);
-    m_iInputWrite = 0;
-    std::fill(std::begin(m_fRoomLineA), std::end(m_fRoomLineA), 0.0f);
-    std::fill(std::begin(m_fRoomLineB), std::end(m_fRoomLineB), 0.0f);
-    m_vRoomState1 = m_vRoomState2 = Vec4::zero();
-    m_iRoomWrite = 0;
+    m_aInputLine.clear();
+    clearRoomLines();
 }
 
 // --- Audio ---------------------------------------------------------------------
@@ -875,20 +888,14 @@ void VaneCabinet::clearLines()
 template <bool Learn>
 void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
 {
-    m_iInputWrite = (m_iInputWrite - 1) & m_iInputMask;
-    m_fInputLine[m_iInputWrite] = in;
+    m_aInputLine.push(in);
 
     const Vec4 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
     Vec4 acc = Vec4::zero();
     for (int v = m_iActiveCount - 1; v >= 0; --v) {
         CabinetVoice& voice = m_aVoices[v];
         voice.m_fCurrentDelay += voice.m_fDelayIncrement;
-        const float delay = voice.m_fCurrentDelay > 0.0f ? voice.m_fCurrentDelay : 0.0f;
-        const int32_t i = static_cast<int32_t>(delay);
-        const float f = delay - static_cast<float>(i);
-        const float a = m_fInputLine[(m_iInputWrite + i) & m_iInputMask];
-        const float b = m_fInputLine[(m_iInputWrite + i + 1) & m_iInputMask];
-        Vec4 y = _mm_move_ss(voice.m_vPipelineInput.get(), _mm_set_ss(a + f * (b - a)));
+        Vec4 y = _mm_move_ss(voice.m_vPipelineInput.get(), _mm_set_ss(m_aInputLine.readLinear(voice.m_fCurrentDelay)));
 
         const Vec4 gains = Vec4::load(voice.m_fCurrentGains) + Vec4::load(voice.m_fGainIncrements);
         gains.store(voice.m_fCurrentGains);
@@ -900,34 +907,30 @@ void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
         voice.m_vNegA1[last] = Vec4::select(lane3, laneOf<2>(shelf), voice.m_vNegA1[last]);
         voice.m_vNegA2[last] = Vec4::select(lane3, laneOf<3>(shelf), voice.m_vNegA2[last]);
 
-        // Transposed direct form II, four sections at once: lane l runs
-        // sections 20 + l, 16 + l, ... l on what lane l - 1 produced a sample
-        // earlier.
-        for (int j = last; j >= 0; --j) {
-            const Vec4 x = y;
-            y = x + voice.m_vState1[j];
-            voice.m_vState1[j] = voice.m_vNegA1[j] * y + voice.m_vB1[j] * x + voice.m_vState2[j];
-            voice.m_vState2[j] = voice.m_vNegA2[j] * y + voice.m_vB2[j] * x;
-        }
+        // Four sections at once: lane l runs sections 20 + l, 16 + l, ... l
+        // on what lane l - 1 produced a sample earlier.
+        for (int j = last; j >= 0; --j)
+            y = Biquad::stepUnit(y, voice.m_vState1[j], voice.m_vState2[j], voice.m_vB1[j], voice.m_vB2[j],
+                                 voice.m_vNegA1[j], voice.m_vNegA2[j]);
         voice.m_vPipelineInput = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
         acc += laneOf<3>(y) * gains;
     }
 
     if (m_bRoomActive) {
-        const int32_t r = m_iRoomWrite;
+        // A tap of t frames back from the newest returns what entered t + 1
+        // samples ago; then this sample's sends enter.
         float sumA = 0.0f;
         float sumB = 0.0f;
         for (int k = 0; k < 4; ++k) {
-            sumA += m_fRoomLineA[(r + m_aTapsA[k]) & m_iRoomMask] * m_fWeightsA[k];
-            sumB += m_fRoomLineB[(r + m_aTapsB[k]) & m_iRoomMask] * m_fWeightsB[k];
+            sumA += m_aRoomLineA.at(m_aTapsA[k]) * m_fWeightsA[k];
+            sumB += m_aRoomLineB.at(m_aTapsB[k]) * m_fWeightsB[k];
         }
         const Vec4 send = acc + m_vRoomFeedback * Vec4(sumA + sumB);
         acc += Vec4(sumA, 0.0f, sumB, 0.0f);
         const Vec4 highPassed = OnePole::highPass(m_vRoomState1, send, m_vRoomK1);
         const Vec4 into = OnePole::lowPass(m_vRoomState2, highPassed, m_vRoomK2);
-        m_iRoomWrite = (r - 1) & m_iRoomMask;
-        m_fRoomLineA[m_iRoomWrite] = into.lane(1);
-        m_fRoomLineB[m_iRoomWrite] = into.lane(3);
+        m_aRoomLineA.push(into.lane(1));
+        m_aRoomLineB.push(into.lane(3));
     }
 
     peak = Vec4::max(peak, Vec4::abs(acc));

@@ -16,11 +16,13 @@
 // rate changes. All processing state belongs to the audio side; the end state
 // does not depend on the order in which settings arrived within a tick.
 //
-// The kernel is plain data (fixed arrays, no heap): the rack copies it byte
-// for byte. Its delay lines are sized for the highest sample rate the engine
-// runs (c_fMaxSampleRate).
+// The kernel is plain data: the rack copies it byte for byte. Its input and
+// room lines live in storage its owner keeps (a DelayMemory of
+// c_iStorageFloats floats, sized once for the highest sample rate the engine
+// runs, c_fMaxSampleRate); the lines only point into it.
 #pragma once
 
+#include "dsp/src/DelayLine_DSP.h"
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
@@ -76,6 +78,8 @@ public:
     static constexpr int c_iInputLineCapacity = 4096;
     // Room lines: the longest tap (45.0 ms) at the highest rate: 8644 -> 16384.
     static constexpr int c_iRoomLineCapacity = 16384;
+    // The storage the owner provides: the input line and two room lines.
+    static constexpr int c_iStorageFloats = c_iInputLineCapacity + 2 * c_iRoomLineCapacity;
 
     // Row of s_CabFilterPZ per type x 25 + microphone x 5 + position.
     static const int32_t s_CabFilterMap[c_iMapSize];
@@ -120,6 +124,9 @@ public:
     void resume() override;
     // After m_fSampleRate and m_iControlPeriod were written.
     void updateRateDependantValues() override;
+    // The owner's storage of c_iStorageFloats floats (null: none; the lines
+    // stay silent). The lines take it up at the next control tick.
+    void setStorage(float* storage);
 
     // --- Setters (any thread; slots outside 0..7 are ignored) ---
     void setParamCabType(int slot, int type);   // 0..25
@@ -229,6 +236,7 @@ private:
     void setAmp();
     void startSmooth();
     void endSmooth();
+    void attachLines();
     void clearLines();
     void clearRoomLines();
 
@@ -240,6 +248,7 @@ private:
     float m_fMasterGainWord;
     float m_fRateWord;
     int32_t m_iPeriodWord;
+    float* m_pStorageWord;
     uint32_t m_uSlotRequests;   // bit s on/off, 8 + s filter, 16 + s shelf, 24 + s distance
     uint32_t m_uKernelRequests; // amp, room, resume, rate, meter reset
     int32_t m_iLearnMeasuring;
@@ -252,12 +261,11 @@ private:
     int32_t m_iActiveCount;
     tSlotState m_aSlots[c_iNumSlots];
     RampClock m_aRamp;
-    int32_t m_iInputMask;
-    int32_t m_iInputWrite;
+    MonoDelayLine m_aInputLine; // mono input history
+    MonoDelayLine m_aRoomLineA;
+    MonoDelayLine m_aRoomLineB;
     bool m_bRoomActive;
     bool m_bRoomWanted;
-    int32_t m_iRoomMask;
-    int32_t m_iRoomWrite;
     int32_t m_aTapsA[4];
     int32_t m_aTapsB[4];
     float m_fLearnPeak;
@@ -273,9 +281,6 @@ private:
     Vec4 m_vRoomState2;
     alignas(16) float m_fOutputPeak[4]; // lanes 0 and 2 are read by the meters
     CabinetVoice m_aVoices[c_iNumSlots];
-    alignas(16) float m_fInputLine[c_iInputLineCapacity];
-    alignas(16) float m_fRoomLineA[c_iRoomLineCapacity];
-    alignas(16) float m_fRoomLineB[c_iRoomLineCapacity];
 };
 
 } // namespace QZ::DSP

@@ -1,6 +1,7 @@
 // The cabinet kernel by what it does to signals: the D.I. path, distances,
 // room, ramps, filter changes and voice moves, setter laws, hand-over and
 // byte copies.
+#include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/VaneCabinet_DSP.h"
 #include "tests/dsp/CabinetResponse.h"
@@ -27,6 +28,7 @@ public:
     explicit CabinetRig(float fs = 44100.0f, bool masterAtUnity = true) : m_kernel(new VaneCabinet)
     {
         m_kernel->init();
+        m_kernel->setStorage(m_storage.reserve(VaneCabinet::c_iStorageFloats));
         m_kernel->m_fSampleRate = fs;
         m_kernel->m_iControlPeriod = kPeriod;
         m_kernel->updateRateDependantValues();
@@ -36,6 +38,7 @@ public:
     }
 
     VaneCabinet& k() { return *m_kernel; }
+    QZ::DSP::DelayMemory& storage() { return m_storage; }
 
     // A slot at 0 dB, centred, close, no room, flat shelves, switched on.
     void addSlot(int slot, int type, int mic = 0, int pos = 0)
@@ -83,6 +86,7 @@ public:
     void settle(int periods = 2 * kRampTicks + 4) { run(std::vector<float>(periods * kPeriod, 0.0f)); }
 
 private:
+    QZ::DSP::DelayMemory m_storage;
     std::unique_ptr<VaneCabinet> m_kernel;
     int m_iPhase = 0;
 };
@@ -439,31 +443,30 @@ TEST(CabinetKernel, ResumeClearsTheMemoriesAndFadesIn)
 
 TEST(CabinetKernel, AByteCopyContinuesExactlyLikeTheOriginal)
 {
-    // The rack stores and restores audio data byte for byte: a copy made in
-    // mid-run plays on exactly like the original.
+    // The rack stores the audio data byte for byte and restores it later;
+    // the lines live in the owner's storage. A kernel restored from its bytes
+    // (with the storage as it was) plays on exactly as it did.
     CabinetRig rig;
     rig.addSlot(0, 10, 1, 2);
     rig.addSlot(1, 16, 3, 4);
     rig.k().setParamRoom(1, 0.4f);
     rig.k().setParamDistance(1, 0.6f);
     rig.settle();
-    rig.run(sine(1000, 300.0));
-    std::unique_ptr<VaneCabinet> copy(new VaneCabinet);
-    std::memcpy(static_cast<void*>(copy.get()), &rig.k(), sizeof(VaneCabinet));
+    rig.run(sine(8 * kPeriod, 300.0));
+    std::vector<unsigned char> bytes(sizeof(VaneCabinet));
+    std::memcpy(bytes.data(), static_cast<const void*>(&rig.k()), bytes.size());
+    const std::vector<float> lines(rig.storage().data(), rig.storage().data() + rig.storage().size());
+
     const std::vector<float> tone = sine(kPeriod * 8, 300.0);
-    const auto a = rig.run(tone);
-    std::vector<float> outL(tone.size()), outR(tone.size());
-    for (size_t done = 0; done < tone.size(); done += kPeriod) {
-        copy->onControlRate();
-        const float zeros[kPeriod] = {};
-        const float* in[2] = {tone.data() + done, zeros};
-        float* out[2] = {outL.data() + done, outR.data() + done};
-        copy->processBuffer(in, out, kPeriod);
-    }
+    const auto first = rig.run(tone);
+    std::memcpy(static_cast<void*>(&rig.k()), bytes.data(), bytes.size());
+    std::copy(lines.begin(), lines.end(), rig.storage().data());
+    const auto again = rig.run(tone);
     for (size_t i = 0; i < tone.size(); ++i) {
-        ASSERT_EQ(a.first[i], outL[i]) << i;
-        ASSERT_EQ(a.second[i], outR[i]) << i;
+        ASSERT_EQ(first.first[i], again.first[i]) << i;
+        ASSERT_EQ(first.second[i], again.second[i]) << i;
     }
+    EXPECT_GT(peakOf(first.first, 0, tone.size()), 0.01f);
 }
 
 TEST(CabinetKernel, LinesFollowTheRateFormula)
