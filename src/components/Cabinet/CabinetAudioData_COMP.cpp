@@ -53,28 +53,21 @@ int CabinetAudioData::getCabID(bool c) const { return c ? corrected(eCab) : load
 int CabinetAudioData::getMicID(bool c) const { return c ? corrected(eMic) : loadCabinetDataId(m_iMicID); }
 int CabinetAudioData::getMicPosID(bool c) const { return c ? corrected(ePos) : loadCabinetDataId(m_iMicPosID); }
 
-void CabinetAudioData::storeAndSend(int slot, int32_t& field, int id, eKind kind)
+// The kernel gets the whole corrected triple: a change of one value can
+// correct another (a position leaving the rear gives the microphone back).
+void CabinetAudioData::storeAndSend(int slot, int32_t& field, int id)
 {
     std::atomic_ref<int32_t>(field).store(id, std::memory_order_relaxed);
     QZ::DSP::VaneCabinet* kernel = getDSPPart();
     if (kernel == nullptr)
         return;
-    const int value = corrected(kind);
-    switch (kind) {
-    case eCab:
-        kernel->setParamCabType(slot, value);
-        break;
-    case eMic:
-        kernel->setParamMicType(slot, value);
-        break;
-    case ePos:
-        kernel->setParamMicPos(slot, value);
-        break;
-    }
+    kernel->setParamCabType(slot, corrected(eCab));
+    kernel->setParamMicType(slot, corrected(eMic));
+    kernel->setParamMicPos(slot, corrected(ePos));
 }
 
-void CabinetAudioData::setCabID(int slot, int id) { storeAndSend(slot, m_iCabID, id, eCab); }
-void CabinetAudioData::setMicID(int slot, int id) { storeAndSend(slot, m_iMicID, id, eMic); }
-void CabinetAudioData::setMicPosID(int slot, int id) { storeAndSend(slot, m_iMicPosID, id, ePos); }
+void CabinetAudioData::setCabID(int slot, int id) { storeAndSend(slot, m_iCabID, id); }
+void CabinetAudioData::setMicID(int slot, int id) { storeAndSend(slot, m_iMicID, id); }
+void CabinetAudioData::setMicPosID(int slot, int id) { storeAndSend(slot, m_iMicPosID, id); }
 
 } // namespace QZ::VANE::COMP

@@ -31,8 +31,7 @@ public:
     int getMicID(bool corrected) const;
     int getMicPosID(bool corrected) const;
 
-    // Store the raw value and send the corrected one of the same kind to the
-    // kernel's slot.
+    // Store the raw value and send the corrected triple to the kernel's slot.
     void setCabID(int slot, int id);
     void setMicID(int slot, int id);
     void setMicPosID(int slot, int id);
@@ -54,7 +53,7 @@ public:
 private:
     enum eKind { eCab, eMic, ePos };
     int corrected(eKind kind) const;
-    void storeAndSend(int slot, int32_t& field, int id, eKind kind);
+    void storeAndSend(int slot, int32_t& field, int id);
 };
 
 } // namespace QZ::VANE::COMP

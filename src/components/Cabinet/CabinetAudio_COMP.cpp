@@ -75,14 +75,12 @@ void CabinetAudio::registerParameters()
     Parameter<int>* cabinet = registerParameter<int>(&m_aCabinetIDAdaptor, "Cabinet", "Cab", getCabTypeString, true, false);
     cabinet->setStepCount(VaneCabinet::c_iNumCabTypes);
     cabinet->setFlag(ParameterBase::kNoModulation, true);
-    m_pCabinetConverter = new CabinetIDStreamConverter();
-    cabinet->setStreamConverter(m_pCabinetConverter, true);
+    cabinet->setStreamConverter(new CabinetIDStreamConverter(), true);
 
     Parameter<bool>* phase = registerParameter<bool>(&m_aPhaseAdaptor, "Phase", "Phs", CONV::plus_minus, true, false);
     phase->setFlag(ParameterBase::kSwitch, true);
     phase->setFlag(ParameterBase::kModulatable, false);
-    m_pPhaseConverter = new PhaseStreamConverter();
-    phase->setStreamConverter(m_pPhaseConverter, true);
+    phase->setStreamConverter(new PhaseStreamConverter(), true);
 
     Parameter<int>* mic = registerParameter<int>(&m_aMicAdaptor, "Mic", "Mic", getMicTypeString, true, false);
     mic->setStepCount(VaneCabinet::c_iNumMics);
@@ -105,16 +103,17 @@ void CabinetAudio::initParameters()
 // renumber the cabinet, and the phase of those three is inverted here.
 void CabinetAudio::load(QZ::GP::Stream& stream)
 {
+    auto* cabinet = static_cast<Parameter<int>*>(findParameterByName("Cabinet"));
+    auto* phase = static_cast<Parameter<bool>*>(findParameterByName("Phase"));
+    auto* phaseConverter = dynamic_cast<PhaseStreamConverter*>(phase->getStreamConverter());
     // A value whose converter block is empty is version 1, whatever the
     // last preset loaded was.
-    if (m_pCabinetConverter != nullptr)
-        m_pCabinetConverter->resetVersion();
-    if (m_pPhaseConverter != nullptr)
-        m_pPhaseConverter->resetVersion();
+    if (auto* cabinetConverter = dynamic_cast<CabinetIDStreamConverter*>(cabinet->getStreamConverter()))
+        cabinetConverter->resetVersion();
+    if (phaseConverter != nullptr)
+        phaseConverter->resetVersion();
     ComponentAudio::load(stream);
-    ParameterBase* cabinet = findParameterByName("Cabinet");
-    ParameterBase* phase = findParameterByName("Phase");
-    if (cabinet == nullptr || phase == nullptr || m_pPhaseConverter == nullptr || m_pPhaseConverter->getVersion() != 1)
+    if (phaseConverter == nullptr || phaseConverter->getVersion() != 1)
         return;
     int cab = 0;
     cabinet->getValue(cab);

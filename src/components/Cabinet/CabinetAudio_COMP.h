@@ -15,9 +15,6 @@
 
 namespace QZ::VANE::COMP {
 
-class CabinetIDStreamConverter;
-class PhaseStreamConverter;
-
 class CabinetAudio : public AudioComponentAU<CabinetAudio, CabinetAudioData> {
 public:
     // Sends its value to the kernel slot; keeps the value it sent.
@@ -132,8 +129,6 @@ private:
     m_aCabinetIDAdaptorAdaptor m_aCabinetIDAdaptor;
     m_aMicAdaptorAdaptor m_aMicAdaptor;
     m_aMicPosAdaptorAdaptor m_aMicPosAdaptor;
-    CabinetIDStreamConverter* m_pCabinetConverter = nullptr; // owned by "Cabinet"
-    PhaseStreamConverter* m_pPhaseConverter = nullptr;       // owned by "Phase"
 };
 
 } // namespace QZ::VANE::COMP

@@ -75,6 +75,12 @@ void CabinetHeadAudio::onRecompile()
     const int slot = below != nullptr && below->getComponentsTableID() == Cabinet::kTableID
                          ? static_cast<Cabinet*>(below)->getSubCabID()
                          : -1;
+    // The only cabinet of the run sounds even while it is suspended (its slot
+    // stays on), so the kernel renders it.
+    const auto& cabinets = head->getCabinets();
+    int active = head->getNumActiveSubCabs();
+    if (active == 0 && cabinets.size() == 1 && cabinets.front()->isSubCabIDSet())
+        active = 1;
     withData([&](CabinetHeadAudioData& d) {
         CabinetHeadAudioData::store<Component*>(d.m_pLinkedAmp, nullptr);
         CabinetHeadAudioData::store(d.m_iAmpTableID, 0);
@@ -84,7 +90,7 @@ void CabinetHeadAudio::onRecompile()
             CabinetHeadAudioData::store(d.m_pLinkedAmp, amp);
             d.tellAmpImpedance();
         }
-        CabinetHeadAudioData::store(d.m_iActiveCabinets, head->getNumActiveSubCabs());
+        CabinetHeadAudioData::store(d.m_iActiveCabinets, active);
     });
 }
 
