@@ -45,6 +45,8 @@ void CabinetHeadPresets::write(const tCabinetHeadPreset& preset, QZ::GP::Stream&
     head.setNextItem(&cabinet);
     cabinet.setPrevItem(&head);
     cabinet.onInserted();
+    head.resume();
+    cabinet.resume();
     cabinet.getAudio()->findParameterByName("Cabinet")->setValue(preset.cabinet);
     cabinet.getAudio()->findParameterByName("Mic")->setValue(preset.mic);
     cabinet.getAudio()->findParameterByName("Mic Pos")->setValue(preset.position);

@@ -103,9 +103,11 @@ void CabinetHead::loadLocalPreset(QZ::GP::Stream& stream)
     if (edits != nullptr) {
         for (size_t extra = m_aCabinets.size() > static_cast<size_t>(count) ? m_aCabinets.size() - count : 0;
              extra > 0; --extra) {
+            // The slot is released before the rack takes the cabinet, so
+            // nothing here touches it once the rack may have freed it.
             Cabinet* topmost = m_aCabinets.front();
-            edits->removeComponent(topmost);
             removeSubCabinet(topmost);
+            edits->removeComponent(topmost);
         }
         while (m_aCabinets.size() < static_cast<size_t>(count)) {
             Component* cabinet = edits->createComponent(Cabinet::kTableID);
