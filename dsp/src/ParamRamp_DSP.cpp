@@ -76,5 +76,6 @@ void ParamRamp<Vectors>::setCurrentLane(int lane, float value)
 
 template class ParamRamp<1>;
 template class ParamRamp<2>;
+template class ParamRamp<3>;
 
 } // namespace QZ::DSP

@@ -1,5 +1,5 @@
-// Control-rate parameter ramp over four or eight lanes (one or two four-lane
-// vectors): current values, per-step increments and targets, with the
+// Control-rate parameter ramp over four, eight or twelve lanes (one to three
+// four-lane vectors): current values, per-step increments and targets, with the
 // RampClock that times them.
 //
 //   setters (any thread):  setTarget(lane, value)      -> start request
@@ -30,7 +30,7 @@ namespace QZ::DSP {
 
 template <int Vectors>
 class ParamRamp {
-    static_assert(Vectors == 1 || Vectors == 2, "four or eight lanes");
+    static_assert(Vectors >= 1 && Vectors <= 3, "four, eight or twelve lanes");
 
 public:
     static constexpr int c_iVectors = Vectors;
@@ -99,8 +99,10 @@ private:
 
 using ParamRamp4 = ParamRamp<1>;
 using ParamRamp8 = ParamRamp<2>;
+using ParamRamp12 = ParamRamp<3>;
 
 extern template class ParamRamp<1>;
 extern template class ParamRamp<2>;
+extern template class ParamRamp<3>;
 
 } // namespace QZ::DSP

@@ -186,13 +186,18 @@ std::string makePlatformString(std::string_view text, int encoding)
         if (c < 0x80)
             out.push_back(ch);
         else if (encoding == eStringEncodingMacRoman)
-            appendUtf8(out, kMacRomanHigh[c - 0x80]);
+            appendUtf8(out, macRomanToUnicode(c));
         else if (encoding == eStringEncodingISOLatin1)
             appendUtf8(out, c);
         else
             out.push_back('?');
     }
     return out;
+}
+
+uint32_t macRomanToUnicode(uint8_t c)
+{
+    return c < 0x80 ? c : kMacRomanHigh[c - 0x80];
 }
 
 } // namespace QZ::GP

@@ -42,4 +42,7 @@ std::string makeString(std::string_view platformText, int encoding);
 // The platform (UTF-8) text of a string in the given encoding.
 std::string makePlatformString(std::string_view text, int encoding);
 
+// The Unicode code point of one Mac Roman character.
+uint32_t macRomanToUnicode(uint8_t c);
+
 } // namespace QZ::GP

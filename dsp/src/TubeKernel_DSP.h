@@ -1,0 +1,426 @@
+// The frame every tube amplifier kernel shares: four-times oversampling of
+// the mono sum with Catmull-Rom rows and the 16-tap decimator, the noise
+// register, the building blocks of the circuit (tube stages on the shared
+// waveshaping curves, the push-pull power stage, the mains supply with sag and
+// ripple, the speaker load handed over by the cabinet head), the 20 ms
+// smoothing and the hand-over of settings from other threads.
+//
+// Hand-over. Setters run on other threads while the audio thread processes
+// (the rack blocker takes no lock for live audio data). A setter stores only
+// its knob value (one relaxed 32-bit store) and marks it changed; the
+// speaker-load row, the sample rate with its control period and a resume are
+// staged whole. The audio thread takes all of it up at its next control tick,
+// in a fixed order (rates, knobs in registration order, speaker load, resume,
+// ramps), so the end state never depends on the order in which settings
+// arrive, and nothing changes inside a buffer.
+//
+// A kernel derives from TubeKernel<Itself, RampVectors> and provides
+//   void initModel();                 constants, curve pointers, knob defaults
+//   void applyFixedCorners();         corners that follow the rates only
+//   void applyKnobs(uint32_t changed) the Part's setter formulas
+//   void applySpeakerLoad();          output coupling from speakerRow()
+//   void applyResume();               the quiescent operating point
+//   float subStep(float u);           one oversampled step of the circuit
+// and, when its input is not the plain sum, c_fInputScale.
+#pragma once
+
+#include "dsp/src/CatmullRom_DSP.h"
+#include "dsp/src/CurveLookup_DSP.h"
+#include "dsp/src/Decimator_DSP.h"
+#include "dsp/src/EffectBase_DSP.h"
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/ParamRamp_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
+#include "dsp/src/Upsampler_DSP.h"
+#include "dsp/src/Vec4_DSP.h"
+#include "dsp/src/WaveshapingTables_DSP.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace QZ::DSP {
+
+// Entry 0 of curve c of the expanded waveshaping tables.
+inline const float* tubeCurve(int c)
+{
+    return &WaveshapingTables::s_WaveshapingTables[c * WaveshapingTables::c_curveLength].value;
+}
+
+// Decibels to gain and note numbers to hertz through the shared table.
+inline float tubeGain(float dB)
+{
+    return ExpTable::getGainFromDB(dB);
+}
+inline float tubeFreq(float note)
+{
+    return ExpTable::getFreqFromPitch(note);
+}
+
+// 1/v from the processor's reciprocal estimate refined by one Newton step
+// (r <- 2r - v r^2): within a few units of the last place, without a division.
+inline Vec4 refinedReciprocal(Vec4 v)
+{
+    const Vec4 r = _mm_rcp_ps(v.get());
+    return r + r - v * r * r;
+}
+
+// The 32-bit noise register: each step shifts in bit 31 xor bit 6; the noise
+// value is bit 1 of the new register as +1 or -1. Starts at 1.
+class TubeNoise {
+public:
+    void reset() { m_uRegister = 1; }
+    float next()
+    {
+        m_uRegister = (m_uRegister << 1) | (((m_uRegister >> 31) ^ (m_uRegister >> 6)) & 1u);
+        return (m_uRegister & 2u) != 0 ? 1.0f : -1.0f;
+    }
+    uint32_t registerValue() const { return m_uRegister; }
+
+private:
+    uint32_t m_uRegister = 1;
+};
+
+// The rates of the oversampled loop: F = 4 fs, T = 1/F and the corner factor
+// W (6.283 T, or 6.283 / (4 fs) for kernels that state it so).
+struct TubeRates {
+    float fSampleRate = 0.0f;
+    int32_t iControlPeriod = 0;
+    float fOversampledRate = 0.0f; // F
+    float fPeriod = 0.0f;          // T
+    float fCornerFactor = 0.0f;    // W
+
+    float corner(float note) const { return OnePole::coeffFromNote(note, fCornerFactor); }
+    float cornerHz(float hertz) const { return OnePole::coeff(hertz, fCornerFactor); }
+};
+
+// Four tube stages in the lanes of one vector. Per lane: the input coupling
+// (a high-pass), the grid index (grid / supply x scale + offset), the curve
+// times the supply as the plate voltage, its low-pass as the plate state,
+// and the cathode (or bias) state that follows k x (supply - plate) and is
+// subtracted from the grid. A fixed grid offset is a cathode state with k and
+// its corner 0.
+struct TubeStages {
+    const float* pCurve[4] = {};
+    Vec4 vScale, vOffset;
+    Vec4 vInputCorner, vPlateCorner, vCathodeFactor, vCathodeCorner;
+    Vec4 vCoupling, vPlate, vCathode; // states
+
+    // One step with the stage inputs and the supplies (and their reciprocals)
+    // of the previous step; returns the plate voltages before the low-pass.
+    Vec4 run(Vec4 input, Vec4 supply, Vec4 reciprocal)
+    {
+        const Vec4 grid = OnePole::highPass(vCoupling, input, vInputCorner) - vCathode;
+        const Vec4 plate = CurveLookup::read(pCurve, grid * reciprocal * vScale + vOffset) * supply;
+        OnePole::lowPass(vPlate, plate, vPlateCorner);
+        OnePole::lowPass(vCathode, vCathodeFactor * (supply - plate), vCathodeCorner);
+        return plate;
+    }
+};
+
+// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 compute alongside
+// and are ignored): index = ((drive + share x screen node) x grid scale +
+// grid bias) / reservoir + offset, current = curve x reservoir.
+struct PushPull {
+    const float* pCurve = nullptr;
+    float fScreenShare = 0.0f;
+    float fGridScale = 0.0f;
+    float fIndexOffset = 0.0f;
+    float fGridBias = 0.0f; // set by the variac and bias laws
+
+    Vec4 currents(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
+    {
+        const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
+        return CurveLookup::read(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
+    }
+};
+
+// The mains supply: a reservoir charged by the rectified mains (a parabola per
+// mains period, only while it exceeds the reservoir) and discharged by the
+// power tubes, a choke into the filter capacitor, and a chain of three nodes
+// that each follow a weighted copy of the one before (the filter capacitor,
+// node a, node b), all from the values of the previous step.
+struct TubeSupply {
+    float fBPlus = 0.0f;
+    float fReservoir = 0.0f;
+    float fChoke = 0.0f;
+    float fFilter = 0.0f;
+    Vec4 vNodes;       // a, b, c, unused
+    Vec4 vNodeWeights; // weight of each node's source
+    Vec4 vNodeCorners;
+    float fChokeCorner = 0.0f;
+    float fHumPhase = 0.0f;     // -1 .. 1
+    float fHumIncrement = 0.0f; // 2 x mains frequency x T
+    float fCharge = 0.0f;       // R
+    float fDischarge = 0.0f;    // D (negative)
+
+    static constexpr float c_fChokeLoss = 0.84f;
+
+    void step(float tubeCurrent)
+    {
+        fHumPhase += fHumIncrement;
+        if (fHumPhase >= 1.0f)
+            fHumPhase -= 2.0f;
+        const float mains = fBPlus * (1.0f - fHumPhase * fHumPhase) - fReservoir;
+        fReservoir += fDischarge * tubeCurrent + fCharge * (mains > 0.0f ? mains : 0.0f);
+        const float filter = fFilter;
+        fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - filter);
+        const __m128 n = vNodes.get();
+        // (filter, a, b, c): each node's source from before this step.
+        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(filter));
+        vNodes += vNodeCorners * (vNodeWeights * sources - vNodes);
+        fFilter += fChokeCorner * fChoke;
+    }
+    float node(int i) const { return vNodes.lane(i); }
+};
+
+// The speaker load: the cabinet's impedance as three parallel sections
+// (lanes 0..2; lane 3 idle), each y = d + z1, z1 <- b1 d + a1 y + z2,
+// z2 <- b2 d + a2 y, summed with the section gains.
+struct SpeakerLoad {
+    Vec4 vB1, vB2, vA1, vA2;
+    Vec4 vGain;
+    Vec4 vZ1, vZ2; // states
+
+    // All coefficients 0 and gains (0, 0, 1): the load passes d unchanged.
+    // The filter states stay as they are.
+    void setFlat();
+    // Sections from a 24-float impedance row with the bilinear map
+    // w = (L + s) / (L - s); the denominators' imaginary parts are kept at
+    // least minDamping away from the real axis.
+    void setFromRow(const float* row, float bilinear, float minDamping);
+    void setGain(int section, float gain);
+    void clearStates()
+    {
+        vZ1 = Vec4::zero();
+        vZ2 = Vec4::zero();
+    }
+
+    float run(float d)
+    {
+        const Vec4 in(d);
+        const Vec4 y = in + vZ1;
+        vZ1 = vB1 * in + vA1 * y + vZ2;
+        vZ2 = vB2 * in + vA2 * y;
+        return (vGain * y).sum();
+    }
+};
+
+// A speaker-load row as the cabinet head hands it over (null: flat).
+struct tSpeakerRow {
+    int32_t iType = 0;
+    bool bHasRow = false;
+    float fRow[24] = {};
+
+    static constexpr int32_t c_iDirectBox = 25; // "D.I.-BOX": no speaker
+    bool isFlat() const { return !bHasRow || iType == c_iDirectBox; }
+};
+
+struct tTubeRateSetting {
+    float fSampleRate = 0.0f;
+    int32_t iControlPeriod = 0;
+};
+
+// How a kernel forms its corner factor W.
+enum class eCornerFactor { ePeriodTimesTwoPi, eTwoPiOverRate };
+
+template <class Kernel, int RampVectors = 2, eCornerFactor CornerRule = eCornerFactor::ePeriodTimesTwoPi>
+class TubeKernel : public EffectKernel<Kernel> {
+public:
+    static constexpr int c_iSubSteps = 4;
+    static constexpr float c_fInputScale = 1.0f;
+
+    static float Hermite(int tap, float x) { return CatmullRom::Hermite(tap, x); }
+
+    bool init() override
+    {
+        m_aNoise.reset();
+        m_aInput.clear();
+        m_aDecimator.clear();
+        m_aRamp.clear();
+        m_aStagedRates.clear();
+        m_aStagedRow.clear();
+        m_aRates = TubeRates();
+        m_aRow = tSpeakerRow();
+        m_bSpeakerLoadSet = false;
+        m_aLoad.setFlat();
+        m_aLoad.clearStates();
+        std::atomic_ref<uint32_t>(m_uChangedKnobs).store(0, std::memory_order_relaxed);
+        std::atomic_ref<bool>(m_bResumeStaged).store(false, std::memory_order_relaxed);
+        m_aSupply = TubeSupply();
+        kernel().initModel();
+        kernel().applyKnobs(c_uAllKnobs);
+        kernel().applySpeakerLoad();
+        // Silent until the next speaker load (the rack's recompile hands one
+        // over before the kernel runs).
+        m_fOutputCoupling = 0.0f;
+        return EffectBase::init();
+    }
+
+    // Staged: the next control tick takes the rates stored in the base.
+    void updateRateDependantValues() override
+    {
+        m_aStagedRates.post({this->m_fSampleRate, this->m_iControlPeriod});
+    }
+
+    // Staged: the next control tick restores the quiescent state and fades in.
+    void resume() override
+    {
+        std::atomic_ref<bool>(m_bResumeStaged).store(true, std::memory_order_release);
+        EffectBase::resume();
+    }
+
+    // The cabinet head's speaker load (any thread; null or type 25: flat).
+    void setCabinetImpedance(int cabinetType, const float* model)
+    {
+        tSpeakerRow row;
+        row.iType = cabinetType;
+        row.bHasRow = model != nullptr;
+        if (model != nullptr) {
+            for (int i = 0; i < 24; ++i)
+                row.fRow[i] = model[i];
+        }
+        m_aStagedRow.post(row);
+    }
+
+    void onControlRate()
+    {
+        tTubeRateSetting setting;
+        const bool newRates = m_aStagedRates.take(setting) && applyRates(setting);
+        const uint32_t changed = std::atomic_ref<uint32_t>(m_uChangedKnobs).exchange(0, std::memory_order_acquire);
+        if (changed != 0 || newRates)
+            kernel().applyKnobs(newRates ? c_uAllKnobs : changed);
+        tSpeakerRow row;
+        const bool newRow = m_aStagedRow.take(row);
+        if (newRow) {
+            m_aRow = row;
+            m_bSpeakerLoadSet = true;
+        }
+        // The load's sections follow the rate; a kernel stays silent until a
+        // load is handed over after init.
+        if (newRow || (newRates && m_bSpeakerLoadSet))
+            kernel().applySpeakerLoad();
+        if (std::atomic_ref<bool>(m_bResumeStaged).exchange(false, std::memory_order_acquire)) {
+            m_aInput.clear();
+            m_aDecimator.clear();
+            m_aLoad.clearStates();
+            m_aSupply.fHumPhase = 0.0f;
+            kernel().applyResume();
+            m_aRamp.setCurrent(0.0f);
+            m_aRamp.requestStart();
+        }
+        m_aRamp.tick();
+    }
+
+    void processBuffer(const float* const* in, float** out, int frames)
+    {
+        const float* left = in[0];
+        const float* right = in[1];
+        for (int i = 0; i < frames; ++i) {
+            const float x = (left != nullptr ? Sanitize::sample(left[i]) : 0.0f) +
+                            (right != nullptr ? Sanitize::sample(right[i]) : 0.0f);
+            m_aInput.push(Kernel::c_fInputScale * x);
+            // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
+            // last; the decimator takes the outputs newest first likewise.
+            Vec4 points;
+            m_aInput.points(&points);
+            alignas(16) float u[4];
+            alignas(16) float y[4];
+            points.store(u);
+            for (int k = 3; k >= 0; --k)
+                y[k] = kernel().subStep(u[k]);
+            const float o = m_aDecimator.push(Vec4::load(y));
+            out[0][i] = o;
+            out[1][i] = o;
+        }
+    }
+
+    // For inspection.
+    const TubeRates& rates() const { return m_aRates; }
+    const ParamRamp<RampVectors>& ramp() const { return m_aRamp; }
+    const TubeSupply& supply() const { return m_aSupply; }
+    const SpeakerLoad& speakerLoad() const { return m_aLoad; }
+    float outputCoupling() const { return m_fOutputCoupling; }
+    uint32_t noiseRegister() const { return m_aNoise.registerValue(); }
+
+protected:
+    static constexpr uint32_t c_uAllKnobs = 0xFFFFFFFFu;
+
+    // Setter side: the knob's value (normalised 0..1, a bool as 0 or 1).
+    void setKnob(int knob, float value)
+    {
+        std::atomic_ref<float>(m_fKnob[knob]).store(value, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(m_uChangedKnobs).fetch_or(1u << knob, std::memory_order_release);
+    }
+    // The value a knob has after init (no change is marked).
+    void presetKnob(int knob, float value) { m_fKnob[knob] = value; }
+    float knob(int knob) const
+    {
+        return std::atomic_ref<float>(const_cast<float&>(m_fKnob[knob])).load(std::memory_order_relaxed);
+    }
+    static bool isChanged(uint32_t mask, int knob) { return (mask & (1u << knob)) != 0; }
+
+    // The common laws of the supply (v normalised 0..1).
+    static float variacVoltage(float v, float span, float floor)
+    {
+        const float bPlus = (v - 0.5f) * span + 0.5f * span;
+        return bPlus > floor ? bPlus : floor;
+    }
+    void applyMains(float v) { m_aSupply.fHumIncrement = 2.0f * (v >= 0.5f ? 60.0f : 50.0f) * m_aRates.fPeriod; }
+
+    // The flat or the cabinet's load; returns the row's coupling entry (1
+    // for the flat load).
+    float applySpeakerSections()
+    {
+        if (m_aRow.isFlat()) {
+            m_aLoad.setFlat();
+            return 1.0f;
+        }
+        m_aLoad.setFromRow(m_aRow.fRow, 0.31830987f * m_aRates.fOversampledRate,
+                           m_aRates.fOversampledRate * 7.936502e-5f);
+        return m_aRow.fRow[23];
+    }
+    const tSpeakerRow& speakerRow() const { return m_aRow; }
+
+    float fixedCorner(float note) const { return m_aRates.corner(note); }
+
+    TubeRates m_aRates;
+    TubeNoise m_aNoise;
+    Upsampler<4> m_aInput;
+    Decimator<4> m_aDecimator;
+    ParamRamp<RampVectors> m_aRamp;
+    TubeSupply m_aSupply;
+    SpeakerLoad m_aLoad;
+    float m_fOutputCoupling = 0.0f;
+
+private:
+    Kernel& kernel() { return static_cast<Kernel&>(*this); }
+
+    // False (nothing changes) for a rate or period that cannot be run.
+    bool applyRates(const tTubeRateSetting& setting)
+    {
+        if (!(setting.fSampleRate > 0.0f) || setting.iControlPeriod < 1)
+            return false;
+        m_aRates.fSampleRate = setting.fSampleRate;
+        m_aRates.iControlPeriod = setting.iControlPeriod;
+        m_aRates.fOversampledRate = 4.0f * setting.fSampleRate;
+        m_aRates.fPeriod = 1.0f / m_aRates.fOversampledRate;
+        m_aRates.fCornerFactor = CornerRule == eCornerFactor::ePeriodTimesTwoPi
+                                     ? OnePole::cornerFactor(m_aRates.fPeriod)
+                                     : OnePole::c_fTwoPi / m_aRates.fOversampledRate;
+        m_aRamp.setDuration(0.02, setting.fSampleRate, setting.iControlPeriod, c_iSubSteps);
+        kernel().applyFixedCorners();
+        return true;
+    }
+
+    float m_fKnob[32] = {};
+    uint32_t m_uChangedKnobs = 0;
+    bool m_bResumeStaged = false;
+    StagedValue<tTubeRateSetting> m_aStagedRates;
+    StagedValue<tSpeakerRow> m_aStagedRow;
+    tSpeakerRow m_aRow;
+    bool m_bSpeakerLoadSet = false; // a load was handed over since init
+};
+
+} // namespace QZ::DSP

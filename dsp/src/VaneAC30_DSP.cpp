@@ -1,0 +1,275 @@
+#include "dsp/src/VaneAC30_DSP.h"
+
+namespace QZ::DSP {
+
+namespace {
+
+constexpr int c_ac30Curves[4] = {16, 17, 18, 19};
+constexpr int c_ac30PowerCurve = 20;
+constexpr float c_ac30Scale[4] = {16537.6f, 8775.68f, 13900.8f, 13593.6f};
+constexpr float c_ac30Offset[4] = {207.36f, 138.24f, 125.44f, 128.0f};
+constexpr float c_ac30CouplingNote[4] = {-20.0f, -20.0f, -15.0f, -15.0f};
+constexpr float c_ac30PlateNote[4] = {115.0f, 130.0f, 131.0f, 130.0f};
+// Lanes 0, 1: the cathodes; lanes 2, 3: the tone-cut low-passes (note 74).
+constexpr float c_ac30SecondNote[4] = {-19.0f, -9.0f, 74.0f, 74.0f};
+constexpr float c_ac30CathodeFactor[4] = {0.0112727266f, 0.0092f, 0.0f, 0.0f};
+// Tone network: K lanes 0 and 2 (523 Hz, 8.2 Hz), G lanes 0 and 3 (9.4 kHz,
+// open); lanes 1 (and K 3, G 2) follow the knobs.
+constexpr float c_ac30KNote0 = 72.0f;
+constexpr float c_ac30KNote2 = 0.0f;
+constexpr float c_ac30GNote0 = 122.0f;
+constexpr float c_ac30SplitNote = 27.0f;
+constexpr float c_ac30CathodeNote = 8.0f;      // power cathode, 12.98 Hz
+constexpr float c_ac30TransformerNote = 124.0f; // 10.5 kHz
+// Power tubes: share of the filter capacitor, grid scale, fixed bias -7.3 V.
+constexpr float c_ac30GridScale = 6809.6f;
+constexpr float c_ac30FixedBias = -7.3f;
+// 0.0316227749 is gain(-30): both volumes are 0 at 0; 1.03265548 makes the
+// normal volume exactly 1 at 1.
+constexpr float c_ac30VolumeFloor = 0.0316227749f;
+constexpr float c_ac30VariacSpan = 1050.0f;
+constexpr float c_ac30ResponseOffset = 34.0f;
+constexpr float c_ac30Discharge = -414.9f;
+constexpr float c_ac30CouplingFactor = 0.0005f;
+
+} // namespace
+
+void VaneAC30::initModel()
+{
+    for (int l = 0; l < 4; ++l)
+        m_aStages.pCurve[l] = tubeCurve(c_ac30Curves[l]);
+    m_aStages.vScale = Vec4::load(c_ac30Scale);
+    m_aStages.vOffset = Vec4::load(c_ac30Offset);
+    m_aStages.vCathodeFactor = Vec4::load(c_ac30CathodeFactor);
+    m_aStages.vCoupling = m_aStages.vPlate = m_aStages.vCathode = Vec4::zero();
+    m_aStages.vInputCorner = m_aStages.vPlateCorner = m_aStages.vCathodeCorner = Vec4::zero();
+    m_aPower.pCurve = tubeCurve(c_ac30PowerCurve);
+    m_aPower.fScreenShare = 0.056f;
+    m_aPower.fGridScale = c_ac30GridScale;
+    m_aPower.fGridBias = c_ac30FixedBias * c_ac30GridScale;
+    m_aPower.fIndexOffset = 118.016f;
+    m_vNoise = Vec4(9e-7f, 1.3e-5f, 0.0f, 0.0f);
+    m_vToneCut = m_vToneK = m_vToneG = m_vPipeline = m_vSplitCoupling = m_vPowerState = Vec4::zero();
+    m_vToneCutCorner = m_vToneKCorner = m_vToneGCorner = m_vPowerCorner = Vec4::zero();
+    m_fSplitCorner = 0.0f;
+    // Chain: V -> N2 (0.96) -> N3 (0.91); N1 idle.
+    m_aSupply.vNodeWeights = Vec4(0.96f, 0.91f, 0.0f, 0.0f);
+    m_vSupply = m_vReciprocal = Vec4::zero();
+    m_fPowerReciprocal = 0.0f;
+    for (float& c : m_aFixedToneCorner)
+        c = 0.0f;
+    m_aModel = tModel();
+    for (int k = eNormalVolume; k <= eBias; ++k)
+        presetKnob(k, 0.5f);
+    presetKnob(eNormalVolume, 0.0f);
+    presetKnob(eToneCut, 0.0f);
+    presetKnob(eTremoloDepth, 0.0f);
+    presetKnob(eHz, 0.0f);
+}
+
+void VaneAC30::applyFixedCorners()
+{
+    alignas(16) float coupling[4];
+    alignas(16) float plate[4];
+    alignas(16) float second[4];
+    for (int l = 0; l < 4; ++l) {
+        coupling[l] = fixedCorner(c_ac30CouplingNote[l]);
+        plate[l] = fixedCorner(c_ac30PlateNote[l]);
+        second[l] = fixedCorner(c_ac30SecondNote[l]);
+    }
+    m_aStages.vInputCorner = Vec4::load(coupling);
+    m_aStages.vPlateCorner = Vec4::load(plate);
+    m_aStages.vCathodeCorner = Vec4(second[0], second[1], 0.0f, 0.0f);
+    m_vToneCutCorner = Vec4(0.0f, 0.0f, second[2], second[3]);
+    m_aFixedToneCorner[0] = fixedCorner(c_ac30KNote0);
+    m_aFixedToneCorner[2] = fixedCorner(c_ac30KNote2);
+    m_aFixedToneCorner[3] = 0.0f;
+    m_aFixedToneCorner[4] = fixedCorner(c_ac30GNote0);
+    m_aFixedToneCorner[7] = 1.0f;
+    m_fSplitCorner = fixedCorner(c_ac30SplitNote);
+    m_vPowerCorner = Vec4(fixedCorner(c_ac30CathodeNote), 0.0f, fixedCorner(c_ac30TransformerNote), 0.0f);
+    applyToneCorners();
+}
+
+void VaneAC30::applyToneCorners()
+{
+    const float* f = m_aFixedToneCorner;
+    m_aModel.fToneKCorner[0] = f[0];
+    m_aModel.fToneKCorner[2] = f[2];
+    m_aModel.fToneKCorner[3] = f[3];
+    m_aModel.fToneGCorner[0] = f[4];
+    m_aModel.fToneGCorner[3] = f[7];
+    m_vToneKCorner = Vec4::loadUnaligned(m_aModel.fToneKCorner);
+    m_vToneGCorner = Vec4::loadUnaligned(m_aModel.fToneGCorner);
+}
+
+void VaneAC30::applySagRate()
+{
+    m_aSupply.fCharge = 1000.0f * m_aRates.fPeriod *
+                        tubeGain(0.5f * m_aModel.fResponse - c_ac30ResponseOffset + m_aModel.fSagOffset);
+}
+
+void VaneAC30::applyKnobs(uint32_t mask)
+{
+    auto volumeGain = [](float x) { return tubeGain(30.0f * x - 30.0f) - c_ac30VolumeFloor; };
+    auto trebleDirect = [](float x) { return (0.0292f - 0.02f * x) * 0.562f; };
+    if (isChanged(mask, eNormalVolume))
+        m_aRamp.setTargetOnly(6, volumeGain(knob(eNormalVolume)) * 1.03265548f); // B2
+    if (isChanged(mask, eBrilliantVolume)) {
+        const float x = knob(eBrilliantVolume);
+        m_aRamp.setTargetOnly(4, volumeGain(x) * 1.83606148f);                     // B0
+        m_aRamp.setTargetOnly(8, -2.12382102f * ((x - 0.5f) * (x - 0.5f) - 0.25f)); // C0: bright boost
+    }
+    if (isChanged(mask, eTreble)) {
+        const float x = knob(eTreble);
+        const float a = trebleDirect(x);
+        m_aRamp.setTargetOnly(5, a);                                  // B1
+        m_aRamp.setTargetOnly(10, a * m_aModel.fBassFactor);          // C2
+        m_aRamp.setTargetOnly(9, 0.0839065909f * x * x * x);          // C1
+        m_aModel.fToneGCorner[1] = m_aRates.cornerHz(tubeFreq(27.7f * x * x * x + 86.3f));
+    }
+    if (isChanged(mask, eBass)) {
+        const float x = knob(eBass);
+        m_aModel.fBassFactor = 4.4884f * x;
+        m_aRamp.setTargetOnly(10, m_aModel.fBassFactor * m_aRamp.target(5)); // C2
+        m_aModel.fToneKCorner[1] = fixedCorner(25.0f - 17.0f * x);
+        m_aModel.fToneGCorner[2] = fixedCorner(73.0f - 24.0f * x);
+    }
+    if (isChanged(mask, eTreble) || isChanged(mask, eBass))
+        applyToneCorners();
+    if (isChanged(mask, eToneCut)) {
+        const float x = knob(eToneCut);
+        m_aRamp.setTargetOnly(0, 0.631f * (1.0f - x));
+        m_aRamp.setTargetOnly(1, 0.631f * (1.0f - x));
+        m_aRamp.setTargetOnly(2, 0.631f * x);
+        m_aRamp.setTargetOnly(3, 0.631f * x);
+    }
+    if (isChanged(mask, eTremoloSpeed)) {
+        m_aModel.fTremoloSpeed = 5.0f * knob(eTremoloSpeed) + 2.0f;
+        m_aModel.fTremoloIncrement = m_aModel.fTremoloSpeed * 4.0f * m_aRates.fPeriod;
+    }
+    if (isChanged(mask, eTremoloDepth)) {
+        // The depth keeps the sign of the running half-wave; switching the
+        // tremolo on starts it from phase 0.
+        const float x = knob(eTremoloDepth);
+        const float depth = m_aModel.fTremoloDepth < 0.0f ? -10.0f * x : 10.0f * x;
+        m_aModel.fTremoloDepth = depth;
+        if (depth != 0.0f) {
+            if (!m_aModel.bTremoloOn)
+                m_aModel.fTremoloPhase = 0.0f;
+            m_aModel.bTremoloOn = true;
+        } else {
+            m_aModel.bTremoloOn = false;
+        }
+    }
+    if (isChanged(mask, eHz))
+        applyMains(knob(eHz));
+    if (isChanged(mask, eVariac))
+        m_aSupply.fBPlus = variacVoltage(knob(eVariac), c_ac30VariacSpan, 1.0f);
+    if (isChanged(mask, eSag)) {
+        m_aModel.fSagOffset = (knob(eSag) - 0.5f) * -40.0f;
+        applySagRate();
+    }
+    if (isChanged(mask, eResponse)) {
+        const float r = 48.0f * knob(eResponse) - 24.0f;
+        m_aModel.fResponse = r;
+        m_aSupply.fDischarge = c_ac30Discharge * m_aRates.fPeriod * tubeGain(0.5f * r - c_ac30ResponseOffset);
+        applySagRate();
+        m_aModel.fSupplyCorner[0] = fixedCorner(r + 2.0f);
+        m_aModel.fSupplyCorner[1] = 0.0f;
+        m_aModel.fSupplyCorner[2] = fixedCorner(r - 42.0f);
+        m_aModel.fSupplyCorner[3] = fixedCorner(r - 56.0f);
+        m_aSupply.fChokeCorner = m_aModel.fSupplyCorner[0];
+        m_aSupply.vNodeCorners = Vec4(m_aModel.fSupplyCorner[2], m_aModel.fSupplyCorner[3], 0.0f, 0.0f);
+    }
+    if (isChanged(mask, eBias))
+        m_aModel.fBiasFactor = 0.11f * knob(eBias);
+    m_aRamp.requestStart();
+}
+
+void VaneAC30::applySpeakerLoad()
+{
+    m_fOutputCoupling = c_ac30CouplingFactor * applySpeakerSections();
+}
+
+void VaneAC30::applyResume()
+{
+    const Vec4 bPlus(m_aSupply.fBPlus);
+    m_aSupply.fReservoir = 0.6461f * m_aSupply.fBPlus;
+    m_aSupply.fFilter = 0.6319f * m_aSupply.fBPlus;
+    m_aSupply.fChoke = 1.0f;
+    m_aSupply.vNodes = Vec4(0.6052f, 0.5457f, 0.0f, 0.0f) * bPlus;
+    m_vSupply = Vec4(0.6052f, 0.5457f, 0.6319f, 0.6319f) * bPlus;
+    m_vReciprocal = Vec4(1.0f) / m_vSupply;
+    m_fPowerReciprocal = 1.0f / m_aSupply.fReservoir;
+    m_aStages.vCoupling = Vec4::zero();
+    m_aStages.vPlate = Vec4(0.3685f, 0.3301f, 0.4556f, 0.4528f) * bPlus;
+    m_aStages.vCathode = Vec4(0.2366f, 0.2155f, 0.0f, 0.0f) * bPlus * m_aStages.vCathodeFactor;
+    m_vToneCut = Vec4(0.0f, 0.0f, 0.4556f, 0.4528f) * bPlus;
+    m_vToneK = Vec4(0.3685f, 0.33f, 0.3684f, 0.0f) * bPlus;
+    m_vToneG = Vec4(0.0f, 0.0f, 0.0f, 0.3685f) * bPlus;
+    m_vPowerState = Vec4(0.3554f, 0.0f, 0.0f, 0.0f) * bPlus;
+    m_vSplitCoupling = Vec4(0.2876f, 0.2858f, 0.0f, 0.0f) * bPlus;
+    m_vPipeline = Vec4::zero();
+}
+
+float VaneAC30::subStep(float u)
+{
+    m_aRamp.advance();
+    const float noise = m_aNoise.next();
+
+    // Stages: the input triode takes u, the others the pipeline register.
+    const Vec4 input = Vec4(_mm_move_ss(m_vPipeline.get(), _mm_set_ss(u))) + m_vNoise * Vec4(noise);
+    m_aStages.run(input, m_vSupply, m_vReciprocal);
+    alignas(16) float p[4];
+    m_aStages.vPlate.store(p);
+    OnePole::lowPass(m_vToneCut, m_aStages.vPlate, m_vToneCutCorner);
+
+    // Splitter halves with the tone cut: direct and 587 Hz low-passed shares.
+    const Vec4 cut = m_aRamp.current(0);
+    alignas(16) float direct[4];
+    alignas(16) float lowPassed[4];
+    (cut * Vec4(p[2], p[3], 0.0f, 0.0f)).store(direct);
+    (cut * m_vToneCut).store(lowPassed);
+    const float half1 = direct[0] + lowPassed[2];
+    const float half2 = direct[1] + lowPassed[3];
+
+    // Tone network, from this step's plates.
+    const float previousFirst = m_vToneG.lane(3);
+    const Vec4 q = OnePole::highPass(m_vToneK, Vec4(p[0], p[1], previousFirst, previousFirst), m_vToneKCorner);
+    const Vec4 rd = OnePole::highPass(m_vToneG, Vec4(q.lane(0), q.lane(1), q.lane(1), p[0]), m_vToneGCorner);
+    const float g2 = m_vToneG.lane(2);
+    alignas(16) float sv[4];
+    (m_aRamp.current(1) * q + m_aRamp.current(2) * Vec4(rd.lane(0), rd.lane(1), g2, g2)).store(sv);
+    const float toSplitter = sv[1] + sv[2];
+    m_vPipeline = Vec4(0.0f, sv[0], toSplitter, toSplitter);
+
+    // Coupling into the power grids, the cathode's bias feedback, the tremolo.
+    Vec4 grid = OnePole::highPass(m_vSplitCoupling, Vec4(half1, half2, 0.0f, 0.0f), Vec4(m_fSplitCorner));
+    grid -= Vec4(m_aModel.fBiasFactor * m_vPowerState.first());
+    if (m_aModel.bTremoloOn) {
+        float& phase = m_aModel.fTremoloPhase;
+        phase += m_aModel.fTremoloIncrement;
+        if (phase > 1.0f) {
+            phase -= 2.0f;
+            m_aModel.fTremoloDepth = -m_aModel.fTremoloDepth;
+        }
+        grid += Vec4((1.0f - phase * phase) * m_aModel.fTremoloDepth);
+    }
+    alignas(16) float current[4];
+    m_aPower.currents(grid, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+
+    // Power cathode (sum) and output transformer (difference).
+    OnePole::lowPass(m_vPowerState, Vec4(current[0] + current[1], 0.0f, current[0] - current[1], 0.0f),
+                     m_vPowerCorner);
+    const float load = m_aLoad.run(m_vPowerState.lane(2));
+
+    m_aSupply.step(current[0] + current[1]);
+    const float filter = m_aSupply.fFilter;
+    m_vSupply = Vec4(m_aSupply.node(0), m_aSupply.node(1), filter, filter);
+    m_vReciprocal = refinedReciprocal(m_vSupply);
+    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    return load * m_fOutputCoupling;
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,296 @@
+#include "dsp/src/VaneJCM_DSP.h"
+
+namespace QZ::DSP {
+
+namespace {
+
+constexpr int c_jcmFirstCurve = 11;
+constexpr int c_jcmBlockCurves[4] = {9, 24, 13, 14};
+constexpr int c_jcmPowerCurve = 15;
+constexpr float c_jcmFirstScale = 6753.47656f;
+constexpr float c_jcmFirstOffset = 161.28f;
+constexpr float c_jcmFirstBias = 0.0367346928f;
+constexpr float c_jcmBlockScale[4] = {1941.96484f, 7731.07178f, 11046.8867f, 12112.666f};
+constexpr float c_jcmBlockOffset[4] = {84.992f, 209.408f, 183.808f, 123.392f};
+// Fixed grid offsets of the block (volts), held as constant cathode states.
+constexpr float c_jcmGridOffset[4] = {2.9f, 1.05f, 0.0f, 0.0f};
+// Corners: stage 1 coupling 2.575 Hz (note -20), plate 7040 Hz (117), bias
+// 87.3 Hz (41); block couplings 8.18 Hz (0), 46.2 Hz (30); block plates
+// 14080 Hz (129) and 21096 Hz (136).
+constexpr float c_jcmBlockCouplingNote[4] = {0.0f, 0.0f, 30.0f, 30.0f};
+constexpr float c_jcmBlockPlateNote[4] = {129.0f, 136.0f, 136.0f, 136.0f};
+// Tone stack: K (1.6 Hz, bass, 2794 Hz, 740 Hz) and M2 (415 Hz, ramped,
+// 8.18 Hz, bright).
+constexpr float c_jcmKNote[4] = {-28.0f, 0.0f, 101.0f, 78.0f};
+constexpr float c_jcmMNote0 = 68.0f;
+constexpr float c_jcmMNote2 = 0.0f;
+constexpr float c_jcmToneDriverMix = -0.369f;
+constexpr float c_jcmPowerNote = 43.0f;
+constexpr float c_jcmGridScale = 3919.59033f;
+constexpr float c_jcmDrive = 0.5623f;
+// The feedback follower: note 65 with a fixed factor, 0.0995 at every rate.
+constexpr float c_jcmFeedbackFactor = 0.00028494329f;
+constexpr float c_jcmVariacSpan = 790.0f;
+constexpr float c_jcmBiasPerVolt = -0.07848f;
+constexpr float c_jcmBiasOffset = 14.6f;
+constexpr float c_jcmSagCentre = 27.0f;
+constexpr float c_jcmResponseOffset = 40.0f;
+constexpr float c_jcmDischarge = -476.4f;
+constexpr float c_jcmCouplingFactor = 0.0005f;
+// Boost: coupling of the boosted stage at 117 Hz, else 4.86 Hz.
+constexpr float c_jcmBoostOnCorner = 117.0f;
+constexpr float c_jcmBoostOffCorner = 4.86f;
+// Resume (fractions of B+). The first stage starts at its operating point,
+// the level its tone states (M2 lanes 2 and 3) are set to.
+constexpr float c_jcmIdleFirstPlate = 0.5128f;
+constexpr float c_jcmIdleN3 = 0.6913f;
+
+} // namespace
+
+void VaneJCM::initModel()
+{
+    for (int l = 0; l < 4; ++l) {
+        m_aFirst.pCurve[l] = tubeCurve(c_jcmFirstCurve);
+        m_aBlock.pCurve[l] = tubeCurve(c_jcmBlockCurves[l]);
+    }
+    m_aFirst.vScale = Vec4(c_jcmFirstScale, 0.0f, 0.0f, 0.0f);
+    m_aFirst.vOffset = Vec4(c_jcmFirstOffset, 0.0f, 0.0f, 0.0f);
+    m_aFirst.vCathodeFactor = Vec4(c_jcmFirstBias, 0.0f, 0.0f, 0.0f);
+    m_aBlock.vScale = Vec4::load(c_jcmBlockScale);
+    m_aBlock.vOffset = Vec4::load(c_jcmBlockOffset);
+    m_aBlock.vCathodeFactor = Vec4::zero();
+    m_aBlock.vCathodeCorner = Vec4::zero();
+    for (TubeStages* s : {&m_aFirst, &m_aBlock}) {
+        s->vCoupling = s->vPlate = Vec4::zero();
+        s->vInputCorner = s->vPlateCorner = Vec4::zero();
+    }
+    m_aFirst.vCathode = m_aFirst.vCathodeCorner = Vec4::zero();
+    m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
+    m_aPower.pCurve = tubeCurve(c_jcmPowerCurve);
+    m_aPower.fScreenShare = 0.12f;
+    m_aPower.fGridScale = c_jcmGridScale;
+    m_aPower.fIndexOffset = 79.36f;
+    m_vToneK = m_vToneM = m_vPowerCoupling = Vec4::zero();
+    m_vToneKCorner = m_vToneMCorner = Vec4::zero();
+    m_fPowerCorner = m_fFeedback = 0.0f;
+    m_fFeedbackCorner = OnePole::coeff(tubeFreq(65.0f), c_jcmFeedbackFactor);
+    // Chain: W -> N1 (0.83) -> N2 (0.9) -> N3 (0.97).
+    m_aSupply.vNodeWeights = Vec4(0.83f, 0.9f, 0.97f, 0.0f);
+    m_vSupply = m_vReciprocal = Vec4::zero();
+    m_fPowerReciprocal = 0.0f;
+    for (float& c : m_aFixedCorner)
+        c = 0.0f;
+    m_aModel = tModel();
+    for (int k = ePreVolume; k <= eBias; ++k)
+        presetKnob(k, 0.5f);
+    presetKnob(eHz, 0.0f);
+    presetKnob(eHiGain, 0.0f);
+}
+
+void VaneJCM::applyFixedCorners()
+{
+    m_aFirst.vInputCorner = Vec4(fixedCorner(-20.0f), 0.0f, 0.0f, 0.0f);
+    m_aFirst.vPlateCorner = Vec4(fixedCorner(117.0f), 0.0f, 0.0f, 0.0f);
+    m_aFirst.vCathodeCorner = Vec4(fixedCorner(41.0f), 0.0f, 0.0f, 0.0f);
+    alignas(16) float plate[4];
+    for (int l = 0; l < 4; ++l) {
+        plate[l] = fixedCorner(c_jcmBlockPlateNote[l]);
+        m_aFixedCorner[l] = fixedCorner(c_jcmKNote[l]);
+    }
+    m_aBlock.vPlateCorner = Vec4::load(plate);
+    m_aFixedCorner[4] = fixedCorner(c_jcmMNote0);
+    m_aFixedCorner[6] = fixedCorner(c_jcmMNote2);
+    m_fPowerCorner = fixedCorner(c_jcmPowerNote);
+    applyCorners();
+}
+
+// The corners of the block's couplings and the tone stack, fixed ones and
+// those the knobs set.
+void VaneJCM::applyCorners()
+{
+    m_aBlock.vInputCorner = Vec4(m_aModel.fBoostCorner, fixedCorner(c_jcmBlockCouplingNote[1]),
+                                 fixedCorner(c_jcmBlockCouplingNote[2]), fixedCorner(c_jcmBlockCouplingNote[3]));
+    const float* f = m_aFixedCorner;
+    m_vToneKCorner = Vec4(f[0], m_aModel.fBassCorner, f[2], f[3]);
+    // Lane 1 of M2 takes the ramped A lane 3 in the audio path.
+    m_vToneMCorner = Vec4(f[4], 0.0f, f[6], m_aModel.fBrightCorner);
+}
+
+void VaneJCM::applyLevels()
+{
+    m_aRamp.setTargetOnly(6, m_aModel.fPreLevel * m_aModel.fBoost);    // B2
+    m_aRamp.setTargetOnly(7, m_aModel.fBrightLevel * m_aModel.fBoost); // B3
+}
+
+void VaneJCM::applyToneWeights()
+{
+    const float master = m_aModel.fMaster;
+    const float mid = m_aModel.fMid;
+    m_aRamp.setTargetOnly(1, master * mid);                                        // A1: mid
+    m_aRamp.setTargetOnly(5, master * (m_aModel.fBassLevel - mid));                // B1: bass
+    m_aRamp.setTargetOnly(2, master * m_aModel.fTreble * (0.89125f - mid));        // A2: treble
+}
+
+void VaneJCM::applyGridBias()
+{
+    m_aPower.fGridBias =
+        (m_aSupply.fBPlus * m_aModel.fBiasFactor * c_jcmBiasPerVolt - c_jcmBiasOffset) * c_jcmGridScale;
+}
+
+void VaneJCM::applySagRate()
+{
+    m_aSupply.fCharge =
+        1000.0f * tubeGain(0.5f * m_aModel.fResponse - c_jcmResponseOffset + m_aModel.fSag) * m_aRates.fPeriod;
+}
+
+void VaneJCM::applyKnobs(uint32_t mask)
+{
+    if (isChanged(mask, ePreVolume)) {
+        const float v = knob(ePreVolume);
+        // 0.018197 = gain(-34.8): the level is practically 0 at 0.
+        m_aModel.fPreLevel = 0.6652359f * (tubeGain(34.8f * v - 34.8f) - 0.018197f);
+        m_aModel.fBrightLevel = tubeGain(32.5f - 30.4f * v) * m_aModel.fPreLevel - m_aModel.fPreLevel;
+        m_aModel.fBrightCorner = fixedCorner(124.0f - 34.0f * v);
+        applyLevels();
+    }
+    if (isChanged(mask, eMaster)) {
+        // 0.0066069346 is about gain(-43.6): M(1) = 2.
+        m_aModel.fMaster = 2.0133018f * (tubeGain(43.6f * knob(eMaster) - 43.6f) - 0.0066069346f);
+        applyToneWeights();
+    }
+    if (isChanged(mask, eBass)) {
+        const float b = knob(eBass);
+        m_aModel.fBassCorner = fixedCorner(38.0f - 20.0f * b);
+        m_aModel.fBassNote = 21.0f * (b - 1.0f) * (b - 1.0f) + 63.0f;
+        m_aModel.fBassLevel = tubeGain(28.0f - 0.5f * m_aModel.fBassNote);
+        m_aRamp.setTargetOnly(3, fixedCorner(m_aModel.fBassNote)); // A3: a ramped corner
+        applyToneWeights();
+    }
+    if (isChanged(mask, eMid)) {
+        const float m = knob(eMid);
+        m_aModel.fMid = 0.43651584f * m * (1.7356f - 0.7356f * m);
+        applyToneWeights();
+    }
+    if (isChanged(mask, eTreble)) {
+        m_aModel.fTreble = knob(eTreble);
+        applyToneWeights();
+    }
+    if (isChanged(mask, ePresence)) {
+        const float presence = knob(ePresence);
+        m_aRamp.setTargetOnly(0, (1.0f - presence) * 0.00389367f); // A0
+        m_aRamp.setTargetOnly(4, presence * 0.00389367f);          // B0
+    }
+    if (isChanged(mask, eHz))
+        applyMains(knob(eHz));
+    if (isChanged(mask, eVariac)) {
+        m_aSupply.fBPlus = variacVoltage(knob(eVariac), c_jcmVariacSpan, 5.0f);
+        applyGridBias();
+    }
+    if (isChanged(mask, eSag)) {
+        m_aModel.fSag = -40.0f * (knob(eSag) - 0.5f) + c_jcmSagCentre;
+        applySagRate();
+    }
+    if (isChanged(mask, eResponse)) {
+        const float r = 48.0f * knob(eResponse) - 24.0f;
+        m_aModel.fResponse = r;
+        applySagRate();
+        m_aSupply.fDischarge = c_jcmDischarge * tubeGain(0.5f * r - c_jcmResponseOffset) * m_aRates.fPeriod;
+        m_aModel.fSupplyCorner[0] = fixedCorner(r - 5.0f);
+        for (int i = 1; i < 4; ++i)
+            m_aModel.fSupplyCorner[i] = fixedCorner(r - 56.0f);
+        m_aSupply.fChokeCorner = m_aModel.fSupplyCorner[0];
+        m_aSupply.vNodeCorners =
+            Vec4(m_aModel.fSupplyCorner[1], m_aModel.fSupplyCorner[2], m_aModel.fSupplyCorner[3], 0.0f);
+    }
+    if (isChanged(mask, eBias)) {
+        m_aModel.fBiasFactor = 2.0f - 2.32f * knob(eBias);
+        applyGridBias();
+    }
+    if (isChanged(mask, eHiGain)) {
+        // The level ramps; the coupling corner jumps at once.
+        const bool on = knob(eHiGain) >= 0.5f;
+        m_aModel.fBoost = on ? 10.0f : 1.0f;
+        m_aModel.fBoostCorner = m_aRates.cornerHz(on ? c_jcmBoostOnCorner : c_jcmBoostOffCorner);
+        applyLevels();
+    }
+    applyCorners();
+    m_aRamp.requestStart();
+}
+
+void VaneJCM::applySpeakerLoad()
+{
+    m_fOutputCoupling = c_jcmCouplingFactor * applySpeakerSections();
+    if (speakerRow().isFlat())
+        return;
+    m_aLoad.setGain(0, c_fLoadSectionFactor * speakerRow().fRow[8]);
+    m_aLoad.setGain(1, c_fLoadSectionFactor * speakerRow().fRow[17]);
+}
+
+void VaneJCM::applyResume()
+{
+    const float bPlus = m_aSupply.fBPlus;
+    const Vec4 scale(bPlus);
+    m_aSupply.fReservoir = 0.9774f * bPlus;
+    m_aSupply.fFilter = 0.9805f * bPlus;
+    m_aSupply.fChoke = 1.0f;
+    m_aSupply.vNodes = Vec4(0.8071f, 0.7196f, c_jcmIdleN3, 0.0f) * scale;
+    m_vSupply = Vec4(c_jcmIdleN3, 0.7196f, 0.8071f, 0.8071f) * scale;
+    m_vReciprocal = Vec4(1.0f) / m_vSupply;
+    m_fPowerReciprocal = 1.0f / m_aSupply.fReservoir;
+    m_aFirst.vCoupling = Vec4::zero();
+    m_aFirst.vPlate = Vec4(c_jcmIdleFirstPlate * bPlus, 0.0f, 0.0f, 0.0f);
+    m_aFirst.vCathode = Vec4(c_jcmFirstBias * (c_jcmIdleN3 - c_jcmIdleFirstPlate) * bPlus, 0.0f, 0.0f, 0.0f);
+    m_aBlock.vCoupling = Vec4(0.0f, 0.3647f * bPlus, 0.0f, 0.0f);
+    m_aBlock.vPlate = Vec4(0.5782f, 0.3737f, 0.5286f, 0.5315f) * scale;
+    m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
+    m_vToneK = Vec4(0.0f, 0.3737f, 0.3737f, 0.5782f) * scale;
+    m_vToneM = Vec4(0.0f, 0.0f, 0.5127f, 0.5129f) * scale;
+    m_vPowerCoupling = Vec4(0.5287f, 0.5314f, 0.0f, 0.0f) * scale;
+    m_fFeedback = 0.0f;
+}
+
+float VaneJCM::subStep(float u)
+{
+    const float noise = m_aNoise.next();
+    m_aRamp.advance();
+    const Vec4 a = m_aRamp.current(0);
+    const Vec4 b = m_aRamp.current(1);
+    alignas(16) float z[4];
+    m_aBlock.vPlate.store(z);
+    const float n3 = m_vSupply.first();
+
+    // Stage 1, on its own supply N3.
+    m_aFirst.run(Vec4(u + 4e-6f * noise, 0.0f, 0.0f, 0.0f), Vec4(n3), Vec4(m_vReciprocal.first()));
+    const float first = m_aFirst.vPlate.first();
+
+    // Tone stack and level network from the previous step's block plates and
+    // feedback, and this step's first stage.
+    const Vec4 k = OnePole::highPass(m_vToneK, Vec4(m_fFeedback, z[1], z[1], z[0]), m_vToneKCorner);
+    const Vec4 mCorner = Vec4(m_vToneMCorner.lane(0), a.lane(3), m_vToneMCorner.lane(2), m_vToneMCorner.lane(3));
+    const Vec4 m = OnePole::highPass(m_vToneM, Vec4(k.lane(0), k.lane(1), first, first), mCorner);
+    alignas(16) float ak[4];
+    alignas(16) float bm[4];
+    (a * k).store(ak);
+    (b * Vec4(m_vToneM.lane(0), m_vToneM.lane(1), m.lane(2), m.lane(3))).store(bm);
+    const float stack = ak[0] + ak[1] + ak[2] + bm[0] + bm[1];
+    const Vec4 input(1e-5f * noise + bm[2] + bm[3], z[0] + c_jcmToneDriverMix * m_vToneK.lane(3), stack, stack);
+    m_aBlock.run(input, m_vSupply, m_vReciprocal);
+
+    // Splitter sides into the push-pull pair.
+    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
+    const Vec4 drive = OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner)) * Vec4(c_jcmDrive);
+    alignas(16) float current[4];
+    m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+
+    const float load = m_aLoad.run(current[0] - current[1]);
+    m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner;
+
+    m_aSupply.step(current[0] + current[1]);
+    const float n1 = m_aSupply.node(0);
+    m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
+    m_vReciprocal = refinedReciprocal(m_vSupply);
+    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    return load * m_fOutputCoupling;
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,100 @@
+// The Zedo 800's kernel: a first tube stage on its own, the level network
+// with the pre-amp volume, its bright corner and the boost, a block of four
+// further stages (the boosted stage, the tone stack's driver and the two
+// splitter sides), the bass/mid/treble stack with the presence-weighted
+// negative feedback, a push-pull power stage, the speaker load and the mains
+// supply. Four times oversampled on the tube frame.
+#pragma once
+
+#include "dsp/src/TubeKernel_DSP.h"
+
+namespace QZ::DSP {
+
+class VaneJCM : public TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate> {
+public:
+    enum eKnob {
+        ePreVolume,
+        eMaster,
+        eBass,
+        eMid,
+        eTreble,
+        ePresence,
+        eHz,
+        eVariac,
+        eSag,
+        eResponse,
+        eBias,
+        eHiGain
+    };
+
+    void setParamPreVolume(float v) { setKnob(ePreVolume, v); }
+    void setParamMaster(float v) { setKnob(eMaster, v); }
+    void setParamBass(float b) { setKnob(eBass, b); }
+    void setParamMid(float m) { setKnob(eMid, m); }
+    void setParamTreble(float t) { setKnob(eTreble, t); }
+    void setParamPresence(float v) { setKnob(ePresence, v); }
+    void setParamHz(bool on) { setKnob(eHz, on ? 1.0f : 0.0f); }
+    void setParamVariac(float x) { setKnob(eVariac, x); }
+    void setParamSag(float x) { setKnob(eSag, x); }
+    void setParamResponse(float x) { setKnob(eResponse, x); }
+    void setParamBias(float x) { setKnob(eBias, x); }
+    void setParamHiGain(bool on) { setKnob(eHiGain, on ? 1.0f : 0.0f); }
+
+    // The factor on the gains of the load's two resonant sections.
+    static constexpr float c_fLoadSectionFactor = 1.33f;
+
+    struct tModel {
+        float fPreLevel = 0.0f;    // L
+        float fBrightLevel = 0.0f; // H
+        float fBrightCorner = 0.0f;
+        float fBoost = 1.0f;       // HG
+        float fBoostCorner = 0.0f; // coupling of block lane 0
+        float fMaster = 0.0f;      // M
+        float fMid = 0.0f;         // Md
+        float fTreble = 0.0f;      // Tr
+        float fBassCorner = 0.0f;  // bass corner 1
+        float fBassNote = 0.0f;    // nb
+        float fBassLevel = 0.0f;   // Lb
+        float fBiasFactor = 0.0f;
+        float fSag = 0.0f;
+        float fResponse = 0.0f;
+        float fSupplyCorner[4] = {};
+    };
+    const tModel& model() const { return m_aModel; }
+    float gridBias() const { return m_aPower.fGridBias; }
+    const TubeStages& block() const { return m_aBlock; }
+    const TubeStages& stages() const { return m_aBlock; }
+    const TubeStages& firstStage() const { return m_aFirst; }
+
+private:
+    friend class TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate>;
+
+    void initModel();
+    void applyFixedCorners();
+    void applyKnobs(uint32_t mask);
+    void applySpeakerLoad();
+    void applyResume();
+    float subStep(float u);
+
+    void applyLevels();
+    void applyToneWeights();
+    void applyGridBias();
+    void applySagRate();
+    void applyCorners();
+
+    TubeStages m_aFirst; // lane 0: the first stage (lanes 1..3 idle)
+    TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
+    PushPull m_aPower;
+    Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
+    Vec4 m_vToneKCorner, m_vToneMCorner;
+    Vec4 m_vPowerCoupling;
+    float m_fPowerCorner = 0.0f;
+    float m_fFeedback = 0.0f; // the follower of the speaker-load output
+    float m_fFeedbackCorner = 0.0f;
+    Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1
+    float m_fPowerReciprocal = 0.0f;
+    float m_aFixedCorner[8] = {}; // K, then M2 corners that follow the rate
+    tModel m_aModel;
+};
+
+} // namespace QZ::DSP

@@ -1,0 +1,303 @@
+#include "dsp/src/VaneRectifier_DSP.h"
+
+namespace QZ::DSP {
+
+namespace {
+
+constexpr int c_rectifierCurves[4] = {2, 3, 4, 2};
+constexpr int c_rectifierInverterCurves[2] = {6, 5};
+constexpr int c_rectifierPowerCurve = 7;
+constexpr float c_rectifierScale[4] = {8358.4f, 17305.6f, 3404.8f, 17510.4f};
+constexpr float c_rectifierOffset[4] = {219.136f, 237.056f, 115.2f, 225.792f};
+constexpr float c_rectifierCouplingNote[4] = {0.0f, 9.0f, -7.0f, 19.0f};
+constexpr float c_rectifierPlateNote[4] = {95.0f, 117.0f, 84.0f, 120.0f};
+constexpr float c_rectifierBiasAmount[4] = {0.0163636f, 0.018f, 0.0f, 0.0081818f};
+// Phase inverter: scales, offsets, coupling notes 0 and -28; its output
+// low-pass (note 124), output coupling (note 16) and gain.
+constexpr float c_rectifierInverterScale[2] = {13173.76f, 13219.84f};
+constexpr float c_rectifierInverterOffset[2] = {154.624f, 123.392f};
+constexpr float c_rectifierInverterGain = 1.5f;
+// Tone network: H1 (13.75 Hz, bass, e, d), H2 (2960 Hz, 46.2 Hz, 1319 Hz, 3729 Hz).
+constexpr float c_rectifierH1Note0 = 9.0f;
+constexpr float c_rectifierH2Note[4] = {102.0f, 30.0f, 88.0f, 106.0f};
+constexpr float c_rectifierGridScale = 951.04f;
+constexpr float c_rectifierVariacSpan = 808.0f;
+constexpr float c_rectifierVariacFloor = 20.0f;
+constexpr float c_rectifierBiasPerVolt = -0.1089f;
+constexpr float c_rectifierBiasOffset = 9.7f;
+
+struct tRectifierMode {
+    float output;      // Om
+    float cornerE;     // tone corner e (note)
+    float cornerD;     // tone corner d (note)
+    float levelDB;     // Lm
+    bool followAtOnce; // bias follower 1 (else 87.3 Hz)
+    float feedback;    // q
+};
+
+constexpr tRectifierMode c_rectifierModes[4] = {
+    {0.0056f, 119.0f, 112.0f, -19.8f, true, -0.00562233f},
+    {0.002248f, 119.0f, 112.0f, -19.8f, false, -0.00562233f},
+    {0.001264f, 63.0f, 112.0f, -9.8f, false, -0.00562233f},
+    {0.000896f, 63.0f, 106.0f, -9.8f, false, -0.000272121f},
+};
+
+// Resume (fractions of B+).
+constexpr float c_rectifierIdleV1 = 0.7643f;
+constexpr float c_rectifierIdleN1 = 0.8193f;
+constexpr float c_rectifierIdleN2 = 0.7417f;
+
+} // namespace
+
+void VaneRectifier::setParamMode(int mode)
+{
+    if (mode >= eClean && mode <= eModern)
+        setKnob(eMode, static_cast<float>(mode));
+}
+
+void VaneRectifier::initModel()
+{
+    for (int l = 0; l < 4; ++l)
+        m_aStages.pCurve[l] = tubeCurve(c_rectifierCurves[l]);
+    m_aStages.vScale = Vec4::load(c_rectifierScale);
+    m_aStages.vOffset = Vec4::load(c_rectifierOffset);
+    m_aStages.vCathodeFactor = Vec4::load(c_rectifierBiasAmount);
+    for (int l = 0; l < 4; ++l)
+        m_aInverter.pCurve[l] = tubeCurve(c_rectifierInverterCurves[l & 1]);
+    m_aInverter.vScale = Vec4(c_rectifierInverterScale[0], c_rectifierInverterScale[1], 0.0f, 0.0f);
+    m_aInverter.vOffset = Vec4(c_rectifierInverterOffset[0], c_rectifierInverterOffset[1], 0.0f, 0.0f);
+    m_aInverter.vCathodeFactor = Vec4::zero();
+    for (TubeStages* s : {&m_aStages, &m_aInverter}) {
+        s->vCoupling = s->vPlate = s->vCathode = Vec4::zero();
+        s->vInputCorner = s->vPlateCorner = s->vCathodeCorner = Vec4::zero();
+    }
+    m_aPower.pCurve = tubeCurve(c_rectifierPowerCurve);
+    m_aPower.fScreenShare = 0.14f;
+    m_aPower.fGridScale = c_rectifierGridScale;
+    m_aPower.fIndexOffset = 96.256f;
+    m_vNoise = Vec4(9e-6f, 1.9e-5f, 0.0f, 0.0f);
+    m_vTone = m_vFilter1 = m_vFilter2 = m_vInverterCoupling = Vec4::zero();
+    m_vFilter1Corner = m_vFilter2Corner = Vec4::zero();
+    m_fInverterCorner = m_fFeedbackCorner1 = m_fFeedbackCorner2 = 0.0f;
+    m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
+    // Chain: W -> N1 (0.92) -> N2 (0.91).
+    m_aSupply.vNodeWeights = Vec4(0.92f, 0.91f, 0.0f, 0.0f);
+    m_vSupply = m_vReciprocal = Vec4::zero();
+    m_fPowerReciprocal = 0.0f;
+    for (float& c : m_aFixedCorner)
+        c = 0.0f;
+    m_aModel = tModel();
+    for (int k = eMaster; k <= eBias; ++k)
+        presetKnob(k, 0.5f);
+    presetKnob(eMode, -1.0f);
+    presetKnob(eHz, 1.0f);
+}
+
+void VaneRectifier::applyFixedCorners()
+{
+    alignas(16) float coupling[4];
+    alignas(16) float plate[4];
+    for (int l = 0; l < 4; ++l) {
+        coupling[l] = fixedCorner(c_rectifierCouplingNote[l]);
+        plate[l] = fixedCorner(c_rectifierPlateNote[l]);
+        m_aFixedCorner[4 + l] = fixedCorner(c_rectifierH2Note[l]);
+    }
+    m_aStages.vInputCorner = Vec4::load(coupling);
+    m_aStages.vPlateCorner = Vec4::load(plate);
+    m_aInverter.vInputCorner = Vec4(fixedCorner(0.0f), fixedCorner(-28.0f), 0.0f, 0.0f);
+    const float inverterPlate = fixedCorner(124.0f);
+    m_aInverter.vPlateCorner = Vec4(inverterPlate, inverterPlate, 0.0f, 0.0f);
+    m_fInverterCorner = fixedCorner(16.0f);
+    m_aFixedCorner[0] = fixedCorner(c_rectifierH1Note0);
+    m_vFilter2Corner = Vec4::loadUnaligned(&m_aFixedCorner[4]);
+    m_fFeedbackCorner1 = fixedCorner(24.0f);
+    m_fFeedbackCorner2 = fixedCorner(66.0f);
+    applyCorners();
+}
+
+// Corners that the mode and Bass set, with the fixed ones.
+void VaneRectifier::applyCorners()
+{
+    m_vFilter1Corner =
+        Vec4(m_aFixedCorner[0], m_aModel.fBassCorner, m_aModel.fToneCornerE, m_aModel.fToneCornerD);
+    const float k = m_aModel.fBiasFollower;
+    m_aStages.vCathodeCorner = Vec4(k, k, 0.0f, k);
+}
+
+void VaneRectifier::applyAmp()
+{
+    const tModel& m = m_aModel;
+    const bool modern = m.iMode == eModern;
+    m_aRamp.setTargetOnly(0, m.fDrive * m.fModeLevel);
+    m_aRamp.setTargetOnly(1, m.fMid * m.fTrebleFactor);
+    m_aRamp.setTargetOnly(2, (1.0f - m.fModeLevel) * (1.0f / m.fModeLevel));
+    m_aRamp.setTargetOnly(3, m.fTrebleCurve);
+    m_aRamp.setTargetOnly(4, m.fDrive * m.fModeLevel * m.fLowDrive);
+    m_aRamp.setTargetOnly(5, 1.7378f * m.fTrebleFactor);
+    m_aRamp.setTargetOnly(6, modern ? m.fMaster * m.fPresence * m.fPresenceScale : 0.0f);
+    m_aRamp.setTargetOnly(7, modern ? (1.0f - m.fPresence) * m.fMaster : m.fMaster);
+}
+
+void VaneRectifier::applyGridBias()
+{
+    m_aPower.fGridBias =
+        (m_aSupply.fBPlus * m_aModel.fBiasFactor * c_rectifierBiasPerVolt - c_rectifierBiasOffset) *
+        c_rectifierGridScale;
+}
+
+void VaneRectifier::applyKnobs(uint32_t mask)
+{
+    tModel& m = m_aModel;
+    if (isChanged(mask, eMaster))
+        m.fMaster = tubeGain(34.0f * knob(eMaster) - 34.0f) - tubeGain(-34.0f);
+    if (isChanged(mask, eGain)) {
+        const float x = knob(eGain);
+        m.fDrive = tubeGain(74.939f * x - 56.6f);
+        m.fLowDrive = 1.37f * x > 1.0f ? 0.0f : 5.0f * (1.0f - 1.37f * x);
+    }
+    if (isChanged(mask, eBass))
+        m.fBassCorner = fixedCorner(71.0f - 32.0f * knob(eBass));
+    if (isChanged(mask, eMid)) {
+        const float x = knob(eMid);
+        m.fMid = 0.32f * (1.0f - (x - 1.0f) * (x - 1.0f));
+    }
+    if (isChanged(mask, eTreble)) {
+        const float x = knob(eTreble);
+        m.fTrebleFactor = 1.0f - 0.54f * x;
+        m.fTrebleCurve = 0.53f * 1.2f * x * (1.2f * x + 0.5f);
+    }
+    if (isChanged(mask, ePresence)) {
+        const float x = knob(ePresence);
+        m.fPresence = 0.55f * (1.0f - x) * (1.0f - x);
+        m.fPresenceScale = 1.0f / (1.0f - m.fPresence);
+        m.fFeedbackDirect = 1.0f - x * x * x;
+        m.fFeedbackLow = x * x * x;
+    }
+    if (isChanged(mask, eVariac)) {
+        m_aSupply.fBPlus = variacVoltage(knob(eVariac), c_rectifierVariacSpan, c_rectifierVariacFloor);
+        applyGridBias();
+    }
+    if (isChanged(mask, eSag))
+        m_aSupply.fCharge = 1000.0f * tubeGain(-40.0f * (knob(eSag) - 0.5f) - 24.0f) * m_aRates.fPeriod;
+    if (isChanged(mask, eResponse)) {
+        const float x = knob(eResponse);
+        m_aSupply.fDischarge = -1066.4f * tubeGain(0.5f * (48.0f * x - 24.0f) - 41.0f) * m_aRates.fPeriod;
+        m.fSupplyCorner[0] = fixedCorner(48.0f * x - 25.0f);
+        m.fSupplyCorner[1] = fixedCorner(48.0f * x - 48.0f);
+        m.fSupplyCorner[2] = fixedCorner(48.0f * x - 71.0f);
+        m_aSupply.fChokeCorner = m.fSupplyCorner[0];
+        m_aSupply.vNodeCorners = Vec4(m.fSupplyCorner[1], m.fSupplyCorner[2], 0.0f, 0.0f);
+    }
+    if (isChanged(mask, eMode)) {
+        const int mode = static_cast<int>(knob(eMode));
+        if (mode >= eClean && mode <= eModern) {
+            const tRectifierMode& table = c_rectifierModes[mode];
+            m.iMode = mode;
+            m.fModeOutput = table.output;
+            m.fToneCornerE = fixedCorner(table.cornerE);
+            m.fToneCornerD = fixedCorner(table.cornerD);
+            m.fModeLevel = tubeGain(table.levelDB);
+            m.fBiasFollower = table.followAtOnce ? 1.0f : m_aRates.cornerHz(87.3077f);
+            m.fFeedbackWeight = table.feedback;
+        }
+        m_fOutputCoupling = m.fModeOutput * m.fCabinetLevel;
+    }
+    if (isChanged(mask, eBias)) {
+        m.fBiasFactor = 2.0f - 2.0f * knob(eBias);
+        applyGridBias();
+    }
+    if (isChanged(mask, eHz))
+        applyMains(knob(eHz));
+    applyCorners();
+    applyAmp();
+    m_aRamp.requestStart();
+}
+
+void VaneRectifier::applySpeakerLoad()
+{
+    // A flat load keeps the cabinet level a cabinet set last.
+    if (!speakerRow().isFlat())
+        m_aModel.fCabinetLevel = speakerRow().fRow[23];
+    applySpeakerSections();
+    m_fOutputCoupling = m_aModel.fModeOutput * m_aModel.fCabinetLevel;
+}
+
+void VaneRectifier::applyResume()
+{
+    const float bPlus = m_aSupply.fBPlus;
+    const Vec4 scale(bPlus);
+    m_aSupply.fReservoir = 0.8986f * bPlus;
+    m_aSupply.fFilter = 0.8915f * bPlus;
+    m_aSupply.fChoke = 1.0f;
+    m_aSupply.vNodes = Vec4(c_rectifierIdleN1, c_rectifierIdleN2, 0.0f, 0.0f) * scale;
+    m_vSupply = Vec4(c_rectifierIdleV1, c_rectifierIdleN2, c_rectifierIdleN2, c_rectifierIdleN1) * scale;
+    m_vReciprocal = Vec4(1.0f) / m_vSupply;
+    m_fPowerReciprocal = 1.0f / m_aSupply.fReservoir;
+    m_aStages.vPlate = Vec4(0.3869f, 0.5096f, 0.7235f, 0.4047f) * scale;
+    m_aStages.vCathode = Vec4(0.0062f, 0.0042f, 0.0f, 0.0034f) * scale;
+    m_aStages.vCoupling = Vec4(0.0f, 0.0f, 0.5094f, 0.7234f) * scale;
+    m_vFilter1 = Vec4(0.3868f, 0.4047f, 0.0f, 0.4047f) * scale;
+    m_vFilter2 = m_vTone = Vec4::zero();
+    // Both sides of the inverter at their operating points (output low-pass
+    // and output coupling alike).
+    m_aInverter.vCoupling = Vec4::zero();
+    m_aInverter.vPlate = Vec4(0.5493f, 0.536f, 0.0f, 0.0f) * scale;
+    m_vInverterCoupling = Vec4(0.5493f, 0.536f, 0.0f, 0.0f) * scale;
+    m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
+}
+
+float VaneRectifier::subStep(float u)
+{
+    const float noise = m_aNoise.next();
+    m_aRamp.advance();
+    alignas(16) float y[4];
+    m_aStages.vPlate.store(y);
+    const float previousTone0 = m_vTone.lane(0);
+    const float previousTone2 = m_vTone.lane(2);
+
+    // Preamplifier: stage 2 from the tone network, 3 and 4 from the plates.
+    const Vec4 input = Vec4(u, m_vTone.lane(1), y[1], y[2]) + m_vNoise * Vec4(noise);
+    m_aStages.run(input, m_vSupply, m_vReciprocal);
+    m_aStages.vPlate.store(y);
+
+    // Tone and level network.
+    const Vec4 h1 = OnePole::highPass(m_vFilter1, Vec4(y[0], y[3], previousTone0, y[3]), m_vFilter1Corner);
+    alignas(16) float a[4];
+    (m_aRamp.current(0) * h1).store(a);
+    const Vec4 h2 =
+        OnePole::highPass(m_vFilter2, Vec4(h1.lane(0), h1.lane(1), previousTone2, m_vTone.lane(3)), m_vFilter2Corner);
+    alignas(16) float b[4];
+    (m_aRamp.current(1) * Vec4(h2.lane(0), m_vFilter2.lane(1), m_vFilter2.lane(2), m_vFilter2.lane(3))).store(b);
+    const float s0 = a[0] + b[0];
+    const float s1 = a[1] + b[1];
+    m_vTone = Vec4(s0, previousTone0 + a[2], a[3] + s1, previousTone2 + b[2]);
+
+    // Negative feedback from the output follower, with the presence blend.
+    const float q1 = m_fFollower - m_fFeedbackLow1;
+    m_fFeedbackLow1 += q1 * m_fFeedbackCorner1;
+    const float q2 = m_aModel.fFeedbackWeight * q1;
+    m_fFeedbackLow2 += (q2 - m_fFeedbackLow2) * m_fFeedbackCorner2;
+    const float drive = b[3] - (m_aModel.fFeedbackLow * m_fFeedbackLow2 + m_aModel.fFeedbackDirect * q2);
+
+    // Phase inverter, both sides fed with the drive; its output coupling.
+    const float n1 = m_vSupply.lane(3);
+    m_aInverter.run(Vec4(drive, drive, 0.0f, 0.0f), Vec4(n1), Vec4(m_vReciprocal.lane(3)));
+    const Vec4 z = OnePole::highPass(m_vInverterCoupling, m_aInverter.vPlate, Vec4(m_fInverterCorner)) *
+                   Vec4(c_rectifierInverterGain);
+
+    alignas(16) float current[4];
+    m_aPower.currents(z, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+    const float load = m_aLoad.run(current[0] - current[1]);
+    m_fFollower += (load - m_fFollower) * c_fOutputFollower;
+
+    m_aSupply.step(current[0] + current[1]);
+    const float v1 = m_vSupply.first();
+    const float node1 = m_aSupply.node(0);
+    const float node2 = m_aSupply.node(1);
+    m_vSupply = Vec4(v1, node2, node2, node1);
+    m_vReciprocal = refinedReciprocal(m_vSupply);
+    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    return load * m_fOutputCoupling;
+}
+
+} // namespace QZ::DSP

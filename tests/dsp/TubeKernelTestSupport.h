@@ -1,0 +1,93 @@
+// Driving a tube amplifier kernel in tests the way the rack does: one
+// control tick before each slice of at most one control period; and the
+// signal measurements the kernel tests share.
+#pragma once
+
+#include "support/DSPStart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace korvane_test {
+
+constexpr int kControlPeriod = 128;
+
+// init, the rates, the flat speaker load of a recompile, resume.
+template <class Kernel>
+void prepareKernel(Kernel& kernel, float sampleRate)
+{
+    startDSPOnce();
+    kernel.init();
+    kernel.m_fSampleRate = sampleRate;
+    kernel.m_iControlPeriod = kControlPeriod;
+    kernel.updateRateDependantValues();
+    kernel.setCabinetImpedance(0, nullptr);
+    kernel.resume();
+}
+
+// Mono input to both channels; returns the left output.
+template <class Kernel>
+std::vector<float> runKernel(Kernel& kernel, const std::vector<float>& input)
+{
+    std::vector<float> output(input.size());
+    std::vector<float> right(input.size());
+    for (size_t done = 0; done < input.size(); done += kControlPeriod) {
+        const int n = static_cast<int>(std::min<size_t>(kControlPeriod, input.size() - done));
+        kernel.onControlRate();
+        const float* in[2] = {input.data() + done, input.data() + done};
+        float* out[2] = {output.data() + done, right.data() + done};
+        kernel.processBuffer(in, out, n);
+    }
+    return output;
+}
+
+inline std::vector<float> silence(size_t frames)
+{
+    return std::vector<float>(frames, 0.0f);
+}
+
+inline std::vector<float> sine(float frequency, float amplitude, float sampleRate, size_t frames)
+{
+    std::vector<float> s(frames);
+    for (size_t i = 0; i < frames; ++i)
+        s[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate));
+    return s;
+}
+
+// Amplitude of the component at `frequency` over the last `frames` samples
+// (a whole number of periods keeps the estimate clean).
+inline double toneAmplitude(const std::vector<float>& x, double frequency, double sampleRate, size_t frames)
+{
+    double re = 0.0;
+    double im = 0.0;
+    const size_t start = x.size() - frames;
+    for (size_t i = start; i < x.size(); ++i) {
+        const double phase = 2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate;
+        re += x[i] * std::cos(phase);
+        im += x[i] * std::sin(phase);
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / static_cast<double>(frames);
+}
+
+// Energy of harmonics 2..8 relative to the fundamental.
+inline double harmonicRatio(const std::vector<float>& x, double frequency, double sampleRate, size_t frames)
+{
+    const double fundamental = toneAmplitude(x, frequency, sampleRate, frames);
+    double harmonics = 0.0;
+    for (int h = 2; h <= 8; ++h) {
+        const double a = toneAmplitude(x, h * frequency, sampleRate, frames);
+        harmonics += a * a;
+    }
+    return std::sqrt(harmonics) / fundamental;
+}
+
+inline float peak(const std::vector<float>& x, size_t from = 0)
+{
+    float m = 0.0f;
+    for (size_t i = from; i < x.size(); ++i)
+        m = std::max(m, std::fabs(x[i]));
+    return m;
+}
+
+} // namespace korvane_test

@@ -1,0 +1,270 @@
+// The frame every tube kernel shares, shown on the Zeruz kernel (and on all
+// five where a rule holds for each).
+#include "dsp/src/VaneAC30_DSP.h"
+#include "dsp/src/VaneBassman_DSP.h"
+#include "dsp/src/VaneJCM_DSP.h"
+#include "dsp/src/VaneRectifier_DSP.h"
+#include "dsp/src/VaneZeruz_DSP.h"
+
+#include "TubeKernelTestSupport.h"
+#include "support/SpeakerRows.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+using namespace korvane_test;
+using namespace QZ::DSP;
+
+namespace {
+
+std::unique_ptr<VaneZeruz> preparedZeruz(float rate = 44100.0f)
+{
+    auto kernel = std::make_unique<VaneZeruz>();
+    prepareKernel(*kernel, rate);
+    return kernel;
+}
+
+} // namespace
+
+TEST(TubeKernelFrame, InterpolationRowsAndDecimationTaps)
+{
+    const float rows[4][4] = {{-0.0234375f, 0.2265625f, 0.8671875f, -0.0703125f},
+                              {-0.0625f, 0.5625f, 0.5625f, -0.0625f},
+                              {-0.0703125f, 0.8671875f, 0.2265625f, -0.0234375f},
+                              {0.0f, 1.0f, 0.0f, 0.0f}};
+    for (int k = 0; k < 4; ++k) {
+        const float t = 0.25f * static_cast<float>(k + 1);
+        for (int tap = -2; tap <= 1; ++tap)
+            EXPECT_EQ(VaneZeruz::Hermite(tap, t), rows[k][tap + 2]) << "t " << t << " tap " << tap;
+    }
+    float sum = 0.0f;
+    for (int j = 0; j < 16; ++j)
+        sum += 0.25f * VaneZeruz::Hermite((j + 1) / 4 - 2, static_cast<float>((j + 1) % 4) / 4.0f);
+    EXPECT_EQ(sum, 1.0f);
+    EXPECT_EQ(VaneZeruz::Hermite(2, 0.5f), 0.0f);
+}
+
+// The register starts at 1 and shifts in bit 31 xor bit 6 at every sub-step;
+// resume keeps it.
+TEST(TubeKernelFrame, NoiseRegisterRunsFromSeedOne)
+{
+    auto kernel = preparedZeruz();
+    EXPECT_EQ(kernel->noiseRegister(), 1u);
+    runKernel(*kernel, silence(1)); // four sub-steps: 2, 4, 8, 16
+    EXPECT_EQ(kernel->noiseRegister(), 16u);
+    runKernel(*kernel, silence(1)); // 32, 64, then bit 6 feeds back: 129, 258
+    EXPECT_EQ(kernel->noiseRegister(), 258u);
+    kernel->resume();
+    kernel->onControlRate();
+    EXPECT_EQ(kernel->noiseRegister(), 258u);
+}
+
+TEST(TubeKernelFrame, RampLengthFollowsTheRateAndLastsAtLeastOneTick)
+{
+    const struct {
+        float rate;
+        int period;
+        int ticks;
+    } cases[] = {{44100.0f, 128, 7}, {48000.0f, 128, 8}, {96000.0f, 128, 15}, {8000.0f, 4096, 1}};
+    for (const auto& c : cases) {
+        auto kernel = std::make_unique<VaneZeruz>();
+        startDSPOnce();
+        kernel->init();
+        kernel->m_fSampleRate = c.rate;
+        kernel->m_iControlPeriod = c.period;
+        kernel->updateRateDependantValues();
+        kernel->onControlRate();
+        EXPECT_EQ(kernel->ramp().clock().length(), c.ticks) << c.rate;
+        EXPECT_FLOAT_EQ(kernel->ramp().clock().factor(), 1.0f / (4.0f * c.period * c.ticks)) << c.rate;
+    }
+}
+
+// A knob change ramps over exactly the ramp length (7 control periods at
+// 44.1 kHz); a change too small to hear (an increment below about 3.2e-8 per
+// step) lands at once.
+TEST(TubeKernelFrame, ChangesRampOverTheLengthOrSnapWhenTiny)
+{
+    auto kernel = preparedZeruz();
+    runKernel(*kernel, silence(128 * 8)); // the fade-in of the resume is over
+    const float from = kernel->ramp().current(0).lane(0);
+    kernel->setParamPresence(1.0f);
+    runKernel(*kernel, silence(128 * 6));
+    EXPECT_NEAR(kernel->ramp().current(0).lane(0), from / 7.0f, 1e-7f);
+    runKernel(*kernel, silence(128));
+    kernel->onControlRate();
+    EXPECT_EQ(kernel->ramp().current(0).lane(0), 0.0f);
+    EXPECT_EQ(kernel->ramp().current(1).lane(0), 0.00389367f);
+
+    kernel->setParamPresence(1.0f - 1e-6f); // moves the target by about 4e-9
+    kernel->onControlRate();
+    EXPECT_EQ(kernel->ramp().current(0).lane(0), kernel->ramp().target(0));
+    EXPECT_EQ(kernel->ramp().step(0).lane(0), 0.0f);
+    EXPECT_GT(kernel->ramp().target(0), 0.0f);
+}
+
+TEST(TubeKernelFrame, SilentAfterInitUntilTheFirstSpeakerLoad)
+{
+    auto kernel = std::make_unique<VaneZeruz>();
+    startDSPOnce();
+    kernel->init();
+    kernel->m_fSampleRate = 44100.0f;
+    kernel->m_iControlPeriod = 128;
+    kernel->updateRateDependantValues();
+    kernel->resume();
+    EXPECT_EQ(peak(runKernel(*kernel, sine(440.0f, 0.1f, 44100.0f, 4410))), 0.0f);
+    kernel->setCabinetImpedance(0, nullptr);
+    EXPECT_GT(peak(runKernel(*kernel, sine(440.0f, 0.1f, 44100.0f, 4410))), 0.01f);
+    EXPECT_EQ(kernel->outputCoupling(), 0.0005f);
+}
+
+TEST(TubeKernelFrame, DirectBoxAndNoRowGiveTheSameFlatLoad)
+{
+    const std::vector<float> input = sine(220.0f, 0.2f, 44100.0f, 4410);
+    auto noRow = preparedZeruz();
+    auto directBox = preparedZeruz();
+    directBox->setCabinetImpedance(tSpeakerRow::c_iDirectBox, kResonantSpeakerRow);
+    EXPECT_EQ(runKernel(*noRow, input), runKernel(*directBox, input));
+    const SpeakerLoad& load = directBox->speakerLoad();
+    EXPECT_EQ((load.vB1 * load.vB1 + load.vA1 * load.vA1 + load.vB2 * load.vB2 + load.vA2 * load.vA2).sum(), 0.0f);
+    EXPECT_EQ(load.vGain.lane(2), 1.0f);
+    EXPECT_EQ(load.vGain.lane(0) + load.vGain.lane(1), 0.0f);
+}
+
+// With a cabinet's row the output rises at the row's resonance relative to
+// the flat load, and less so far above it.
+TEST(TubeKernelFrame, SpeakerRowRaisesItsResonance)
+{
+    auto level = [](const float* row, float frequency) {
+        auto kernel = preparedZeruz();
+        kernel->setCabinetImpedance(row != nullptr ? 3 : 0, row);
+        const auto out = runKernel(*kernel, sine(frequency, 0.003f, 44100.0f, 13230));
+        return toneAmplitude(out, frequency, 44100.0, 4410);
+    };
+    const double atResonance = level(kResonantSpeakerRow, kResonanceHz) / level(nullptr, kResonanceHz);
+    const double above = level(kResonantSpeakerRow, 2000.0f) / level(nullptr, 2000.0f);
+    EXPECT_GT(atResonance, 1.5 * above);
+    EXPECT_GT(atResonance, 1.5);
+}
+
+TEST(TubeKernelFrame, BrokenInputIsReadAsSilence)
+{
+    std::vector<float> clean = sine(440.0f, 0.2f, 44100.0f, 2048);
+    std::vector<float> broken = clean;
+    for (size_t i = 100; i < clean.size(); i += 97) {
+        clean[i] = 0.0f;
+        broken[i] = (i % 2) != 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    }
+    auto a = preparedZeruz();
+    auto b = preparedZeruz();
+    EXPECT_EQ(runKernel(*a, clean), runKernel(*b, broken));
+}
+
+namespace {
+
+template <class K>
+class TubeKernelHandOver : public ::testing::Test {};
+
+using AllKernels = ::testing::Types<VaneZeruz, VaneAC30, VaneBassman, VaneJCM, VaneRectifier>;
+TYPED_TEST_SUITE(TubeKernelHandOver, AllKernels);
+
+// Every knob of each kernel, in registration order.
+template <class K>
+std::vector<std::function<void(K&)>> allSettings();
+
+template <>
+std::vector<std::function<void(VaneZeruz&)>> allSettings<VaneZeruz>()
+{
+    return {[](VaneZeruz& k) { k.setParamVolume1(0.7f); }, [](VaneZeruz& k) { k.setParamVolume2(0.3f); },
+            [](VaneZeruz& k) { k.setParamBass(0.9f); },    [](VaneZeruz& k) { k.setParamMid(0.2f); },
+            [](VaneZeruz& k) { k.setParamTreble(0.6f); },  [](VaneZeruz& k) { k.setParamPresence(0.8f); },
+            [](VaneZeruz& k) { k.setParamHz(true); },      [](VaneZeruz& k) { k.setParamVariac(0.6f); },
+            [](VaneZeruz& k) { k.setParamSag(0.1f); },     [](VaneZeruz& k) { k.setParamResponse(0.7f); },
+            [](VaneZeruz& k) { k.setParamBias(0.4f); }};
+}
+
+template <>
+std::vector<std::function<void(VaneAC30&)>> allSettings<VaneAC30>()
+{
+    return {[](VaneAC30& k) { k.setParamNormalVolume(0.4f); }, [](VaneAC30& k) { k.setParamBrilliantVolume(0.7f); },
+            [](VaneAC30& k) { k.setParamTreble(0.9f); },       [](VaneAC30& k) { k.setParamBass(0.2f); },
+            [](VaneAC30& k) { k.setParamToneCut(0.3f); },      [](VaneAC30& k) { k.setParamTremoloSpeed(0.8f); },
+            [](VaneAC30& k) { k.setParamTremoloDepth(0.5f); }, [](VaneAC30& k) { k.setParamHz(true); },
+            [](VaneAC30& k) { k.setParamVariac(0.4f); },       [](VaneAC30& k) { k.setParamSag(0.8f); },
+            [](VaneAC30& k) { k.setParamResponse(0.3f); },     [](VaneAC30& k) { k.setParamBias(0.6f); }};
+}
+
+template <>
+std::vector<std::function<void(VaneBassman&)>> allSettings<VaneBassman>()
+{
+    return {[](VaneBassman& k) { k.setParamVolBright(0.3f); }, [](VaneBassman& k) { k.setParamVolNormal(0.8f); },
+            [](VaneBassman& k) { k.setParamBass(0.1f); },      [](VaneBassman& k) { k.setParamMid(0.9f); },
+            [](VaneBassman& k) { k.setParamTreble(0.4f); },    [](VaneBassman& k) { k.setParamPresence(0.2f); },
+            [](VaneBassman& k) { k.setParamHz(true); },        [](VaneBassman& k) { k.setParamVariac(0.55f); },
+            [](VaneBassman& k) { k.setParamSag(0.7f); },       [](VaneBassman& k) { k.setParamResponse(0.2f); },
+            [](VaneBassman& k) { k.setParamBias(0.3f); }};
+}
+
+template <>
+std::vector<std::function<void(VaneJCM&)>> allSettings<VaneJCM>()
+{
+    return {[](VaneJCM& k) { k.setParamPreVolume(0.8f); }, [](VaneJCM& k) { k.setParamMaster(0.3f); },
+            [](VaneJCM& k) { k.setParamBass(0.7f); },      [](VaneJCM& k) { k.setParamMid(0.2f); },
+            [](VaneJCM& k) { k.setParamTreble(0.9f); },    [](VaneJCM& k) { k.setParamPresence(0.6f); },
+            [](VaneJCM& k) { k.setParamHz(true); },        [](VaneJCM& k) { k.setParamVariac(0.45f); },
+            [](VaneJCM& k) { k.setParamSag(0.3f); },       [](VaneJCM& k) { k.setParamResponse(0.8f); },
+            [](VaneJCM& k) { k.setParamBias(0.7f); },      [](VaneJCM& k) { k.setParamHiGain(true); }};
+}
+
+template <>
+std::vector<std::function<void(VaneRectifier&)>> allSettings<VaneRectifier>()
+{
+    return {[](VaneRectifier& k) { k.setParamMaster(0.6f); },   [](VaneRectifier& k) { k.setParamGain(0.8f); },
+            [](VaneRectifier& k) { k.setParamBass(0.3f); },     [](VaneRectifier& k) { k.setParamMid(0.7f); },
+            [](VaneRectifier& k) { k.setParamTreble(0.2f); },   [](VaneRectifier& k) { k.setParamPresence(0.9f); },
+            [](VaneRectifier& k) { k.setParamVariac(0.6f); },   [](VaneRectifier& k) { k.setParamSag(0.4f); },
+            [](VaneRectifier& k) { k.setParamResponse(0.6f); }, [](VaneRectifier& k) { k.setParamMode(3); },
+            [](VaneRectifier& k) { k.setParamBias(0.2f); },     [](VaneRectifier& k) { k.setParamHz(false); }};
+}
+
+} // namespace
+
+// Settings, a speaker row and a resume arriving in any order between two
+// control ticks end in the same state: the outputs agree bit for bit.
+TYPED_TEST(TubeKernelHandOver, OrderOfSettingsNeverChangesTheEndState)
+{
+    auto settings = allSettings<TypeParam>();
+    auto forward = std::make_unique<TypeParam>();
+    auto backward = std::make_unique<TypeParam>();
+    prepareKernel(*forward, 48000.0f);
+    prepareKernel(*backward, 48000.0f);
+    for (auto& set : settings)
+        set(*forward);
+    forward->setCabinetImpedance(7, kResonantSpeakerRow);
+    forward->resume();
+    backward->resume();
+    backward->setCabinetImpedance(7, kResonantSpeakerRow);
+    for (auto it = settings.rbegin(); it != settings.rend(); ++it)
+        (*it)(*backward);
+    const std::vector<float> input = sine(330.0f, 0.3f, 48000.0f, 2400);
+    EXPECT_EQ(runKernel(*forward, input), runKernel(*backward, input));
+}
+
+// The rate change is staged: the kernel runs at the new rate from the next
+// tick, with every corner recomputed there.
+TYPED_TEST(TubeKernelHandOver, RateChangeTakesEffectAtTheNextTick)
+{
+    auto changed = std::make_unique<TypeParam>();
+    auto fresh = std::make_unique<TypeParam>();
+    prepareKernel(*changed, 44100.0f);
+    changed->onControlRate();
+    changed->m_fSampleRate = 96000.0f;
+    changed->updateRateDependantValues();
+    EXPECT_EQ(changed->rates().fSampleRate, 44100.0f);
+    changed->resume();
+    prepareKernel(*fresh, 96000.0f);
+    const std::vector<float> input = sine(440.0f, 0.2f, 96000.0f, 2048);
+    EXPECT_EQ(runKernel(*changed, input), runKernel(*fresh, input));
+    EXPECT_EQ(changed->rates().fSampleRate, 96000.0f);
+}
