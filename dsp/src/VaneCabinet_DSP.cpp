@@ -30,15 +30,15 @@ const char* const kMicPosTexts[VaneCabinet::c_iNumMicPositions] = {"ON AXIS", "O
                                                                     "Back/Horn"};
 
 // 1 / pi as the warp constant takes it.
-constexpr float kOneOverPi = 0.318309873f;
+constexpr float kCabinetOneOverPi = 0.318309873f;
 
 // Ramps of gains, shelves and delays: 50 ms; increments whose square is below
 // 1e-25 land at once.
-constexpr double kSmoothSeconds = 0.05;
-constexpr double kSmoothSnapBelow = 1e-25;
+constexpr double kCabSmoothSeconds = 0.05;
+constexpr double kCabSmoothSnapBelow = 1e-25;
 
 // Longest distance: 15 ms.
-constexpr float kMaxDistanceSeconds = 0.015f;
+constexpr float kCabMaxDistanceSeconds = 0.015f;
 
 // Room: tap times 0.015 x 1.17^k, even k to line A, odd k to line B; tap
 // weights the powers of -1 / 1.17^2; 0.16 of all taps fed back into both
@@ -46,8 +46,8 @@ constexpr float kMaxDistanceSeconds = 0.015f;
 // low-pass at note 85 on their way in.
 constexpr float kTapSecondsA[4] = {0.015f, 0.0205335f, 0.0281083f, 0.03847745f};
 constexpr float kTapSecondsB[4] = {0.01755f, 0.02402419f, 0.03288671f, 0.04501862f};
-constexpr float kTapWeights[4] = {1.0f, -0.7305136f, 0.5336501f, -0.3898386f};
-constexpr float kRoomFeedback = 0.16f;
+constexpr float kCabTapWeights[4] = {1.0f, -0.7305136f, 0.5336501f, -0.3898386f};
+constexpr float kCabRoomFeedback = 0.16f;
 constexpr float kRoomHighPassIndex = 1681.8815918f; // 261.6256 Hz
 constexpr float kRoomLowPassIndex = 1806.8815918f;  // 1108.7306 Hz
 
@@ -56,19 +56,19 @@ constexpr double kBassCorner = 349.2300109863281;
 constexpr double kTrebleCorner = 1975.5;
 
 // Request bits.
-constexpr uint32_t kSlotOn = 0;        // + slot
-constexpr uint32_t kSlotFilter = 8;    // + slot
-constexpr uint32_t kSlotShelf = 16;    // + slot
-constexpr uint32_t kSlotDistance = 24; // + slot
-constexpr uint32_t kRequestAmp = 1u << 0;
-constexpr uint32_t kRequestRoom = 1u << 1;
-constexpr uint32_t kRequestResume = 1u << 2;
-constexpr uint32_t kRequestRate = 1u << 3;
-constexpr uint32_t kRequestMeterReset = 1u << 4;
+constexpr uint32_t kCabSlotOn = 0;        // + slot
+constexpr uint32_t kCabSlotFilter = 8;    // + slot
+constexpr uint32_t kCabSlotShelf = 16;    // + slot
+constexpr uint32_t kCabSlotDistance = 24; // + slot
+constexpr uint32_t kCabRequestAmp = 1u << 0;
+constexpr uint32_t kCabRequestRoom = 1u << 1;
+constexpr uint32_t kCabRequestResume = 1u << 2;
+constexpr uint32_t kCabRequestRate = 1u << 3;
+constexpr uint32_t kCabRequestMeterReset = 1u << 4;
 
 // The smallest power of two above `samples`, at least `samples` + 2 (the
 // interpolation sample past the longest delay), at most `capacity`.
-int32_t ringSize(double samples, int32_t capacity)
+int32_t cabinetRingSize(double samples, int32_t capacity)
 {
     int32_t size = 1;
     while (size < capacity && (size <= samples || size < samples + 2.0))
@@ -78,23 +78,23 @@ int32_t ringSize(double samples, int32_t capacity)
 
 // Broadcast of lane l.
 template <int L>
-Vec4 laneOf(Vec4 v)
+Vec4 cabinetLane(Vec4 v)
 {
     return _mm_shuffle_ps(v.get(), v.get(), _MM_SHUFFLE(L, L, L, L));
 }
 
-struct tRoot {
+struct tCabinetRoot {
     float re;
     float im;
-    bool operator==(const tRoot& o) const { return re == o.re && im == o.im; }
+    bool operator==(const tCabinetRoot& o) const { return re == o.re && im == o.im; }
 };
 
 
 // Real part of (c - z1)(c - z2) / ((c - p1)(c - p2)) for any roots; with one
 // pair only, z2 and p2 are passed as c + 1 so that they contribute -1 / -1.
-double gainFactor(const tRoot& z1, const tRoot& z2, const tRoot& p1, const tRoot& p2, double c, int order)
+double cabinetGainFactor(const tCabinetRoot& z1, const tCabinetRoot& z2, const tCabinetRoot& p1, const tCabinetRoot& p2, double c, int order)
 {
-    auto term = [c](const tRoot& r, double& re, double& im) {
+    auto term = [c](const tCabinetRoot& r, double& re, double& im) {
         re = c - r.re;
         im = -static_cast<double>(r.im);
     };
@@ -118,11 +118,11 @@ double gainFactor(const tRoot& z1, const tRoot& z2, const tRoot& p1, const tRoot
     return (nr * dr + ni * di) / d;
 }
 
-int clampIndex(int value, int last) { return std::clamp(value, 0, last); }
+int clampCabinetIndex(int value, int last) { return std::clamp(value, 0, last); }
 
 // The text of a table entry given as a whole number (NaN reads as entry 0);
 // the empty text outside the table.
-void tableText(std::string& text, const char* const* table, int count, float index)
+void cabinetTableText(std::string& text, const char* const* table, int count, float index)
 {
     text.clear();
     if (index != index)
@@ -135,15 +135,15 @@ void tableText(std::string& text, const char* const* table, int count, float ind
 
 int VaneCabinet::getFilterRow(int type, int mic, int pos)
 {
-    type = clampIndex(type, c_iNumCabTypes - 1);
-    mic = clampIndex(mic, c_iNumMics - 1);
-    pos = clampIndex(pos, c_iNumMicPositions - 1);
+    type = clampCabinetIndex(type, c_iNumCabTypes - 1);
+    mic = clampCabinetIndex(mic, c_iNumMics - 1);
+    pos = clampCabinetIndex(pos, c_iNumMicPositions - 1);
     return s_CabFilterMap[type * c_iNumMics * c_iNumMicPositions + mic * c_iNumMicPositions + pos];
 }
 
 const float* VaneCabinet::getImpedanceRow(int type)
 {
-    return s_CabImpedancePZ + clampIndex(type, c_iNumCabTypes - 1) * c_iImpedanceFloats;
+    return s_CabImpedancePZ + clampCabinetIndex(type, c_iNumCabTypes - 1) * c_iImpedanceFloats;
 }
 
 float VaneCabinet::getSignedRowGain(int row, int type, int mic)
@@ -161,10 +161,10 @@ float VaneCabinet::getSignedRowGain(int row, int type, int mic)
 void VaneCabinet::convertPZ2ab(const float* section, float warp, float& b1, float& b2, float& negA1,
                                float& negA2, float& gain)
 {
-    tRoot z1{section[0], section[1]};
-    tRoot z2{section[2], section[3]};
-    tRoot p1{section[4], section[5]};
-    tRoot p2{section[6], section[7]};
+    tCabinetRoot z1{section[0], section[1]};
+    tCabinetRoot z2{section[2], section[3]};
+    tCabinetRoot p1{section[4], section[5]};
+    tCabinetRoot p2{section[6], section[7]};
 
     // Cancellation of equal zeros and poles, compared exactly.
     int order = 2;
@@ -191,7 +191,7 @@ void VaneCabinet::convertPZ2ab(const float* section, float warp, float& b1, floa
     // Every pole keeps at least the damping warp x 0.0003 hertz left of the
     // axis (the origin itself stays).
     const float damping = static_cast<float>(static_cast<double>(warp) * 0.0003);
-    for (tRoot* p : {&p1, &p2}) {
+    for (tCabinetRoot* p : {&p1, &p2}) {
         if (p->re == 0.0f && p->im == 0.0f)
             continue;
         p->re = -std::fabs(p->re);
@@ -214,7 +214,7 @@ void VaneCabinet::convertPZ2ab(const float* section, float warp, float& b1, floa
         negA1 = p1r + p2r;
         negA2 = -(p1r * p2r - p1i * p2i);
     }
-    gain = static_cast<float>(gain * gainFactor(z1, z2, p1, p2, warp, order));
+    gain = static_cast<float>(gain * cabinetGainFactor(z1, z2, p1, p2, warp, order));
 }
 
 float VaneCabinet::sizeFromNormed(float x)
@@ -224,17 +224,17 @@ float VaneCabinet::sizeFromNormed(float x)
 
 void VaneCabinet::getCabTypeString(float value, std::string& text)
 {
-    tableText(text, kCabTypeTexts, c_iNumCabTypes, std::floor(25.0f * value + 0.5f)); // the nearest
+    cabinetTableText(text, kCabTypeTexts, c_iNumCabTypes, std::floor(25.0f * value + 0.5f)); // the nearest
 }
 
 void VaneCabinet::getMicTypeString(float value, std::string& text)
 {
-    tableText(text, kMicTexts, c_iNumMics, std::trunc(4.0f * value));
+    cabinetTableText(text, kMicTexts, c_iNumMics, std::trunc(4.0f * value));
 }
 
 void VaneCabinet::getMicPosString(float value, std::string& text)
 {
-    tableText(text, kMicPosTexts, c_iNumMicPositions, std::trunc(4.0f * value));
+    cabinetTableText(text, kMicPosTexts, c_iNumMicPositions, std::trunc(4.0f * value));
 }
 
 void VaneCabinet::getVolumeString(float value, std::string& text) { formatNumber(text, "%+5.1fdB", 40.0f * value - 20.0f); }
@@ -312,9 +312,9 @@ bool VaneCabinet::init()
     m_fRawPeak = 0.0f;
     m_fMasterShadow = 0.0f;
     m_fShadowIncrement = 0.0f;
-    std::copy(std::begin(kTapWeights), std::end(kTapWeights), m_fWeightsA);
-    std::copy(std::begin(kTapWeights), std::end(kTapWeights), m_fWeightsB);
-    m_vRoomFeedback = Vec4(0.0f, kRoomFeedback, 0.0f, kRoomFeedback);
+    std::copy(std::begin(kCabTapWeights), std::end(kCabTapWeights), m_fWeightsA);
+    std::copy(std::begin(kCabTapWeights), std::end(kCabTapWeights), m_fWeightsB);
+    m_vRoomFeedback = Vec4(0.0f, kCabRoomFeedback, 0.0f, kCabRoomFeedback);
     m_vRoomK1 = Vec4::zero();
     m_vRoomK2 = Vec4::zero();
     std::fill(std::begin(m_fOutputPeak), std::end(m_fOutputPeak), 0.0f);
@@ -325,21 +325,21 @@ bool VaneCabinet::init()
 
 void VaneCabinet::resume()
 {
-    request(m_uKernelRequests, kRequestResume);
+    request(m_uKernelRequests, kCabRequestResume);
     EffectBase::resume();
 }
 
 void VaneCabinet::setStorage(float* storage)
 {
     storeWord(m_pStorageWord, storage);
-    request(m_uKernelRequests, kRequestRate);
+    request(m_uKernelRequests, kCabRequestRate);
 }
 
 void VaneCabinet::updateRateDependantValues()
 {
     storeWord(m_fRateWord, m_fSampleRate);
     storeWord(m_iPeriodWord, m_iControlPeriod);
-    request(m_uKernelRequests, kRequestRate);
+    request(m_uKernelRequests, kCabRequestRate);
 }
 
 // --- Setters -------------------------------------------------------------------
@@ -352,7 +352,7 @@ void VaneCabinet::setParamCabType(int slot, int type)
     if (loadWord(m_aWords[slot].type) == type)
         return;
     storeWord(m_aWords[slot].type, type);
-    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
 }
 
 void VaneCabinet::setParamMicType(int slot, int mic)
@@ -363,7 +363,7 @@ void VaneCabinet::setParamMicType(int slot, int mic)
     if (loadWord(m_aWords[slot].mic) == mic)
         return;
     storeWord(m_aWords[slot].mic, mic);
-    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
 }
 
 void VaneCabinet::setParamMicPos(int slot, int pos)
@@ -374,7 +374,7 @@ void VaneCabinet::setParamMicPos(int slot, int pos)
     if (loadWord(m_aWords[slot].pos) == pos)
         return;
     storeWord(m_aWords[slot].pos, pos);
-    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
 }
 
 void VaneCabinet::setParamSize(int slot, float x)
@@ -385,7 +385,7 @@ void VaneCabinet::setParamSize(int slot, float x)
     if (loadWord(m_aWords[slot].size) == size)
         return;
     storeWord(m_aWords[slot].size, size);
-    request(m_uSlotRequests, 1u << (kSlotFilter + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
 }
 
 void VaneCabinet::setParamDistance(int slot, float x)
@@ -393,7 +393,7 @@ void VaneCabinet::setParamDistance(int slot, float x)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].distance, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
-    request(m_uSlotRequests, 1u << (kSlotDistance + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotDistance + slot));
 }
 
 void VaneCabinet::setParamRoom(int slot, float x)
@@ -401,7 +401,7 @@ void VaneCabinet::setParamRoom(int slot, float x)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].room, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
-    request(m_uKernelRequests, kRequestRoom | kRequestAmp);
+    request(m_uKernelRequests, kCabRequestRoom | kCabRequestAmp);
 }
 
 void VaneCabinet::setParamPan(int slot, float x)
@@ -409,7 +409,7 @@ void VaneCabinet::setParamPan(int slot, float x)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].pan, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
-    request(m_uKernelRequests, kRequestAmp);
+    request(m_uKernelRequests, kCabRequestAmp);
 }
 
 void VaneCabinet::setParamPhase(int slot, bool inverted)
@@ -417,7 +417,7 @@ void VaneCabinet::setParamPhase(int slot, bool inverted)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].phase, inverted ? -1.0f : 1.0f);
-    request(m_uKernelRequests, kRequestAmp);
+    request(m_uKernelRequests, kCabRequestAmp);
 }
 
 void VaneCabinet::setParamVolume(int slot, float x)
@@ -425,7 +425,7 @@ void VaneCabinet::setParamVolume(int slot, float x)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].volume, ExpTable::getGainFromDB(40.0f * Sanitize::sample(x) - 20.0f));
-    request(m_uKernelRequests, kRequestAmp);
+    request(m_uKernelRequests, kCabRequestAmp);
 }
 
 void VaneCabinet::setParamBass(int slot, float x)
@@ -433,7 +433,7 @@ void VaneCabinet::setParamBass(int slot, float x)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].bass, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f));
-    request(m_uSlotRequests, 1u << (kSlotShelf + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotShelf + slot));
 }
 
 void VaneCabinet::setParamTreble(int slot, float x)
@@ -441,7 +441,7 @@ void VaneCabinet::setParamTreble(int slot, float x)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].treble, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f));
-    request(m_uSlotRequests, 1u << (kSlotShelf + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotShelf + slot));
 }
 
 void VaneCabinet::setParamCabOn(int slot, bool on)
@@ -449,13 +449,13 @@ void VaneCabinet::setParamCabOn(int slot, bool on)
     if (!validSlot(slot))
         return;
     storeWord(m_aWords[slot].on, on ? 1 : 0);
-    request(m_uSlotRequests, 1u << (kSlotOn + slot));
+    request(m_uSlotRequests, 1u << (kCabSlotOn + slot));
 }
 
 void VaneCabinet::setParamMasterVolume(float x)
 {
     storeWord(m_fMasterGainWord, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 30.0f));
-    request(m_uKernelRequests, kRequestAmp);
+    request(m_uKernelRequests, kCabRequestAmp);
 }
 
 int VaneCabinet::getCabType(int slot) const { return validSlot(slot) ? loadWord(m_aWords[slot].type) : 0; }
@@ -489,7 +489,7 @@ void VaneCabinet::displayVolume(float* left, float* right)
     const bool silent = isSuspended();
     *left = silent ? 0.0f : loadWord(m_fOutputPeak[0]);
     *right = silent ? 0.0f : loadWord(m_fOutputPeak[2]);
-    request(m_uKernelRequests, kRequestMeterReset);
+    request(m_uKernelRequests, kCabRequestMeterReset);
 }
 
 // --- Control tick --------------------------------------------------------------
@@ -510,27 +510,27 @@ void VaneCabinet::applyRequests()
 {
     const uint32_t kernel = std::atomic_ref<uint32_t>(m_uKernelRequests).exchange(0, std::memory_order_acquire);
     const uint32_t slots = std::atomic_ref<uint32_t>(m_uSlotRequests).exchange(0, std::memory_order_acquire);
-    if (kernel & kRequestRate)
+    if (kernel & kCabRequestRate)
         applyRate();
-    if (kernel & kRequestResume)
+    if (kernel & kCabRequestResume)
         applyResume();
     for (int slot = 0; slot < c_iNumSlots; ++slot) {
-        if (slots & (1u << (kSlotOn + slot)))
+        if (slots & (1u << (kCabSlotOn + slot)))
             switchSlot(slot, loadWord(m_aWords[slot].on) != 0);
     }
     for (int slot = 0; slot < c_iNumSlots; ++slot) {
-        if (slots & (1u << (kSlotFilter + slot)))
+        if (slots & (1u << (kCabSlotFilter + slot)))
             changeFilter(slot);
-        if (slots & (1u << (kSlotShelf + slot)))
+        if (slots & (1u << (kCabSlotShelf + slot)))
             setShelfFilter(slot);
-        if (slots & (1u << (kSlotDistance + slot)))
+        if (slots & (1u << (kCabSlotDistance + slot)))
             applyDistance(slot);
     }
-    if (kernel & kRequestRoom)
+    if (kernel & kCabRequestRoom)
         applyRoom();
-    if (kernel & kRequestAmp)
+    if (kernel & kCabRequestAmp)
         setAmp();
-    if (kernel & kRequestMeterReset) {
+    if (kernel & kCabRequestMeterReset) {
         storeWord(m_fOutputPeak[0], 0.0f);
         storeWord(m_fOutputPeak[2], 0.0f);
     }
@@ -540,7 +540,7 @@ void VaneCabinet::applyRate()
 {
     m_fRate = loadWord(m_fRateWord);
     m_iPeriod = loadWord(m_iPeriodWord);
-    m_aRamp.setDuration(kSmoothSeconds, m_fRate, m_iPeriod);
+    m_aRamp.setDuration(kCabSmoothSeconds, m_fRate, m_iPeriod);
     attachLines();
     clearLines();
     const int32_t lastTap = m_aRoomLineA.frames() - 1;
@@ -571,8 +571,8 @@ void VaneCabinet::attachLines()
 {
     float* storage = loadWord(m_pStorageWord);
     const double fs = m_fRate > 0.0f ? m_fRate : 0.0;
-    const int32_t roomFrames = ringSize(fs * kTapSecondsB[3], c_iRoomLineCapacity);
-    m_aInputLine.attach(storage, ringSize(fs * kMaxDistanceSeconds, c_iInputLineCapacity));
+    const int32_t roomFrames = cabinetRingSize(fs * kTapSecondsB[3], c_iRoomLineCapacity);
+    m_aInputLine.attach(storage, cabinetRingSize(fs * kCabMaxDistanceSeconds, c_iInputLineCapacity));
     m_aRoomLineA.attach(storage ? storage + c_iInputLineCapacity : nullptr, roomFrames);
     m_aRoomLineB.attach(storage ? storage + c_iInputLineCapacity + c_iRoomLineCapacity : nullptr, roomFrames);
 }
@@ -682,7 +682,7 @@ void VaneCabinet::setFilter(int slot)
     if (s.selectedRow < 0 || !s.on)
         return;
     CabinetVoice& voice = m_aVoices[s.voice];
-    const float warp = s.size * m_fRate * kOneOverPi;
+    const float warp = s.size * m_fRate * kCabinetOneOverPi;
     const float* row = s_CabFilterPZ + s.selectedRow * c_iFloatsPerRow;
     alignas(16) float b1[24], b2[24], negA1[24], negA2[24];
     float gain = s.rowGain;
@@ -720,7 +720,7 @@ void VaneCabinet::setShelfFilter(int slot)
     const double sb = std::sqrt(static_cast<double>(loadWord(m_aWords[slot].bass)));
     const double treble = loadWord(m_aWords[slot].treble);
     const double st = std::sqrt(treble);
-    const float warp = m_fRate * kOneOverPi;
+    const float warp = m_fRate * kCabinetOneOverPi;
     const double c = warp;
     auto image = [warp](double root) {
         float re, im;
@@ -754,7 +754,7 @@ void VaneCabinet::applyDistance(int slot)
     // what the input line holds.
     const double longest = std::max(m_aInputLine.frames() - 2, 0);
     m_aVoices[s.voice].m_fDelayTarget = static_cast<float>(std::min(samples, longest));
-    m_fMinDelay = m_fRate * kMaxDistanceSeconds + 1.0f;
+    m_fMinDelay = m_fRate * kCabMaxDistanceSeconds + 1.0f;
     for (int v = 0; v < m_iActiveCount; ++v)
         m_fMinDelay = std::min(m_fMinDelay, m_aVoices[v].m_fDelayTarget);
     m_aRamp.requestStart();
@@ -814,14 +814,14 @@ void VaneCabinet::startSmooth()
         CabinetVoice& voice = m_aVoices[v];
         for (int l = 0; l < 4; ++l) {
             moving |= rampIncrement(voice.m_fGainIncrements[l], voice.m_fTargetGains[l], voice.m_fCurrentGains[l],
-                                    factor, kSmoothSnapBelow) != 0.0f;
+                                    factor, kCabSmoothSnapBelow) != 0.0f;
             moving |= rampIncrement(voice.m_fShelfIncrements[l], voice.m_fShelfTarget[l], voice.m_fCurrentShelf[l],
-                                    factor, kSmoothSnapBelow) != 0.0f;
+                                    factor, kCabSmoothSnapBelow) != 0.0f;
         }
         moving |= rampIncrement(voice.m_fDelayIncrement, voice.m_fDelayTarget - m_fMinDelay, voice.m_fCurrentDelay,
-                                factor, kSmoothSnapBelow) != 0.0f;
+                                factor, kCabSmoothSnapBelow) != 0.0f;
     }
-    rampIncrement(m_fShadowIncrement, m_fMasterGain, m_fMasterShadow, factor, kSmoothSnapBelow);
+    rampIncrement(m_fShadowIncrement, m_fMasterGain, m_fMasterShadow, factor, kCabSmoothSnapBelow);
     m_aRamp.startAtLeastOneTick(moving);
 }
 
@@ -902,10 +902,10 @@ void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
         const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf) + Vec4::load(voice.m_fShelfIncrements);
         shelf.store(voice.m_fCurrentShelf);
         constexpr int last = CabinetVoice::c_iVectors - 1;
-        voice.m_vB1[last] = Vec4::select(lane3, laneOf<0>(shelf), voice.m_vB1[last]);
-        voice.m_vB2[last] = Vec4::select(lane3, laneOf<1>(shelf), voice.m_vB2[last]);
-        voice.m_vNegA1[last] = Vec4::select(lane3, laneOf<2>(shelf), voice.m_vNegA1[last]);
-        voice.m_vNegA2[last] = Vec4::select(lane3, laneOf<3>(shelf), voice.m_vNegA2[last]);
+        voice.m_vB1[last] = Vec4::select(lane3, cabinetLane<0>(shelf), voice.m_vB1[last]);
+        voice.m_vB2[last] = Vec4::select(lane3, cabinetLane<1>(shelf), voice.m_vB2[last]);
+        voice.m_vNegA1[last] = Vec4::select(lane3, cabinetLane<2>(shelf), voice.m_vNegA1[last]);
+        voice.m_vNegA2[last] = Vec4::select(lane3, cabinetLane<3>(shelf), voice.m_vNegA2[last]);
 
         // Four sections at once: lane l runs sections 20 + l, 16 + l, ... l
         // on what lane l - 1 produced a sample earlier.
@@ -913,7 +913,7 @@ void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
             y = Biquad::stepUnit(y, voice.m_vState1[j], voice.m_vState2[j], voice.m_vB1[j], voice.m_vB2[j],
                                  voice.m_vNegA1[j], voice.m_vNegA2[j]);
         voice.m_vPipelineInput = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
-        acc += laneOf<3>(y) * gains;
+        acc += cabinetLane<3>(y) * gains;
     }
 
     if (m_bRoomActive) {

@@ -3,6 +3,17 @@
 // over.
 #include "CabinetRig.h"
 
+#include "src/components/AC30/AC30AudioData_COMP.h"
+#include "src/components/AC30/AC30_COMP.h"
+#include "src/components/Bassman/BassmanAudioData_COMP.h"
+#include "src/components/Bassman/Bassman_COMP.h"
+#include "src/components/Rectifier/RectifierAudioData_COMP.h"
+#include "src/components/Rectifier/Rectifier_COMP.h"
+#include "src/components/Zedo800/Zedo800AudioData_COMP.h"
+#include "src/components/Zedo800/Zedo800_COMP.h"
+#include "src/components/Zeruz/ZeruzAudioData_COMP.h"
+#include "src/components/Zeruz/Zeruz_COMP.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,7 +265,7 @@ TEST(CabinetHeadAudio, NothingIsSentWithoutACabinetBelowOrToAnAmplifierWithoutLo
     }
     {   // 80000 is found as an amplifier but takes no load; an amplifier
         // whose sender is not registered gets nothing either.
-        for (unsigned long id : {80000ul, 38000ul}) {
+        for (unsigned long id : {80000ul, 30000ul}) {
             CabinetRig rig;
             auto* amp = rig.add(new StandInAmp(id));
             auto* upper = rig.add(new StandInAmp(34000));
@@ -264,4 +275,52 @@ TEST(CabinetHeadAudio, NothingIsSentWithoutACabinetBelowOrToAnAmplifierWithoutLo
             EXPECT_EQ(upper->load().m_pRow, nullptr) << id;
         }
     }
+}
+
+namespace {
+
+bool sameLanes(QZ::DSP::Vec4 a, QZ::DSP::Vec4 b)
+{
+    for (int l = 0; l < 4; ++l) {
+        if (a.lane(l) != b.lane(l))
+            return false;
+    }
+    return true;
+}
+
+// The amplifier's kernel holds the load sections the row gives (or the flat
+// load for the D.I. box).
+template <class Amp, class Data>
+void expectTheRowInTheAmplifier(const char* name)
+{
+    CabinetRig rig;
+    Component* amp = rig.add(new Amp());
+    CabinetHead* head = rig.addHead();
+    Cabinet* cabinet = head->getCabinets().front();
+    for (int type : {12, 3, 25}) {
+        setParameter(cabinet, "Cabinet", type);
+        rig.silence(40);
+        const auto& kernel = static_cast<Data*>(amp->getAudioDataPointer())->getKernel();
+        QZ::DSP::SpeakerLoad expected = kernel.speakerLoad();
+        if (type == 25)
+            expected.setFlat();
+        else
+            expected.setFromRow(VaneCabinet::getImpedanceRow(type), 0.31830987f * kernel.rates().fOversampledRate,
+                                kernel.rates().fOversampledRate * 7.936502e-5f);
+        const auto& load = kernel.speakerLoad();
+        EXPECT_TRUE(sameLanes(load.vB1, expected.vB1) && sameLanes(load.vB2, expected.vB2) &&
+                    sameLanes(load.vA1, expected.vA1) && sameLanes(load.vA2, expected.vA2))
+            << name << " type " << type;
+    }
+}
+
+} // namespace
+
+TEST(CabinetHeadAudio, TheRowReachesEveryAmplifierBuilt)
+{
+    expectTheRowInTheAmplifier<Zeruz, ZeruzAudioData>("Zeruz");
+    expectTheRowInTheAmplifier<AC30, AC30AudioData>("DA Rir");
+    expectTheRowInTheAmplifier<Bassman, BassmanAudioData>("Videdavu");
+    expectTheRowInTheAmplifier<Zedo800, Zedo800AudioData>("Zedo 800");
+    expectTheRowInTheAmplifier<Rectifier, RectifierAudioData>("Vezavadez");
 }

@@ -54,7 +54,7 @@ public:
 };
 
 // An amplifier of any table ID; its load sender is registered while a
-// LoadSenderScope of that ID exists.
+// LoadSenderScope of that ID exists (the real amplifier's comes back after).
 class StandInAmp : public Component {
 public:
     explicit StandInAmp(unsigned long tableID) : m_uTableID(tableID) {}
@@ -72,14 +72,17 @@ private:
 
 class LoadSenderScope {
 public:
-    explicit LoadSenderScope(unsigned long tableID) : m_uTableID(tableID)
+    explicit LoadSenderScope(unsigned long tableID)
+        : m_uTableID(tableID)
+        , m_pPrevious(SpeakerLoadDispatch::getSender(tableID))
     {
         SpeakerLoadDispatch::setSender(tableID, &SpeakerLoadDispatch::toKernel<StandInAmpAudioData>);
     }
-    ~LoadSenderScope() { SpeakerLoadDispatch::setSender(m_uTableID, nullptr); }
+    ~LoadSenderScope() { SpeakerLoadDispatch::setSender(m_uTableID, m_pPrevious); }
 
 private:
     unsigned long m_uTableID;
+    SpeakerLoadDispatch::Sender m_pPrevious;
 };
 
 // A rack of the harness behind a host input, with the rack edits that the

@@ -154,15 +154,20 @@ int CabinetAudio::getSubCabID() const
     return cabinet != nullptr ? cabinet->getSubCabID() : -1;
 }
 
-VaneCabinet* CabinetAudio::getVaneCabinet() const
+CabinetHeadAudioData* CabinetAudio::getHeadData() const
 {
     const auto* cabinet = static_cast<const Cabinet*>(getComponent());
     CabinetHead* head = cabinet != nullptr ? cabinet->getHead() : nullptr;
     if (head == nullptr)
         return nullptr;
     QZ::VANE::AUDIO::RackBlocker blocker;
-    auto* data = static_cast<CabinetHeadAudioData*>(head->getAudioData(blocker));
-    return data != nullptr ? &data->m_aKernel : nullptr;
+    return static_cast<CabinetHeadAudioData*>(head->getAudioData(blocker));
+}
+
+VaneCabinet* CabinetAudio::getVaneCabinet() const
+{
+    CabinetHeadAudioData* data = getHeadData();
+    return data != nullptr ? &data->getKernel() : nullptr;
 }
 
 bool CabinetAudio::slotShouldSound(bool on) const
@@ -192,16 +197,11 @@ void CabinetAudio::onRecompile()
     switchSlot(slotShouldSound(on));
 }
 
+// The head does the same for its kernel; each cabinet repeats it harmlessly.
 void CabinetAudio::setSampleRate(float sampleRate, int controlPeriod)
 {
-    VaneCabinet* kernel = getVaneCabinet();
-    if (kernel == nullptr)
-        return;
-    if (kernel->m_fSampleRate != sampleRate || kernel->m_iControlPeriod != controlPeriod) {
-        kernel->m_fSampleRate = sampleRate;
-        kernel->m_iControlPeriod = controlPeriod;
-        kernel->updateRateDependantValues();
-    }
+    if (CabinetHeadAudioData* data = getHeadData())
+        data->setKernelSampleRate(sampleRate, controlPeriod);
 }
 
 void CabinetAudio::setDefaultParamValues()

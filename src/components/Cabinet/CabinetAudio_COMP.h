@@ -15,6 +15,8 @@
 
 namespace QZ::VANE::COMP {
 
+class CabinetHeadAudioData;
+
 class CabinetAudio : public AudioComponentAU<CabinetAudio, CabinetAudioData> {
 public:
     // Sends its value to the kernel slot; keeps the value it sent.
@@ -112,6 +114,9 @@ public:
     static void getMicPosString(float value, std::string& text, Component* component);
 
 private:
+    // The head's audio data, live while the head is plugged in; null
+    // without a head.
+    CabinetHeadAudioData* getHeadData() const;
     // Whether the slot sounds: not suspended and switched on, or the only
     // cabinet of its head.
     bool slotShouldSound(bool on) const;

@@ -5,9 +5,8 @@
 // other way round) are single words accessed as relaxed atomics.
 #pragma once
 
-#include "dsp/src/TimeInfoManager_DSP.h"
 #include "dsp/src/VaneCabinet_DSP.h"
-#include "src/components/Framework/ComponentAudioDataBase_COMP.h"
+#include "src/components/Framework/DSPWrappingAudioData_COMP.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,16 +15,8 @@ namespace QZ::VANE::COMP {
 
 class Component;
 
-class CabinetHeadAudioData : public ComponentAudioDataBase<2, 2> {
+class CabinetHeadAudioData : public DSPWrappingAudioData<QZ::DSP::VaneCabinet, 2, 2> {
 public:
-    using Kernel = QZ::DSP::VaneCabinet;
-
-    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) override { manager.registerListener(&m_aKernel); }
-
-    // Run by the audio unit's init and deInit on its internal copy.
-    void initData() { m_aKernel.init(); }
-    void deInitData() { m_aKernel.deInit(); }
-
     // Hands the speaker-load row of the linked slot's cabinet type to the
     // linked amplifier; nothing without one or for an amplifier that takes
     // no load. Any thread.
@@ -64,8 +55,6 @@ public:
     int32_t m_iLearnLength = 0;          // 5 seconds of samples
     bool m_bSuspended = false;           // the head is switched off: no learning
     float m_fMasterVolume = 0.0f;        // normalised, as given to the kernel
-
-    alignas(16) Kernel m_aKernel;
 
 private:
     void setMaster(float value);

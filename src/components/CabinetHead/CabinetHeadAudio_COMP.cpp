@@ -97,12 +97,7 @@ void CabinetHeadAudio::onRecompile()
 void CabinetHeadAudio::setSampleRate(float sampleRate, int controlPeriod)
 {
     withData([&](CabinetHeadAudioData& d) {
-        QZ::DSP::VaneCabinet& kernel = d.m_aKernel;
-        if (kernel.m_fSampleRate != sampleRate || kernel.m_iControlPeriod != controlPeriod) {
-            kernel.m_fSampleRate = sampleRate;
-            kernel.m_iControlPeriod = controlPeriod;
-            kernel.updateRateDependantValues();
-        }
+        d.setKernelSampleRate(sampleRate, controlPeriod);
         d.tellAmpImpedance();
         CabinetHeadAudioData::store(d.m_iLearnLength, static_cast<int32_t>(sampleRate * 5.0f + 0.5f));
     });
