@@ -56,10 +56,10 @@ constexpr double kBassCorner = 349.2300109863281;
 constexpr double kTrebleCorner = 1975.5;
 
 // Request bits.
-constexpr uint32_t kCabSlotOn = 0;        // + slot
-constexpr uint32_t kCabSlotFilter = 8;    // + slot
-constexpr uint32_t kCabSlotShelf = 16;    // + slot
-constexpr uint32_t kCabSlotDistance = 24; // + slot
+constexpr int kCabSlotOn = 0;        // + slot
+constexpr int kCabSlotFilter = 8;    // + slot
+constexpr int kCabSlotShelf = 16;    // + slot
+constexpr int kCabSlotDistance = 24; // + slot
 constexpr uint32_t kCabRequestAmp = 1u << 0;
 constexpr uint32_t kCabRequestRoom = 1u << 1;
 constexpr uint32_t kCabRequestResume = 1u << 2;
@@ -222,6 +222,11 @@ float VaneCabinet::sizeFromNormed(float x)
     return ExpTable::getGainFromDB(6.1960783f * x - 3.0980392f);
 }
 
+const char* VaneCabinet::getCabTypeName(int type)
+{
+    return kCabTypeTexts[clampCabinetIndex(type, c_iNumCabTypes - 1)];
+}
+
 void VaneCabinet::getCabTypeString(float value, std::string& text)
 {
     cabinetTableText(text, kCabTypeTexts, c_iNumCabTypes, std::floor(25.0f * value + 0.5f)); // the nearest
@@ -344,112 +349,86 @@ void VaneCabinet::updateRateDependantValues()
 
 // --- Setters -------------------------------------------------------------------
 
-void VaneCabinet::setParamCabType(int slot, int type)
+// Stores a slot's word and raises its requests: the slot's own request bit
+// (kCabSlotOn, kCabSlotFilter, ... + slot; none for -1) and kernel-wide ones.
+// With onlyOnChange nothing happens when the word holds the value already.
+template <class T>
+void VaneCabinet::setSlotWord(int slot, T tSlotWords::*field, T value, int slotRequest, uint32_t kernelRequests,
+                              bool onlyOnChange)
 {
     if (!validSlot(slot))
         return;
-    type = std::clamp(type, 0, c_iNumCabTypes - 1);
-    if (loadWord(m_aWords[slot].type) == type)
+    T& word = m_aWords[slot].*field;
+    if (onlyOnChange && loadWord(word) == value)
         return;
-    storeWord(m_aWords[slot].type, type);
-    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
+    storeWord(word, value);
+    if (slotRequest >= 0)
+        request(m_uSlotRequests, 1u << (slotRequest + slot));
+    if (kernelRequests != 0)
+        request(m_uKernelRequests, kernelRequests);
+}
+
+void VaneCabinet::setParamCabType(int slot, int type)
+{
+    setSlotWord(slot, &tSlotWords::type, std::clamp(type, 0, c_iNumCabTypes - 1), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamMicType(int slot, int mic)
 {
-    if (!validSlot(slot))
-        return;
-    mic = std::clamp(mic, 0, c_iNumMics - 1);
-    if (loadWord(m_aWords[slot].mic) == mic)
-        return;
-    storeWord(m_aWords[slot].mic, mic);
-    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
+    setSlotWord(slot, &tSlotWords::mic, std::clamp(mic, 0, c_iNumMics - 1), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamMicPos(int slot, int pos)
 {
-    if (!validSlot(slot))
-        return;
-    pos = std::clamp(pos, 0, c_iNumMicPositions - 1);
-    if (loadWord(m_aWords[slot].pos) == pos)
-        return;
-    storeWord(m_aWords[slot].pos, pos);
-    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
+    setSlotWord(slot, &tSlotWords::pos, std::clamp(pos, 0, c_iNumMicPositions - 1), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamSize(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    const float size = sizeFromNormed(Sanitize::sample(x));
-    if (loadWord(m_aWords[slot].size) == size)
-        return;
-    storeWord(m_aWords[slot].size, size);
-    request(m_uSlotRequests, 1u << (kCabSlotFilter + slot));
+    setSlotWord(slot, &tSlotWords::size, sizeFromNormed(Sanitize::sample(x)), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamDistance(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].distance, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
-    request(m_uSlotRequests, 1u << (kCabSlotDistance + slot));
+    setSlotWord(slot, &tSlotWords::distance, std::clamp(Sanitize::sample(x), 0.0f, 1.0f), kCabSlotDistance, 0);
 }
 
 void VaneCabinet::setParamRoom(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].room, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
-    request(m_uKernelRequests, kCabRequestRoom | kCabRequestAmp);
+    setSlotWord(slot, &tSlotWords::room, std::clamp(Sanitize::sample(x), 0.0f, 1.0f), -1,
+                kCabRequestRoom | kCabRequestAmp);
 }
 
 void VaneCabinet::setParamPan(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].pan, std::clamp(Sanitize::sample(x), 0.0f, 1.0f));
-    request(m_uKernelRequests, kCabRequestAmp);
+    setSlotWord(slot, &tSlotWords::pan, std::clamp(Sanitize::sample(x), 0.0f, 1.0f), -1, kCabRequestAmp);
 }
 
 void VaneCabinet::setParamPhase(int slot, bool inverted)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].phase, inverted ? -1.0f : 1.0f);
-    request(m_uKernelRequests, kCabRequestAmp);
+    setSlotWord(slot, &tSlotWords::phase, inverted ? -1.0f : 1.0f, -1, kCabRequestAmp);
 }
 
 void VaneCabinet::setParamVolume(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].volume, ExpTable::getGainFromDB(40.0f * Sanitize::sample(x) - 20.0f));
-    request(m_uKernelRequests, kCabRequestAmp);
+    setSlotWord(slot, &tSlotWords::volume, ExpTable::getGainFromDB(40.0f * Sanitize::sample(x) - 20.0f), -1,
+                kCabRequestAmp);
 }
 
 void VaneCabinet::setParamBass(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].bass, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f));
-    request(m_uSlotRequests, 1u << (kCabSlotShelf + slot));
+    setSlotWord(slot, &tSlotWords::bass, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f), kCabSlotShelf, 0);
 }
 
 void VaneCabinet::setParamTreble(int slot, float x)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].treble, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f));
-    request(m_uSlotRequests, 1u << (kCabSlotShelf + slot));
+    setSlotWord(slot, &tSlotWords::treble, ExpTable::getGainFromDB(30.0f * Sanitize::sample(x) - 15.0f), kCabSlotShelf,
+                0);
 }
 
 void VaneCabinet::setParamCabOn(int slot, bool on)
 {
-    if (!validSlot(slot))
-        return;
-    storeWord(m_aWords[slot].on, on ? 1 : 0);
-    request(m_uSlotRequests, 1u << (kCabSlotOn + slot));
+    setSlotWord(slot, &tSlotWords::on, on ? 1 : 0, kCabSlotOn, 0);
 }
 
 void VaneCabinet::setParamMasterVolume(float x)

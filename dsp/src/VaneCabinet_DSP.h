@@ -104,6 +104,9 @@ public:
     static void convertPZ2ab(const float* section, float warp, float& b1, float& b2, float& negA1, float& negA2,
                              float& gain);
 
+    // The name of a cabinet type (clamped into 0..25).
+    static const char* getCabTypeName(int type);
+
     // Display texts of normalised values.
     static void getCabTypeString(float value, std::string& text);
     static void getMicTypeString(float value, std::string& text);
@@ -214,6 +217,9 @@ private:
         int32_t speakerLoadChanged; // read and cleared by the head
     };
 
+    template <class T>
+    void setSlotWord(int slot, T tSlotWords::*field, T value, int slotRequest, uint32_t kernelRequests,
+                     bool onlyOnChange = false);
     template <class T>
     static void storeWord(T& word, T value);
     template <class T>

@@ -219,13 +219,17 @@ TEST(CabinetKernel, RoomTapsWeightsFeedbackAndPanSplit)
     const int tapB0 = static_cast<int>(fs * 0.01755f); // 773
     const size_t direct = 3;
 
-    {   // Pan 0: the whole send goes to line A.
+    // The impulse response of a D.I. cabinet sending all of itself to the room.
+    auto roomImpulse = [](float pan) {
         CabinetRig rig;
         rig.addSlot(0, VaneCabinet::c_iDIType);
-        rig.k().setParamPan(0, 0.0f);
+        rig.k().setParamPan(0, pan);
         rig.k().setParamRoom(0, 1.0f);
         rig.settle();
-        const auto out = rig.run(impulse(2000));
+        return rig.run(impulse(2000));
+    };
+    {   // Pan 0: the whole send goes to line A.
+        const auto out = roomImpulse(0.0f);
         const size_t firstA = direct + tapA0 + 1;
         EXPECT_EQ(out.first[direct], 1.0f);
         EXPECT_EQ(peakOf(out.first, direct + 1, firstA), 0.0f);
@@ -239,12 +243,7 @@ TEST(CabinetKernel, RoomTapsWeightsFeedbackAndPanSplit)
         EXPECT_NEAR(out.second[firstA + tapB0 + 1], k2 * 0.16f * k2, 1e-6f);
     }
     {   // Pan 1: 0.3 of the send to line A, 0.7 to line B.
-        CabinetRig rig;
-        rig.addSlot(0, VaneCabinet::c_iDIType);
-        rig.k().setParamPan(0, 1.0f);
-        rig.k().setParamRoom(0, 1.0f);
-        rig.settle();
-        const auto out = rig.run(impulse(2000));
+        const auto out = roomImpulse(1.0f);
         EXPECT_NEAR(out.first[direct + tapA0 + 1], 0.3f * k2, 1e-6f);
         EXPECT_NEAR(out.second[direct + tapB0 + 1], 0.7f * k2, 1e-6f);
         EXPECT_EQ(out.second[direct], 1.0f);

@@ -1,5 +1,7 @@
 #include "tools/cabinets/CabinetModel.h"
 
+#include "dsp/src/VaneCabinet_DSP.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -24,13 +26,6 @@ enum class Layout {
 
 enum class Family { Guitar, Bass, RotorHorn, RotorDrum, DI };
 
-const char* const kTypeNames[kNumTypes] = {
-    "1x12 TWEED ALNICO", "1x12 CUSTOM",       "2x12 TWEED BLUE",  "2x12 TWEED GREEN", "2x12 TWEED CERAM",
-    "2x12 BRIT 60s",     "2x12 CHIEF V-30",   "2x12 CUSTOM",      "2x12 JAZZ",        "4x10 TWEED ALNICO",
-    "4x12 UK 60s TALL",  "4x12 UK 60s",       "4x12 UK 80s",      "4x12 UK 70s",      "4x12 VEZAVADEZ",
-    "1x15 BASS-PRO",     "1x15 BASS-WR",      "4x10 BASS-PRO",    "4x10 BASS-WR",     "8x10 BASS-PRO",
-    "8x10 BASS-WR",      "ROTATOR HORN CLS",  "ROTATOR HORN OPN", "ROTATOR BASS CLS", "ROTATOR BASS OPN",
-    "D.I.-BOX"};
 
 struct TypeLayout {
     Layout layout;
@@ -732,7 +727,7 @@ std::string writeDataSource()
             for (int pos = kNumPositions - 1; pos >= 0; --pos) {
                 int m = mic, p = pos;
                 correctTriple(type, m, p);
-                rowNames[mapRow(type, m, p)] = std::string(kTypeNames[type]) + ", microphone " +
+                rowNames[mapRow(type, m, p)] = std::string(QZ::DSP::VaneCabinet::getCabTypeName(type)) + ", microphone " +
                                                std::to_string(m) + ", position " + std::to_string(p);
             }
 
@@ -744,7 +739,7 @@ std::string writeDataSource()
     text += "// Filter row per cabinet type x 25 + microphone x 5 + position.\n"
             "const int32_t VaneCabinet::s_CabFilterMap[VaneCabinet::c_iMapSize] = {\n";
     for (int type = 0; type < kNumTypes; ++type) {
-        text += "    // " + std::string(kTypeNames[type]) + "\n    ";
+        text += "    // " + std::string(QZ::DSP::VaneCabinet::getCabTypeName(type)) + "\n    ";
         for (int i = 0; i < 25; ++i) {
             text += std::to_string(map[type * 25 + i]);
             text += i == 24 ? ",\n" : (i % 5 == 4 ? ",  " : ", ");
@@ -765,7 +760,7 @@ std::string writeDataSource()
             "alignas(16) const float VaneCabinet::s_CabImpedancePZ[VaneCabinet::c_iNumCabTypes * "
             "VaneCabinet::c_iImpedanceFloats] = {\n";
     for (int t = 0; t < kNumTypes; ++t) {
-        text += "    // " + std::string(kTypeNames[t]) + "\n";
+        text += "    // " + std::string(QZ::DSP::VaneCabinet::getCabTypeName(t)) + "\n";
         appendFloats(text, loads.data() + static_cast<size_t>(t) * kLoadFloats, kLoadFloats, 8);
     }
     text += "};\n\n} // namespace QZ::DSP\n";

@@ -224,36 +224,6 @@ void CabinetAudio::resume()
 
 // --- Texts ---------------------------------------------------------------------
 
-void CabinetAudio::getVolumeString(float value, std::string& text, Component* component)
-{
-    if (component != nullptr)
-        VaneCabinet::getVolumeString(value, text);
-}
-
-void CabinetAudio::getDistanceString(float value, std::string& text, Component* component)
-{
-    if (component != nullptr)
-        VaneCabinet::getDistanceString(value, text);
-}
-
-void CabinetAudio::getEQString(float value, std::string& text, Component* component)
-{
-    if (component != nullptr)
-        VaneCabinet::getEQString(value, text);
-}
-
-void CabinetAudio::getSizeString(float value, std::string& text, Component* component)
-{
-    if (component != nullptr)
-        VaneCabinet::getSizeString(value, text);
-}
-
-void CabinetAudio::getCabTypeString(float value, std::string& text, Component* component)
-{
-    if (component != nullptr)
-        VaneCabinet::getCabTypeString(value, text);
-}
-
 // The microphone the cabinet really uses: the horn and rear positions have
 // their own, the bass cabinets name theirs, the rotating speakers and the
 // D.I. box have fixed ones.

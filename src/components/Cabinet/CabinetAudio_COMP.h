@@ -102,14 +102,20 @@ public:
     // in, else in the head audio unit's internal copy; null without a head.
     QZ::DSP::VaneCabinet* getVaneCabinet() const;
 
-    // Value-to-text functions: the kernel's texts; the microphone and
-    // position texts follow the component's cabinet. Without a component
-    // the first five leave the text unchanged.
-    static void getVolumeString(float value, std::string& text, Component* component);
-    static void getDistanceString(float value, std::string& text, Component* component);
-    static void getEQString(float value, std::string& text, Component* component);
-    static void getSizeString(float value, std::string& text, Component* component);
-    static void getCabTypeString(float value, std::string& text, Component* component);
+    // Value-to-text functions: the kernel's texts, which without a
+    // component leave the text unchanged; the microphone and position texts
+    // follow the component's cabinet.
+    template <void (*KernelText)(float, std::string&)>
+    static void kernelText(float value, std::string& text, Component* component)
+    {
+        if (component != nullptr)
+            KernelText(value, text);
+    }
+    static constexpr ValueToTextFunction getVolumeString = &kernelText<&QZ::DSP::VaneCabinet::getVolumeString>;
+    static constexpr ValueToTextFunction getDistanceString = &kernelText<&QZ::DSP::VaneCabinet::getDistanceString>;
+    static constexpr ValueToTextFunction getEQString = &kernelText<&QZ::DSP::VaneCabinet::getEQString>;
+    static constexpr ValueToTextFunction getSizeString = &kernelText<&QZ::DSP::VaneCabinet::getSizeString>;
+    static constexpr ValueToTextFunction getCabTypeString = &kernelText<&QZ::DSP::VaneCabinet::getCabTypeString>;
     static void getMicTypeString(float value, std::string& text, Component* component);
     static void getMicPosString(float value, std::string& text, Component* component);
 
