@@ -292,6 +292,18 @@ TEST(CabinetKernel, RampsTakeFiftyMillisecondsInWholePeriods)
     }
 }
 
+TEST(CabinetKernel, RampsLastAtLeastOneTickAtAnyRate)
+{
+    // 50 ms at 1 kHz is less than half a period of 128: still one tick.
+    CabinetRig rig(1000.0f);
+    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.run(std::vector<float>(kPeriod, 0.0f));
+    EXPECT_EQ(rig.k().getRamp().length(), 1);
+    rig.settle(4);
+    const auto out = rig.run(std::vector<float>(2 * kPeriod, 1.0f));
+    EXPECT_NEAR(out.first.back(), 0.5f, 1e-6f);
+}
+
 TEST(CabinetKernel, ChangesBelowTheSnapThresholdLandAtOnce)
 {
     CabinetRig rig;

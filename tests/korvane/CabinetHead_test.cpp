@@ -131,10 +131,17 @@ TEST(CabinetHead, EightCabinetsAreTheMost)
     EXPECT_EQ(head->createCabinet(), nullptr);
     head->getCabinets().back()->addSubCabinet();
     EXPECT_EQ(head->getCabinets().size(), 8u);
-    // A ninth cabinet in the rack gets no slot.
+    // A ninth cabinet in the rack gets no slot, and its values reach no
+    // slot of the kernel.
     Cabinet* ninth = rig.addCabinet();
     EXPECT_FALSE(ninth->isSubCabIDSet());
     EXPECT_FALSE(head->isRegistered(ninth));
+    setParameter(ninth, "Cabinet", 13);
+    setParameter(ninth, "Mic Pos", 2);
+    rig.silence(40);
+    const QZ::DSP::VaneCabinet& kernel = headData(head).getKernel();
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ(kernel.getSelectedRow(slot), QZ::DSP::VaneCabinet::getFilterRow(0, 0, 0)) << slot;
 }
 
 TEST(CabinetHead, ChainRulesViewsAndForms)
