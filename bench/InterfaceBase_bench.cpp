@@ -1,6 +1,6 @@
 // The render path's own cost around a pass-through instrument: the same
-// instrument called directly, and through the interface base as a host
-// adaptor drives it (try-lock, wrapping the host buffers, event intake,
+// instrument called directly, and through the interface's render entry as a
+// host adaptor calls it (try-lock, wrapping the host buffers, event intake,
 // mask check, render, event clean-up, load estimate), at 32, 128 and 1024
 // frames; with conversion (44.1 kHz host, 48 kHz instrument) for scale.
 #include "ab/src/Instrument_AB.h"
@@ -51,18 +51,7 @@ public:
     void onLatencyChanged() override {}
     void getInterfaceTimeInfo(TimeInfo&) override {}
 
-    void render(float** in, float** out, uint32_t frames)
-    {
-        if (!isReadyToRender() || !tryLockForRender())
-            return;
-        getHostInputArray()->getBlock(0)->wrapBuffers(in, frames);
-        getHostInputArray()->setFrames(frames);
-        getHostOutputArray()->getBlock(0)->wrapBuffers(out, frames);
-        getHostOutputArray()->setFrames(frames);
-        prepareProcessAudio(frames);
-        processAudio();
-        unlockAfterRender();
-    }
+    ~BenchHost() override { InterfaceBase::deInit(); }
 };
 
 struct Buffers {
@@ -89,7 +78,7 @@ void renderThroughInterface(benchmark::State& state, uint32_t onlyRate)
     Buffers b(frames);
     b.bind();
     for (auto _ : state) {
-        host.render(b.in, b.out, frames);
+        host.renderHostBlock(b.in, b.out, frames);
         benchmark::DoNotOptimize(b.ol[0]);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * frames);

@@ -1,7 +1,9 @@
 // Converter throughput per mode and quality, in stereo input frames per
-// second (items per second), over blocks of 512 input frames.
+// second (items per second), over blocks of 512 input frames. The factor-2
+// modes are set against the cheapest generic kernel (quality 0) at a ratio
+// just off 2 and 1/2, which produces the same number of outputs.
 #include "ab/src/AudioBlock_AB.h"
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,9 +54,20 @@ static void BM_SrcGenericDown96(benchmark::State& s)
     convertStereo(s, 96000, 44100, SampleRateConverter::eQuality(s.range(0)));
 }
 
+static void BM_SrcGenericNearDouble(benchmark::State& s)
+{
+    convertStereo(s, 44100, 88199, SampleRateConverter::eQualityLow);
+}
+static void BM_SrcGenericNearHalf(benchmark::State& s)
+{
+    convertStereo(s, 88200, 44101, SampleRateConverter::eQualityLow);
+}
+
 BENCHMARK(BM_SrcBypass);
 BENCHMARK(BM_SrcDouble);
 BENCHMARK(BM_SrcHalf);
+BENCHMARK(BM_SrcGenericNearDouble);
+BENCHMARK(BM_SrcGenericNearHalf);
 BENCHMARK(BM_SrcIntegerUp3);
 BENCHMARK(BM_SrcIntegerDown3);
 BENCHMARK(BM_SrcGenericUp)->Arg(0)->Arg(1)->Arg(2);

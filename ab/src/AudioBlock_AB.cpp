@@ -52,11 +52,6 @@ bool readSamples(QZ::GP::Stream& stream, float* samples, uint64_t count)
     return true;
 }
 
-bool streamOk(QZ::GP::Stream& stream)
-{
-    return stream.getStorage() != nullptr && stream.getStorage()->isOk();
-}
-
 } // namespace
 
 bool AudioBlock::save(QZ::GP::Stream& stream) const
@@ -80,7 +75,7 @@ bool AudioBlock::save(QZ::GP::Stream& stream) const
                     return false;
         }
     }
-    return streamOk(stream);
+    return stream.isOk();
 }
 
 bool AudioBlock::needsAllocation(uint32_t channels, uint32_t frames) const
@@ -108,14 +103,14 @@ void AudioBlock::prepareForLoad(uint32_t channels, uint32_t frames)
 
 bool AudioBlock::load(QZ::GP::Stream& stream)
 {
-    if (!streamOk(stream))
+    if (!stream.isOk())
         return false;
     const uint32_t version = stream.readU32();
-    if (!streamOk(stream) || version != kBlockVersion)
+    if (!stream.isOk() || version != kBlockVersion)
         return false;
     const uint32_t frames = stream.readU32();
     const uint32_t channels = stream.readU32();
-    if (!streamOk(stream))
+    if (!stream.isOk())
         return false;
     if (channels > kMaxLoadChannels) {
         stream.getStorage()->setStatus(QZ::GP::IStorage::eError);
@@ -135,7 +130,7 @@ bool AudioBlock::load(QZ::GP::Stream& stream)
         for (uint32_t c = 0; c < channels; ++c)
             if (frames != 0 && !readSamples(stream, m_ppChannels[c], frames))
                 return false;
-        return streamOk(stream);
+        return stream.isOk();
     }
 
     // A storage that cannot tell its size: read piecewise into a buffer that

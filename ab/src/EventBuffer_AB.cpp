@@ -2,17 +2,15 @@
 
 #include "ab/src/InterfaceBase_AB.h"
 
-#include <cmath>
+#include <cstring>
 #include <new>
 
 namespace QZ::AB {
 
-BufferedEvent* EventBuffer::takeElement(EventPool& pool)
+BufferedEvent* EventBuffer::takeElement(EventPool& pool, bool grow)
 {
-    void* p = pool.allocate(); // grows by a packet when empty
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return new (p) BufferedEvent();
+    void* p = grow ? pool.allocate() : pool.tryAllocate();
+    return p != nullptr ? new (p) BufferedEvent() : nullptr;
 }
 
 void EventBuffer::returnElement(EventPool& pool, BufferedEvent* element)
@@ -46,6 +44,10 @@ void EventBuffer::insertEvent(BufferedEvent* element)
 BufferedEvent* EventBuffer::newElement(int32_t type, uint32_t position)
 {
     BufferedEvent* e = takeElement(m_pool);
+    if (e == nullptr) {
+        m_uDropped.fetch_add(1, std::memory_order_relaxed);
+        return nullptr;
+    }
     e->event.type = type;
     e->event.position = position;
     return e;
@@ -54,6 +56,8 @@ BufferedEvent* EventBuffer::newElement(int32_t type, uint32_t position)
 BufferedEvent* EventBuffer::insertMidiEvent(uint32_t position, uint32_t message)
 {
     BufferedEvent* e = newElement(eEventMidi, position);
+    if (e == nullptr)
+        return nullptr;
     e->event.setDataWord(message);
     insertEvent(e);
     return e;
@@ -62,6 +66,8 @@ BufferedEvent* EventBuffer::insertMidiEvent(uint32_t position, uint32_t message)
 BufferedEvent* EventBuffer::insertMidiEvent(uint32_t position, const unsigned char* bytes)
 {
     BufferedEvent* e = newElement(eEventMidi, position);
+    if (e == nullptr)
+        return nullptr;
     std::memcpy(e->event.data, bytes, 4);
     insertEvent(e);
     return e;
@@ -71,6 +77,8 @@ BufferedEvent* EventBuffer::insertMidiEvent(uint32_t position, unsigned char sta
                                             unsigned char data2)
 {
     BufferedEvent* e = newElement(eEventMidi, position);
+    if (e == nullptr)
+        return nullptr;
     e->event.data[0] = status;
     e->event.data[1] = data1;
     e->event.data[2] = data2;
@@ -81,6 +89,8 @@ BufferedEvent* EventBuffer::insertMidiEvent(uint32_t position, unsigned char sta
 BufferedEvent* EventBuffer::insertAutomationEvent(uint32_t position, uint32_t index, float value)
 {
     BufferedEvent* e = newElement(eEventAutomation, position);
+    if (e == nullptr)
+        return nullptr;
     e->event.index = index;
     e->event.setDataFloat(value);
     insertEvent(e);
@@ -91,6 +101,8 @@ BufferedEvent* EventBuffer::insertTempoEvent(uint32_t position, double tempo, un
                                              unsigned denominator)
 {
     BufferedEvent* e = newElement(eEventTempo, position);
+    if (e == nullptr)
+        return nullptr;
     e->event.setExtraFloat(float(tempo));
     e->event.data[1] = uint8_t(numerator & 0xFF);
     e->event.data[2] = uint8_t(denominator & 0xFF);
@@ -115,6 +127,8 @@ void encodeSixteenths(Event& event, const BeatTickTime& time)
 BufferedEvent* EventBuffer::insertPositionEvent(uint32_t position, unsigned char status, const BeatTickTime& time)
 {
     BufferedEvent* e = newElement(eEventMidi, position);
+    if (e == nullptr)
+        return nullptr;
     e->event.data[0] = status;
     encodeSixteenths(e->event, time);
     insertEvent(e);

@@ -8,6 +8,7 @@
 #include "ab/src/Event_AB.h"
 #include "gp/src/Common/AtomicRegularAllocator_GP.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace QZ::AB {
@@ -31,8 +32,10 @@ public:
     // position, so equal positions keep their insertion order.
     void insertEvent(BufferedEvent* element);
 
-    // Each insert takes an element from the pool (growing it by a packet when
-    // empty; std::bad_alloc when that fails, buffer unchanged).
+    // Each insert takes an element from the pool and returns it. The pool is
+    // never grown here (inserts run on the audio thread): when it is empty
+    // the event is dropped and counted, the result is null and the buffer
+    // is unchanged. The pool's owner sizes it for a block's worth of events.
     BufferedEvent* insertMidiEvent(uint32_t position, uint32_t message);
     BufferedEvent* insertMidiEvent(uint32_t position, const unsigned char* bytes);
     BufferedEvent* insertMidiEvent(uint32_t position, unsigned char status, unsigned char data1,
@@ -59,9 +62,13 @@ public:
 
     bool isEmpty() const { return m_pFirst == nullptr; }
     const BufferedEvent* getFirst() const { return m_pFirst; }
+    // Events dropped by inserts since construction (any thread may read it).
+    uint32_t getDroppedCount() const { return m_uDropped.load(std::memory_order_relaxed); }
 
-    // Pool access shared with the interface's posting and discarding.
-    static BufferedEvent* takeElement(EventPool& pool);
+    // Pool access shared with the interface's posting and discarding. A take
+    // never adds memory to the pool unless asked to grow (for threads other
+    // than the audio thread); null when no element can be had.
+    static BufferedEvent* takeElement(EventPool& pool, bool grow = false);
     static void returnElement(EventPool& pool, BufferedEvent* element);
 
 private:
@@ -72,6 +79,7 @@ private:
     EventPool& m_pool;
     BufferedEvent* m_pFirst = nullptr;
     BufferedEvent* m_pLast = nullptr;
+    std::atomic<uint32_t> m_uDropped{0};
 };
 
 } // namespace QZ::AB

@@ -46,12 +46,15 @@ struct BusProperties {
 
 // Channels of a bus's channel format: 0..8 give 0, 1, 2, 3, 3, 4, 5, 6, 7;
 // anything larger gives 8 (negative formats give 0).
+// The most channels a bus carries.
+constexpr uint32_t kMaxBusChannels = 8;
+
 inline uint32_t channelsOfFormat(int32_t format)
 {
     static const uint8_t table[9] = {0, 1, 2, 3, 3, 4, 5, 6, 7};
     if (format < 0)
         return 0;
-    return format <= 8 ? table[format] : 8;
+    return format <= 8 ? table[format] : kMaxBusChannels;
 }
 
 } // namespace QZ::AB

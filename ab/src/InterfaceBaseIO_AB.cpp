@@ -5,17 +5,25 @@
 
 #include "ab/src/Instrument_AB.h"
 
+#include <algorithm>
+
 namespace QZ::AB {
+
+InterfaceBase::tMaskTable::tMaskTable(uint32_t capacity)
+    : m_words(new std::atomic<int32_t>[capacity]), m_uCapacity(capacity)
+{
+    for (uint32_t i = 0; i < capacity; ++i)
+        m_words[i].store(0, std::memory_order_relaxed);
+}
 
 void InterfaceBase::tMaskTable::resize(uint32_t n)
 {
-    if (n == m_uSize)
-        return;
-    std::unique_ptr<std::atomic<int32_t>[]> words(n != 0 ? new std::atomic<int32_t>[n] : nullptr);
-    for (uint32_t i = 0; i < n; ++i)
-        words[i].store(i < m_uSize ? m_words[i].load(std::memory_order_relaxed) : 0, std::memory_order_relaxed);
-    m_words = std::move(words);
-    m_uSize = n;
+    n = std::min(n, m_uCapacity);
+    const uint32_t old = size();
+    // Words of buses that come back start at 0 before they can be reached.
+    for (uint32_t i = old; i < n; ++i)
+        m_words[i].store(0, std::memory_order_relaxed);
+    m_uSize.store(n, std::memory_order_release);
 }
 
 void InterfaceBase::setupBusBlocks(AudioBlockArray& array, uint32_t channels, bool inputs)
@@ -227,20 +235,29 @@ void InterfaceBase::muteOutputBusChannel(uint32_t bus, int32_t channel, bool mut
         m_outputStates.increment();
 }
 
+// The instrument hears of pending connection changes under the interface
+// lock, so that it cannot be torn down meanwhile.
+void InterfaceBase::notifyIOStateChanged(const QZ::GP::AtomicCounter& pending)
+{
+    if (!isInitialised() || pending.get() == 0)
+        return;
+    BusyLock lock(*this);
+    if (isInitialised() && m_pInstrument != nullptr && pending.get() != 0)
+        m_pInstrument->onIOStateChanged();
+}
+
 void InterfaceBase::connectInputBusChannel(uint32_t bus, int32_t channel, bool connected)
 {
     if (changeMaskWord(m_inputConnect, bus, channel, !connected))
         m_inputStates.increment();
-    if (m_bInitialised && m_pInstrument != nullptr && m_inputStates.get() != 0)
-        m_pInstrument->onIOStateChanged();
+    notifyIOStateChanged(m_inputStates);
 }
 
 void InterfaceBase::connectOutputBusChannel(uint32_t bus, int32_t channel, bool connected)
 {
     if (changeMaskWord(m_outputConnect, bus, channel, !connected))
         m_outputStates.increment();
-    if (m_bInitialised && m_pInstrument != nullptr && m_outputStates.get() != 0)
-        m_pInstrument->onIOStateChanged();
+    notifyIOStateChanged(m_outputStates);
 }
 
 } // namespace QZ::AB

@@ -122,7 +122,7 @@ void InterfaceBase::doForceSRC(uint32_t hostFactor, uint32_t internalFactor)
         m_uForcedHostFactor = 1;
         m_uForcedInternalFactor = 1;
     }
-    if (m_bInitialised)
+    if (isInitialised())
         notifySampleRateChangeLocked(m_uHostRate);
     else
         m_bProcessingEnabled.store(wasEnabled, std::memory_order_release); // init applies the factors

@@ -8,6 +8,7 @@
 #include "gp/src/Common/Timer_GP.h"
 
 #include <algorithm>
+#include <new>
 
 namespace QZ::AB {
 
@@ -45,7 +46,11 @@ InterfaceBase::InterfaceBase(uint32_t numInputChannels, uint32_t numOutputChanne
     : m_uNumOutputs(numOutputChannels),
       m_uNumInputs(numInputChannels),
       m_eventBuffer(m_mainPool),
-      m_reportBuffer(m_reportPool)
+      m_reportBuffer(m_reportPool),
+      m_inputMute(numInputChannels),
+      m_outputMute(numOutputChannels),
+      m_inputConnect(numInputChannels),
+      m_outputConnect(numOutputChannels)
 {
     m_mainPool.init(sizeof(BufferedEvent), kMainPoolCount, kMainPoolCount, 0);
     m_reportPool.init(sizeof(BufferedEvent), kReportPoolCount, kReportPoolCount, 0);
@@ -58,12 +63,11 @@ InterfaceBase::InterfaceBase(uint32_t numInputChannels, uint32_t numOutputChanne
 InterfaceBase::~InterfaceBase()
 {
     m_bProcessingEnabled.store(false, std::memory_order_release);
-    // A render in progress ends first.
-    m_lock.enter();
-    m_lock.leave();
-    // An instrument still attached is torn down here rather than leaked.
-    if (m_pInstrument != nullptr)
-        InterfaceBase::deInit();
+    // A render in progress ends first; one that starts meanwhile sees the
+    // busy count and stays silent. The instrument is the adaptor's to tear
+    // down (deInit): by now the adaptor's part of the object is gone, and
+    // the instrument's teardown may call it.
+    { BusyLock lock(*this); }
     resetAutomationEventStacks();
     m_eventBuffer.removeAll();
     m_reportBuffer.removeAll();
@@ -84,6 +88,11 @@ bool InterfaceBase::init()
         return false;
     m_pInstrumentInputs = &m_pInstrument->getInputArray();
     m_pInstrumentOutputs = &m_pInstrument->getOutputArray();
+    // A block's worth of automation on top of the host's MIDI and clock,
+    // and a gesture set per host control between two idle calls.
+    const uint32_t parameters = m_pInstrument->getNumParameters();
+    reserveEvents(kMainPoolCount + parameters);
+    growPool(m_reportPool, m_uReportCapacity, kReportPoolCount + kReportsPerParameter * parameters);
     setupIO();
     // Conversion forced before init takes effect now.
     if (m_bForced && m_uForcedHostFactor != m_uForcedInternalFactor) {
@@ -94,7 +103,7 @@ bool InterfaceBase::init()
         m_pClock->onSampleRateChanged();
     m_pInstrument->onSampleRateChanged(m_uInternalRate);
     m_pInstrument->onIOConfigChanged();
-    m_bInitialised = true;
+    m_bInitialised.store(true, std::memory_order_release);
     m_bProcessingEnabled.store(m_bRateValid, std::memory_order_release);
     return true;
 }
@@ -118,7 +127,7 @@ void InterfaceBase::deInit()
         delete m_pInstrument;
         m_pInstrument = nullptr;
     }
-    m_bInitialised = false;
+    m_bInitialised.store(false, std::memory_order_release);
 }
 
 void InterfaceBase::onProcessModeChanged(eProcessMode mode)
@@ -130,9 +139,26 @@ void InterfaceBase::onProcessModeChanged(eProcessMode mode)
 // ---------------------------------------------------------------------------
 // Events
 
+bool InterfaceBase::growPool(EventPool& pool, uint32_t& capacity, uint32_t count)
+{
+    if (count <= capacity)
+        return true;
+    if (!pool.allocNewPacket(count - capacity))
+        return false;
+    capacity = count;
+    return true;
+}
+
+bool InterfaceBase::reserveEvents(uint32_t count)
+{
+    return growPool(m_mainPool, m_uMainCapacity, count);
+}
+
 void InterfaceBase::addEvent(const Event& event)
 {
-    BufferedEvent* e = EventBuffer::takeElement(m_mainPool);
+    BufferedEvent* e = EventBuffer::takeElement(m_mainPool, true);
+    if (e == nullptr)
+        throw std::bad_alloc();
     e->event = event;
     m_mainStack.push(e);
 }
@@ -140,6 +166,10 @@ void InterfaceBase::addEvent(const Event& event)
 void InterfaceBase::addAutomationReport(uint32_t index, float scaledValue, eAutomationAction action)
 {
     BufferedEvent* e = EventBuffer::takeElement(m_reportPool);
+    if (e == nullptr) {
+        m_uDroppedReports.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     e->event.type = eEventAutomation;
     e->event.index = index;
     e->event.setDataFloat(scaledValue);
@@ -207,6 +237,71 @@ void InterfaceBase::unlockAfterRender()
     m_lock.leave();
 }
 
+namespace {
+
+void silenceChannels(float* const* channels, uint32_t count, uint32_t frames)
+{
+    for (uint32_t c = 0; c < count; ++c)
+        if (channels[c] != nullptr)
+            std::fill(channels[c], channels[c] + frames, 0.0f);
+}
+
+// Places the host's channel buffers, in order, into the blocks of an array.
+void wrapChannels(AudioBlockArray& array, float* const* channels, uint32_t count, uint32_t frames)
+{
+    uint32_t next = 0;
+    for (uint32_t b = 0; b < array.getNumBlocks(); ++b) {
+        AudioBlock& block = *array.getBlock(b);
+        float* table[kMaxBusChannels] = {};
+        for (uint32_t c = 0; c < block.getNumChannels() && c < kMaxBusChannels; ++c)
+            table[c] = next < count ? channels[next++] : nullptr;
+        block.wrapBuffers(table, frames);
+    }
+    array.setFrames(frames);
+}
+
+} // namespace
+
+void InterfaceBase::takeHostBuffers(float* const* inputs, float* const* outputs, uint32_t frames)
+{
+    wrapChannels(*m_pHostInputs, inputs, m_uNumInputs, frames);
+    m_pHostInputs->setSizedFrames(frames);
+    m_pHostInputs->setFrameOffset(0);
+    // The output array's sized frames stay as they are: only its frame
+    // count follows the host block.
+    wrapChannels(*m_pHostOutputs, outputs, m_uNumOutputs, frames);
+}
+
+void InterfaceBase::dropBlockEvents()
+{
+    m_eventBuffer.removeAll();
+    m_pEventCursor = nullptr;
+}
+
+bool InterfaceBase::renderHostBlock(float* const* inputs, float* const* outputs, uint32_t frames)
+{
+    if (!isReadyToRender() || !tryLockForRender()) {
+        silenceChannels(outputs, m_uNumOutputs, frames);
+        return false;
+    }
+    struct tUnlock {
+        InterfaceBase& owner;
+        ~tUnlock() { owner.unlockAfterRender(); }
+    } unlock{*this};
+    try {
+        takeHostBuffers(inputs, outputs, frames);
+        prepareProcessAudio(frames);
+    } catch (...) {
+        // The adaptor's event intake failed: the block is silent and its
+        // events are gone; nothing leaves the host's audio thread.
+        dropBlockEvents();
+        silenceChannels(outputs, m_uNumOutputs, frames);
+        return false;
+    }
+    processAudio();
+    return true;
+}
+
 void InterfaceBase::processAudio()
 {
     const int64_t start = nowTicks();
@@ -224,8 +319,7 @@ void InterfaceBase::processAudio()
         // silent instead.
         silenceOutputs(n);
     }
-    m_eventBuffer.removeAll();
-    m_pEventCursor = nullptr;
+    dropBlockEvents();
     if (m_bClipping.load(std::memory_order_acquire))
         clipOutputs();
     accumulateLoad(nowTicks() - start, n);

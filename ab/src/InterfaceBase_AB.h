@@ -5,17 +5,18 @@
 // sample-rate conversion when the instrument cannot run at the host's rate),
 // clips, mutes and estimates the CPU load.
 //
-// Lock protocol: configuration changes (rate, forced conversion, mute count,
-// destruction) raise the busy count and hold the recursive interface lock.
-// The render entry never waits: tryLockForRender is a single try-lock, and
-// on failure the adaptor outputs a silent block.
+// Lock protocol: configuration changes (rate, forced conversion, I/O set-up,
+// mute count, connection notices, teardown) raise the busy count and hold
+// the recursive interface lock. The render entry (renderHostBlock) never
+// waits: it makes one try-lock and outputs a silent block when the interface
+// is busy. docs/threads.md says which thread owns what.
 #pragma once
 
 #include "ab/src/AudioBlockArray_AB.h"
 #include "ab/src/EventBuffer_AB.h"
 #include "ab/src/InstrumentTypes_AB.h"
 #include "ab/src/TimeInfo_AB.h"
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 #include "gp/src/Common/AtomicCounter_GP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 
@@ -39,9 +40,14 @@ public:
     };
 
     // Pool sizes: the main pool serves every block's events, the report pool
-    // the few automation gestures waiting for the host's idle call.
+    // the automation gestures waiting for the host's idle call. init adds
+    // one automation event per host control to the main pool and three
+    // gestures (touch, change, release) per host control to the report pool;
+    // the audio thread never grows either (reserveEvents grows the main pool
+    // off the audio thread).
     static constexpr uint32_t kMainPoolCount = 1000;
     static constexpr uint32_t kReportPoolCount = 10;
+    static constexpr uint32_t kReportsPerParameter = 3;
 
     InterfaceBase(uint32_t numInputChannels, uint32_t numOutputChannels);
     InterfaceBase(const InterfaceBase&) = delete;
@@ -49,6 +55,9 @@ public:
     virtual ~InterfaceBase();
 
     virtual bool init();
+    // Tears the instrument down (its deInit, then deletion) with the busy
+    // count raised. The host adaptor calls it while it still exists, at the
+    // latest from its own destructor: the base destructor does not.
     virtual void deInit();
 
     // --- implemented by the host adaptor ---------------------------------
@@ -106,11 +115,19 @@ public:
     int32_t getOutputStateCounter() const { return m_outputStates.get(); }
 
     // --- events -------------------------------------------------------------
-    // Any thread: posts a copy for the next render (std::bad_alloc when the
-    // pool cannot grow).
+    // Threads other than the audio thread: posts a copy for the next render;
+    // the pool grows when empty (std::bad_alloc when it cannot).
     void addEvent(const Event& event);
-    // Any thread: posts an automation gesture for the host's idle call.
+    // Any thread, the audio thread too: posts an automation gesture for the
+    // host's idle call. The report pool is not grown: a gesture that finds it
+    // full is dropped and counted.
     void addAutomationReport(uint32_t index, float scaledValue, eAutomationAction action);
+    uint32_t getDroppedReportCount() const { return m_uDroppedReports.load(std::memory_order_relaxed); }
+    // Off the audio thread: grows the main pool so that it holds at least
+    // count events (the host adaptor adds its largest block's worth of host
+    // MIDI and clock events). False when the memory cannot be had.
+    bool reserveEvents(uint32_t count);
+    uint32_t getEventCapacity() const { return m_uMainCapacity; }
     virtual void prepareProcessAudio(uint32_t frames);
     void resetAutomationEventStacks();
     void reportNonGUIAutomation();
@@ -128,16 +145,22 @@ public:
     double getEventPositionRatio() const { return m_dEventPositionRatio; }
 
     // --- render -------------------------------------------------------------
-    // Audio thread, with the render lock held: renders one host block.
+    // The render entry of a host adaptor, audio thread, one host block:
+    // channel buffers of frames floats, one per input and one per output
+    // channel (null for a channel the host leaves unconnected). When the
+    // interface is not ready or another thread holds it, the outputs are
+    // silenced at once. Otherwise it takes the interface lock, places the
+    // host's buffers in the host arrays (no copy), takes the block's events
+    // in (prepareProcessAudio) and renders (processAudio). Nothing leaves it:
+    // a failure silences the block and drops its events, and the lock is
+    // released on every path. Returns whether the block was rendered.
+    bool renderHostBlock(float* const* inputs, float* const* outputs, uint32_t frames);
+    // Audio thread, inside renderHostBlock: renders one host block.
     void processAudio();
-    // One try-lock: false when another thread holds the interface (or is
-    // about to); the caller then outputs silence without waiting.
-    bool tryLockForRender();
-    void unlockAfterRender();
     // Processing enabled, initialised and not muted.
     bool isReadyToRender() const
     {
-        return m_bInitialised && m_bProcessingEnabled.load(std::memory_order_acquire) &&
+        return isInitialised() && m_bProcessingEnabled.load(std::memory_order_acquire) &&
                m_iMuteCount.load(std::memory_order_acquire) <= 0;
     }
     void getTimeInfo(TimeInfo& info) { getInterfaceTimeInfo(info); }
@@ -156,7 +179,7 @@ public:
     // render path and its tests).
     void accumulateLoad(int64_t elapsedTicks, uint32_t frames);
     bool isProcessingEnabled() const { return m_bProcessingEnabled.load(std::memory_order_acquire); }
-    bool isInitialised() const { return m_bInitialised; }
+    bool isInitialised() const { return m_bInitialised.load(std::memory_order_acquire); }
     int32_t getBusyCount() const { return m_busy.get(); }
 
     // --- sample rates ---------------------------------------------------------
@@ -179,17 +202,23 @@ public:
 protected:
     // One word per bus, bit c for channel c; written by any thread with
     // atomic operations, read by the audio thread when it applies the masks.
+    // The words are allocated once, at construction, for as many buses as
+    // the instance has channels (a bus has at least one): set-up only moves
+    // the size, so a mute or connect call on any thread never reaches freed
+    // memory. Buses beyond the capacity have no word and are ignored.
     class tMaskTable {
     public:
-        uint32_t size() const { return m_uSize; }
-        int32_t get(uint32_t i) const { return i < m_uSize ? m_words[i].load(std::memory_order_relaxed) : 0; }
-        std::atomic<int32_t>* word(uint32_t i) { return i < m_uSize ? &m_words[i] : nullptr; }
+        explicit tMaskTable(uint32_t capacity);
+        uint32_t size() const { return m_uSize.load(std::memory_order_acquire); }
+        int32_t get(uint32_t i) const { return i < size() ? m_words[i].load(std::memory_order_relaxed) : 0; }
+        std::atomic<int32_t>* word(uint32_t i) { return i < size() ? &m_words[i] : nullptr; }
         // Keeps the words of buses that still exist; new words are 0.
         void resize(uint32_t n);
 
     private:
         std::unique_ptr<std::atomic<int32_t>[]> m_words;
-        uint32_t m_uSize = 0;
+        uint32_t m_uCapacity;
+        std::atomic<uint32_t> m_uSize{0};
     };
 
     // Raises the busy count and holds the interface lock for its lifetime.
@@ -219,6 +248,12 @@ private:
     void clipOutputs();
     void notifySampleRateChangeLocked(uint32_t hostRate);
     static void discardChain(BufferedEvent* chain, EventPool& pool);
+    bool tryLockForRender();
+    void unlockAfterRender();
+    void notifyIOStateChanged(const QZ::GP::AtomicCounter& pending);
+    void takeHostBuffers(float* const* inputs, float* const* outputs, uint32_t frames);
+    void dropBlockEvents();
+    static bool growPool(EventPool& pool, uint32_t& capacity, uint32_t count);
 
     uint32_t m_uNumOutputs;
     uint32_t m_uNumInputs;
@@ -230,6 +265,9 @@ private:
     EventStack m_reportStack;
     EventBuffer m_reportBuffer;
     bool m_bReportAutomation = false;
+    uint32_t m_uMainCapacity = kMainPoolCount;     // set-up threads only
+    uint32_t m_uReportCapacity = kReportPoolCount; // set-up threads only
+    std::atomic<uint32_t> m_uDroppedReports{0};
     Transport* m_pClock = nullptr;
     QZ::GP::CriticalSection m_lock;
     QZ::GP::AtomicCounter m_busy;
@@ -237,7 +275,7 @@ private:
     std::atomic<int32_t> m_iMuteCount{0};
     IInstrument* m_pInstrument = nullptr;
     void* m_pContext = nullptr;
-    bool m_bInitialised = false;
+    std::atomic<bool> m_bInitialised{false};
     bool m_bRateValid = true; // false after a host rate that no internal rate fits
     uint32_t m_uInternalRate = 44100;
     uint32_t m_uHostRate = 44100;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace QZ::AB {
 
@@ -177,12 +176,8 @@ void SyncedClock::createEvents(EventBuffer& buffer, unsigned eventMask)
 {
     if (!m_bRunning)
         return;
-    // The clock runs on the host's audio thread: an event pool that cannot
-    // grow loses the rest of this block's events instead of throwing.
-    try {
-        writeEvents(buffer, eventMask);
-    } catch (const std::bad_alloc&) {
-    }
+    // Events the buffer's pool has no room for are dropped and counted there.
+    writeEvents(buffer, eventMask);
     m_uChanges = 0;
 }
 

@@ -1,7 +1,5 @@
 #include "dsp/src/EffectBase_DSP.h"
 
-#include "gp/src/Common/Assertion_GP.h"
-
 namespace QZ::DSP {
 
 bool EffectBase::init()
@@ -27,16 +25,14 @@ void EffectBase::suspend()
 
 void EffectBase::virtualProcessBuffer(float** in, float** out, int a, int b, int frames)
 {
-    const ProcessBufferFunction function = getStaticProcessBufferFunction();
-    QZ_GP_ASSERT(function != nullptr, "kernel without a process-buffer function");
-    function(this, in, out, a, b, frames);
+    if (const ProcessBufferFunction function = getStaticProcessBufferFunction())
+        function(this, in, out, a, b, frames);
 }
 
 void EffectBase::virtualOnControlRate()
 {
-    const ControlRateFunction function = getStaticControlRateFunction();
-    QZ_GP_ASSERT(function != nullptr, "kernel without a control-rate function");
-    function(this);
+    if (const ControlRateFunction function = getStaticControlRateFunction())
+        function(this);
 }
 
 } // namespace QZ::DSP

@@ -40,8 +40,9 @@ public:
     virtual void resume();
     virtual void suspend();
 
-    // Calls the static functions the getters return. The kernel must provide
-    // them (the base provides none).
+    // Call the static functions the getters return. They run on the audio
+    // thread and never fail: for a kernel without the function (the base
+    // provides none) they do nothing and leave the outputs as they are.
     virtual void virtualProcessBuffer(float** in, float** out, int a, int b, int frames);
     virtual void virtualOnControlRate();
     virtual ProcessBufferFunction getStaticProcessBufferFunction() const { return nullptr; }
@@ -60,6 +61,15 @@ public:
     // Recomputes everything that depends on sample rate and control period;
     // the owner calls it after writing either.
     virtual void updateRateDependantValues() = 0;
+
+    // True when the kernel supplies both static functions, so that the two
+    // calls above reach its code (every EffectKernel does). Whoever drives a
+    // kernel through them checks this once, off the audio thread, when it
+    // takes the kernel on.
+    bool hasStaticFunctions() const
+    {
+        return getStaticProcessBufferFunction() != nullptr && getStaticControlRateFunction() != nullptr;
+    }
 
     bool isInitialized() const { return m_bInitialized; }
     bool isSuspended() const { return m_bSuspended; }

@@ -19,7 +19,7 @@ public:
         float delta; // value of the next entry minus this one; 0 for the last
     };
 
-    static constexpr int32_t c_lastIndex = 2400;
+    static constexpr int32_t kLastIndex = 2400;
 
     // Fills the table; run once by the static instance before main().
     ExpTable();
@@ -32,7 +32,7 @@ public:
     static inline float getValue(float x)
     {
         if (!(x < 2400.0f)) // at or above the end, or NaN
-            return x != x ? 0.0f : m_fExpTable[c_lastIndex].value;
+            return x != x ? 0.0f : m_fExpTable[kLastIndex].value;
         if (x <= -1.0f) // truncates to a negative index
             return 0.0f;
         const int32_t i = static_cast<int32_t>(x); // toward zero, in 0..2399
@@ -44,22 +44,22 @@ public:
     // index at which note 0 (8.1758 Hz) sits.
     static inline float getFreqFromPitch(float pitch)
     {
-        return getValue(pitch * c_fEntriesPerSemitone + c_fPitchOffset);
+        return getValue(pitch * kEntriesPerSemitone + kPitchOffset);
     }
 
     // Linear gain of a level in decibels: 9.965784 = 60 * log2(10) / 20
     // entries per decibel, with 0 dB at entry 1200.
     static inline float getGainFromDB(float dB)
     {
-        return getValue(dB * c_fEntriesPerDB + c_fUnityIndex);
+        return getValue(dB * kEntriesPerDB + kUnityIndex);
     }
 
-    static constexpr float c_fEntriesPerSemitone = 5.0f;
-    static constexpr float c_fPitchOffset = 1381.8816f; // stored as 1381.881591796875
-    static constexpr float c_fEntriesPerDB = 9.965784f;
-    static constexpr float c_fUnityIndex = 1200.0f;
+    static constexpr float kEntriesPerSemitone = 5.0f;
+    static constexpr float kPitchOffset = 1381.8816f; // stored as 1381.881591796875
+    static constexpr float kEntriesPerDB = 9.965784f;
+    static constexpr float kUnityIndex = 1200.0f;
 
-    alignas(32) static tEntry m_fExpTable[c_lastIndex + 1];
+    alignas(32) static tEntry m_fExpTable[kLastIndex + 1];
 };
 
 } // namespace QZ::DSP

@@ -38,8 +38,8 @@ namespace {
 
 // The largest column and row offset whose right and lower neighbours still lie
 // in the table: k + 12 <= 120.
-constexpr int32_t c_lastColumn = 9;
-constexpr int32_t c_lastRowOffset = 99;
+constexpr int32_t kLastColumn = 9;
+constexpr int32_t kLastRowOffset = 99;
 
 float clampFraction(float f)
 {
@@ -60,7 +60,7 @@ void FilterTable::getNotchFiltPitchCoeffs(float pitch, int32_t& column, float& c
         return;
     }
     if (!(c < 10.0f)) { // at or beyond the reference frequency (also +inf)
-        column = c_lastColumn;
+        column = kLastColumn;
         columnFraction = 1.0f;
         return;
     }
@@ -77,7 +77,7 @@ void FilterTable::getNotchFiltResCoeffs(float resonance, int32_t& rowOffset, flo
         return;
     }
     if (!(t < 10.0f)) {
-        rowOffset = c_lastRowOffset;
+        rowOffset = kLastRowOffset;
         rowFraction = 1.0f;
         return;
     }
@@ -90,12 +90,12 @@ void FilterTable::calcNotchFiltCoeffs(int32_t column, float cf, int32_t rowOffse
 {
     if (column < 0)
         column = 0;
-    else if (column > c_lastColumn)
-        column = c_lastColumn;
+    else if (column > kLastColumn)
+        column = kLastColumn;
     if (rowOffset < 0)
         rowOffset = 0;
-    else if (rowOffset > c_lastRowOffset)
-        rowOffset = c_lastRowOffset;
+    else if (rowOffset > kLastRowOffset)
+        rowOffset = kLastRowOffset;
     cf = clampFraction(cf);
     rf = clampFraction(rf);
 

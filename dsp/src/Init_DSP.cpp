@@ -12,15 +12,15 @@ namespace {
 
 // Failures name this file by its library path and a fixed line per check, so
 // that a report reads the same in every build.
-constexpr const char* c_source = "dsp/src/Init_DSP";
-constexpr int c_lineDoubleInit = 56;
-constexpr int c_lineVersion = 96;
-constexpr int c_lineFlavour = 99;
-constexpr int c_lineFlavourHighBits = 102;
+constexpr const char* kSourceName = "dsp/src/Init_DSP";
+constexpr int kLineDoubleInit = 56;
+constexpr int kLineVersion = 96;
+constexpr int kLineFlavour = 99;
+constexpr int kLineFlavourHighBits = 102;
 
 // The base library version and flavour this library was built against.
-constexpr int c_gpVersion = 0x01050001;
-constexpr int c_gpFlavour = 69;
+constexpr int kGpVersion = 0x01050001;
+constexpr int kGpFlavour = 69;
 
 } // namespace
 
@@ -29,8 +29,8 @@ bool Lib::s_bInitialized = false;
 bool Lib::init(int version, int flavour)
 {
     if (s_bInitialized)
-        QZ::GP::Assertion::DoFail(c_source, c_lineDoubleInit, nullptr);
-    QZ::GP::Lib::checkVersionAndFlavour(c_gpVersion, c_gpFlavour);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineDoubleInit, nullptr);
+    QZ::GP::Lib::checkVersionAndFlavour(kGpVersion, kGpFlavour);
     checkVersionAndFlavour(version, flavour);
     SIMDVars::init();
     s_bInitialized = true;
@@ -45,12 +45,12 @@ void Lib::deInit()
 void Lib::checkVersionAndFlavour(int version, int flavour)
 {
     if (version != getCompiledVersion())
-        QZ::GP::Assertion::DoFail(c_source, c_lineVersion, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineVersion, nullptr);
     const uint32_t bits = static_cast<uint32_t>(flavour);
     if (static_cast<int16_t>(bits & 0xFFFFu) != getCompiledFlavour())
-        QZ::GP::Assertion::DoFail(c_source, c_lineFlavour, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineFlavour, nullptr);
     if ((bits & 0xFFFF0000u) != 0)
-        QZ::GP::Assertion::DoFail(c_source, c_lineFlavourHighBits, nullptr);
+        QZ::GP::Assertion::DoFail(kSourceName, kLineFlavourHighBits, nullptr);
 }
 
 } // namespace QZ::DSP

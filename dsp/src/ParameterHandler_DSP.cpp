@@ -11,11 +11,6 @@ namespace QZ::DSP {
 
 namespace {
 
-bool streamOk(QZ::GP::Stream& stream)
-{
-    return stream.getStorage() != nullptr && stream.getStorage()->isOk();
-}
-
 // The unit text a host sees: one character, the low byte of the unit code.
 std::string unitText(const EffectParameterBase& parameter)
 {
@@ -168,7 +163,7 @@ void ParameterHandler::sendParamValues()
 
 void ParameterHandler::getChunk(QZ::GP::Stream& stream)
 {
-    stream.writeU32(c_chunkVersion);
+    stream.writeU32(kChunkVersion);
     stream.writeU32(getNumParams());
     if (!m_pParameterList)
         return;
@@ -181,10 +176,10 @@ void ParameterHandler::getChunk(QZ::GP::Stream& stream)
 bool ParameterHandler::setChunk(QZ::GP::Stream& stream)
 {
     const uint32_t version = stream.readU32();
-    if (!streamOk(stream) || version != c_chunkVersion)
+    if (!stream.isOk() || version != kChunkVersion)
         return false;
     const uint32_t count = stream.readU32();
-    if (!streamOk(stream))
+    if (!stream.isOk())
         return false;
 
     // Read every entry first: a damaged chunk is refused as a whole instead
@@ -194,7 +189,7 @@ bool ParameterHandler::setChunk(QZ::GP::Stream& stream)
     for (uint32_t i = 0; i < count; ++i) {
         const std::string id = stream.readString();
         const float value = stream.readF32();
-        if (!streamOk(stream))
+        if (!stream.isOk())
             return false;
         EffectParameterBase* parameter = findParamByID(id.c_str());
         if (parameter == nullptr || std::isnan(value))

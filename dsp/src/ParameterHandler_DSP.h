@@ -21,7 +21,7 @@ namespace QZ::DSP {
 
 class ParameterHandler {
 public:
-    static constexpr uint32_t c_chunkVersion = 1;
+    static constexpr uint32_t kChunkVersion = 1;
 
     ParameterHandler();
     // Frees every registered parameter still held.

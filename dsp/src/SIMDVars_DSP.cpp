@@ -6,9 +6,9 @@ SIMDVars::tVars SIMDVars::s_SIMDVars;
 
 void SIMDVars::init()
 {
-    static const float c_values[eNumVars] = {0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
+    static const float kVarValues[eNumVars] = {0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
     for (int i = 0; i < eNumVars; ++i)
-        s_SIMDVars.v[i] = _mm_set1_ps(c_values[i]);
+        s_SIMDVars.v[i] = _mm_set1_ps(kVarValues[i]);
 }
 
 } // namespace QZ::DSP

@@ -36,12 +36,12 @@ void SyncHelper::onPositionChanged(double position, bool playing)
     if (std::fabs(e) >= 1.0f)
         e += e > 0.0f ? -2.0f : 2.0f;
     m_fRemainingGlide = e;
-    const float steps = std::fabs(e) * c_fGlideStepsPerUnit;
+    const float steps = std::fabs(e) * kGlideStepsPerUnit;
     // Whole steps, explicitly floored; a NaN product gives none. The cap only
     // matters for a phase the owner left outside (-1, 1].
     m_uGlideStepsLeft = steps >= 1.0f ? static_cast<uint32_t>(std::floor(std::fmin(steps, 1e9f))) : 0u;
     if (m_uGlideStepsLeft > 0) {
-        m_fGlideStep = e > 0.0f ? c_fGlideStep : -c_fGlideStep;
+        m_fGlideStep = e > 0.0f ? kGlideStep : -kGlideStep;
         m_bGliding = true;
     } else {
         m_fPhase = target;

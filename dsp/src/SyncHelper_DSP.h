@@ -15,8 +15,8 @@ class SyncHelper : public TimeInfoListener {
 public:
     // Phase units per sample of a glide: a full correction (half a cycle,
     // phase 1) takes at most 5000 samples.
-    static constexpr float c_fGlideStep = 0.0002f;
-    static constexpr float c_fGlideStepsPerUnit = 5000.0f; // 1 / c_fGlideStep
+    static constexpr float kGlideStep = 0.0002f;
+    static constexpr float kGlideStepsPerUnit = 5000.0f; // 1 / kGlideStep
 
     SyncHelper() = default;
     SyncHelper(const SyncHelper&) = default;
@@ -77,7 +77,7 @@ public:
     bool m_bGlide = false;             // true: position changes glide instead of jump
     bool m_bGliding = false;
     float m_fRemainingGlide = 0.0f;    // phase difference still to travel
-    float m_fGlideStep = 0.0f;         // +-c_fGlideStep
+    float m_fGlideStep = 0.0f;         // +-kGlideStep
     uint32_t m_uGlideStepsLeft = 0;
 };
 

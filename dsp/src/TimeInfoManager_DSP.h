@@ -3,12 +3,30 @@
 // database). The audio thread feeds it once per block; the rack's compilation
 // empties it and registers every component's audio data again, in rack order.
 //
-// No lock: list changes happen only while the rack is compiled and must not
-// overlap the audio thread's notifications (the rack's swap guards that).
+// Threads: registration (registerListener, unregisterListener,
+// unregisterAll) runs on the thread that compiles the rack, while the audio
+// thread goes on feeding the manager (setTimeInfo, setBPM, setPosition and
+// the send calls; one feeding thread at a time). Registration never changes
+// a list the audio thread may be walking: it builds the new lists aside and
+// publishes them with one atomic exchange; the audio thread takes them up at
+// its next call and never allocates, frees or waits. Old lists are freed by
+// a later registration call (or the destructor) once the audio thread has
+// left every call that could still read them. A listener that registers is
+// told the current tempo and position before the audio thread can see it;
+// when the tempo or position changes meanwhile, the audio thread sends the
+// new values to the new lists when it takes them up. A listener the audio
+// thread may be calling at that moment (the same audio data registered
+// again) is told by the audio thread instead, when it takes up the lists. After unregisterAll or
+// unregisterListener returns, the audio thread may still finish one call
+// that reaches the removed listeners: they stay alive until the audio thread
+// has moved on (the rack frees old audio data only after its own swap).
 #pragma once
 
 #include "dsp/src/TimeInfoListener_DSP.h"
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace QZ::DSP {
@@ -16,14 +34,16 @@ namespace QZ::DSP {
 class TimeInfoManager {
 public:
     // Tempo and position changes smaller than this are not sent.
-    static constexpr double c_dChangeThreshold = 1e-15;
+    static constexpr double kChangeThreshold = 1e-15;
 
     TimeInfoManager();
     ~TimeInfoManager(); // the listeners are not owned
+    TimeInfoManager(const TimeInfoManager&) = delete;
+    TimeInfoManager& operator=(const TimeInfoManager&) = delete;
 
-    // Reads the listener's aspects once and, per bit, appends it to the list
-    // and tells it the current state at once (tempo, position and playing, the
-    // current record: null outside setTimeInfo).
+    // Reads the listener's aspects once and, per bit, tells it the current
+    // state at once (tempo, position and playing, a null record) and appends
+    // it to that list. A listener is registered once.
     void registerListener(TimeInfoListener* listener);
     void unregisterListener(TimeInfoListener* listener);
     void unregisterAll();
@@ -36,28 +56,63 @@ public:
     // store and send without comparing.
     void setBPM(double bpm);
     void setPosition(double position, bool playing);
-    void setSyncToAB(bool synced) { m_bSyncedToAB = synced; }
-    bool isSyncedToAB() const { return m_bSyncedToAB; }
+    void setSyncToAB(bool synced) { m_bSyncedToAB.store(synced, std::memory_order_relaxed); }
+    bool isSyncedToAB() const { return m_bSyncedToAB.load(std::memory_order_relaxed); }
 
     void sendBPM();
     void sendPosition();
+    // The current record: null outside setTimeInfo.
     void sendTimeInfo();
 
-    double getBPM() const { return m_dTempo; }
-    double getPosition() const { return m_dPosition; }
-    bool isPlaying() const { return m_bPlaying; }
+    double getBPM() const { return m_dTempo.load(std::memory_order_relaxed); }
+    double getPosition() const { return m_dPosition.load(std::memory_order_relaxed); }
+    bool isPlaying() const { return m_bPlaying.load(std::memory_order_relaxed); }
 
 private:
-    static void removeFrom(std::vector<TimeInfoListener*>& list, TimeInfoListener* listener);
+    struct tLists;
+    class tPass;
+    using tListenerList = std::vector<TimeInfoListener*>;
 
-    std::vector<TimeInfoListener*> m_positionListeners;
-    std::vector<TimeInfoListener*> m_tempoListeners;
-    std::vector<TimeInfoListener*> m_timeInfoListeners;
-    double m_dTempo = 120.0;     // beats per minute
-    double m_dPosition = 0.0;    // beats
-    bool m_bPlaying = false;
-    bool m_bSyncedToAB = true;
+    // The serials count from 1; lists holding a listener that has not been
+    // told the state yet carry 0, so that the feeding thread sends it when it
+    // takes them up (and every list built from them keeps the 0).
+    static constexpr uint64_t kNeverTold = 0;
+
+    // Registration side.
+    template <class Edit> void edit(Edit&& change);
+    bool isReachable(const TimeInfoListener* listener) const;
+    void tellCurrentState(TimeInfoListener& listener, unsigned aspects, tLists& next) const;
+    void retire(tLists* lists, uint64_t passMark);
+    void reclaimRetired();
+    // Audio side, inside a pass.
+    void sendBPM(tLists& lists);
+    void sendPosition(tLists& lists);
+    void sendTimeInfo(const tLists& lists) const;
+
+    std::atomic<tLists*> m_pPublished;
+    // Counts the feeding thread's entries and exits: odd while it is inside.
+    std::atomic<uint64_t> m_uPasses{0};
+    // Bumped by the feeding thread after each stored tempo or position.
+    std::atomic<uint64_t> m_uTempoSerial{1};
+    std::atomic<uint64_t> m_uPositionSerial{1};
+    std::atomic<double> m_dTempo{120.0};  // beats per minute
+    std::atomic<double> m_dPosition{0.0}; // beats
+    std::atomic<bool> m_bPlaying{false};
+    std::atomic<bool> m_bSyncedToAB{true};
+
+    // Feeding thread only.
     const QZ::AB::TimeInfo* m_pCurrentTimeInfo = nullptr; // only while setTimeInfo runs
+    uint64_t m_uTakenGeneration = 0; // the lists the feeding thread last took up
+    int m_iPassDepth = 0;
+
+    // Registration side only, under the lock.
+    std::mutex m_editLock;
+    uint64_t m_uNextGeneration = 1;
+    struct tRetired {
+        tLists* lists;
+        uint64_t passMark; // m_uPasses when the lists were replaced (odd)
+    };
+    std::vector<tRetired> m_retired;
 };
 
 } // namespace QZ::DSP

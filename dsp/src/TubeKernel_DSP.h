@@ -343,6 +343,7 @@ public:
     const SpeakerLoad& speakerLoad() const { return m_aLoad; }
     float outputCoupling() const { return m_fOutputCoupling; }
     uint32_t noiseRegister() const { return m_aNoise.registerValue(); }
+    bool hasStagedRates() const { return m_aStagedRates.isPosted(); }
 
 protected:
     static constexpr uint32_t c_uAllKnobs = 0xFFFFFFFFu;

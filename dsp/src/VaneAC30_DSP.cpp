@@ -24,9 +24,9 @@ constexpr float c_ac30TransformerNote = 124.0f; // 10.5 kHz
 // Power tubes: share of the filter capacitor, grid scale, fixed bias -7.3 V.
 constexpr float c_ac30GridScale = 6809.6f;
 constexpr float c_ac30FixedBias = -7.3f;
-// 0.0316227749 is gain(-30): both volumes are 0 at 0; 1.03265548 makes the
-// normal volume exactly 1 at 1.
-constexpr float c_ac30VolumeFloor = 0.0316227749f;
+// The volumes' floor is the table's gain(-30) (0.0316227749), so both are
+// exactly 0 at 0; 1.03265548 makes the normal volume 1 at 1.
+constexpr float c_ac30FloorDB = -30.0f;
 constexpr float c_ac30VariacSpan = 1050.0f;
 constexpr float c_ac30ResponseOffset = 34.0f;
 constexpr float c_ac30Discharge = -414.9f;
@@ -111,7 +111,7 @@ void VaneAC30::applySagRate()
 
 void VaneAC30::applyKnobs(uint32_t mask)
 {
-    auto volumeGain = [](float x) { return tubeGain(30.0f * x - 30.0f) - c_ac30VolumeFloor; };
+    auto volumeGain = [](float x) { return tubeGain(30.0f * x - 30.0f) - tubeGain(c_ac30FloorDB); };
     auto trebleDirect = [](float x) { return (0.0292f - 0.02f * x) * 0.562f; };
     if (isChanged(mask, eNormalVolume))
         m_aRamp.setTargetOnly(6, volumeGain(knob(eNormalVolume)) * 1.03265548f); // B2

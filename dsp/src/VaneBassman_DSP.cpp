@@ -113,14 +113,16 @@ void VaneBassman::applyKnobs(uint32_t mask)
 {
     if (isChanged(mask, eVolBright)) {
         const float x = knob(eVolBright);
-        // 0.018663798 = gain(-34.58); 1.0190188 makes the gain 1 at x = 1.
-        m_aRamp.setTargetOnly(6, (tubeGain(34.58f * x - 34.58f) - 0.018663798f) * 1.0190188f); // B2
+        // The floor is the table's gain(-34.58) (0.018663798), so the gain is
+        // exactly 0 at 0; 1.0190188 makes it 1 at x = 1.
+        m_aRamp.setTargetOnly(6, (tubeGain(34.58f * x - 34.58f) - tubeGain(-34.58f)) * 1.0190188f); // B2
         m_aRamp.setTargetOnly(7, 2.5f * x * (1.0f - x));                                     // B3: boost
     }
     if (isChanged(mask, eVolNormal)) {
         const float x = knob(eVolNormal);
-        // 0.012676518 = gain(-37.94); 1.0128393 makes the gain 1 at x = 1.
-        m_aRamp.setTargetOnly(2, (tubeGain(37.94f * x - 37.94f) - 0.012676518f) * 1.0128393f); // A2
+        // The floor is the table's gain(-37.94) (0.012676518); 1.0128393 makes
+        // the gain 1 at x = 1.
+        m_aRamp.setTargetOnly(2, (tubeGain(37.94f * x - 37.94f) - tubeGain(-37.94f)) * 1.0128393f); // A2
     }
     if (isChanged(mask, eBass)) {
         const float x = knob(eBass);

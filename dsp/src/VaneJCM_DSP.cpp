@@ -37,6 +37,7 @@ constexpr float c_jcmSagCentre = 27.0f;
 constexpr float c_jcmResponseOffset = 40.0f;
 constexpr float c_jcmDischarge = -476.4f;
 constexpr float c_jcmCouplingFactor = 0.0005f;
+constexpr float c_jcmDenormalGuard = 1e-12f;
 // Boost: coupling of the boosted stage at 117 Hz, else 4.86 Hz.
 constexpr float c_jcmBoostOnCorner = 117.0f;
 constexpr float c_jcmBoostOffCorner = 4.86f;
@@ -259,8 +260,13 @@ float VaneJCM::subStep(float u)
     m_aBlock.vPlate.store(z);
     const float n3 = m_vSupply.first();
 
-    // Stage 1, on its own supply N3.
+    // Stage 1, on its own supply N3. Its states and the feedback follower
+    // each gain 1e-12 per update, which keeps them out of the denormal range.
     m_aFirst.run(Vec4(u + 4e-6f * noise, 0.0f, 0.0f, 0.0f), Vec4(n3), Vec4(m_vReciprocal.first()));
+    const Vec4 guard(c_jcmDenormalGuard, 0.0f, 0.0f, 0.0f);
+    m_aFirst.vCoupling += guard;
+    m_aFirst.vPlate += guard;
+    m_aFirst.vCathode += guard;
     const float first = m_aFirst.vPlate.first();
 
     // Tone stack and level network from the previous step's block plates and
@@ -283,7 +289,7 @@ float VaneJCM::subStep(float u)
     m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
 
     const float load = m_aLoad.run(current[0] - current[1]);
-    m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner;
+    m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner + c_jcmDenormalGuard;
 
     m_aSupply.step(current[0] + current[1]);
     const float n1 = m_aSupply.node(0);

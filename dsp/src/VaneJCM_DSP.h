@@ -65,6 +65,7 @@ public:
     const TubeStages& block() const { return m_aBlock; }
     const TubeStages& stages() const { return m_aBlock; }
     const TubeStages& firstStage() const { return m_aFirst; }
+    float feedbackFollower() const { return m_fFeedback; }
 
 private:
     friend class TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate>;

@@ -23,13 +23,13 @@ std::string folderOf(const std::string& path)
 std::string tempNameBeside(const std::string& path)
 {
     static thread_local std::mt19937_64 s_random(std::random_device{}() ^ uint64_t(::getpid()));
-    static const char s_aDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = folderOf(path);
     if (name != "/")
         name += '/';
     name += ".korvane-";
     for (int i = 0; i < 10; ++i)
-        name += s_aDigits[s_random() % 36];
+        name += kDigits[s_random() % 36];
     return name + ".tmp";
 }
 

@@ -12,7 +12,7 @@ namespace QZ::GP {
 
 namespace {
 
-const char s_szTypeAttribute[] = "user.quazar.filetype";
+const char kTypeAttribute[] = "user.quazar.filetype";
 
 // Property lists and package information are small; anything larger is not one.
 constexpr size_t cMaxSmallFile = 1 << 20;
@@ -182,7 +182,7 @@ bool FileSystemPosix::getPackageType(const std::string& posixDir, uint32_t& type
 bool FileSystemPosix::getTypeCreator(const std::string& posixPath, uint32_t& type, uint32_t& creator)
 {
     unsigned char value[8] = {};
-    const ssize_t n = ::getxattr(posixPath.c_str(), s_szTypeAttribute, value, sizeof value);
+    const ssize_t n = ::getxattr(posixPath.c_str(), kTypeAttribute, value, sizeof value);
     if (n < 4)
         return false;
     type = codeFromBytes(value);
@@ -196,7 +196,7 @@ bool FileSystemPosix::setTypeCreator(const std::string& posixPath, uint32_t type
         uint8_t(type >> 24),    uint8_t(type >> 16),    uint8_t(type >> 8),    uint8_t(type),
         uint8_t(creator >> 24), uint8_t(creator >> 16), uint8_t(creator >> 8), uint8_t(creator),
     };
-    return ::setxattr(posixPath.c_str(), s_szTypeAttribute, value, sizeof value, 0) == 0;
+    return ::setxattr(posixPath.c_str(), kTypeAttribute, value, sizeof value, 0) == 0;
 }
 
 bool FileSystemPosix::readPlistString(const std::string& plistPath, const std::string& key, std::string& value)

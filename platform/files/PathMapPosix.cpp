@@ -10,7 +10,7 @@ namespace QZ::GP {
 namespace {
 
 constexpr char cEscape = 0x1B;
-const char s_aHex[] = "0123456789ABCDEF";
+const char kHexDigits[] = "0123456789ABCDEF";
 
 int hexValue(char c)
 {
@@ -38,8 +38,8 @@ size_t sequenceLength(const std::string& text, size_t pos)
 void appendEscaped(std::string& out, unsigned char byte)
 {
     out += cEscape;
-    out += s_aHex[byte >> 4];
-    out += s_aHex[byte & 0xF];
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
 }
 
 } // namespace

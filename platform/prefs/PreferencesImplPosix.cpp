@@ -26,9 +26,9 @@ namespace {
 // file must not interleave. Other processes are kept out by flock below.
 std::mutex s_lock;
 
-constexpr const char* s_fileName = "preferences.txt";
-constexpr const char* s_lockName = ".preferences.lock";
-constexpr const char* s_header =
+constexpr const char* kFileName = "preferences.txt";
+constexpr const char* kLockName = ".preferences.lock";
+constexpr const char* kHeader =
     "# Preferences. One value per line: i (integer) or s (text), a tab, the key, a tab, the value.\n";
 
 // One line of a preference file: a value, or a line kept as it stands
@@ -198,7 +198,7 @@ bool writeLines(const fs::path& path, const tLines& lines, mode_t mode)
     std::string data;
     bool hasHeader = !lines.empty() && !lines.front().isValue && lines.front().raw.rfind("#", 0) == 0;
     if (!hasHeader)
-        data = s_header;
+        data = kHeader;
     for (const tLine& line : lines) {
         data += formatLine(line);
         data += '\n';
@@ -212,7 +212,7 @@ class FolderLock {
 public:
     explicit FolderLock(const fs::path& folder)
     {
-        m_fd = ::open((folder / s_lockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = ::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd >= 0) {
             while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -323,7 +323,7 @@ fs::path PreferencesImplPosix::getFilePath(const std::string& domain, eScope sco
     const fs::path root = scope == eUser ? userConfigRoot() : machineConfigRoot();
     if (root.empty())
         return fs::path();
-    return root / toUtf8(domain) / s_fileName;
+    return root / toUtf8(domain) / kFileName;
 }
 
 std::optional<PreferencesImplPosix::tValue> PreferencesImplPosix::copyValue(const char* key, eScope scope) const

@@ -10,7 +10,7 @@ namespace {
 
 class EventBufferTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(pool.init(sizeof(BufferedEvent), 4, 4, 0)); }
+    void SetUp() override { ASSERT_TRUE(pool.init(sizeof(BufferedEvent), kPoolSize, kPoolSize, 0)); }
     void TearDown() override
     {
         buffer.removeAll();
@@ -42,6 +42,7 @@ protected:
         return p;
     }
 
+    static constexpr uint32_t kPoolSize = 64;
     EventPool pool;
     EventBuffer buffer{pool};
 };
@@ -152,19 +153,28 @@ TEST_F(EventBufferTest, RemoveAndRecalc)
     EXPECT_EQ(tags(), (std::vector<uint8_t>{2, 3}));
 }
 
-TEST_F(EventBufferTest, PoolGrowsAndElementsReturn)
+TEST_F(EventBufferTest, ADryPoolDropsAndCountsAndReturnedElementsAreReused)
 {
-    // Initial packet of 4, growing by 4: 50 events need several packets.
-    for (uint32_t i = 0; i < 50; ++i)
-        buffer.insertMidiEvent(50 - i, 0x90, 0, 0);
-    EXPECT_EQ(positions().size(), 50u);
-    EXPECT_EQ(positions().front(), 1u);
+    // The rest of a burst larger than the pool is dropped: the pool is never
+    // grown by an insert (inserts run on the audio thread).
+    const uint32_t packets = pool.getPacketCount();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < 100; ++i)
+        kept += buffer.insertMidiEvent(100 - i, 0x90, 0, 0) != nullptr ? 1 : 0;
+    EXPECT_EQ(kept, kPoolSize);
+    EXPECT_EQ(buffer.getDroppedCount(), 100 - kPoolSize);
+    EXPECT_EQ(positions().size(), size_t(kPoolSize));
+    EXPECT_EQ(positions().front(), 37u); // the earliest inserted, in order
+    EXPECT_EQ(pool.getPacketCount(), packets);
+
+    // Every element goes back, and the next blocks' events reuse them.
     buffer.removeAll();
-    EXPECT_TRUE(buffer.isEmpty());
-    // Returned elements are reused.
-    std::vector<void*> seen;
-    for (int i = 0; i < 50; ++i)
-        seen.push_back(pool.allocate());
-    for (void* p : seen)
-        pool.deallocate(p);
+    EXPECT_EQ(pool.countFree(), kPoolSize);
+    for (uint32_t round = 0; round < 3; ++round) {
+        for (uint32_t i = 0; i < kPoolSize; ++i)
+            ASSERT_NE(buffer.insertMidiEvent(i, 0x90, 0, 0), nullptr);
+        buffer.removeAll();
+    }
+    EXPECT_EQ(pool.getPacketCount(), packets);
+    EXPECT_EQ(buffer.getDroppedCount(), 100 - kPoolSize);
 }

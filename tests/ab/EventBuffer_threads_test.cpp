@@ -23,7 +23,7 @@ TEST(EventBufferThreads, PostersAndConsumerShareThePool)
     for (int t = 0; t < kThreads; ++t)
         posters.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i) {
-                BufferedEvent* e = EventBuffer::takeElement(pool);
+                BufferedEvent* e = EventBuffer::takeElement(pool, true);
                 e->event.type = eEventAutomation;
                 e->event.index = uint32_t(t);
                 e->event.position = uint32_t(i);

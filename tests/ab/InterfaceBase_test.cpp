@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using namespace QZ::AB;
@@ -383,4 +384,87 @@ TEST(InterfaceBase, OverloadDetectionSwitch)
     iface.enableOverloadDetection(true, 90.0f);
     EXPECT_EQ(iface.overloadCount(), 3);
     EXPECT_EQ(iface.getOverloadThreshold(), 90.0f);
+}
+
+TEST(InterfaceBase, AnEventIntakeThatThrowsSilencesTheBlockAndFreesTheInterface)
+{
+    class ThrowingIntake : public TestInterface {
+    public:
+        bool failIntake = true;
+        void prepareProcessAudio(uint32_t frames) override
+        {
+            getEventBuffer().insertMidiEvent(0, 0x90, 60, 100);
+            if (failIntake)
+                throw std::runtime_error("host MIDI unreadable");
+            TestInterface::prepareProcessAudio(frames);
+        }
+    };
+    ThrowingIntake iface;
+    PassThroughInstrument* inst = iface.attachPassThrough();
+    ASSERT_TRUE(iface.init());
+    HostBuffers hb(64);
+    for (auto& ch : hb.in)
+        std::fill(ch.begin(), ch.end(), 0.5f);
+    EXPECT_FALSE(iface.renderHostBlock(hb.inPtr.data(), hb.outPtr.data(), 64));
+    EXPECT_EQ(hb.out[0], std::vector<float>(64, 0.0f));
+    EXPECT_EQ(hb.out[1], std::vector<float>(64, 0.0f));
+    EXPECT_TRUE(iface.getEventBuffer().isEmpty());
+    EXPECT_EQ(inst->renders, 0u);
+
+    // The lock was released: the next block renders, without the failed
+    // block's event.
+    iface.failIntake = false;
+    EXPECT_TRUE(iface.renderHostBlock(hb.inPtr.data(), hb.outPtr.data(), 64));
+    EXPECT_EQ(hb.out[0][10], 0.5f);
+    ASSERT_EQ(inst->events.size(), 1u);
+    EXPECT_EQ(inst->events[0].renderIndex, 0u);
+}
+
+TEST(InterfaceBase, TheAdaptorTearsTheInstrumentDownWhileItStillAnswers)
+{
+    // The instrument's teardown reports to the host through the adaptor.
+    struct Teardown {
+        bool deInitCalled = false;
+        int32_t busyDuringDeInit = 0;
+    };
+    class ReportingInstrument : public PassThroughInstrument {
+    public:
+        ReportingInstrument(InterfaceBase* interface, Teardown& seen) : PassThroughInstrument(interface), m_seen(seen) {}
+        void deInit() override
+        {
+            m_seen.deInitCalled = true;
+            m_seen.busyDuringDeInit = m_pInterface->getBusyCount();
+            m_pInterface->releaseAutomationParameter(4, eThreadUI);
+        }
+        Teardown& m_seen;
+    };
+
+    // An adaptor that tears down from its own destructor: the report reaches
+    // it, under the busy count.
+    Teardown seen;
+    std::vector<TestInterface::Report> reports;
+    {
+        TestInterface iface;
+        iface.attachInstrument(new ReportingInstrument(&iface, seen));
+        ASSERT_TRUE(iface.init());
+        iface.deInit();
+        reports = iface.reports;
+    }
+    EXPECT_TRUE(seen.deInitCalled);
+    EXPECT_GE(seen.busyDuringDeInit, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, 3);
+
+    // An adaptor that never calls deInit: the base destructor does not reach
+    // into the instrument after the adaptor is gone (that call would land in
+    // the base's pure virtual operations); the instrument stays the caller's.
+    Teardown forgotten;
+    auto* forgetful = new TestInterface;
+    forgetful->tearDownOnDestruction = false;
+    auto* instrument = new ReportingInstrument(forgetful, forgotten);
+    forgetful->attachInstrument(instrument);
+    ASSERT_TRUE(forgetful->init());
+    delete forgetful;
+    EXPECT_FALSE(forgotten.deInitCalled);
+    delete instrument;
 }

@@ -65,29 +65,73 @@ TEST(InterfaceBaseThreads, RateChangesDuringRendersNeverCorruptTheOutput)
     iface.attachPassThrough()->rates = {44100};
     ASSERT_TRUE(iface.init());
     iface.notifySampleRateChange(44100);
-    std::atomic<bool> stop{false};
     std::thread changer([&] {
+        // Ends at 44100, where the instrument runs without conversion.
         const uint32_t rates[] = {88200, 44100, 48000, 44100};
-        for (int i = 0; i < 40 && !stop.load(); ++i) {
+        for (int i = 0; i < 40; ++i) {
             iface.notifySampleRateChange(rates[i % 4]);
             iface.doMute(true);
             iface.doMute(false);
         }
     });
     Stereo s(128);
-    int rendered = 0;
     for (int i = 0; i < 400; ++i) {
         s.render(iface);
         // Every sample is silence or a value the pass-through can produce
         // from a constant input (through a converter it may ramp).
         for (float v : s.ol)
             ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 0.6f) << v;
-        ++rendered;
+    }
+    changer.join();
+    // Every block was either rendered by the instrument or silenced, never
+    // both and never neither; once the changes are over, blocks render again.
+    EXPECT_EQ(iface.instrument()->renders + iface.silentRenders, 400u);
+    const uint32_t renders = iface.instrument()->renders;
+    for (int i = 0; i < 80; ++i)
+        s.render(iface);
+    EXPECT_EQ(iface.instrument()->renders, renders + 80);
+    EXPECT_NEAR(s.ol.back(), 0.5f, 1e-3f);
+}
+
+TEST(InterfaceBaseThreads, MutingAndConnectingWhileTheIOIsSetUp)
+{
+    // The host adaptor sets up its buses while another thread mutes and
+    // connects channels: the mask words are never reallocated under it.
+    TestInterface iface;
+    auto* instrument = iface.attachPassThrough();
+    ASSERT_TRUE(iface.init());
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        for (int round = 0; !stop.load(); ++round) {
+            const bool mute = round % 2 == 0;
+            for (uint32_t bus = 0; bus < 3; ++bus) {
+                iface.muteInputBusChannel(bus, int32_t(round % 3) - 1, mute);
+                iface.muteOutputBusChannel(bus, 1, mute);
+                iface.connectInputBusChannel(bus, 0, !mute);
+            }
+        }
+    });
+    // Mono buses give two input blocks, stereo buses one: the tables shrink
+    // and grow with every set-up.
+    for (int i = 0; i < 300; ++i) {
+        instrument->busFormat = i % 2 == 0 ? 1 : 2;
+        iface.setupIO();
+        EXPECT_EQ(iface.getNumInputMaskWords(), i % 2 == 0 ? 2u : 1u);
     }
     stop = true;
-    changer.join();
-    EXPECT_EQ(rendered, 400);
-    EXPECT_LE(iface.silentRenders, 400u);
+    host.join();
+
+    // Quiet again: a word that comes back with the layout starts at 0 and
+    // only the calls made now count.
+    instrument->busFormat = 1;
+    iface.setupIO();
+    iface.connectInputBusChannel(0, -1, true);
+    iface.muteInputBusChannel(0, -1, false);
+    iface.muteInputBusChannel(1, 0, true);
+    iface.connectInputBusChannel(1, -1, true);
+    EXPECT_EQ(iface.getInputMuteWord(0), 0);
+    EXPECT_EQ(iface.getInputMuteWord(1), 1);
+    EXPECT_EQ(iface.getInputConnectWord(1), 0);
 }
 
 TEST(InterfaceBaseThreads, EventsPostedFromOtherThreadsAllArrive)

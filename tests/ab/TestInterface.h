@@ -1,6 +1,7 @@
 // A small host adaptor for tests: 2 inputs, 2 outputs, a scripted transport,
-// and a render entry that behaves like a host's (silence when not ready or
-// busy, host buffers wrapped without copying, clock events, then the render).
+// host MIDI and clock events in its event intake, and the interface's render
+// entry (silence when not ready or busy, host buffers wrapped without
+// copying, the event intake, then the render).
 // The test instrument passes its inputs through and records what it sees.
 #pragma once
 
@@ -117,9 +118,14 @@ public:
     }
     ~TestInterface() override
     {
-        InterfaceBase::deInit();
+        if (tearDownOnDestruction)
+            InterfaceBase::deInit();
         delete m_clock;
     }
+
+    // Like a host adaptor, the destructor tears the instrument down; a test
+    // of an adaptor that forgets to clears this.
+    bool tearDownOnDestruction = true;
 
     PassThroughInstrument* attachPassThrough()
     {
@@ -166,40 +172,11 @@ public:
     // The host's render call: channel buffers of frames floats.
     void render(float** inputs, float** outputs, uint32_t frames)
     {
-        auto silence = [&] {
+        if (!renderHostBlock(inputs, outputs, frames))
             ++silentRenders;
-            for (uint32_t c = 0; c < getNumOutputChannels(); ++c)
-                std::fill(outputs[c], outputs[c] + frames, 0.0f);
-        };
-        if (!isReadyToRender() || !tryLockForRender()) {
-            silence();
-            return;
-        }
-        wrap(*getHostInputArray(), inputs, getNumInputChannels(), frames);
-        getHostInputArray()->setSizedFrames(frames);
-        getHostInputArray()->setFrameOffset(0);
-        // Like a real host adaptor, the output array's sized frames are left
-        // as they are: only its frame count follows the host block.
-        wrap(*getHostOutputArray(), outputs, getNumOutputChannels(), frames);
-        prepareProcessAudio(frames);
-        processAudio();
-        unlockAfterRender();
     }
 
 private:
-    static void wrap(AudioBlockArray& array, float** channels, uint32_t count, uint32_t frames)
-    {
-        uint32_t next = 0;
-        for (uint32_t b = 0; b < array.getNumBlocks(); ++b) {
-            AudioBlock& block = *array.getBlock(b);
-            float* table[8] = {};
-            for (uint32_t c = 0; c < block.getNumChannels() && c < 8; ++c)
-                table[c] = next < count ? channels[next++] : nullptr;
-            block.wrapBuffers(table, frames);
-        }
-        array.setFrames(frames);
-    }
-
     SyncedClock* m_clock;
 };
 

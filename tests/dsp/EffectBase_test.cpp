@@ -127,8 +127,20 @@ TEST(EffectBase, BaseDefaults)
     k.onTimeInfoChanged(nullptr);
 }
 
-TEST(EffectBaseDeathTest, ProcessingWithoutFunctionsIsABrokenInvariant)
+TEST(EffectBase, DispatchWithoutFunctionsDoesNothingAndTheCheckTellsBeforehand)
 {
-    BareKernel k;
-    EXPECT_EXIT(k.virtualOnControlRate(), ::testing::ExitedWithCode(1), "control-rate");
+    GainKernel gain;
+    EXPECT_TRUE(gain.hasStaticFunctions());
+    BareKernel bare;
+    EXPECT_FALSE(bare.hasStaticFunctions());
+    // On the audio thread the calls return and leave the outputs alone
+    // rather than end the host's process.
+    float l[4] = {1, 2, 3, 4}, r[4] = {5, 6, 7, 8};
+    float ol[4] = {9, 9, 9, 9}, orr[4] = {9, 9, 9, 9};
+    float* in[2] = {l, r};
+    float* out[2] = {ol, orr};
+    bare.virtualProcessBuffer(in, out, 0, 0, 4);
+    bare.virtualOnControlRate();
+    EXPECT_EQ(ol[0], 9.0f);
+    EXPECT_EQ(orr[3], 9.0f);
 }

@@ -55,7 +55,7 @@ TEST(ExpTable, BrokenIndicesStayInTheTable)
 
 TEST(ExpTable, PitchesAndDecibels)
 {
-    EXPECT_EQ(ExpTable::c_fPitchOffset, 1381.881591796875f);
+    EXPECT_EQ(ExpTable::kPitchOffset, 1381.881591796875f);
     EXPECT_NEAR(ExpTable::getFreqFromPitch(69.0f), 440.0f, 0.01f);
     EXPECT_NEAR(ExpTable::getFreqFromPitch(57.0f), 220.0f, 0.005f);
     EXPECT_NEAR(ExpTable::getFreqFromPitch(60.0f), 261.6256f, 0.01f);

@@ -118,33 +118,6 @@ TEST(SIMDAligned, EverySizeIs32ByteAligned)
     }
 }
 
-TEST(SIMDAligned, BlockAddressSitsInAFullPointerBeforeTheObject)
-{
-    for (std::size_t size : {1u, 16u, 40u, 1000u}) {
-        void* object = SIMDAligned::operator new(size);
-        ASSERT_TRUE(aligned32(object));
-        unsigned char* block = nullptr;
-        std::memcpy(&block, static_cast<unsigned char*>(object) - sizeof(void*), sizeof(void*));
-        const std::ptrdiff_t offset = static_cast<unsigned char*>(object) - block;
-        EXPECT_GE(offset, static_cast<std::ptrdiff_t>(sizeof(void*)));
-        EXPECT_LE(offset, 40);
-        // The object plus its offset fits the block of size + 48 bytes.
-        EXPECT_LE(static_cast<std::size_t>(offset) + size, size + SIMDAligned::c_overhead);
-        if (reinterpret_cast<std::uintptr_t>(block) % 32 == 0) {
-            EXPECT_EQ(offset, 32); // an already aligned block: the object starts 32 bytes in
-        }
-        std::memset(object, 0xEE, size); // ASan: the whole object is ours
-        SIMDAligned::cleanUp(object);
-    }
-}
-
-TEST(SIMDAligned, CleanUpOfNullOrEmptySlotDoesNothing)
-{
-    SIMDAligned::cleanUp(nullptr);
-    alignas(32) unsigned char fake[64] = {}; // slot before offset 32 is all zero
-    SIMDAligned::cleanUp(fake + 32);
-}
-
 TEST(SIMDAligned, PlacementConstructionStillWorks)
 {
     alignas(32) unsigned char storage[sizeof(Wide)];

@@ -195,3 +195,41 @@ TEST_F(TimeInfoManagerTest, SyncedKernelFollowsTheHost)
     EXPECT_FLOAT_EQ(kernel.m_sync.m_fPhaseIncrement, 2.0f / 48000.0f);
     EXPECT_FLOAT_EQ(kernel.m_sync.m_fPhase, 0.5f);
 }
+
+TEST_F(TimeInfoManagerTest, ATempoChangedWhileAListenerRegistersReachesItWithTheNextBlock)
+{
+    // The audio thread changes the tempo after the registering thread told
+    // the new listener 120 but before the new lists are published: the
+    // listener's first tempo call stands in for that moment.
+    class Interrupting : public TimeInfoListener {
+    public:
+        explicit Interrupting(TimeInfoManager& manager) : m_manager(manager) {}
+        unsigned getTimeInfoAspects() const override { return eTempo | ePosition; }
+        void onBPMChanged(double bpm) override
+        {
+            m_dTempo = bpm;
+            if (m_iCalls++ == 0)
+                m_manager.setBPM(140.0);
+        }
+        void onPositionChanged(double position, bool) override { m_dPosition = position; }
+        TimeInfoManager& m_manager;
+        double m_dTempo = 0.0;
+        double m_dPosition = 0.0;
+        int m_iCalls = 0;
+    };
+    RecordingListener earlier("e", 1, m_log);
+    m_manager.registerListener(&earlier);
+    Interrupting listener(m_manager);
+    m_manager.registerListener(&listener);
+    EXPECT_EQ(listener.m_dTempo, 120.0);
+    m_log.clear();
+
+    // The next block brings nothing new, yet the late listener is told 140,
+    // once.
+    TimeInfo same = record(140.0f, 0.0, false);
+    m_manager.setTimeInfo(&same);
+    EXPECT_EQ(listener.m_dTempo, 140.0);
+    EXPECT_EQ(listener.m_iCalls, 2);
+    m_manager.setTimeInfo(&same);
+    EXPECT_EQ(listener.m_iCalls, 2);
+}

@@ -5,7 +5,11 @@
 
 #include "support/DSPStart.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -88,6 +92,58 @@ inline float peak(const std::vector<float>& x, size_t from = 0)
     for (size_t i = from; i < x.size(); ++i)
         m = std::max(m, std::fabs(x[i]));
     return m;
+}
+
+} // namespace korvane_test
+
+namespace korvane_test {
+
+// The frequency in hertz of a one-pole coefficient of the kernel.
+template <class Kernel>
+double cornerHz(const Kernel& kernel, float coefficient)
+{
+    return coefficient / kernel.rates().fCornerFactor;
+}
+
+// A prepared kernel (44.1 kHz unless given) with a setting applied and taken
+// up by one control tick.
+template <class Kernel, class Setting>
+std::unique_ptr<Kernel> kernelWith(Setting setting, float sampleRate = 44100.0f)
+{
+    auto kernel = std::make_unique<Kernel>();
+    prepareKernel(*kernel, sampleRate);
+    setting(*kernel);
+    kernel->onControlRate();
+    return kernel;
+}
+
+inline double dBToGain(double dB)
+{
+    return std::pow(10.0, dB / 20.0);
+}
+
+} // namespace korvane_test
+
+namespace korvane_test {
+
+// A setter's worked value: after the setting and one tick, ramp lane `lane`
+// targets `expected`.
+template <class Kernel>
+struct TargetCase {
+    const char* what;
+    std::function<void(Kernel&)> set;
+    int lane;
+    double expected;
+    double tolerance;
+};
+
+template <class Kernel>
+void expectTargets(const std::vector<TargetCase<Kernel>>& cases)
+{
+    for (const TargetCase<Kernel>& c : cases) {
+        auto kernel = kernelWith<Kernel>(c.set);
+        EXPECT_NEAR(kernel->ramp().target(c.lane), c.expected, c.tolerance) << c.what;
+    }
 }
 
 } // namespace korvane_test

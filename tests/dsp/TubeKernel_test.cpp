@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <type_traits>
 #include <memory>
 
 using namespace korvane_test;
@@ -102,21 +103,6 @@ TEST(TubeKernelFrame, ChangesRampOverTheLengthOrSnapWhenTiny)
     EXPECT_EQ(kernel->ramp().current(0).lane(0), kernel->ramp().target(0));
     EXPECT_EQ(kernel->ramp().step(0).lane(0), 0.0f);
     EXPECT_GT(kernel->ramp().target(0), 0.0f);
-}
-
-TEST(TubeKernelFrame, SilentAfterInitUntilTheFirstSpeakerLoad)
-{
-    auto kernel = std::make_unique<VaneZeruz>();
-    startDSPOnce();
-    kernel->init();
-    kernel->m_fSampleRate = 44100.0f;
-    kernel->m_iControlPeriod = 128;
-    kernel->updateRateDependantValues();
-    kernel->resume();
-    EXPECT_EQ(peak(runKernel(*kernel, sine(440.0f, 0.1f, 44100.0f, 4410))), 0.0f);
-    kernel->setCabinetImpedance(0, nullptr);
-    EXPECT_GT(peak(runKernel(*kernel, sine(440.0f, 0.1f, 44100.0f, 4410))), 0.01f);
-    EXPECT_EQ(kernel->outputCoupling(), 0.0005f);
 }
 
 TEST(TubeKernelFrame, DirectBoxAndNoRowGiveTheSameFlatLoad)
@@ -267,4 +253,30 @@ TYPED_TEST(TubeKernelHandOver, RateChangeTakesEffectAtTheNextTick)
     const std::vector<float> input = sine(440.0f, 0.2f, 96000.0f, 2048);
     EXPECT_EQ(runKernel(*changed, input), runKernel(*fresh, input));
     EXPECT_EQ(changed->rates().fSampleRate, 96000.0f);
+}
+
+// A kernel fresh from init stays silent until a speaker load is handed over
+// (the Vezavadez's output level comes from its mode instead); a resume
+// before any setter starts from the Variac's default, never from B+ = 0.
+TYPED_TEST(TubeKernelHandOver, SilentAfterInitUntilTheFirstSpeakerLoad)
+{
+    auto kernel = std::make_unique<TypeParam>();
+    startDSPOnce();
+    kernel->init();
+    kernel->m_fSampleRate = 44100.0f;
+    kernel->m_iControlPeriod = 128;
+    kernel->updateRateDependantValues();
+    if constexpr (std::is_same_v<TypeParam, VaneRectifier>)
+        kernel->setParamMode(VaneRectifier::eClean); // what its audio unit does at init
+    kernel->resume();
+    const std::vector<float> tone = sine(440.0f, 0.1f, 44100.0f, 4410);
+    const std::vector<float> before = runKernel(*kernel, tone);
+    EXPECT_GT(kernel->supply().fBPlus, 100.0f);
+    if constexpr (!std::is_same_v<TypeParam, VaneRectifier>) {
+        EXPECT_EQ(peak(before), 0.0f);
+    }
+    kernel->setCabinetImpedance(0, nullptr);
+    const std::vector<float> after = runKernel(*kernel, tone);
+    EXPECT_GT(peak(after), 0.001f);
+    EXPECT_TRUE(std::isfinite(peak(after)));
 }

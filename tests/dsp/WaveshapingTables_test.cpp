@@ -1,5 +1,6 @@
 #include "dsp/src/WaveshapingTables_DSP.h"
 
+#include "dsp/src/CurveLookup_DSP.h"
 #include "support/DSPStart.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,18 @@ TEST_F(WaveshapingTablesTest, PedalCurvesKeepTheirFacts)
     const double* big = source(23);
     for (int i = 0; i < kLength; ++i)
         EXPECT_EQ(big[i], -big[kLength - 1 - i]) << i;
+}
+
+// Reading the expanded curves: exact at the samples, linear between them
+// and continued linearly beyond both ends.
+TEST_F(WaveshapingTablesTest, LookUpsReadTheCurveAndContinueItPastTheEnds)
+{
+    for (int c : {7, 15, 20}) { // rising curves
+        const double* s = source(c);
+        const float* curve = &expanded(c)->value;
+        EXPECT_EQ(QZ::DSP::CurveLookup::read(curve, 255.0f), static_cast<float>(s[255])) << c;
+        EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, 300.0f), s[255] + 45.0 * (s[255] - s[254]), 1e-5) << c;
+        EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, -3.0f), s[0] - 3.0 * (s[1] - s[0]), 1e-6) << c;
+        EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, 17.25f), s[17] + 0.25 * (s[18] - s[17]), 1e-6) << c;
+    }
 }

@@ -47,7 +47,7 @@ TEST(Assertion, HandlersReturnThePreviousOne)
 
 TEST(Assertion, TextWithAndWithoutMessageAndCut)
 {
-    char text[Assertion::s_maxTextLength + 1];
+    char text[Assertion::kMaxTextLength + 1];
     Assertion::formatText(text, "x", 7, nullptr);
     EXPECT_STREQ(text, "Error x:7");
     Assertion::formatText(text, "gp/src/Common/Init_GP", 12, "Invalid Form resource version!");

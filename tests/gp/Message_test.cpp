@@ -17,7 +17,7 @@ using B = Message::eButton;
 
 std::vector<B> buttonsOf(Message::eType type)
 {
-    B buttons[Message::s_maxButtons];
+    B buttons[Message::kMaxButtons];
     const int n = Message::getButtons(type, buttons);
     return std::vector<B>(buttons, buttons + n);
 }

@@ -33,13 +33,13 @@ void stopN()
 
 // Three services started in order 0 1 2, plus 3 started elsewhere; stopped
 // as 3 1 2 0 (not the reverse).
-const ServiceSequence::tService s_services[] = {
+const ServiceSequence::tService kServices[] = {
     {"zero", &startN<0>, &stopN<0>},
     {"one", &startN<1>, &stopN<1>},
     {"two", &startN<2>, &stopN<2>},
     {"elsewhere", nullptr, &stopN<3>},
 };
-const size_t s_stopOrder[] = {3, 1, 2, 0};
+const size_t kStopOrder[] = {3, 1, 2, 0};
 
 class ServiceSequenceTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
         s_failAt = -1;
         s_throwAt = -1;
     }
-    ServiceSequence m_sequence{s_services, std::size(s_services), s_stopOrder, std::size(s_stopOrder)};
+    ServiceSequence m_sequence{kServices, std::size(kServices), kStopOrder, std::size(kStopOrder)};
 };
 
 } // namespace

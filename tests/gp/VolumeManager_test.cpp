@@ -10,7 +10,7 @@ using namespace QZ::GP;
 
 namespace {
 
-const char* const s_szTable =
+const char* const kTable =
     "21 27 0:20 / /proc rw - proc proc rw\n"
     "27 1 254:0 / / rw shared:1 - ext4 /dev/vda rw\n"
     "30 27 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
@@ -37,7 +37,7 @@ protected:
     {
         FileTypeManager::init();
         m_table = korvane_test::freshFolder("volumes") / "mountinfo";
-        std::ofstream(m_table) << s_szTable;
+        std::ofstream(m_table) << kTable;
         ASSERT_TRUE(VolumeManager::initFrom(m_table.string(), 60000));
     }
     void TearDown() override { VolumeManager::deInit(); }

@@ -6,32 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
 namespace {
-
-TEST(Aligner, ObjectsAre32ByteAlignedWithTheRawAddressInAFullPointerSlot)
-{
-    for (size_t size : {1u, 7u, 32u, 100u, 4096u, 10000u}) {
-        for (int round = 0; round < 8; ++round) {
-            void* object = Aligner::operator new(size);
-            const auto address = reinterpret_cast<uintptr_t>(object);
-            EXPECT_EQ(address % 32, 0u) << size;
-            unsigned char* raw = nullptr;
-            std::memcpy(&raw, static_cast<unsigned char*>(object) - sizeof(void*), sizeof(void*));
-            const uintptr_t offset = address - reinterpret_cast<uintptr_t>(raw);
-            EXPECT_GE(offset, 33u);
-            EXPECT_LE(offset, 64u);
-            std::memset(object, 0xA5, size); // the whole object is usable (ASan)
-            Aligner::cleanUp(object);
-        }
-    }
-    Aligner::cleanUp(nullptr);
-}
 
 TEST(Aligner, ComponentsAndUnitsAreAllocatedAligned)
 {

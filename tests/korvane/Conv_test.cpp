@@ -5,8 +5,15 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace CONV = QZ::VANE::COMP::CONV;
 using QZ::VANE::COMP::ValueToTextFunction;
@@ -20,21 +27,21 @@ struct tCase {
     const char* expected;
 };
 
-const float c_nan = std::numeric_limits<float>::quiet_NaN();
+const float kNan = std::numeric_limits<float>::quiet_NaN();
 
-const tCase c_cases[] = {
+const tCase kCases[] = {
     {"on_off", CONV::on_off, 0.5f, "on"},
     {"on_off", CONV::on_off, 0.4999f, "off"},
-    {"on_off", CONV::on_off, c_nan, "off"},
+    {"on_off", CONV::on_off, kNan, "off"},
     {"false_true", CONV::false_true, 1.0f, "true"},
     {"false_true", CONV::false_true, 0.0f, "false"},
-    {"false_true", CONV::false_true, c_nan, "false"},
+    {"false_true", CONV::false_true, kNan, "false"},
     {"hz", CONV::hz, 0.5f, "60 Hz"},
     {"hz", CONV::hz, 0.2f, "50 Hz"},
-    {"hz", CONV::hz, c_nan, "50 Hz"},
+    {"hz", CONV::hz, kNan, "50 Hz"},
     {"plus_minus", CONV::plus_minus, 0.75f, "+"},
     {"plus_minus", CONV::plus_minus, 0.25f, "-"},
-    {"plus_minus", CONV::plus_minus, c_nan, "-"},
+    {"plus_minus", CONV::plus_minus, kNan, "-"},
     {"variac", CONV::variac, 1.0f, "220 VAC"},
     {"variac", CONV::variac, 0.0f, "  0 VAC"},
     {"variac", CONV::variac, 0.5f, "110 VAC"},
@@ -73,7 +80,7 @@ const tCase c_cases[] = {
     {"master_volume", CONV::master_volume, 0.5f, "-20.0dB"},
     {"master_volume", CONV::master_volume, 0.0f, "-Inf dB"},
     {"master_volume", CONV::master_volume, 0.75f, " -9.8dB"},
-    {"master_volume", CONV::master_volume, c_nan, "-Inf dB"},
+    {"master_volume", CONV::master_volume, kNan, "-Inf dB"},
     {"master_volume", CONV::master_volume, -100.0f, "-Inf dB"},
     {"master_volume", CONV::master_volume, 1e9f, "+120.5dB"},
 };
@@ -82,7 +89,7 @@ const tCase c_cases[] = {
 
 TEST(Conv, DisplayTexts)
 {
-    for (const tCase& c : c_cases) {
+    for (const tCase& c : kCases) {
         std::string text = "previous text";
         c.function(c.x, text, nullptr);
         EXPECT_EQ(text, c.expected) << c.name << "(" << c.x << ")";
@@ -91,20 +98,61 @@ TEST(Conv, DisplayTexts)
 
 // A host may switch the process to a locale with a decimal comma; the texts
 // keep their '.'.
+namespace {
+
+// A locale whose decimal point is a comma, compiled with localedef from a
+// one-category source into a temporary folder: nothing installed on the
+// machine is used or changed. LOCPATH points the C library at the folder.
+class CommaLocale {
+public:
+    CommaLocale() : m_folder(std::filesystem::path(std::getenv("TMPDIR")) / "comma-locale")
+    {
+        std::filesystem::create_directories(m_folder);
+        const std::filesystem::path source = m_folder / "comma.def";
+        std::ofstream(source) << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\n"
+                                 "END LC_NUMERIC\n";
+        // localedef warns about the categories the source leaves out (-c
+        // writes the locale all the same); its output is not wanted.
+        const std::string target = (m_folder / "korvane_comma").string();
+        const std::string sourceText = source.string();
+        const char* argv[] = {"localedef", "-c", "-i", sourceText.c_str(), "-f", "ANSI_X3.4-1968", target.c_str(),
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        if (posix_spawnp(&child, "localedef", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::setenv("LOCPATH", m_folder.c_str(), 1);
+        m_previous = std::setlocale(LC_NUMERIC, nullptr);
+        m_bActive = std::setlocale(LC_NUMERIC, "korvane_comma") != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        ::unsetenv("LOCPATH");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    bool isActive() const { return m_bActive; }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_previous;
+    bool m_bActive = false;
+};
+
+} // namespace
+
 TEST(Conv, NumbersIgnoreTheProcessLocale)
 {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            comma = name;
-            break;
-        }
-    }
-    if (comma == nullptr || std::localeconv()->decimal_point[0] != ',') {
-        std::setlocale(LC_NUMERIC, previous.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
+    CommaLocale comma;
+    ASSERT_TRUE(comma.isActive()) << "localedef (scripts/setup installs the locales package) made no locale";
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
     std::string text;
     CONV::zero_to_one(0.25f, text, nullptr);
     EXPECT_EQ(text, "0.25");
@@ -118,5 +166,4 @@ TEST(Conv, NumbersIgnoreTheProcessLocale)
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
     EXPECT_STREQ(buffer, "0,5");
-    std::setlocale(LC_NUMERIC, previous.c_str());
 }

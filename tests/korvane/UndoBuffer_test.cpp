@@ -448,6 +448,9 @@ TEST_F(UndoBufferTest, DeInitStopsHistory)
 
 TEST(UndoBufferDeath, UnlockWithoutLockIsCaught)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug assertion, compiled out of this build";
+#endif
     EXPECT_DEATH(
         {
             UndoBuffer b;

@@ -57,7 +57,7 @@ const char* Assertion::getCaption()
     return s_caption ? s_caption : "QZ GP Library Runtime Error";
 }
 
-void Assertion::formatText(char (&text)[s_maxTextLength + 1], const char* file, int line, const char* message)
+void Assertion::formatText(char (&text)[kMaxTextLength + 1], const char* file, int line, const char* message)
 {
     if (file == nullptr)
         file = "";
@@ -81,7 +81,7 @@ void Assertion::DoFail(const char* file, int line, const char* message)
     if (!reentered && s_preHandler)
         s_preHandler();
 
-    char text[s_maxTextLength + 1];
+    char text[kMaxTextLength + 1];
     formatText(text, file, line, message);
     if (reentered) {
         const std::string out = makePlatformString(text, eStringEncodingMacRoman) + "\n";

@@ -18,7 +18,7 @@ public:
     using Handler = void (*)();
 
     // The longest report text; longer ones are cut.
-    static constexpr int32_t s_maxTextLength = 1023;
+    static constexpr int32_t kMaxTextLength = 1023;
 
     // Reports a broken invariant and ends the process with exit code 1:
     // calls the pre-assertion handler, shows "Error <file>:<line>", two line
@@ -38,8 +38,8 @@ public:
     static const char* setCaption(const char* caption);
     static const char* getCaption();
 
-    // The report text of a failure, cut to s_maxTextLength characters.
-    static void formatText(char (&text)[s_maxTextLength + 1], const char* file, int line, const char* message);
+    // The report text of a failure, cut to kMaxTextLength characters.
+    static void formatText(char (&text)[kMaxTextLength + 1], const char* file, int line, const char* message);
 };
 
 } // namespace QZ::GP

@@ -14,18 +14,12 @@ const bpt::ptime s_time_t_start(bg::date(1970, 1, 1));
 
 namespace {
 
-constexpr int64_t s_microsPerSecond = 1000000;
-constexpr int64_t s_microsPerMinute = 60 * s_microsPerSecond;
-constexpr int64_t s_microsPerHour = 60 * s_microsPerMinute;
-constexpr int64_t s_secondsPerDay = 86400;
+constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr int64_t kMicrosPerMinute = 60 * kMicrosPerSecond;
+constexpr int64_t kMicrosPerHour = 60 * kMicrosPerMinute;
+constexpr int64_t kSecondsPerDay = 86400;
 // Seconds from 1904-01-01 (the file system's epoch) to 1970-01-01.
-constexpr int64_t s_secondsFrom1904To1970 = 2082844800;
-
-bool storageOk(const Stream& stream)
-{
-    const IStorage* storage = stream.getStorage();
-    return storage != nullptr && storage->isOk();
-}
+constexpr int64_t kSecondsFrom1904To1970 = 2082844800;
 
 // The date from a record's fields; not-a-date-time for an impossible one.
 bool makeDate(int year, int month, int day, bg::date& date)
@@ -59,8 +53,8 @@ void splitSeconds(const bpt::ptime& time, int64_t& seconds, int64_t& micros)
 {
     const int64_t days = (time.date() - s_time_t_start.date()).days();
     const int64_t ofDay = time.time_of_day().total_microseconds(); // 0 up to below a day
-    seconds = days * s_secondsPerDay + ofDay / s_microsPerSecond;
-    micros = ofDay % s_microsPerSecond;
+    seconds = days * kSecondsPerDay + ofDay / kMicrosPerSecond;
+    micros = ofDay % kMicrosPerSecond;
 }
 
 bpt::ptime fromLocalFields(const std::tm& fields)
@@ -99,7 +93,7 @@ std::string format(const std::tm& fields, DETAIL::DateTimeImplPosix::eStyle styl
 bpt::ptime makeFrom1904(uint16_t highSeconds, uint32_t lowSeconds)
 {
     const int64_t since1904 = (static_cast<int64_t>(highSeconds) << 32) | lowSeconds;
-    return DateTime::makeFrom(since1904 - s_secondsFrom1904To1970);
+    return DateTime::makeFrom(since1904 - kSecondsFrom1904To1970);
 }
 
 } // namespace
@@ -126,11 +120,11 @@ void DateTime::write(Stream& stream, const bpt::time_duration& duration)
     // Division truncates toward zero; only the low 8 bits of the hours fit.
     const int64_t micros = duration.total_microseconds();
     stream.writeU32(1);
-    stream.writeU8(static_cast<uint8_t>(micros / s_microsPerHour));
-    stream.writeU8(static_cast<uint8_t>((micros / s_microsPerMinute) % 60));
-    stream.writeU8(static_cast<uint8_t>((micros / s_microsPerSecond) % 60));
-    stream.writeU32(static_cast<uint32_t>(s_microsPerSecond));
-    stream.writeU32(static_cast<uint32_t>(micros % s_microsPerSecond));
+    stream.writeU8(static_cast<uint8_t>(micros / kMicrosPerHour));
+    stream.writeU8(static_cast<uint8_t>((micros / kMicrosPerMinute) % 60));
+    stream.writeU8(static_cast<uint8_t>((micros / kMicrosPerSecond) % 60));
+    stream.writeU32(static_cast<uint32_t>(kMicrosPerSecond));
+    stream.writeU32(static_cast<uint32_t>(micros % kMicrosPerSecond));
 }
 
 void DateTime::write(Stream& stream, const bpt::ptime& time)
@@ -147,7 +141,7 @@ void DateTime::write(Stream& stream, const bpt::ptime& time)
 bool DateTime::read(Stream& stream, bg::date& date)
 {
     const uint32_t present = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (present == 0) {
         date = bg::date(bg::not_a_date_time);
@@ -156,7 +150,7 @@ bool DateTime::read(Stream& stream, bg::date& date)
     const uint16_t year = stream.readU16();
     const uint8_t month = stream.readU8();
     const uint8_t day = stream.readU8();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     return makeDate(year, month, day, date);
 }
@@ -164,7 +158,7 @@ bool DateTime::read(Stream& stream, bg::date& date)
 bool DateTime::read(Stream& stream, bpt::time_duration& duration)
 {
     const uint32_t present = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (present == 0) {
         duration = bpt::time_duration(0, 0, 0);
@@ -175,7 +169,7 @@ bool DateTime::read(Stream& stream, bpt::time_duration& duration)
     const uint8_t seconds = stream.readU8();
     const uint32_t resolution = stream.readU32();
     const uint32_t fraction = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (resolution == 0) {
         // No tick length: the fraction cannot be converted.
@@ -185,19 +179,19 @@ bool DateTime::read(Stream& stream, bpt::time_duration& duration)
     // Ticks to microseconds with integer divisions (a resolution between one
     // and two million ticks per second counts as microseconds).
     int64_t fractionMicros = fraction;
-    if (resolution > s_microsPerSecond)
-        fractionMicros = fraction / (resolution / s_microsPerSecond);
-    else if (resolution < s_microsPerSecond)
-        fractionMicros = static_cast<int64_t>(fraction) * (s_microsPerSecond / resolution);
+    if (resolution > kMicrosPerSecond)
+        fractionMicros = fraction / (resolution / kMicrosPerSecond);
+    else if (resolution < kMicrosPerSecond)
+        fractionMicros = static_cast<int64_t>(fraction) * (kMicrosPerSecond / resolution);
     const int64_t wholeSeconds = int64_t(hours) * 3600 + int64_t(minutes) * 60 + int64_t(seconds);
-    duration = bpt::microseconds(wholeSeconds * s_microsPerSecond + fractionMicros);
+    duration = bpt::microseconds(wholeSeconds * kMicrosPerSecond + fractionMicros);
     return true;
 }
 
 bool DateTime::read(Stream& stream, bpt::ptime& time)
 {
     const uint32_t present = stream.readU32();
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (present == 0) {
         time = bpt::ptime(bpt::not_a_date_time);
@@ -207,7 +201,7 @@ bool DateTime::read(Stream& stream, bpt::ptime& time)
     bpt::time_duration ofDay(0, 0, 0);
     const bool dateOk = read(stream, date);
     const bool timeOk = read(stream, ofDay);
-    if (!storageOk(stream))
+    if (!stream.isOk())
         return false;
     if (!dateOk || !timeOk) {
         time = bpt::ptime(bpt::not_a_date_time);
@@ -255,8 +249,8 @@ bpt::ptime DateTime::makeFrom(int64_t seconds)
 {
     if (seconds < firstSecond() || seconds > lastSecond())
         return bpt::ptime(bpt::not_a_date_time);
-    const int64_t days = seconds >= 0 ? seconds / s_secondsPerDay : -((-seconds + s_secondsPerDay - 1) / s_secondsPerDay);
-    const int64_t ofDay = seconds - days * s_secondsPerDay;
+    const int64_t days = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+    const int64_t ofDay = seconds - days * kSecondsPerDay;
     return bpt::ptime(s_time_t_start.date() + bg::days(static_cast<long>(days)), bpt::seconds(static_cast<long>(ofDay)));
 }
 
@@ -301,7 +295,7 @@ bool DateTime::convertLocalToUTC(const bpt::ptime& local, bpt::ptime& utc)
         return false;
     // The local fields go to the C library as they stand; only the
     // microseconds within the second are carried over by hand.
-    const int64_t micros = local.time_of_day().total_microseconds() % s_microsPerSecond;
+    const int64_t micros = local.time_of_day().total_microseconds() % kMicrosPerSecond;
     std::tm fields{};
     fillDate(local.date(), fields);
     fillTime(local.time_of_day(), fields);

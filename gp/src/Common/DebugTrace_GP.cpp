@@ -7,7 +7,7 @@ namespace QZ::GP {
 
 int DebugTrace::outputString(const char* format, ...)
 {
-    char text[s_maxLength + 1];
+    char text[kMaxLength + 1];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);

@@ -8,7 +8,7 @@ namespace QZ::GP {
 class DebugTrace {
 public:
     // The longest text written at once; longer output is cut.
-    static constexpr int32_t s_maxLength = 511;
+    static constexpr int32_t kMaxLength = 511;
 
     // Formats like printf and writes the text (no line feed is added);
     // answers what the output call answers.

@@ -17,7 +17,7 @@ namespace QZ::GP {
 namespace {
 
 // The failure source that the version and re-start checks report.
-constexpr const char* s_source = "gp/src/Common/Init_GP";
+constexpr const char* kSourceName = "gp/src/Common/Init_GP";
 
 bool s_initialised = false;
 
@@ -25,7 +25,7 @@ using DETAIL::ServiceSequence;
 
 // In start order. The preference store is started by the application right
 // after the library, and stopped here.
-const ServiceSequence::tService s_services[] = {
+const ServiceSequence::tService kServices[] = {
     {"SystemInfo", &SystemInfo::init, [] { SystemInfo::deInit(); }},
     {"CommonAllocator", &CommonAllocator::init, &CommonAllocator::deInit},
     {"CriticalSection", &CriticalSection::staticInit, &CriticalSection::staticDeInit},
@@ -45,12 +45,12 @@ enum : size_t {
     eRegistry
 };
 
-const size_t s_stopOrder[] = {eRegistry, eFileTypeManager, eVolumeManager, eThread,
+const size_t kStopOrder[] = {eRegistry, eFileTypeManager, eVolumeManager, eThread,
                               eCriticalSection, eCommonAllocator, eSystemInfo};
 
 ServiceSequence& sequence()
 {
-    static ServiceSequence s_sequence(s_services, std::size(s_services), s_stopOrder, std::size(s_stopOrder));
+    static ServiceSequence s_sequence(kServices, std::size(kServices), kStopOrder, std::size(kStopOrder));
     return s_sequence;
 }
 
@@ -59,7 +59,7 @@ ServiceSequence& sequence()
 bool Lib::init(int version, int flavour)
 {
     if (s_initialised)
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
     checkVersionAndFlavour(version, flavour);
     if (!sequence().start())
         return false;
@@ -81,18 +81,18 @@ bool Lib::isInitialised()
 void Lib::checkVersionAndFlavour(int version, int flavour)
 {
     const auto bits = static_cast<uint32_t>(flavour);
-    if (version != s_compiledVersion)
-        Assertion::DoFail(s_source, __LINE__, nullptr);
-    if ((bits & 0xFFFFu) != static_cast<uint32_t>(s_compiledFlavour))
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+    if (version != kCompiledVersion)
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
+    if ((bits & 0xFFFFu) != static_cast<uint32_t>(kCompiledFlavour))
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
     if ((bits >> 16) != 0)
-        Assertion::DoFail(s_source, __LINE__, nullptr);
+        Assertion::DoFail(kSourceName, __LINE__, nullptr);
 }
 
 std::vector<const char*> Lib::getStartOrder()
 {
     std::vector<const char*> names;
-    for (const auto& service : s_services) {
+    for (const auto& service : kServices) {
         if (service.start)
             names.push_back(service.name);
     }
@@ -102,8 +102,8 @@ std::vector<const char*> Lib::getStartOrder()
 std::vector<const char*> Lib::getStopOrder()
 {
     std::vector<const char*> names;
-    for (size_t i : s_stopOrder)
-        names.push_back(s_services[i].name);
+    for (size_t i : kStopOrder)
+        names.push_back(kServices[i].name);
     return names;
 }
 

@@ -11,8 +11,8 @@ namespace QZ::GP {
 
 class Lib {
 public:
-    static constexpr int32_t s_compiledVersion = 0x01050001;
-    static constexpr int32_t s_compiledFlavour = 69;
+    static constexpr int32_t kCompiledVersion = 0x01050001;
+    static constexpr int32_t kCompiledFlavour = 69;
 
     // Checks the version and flavour, then starts system information, the
     // common allocator, the lock pool, the thread support, the file type
@@ -27,11 +27,11 @@ public:
     static bool isInitialised();
 
     // Ends the process through the assertion handler unless version is
-    // s_compiledVersion, the low 16 bits of flavour are s_compiledFlavour and
+    // kCompiledVersion, the low 16 bits of flavour are kCompiledFlavour and
     // its high 16 bits are 0.
     static void checkVersionAndFlavour(int version, int flavour);
-    static int getCompiledVersion() { return s_compiledVersion; }
-    static int getCompiledFlavour() { return s_compiledFlavour; }
+    static int getCompiledVersion() { return kCompiledVersion; }
+    static int getCompiledFlavour() { return kCompiledFlavour; }
 
     // The services' names in start and in stop order.
     static std::vector<const char*> getStartOrder();

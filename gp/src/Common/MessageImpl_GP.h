@@ -40,7 +40,7 @@ public:
         tRect icon;
         tRect text;
         int32_t buttonCount = 0;
-        tButtonPlace buttons[Message::s_maxButtons];
+        tButtonPlace buttons[Message::kMaxButtons];
     };
 
     // The height that the text needs when wrapped to a width.

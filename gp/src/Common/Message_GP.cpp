@@ -15,7 +15,7 @@ namespace QZ::GP {
 namespace {
 
 // The caption of every box; set by init on the main thread.
-char s_applicationName[Message::s_maxNameLength + 1] = "";
+char s_applicationName[Message::kMaxNameLength + 1] = "";
 
 std::atomic<DETAIL::IMessageBoxImpl*> s_windowBackend{nullptr};
 
@@ -31,7 +31,7 @@ struct tButtonInfo {
     uint32_t command;
 };
 
-constexpr tButtonInfo s_buttons[] = {
+constexpr tButtonInfo kButtons[] = {
     {"OK", fourCC("ok  ")},    {"Cancel", fourCC("not!")}, {"Yes", fourCC("yes ")},
     {"No", fourCC("no  ")},    {"Abort", fourCC("abrt")},  {"Retry", fourCC("rtry")},
     {"Ignore", fourCC("ignr")},
@@ -42,8 +42,8 @@ constexpr tButtonInfo s_buttons[] = {
 bool Message::init(const char* applicationName)
 {
     const char* name = applicationName ? applicationName : "Quazar";
-    std::strncpy(s_applicationName, name, s_maxNameLength);
-    s_applicationName[s_maxNameLength] = '\0';
+    std::strncpy(s_applicationName, name, kMaxNameLength);
+    s_applicationName[kMaxNameLength] = '\0';
     return true;
 }
 
@@ -70,7 +70,7 @@ bool Message::isValidType(int32_t type)
     return type >= eOK && type <= eAbortRetryIgnore;
 }
 
-int32_t Message::getButtons(eType type, eButton (&buttons)[s_maxButtons])
+int32_t Message::getButtons(eType type, eButton (&buttons)[kMaxButtons])
 {
     switch (type) {
     case eOK:
@@ -128,21 +128,21 @@ Message::eButton Message::getCancelButton(eType type, eButton defaultButton)
 const char* Message::getLabel(eButton button)
 {
     if (button >= eButtonOK && button < eButtonNone)
-        return s_buttons[button].label;
+        return kButtons[button].label;
     return "";
 }
 
 uint32_t Message::getCommandCode(eButton button)
 {
     if (button >= eButtonOK && button < eButtonNone)
-        return s_buttons[button].command;
+        return kButtons[button].command;
     return 0;
 }
 
 Message::eButton Message::getButtonForCommand(uint32_t commandCode)
 {
     for (int32_t i = eButtonOK; i < eButtonNone; ++i) {
-        if (s_buttons[i].command == commandCode)
+        if (kButtons[i].command == commandCode)
             return static_cast<eButton>(i);
     }
     return eButtonNone;

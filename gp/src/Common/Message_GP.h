@@ -37,8 +37,8 @@ public:
         eButtonNone = 7
     };
 
-    static constexpr int32_t s_maxButtons = 3;
-    static constexpr int32_t s_maxNameLength = 255;
+    static constexpr int32_t kMaxButtons = 3;
+    static constexpr int32_t kMaxNameLength = 255;
 
     // Copies the application name, the caption of every box (cut to 255
     // characters); null sets the maker's name "Quazar". True.
@@ -57,7 +57,7 @@ public:
     // The tables of the box.
     static bool isValidType(int32_t type);
     // Buttons right to left; answers their number.
-    static int32_t getButtons(eType type, eButton (&buttons)[s_maxButtons]);
+    static int32_t getButtons(eType type, eButton (&buttons)[kMaxButtons]);
     static eButton getDefaultButton(eType type, eButton defaultButton);
     static eButton getCancelButton(eType type, eButton defaultButton);
     static const char* getLabel(eButton button);

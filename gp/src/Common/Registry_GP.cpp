@@ -17,7 +17,7 @@ DETAIL::IRegistryImpl& Registry::impl()
 
 bool Registry::init(const std::string& productName, const std::string& key)
 {
-    const std::string domain = key.empty() ? productName : std::string(s_domainPrefix) + key;
+    const std::string domain = key.empty() ? productName : std::string(kDomainPrefix) + key;
     deInit();
     auto* created = new DETAIL::RegistryImpl;
     const bool ok = created->init(domain);

@@ -13,9 +13,9 @@ namespace QZ::GP {
 class Registry : public RegistryModes {
 public:
     // The maker's reverse-domain prefix put before a product key.
-    static constexpr const char* s_domainPrefix = "com.quazar.";
+    static constexpr const char* kDomainPrefix = "com.quazar.";
 
-    // Domain: s_domainPrefix + key, or productName itself when key is empty.
+    // Domain: kDomainPrefix + key, or productName itself when key is empty.
     // Answers whether the store is usable (the user's folder can be written;
     // a domain that cannot name a folder is refused).
     static bool init(const std::string& productName, const std::string& key);

@@ -11,7 +11,7 @@ ServiceSequence::ServiceSequence(const tService* services, size_t count, const s
     , m_stopOrder(stopOrder)
     , m_stopCount(stopCount)
 {
-    QZ_GP_ASSERT(count <= s_maxServices, "Too many library services");
+    QZ_GP_ASSERT(count <= kMaxServices, "Too many library services");
 }
 
 bool ServiceSequence::start()

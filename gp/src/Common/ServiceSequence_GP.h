@@ -16,7 +16,7 @@ public:
         void (*stop)();
     };
 
-    static constexpr size_t s_maxServices = 16;
+    static constexpr size_t kMaxServices = 16;
 
     // `services` in start order; `stopOrder` holds indices into it.
     ServiceSequence(const tService* services, size_t count, const size_t* stopOrder, size_t stopCount);
@@ -35,7 +35,7 @@ private:
     size_t m_count;
     const size_t* m_stopOrder;
     size_t m_stopCount;
-    bool m_running[s_maxServices] = {};
+    bool m_running[kMaxServices] = {};
 };
 
 } // namespace QZ::GP::DETAIL

@@ -21,6 +21,9 @@ public:
 
     void setStorage(IStorage* storage) { m_pStorage = storage; }
     IStorage* getStorage() const { return m_pStorage; }
+    // True while the stream has a storage and that storage is usable: the
+    // one test readers make after their transfers.
+    bool isOk() const { return m_pStorage != nullptr && m_pStorage->isOk(); }
 
     // Applies to every later multi-byte transfer.
     void setByteOrder(Endian::eByteOrder order) { m_eByteOrder = order; }

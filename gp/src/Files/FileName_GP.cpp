@@ -543,9 +543,7 @@ bool FileName::read(Stream& stream)
     const uint32_t version = stream.readU32();
     int8_t platform = stream.readS8();
     const int8_t mode = stream.readS8();
-    IStorage* storage = stream.getStorage();
-    auto complete = [storage]() { return storage != nullptr && storage->isOk(); };
-    if (!complete())
+    if (!stream.isOk())
         return false;
     if (mode == eEmpty)
         return true;
@@ -557,7 +555,7 @@ bool FileName::read(Stream& stream)
     for (int i = 0; i < strings; ++i)
         parts[i] = stream.readString();
     // A record cut short names nothing rather than half a file.
-    if (!complete())
+    if (!stream.isOk())
         return false;
     std::string& volume = parts[0];
     std::string& dir = parts[1];

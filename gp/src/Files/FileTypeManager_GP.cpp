@@ -42,7 +42,7 @@ struct tStdType {
     FileTypeMacMagic code;
 };
 
-const tStdType s_aStdTypes[FileTypeManager::eNumStdFileTypes] = {
+const tStdType kStdTypes[FileTypeManager::eNumStdFileTypes] = {
     {"Unknown", "All Files", "*", makeMacMagic("????")},
     {"Directory", "Directories", "*", makeMacMagic("????")},
     {"Volume", "Volumes", "*", makeMacMagic("????")},
@@ -100,7 +100,7 @@ bool FileTypeManager::init()
     s_hStdRegistration = beginRegister();
 
     for (int i = 0; i < eNumStdFileTypes; ++i) {
-        const tStdType& t = s_aStdTypes[i];
+        const tStdType& t = kStdTypes[i];
         s_hStdTypes[i] = registerType(t.description, t.plural, t.extension, t.code);
         if (i == eWAV) {
             registerMacMagicForType(makeMacMagic("WAV "), s_hStdTypes[i]);

@@ -71,7 +71,7 @@ void lexical(float x, std::string& text, Component*)
 // reaches silence at 0 and exactly unity at 1.
 void master_volume(float x, std::string& text, Component*)
 {
-    const float t = (38.1697f * x - 38.1697f) * QZ::DSP::ExpTable::c_fEntriesPerDB + QZ::DSP::ExpTable::c_fUnityIndex;
+    const float t = (38.1697f * x - 38.1697f) * QZ::DSP::ExpTable::kEntriesPerDB + QZ::DSP::ExpTable::kUnityIndex;
     // The table lookup keeps any index (NaN, huge, negative) inside the table.
     const float e = QZ::DSP::ExpTable::getValue(t);
     const float g = (e - 0.0123456791f) * 1.0125f;

@@ -2,7 +2,7 @@
 
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudioData_COMP.h"
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 
 namespace QZ::VANE::COMP {
 
@@ -11,7 +11,7 @@ uint32_t FadeGains::getFadeLength(float sampleRate)
     const float frames = sampleRate * 0.1f;
     if (!(frames > 0.0f))
         return 0;
-    return static_cast<uint32_t>(QZ::DSP::roundHalfEvenToInt32(frames));
+    return static_cast<uint32_t>(QZ::GP::roundHalfEvenToInt32(frames));
 }
 
 void FadeGains::compute(Component* component, ComponentAudioData* data, float sampleRate,

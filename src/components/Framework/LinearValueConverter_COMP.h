@@ -28,7 +28,7 @@ public:
     {
         const float real = m_fMinimum + normed * (m_fMaximum - m_fMinimum);
         if constexpr (std::is_same_v<T, int>)
-            return QZ::DSP::roundHalfEvenToInt32(real);
+            return QZ::GP::roundHalfEvenToInt32(real);
         else
             return real;
     }

@@ -1,6 +1,6 @@
 #include "src/components/Framework/Parameter_COMP.h"
 
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
@@ -71,9 +71,9 @@ T Parameter<T>::fromFloat(float value)
     if constexpr (std::is_same_v<T, float>)
         return value;
     else if constexpr (std::is_same_v<T, bool>)
-        return QZ::DSP::roundHalfEvenToInt32(value) != 0;
+        return QZ::GP::roundHalfEvenToInt32(value) != 0;
     else
-        return QZ::DSP::roundHalfEvenToInt32(value);
+        return QZ::GP::roundHalfEvenToInt32(value);
 }
 
 template <typename T>
@@ -120,7 +120,7 @@ template <typename T>
 int Parameter<T>::toInt(T value)
 {
     if constexpr (std::is_same_v<T, float>)
-        return QZ::DSP::saturatingTruncToInt32(value);
+        return QZ::GP::saturatingTruncToInt32(value);
     else if constexpr (std::is_same_v<T, bool>)
         return value ? 1 : 0;
     else

@@ -28,15 +28,8 @@ public:
     void setSampleRate(float sampleRate, int controlPeriod) override
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
-        D* d = audioData(blocker);
-        if (d == nullptr)
-            return;
-        auto& kernel = d->getKernel();
-        if (kernel.m_fSampleRate == sampleRate && kernel.m_iControlPeriod == controlPeriod)
-            return;
-        kernel.m_fSampleRate = sampleRate;
-        kernel.m_iControlPeriod = controlPeriod;
-        kernel.updateRateDependantValues();
+        if (D* d = audioData(blocker))
+            d->setKernelSampleRate(sampleRate, controlPeriod);
     }
 
     void suspend() override

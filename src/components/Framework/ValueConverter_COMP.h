@@ -2,7 +2,7 @@
 // its normalised value in 0..1 (what panels, hosts and modulation speak).
 #pragma once
 
-#include "dsp/src/Rounding_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
 
 #include <type_traits>
 
@@ -41,9 +41,9 @@ public:
         if constexpr (std::is_same_v<T, float>)
             return normed;
         else if constexpr (std::is_same_v<T, bool>)
-            return QZ::DSP::roundHalfEvenToInt32(normed) != 0; // NaN gives false
+            return QZ::GP::roundHalfEvenToInt32(normed) != 0; // NaN gives false
         else
-            return QZ::DSP::roundHalfEvenToInt32(normed);
+            return QZ::GP::roundHalfEvenToInt32(normed);
     }
 
     // The converter's own stored state; none here.

@@ -5,10 +5,15 @@
 // need (getOutputFramesFor gives how many outputs an input count supports).
 //
 // Modes: bypass (equal rates); integer-ratio up and down sampling with a
-// 16-tap-per-phase Kaiser-windowed sinc (with named factor-2 cases); and a
-// generic mode for any other ratio whose taps are samples of a piecewise
-// polynomial interpolation kernel, evaluated per output sample at its exact
-// fractional position.
+// 16-tap-per-phase Kaiser-windowed sinc, where the factor 2 both ways has
+// paths of its own over the symmetric half-sample row; and a generic mode
+// for any other ratio whose taps are samples of a piecewise polynomial
+// interpolation kernel, evaluated per output sample at its exact fractional
+// position.
+//
+// It lives in the host abstraction (namespace QZ::DSP kept) because the
+// interface converts between the host's rate and the instrument's, and the
+// DSP library builds on the abstraction's audio blocks.
 #pragma once
 
 #include <cstdint>
@@ -119,7 +124,10 @@ private:
     void process_intratDOUBLE();
     void process_intratHALF();
     void runProcessing();
+    bool processActiveChannels(unsigned inFrames, unsigned outFrames);
+    struct tFeed;
     template <class CoefFn> void processLoop(CoefFn coefficientsFor, bool strictWrap);
+    template <class OutputFn, class SteadyFn> void processFactorTwo(OutputFn output, SteadyFn steady);
     void shiftIn(unsigned count, unsigned inputPos, bool zeros);
     void bypassBlock(const QZ::AB::ConstAudioBlock& in, QZ::AB::AudioBlock& out);
     void addChannel(const QZ::AB::ConstAudioBlock& in, unsigned j, QZ::AB::AudioBlock& out, unsigned stateIndex,
@@ -142,10 +150,9 @@ private:
     const float** m_ppIn = nullptr;   // per active channel
     float** m_ppOut = nullptr;        // per active channel
     float** m_ppState = nullptr;      // per active channel
-    float* m_pWorkAlloc = nullptr;    // phase rows (integer) / current taps (generic)
-    float* m_pWork = nullptr;
-    float* m_pStateAlloc = nullptr;   // all channel rings, 2 x window floats each
-    float* m_pStates = nullptr;
+    // Tables on 32-byte boundaries (gp AlignedBlock).
+    float* m_pWork = nullptr;         // phase rows (integer) / current taps (generic)
+    float* m_pStates = nullptr;       // all channel rings, 2 x window floats each
     unsigned m_uStateLength = 0;      // window in groups of four floats
     unsigned m_uRingPos = 0;
     int m_iPending = 1;
@@ -153,11 +160,12 @@ private:
     unsigned m_uTaps = 0;
     unsigned m_uDegree = 0;
     float m_fRecipDenominator = 1.0f;
-    float* m_pCoefAlloc = nullptr;    // generic polynomial table
-    float* m_pCoefs = nullptr;
+    float* m_pCoefs = nullptr;        // generic polynomial table
     float m_fGain = 1.0f;
     unsigned m_uFactor = 1;
     bool m_bPadZeros = false;
+    // The factor-2 modes' row is symmetric: its first eight distinct taps.
+    alignas(16) float m_afSymmetricTaps[8] = {};
 };
 
 } // namespace QZ::DSP

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace QZ::DSP {
+namespace QZ::GP {
 
 // x rounded to the nearest integer, halfway cases to the even neighbour.
 // NaN and infinities come back unchanged.
@@ -50,4 +50,4 @@ inline int32_t roundHalfEvenToInt32(double x)
     return saturatingTruncToInt32(roundHalfEven(x));
 }
 
-} // namespace QZ::DSP
+} // namespace QZ::GP

@@ -1,10 +1,11 @@
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 
 #include "ab/src/AudioBlockArray_AB.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using QZ::AB::AudioBlock;
@@ -182,6 +183,44 @@ TEST(SampleRateConverter, UpsamplingPassesEveryLthInputSampleEightBack)
         unsigned L = unsigned(factor);
         for (size_t n = 8; n * L < out[0].size(); ++n)
             ASSERT_EQ(out[0][n * L], in[0][n - 8]) << "factor " << L << " at " << n;
+    }
+}
+
+TEST(SampleRateConverter, FactorTwoOutputsFollowTheWindowedSincFormula)
+{
+    // Doubling: output 2n is x[n - 8], output 2n + 1 the 16 taps at half a
+    // sample. Halving: output m is centred on input 2m - 16 with the taps at
+    // odd distances q, weighted by the gain 0.5. Input before the stream is 0.
+    Signal in(1, std::vector<float>(700));
+    for (size_t i = 0; i < in[0].size(); ++i)
+        in[0][i] = float((i * 7919) % 211) / 105.0f - 1.0f;
+    auto x = [&](long i) { return i < 0 ? 0.0 : double(in[0][size_t(i)]); };
+
+    Src up;
+    up.init(44100, 88200, 1, Src::eQualityHigh);
+    Signal doubled = run(up, in, {64, 5, 128});
+    ASSERT_EQ(doubled[0].size(), 2 * in[0].size());
+    for (long k = 0; k < long(doubled[0].size()); ++k) {
+        const long n = k / 2;
+        double expected = x(n - 8);
+        if (k % 2 == 1) {
+            expected = 0.0;
+            for (long j = 0; j < 16; ++j)
+                expected += Src::kaisersinc(0.5f + float(j) - 8.0f, 16, 8.0f) * x(n - j);
+        }
+        ASSERT_NEAR(doubled[0][size_t(k)], expected, 1e-5) << "output " << k;
+    }
+
+    Src down;
+    down.init(88200, 44100, 1, Src::eQualityHigh);
+    Signal halved = run(down, in, {64, 5, 128});
+    ASSERT_EQ(halved[0].size(), in[0].size() / 2);
+    for (long m = 0; m < long(halved[0].size()); ++m) {
+        const long centre = 2 * m - 16;
+        double expected = x(centre);
+        for (long q = -15; q <= 15; q += 2)
+            expected += Src::kaisersinc(float(q) / 2.0f, 16, 8.0f) * x(centre + q);
+        ASSERT_NEAR(halved[0][size_t(m)], 0.5 * expected, 1e-5) << "output " << m;
     }
 }
 
@@ -373,24 +412,34 @@ TEST(SampleRateConverter, NullInputChannelReadsZeros)
         ASSERT_EQ(ob.getChannel(0)[k], 0.0f);
 }
 
-TEST(SampleRateConverter, InvalidRatesLeaveItUninitialised)
+TEST(SampleRateConverter, InvalidRatesLeaveItUninitialisedAndConvertTouchesNothing)
 {
+    const float pairs[][2] = {{0.0f, 44100.0f},
+                              {44100.0f, -1.0f},
+                              {44100.0f, std::numeric_limits<float>::quiet_NaN()},
+                              // Rate pairs no audio stream has (a corrupt header): no giant tables.
+                              {1.0f, 4294967295.0f},
+                              {4294967295.0f, 1.0f}};
+    for (const auto& r : pairs) {
+        SCOPED_TRACE(testing::Message() << r[0] << " -> " << r[1]);
+        Src src;
+        src.init(44100, 88200, 2, Src::eQualityHigh);
+        src.init(r[0], r[1], 2, Src::eQualityHigh); // also releases the earlier set-up
+        EXPECT_EQ(src.getMode(), Src::eModeNone);
+        AudioBlock ib, ob;
+        ib.allocateBuffers(2, 8);
+        ob.allocateBuffers(2, 8);
+        std::fill(ib.getChannel(0), ib.getChannel(0) + 8, 0.5f);
+        std::fill(ob.getChannel(0), ob.getChannel(0) + 8, 7.0f);
+        src.convert(ib, ob);
+        src.convertTail(ib, ob);
+        EXPECT_EQ(std::vector<float>(ob.getChannel(0), ob.getChannel(0) + 8), std::vector<float>(8, 7.0f));
+        EXPECT_EQ(src.getPendingInput(), 1);
+    }
+    // The largest ratio still accepted.
     Src src;
-    src.init(0.0f, 44100.0f, 2, Src::eQualityHigh);
-    EXPECT_EQ(src.getMode(), Src::eModeNone);
-    src.init(44100.0f, -1.0f, 2, Src::eQualityHigh);
-    EXPECT_EQ(src.getMode(), Src::eModeNone);
-    // A rate pair no audio stream has (a corrupt header): no giant tables.
-    src.init(1.0f, 4294967295.0f, 2, Src::eQualityHigh);
-    EXPECT_EQ(src.getMode(), Src::eModeNone);
-    src.init(4294967295.0f, 1.0f, 2, Src::eQualityHigh);
-    EXPECT_EQ(src.getMode(), Src::eModeNone);
     src.init(8000.0f, 384000.0f, 2, Src::eQualityHigh);
     EXPECT_EQ(src.getMode(), Src::eModeIntUp);
-    AudioBlock ib, ob;
-    ib.allocateBuffers(2, 8);
-    ob.allocateBuffers(2, 8);
-    src.convert(ib, ob);  // does nothing, does not crash
 }
 
 TEST(SampleRateConverter, KernelsAndHelpers)

@@ -1,7 +1,9 @@
-#include "dsp/src/SampleRateConverter_DSP.h"
+#include "ab/src/SampleRateConverter_DSP.h"
 
 #include "ab/src/AudioBlockArray_AB.h"
 #include "ab/src/AudioBlock_AB.h"
+#include "gp/src/Common/AlignedBlock_GP.h"
+#include "gp/src/Common/Rounding_GP.h"
 
 #include <xmmintrin.h>
 
@@ -14,7 +16,7 @@ namespace QZ::DSP {
 namespace {
 
 // Read in place of a non-silent channel that has no buffer.
-alignas(16) const float s_afZeroBuffer[SampleRateConverter::kZeroBufferFrames] = {};
+alignas(16) const float kZeroBuffer[SampleRateConverter::kZeroBufferFrames] = {};
 
 constexpr double kPi = 3.14159265358979;
 
@@ -40,27 +42,38 @@ double besselI0(double x)
             t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
 }
 
-// Rounds to the nearest integer, halves to even, independent of the
-// floating-point unit's rounding mode (the audio thread rounds down).
-double roundHalfEven(double x)
+// A zeroed float table on a 32-byte boundary.
+float* allocateTable(size_t count)
 {
-    double f = std::floor(x);
-    double d = x - f;
-    if (d > 0.5)
-        return f + 1.0;
-    if (d < 0.5)
-        return f;
-    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
-}
-
-// 16-byte aligned float array inside a plain allocation.
-float* allocAligned(float*& alloc, size_t count)
-{
-    alloc = new float[count + 4];
-    auto addr = reinterpret_cast<uintptr_t>(alloc);
-    float* p = reinterpret_cast<float*>((addr + 15) & ~uintptr_t(15));
+    auto* p = static_cast<float*>(QZ::GP::AlignedBlock::allocate(count * sizeof(float)));
     std::fill(p, p + count, 0.0f);
     return p;
+}
+
+void releaseTable(float*& table)
+{
+    QZ::GP::AlignedBlock::release(table);
+    table = nullptr;
+}
+
+inline float horizontalSum(__m128 v)
+{
+    __m128 shuf = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    __m128 sums = _mm_add_ps(v, shuf);
+    shuf = _mm_movehl_ps(shuf, sums);
+    sums = _mm_add_ss(sums, shuf);
+    return _mm_cvtss_f32(sums);
+}
+
+inline __m128 reverseLanes(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// Every other lane of two vectors: a0, a2, b0, b2.
+inline __m128 evenLanes(const float* v)
+{
+    return _mm_shuffle_ps(_mm_loadu_ps(v), _mm_loadu_ps(v + 4), _MM_SHUFFLE(2, 0, 2, 0));
 }
 
 inline float dot(const float* window, const float* coefs, unsigned n)
@@ -74,12 +87,76 @@ inline float dot(const float* window, const float* coefs, unsigned n)
     }
     for (; i < n; i += 4)
         acc0 = _mm_add_ps(acc0, _mm_mul_ps(_mm_loadu_ps(window + i), _mm_load_ps(coefs + i)));
-    acc0 = _mm_add_ps(acc0, acc1);
-    __m128 shuf = _mm_shuffle_ps(acc0, acc0, _MM_SHUFFLE(2, 3, 0, 1));
-    __m128 sums = _mm_add_ps(acc0, shuf);
-    shuf = _mm_movehl_ps(shuf, sums);
-    sums = _mm_add_ss(sums, shuf);
-    return _mm_cvtss_f32(sums);
+    return horizontalSum(_mm_add_ps(acc0, acc1));
+}
+
+// The interpolated output of the doubling mode over a 16-sample window
+// (oldest first): its row is symmetric, so sample k and sample 15 - k share
+// one of the eight taps.
+inline float symmetricSum16(const float* window, const float* taps)
+{
+    const __m128 outer = _mm_add_ps(_mm_loadu_ps(window), reverseLanes(_mm_loadu_ps(window + 12)));
+    const __m128 inner = _mm_add_ps(_mm_loadu_ps(window + 4), reverseLanes(_mm_loadu_ps(window + 8)));
+    return horizontalSum(_mm_add_ps(_mm_mul_ps(_mm_load_ps(taps), outer), _mm_mul_ps(_mm_load_ps(taps + 4), inner)));
+}
+
+// The filtered part of the halving mode over a 32-sample window (oldest
+// first): only the even samples carry taps (the odd ones but the centre lie
+// at whole output periods, where the sinc is zero), and sample 2k shares
+// its tap with sample 30 - 2k.
+inline float symmetricSumEven32(const float* window, const float* taps)
+{
+    const __m128 outer = _mm_add_ps(evenLanes(window), reverseLanes(evenLanes(window + 24)));
+    const __m128 inner = _mm_add_ps(evenLanes(window + 8), reverseLanes(evenLanes(window + 16)));
+    return horizontalSum(_mm_add_ps(_mm_mul_ps(_mm_load_ps(taps), outer), _mm_mul_ps(_mm_load_ps(taps + 4), inner)));
+}
+
+// One channel's history: the window ends at the newest sample, and the ring
+// is stored twice over so that every window is one contiguous run.
+struct tRingCursor {
+    float* state;
+    unsigned length;
+    unsigned newest;
+
+    void push(float v)
+    {
+        newest = newest + 1 == length ? 0 : newest + 1;
+        state[newest] = v;
+        state[newest + length] = v;
+    }
+    const float* window() const { return state + newest + 1; }
+    // Takes the length samples ending at last's end as the whole history.
+    void refill(const float* last)
+    {
+        std::copy(last, last + length, state);
+        std::copy(last, last + length, state + length);
+        newest = length - 1;
+    }
+};
+
+// Runs whole periods of a factor-2 mode over one channel's input. Outputs
+// whose window reaches back before the call's input read the ring; the
+// others read the input in place, which spares the ring's stores and the
+// loads that would wait for them, and the ring takes the input's last
+// window at the end. emit(window, out + k) writes one period's outputs.
+template <unsigned kOutputs, unsigned kInputs, class EmitFn>
+unsigned runFactorTwoPeriods(tRingCursor& ring, const float* in, unsigned& pos, unsigned frames, float* out,
+                             unsigned k, unsigned outFrames, EmitFn emit)
+{
+    const unsigned W = ring.length;
+    for (; k + kOutputs <= outFrames && pos + kInputs <= frames && pos < W; k += kOutputs) {
+        emit(ring.window(), out + k);
+        for (unsigned i = 0; i < kInputs; ++i)
+            ring.push(in[pos++]);
+    }
+    if (pos < W)
+        return k;
+    const unsigned start = pos;
+    for (; k + kOutputs <= outFrames && pos + kInputs <= frames; k += kOutputs, pos += kInputs)
+        emit(in + pos - W, out + k);
+    if (pos != start)
+        ring.refill(in + pos - W);
+    return k;
 }
 
 } // namespace
@@ -249,7 +326,7 @@ void SampleRateConverter::allocateStates(unsigned window)
     m_uStateLength = window / 4;
     m_uRingPos = 0;
     size_t perChannel = size_t(window) * 2;
-    m_pStates = allocAligned(m_pStateAlloc, perChannel * std::max(m_uChannels, 1u));
+    m_pStates = allocateTable(perChannel * std::max(m_uChannels, 1u));
 }
 
 void SampleRateConverter::init_intrat()
@@ -263,7 +340,7 @@ void SampleRateConverter::init_intrat()
         // One row of 16 taps per phase k / L; row 0 passes x[n - 8] through.
         // Taps are stored oldest sample first (reversed) to match the ring.
         const unsigned W = kSincLength;
-        m_pWork = allocAligned(m_pWorkAlloc, size_t(L) * W);
+        m_pWork = allocateTable(size_t(L) * W);
         for (unsigned k = 0; k < L; ++k) {
             float* row = m_pWork + size_t(k) * W;
             for (unsigned i = 0; i < W; ++i) {
@@ -277,11 +354,13 @@ void SampleRateConverter::init_intrat()
         }
         m_uLatencySamples = 8;
         allocateStates(W);
+        if (m_eMode == eModeDouble)
+            std::copy(m_pWork + W, m_pWork + W + 8, m_afSymmetricTaps); // row 1, first half
     } else {
         // One output per L inputs, centred 8 L inputs back: taps over
         // 0 < |q| < 8 L at kaisersinc(q / L), those at multiples of L zero.
         const unsigned W = kSincLength * L;
-        m_pWork = allocAligned(m_pWorkAlloc, W);
+        m_pWork = allocateTable(W);
         for (unsigned i = 0; i < W; ++i) {
             int q = int(8 * L) - int(i);
             float tap = 0.0f;
@@ -293,6 +372,9 @@ void SampleRateConverter::init_intrat()
         }
         m_uLatencySamples = 8 * L;
         allocateStates(W);
+        if (m_eMode == eModeHalf)
+            for (unsigned k = 0; k < 8; ++k)
+                m_afSymmetricTaps[k] = m_pWork[2 * k]; // the taps of the first half
     }
     m_fLatencyMs = float(m_uLatencySamples) / m_fInputRate * 1000.0f;
 }
@@ -314,14 +396,14 @@ void SampleRateConverter::init_generic(eQuality quality)
         halfWidth = N / (2.0 * ratio);
     }
     m_uTaps = T;
-    m_uLatencySamples = unsigned(roundHalfEven(float(halfWidth)));
+    m_uLatencySamples = unsigned(QZ::GP::roundHalfEven(float(halfWidth)));
     m_fLatencyMs = float(float(halfWidth) / m_fInputRate * 1000.0f);
 
     const unsigned W = (T + 3) / 4 * 4;
     const unsigned groups = W / 4;
     const unsigned perGroup = 4 * (1 + 2 * (M + 1));
-    m_pCoefs = allocAligned(m_pCoefAlloc, size_t(groups) * perGroup);
-    m_pWork = allocAligned(m_pWorkAlloc, W);
+    m_pCoefs = allocateTable(size_t(groups) * perGroup);
+    m_pWork = allocateTable(W);
     // Padding taps never apply: breakpoint beyond the phase range, zero
     // polynomials.
     for (unsigned gi = 0; gi < groups; ++gi)
@@ -370,9 +452,7 @@ void SampleRateConverter::init_generic(eQuality quality)
 
 void SampleRateConverter::deInit_generic()
 {
-    delete[] m_pCoefAlloc;
-    m_pCoefAlloc = nullptr;
-    m_pCoefs = nullptr;
+    releaseTable(m_pCoefs);
     m_uTaps = 0;
     m_uDegree = 0;
 }
@@ -389,12 +469,8 @@ void SampleRateConverter::deInit()
         deInit_generic();
     else
         deInit_intrat();
-    delete[] m_pWorkAlloc;
-    m_pWorkAlloc = nullptr;
-    m_pWork = nullptr;
-    delete[] m_pStateAlloc;
-    m_pStateAlloc = nullptr;
-    m_pStates = nullptr;
+    releaseTable(m_pWork);
+    releaseTable(m_pStates);
     m_uStateLength = 0;
     delete[] m_ppIn;
     delete[] m_ppOut;
@@ -409,34 +485,54 @@ void SampleRateConverter::deInit()
 // ---------------------------------------------------------------------------
 // Processing
 
+// The input side of one call: how far the position has moved through the
+// call's input, and how many samples it has passed beyond the input's end
+// (the next call's pending input; zeros while a tail is padded).
+struct SampleRateConverter::tFeed {
+    unsigned frames;   // input frames of the call
+    bool padZeros;     // a tail: samples beyond the input are zeros
+    unsigned pos = 0;  // input samples taken
+    unsigned owed = 0; // samples passed beyond the input
+
+    // Moves on by n samples and what is owed: take(from, count) shifts count
+    // input samples from position from into the state, zeros(count) pads.
+    template <class Take, class Zeros> void advance(unsigned n, Take&& take, Zeros&& zeros)
+    {
+        const unsigned want = n + owed;
+        const unsigned available = std::min(want, frames - pos);
+        if (available != 0)
+            take(pos, available);
+        pos += available;
+        owed = want - available;
+        if (owed != 0 && padZeros) {
+            zeros(owed);
+            owed = 0;
+        }
+    }
+    int pending() const { return owed != 0 ? int(owed) : -int(frames - pos); }
+};
+
 void SampleRateConverter::shiftIn(unsigned count, unsigned inputPos, bool zeros)
 {
     const unsigned W = m_uStateLength * 4;
-    unsigned p = m_uRingPos;
-    for (unsigned t = 0; t < count; ++t) {
-        p = p + 1 == W ? 0 : p + 1;
-        for (unsigned a = 0; a < m_uActive; ++a) {
-            float v = zeros ? 0.0f : m_ppIn[a][inputPos + t];
-            m_ppState[a][p] = v;
-            m_ppState[a][p + W] = v;
-        }
+    unsigned newest = m_uRingPos;
+    for (unsigned a = 0; a < m_uActive; ++a) {
+        tRingCursor ring{m_ppState[a], W, m_uRingPos};
+        for (unsigned t = 0; t < count; ++t)
+            ring.push(zeros ? 0.0f : m_ppIn[a][inputPos + t]);
+        newest = ring.newest;
     }
-    m_uRingPos = p;
+    m_uRingPos = newest;
 }
 
 template <class CoefFn> void SampleRateConverter::processLoop(CoefFn coefficientsFor, bool strictWrap)
 {
     const unsigned W = m_uStateLength * 4;
-    const unsigned inFrames = m_uInFrames;
     const unsigned step = unsigned(m_iStep);
-    unsigned want = m_iPending > 0 ? unsigned(m_iPending) : 0;
-    unsigned pos = std::min(want, inFrames);
-    shiftIn(pos, 0, false);
-    unsigned leftover = want - pos;
-    if (leftover != 0 && m_bPadZeros) {
-        shiftIn(leftover, 0, true);
-        leftover = 0;
-    }
+    tFeed feed{m_uInFrames, m_bPadZeros};
+    auto take = [&](unsigned from, unsigned count) { shiftIn(count, from, false); };
+    auto zeros = [&](unsigned count) { shiftIn(count, 0, true); };
+    feed.advance(m_iPending > 0 ? unsigned(m_iPending) : 0, take, zeros);
     for (unsigned k = 0; k < m_uOutFrames; ++k) {
         const float* coefs = coefficientsFor(m_fFracPos);
         if (coefs != nullptr) {
@@ -448,21 +544,66 @@ template <class CoefFn> void SampleRateConverter::processLoop(CoefFn coefficient
                 m_ppOut[a][k] = m_ppState[a][m_uRingPos + W - 8];
         }
         m_fFracPos += m_fNumerator;
-        unsigned advance = step + leftover;
+        unsigned advance = step;
         if (strictWrap ? m_fFracPos > m_fDenominator : m_fFracPos >= m_fDenominator) {
             m_fFracPos -= m_fDenominator;
             ++advance;
         }
-        unsigned s = std::min(advance, inFrames - pos);
-        shiftIn(s, pos, false);
-        pos += s;
-        leftover = advance - s;
-        if (leftover != 0 && m_bPadZeros) {
-            shiftIn(leftover, 0, true);
-            leftover = 0;
+        feed.advance(advance, take, zeros);
+    }
+    m_iPending = feed.pending();
+}
+
+// The factor-2 modes run channel by channel: the position moves the same
+// way for every channel, so each channel's loop keeps its ring, input and
+// output to itself and the bookkeeping is committed once. Whole periods of
+// the position (two outputs per input when doubling, one output per two
+// inputs when halving) go through steady(), which needs no bookkeeping;
+// output(window, phase) makes single outputs at the edges: a block that
+// starts or ends half way through a period, input that runs out, a tail.
+template <class OutputFn, class SteadyFn>
+void SampleRateConverter::processFactorTwo(OutputFn output, SteadyFn steady)
+{
+    const unsigned W = m_uStateLength * 4;
+    const unsigned step = unsigned(m_iStep);
+    const unsigned firstAdvance = m_iPending > 0 ? unsigned(m_iPending) : 0;
+    tRingCursor ring{nullptr, W, m_uRingPos};
+    tFeed feed{m_uInFrames, m_bPadZeros};
+    float frac = m_fFracPos;
+    for (unsigned a = 0; a < m_uActive; ++a) {
+        ring = {m_ppState[a], W, m_uRingPos};
+        feed = {m_uInFrames, m_bPadZeros};
+        frac = m_fFracPos;
+        const float* in = m_ppIn[a];
+        float* out = m_ppOut[a];
+        auto take = [&](unsigned from, unsigned count) {
+            for (unsigned t = 0; t < count; ++t)
+                ring.push(in[from + t]);
+        };
+        auto zeros = [&](unsigned count) {
+            for (unsigned t = 0; t < count; ++t)
+                ring.push(0.0f);
+        };
+        feed.advance(firstAdvance, take, zeros);
+        for (unsigned k = 0; k < m_uOutFrames; ++k) {
+            if (frac == 0.0f && feed.owed == 0) {
+                k = steady(ring, in, feed.pos, feed.frames, out, k, m_uOutFrames);
+                if (k == m_uOutFrames)
+                    break;
+            }
+            out[k] = output(ring.window(), frac);
+            frac += m_fNumerator;
+            unsigned advance = step;
+            if (frac >= m_fDenominator) {
+                frac -= m_fDenominator;
+                ++advance;
+            }
+            feed.advance(advance, take, zeros);
         }
     }
-    m_iPending = leftover != 0 ? int(leftover) : -int(inFrames - pos);
+    m_uRingPos = ring.newest;
+    m_fFracPos = frac;
+    m_iPending = feed.pending();
 }
 
 void SampleRateConverter::process_generic()
@@ -507,15 +648,39 @@ void SampleRateConverter::process_intratDOWN()
     processLoop([&](float) { return static_cast<const float*>(m_pWork); }, false);
 }
 
-// The factor-2 cases run the shared paths with their single phase row.
+// Doubling: phase 0 passes the sample 8 back through, phase 1 (half way)
+// is the symmetric 16-tap row.
 void SampleRateConverter::process_intratDOUBLE()
 {
-    process_intratUP();
+    const float* taps = m_afSymmetricTaps;
+    processFactorTwo(
+        [taps](const float* window, float phase) {
+            return phase == 0.0f ? window[7] : symmetricSum16(window, taps);
+        },
+        [taps](tRingCursor& ring, const float* in, unsigned& pos, unsigned frames, float* out, unsigned k,
+               unsigned outFrames) {
+            return runFactorTwoPeriods<2, 1>(ring, in, pos, frames, out, k, outFrames,
+                                             [taps](const float* window, float* o) {
+                                                 o[0] = window[7];
+                                                 o[1] = symmetricSum16(window, taps);
+                                             });
+        });
 }
 
+// Halving: the centre sample 16 back at the output gain, plus the symmetric
+// taps over the samples at odd distances from it.
 void SampleRateConverter::process_intratHALF()
 {
-    process_intratDOWN();
+    const float* taps = m_afSymmetricTaps;
+    const float gain = m_fGain;
+    auto output = [taps, gain](const float* window, float) {
+        return window[15] * gain + symmetricSumEven32(window, taps);
+    };
+    processFactorTwo(output, [output](tRingCursor& ring, const float* in, unsigned& pos, unsigned frames, float* out,
+                                      unsigned k, unsigned outFrames) {
+        return runFactorTwoPeriods<1, 2>(ring, in, pos, frames, out, k, outFrames,
+                                         [output](const float* window, float* o) { o[0] = output(window, 0.0f); });
+    });
 }
 
 void SampleRateConverter::runProcessing()
@@ -539,6 +704,20 @@ void SampleRateConverter::runProcessing()
     default:
         break;
     }
+}
+
+// Processes the channels addChannel made active; with none, only the
+// position moves on. Returns whether anything was processed.
+bool SampleRateConverter::processActiveChannels(unsigned inFrames, unsigned outFrames)
+{
+    m_uInFrames = inFrames;
+    m_uOutFrames = outFrames;
+    if (m_uActive == 0) {
+        updateStatus();
+        return false;
+    }
+    runProcessing();
+    return true;
 }
 
 void SampleRateConverter::updateStatus()
@@ -632,7 +811,7 @@ void SampleRateConverter::addChannel(const QZ::AB::ConstAudioBlock& in, unsigned
         resetChannel(stateIndex);
         return;
     }
-    m_ppIn[m_uActive] = src != nullptr ? src : s_afZeroBuffer;
+    m_ppIn[m_uActive] = src != nullptr ? src : kZeroBuffer;
     m_ppOut[m_uActive] = out.getChannel(j);
     m_ppState[m_uActive] = m_pStates + size_t(m_uStateLength) * 8 * stateIndex;
     ++m_uActive;
@@ -656,14 +835,8 @@ void SampleRateConverter::convert(const QZ::AB::ConstAudioBlock& in, QZ::AB::Aud
     unsigned n = std::min({m_uChannels, in.getNumChannels(), out.getNumChannels()});
     for (unsigned c = 0; c < n; ++c)
         addChannel(in, c, out, c, inFrames, out.getFrameCount());
-    m_uInFrames = inFrames;
-    m_uOutFrames = out.getFrameCount();
-    if (m_uActive == 0) {
-        updateStatus();
-        return;
-    }
-    runProcessing();
-    carryMaps(in, out);
+    if (processActiveChannels(inFrames, out.getFrameCount()))
+        carryMaps(in, out);
 }
 
 void SampleRateConverter::convert(const QZ::AB::AudioBlockArray& in, QZ::AB::AudioBlockArray& out)
@@ -686,13 +859,8 @@ void SampleRateConverter::convert(const QZ::AB::AudioBlockArray& in, QZ::AB::Aud
         for (unsigned j = 0; j < n && stateIndex < m_uChannels; ++j, ++stateIndex)
             addChannel(ib, j, ob, stateIndex, inFrames, out.getFrames());
     }
-    m_uInFrames = inFrames;
-    m_uOutFrames = out.getFrames();
-    if (m_uActive == 0) {
-        updateStatus();
+    if (!processActiveChannels(inFrames, out.getFrames()))
         return;
-    }
-    runProcessing();
     for (unsigned b = 0; b < blocks; ++b)
         carryMaps(*in.getBlock(b), *out.getBlock(b));
 }
