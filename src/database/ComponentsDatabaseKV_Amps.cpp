@@ -9,11 +9,13 @@
 
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
+#include "src/components/CabinetHead/CabinetHead_COMP.h"
+
 namespace QZ::VANE::DB {
 
 void ComponentsDatabaseKV::registerAmps()
 {
-    // not built yet: add<COMP::CabinetHead>("Cabinet Head", 11000, 110, 111, 109, 112, "Amps", "CabinetsAndMics.cid");
+    add<COMP::CabinetHead>("Cabinet Head", 11000, 110, 111, 109, 112, "Amps", "CabinetsAndMics.cid");
     // not built yet: add<COMP::Bassman>("Videdavu", 62000, 395, 396, 394, 397, "Amps", "Bassman.cid");
     // not built yet: add<COMP::AC30>("DA Rir", 38000, 5, 6, 4, 16, "Amps", "DA Rir.cid");
     // not built yet: add<COMP::Fender>("Daruz Uvi", 30000, 222, 223, 221, 199, "Amps", "Darez Idazer.cid");

@@ -37,8 +37,7 @@ float peakOf(const std::vector<float>& v)
 TEST(CabinetAudio, ParametersWithTheirTexts)
 {
     CabinetRig rig;
-    rig.addHead();
-    Cabinet* cabinet = static_cast<Cabinet*>(rig.rack().bufferList().back().getComponent());
+    Cabinet* cabinet = rig.addHead()->getCabinets().front();
     struct Case {
         const char* name;
         const char* id;
@@ -84,8 +83,7 @@ TEST(CabinetAudio, ParametersWithTheirTexts)
 TEST(CabinetAudio, TheKernelReceivesTheCorrectedTripleForEveryRawOne)
 {
     CabinetRig rig;
-    rig.addHead();
-    Cabinet* cabinet = static_cast<Cabinet*>(rig.rack().bufferList().back().getComponent());
+    Cabinet* cabinet = rig.addHead()->getCabinets().front();
     const int slot = cabinet->getSubCabID();
     for (int cab = 0; cab < 26; ++cab) {
         for (int mic = 0; mic < 5; ++mic) {
@@ -132,8 +130,7 @@ TEST(CabinetAudio, TheKernelReceivesTheCorrectedTripleForEveryRawOne)
 TEST(CabinetAudio, MicrophoneAndPositionTextsFollowTheCabinet)
 {
     CabinetRig rig;
-    rig.addHead();
-    Cabinet* cabinet = static_cast<Cabinet*>(rig.rack().bufferList().back().getComponent());
+    Cabinet* cabinet = rig.addHead()->getCabinets().front();
     struct Case {
         int cab, mic, pos;
         float x;
@@ -169,8 +166,7 @@ TEST(CabinetAudio, MicrophoneAndPositionTextsFollowTheCabinet)
 TEST(CabinetAudio, PresetsOfVersionOneAreRenumberedAndTheirPhaseTurned)
 {
     CabinetRig rig;
-    rig.addHead();
-    Cabinet* cabinet = static_cast<Cabinet*>(rig.rack().bufferList().back().getComponent());
+    Cabinet* cabinet = rig.addHead()->getCabinets().front();
     CabinetAudio* unit = static_cast<CabinetAudio*>(cabinet->getAudio());
 
     // A version-1 chunk: written without the converters' blocks.
@@ -261,7 +257,7 @@ TEST(CabinetAudio, OnOffSwitchesTheSlotLikeSuspensionButALoneCabinetSounds)
     setParameter(second, "On/Off", false);
     rig.silence(2);
     EXPECT_EQ(kernelOf(first).getActiveCount(), 1);
-    rig.rack().compile(); // a recompilation keeps it off
+    rig.compile(); // a recompilation keeps it off
     rig.silence(2);
     EXPECT_EQ(kernelOf(first).getActiveCount(), 1);
     setParameter(second, "On/Off", true);
@@ -276,7 +272,7 @@ TEST(CabinetAudio, ALoneSuspendedCabinetSoundsASuspendedNeighbourIsSilent)
     Cabinet* first = head->getCabinets().front();
     setParameter(first, "Cabinet", 25);
     first->suspend();
-    rig.rack().compile();
+    rig.compile();
     rig.silence(40);
     // Rendered by the kernel: the D.I. path's three samples of latency.
     std::vector<float> click(256, 0.0f);

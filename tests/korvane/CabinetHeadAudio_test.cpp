@@ -97,7 +97,8 @@ TEST(CabinetHeadAudio, PassesThroughWithoutLatencyWhenNoCabinetIsActive)
     setParameter(head, "Master Volume", 0.0f); // -30 dB: would show if the kernel ran
     head->getCabinets().front()->suspend();
     second->suspend();
-    rig.rack().compile();
+    rig.compile();
+    rig.silence(4); // past the rack's fade after the compile
     const std::vector<float> in = sine(512, 0.7f);
     const auto out = rig.run(in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -208,7 +209,7 @@ TEST(CabinetHeadAudio, TheFirstCabinetsLoadReachesTheAmplifierAtCompileRateChang
     EXPECT_EQ(amp->load().m_iCalls, calls + 1);
 
     // At every compile the amplifier resets its load and the head sends it.
-    rig.rack().compile();
+    rig.compile();
     EXPECT_EQ(amp->load().m_iType, 12);
 
     // The D.I. box: type 25 (a flat load for the amplifier).
@@ -259,7 +260,7 @@ TEST(CabinetHeadAudio, NothingIsSentWithoutACabinetBelowOrToAnAmplifierWithoutLo
         auto* amp = rig.add(new StandInAmp(34000));
         auto* head = rig.add(new CabinetHead());
         rig.add(new StandInAmp(30000));
-        rig.rack().compile();
+        rig.compile();
         EXPECT_EQ(amp->load().m_pRow, nullptr);
         EXPECT_EQ(headData(head).m_iLinkedSlot, -1);
     }

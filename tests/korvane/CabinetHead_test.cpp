@@ -106,13 +106,15 @@ TEST(CabinetHead, AddAnotherCabinetCopiesTheSourceIntoTheLowestFreeSlot)
     setParameter(source, "Volume", 0.8f);
     rig.removeComponent(first); // slot 0 free again
     source->suspend();
-    rig.m_aInsertions.clear();
+    rig.edits().m_aInsertions.clear();
+    Component* below = source->getNext();
 
     source->addSubCabinet();
     ASSERT_EQ(head->getCabinets().size(), 2u);
     Cabinet* copy = head->getCabinets().back();
-    // One insertion, directly below the source (here the rack's last component).
-    EXPECT_EQ(rig.m_aInsertions, (std::vector<Component*>{nullptr}));
+    // One insertion, directly below the source.
+    EXPECT_EQ(rig.edits().m_aInsertions, (std::vector<Component*>{below}));
+    EXPECT_EQ(source->getNext(), copy);
     EXPECT_EQ(copy->getSubCabID(), 0);
     EXPECT_TRUE(copy->isSuspended());
     EXPECT_EQ(head->getSubCabState(0), CabinetHead::eSubCabSuspended);
@@ -191,8 +193,8 @@ TEST(CabinetHead, LocalPresetRoundTripsByteForByte)
     EXPECT_EQ(parameterValue<int>(target->getCabinets().back(), "Cabinet"), 16);
     EXPECT_FLOAT_EQ(parameterValue<float>(target, "Master Volume"), 0.6f);
     EXPECT_EQ(localPreset(target), saved);
-    EXPECT_EQ(other.m_aSuppressions, (std::vector<bool>{true, false}));
-    EXPECT_EQ(other.m_aInsertions.back(), belowHead); // the new cabinet goes directly below the head
+    EXPECT_EQ(other.edits().m_aSuppressions, (std::vector<bool>{true, false}));
+    EXPECT_EQ(other.edits().m_aInsertions.back(), belowHead); // the new cabinet goes directly below the head
 }
 
 TEST(CabinetHead, LoadingFewerCabinetsRemovesTheTopmost)
@@ -239,11 +241,11 @@ TEST(CabinetHead, APresetWithoutAValidCountOrStructureIsRefusedBeforeTheRackChan
     auto truncated = good;
     truncated.resize(good.size() - 10);
     for (const auto& bad : {withCount(0), withCount(9), withCount(-1), truncated}) {
-        rig.m_aInsertions.clear();
+        rig.edits().m_aInsertions.clear();
         setParameter(head, "Master Volume", 0.9f);
         EXPECT_THROW(loadLocalPreset(head, bad), QZ::VANE::DB::ChunkBlockError);
         EXPECT_EQ(head->getCabinets().size(), 2u);
-        EXPECT_TRUE(rig.m_aInsertions.empty());
+        EXPECT_TRUE(rig.edits().m_aInsertions.empty());
         EXPECT_FLOAT_EQ(parameterValue<float>(head, "Master Volume"), 0.9f);
     }
 }

@@ -1,17 +1,18 @@
-// Test support for the cabinet components: a rack with a host input, rack
-// edits for the components' own insertions and removals, a stand-in
+// Test support for the cabinet components: a real Database and rack between
+// a host input and a host output, with the cabinet types registered, the
+// rack edits that the cabinet components make themselves, a stand-in
 // amplifier that records the speaker load it receives, and audio runs.
 #pragma once
 
-#include "ComponentHarness.h"
+#include "EngineFixture.h"
 
 #include "src/components/Cabinet/CabinetAudio_COMP.h"
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CabinetHead/CabinetHeadAudio_COMP.h"
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
 #include "src/components/CabinetHead/SpeakerLoadDispatch_COMP.h"
+#include "src/components/Framework/ComponentDescriptorBase_COMP.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,79 +86,114 @@ private:
     SpeakerLoadDispatch::Sender m_pPrevious;
 };
 
-// A rack of the harness behind a host input, with the rack edits that the
-// cabinet components make themselves. Insertions append (the harness's
-// rack grows at its end).
-class CabinetRig : public FakeDatabase, public RackEditLink {
+// The Database's own link, with the rack edits added: insertions and
+// removals as the rack model's commands make them (implicit sub-components
+// included), creation through the registry, suppression of recompilation.
+class CabinetRigLink : public DatabaseLink, public RackEditLink {
 public:
-    CabinetRig() : m_aRack(this)
-    {
-        m_aNames[CabinetHead::kTableID] = "Cabinet Head";
-        m_aNames[Cabinet::kTableID] = "Cabinet&Mic";
-        m_aRack.insert(new HostInComponent());
-    }
+    CabinetRigLink(TestDatabase& database, DatabaseLink* base) : m_rDatabase(database), m_pBase(base) {}
 
+    float getSampleRate() const override { return m_pBase->getSampleRate(); }
+    int getControlPeriod() const override { return m_pBase->getControlPeriod(); }
+    HostAutomationLink* getHostAutomation() override { return m_pBase->getHostAutomation(); }
+    ModulationLink* getModulation() override { return m_pBase->getModulation(); }
+    RealTimeControlLink* getRealTimeControl() override { return m_pBase->getRealTimeControl(); }
+    UIDatabaseLink* getUIDatabase() override { return m_pBase->getUIDatabase(); }
+    SoundDatabaseLink* getSoundDatabase() override { return m_pBase->getSoundDatabase(); }
+    ComponentsDatabaseLink* getComponentsDatabase() override { return m_pBase->getComponentsDatabase(); }
+    RackSelectionLink* getRackSelection() override { return m_pBase->getRackSelection(); }
+    QZ::DSP::TimeInfoManager* getTimeInfoManager() override { return m_pBase->getTimeInfoManager(); }
     RackEditLink* getRackEdits() override { return this; }
 
     Component* createComponent(unsigned long tableID) override
     {
-        Component* component = nullptr;
-        if (tableID == Cabinet::kTableID)
-            component = new Cabinet();
-        else if (tableID == CabinetHead::kTableID)
-            component = new CabinetHead();
-        if (component != nullptr)
-            component->setDatabase(handle());
-        return component;
+        return m_rDatabase.getComponentsDatabase()->createComponent(static_cast<int>(tableID));
     }
     void insertComponent(Component* component, Component* before, bool withImplicit) override
     {
         m_aInsertions.push_back(before);
-        m_aRack.insert(component);
+        insertIntoRack(m_rDatabase, component, before);
         for (int i = 0; withImplicit && i < component->getNumImplicitSubComponents(); ++i)
-            m_aRack.insert(component->getImplicitSubComponent(i));
+            insertIntoRack(m_rDatabase, component->getImplicitSubComponent(i), before);
     }
-    void removeComponent(Component* component) override { m_aRack.remove(component); }
-    void suppressRecompilation(bool suppress) override { m_aSuppressions.push_back(suppress); }
-
-    // A head with its implicit cabinet, as the component box inserts it.
-    CabinetHead* addHead()
+    void removeComponent(Component* component) override
     {
-        auto* head = new CabinetHead();
-        head->setDatabase(handle());
-        insertComponent(head, nullptr, true);
-        return head;
+        for (int i = component->getNumImplicitSubComponents() - 1; i >= 0; --i)
+            if (Component* sub = component->getImplicitSubComponent(i))
+                removeFromRack(m_rDatabase, sub);
+        removeFromRack(m_rDatabase, component);
     }
-    // One more cabinet at the end of the rack.
-    Cabinet* addCabinet()
+    void suppressRecompilation(bool suppress) override
     {
-        auto* cabinet = new Cabinet();
-        m_aRack.insert(cabinet);
-        return cabinet;
+        m_aSuppressions.push_back(suppress);
+        m_rDatabase.rack().changeRecompilationSuppression(suppress ? 1 : -1);
+        if (!suppress)
+            m_rDatabase.rack().onStructureChange(true);
     }
-    template <class T>
-    T* add(T* component)
-    {
-        m_aRack.insert(component);
-        return component;
-    }
-
-    RackHarness& rack() { return m_aRack; }
-
-    // Left-only input through the rack; returns the left output.
-    std::vector<float> run(const std::vector<float>& left)
-    {
-        std::vector<float> right(left.size(), 0.0f), outL(left.size()), outR(left.size());
-        m_aRack.process(left.data(), right.data(), outL.data(), outR.data(), static_cast<int>(left.size()));
-        return outL;
-    }
-    std::vector<float> silence(int periods) { return run(std::vector<float>(periods * 128, 0.0f)); }
 
     std::vector<Component*> m_aInsertions;
     std::vector<bool> m_aSuppressions;
 
 private:
-    RackHarness m_aRack;
+    TestDatabase& m_rDatabase;
+    DatabaseLink* m_pBase;
+};
+
+inline std::vector<ComponentDescriptor*> cabinetDescriptors()
+{
+    return {new ComponentDescriptorBase<CabinetHead>("Cabinet Head", CabinetHead::kTableID, 110, 111, 109, 112, "Amps",
+                                                     "CabinetsAndMics.cid"),
+            new ComponentDescriptorBase<Cabinet>("Cabinet&Mic", Cabinet::kTableID, 110, 110, 110, 110, "Hidden",
+                                                 nullptr)};
+}
+
+// The rack: host input, the components a test adds, host output.
+class CabinetRig {
+public:
+    CabinetRig()
+        : m_aDatabase(cabinetDescriptors())
+        , m_aLink(m_aDatabase, m_aDatabase.getDatabaseLink())
+    {
+        m_aDatabase.setDatabaseLink(&m_aLink);
+        insertIntoRack(m_aDatabase, new HostInComponent());
+        insertIntoRack(m_aDatabase, new HostOutComponent());
+    }
+
+    TestDatabase& database() { return m_aDatabase; }
+    CabinetRigLink& edits() { return m_aLink; }
+
+    // A head with its implicit cabinet, as the component box inserts it.
+    CabinetHead* addHead()
+    {
+        auto* head = static_cast<CabinetHead*>(m_aLink.createComponent(CabinetHead::kTableID));
+        m_aLink.insertComponent(head, nullptr, true);
+        return head;
+    }
+    // One more cabinet at the end of the rack (before the host output).
+    Cabinet* addCabinet() { return add(static_cast<Cabinet*>(m_aLink.createComponent(Cabinet::kTableID))); }
+    template <class T>
+    T* add(T* component)
+    {
+        insertIntoRack(m_aDatabase, component);
+        return component;
+    }
+    void removeComponent(Component* component) { m_aLink.removeComponent(component); }
+    // A compile of the rack as a structure change makes it.
+    void compile() { m_aDatabase.rack().onStructureChange(true); }
+
+    // Left-only input through the rack; returns the left output.
+    std::vector<float> run(const std::vector<float>& left)
+    {
+        HostBlock block(static_cast<int>(left.size()), 0.0f, 0.0f);
+        block.in(0) = left;
+        block.run(m_aDatabase.audioRack());
+        return block.out(0);
+    }
+    std::vector<float> silence(int periods) { return run(std::vector<float>(periods * 128, 0.0f)); }
+
+private:
+    TestDatabase m_aDatabase;
+    CabinetRigLink m_aLink;
 };
 
 inline void setParameter(Component* component, const char* name, float value)
