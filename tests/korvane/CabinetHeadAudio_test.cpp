@@ -98,7 +98,7 @@ TEST(CabinetHeadAudio, PassesThroughWithoutLatencyWhenNoCabinetIsActive)
     head->getCabinets().front()->suspend();
     second->suspend();
     rig.compile();
-    rig.silence(4); // past the rack's fade after the compile
+    rig.silence(40); // past the suspensions' fades and the rack's fade after the compile
     const std::vector<float> in = sine(512, 0.7f);
     const auto out = rig.run(in);
     for (size_t i = 0; i < in.size(); ++i)

@@ -13,7 +13,10 @@
 #include "src/components/CabinetHead/SpeakerLoadDispatch_COMP.h"
 #include "src/components/Framework/ComponentDescriptorBase_COMP.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane_test {
@@ -88,8 +91,10 @@ private:
 
 // The Database's own link, with the rack edits added: insertions and
 // removals as the rack model's commands make them (implicit sub-components
-// included), creation through the registry, suppression of recompilation.
-class CabinetRigLink : public DatabaseLink, public RackEditLink {
+// included), creation through the registry, suppression of recompilation;
+// and local presets that a test puts in (each one a component's local preset
+// chunk, by type and name), names from the registry.
+class CabinetRigLink : public DatabaseLink, public RackEditLink, public ComponentsDatabaseLink {
 public:
     CabinetRigLink(TestDatabase& database, DatabaseLink* base) : m_rDatabase(database), m_pBase(base) {}
 
@@ -100,7 +105,7 @@ public:
     RealTimeControlLink* getRealTimeControl() override { return m_pBase->getRealTimeControl(); }
     UIDatabaseLink* getUIDatabase() override { return m_pBase->getUIDatabase(); }
     SoundDatabaseLink* getSoundDatabase() override { return m_pBase->getSoundDatabase(); }
-    ComponentsDatabaseLink* getComponentsDatabase() override { return m_pBase->getComponentsDatabase(); }
+    ComponentsDatabaseLink* getComponentsDatabase() override { return this; }
     RackSelectionLink* getRackSelection() override { return m_pBase->getRackSelection(); }
     QZ::DSP::TimeInfoManager* getTimeInfoManager() override { return m_pBase->getTimeInfoManager(); }
     RackEditLink* getRackEdits() override { return this; }
@@ -109,12 +114,26 @@ public:
     {
         return m_rDatabase.getComponentsDatabase()->createComponent(static_cast<int>(tableID));
     }
+    // As the rack model inserts: a new component's implicit sub-components
+    // follow it into the chain before it gets its defaults, its first local
+    // preset and its resume.
     void insertComponent(Component* component, Component* before, bool withImplicit) override
     {
         m_aInsertions.push_back(before);
+        const bool isNew = !component->isInitialized();
+        if (isNew)
+            configureForRack(m_rDatabase, component);
         insertIntoRack(m_rDatabase, component, before);
         for (int i = 0; withImplicit && i < component->getNumImplicitSubComponents(); ++i)
             insertIntoRack(m_rDatabase, component->getImplicitSubComponent(i), before);
+        if (isNew) {
+            ComponentAudio* audio = component->getAudio();
+            audio->setSampleRate(m_rDatabase.getSampleRate(), m_rDatabase.getControlPeriod());
+            audio->setDefaultParamValues();
+            audio->loadFirstLocalPreset();
+            component->resume();
+            m_rDatabase.rack().onStructureChange(true);
+        }
     }
     void removeComponent(Component* component) override
     {
@@ -131,8 +150,26 @@ public:
             m_rDatabase.rack().onStructureChange(true);
     }
 
+    const char* getComponentName(unsigned long tableID) const override
+    {
+        return m_pBase->getComponentsDatabase()->getComponentName(tableID);
+    }
+    int getNumLocalPresets(unsigned long tableID) override { return static_cast<int>(m_aPresets[tableID].size()); }
+    int getLocalPresetNumber(unsigned long tableID, const std::string& name) override
+    {
+        const auto& presets = m_aPresets[tableID];
+        const auto it = std::find_if(presets.begin(), presets.end(), [&](const auto& p) { return p.first == name; });
+        return it == presets.end() ? -1 : static_cast<int>(it - presets.begin());
+    }
+    void loadLocalPreset(Component* component, int index) override
+    {
+        loadFromBytes(m_aPresets[component->getComponentsTableID()].at(static_cast<size_t>(index)).second,
+                      [&](QZ::GP::Stream& s) { component->loadLocalPreset(s); });
+    }
+
     std::vector<Component*> m_aInsertions;
     std::vector<bool> m_aSuppressions;
+    std::map<unsigned long, std::vector<std::pair<std::string, std::vector<uint8_t>>>> m_aPresets;
 
 private:
     TestDatabase& m_rDatabase;
