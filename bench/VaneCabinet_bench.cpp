@@ -15,7 +15,7 @@ namespace {
 
 using QZ::DSP::VaneCabinet;
 
-constexpr int c_iPeriod = 128;
+constexpr int kCabPeriod = 128;
 
 struct CabinetBench {
     QZ::DSP::DelayMemory memory;
@@ -23,16 +23,16 @@ struct CabinetBench {
     std::vector<float> inL, inR, outL, outR;
 
     CabinetBench(int voices, bool room)
-        : inL(c_iPeriod), inR(c_iPeriod), outL(c_iPeriod), outR(c_iPeriod)
+        : inL(kCabPeriod), inR(kCabPeriod), outL(kCabPeriod), outR(kCabPeriod)
     {
-        for (int i = 0; i < c_iPeriod; ++i) {
+        for (int i = 0; i < kCabPeriod; ++i) {
             inL[i] = 0.5f * static_cast<float>(std::sin(0.07 * i));
             inR[i] = 0.3f * static_cast<float>(std::sin(0.11 * i));
         }
         kernel->init();
-        kernel->setStorage(memory.reserve(VaneCabinet::c_iStorageFloats));
+        kernel->setStorage(memory.reserve(VaneCabinet::kStorageFloats));
         kernel->m_fSampleRate = 48000.0f;
-        kernel->m_iControlPeriod = c_iPeriod;
+        kernel->m_iControlPeriod = kCabPeriod;
         kernel->updateRateDependantValues();
         kernel->resume();
         kernel->setParamMasterVolume(1.0f);
@@ -53,7 +53,7 @@ struct CabinetBench {
         kernel->onControlRate();
         const float* in[2] = {inL.data(), inR.data()};
         float* out[2] = {outL.data(), outR.data()};
-        kernel->processBuffer(in, out, c_iPeriod);
+        kernel->processBuffer(in, out, kCabPeriod);
     }
 };
 
@@ -61,7 +61,7 @@ struct CabinetBench {
 // per stereo frame.
 void reportPerFrame(benchmark::State& state)
 {
-    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * c_iPeriod),
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kCabPeriod),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -5,7 +5,7 @@
 namespace QZ::DSP {
 
 // Filter row per cabinet type x 25 + microphone x 5 + position.
-const int32_t VaneCabinet::s_CabFilterMap[VaneCabinet::c_iMapSize] = {
+const int32_t VaneCabinet::s_CabFilterMap[VaneCabinet::kMapSize] = {
     // 1x12 TWEED ALNICO
     246, 247, 248, 249, 262,  250, 251, 252, 253, 262,  254, 255, 256, 257, 262,  258, 259, 260, 261, 262,  263, 264, 265, 266, 262,
     // 1x12 CUSTOM
@@ -62,7 +62,7 @@ const int32_t VaneCabinet::s_CabFilterMap[VaneCabinet::c_iMapSize] = {
 
 // Per row: 23 sections of zero 1, zero 2, pole 1, pole 2 (real, imaginary;
 // hertz), then the row gain.
-alignas(16) const float VaneCabinet::s_CabFilterPZ[VaneCabinet::c_iNumFilterRows * VaneCabinet::c_iFloatsPerRow] = {
+alignas(16) const float VaneCabinet::s_CabFilterPZ[VaneCabinet::kNumFilterRows * VaneCabinet::kFloatsPerRow] = {
     // row 0: 2x12 CUSTOM, microphone 0, position 0
     2.6563f, 53.3231f, 2.6563f, -53.3231f, -8.3267f, 60.631f, -8.3267f, -60.631f,
     0.0f, 0.0074f, 0.0f, -0.0074f, -33.6342f, 125.414f, -33.6342f, -125.414f,
@@ -11417,7 +11417,7 @@ alignas(16) const float VaneCabinet::s_CabFilterPZ[VaneCabinet::c_iNumFilterRows
 
 // Per cabinet type: two load resonances (zeros, poles, gain), a real zero, a
 // real pole, the level and the coupling.
-alignas(16) const float VaneCabinet::s_CabImpedancePZ[VaneCabinet::c_iNumCabTypes * VaneCabinet::c_iImpedanceFloats] = {
+alignas(16) const float VaneCabinet::s_CabImpedancePZ[VaneCabinet::kNumCabTypes * VaneCabinet::kImpedanceFloats] = {
     // 1x12 TWEED ALNICO
     0.0f, 0.0f, -1e+05f, 0.0f, -6.0475f, 52.2875f, -6.0475f, -52.2875f,
     0.001165035f, 0.0f, 0.0f, -1e+05f, 0.0f, -12.4819f, 238.8537f, -12.4819f,

@@ -15,7 +15,7 @@ namespace QZ::DSP {
 
 namespace {
 
-const char* const kCabTypeTexts[VaneCabinet::c_iNumCabTypes] = {
+const char* const kCabTypeTexts[VaneCabinet::kNumCabTypes] = {
     "1x12 TWEED ALNICO", "1x12 CUSTOM",      "2x12 TWEED BLUE",  "2x12 TWEED GREEN", "2x12 TWEED CERAM",
     "2x12 BRIT 60s",     "2x12 CHIEF V-30",  "2x12 CUSTOM",      "2x12 JAZZ",        "4x10 TWEED ALNICO",
     "4x12 UK 60s TALL",  "4x12 UK 60s",      "4x12 UK 80s",      "4x12 UK 70s",      "4x12 VEZAVADEZ",
@@ -23,10 +23,10 @@ const char* const kCabTypeTexts[VaneCabinet::c_iNumCabTypes] = {
     "8x10 BASS-WR",      "ROTATOR HORN CLS", "ROTATOR HORN OPN", "ROTATOR BASS CLS", "ROTATOR BASS OPN",
     "D.I.-BOX"};
 
-const char* const kMicTexts[VaneCabinet::c_iNumMics] = {"DYNAMIC 57", "DYNAMIC 421", "DYNAMIC 609",
+const char* const kMicTexts[VaneCabinet::kNumMics] = {"DYNAMIC 57", "DYNAMIC 421", "DYNAMIC 609",
                                                          "CONDENSER 87", "TUBE CONDENS."};
 
-const char* const kMicPosTexts[VaneCabinet::c_iNumMicPositions] = {"ON AXIS", "OFF AXIS", "EDGE", "FAR",
+const char* const kMicPosTexts[VaneCabinet::kNumMicPositions] = {"ON AXIS", "OFF AXIS", "EDGE", "FAR",
                                                                     "Back/Horn"};
 
 // 1 / pi as the warp constant takes it.
@@ -135,20 +135,20 @@ void cabinetTableText(std::string& text, const char* const* table, int count, fl
 
 int VaneCabinet::getFilterRow(int type, int mic, int pos)
 {
-    type = clampCabinetIndex(type, c_iNumCabTypes - 1);
-    mic = clampCabinetIndex(mic, c_iNumMics - 1);
-    pos = clampCabinetIndex(pos, c_iNumMicPositions - 1);
-    return s_CabFilterMap[type * c_iNumMics * c_iNumMicPositions + mic * c_iNumMicPositions + pos];
+    type = clampCabinetIndex(type, kNumCabTypes - 1);
+    mic = clampCabinetIndex(mic, kNumMics - 1);
+    pos = clampCabinetIndex(pos, kNumMicPositions - 1);
+    return s_CabFilterMap[type * kNumMics * kNumMicPositions + mic * kNumMicPositions + pos];
 }
 
 const float* VaneCabinet::getImpedanceRow(int type)
 {
-    return s_CabImpedancePZ + clampCabinetIndex(type, c_iNumCabTypes - 1) * c_iImpedanceFloats;
+    return s_CabImpedancePZ + clampCabinetIndex(type, kNumCabTypes - 1) * kImpedanceFloats;
 }
 
 float VaneCabinet::getSignedRowGain(int row, int type, int mic)
 {
-    float gain = s_CabFilterPZ[row * c_iFloatsPerRow + c_iFloatsPerRow - 1];
+    float gain = s_CabFilterPZ[row * kFloatsPerRow + kFloatsPerRow - 1];
     if (type <= 14 && type != 8 && mic == 4)
         gain = -gain;
     if (type == 9)
@@ -224,22 +224,22 @@ float VaneCabinet::sizeFromNormed(float x)
 
 const char* VaneCabinet::getCabTypeName(int type)
 {
-    return kCabTypeTexts[clampCabinetIndex(type, c_iNumCabTypes - 1)];
+    return kCabTypeTexts[clampCabinetIndex(type, kNumCabTypes - 1)];
 }
 
 void VaneCabinet::getCabTypeString(float value, std::string& text)
 {
-    cabinetTableText(text, kCabTypeTexts, c_iNumCabTypes, std::floor(25.0f * value + 0.5f)); // the nearest
+    cabinetTableText(text, kCabTypeTexts, kNumCabTypes, std::floor(25.0f * value + 0.5f)); // the nearest
 }
 
 void VaneCabinet::getMicTypeString(float value, std::string& text)
 {
-    cabinetTableText(text, kMicTexts, c_iNumMics, std::trunc(4.0f * value));
+    cabinetTableText(text, kMicTexts, kNumMics, std::trunc(4.0f * value));
 }
 
 void VaneCabinet::getMicPosString(float value, std::string& text)
 {
-    cabinetTableText(text, kMicPosTexts, c_iNumMicPositions, std::trunc(4.0f * value));
+    cabinetTableText(text, kMicPosTexts, kNumMicPositions, std::trunc(4.0f * value));
 }
 
 void VaneCabinet::getVolumeString(float value, std::string& text) { formatNumber(text, "%+5.1fdB", 40.0f * value - 20.0f); }
@@ -370,17 +370,17 @@ void VaneCabinet::setSlotWord(int slot, T tSlotWords::*field, T value, int slotR
 
 void VaneCabinet::setParamCabType(int slot, int type)
 {
-    setSlotWord(slot, &tSlotWords::type, std::clamp(type, 0, c_iNumCabTypes - 1), kCabSlotFilter, 0, true);
+    setSlotWord(slot, &tSlotWords::type, std::clamp(type, 0, kNumCabTypes - 1), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamMicType(int slot, int mic)
 {
-    setSlotWord(slot, &tSlotWords::mic, std::clamp(mic, 0, c_iNumMics - 1), kCabSlotFilter, 0, true);
+    setSlotWord(slot, &tSlotWords::mic, std::clamp(mic, 0, kNumMics - 1), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamMicPos(int slot, int pos)
 {
-    setSlotWord(slot, &tSlotWords::pos, std::clamp(pos, 0, c_iNumMicPositions - 1), kCabSlotFilter, 0, true);
+    setSlotWord(slot, &tSlotWords::pos, std::clamp(pos, 0, kNumMicPositions - 1), kCabSlotFilter, 0, true);
 }
 
 void VaneCabinet::setParamSize(int slot, float x)
@@ -493,11 +493,11 @@ void VaneCabinet::applyRequests()
         applyRate();
     if (kernel & kCabRequestResume)
         applyResume();
-    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+    for (int slot = 0; slot < kNumSlots; ++slot) {
         if (slots & (1u << (kCabSlotOn + slot)))
             switchSlot(slot, loadWord(m_aWords[slot].on) != 0);
     }
-    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+    for (int slot = 0; slot < kNumSlots; ++slot) {
         if (slots & (1u << (kCabSlotFilter + slot)))
             changeFilter(slot);
         if (slots & (1u << (kCabSlotShelf + slot)))
@@ -533,7 +533,7 @@ void VaneCabinet::applyRate()
     m_vRoomK1 = Vec4(0.0f, k1, 0.0f, k1);
     m_vRoomK2 = Vec4(0.0f, k2, 0.0f, k2);
     // Everything of the switched-on cabinets that depends on the rate.
-    for (int slot = c_iNumSlots - 1; slot >= 0; --slot) {
+    for (int slot = kNumSlots - 1; slot >= 0; --slot) {
         if (m_aSlots[slot].on) {
             m_aSlots[slot].pendingFilter = false;
             setShelfFilter(slot);
@@ -550,10 +550,10 @@ void VaneCabinet::attachLines()
 {
     float* storage = loadWord(m_pStorageWord);
     const double fs = m_fRate > 0.0f ? m_fRate : 0.0;
-    const int32_t roomFrames = cabinetRingSize(fs * kTapSecondsB[3], c_iRoomLineCapacity);
-    m_aInputLine.attach(storage, cabinetRingSize(fs * kCabMaxDistanceSeconds, c_iInputLineCapacity));
-    m_aRoomLineA.attach(storage ? storage + c_iInputLineCapacity : nullptr, roomFrames);
-    m_aRoomLineB.attach(storage ? storage + c_iInputLineCapacity + c_iRoomLineCapacity : nullptr, roomFrames);
+    const int32_t roomFrames = cabinetRingSize(fs * kTapSecondsB[3], kRoomLineCapacity);
+    m_aInputLine.attach(storage, cabinetRingSize(fs * kCabMaxDistanceSeconds, kInputLineCapacity));
+    m_aRoomLineA.attach(storage ? storage + kInputLineCapacity : nullptr, roomFrames);
+    m_aRoomLineB.attach(storage ? storage + kInputLineCapacity + kRoomLineCapacity : nullptr, roomFrames);
 }
 
 void VaneCabinet::applyResume()
@@ -565,7 +565,7 @@ void VaneCabinet::applyResume()
         std::fill(std::begin(voice.m_fGainIncrements), std::end(voice.m_fGainIncrements), 0.0f);
         std::fill(std::begin(voice.m_fShelfIncrements), std::end(voice.m_fShelfIncrements), 0.0f);
         std::copy(std::begin(voice.m_fShelfTarget), std::end(voice.m_fShelfTarget), voice.m_fCurrentShelf);
-        for (int j = 0; j < CabinetVoice::c_iVectors; ++j)
+        for (int j = 0; j < CabinetVoice::kVectors; ++j)
             voice.m_vState1[j] = voice.m_vState2[j] = Vec4::zero();
     }
     clearLines();
@@ -578,7 +578,7 @@ void VaneCabinet::clearVoice(CabinetVoice& voice)
     for (float* lanes : {voice.m_fCurrentGains, voice.m_fGainIncrements, voice.m_fCurrentShelf,
                          voice.m_fShelfIncrements})
         std::fill(lanes, lanes + 4, 0.0f);
-    for (int j = 0; j < CabinetVoice::c_iVectors; ++j) {
+    for (int j = 0; j < CabinetVoice::kVectors; ++j) {
         voice.m_vState1[j] = voice.m_vState2[j] = Vec4::zero();
         voice.m_vB1[j] = voice.m_vB2[j] = voice.m_vNegA1[j] = voice.m_vNegA2[j] = Vec4::zero();
     }
@@ -662,16 +662,16 @@ void VaneCabinet::setFilter(int slot)
         return;
     CabinetVoice& voice = m_aVoices[s.voice];
     const float warp = s.size * m_fRate * kCabinetOneOverPi;
-    const float* row = s_CabFilterPZ + s.selectedRow * c_iFloatsPerRow;
+    const float* row = s_CabFilterPZ + s.selectedRow * kFloatsPerRow;
     alignas(16) float b1[24], b2[24], negA1[24], negA2[24];
     float gain = s.rowGain;
-    for (int k = 0; k < c_iNumSections; ++k)
+    for (int k = 0; k < kNumSections; ++k)
         convertPZ2ab(row + 8 * k, warp, b1[k], b2[k], negA1[k], negA2[k], gain);
     b1[23] = voice.m_fShelfTarget[0];
     b2[23] = voice.m_fShelfTarget[1];
     negA1[23] = voice.m_fShelfTarget[2];
     negA2[23] = voice.m_fShelfTarget[3];
-    for (int j = 0; j < CabinetVoice::c_iVectors; ++j) {
+    for (int j = 0; j < CabinetVoice::kVectors; ++j) {
         voice.m_vB1[j] = Vec4::load(b1 + 4 * j);
         voice.m_vB2[j] = Vec4::load(b2 + 4 * j);
         voice.m_vNegA1[j] = Vec4::load(negA1 + 4 * j);
@@ -744,7 +744,7 @@ void VaneCabinet::applyDistance(int slot)
 void VaneCabinet::applyRoom()
 {
     float sum = 0.0f;
-    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+    for (int slot = 0; slot < kNumSlots; ++slot) {
         if (m_aSlots[slot].on)
             sum += loadWord(m_aWords[slot].room);
     }
@@ -764,7 +764,7 @@ void VaneCabinet::applyRoom()
 void VaneCabinet::setAmp()
 {
     m_fMasterGain = loadWord(m_fMasterGainWord);
-    for (int slot = 0; slot < c_iNumSlots; ++slot) {
+    for (int slot = 0; slot < kNumSlots; ++slot) {
         const tSlotState& s = m_aSlots[slot];
         if (!s.on)
             continue;
@@ -817,7 +817,7 @@ void VaneCabinet::endSmooth()
     }
     m_fMasterShadow = m_fMasterGain;
     m_fShadowIncrement = 0.0f;
-    for (int slot = c_iNumSlots - 1; slot >= 0; --slot) {
+    for (int slot = kNumSlots - 1; slot >= 0; --slot) {
         tSlotState& s = m_aSlots[slot];
         if (s.on && s.pendingFilter) {
             s.pendingFilter = false;
@@ -880,7 +880,7 @@ void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
         gains.store(voice.m_fCurrentGains);
         const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf) + Vec4::load(voice.m_fShelfIncrements);
         shelf.store(voice.m_fCurrentShelf);
-        constexpr int last = CabinetVoice::c_iVectors - 1;
+        constexpr int last = CabinetVoice::kVectors - 1;
         voice.m_vB1[last] = Vec4::select(lane3, cabinetLane<0>(shelf), voice.m_vB1[last]);
         voice.m_vB2[last] = Vec4::select(lane3, cabinetLane<1>(shelf), voice.m_vB2[last]);
         voice.m_vNegA1[last] = Vec4::select(lane3, cabinetLane<2>(shelf), voice.m_vNegA1[last]);

@@ -18,8 +18,8 @@
 //
 // The kernel is plain data: the rack copies it byte for byte. Its input and
 // room lines live in storage its owner keeps (a DelayMemory of
-// c_iStorageFloats floats, sized once for the highest sample rate the engine
-// runs, c_fMaxSampleRate); the lines only point into it.
+// kStorageFloats floats, sized once for the highest sample rate the engine
+// runs, kMaxSampleRate); the lines only point into it.
 #pragma once
 
 #include "dsp/src/DelayLine_DSP.h"
@@ -36,7 +36,7 @@ namespace QZ::DSP {
 struct alignas(16) CabinetVoice {
     // Coefficients of sections 0..23 (23 is the shelf): vector j, lane l is
     // section 4j + l.
-    static constexpr int c_iVectors = 6;
+    static constexpr int kVectors = 6;
 
     float m_fDelayTarget;    // whole samples
     float m_fCurrentDelay;   // samples behind the nearest cabinet
@@ -47,47 +47,47 @@ struct alignas(16) CabinetVoice {
     alignas(16) float m_fShelfIncrements[4];
     alignas(16) float m_fCurrentGains[4];
     alignas(16) float m_fCurrentShelf[4];
-    Vec4 m_vB1[c_iVectors];
-    Vec4 m_vB2[c_iVectors];
-    Vec4 m_vNegA1[c_iVectors];
-    Vec4 m_vNegA2[c_iVectors];
+    Vec4 m_vB1[kVectors];
+    Vec4 m_vB2[kVectors];
+    Vec4 m_vNegA1[kVectors];
+    Vec4 m_vNegA2[kVectors];
     Vec4 m_vPipelineInput; // inputs of the four cascade lanes
-    Vec4 m_vState1[c_iVectors];
-    Vec4 m_vState2[c_iVectors];
+    Vec4 m_vState1[kVectors];
+    Vec4 m_vState2[kVectors];
 };
 
 class VaneCabinet : public EffectKernel<VaneCabinet> {
 public:
     // Vocabulary and table sizes.
-    static constexpr int c_iNumCabTypes = 26;
-    static constexpr int c_iNumMics = 5;
-    static constexpr int c_iNumMicPositions = 5;
-    static constexpr int c_iDIType = 25;      // the D.I. box: no cabinet at all
-    static constexpr int c_iMapSize = c_iNumCabTypes * c_iNumMics * c_iNumMicPositions;
-    static constexpr int c_iNumFilterRows = 454;
-    static constexpr int c_iNumSections = 23;  // cabinet sections per row
-    static constexpr int c_iFloatsPerRow = c_iNumSections * 8 + 1; // sections, then the row gain
-    static constexpr int c_iImpedanceFloats = 24;
-    static constexpr int c_iNumSlots = 8;
+    static constexpr int kNumCabTypes = 26;
+    static constexpr int kNumMics = 5;
+    static constexpr int kNumMicPositions = 5;
+    static constexpr int kDIType = 25;      // the D.I. box: no cabinet at all
+    static constexpr int kMapSize = kNumCabTypes * kNumMics * kNumMicPositions;
+    static constexpr int kNumFilterRows = 454;
+    static constexpr int kNumSections = 23;  // cabinet sections per row
+    static constexpr int kFloatsPerRow = kNumSections * 8 + 1; // sections, then the row gain
+    static constexpr int kImpedanceFloats = 24;
+    static constexpr int kNumSlots = 8;
 
     // The highest sample rate the delay lines are sized for. Above it the
     // distance and the room taps are limited to what the lines hold.
-    static constexpr float c_fMaxSampleRate = 192000.0f;
+    static constexpr float kMaxSampleRate = 192000.0f;
     // Input line: the longest distance (15 ms) at the highest rate, the
     // nearest cabinet's offset and the interpolation sample: 2882 -> 4096.
-    static constexpr int c_iInputLineCapacity = 4096;
+    static constexpr int kInputLineCapacity = 4096;
     // Room lines: the longest tap (45.0 ms) at the highest rate: 8644 -> 16384.
-    static constexpr int c_iRoomLineCapacity = 16384;
+    static constexpr int kRoomLineCapacity = 16384;
     // The storage the owner provides: the input line and two room lines.
-    static constexpr int c_iStorageFloats = c_iInputLineCapacity + 2 * c_iRoomLineCapacity;
+    static constexpr int kStorageFloats = kInputLineCapacity + 2 * kRoomLineCapacity;
 
     // Row of s_CabFilterPZ per type x 25 + microphone x 5 + position.
-    static const int32_t s_CabFilterMap[c_iMapSize];
+    static const int32_t s_CabFilterMap[kMapSize];
     // 454 rows of 23 sections (zero 1, zero 2, pole 1, pole 2 as real and
     // imaginary parts in hertz) and a gain.
-    alignas(16) static const float s_CabFilterPZ[c_iNumFilterRows * c_iFloatsPerRow];
+    alignas(16) static const float s_CabFilterPZ[kNumFilterRows * kFloatsPerRow];
     // Per cabinet type the speaker load handed to the amplifier above.
-    alignas(16) static const float s_CabImpedancePZ[c_iNumCabTypes * c_iImpedanceFloats];
+    alignas(16) static const float s_CabImpedancePZ[kNumCabTypes * kImpedanceFloats];
 
     // The filter row for a triple; arguments outside the vocabulary are
     // clamped into it.
@@ -127,7 +127,7 @@ public:
     void resume() override;
     // After m_fSampleRate and m_iControlPeriod were written.
     void updateRateDependantValues() override;
-    // The owner's storage of c_iStorageFloats floats (null: none; the lines
+    // The owner's storage of kStorageFloats floats (null: none; the lines
     // stay silent). The lines take it up at the next control tick.
     void setStorage(float* storage);
 
@@ -225,7 +225,7 @@ private:
     template <class T>
     static T loadWord(const T& word);
     void request(uint32_t& bits, uint32_t bit);
-    static bool validSlot(int slot) { return slot >= 0 && slot < c_iNumSlots; }
+    static bool validSlot(int slot) { return slot >= 0 && slot < kNumSlots; }
 
     // Taking the requests up at a tick.
     void applyRequests();
@@ -250,7 +250,7 @@ private:
     void step(float in, float& outL, float& outR, Vec4& peak);
 
     // Control words and requests.
-    tSlotWords m_aWords[c_iNumSlots];
+    tSlotWords m_aWords[kNumSlots];
     float m_fMasterGainWord;
     float m_fRateWord;
     int32_t m_iPeriodWord;
@@ -265,7 +265,7 @@ private:
     float m_fMinDelay;
     float m_fMasterGain;
     int32_t m_iActiveCount;
-    tSlotState m_aSlots[c_iNumSlots];
+    tSlotState m_aSlots[kNumSlots];
     RampClock m_aRamp;
     MonoDelayLine m_aInputLine; // mono input history
     MonoDelayLine m_aRoomLineA;
@@ -286,7 +286,7 @@ private:
     Vec4 m_vRoomState1;
     Vec4 m_vRoomState2;
     alignas(16) float m_fOutputPeak[4]; // lanes 0 and 2 are read by the meters
-    CabinetVoice m_aVoices[c_iNumSlots];
+    CabinetVoice m_aVoices[kNumSlots];
 };
 
 } // namespace QZ::DSP

@@ -24,11 +24,11 @@ inline std::vector<double> logGrid(double lo, double hi, int n)
 inline std::vector<double> cabinetRowDb(int row, double fs, float size, const std::vector<double>& freqs)
 {
     using QZ::DSP::VaneCabinet;
-    const float* data = VaneCabinet::s_CabFilterPZ + row * VaneCabinet::c_iFloatsPerRow;
+    const float* data = VaneCabinet::s_CabFilterPZ + row * VaneCabinet::kFloatsPerRow;
     const float warp = size * static_cast<float>(fs) * 0.318309873f;
     float b1[23], b2[23], a1[23], a2[23];
-    float gain = data[VaneCabinet::c_iFloatsPerRow - 1];
-    for (int k = 0; k < VaneCabinet::c_iNumSections; ++k)
+    float gain = data[VaneCabinet::kFloatsPerRow - 1];
+    for (int k = 0; k < VaneCabinet::kNumSections; ++k)
         VaneCabinet::convertPZ2ab(data + 8 * k, warp, b1[k], b2[k], a1[k], a2[k], gain);
     std::vector<double> db;
     db.reserve(freqs.size());
@@ -36,7 +36,7 @@ inline std::vector<double> cabinetRowDb(int row, double fs, float size, const st
         const double w = 2.0 * M_PI * f / fs;
         const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2.0 * w), s2 = std::sin(2.0 * w);
         double m = double(gain) * double(gain);
-        for (int k = 0; k < VaneCabinet::c_iNumSections; ++k) {
+        for (int k = 0; k < VaneCabinet::kNumSections; ++k) {
             const double nr = 1.0 + b1[k] * c1 + b2[k] * c2, ni = b1[k] * s1 + b2[k] * s2;
             const double dr = 1.0 - a1[k] * c1 - a2[k] * c2, di = a1[k] * s1 + a2[k] * s2;
             m *= (nr * nr + ni * ni) / (dr * dr + di * di);
@@ -93,7 +93,7 @@ inline const std::vector<CabinetProfile>& cabinetProfiles()
 {
     static const std::vector<CabinetProfile> profiles = [] {
         std::vector<CabinetProfile> p;
-        for (int row = 0; row < QZ::DSP::VaneCabinet::c_iNumFilterRows; ++row)
+        for (int row = 0; row < QZ::DSP::VaneCabinet::kNumFilterRows; ++row)
             p.emplace_back(row);
         return p;
     }();

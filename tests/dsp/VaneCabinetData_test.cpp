@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kDIRow = 433;
 
-const float* rowData(int row) { return VaneCabinet::s_CabFilterPZ + row * VaneCabinet::c_iFloatsPerRow; }
+const float* rowData(int row) { return VaneCabinet::s_CabFilterPZ + row * VaneCabinet::kFloatsPerRow; }
 
 bool isGuitar(int type) { return type <= 14; }
 bool hasHorn(int type) { return type == 16 || type == 17 || type == 18 || type == 20; }
@@ -53,13 +53,13 @@ TEST(CabinetMap, LooksUpTheRowsOfEachKindOfCabinet)
 
 TEST(CabinetMap, RotatorsIgnoreTheMicClosedCabinetsRepeatPositionThreeDIEverywhere)
 {
-    std::vector<int> reached(VaneCabinet::c_iNumFilterRows, 0);
-    for (int type = 0; type < VaneCabinet::c_iNumCabTypes; ++type) {
+    std::vector<int> reached(VaneCabinet::kNumFilterRows, 0);
+    for (int type = 0; type < VaneCabinet::kNumCabTypes; ++type) {
         for (int mic = 0; mic < 5; ++mic) {
             for (int pos = 0; pos < 5; ++pos) {
                 const int row = VaneCabinet::getFilterRow(type, mic, pos);
                 ASSERT_GE(row, 0);
-                ASSERT_LT(row, VaneCabinet::c_iNumFilterRows);
+                ASSERT_LT(row, VaneCabinet::kNumFilterRows);
                 ++reached[row];
                 if (type >= 21 && type <= 24) {
                     EXPECT_EQ(row, VaneCabinet::getFilterRow(type, 0, pos));
@@ -73,7 +73,7 @@ TEST(CabinetMap, RotatorsIgnoreTheMicClosedCabinetsRepeatPositionThreeDIEverywhe
             }
         }
     }
-    for (int row = 0; row < VaneCabinet::c_iNumFilterRows; ++row)
+    for (int row = 0; row < VaneCabinet::kNumFilterRows; ++row)
         EXPECT_GT(reached[row], 0) << "row " << row << " is never selected";
 }
 
@@ -96,7 +96,7 @@ TEST(CabinetMap, SignRules)
     };
     for (const Case& c : cases) {
         const int row = VaneCabinet::getFilterRow(c.type, c.mic, 0);
-        const float stored = rowData(row)[VaneCabinet::c_iFloatsPerRow - 1];
+        const float stored = rowData(row)[VaneCabinet::kFloatsPerRow - 1];
         EXPECT_EQ(VaneCabinet::getSignedRowGain(row, c.type, c.mic), c.inverted ? -stored : stored)
             << c.type << " " << c.mic;
     }
@@ -241,7 +241,7 @@ TEST(CabinetTexts, VocabularyAtOneAndFifthAndBeyond)
 TEST(CabinetData, GivenValuesAreExact)
 {
     const float* r0 = rowData(0);
-    EXPECT_EQ(r0[VaneCabinet::c_iFloatsPerRow - 1], -0.000684236f);
+    EXPECT_EQ(r0[VaneCabinet::kFloatsPerRow - 1], -0.000684236f);
     const float s0[8] = {2.6563f, 53.3231f, 2.6563f, -53.3231f, -8.3267f, 60.631f, -8.3267f, -60.631f};
     const float s1[8] = {0, 0.0074f, 0, -0.0074f, -33.6342f, 125.414f, -33.6342f, -125.414f};
     const float s10[8] = {-1293.266f, 51506.39f, -1293.266f, -51506.39f, -3335.567f, 54270.37f, -3335.567f, -54270.37f};
@@ -266,11 +266,11 @@ TEST(CabinetData, GivenValuesAreExact)
 
 TEST(CabinetData, RowsArePairedNonEmptyAndStableAtEveryRateAndSize)
 {
-    for (int row = 0; row < VaneCabinet::c_iNumFilterRows; ++row) {
+    for (int row = 0; row < VaneCabinet::kNumFilterRows; ++row) {
         if (row == kDIRow)
             continue;
         const float* r = rowData(row);
-        for (int k = 0; k < VaneCabinet::c_iNumSections; ++k) {
+        for (int k = 0; k < VaneCabinet::kNumSections; ++k) {
             const float* s = r + 8 * k;
             ASSERT_FALSE(std::all_of(s, s + 8, [](float v) { return v == 0.0f; })) << row << "/" << k;
             for (int pair : {0, 4}) {
@@ -283,8 +283,8 @@ TEST(CabinetData, RowsArePairedNonEmptyAndStableAtEveryRateAndSize)
         }
         for (float fs : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
             for (float size : {0.7f, 1.0f, 1.0f / 0.7f}) {
-                float gain = r[VaneCabinet::c_iFloatsPerRow - 1];
-                for (int k = 0; k < VaneCabinet::c_iNumSections; ++k) {
+                float gain = r[VaneCabinet::kFloatsPerRow - 1];
+                for (int k = 0; k < VaneCabinet::kNumSections; ++k) {
                     float b1, b2, a1, a2;
                     VaneCabinet::convertPZ2ab(r + 8 * k, size * fs * 0.318309873f, b1, b2, a1, a2, gain);
                     // Stability triangle of 1 - a1 z^-1 - a2 z^-2.
@@ -299,16 +299,16 @@ TEST(CabinetData, RowsArePairedNonEmptyAndStableAtEveryRateAndSize)
 
 TEST(CabinetData, EveryRowPeaksAtTheSameLevel)
 {
-    for (int row = 0; row < VaneCabinet::c_iNumFilterRows; ++row)
+    for (int row = 0; row < VaneCabinet::kNumFilterRows; ++row)
         EXPECT_NEAR(cabinetProfiles()[row].peak(80, 8000), 0.0, 1.0) << row;
 }
 
 TEST(CabinetData, NoTwoRowsShareAResponse)
 {
     const auto& grid = korvane_test::CabinetProfile::grid();
-    for (int a = 0; a < VaneCabinet::c_iNumFilterRows; ++a) {
+    for (int a = 0; a < VaneCabinet::kNumFilterRows; ++a) {
         const auto& da = cabinetProfiles()[a].db();
-        for (int b = a + 1; b < VaneCabinet::c_iNumFilterRows; ++b) {
+        for (int b = a + 1; b < VaneCabinet::kNumFilterRows; ++b) {
             const auto& db = cabinetProfiles()[b].db();
             double apart = 0.0;
             for (size_t i = 0; i < grid.size(); ++i) {

@@ -28,7 +28,7 @@ public:
     explicit CabinetRig(float fs = 44100.0f, bool masterAtUnity = true) : m_kernel(new VaneCabinet)
     {
         m_kernel->init();
-        m_kernel->setStorage(m_storage.reserve(VaneCabinet::c_iStorageFloats));
+        m_kernel->setStorage(m_storage.reserve(VaneCabinet::kStorageFloats));
         m_kernel->m_fSampleRate = fs;
         m_kernel->m_iControlPeriod = kPeriod;
         m_kernel->updateRateDependantValues();
@@ -119,7 +119,7 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
 TEST(CabinetKernel, DIAtUnityIsHalfTheSumOnBothSidesThreeSamplesLate)
 {
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.settle();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
@@ -138,7 +138,7 @@ TEST(CabinetKernel, DIAtUnityIsHalfTheSumOnBothSidesThreeSamplesLate)
 TEST(CabinetKernel, MasterGainIsZeroUntilSet)
 {
     CabinetRig rig(44100.0f, false);
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.settle();
     EXPECT_EQ(peakOf(rig.run(std::vector<float>(256, 1.0f)).first, 0, 256), 0.0f);
     rig.k().setParamMasterVolume(1.0f);
@@ -166,7 +166,7 @@ TEST(CabinetKernel, SetterLawsReachTheSignal)
     };
     for (const Case& c : cases) {
         CabinetRig rig;
-        rig.addSlot(0, VaneCabinet::c_iDIType);
+        rig.addSlot(0, VaneCabinet::kDIType);
         c.set(rig.k());
         rig.settle();
         const auto out = rig.run(std::vector<float>(8192, 1.0f));
@@ -176,7 +176,7 @@ TEST(CabinetKernel, SetterLawsReachTheSignal)
     }
     // Treble at the top: an alternating input through treble +15 dB.
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.k().setParamTreble(0, 1.0f);
     rig.settle();
     std::vector<float> nyquist(8192);
@@ -191,8 +191,8 @@ TEST(CabinetKernel, DistancesDelayTheFarCabinetBehindTheNearOne)
     // x = 1 is 662 samples at 44.1 kHz, x = 0.5 is 165: the first plays 497
     // samples after the second, which plays undelayed.
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
-    rig.addSlot(1, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
+    rig.addSlot(1, VaneCabinet::kDIType);
     rig.k().setParamDistance(0, 1.0f);
     rig.k().setParamDistance(1, 0.5f);
     rig.settle();
@@ -222,7 +222,7 @@ TEST(CabinetKernel, RoomTapsWeightsFeedbackAndPanSplit)
     // The impulse response of a D.I. cabinet sending all of itself to the room.
     auto roomImpulse = [](float pan) {
         CabinetRig rig;
-        rig.addSlot(0, VaneCabinet::c_iDIType);
+        rig.addSlot(0, VaneCabinet::kDIType);
         rig.k().setParamPan(0, pan);
         rig.k().setParamRoom(0, 1.0f);
         rig.settle();
@@ -253,7 +253,7 @@ TEST(CabinetKernel, RoomTapsWeightsFeedbackAndPanSplit)
 TEST(CabinetKernel, RoomStopsAtTheRampsEndAndRestartsCleared)
 {
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.k().setParamRoom(0, 1.0f);
     rig.settle();
     rig.run(sine(4000, 300.0)); // fill the room lines
@@ -276,7 +276,7 @@ TEST(CabinetKernel, RoomStopsAtTheRampsEndAndRestartsCleared)
 TEST(CabinetKernel, RampsTakeFiftyMillisecondsInWholePeriods)
 {
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.settle();
     EXPECT_EQ(rig.k().getRamp().length(), kRampTicks);
     rig.k().setParamVolume(0, 0.75f); // +10 dB
@@ -296,7 +296,7 @@ TEST(CabinetKernel, RampsLastAtLeastOneTickAtAnyRate)
 {
     // 50 ms at 1 kHz is less than half a period of 128: still one tick.
     CabinetRig rig(1000.0f);
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.run(std::vector<float>(kPeriod, 0.0f));
     EXPECT_EQ(rig.k().getRamp().length(), 1);
     rig.settle(4);
@@ -307,7 +307,7 @@ TEST(CabinetKernel, RampsLastAtLeastOneTickAtAnyRate)
 TEST(CabinetKernel, ChangesBelowTheSnapThresholdLandAtOnce)
 {
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.k().setParamVolume(0, 0.0f);
     rig.k().setParamMasterVolume(0.0f);
     rig.settle();
@@ -324,7 +324,7 @@ TEST(CabinetKernel, ChangesBelowTheSnapThresholdLandAtOnce)
 TEST(CabinetKernel, FilterChangeFadesOutSwitchesAndFadesInRestartedByASecondChange)
 {
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.settle();
     const std::vector<float> tone = sine(kPeriod * 60, 1000.0, 44100.0, 1.0f);
     // DI to type 7: the D.I. fades out (linearly, to silence), then the
@@ -379,7 +379,7 @@ TEST(CabinetKernel, SwitchingOffAMiddleVoiceMovesTheLastWithoutAClick)
     // the left output continues exactly as in a run where slot 1 stays.
     auto build = [](CabinetRig& rig) {
         rig.addSlot(0, 7, 0, 0);
-        rig.addSlot(1, VaneCabinet::c_iDIType);
+        rig.addSlot(1, VaneCabinet::kDIType);
         rig.addSlot(2, 3, 2, 1);
         rig.k().setParamPan(0, 0.0f);
         rig.k().setParamPan(1, 1.0f);
@@ -439,7 +439,7 @@ TEST(CabinetKernel, BrokenInputReadsAsSilence)
 TEST(CabinetKernel, ResumeClearsTheMemoriesAndFadesIn)
 {
     CabinetRig rig;
-    rig.addSlot(0, VaneCabinet::c_iDIType);
+    rig.addSlot(0, VaneCabinet::kDIType);
     rig.k().setParamDistance(0, 1.0f);
     rig.k().setParamRoom(0, 1.0f);
     rig.settle();
@@ -487,8 +487,8 @@ TEST(CabinetKernel, LinesFollowTheRateFormula)
     // longest tap arrive whole.
     for (float fs : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
         CabinetRig rig(fs);
-        rig.addSlot(0, VaneCabinet::c_iDIType);
-        rig.addSlot(1, VaneCabinet::c_iDIType);
+        rig.addSlot(0, VaneCabinet::kDIType);
+        rig.addSlot(1, VaneCabinet::kDIType);
         rig.k().setParamDistance(0, 1.0f);
         rig.k().setParamRoom(0, 1.0f);
         rig.k().setParamPan(0, 1.0f);

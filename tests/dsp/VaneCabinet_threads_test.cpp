@@ -26,7 +26,7 @@ struct ThreadedCabinet {
     ThreadedCabinet()
     {
         kernel->init();
-        kernel->setStorage(memory.reserve(VaneCabinet::c_iStorageFloats));
+        kernel->setStorage(memory.reserve(VaneCabinet::kStorageFloats));
         kernel->m_fSampleRate = 44100.0f;
         kernel->m_iControlPeriod = kPeriod;
         kernel->updateRateDependantValues();

@@ -40,9 +40,9 @@ TEST(CabinetModel, ProgramTablesEqualTheModel)
     const auto map = model::buildFilterMap();
     const auto rows = model::buildFilterRows();
     const auto loads = model::buildImpedanceRows();
-    ASSERT_EQ(map.size(), static_cast<size_t>(VaneCabinet::c_iMapSize));
-    ASSERT_EQ(rows.size(), static_cast<size_t>(VaneCabinet::c_iNumFilterRows * VaneCabinet::c_iFloatsPerRow));
-    ASSERT_EQ(loads.size(), static_cast<size_t>(VaneCabinet::c_iNumCabTypes * VaneCabinet::c_iImpedanceFloats));
+    ASSERT_EQ(map.size(), static_cast<size_t>(VaneCabinet::kMapSize));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(VaneCabinet::kNumFilterRows * VaneCabinet::kFloatsPerRow));
+    ASSERT_EQ(loads.size(), static_cast<size_t>(VaneCabinet::kNumCabTypes * VaneCabinet::kImpedanceFloats));
     EXPECT_EQ(std::memcmp(map.data(), VaneCabinet::s_CabFilterMap, sizeof(VaneCabinet::s_CabFilterMap)), 0);
     EXPECT_EQ(std::memcmp(rows.data(), VaneCabinet::s_CabFilterPZ, sizeof(VaneCabinet::s_CabFilterPZ)), 0);
     EXPECT_EQ(std::memcmp(loads.data(), VaneCabinet::s_CabImpedancePZ, sizeof(VaneCabinet::s_CabImpedancePZ)), 0);

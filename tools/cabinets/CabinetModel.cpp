@@ -737,7 +737,7 @@ std::string writeDataSource()
             "#include \"dsp/src/VaneCabinet_DSP.h\"\n\n"
             "namespace QZ::DSP {\n\n";
     text += "// Filter row per cabinet type x 25 + microphone x 5 + position.\n"
-            "const int32_t VaneCabinet::s_CabFilterMap[VaneCabinet::c_iMapSize] = {\n";
+            "const int32_t VaneCabinet::s_CabFilterMap[VaneCabinet::kMapSize] = {\n";
     for (int type = 0; type < kNumTypes; ++type) {
         text += "    // " + std::string(QZ::DSP::VaneCabinet::getCabTypeName(type)) + "\n    ";
         for (int i = 0; i < 25; ++i) {
@@ -748,8 +748,8 @@ std::string writeDataSource()
     text += "};\n\n";
     text += "// Per row: 23 sections of zero 1, zero 2, pole 1, pole 2 (real, imaginary;\n"
             "// hertz), then the row gain.\n"
-            "alignas(16) const float VaneCabinet::s_CabFilterPZ[VaneCabinet::c_iNumFilterRows * "
-            "VaneCabinet::c_iFloatsPerRow] = {\n";
+            "alignas(16) const float VaneCabinet::s_CabFilterPZ[VaneCabinet::kNumFilterRows * "
+            "VaneCabinet::kFloatsPerRow] = {\n";
     for (int i = 0; i < kNumRows; ++i) {
         text += "    // row " + std::to_string(i) + ": " + rowNames[i] + "\n";
         appendFloats(text, rows.data() + static_cast<size_t>(i) * kFloatsPerRow, kFloatsPerRow, 8);
@@ -757,8 +757,8 @@ std::string writeDataSource()
     text += "};\n\n";
     text += "// Per cabinet type: two load resonances (zeros, poles, gain), a real zero, a\n"
             "// real pole, the level and the coupling.\n"
-            "alignas(16) const float VaneCabinet::s_CabImpedancePZ[VaneCabinet::c_iNumCabTypes * "
-            "VaneCabinet::c_iImpedanceFloats] = {\n";
+            "alignas(16) const float VaneCabinet::s_CabImpedancePZ[VaneCabinet::kNumCabTypes * "
+            "VaneCabinet::kImpedanceFloats] = {\n";
     for (int t = 0; t < kNumTypes; ++t) {
         text += "    // " + std::string(QZ::DSP::VaneCabinet::getCabTypeName(t)) + "\n";
         appendFloats(text, loads.data() + static_cast<size_t>(t) * kLoadFloats, kLoadFloats, 8);

@@ -26,19 +26,19 @@ bool CabinetAudioData::hasBackMicPos(int cab)
 
 void CabinetAudioData::checkCabMicConsistency(int& cab, int& mic, int& pos)
 {
-    const int types = QZ::DSP::VaneCabinet::c_iNumCabTypes;
+    const int types = QZ::DSP::VaneCabinet::kNumCabTypes;
     if (cab < 0)
         cab = cab % types + types;
     cab %= types;
-    mic = std::clamp(mic, 0, QZ::DSP::VaneCabinet::c_iNumMics - 1);
-    pos = std::clamp(pos, 0, QZ::DSP::VaneCabinet::c_iNumMicPositions - 1);
+    mic = std::clamp(mic, 0, QZ::DSP::VaneCabinet::kNumMics - 1);
+    pos = std::clamp(pos, 0, QZ::DSP::VaneCabinet::kNumMicPositions - 1);
     if (!hasBackMicPos(cab) && pos >= 4)
         pos = 3;
     if (pos == 4)
         mic = 3;
     if (cab >= 21 && cab <= 24)
         mic = 0;
-    if (cab == QZ::DSP::VaneCabinet::c_iDIType)
+    if (cab == QZ::DSP::VaneCabinet::kDIType)
         pos = mic = 0;
 }
 

@@ -73,7 +73,7 @@ void CabinetAudio::registerParameters()
     size->setFlag(ParameterBase::kModulatable, false);
 
     Parameter<int>* cabinet = registerParameter<int>(&m_aCabinetIDAdaptor, "Cabinet", "Cab", getCabTypeString, true, false);
-    cabinet->setStepCount(VaneCabinet::c_iNumCabTypes);
+    cabinet->setStepCount(VaneCabinet::kNumCabTypes);
     cabinet->setFlag(ParameterBase::kNoModulation, true);
     cabinet->setStreamConverter(new CabinetIDStreamConverter(), true);
 
@@ -83,10 +83,10 @@ void CabinetAudio::registerParameters()
     phase->setStreamConverter(new PhaseStreamConverter(), true);
 
     Parameter<int>* mic = registerParameter<int>(&m_aMicAdaptor, "Mic", "Mic", getMicTypeString, true, false);
-    mic->setStepCount(VaneCabinet::c_iNumMics);
+    mic->setStepCount(VaneCabinet::kNumMics);
     mic->setFlag(ParameterBase::kNoModulation, true);
     Parameter<int>* pos = registerParameter<int>(&m_aMicPosAdaptor, "Mic Pos", "MPos", getMicPosString, true, false);
-    pos->setStepCount(VaneCabinet::c_iNumMicPositions);
+    pos->setStepCount(VaneCabinet::kNumMicPositions);
     pos->setFlag(ParameterBase::kNoModulation, true);
 }
 
@@ -247,7 +247,7 @@ void CabinetAudio::getMicTypeString(float value, std::string& text, Component* c
         return setText(text, "CONDENS.460");
     if (cab == 23 || cab == 24)
         return setText(text, "CONDENSER 87");
-    if (cab == VaneCabinet::c_iDIType)
+    if (cab == VaneCabinet::kDIType)
         return setText(text, "NO MIC");
     setText(text, kCabinetMicTexts[k]);
 }
@@ -256,7 +256,7 @@ void CabinetAudio::getMicPosString(float value, std::string& text, Component* co
 {
     int cab = -1, mic = 0, pos = 0;
     const bool withCabinet = component != nullptr && correctedTriple(component, cab, mic, pos);
-    if (withCabinet && cab == VaneCabinet::c_iDIType)
+    if (withCabinet && cab == VaneCabinet::kDIType)
         return setText(text, "NO MIC");
     const float position = value == value ? 4.0f * value : 0.0f;
     const int k = position >= 0.0f && position < 5.0f ? static_cast<int>(position) : -1;

@@ -14,12 +14,12 @@ namespace QZ::VANE::COMP {
 template <typename T>
 class VersionStreamConverter : public StreamValueConverter<T> {
 public:
-    static constexpr int32_t c_iCurrentVersion = 2;
+    static constexpr int32_t kCurrentVersion = 2;
 
     void save(QZ::GP::Stream& stream) override
     {
         QZ::VANE::DB::ChunkBlockWrite block(&stream, 1);
-        block << c_iCurrentVersion;
+        block << kCurrentVersion;
         block.endBlockWrite();
     }
 

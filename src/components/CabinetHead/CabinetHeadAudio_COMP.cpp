@@ -31,7 +31,7 @@ Component* findAmplifierAbove(const Component* head)
 
 CabinetHeadAudio::CabinetHeadAudio()
 {
-    m_aLineMemory.reserve(QZ::DSP::VaneCabinet::c_iStorageFloats);
+    m_aLineMemory.reserve(QZ::DSP::VaneCabinet::kStorageFloats);
 }
 
 void CabinetHeadAudio::init()
@@ -56,7 +56,7 @@ void CabinetHeadAudio::registerParameters()
     learn->setFlag(ParameterBase::kSwitch, true);
     learn->setFlag(ParameterBase::kNoModulation, true);
     learn->setFlag(ParameterBase::kAutomatable, false);
-    learn->setVersionStamp(c_uLearnVolumeStamp);
+    learn->setVersionStamp(kLearnVolumeStamp);
 }
 
 void CabinetHeadAudio::initParameters()

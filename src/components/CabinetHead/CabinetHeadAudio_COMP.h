@@ -43,7 +43,7 @@ public:
     };
 
     // Version stamp of "Learn Volume": 2 March 2005, 16:48.
-    static constexpr uint32_t c_uLearnVolumeStamp = 503021648;
+    static constexpr uint32_t kLearnVolumeStamp = 503021648;
 
     CabinetHeadAudio();
 

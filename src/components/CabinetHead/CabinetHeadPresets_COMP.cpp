@@ -8,7 +8,7 @@
 
 namespace QZ::VANE::COMP {
 
-const tCabinetHeadPreset CabinetHeadPresets::s_InitPresets[c_iNumInitPresets] = {
+const tCabinetHeadPreset CabinetHeadPresets::s_InitPresets[kNumInitPresets] = {
     {"Videdavu INIT", 9, 0, 0},      {"DA Rir INIT", 5, 0, 1},      {"Darez Idazer INIT", 4, 0, 0},
     {"Zeruz INIT", 6, 1, 0},         {"Rado Zev INIT", 8, 3, 0},    {"Zedo 800 INIT", 12, 0, 0},
     {"Vezavadez INIT", 14, 0, 1},    {"DadiZO INIT", 19, 3, 0},

@@ -19,8 +19,8 @@ struct tCabinetHeadPreset {
 
 class CabinetHeadPresets {
 public:
-    static constexpr int c_iNumInitPresets = 8;
-    static const tCabinetHeadPreset s_InitPresets[c_iNumInitPresets];
+    static constexpr int kNumInitPresets = 8;
+    static const tCabinetHeadPreset s_InitPresets[kNumInitPresets];
 
     // The preset of that name, null for none.
     static const tCabinetHeadPreset* find(const char* name);

@@ -48,7 +48,7 @@ int32_t checkHeadPreset(QZ::GP::Stream& stream)
     { QZ::VANE::DB::ChunkBlockRead head(&stream); head.endBlockRead(); }
     QZ::VANE::DB::ChunkBlockRead block(&stream);
     int32_t count = 0;
-    if (!(block >> count) || count < 1 || count > CabinetHead::c_iNumSubCabs)
+    if (!(block >> count) || count < 1 || count > CabinetHead::kNumSubCabs)
         throw QZ::VANE::DB::ChunkBlockError();
     for (int32_t i = 0; i < count; ++i) {
         QZ::VANE::DB::ChunkBlockRead record(&stream);
@@ -143,18 +143,18 @@ ComponentAudio* CabinetHead::createAudio() { return new CabinetHeadAudio(); }
 
 CabinetHead::eSubCabStates CabinetHead::getSubCabState(int slot) const
 {
-    return slot >= 0 && slot < c_iNumSubCabs ? m_aSubCabStates[slot] : eSubCabFree;
+    return slot >= 0 && slot < kNumSubCabs ? m_aSubCabStates[slot] : eSubCabFree;
 }
 
 void CabinetHead::setSubCabState(int slot, eSubCabStates state)
 {
-    if (slot >= 0 && slot < c_iNumSubCabs)
+    if (slot >= 0 && slot < kNumSubCabs)
         m_aSubCabStates[slot] = state;
 }
 
 int CabinetHead::getFirstFreeSubCabID() const
 {
-    for (int slot = 0; slot < c_iNumSubCabs; ++slot) {
+    for (int slot = 0; slot < kNumSubCabs; ++slot) {
         if (m_aSubCabStates[slot] == eSubCabFree)
             return slot;
     }

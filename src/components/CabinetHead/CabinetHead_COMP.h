@@ -15,7 +15,7 @@ class Cabinet;
 class CabinetHead : public Component {
 public:
     static constexpr unsigned long kTableID = 11000;
-    static constexpr int c_iNumSubCabs = 8;
+    static constexpr int kNumSubCabs = 8;
 
     enum eSubCabStates { eSubCabActive = 0, eSubCabSuspended = 1, eSubCabFree = 2 };
 
@@ -42,7 +42,7 @@ public:
     uint32_t getMidUIID() const override { return 59; }
     uint32_t getBigUIID() const override { return 59; }
 
-    int getNumSubCabs() const { return c_iNumSubCabs; }
+    int getNumSubCabs() const { return kNumSubCabs; }
     eSubCabStates getSubCabState(int slot) const;
     void setSubCabState(int slot, eSubCabStates state);
     // The lowest free slot, -1 when all eight are in use.
@@ -75,7 +75,7 @@ private:
     // Rack order; the rack owns the cabinets. getImplicitSubComponent fills
     // it on the first request of a new head.
     mutable std::vector<Cabinet*> m_aCabinets;
-    eSubCabStates m_aSubCabStates[c_iNumSubCabs];
+    eSubCabStates m_aSubCabStates[kNumSubCabs];
 };
 
 } // namespace QZ::VANE::COMP
