@@ -145,6 +145,12 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
         folder = m_sChosenFolder;
         return !m_sChosenFolder.empty();
     }
+    bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle, const std::string&, std::string& path) override
+    {
+        m_aFolderQuestions.push_back(caption);
+        path = m_sChosenFile;
+        return !m_sChosenFile.empty();
+    }
     CallLog& m_rLog;
     std::vector<unsigned long> m_aDisabledUIIDs;
     int m_iUndoActions = 0;
@@ -155,6 +161,7 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     bool m_bWindowOpen = false;
     std::vector<std::string> m_aFolderQuestions;
     std::string m_sChosenFolder;
+    std::string m_sChosenFile; // the answer to a file question, in the system's form
 };
 
 struct FakeStompdesk : QZ::VANE::COMP::Stompdesk2Interface {
