@@ -5,6 +5,7 @@
 #include "ab/src/TimeInfo_AB.h"
 #include "gp/src/Common/HThread_GP.h"
 #include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
+#include "src/Products/Korvane/DSPStartup_APP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/MidiEvent_COMP.h"
@@ -90,6 +91,10 @@ bool KorvaneAudioClassBase::init()
 {
     if (m_bEngineInitialized)
         return true;
+    // The kernels need the DSP library and its waveshaping tables; a host
+    // has the module's start-up run them first, an instance made on its own
+    // starts them here.
+    APP::DSPStartup::ensureStarted();
     createDatabase();
     m_pDatabase->setIInstrument(this);
     initDatabase();
