@@ -165,9 +165,10 @@ TEST(StateChunk, FuzzedChunksNeverStopTheInstance)
                 ASSERT_TRUE(std::isfinite(s)) << what << " " << at;
         }
     };
-    // Every truncation of the header and the first section, then every
-    // 29th one (a stride that meets every field width in turn).
-    for (size_t length = 0; length < chunk.size(); length += length < 96 ? 1 : 29)
+    // Every truncation of the header and the first records, then every 13th
+    // one (a stride prime to every field width, so the cuts fall at every
+    // place inside a field in turn).
+    for (size_t length = 0; length < chunk.size(); length += length < 96 ? 1 : 13)
         check(std::vector<uint8_t>(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(length)), "cut", length);
 
     std::mt19937 random(12345);
