@@ -58,7 +58,9 @@ void UIDatabaseBase::save(QZ::GP::Stream& stream)
 void UIDatabaseBase::load(QZ::GP::Stream& stream)
 {
     ChunkBlockRead block(&stream);
-    if (hasFormManager())
+    // A section saved while no window was open is empty: the window keeps
+    // its view state.
+    if (hasFormManager() && !block.isEmpty())
         loadViewState(stream);
     block.endBlockRead();
 }

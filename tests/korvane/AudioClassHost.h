@@ -171,7 +171,7 @@ public:
     void changeAutomationParameter(uint32_t, float, QZ::AB::eThread) override {}
     void releaseAutomationParameter(uint32_t, QZ::AB::eThread) override {}
     void onProgramChange() override {}
-    void onProgramNameChange(int32_t) override {}
+    void onProgramNameChange(int32_t program) override { programNameChanges.push_back(program); }
     void onPresetDataChange() override {}
     void onParameterInfoChange(int32_t, QZ::AB::eParameterInfoChange) override {}
     void onLatencyChanged() override {}
@@ -185,6 +185,8 @@ public:
     }
     // The host's MIDI of the next block.
     std::vector<QZ::AB::Event> hostMidi;
+    // What the instance told the host.
+    std::vector<int32_t> programNameChanges;
 };
 
 // ---- The product's audio class over the stand-in Database.

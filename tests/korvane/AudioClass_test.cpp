@@ -5,12 +5,15 @@
 // capabilities.
 #include "AudioClassHost.h"
 
+#include "dsp/src/Init_DSP.h"
+#include "dsp/src/WaveshapingTables_DSP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace korvane_test;
 using namespace QZ::VANE;
@@ -189,6 +192,26 @@ TEST(AudioClassOutputs, EveryOutputChannelIsWrittenEvenWhenTheRackCannotRun)
     host.render(128);
     for (uint32_t c : {0u, 2u, 3u})
         EXPECT_TRUE(allEqual(host.out(c), 0.0f)) << c;
+}
+
+TEST(AudioClassStartUp, AnInstanceStartsTheDSPLibraryAndItsTablesWhenNoStartUpDid)
+{
+    using QZ::DSP::WaveshapingTables;
+    EXPECT_EXIT(
+        {
+            if (QZ::DSP::Lib::isInitialized())
+                QZ::DSP::Lib::deInit();
+            std::fill(std::begin(WaveshapingTables::s_WaveshapingTables),
+                      std::end(WaveshapingTables::s_WaveshapingTables), WaveshapingTables::tEntry{0.0f, 0.0f});
+            {
+                AudioClassHost host;
+            }
+            const bool expanded =
+                QZ::DSP::Lib::isInitialized() &&
+                WaveshapingTables::s_WaveshapingTables[0].value == static_cast<float>(WaveshapingTables::s_diodeclippingTS9[0]);
+            std::_Exit(expanded ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- programs, parameters, buses and capabilities
