@@ -23,13 +23,6 @@ using QZ::GP::Registry;
 class FixComponents : public ::testing::Test {
 protected:
     DB::Rack& rack() { return m_db.rack(); }
-    static float gainOf(Component* c)
-    {
-        float value = 0.0f;
-        static_cast<GainStageAU*>(c->getAudio())->m_pGain->getValue(value);
-        return value;
-    }
-    static void setGain(Component* c, float v) { static_cast<GainStageAU*>(c->getAudio())->m_pGain->setValue(v); }
     std::vector<uint8_t> saveSection(DB::Rack& from)
     {
         return saveToBytes([&](QZ::GP::Stream& s) { EXPECT_TRUE(from.saveFixComponents(s)); });
@@ -54,7 +47,7 @@ protected:
         return station;
     }
 
-    ProductDatabase m_db;
+    FixedRackDatabase m_db;
 };
 
 TEST_F(FixComponents, TheSectionCarriesEveryFixedComponentsSettings)
@@ -75,7 +68,7 @@ TEST_F(FixComponents, OlderVersionsReadTheirOwnComponents)
 {
     // A version 2 section: audio in, tape deck 1, tuner, ZOVuruzi panel,
     // metronome, audio out.
-    ProductDatabase writer;
+    FixedRackDatabase writer;
     DB::Rack& w = writer.rack();
     for (Component* c : {w.getPlayer(), w.getTuner(), w.getZOVuruzi(true), w.getMetronom()})
         setGain(c, 0.2f);
@@ -111,9 +104,9 @@ TEST_F(FixComponents, TheLoopMachinesFollowTheCountOfTheBlock)
     const std::vector<uint8_t> two = saveToBytes([&](QZ::GP::Stream& s) { rack().saveLoopStations(s); });
 
     // n = 1: the topmost goes, the other reads the first saved state.
-    ProductDatabase reader;
+    FixedRackDatabase reader;
     const std::vector<uint8_t> one = [&] {
-        ProductDatabase single;
+        FixedRackDatabase single;
         LoopStationStandIn::s_iNewState = HeadTailStation::eTail;
         Component* station = single.getComponentsDatabase()->createComponent(LoopStationStandIn::kTableID);
         single.rack().appendComponent(station, false, false);
@@ -171,7 +164,6 @@ protected:
         QZ::GP::FileTypeManager::unregister(m_aRegistration);
         std::filesystem::remove(m_sPosixPath);
     }
-    static void setGain(Component* c, float v) { static_cast<GainStageAU*>(c->getAudio())->m_pGain->setValue(v); }
 
     QZ::GP::FileTypeManager::RegistrationHandle m_aRegistration{};
     std::string m_sPosixPath;
@@ -182,15 +174,13 @@ TEST_F(FixComponentsFile, TheNextInstanceStartsWithTheSettingsTheLastEndedWith)
 {
     Registry::set(DB::Rack::kFixComponentsKey, m_sPath, Registry::eSetApplication);
     {
-        ProductDatabase first;
+        FixedRackDatabase first;
         setGain(first.rack().getTuner(), 0.15f);
         first.getUIDatabase(); // no window: the path is known anyway
     } // deInit writes the file
     ASSERT_TRUE(std::filesystem::exists(m_sPosixPath));
-    ProductDatabase second;
-    float gain = 0.0f;
-    static_cast<GainStageAU*>(second.rack().getTuner()->getAudio())->m_pGain->getValue(gain);
-    EXPECT_FLOAT_EQ(gain, 0.15f);
+    FixedRackDatabase second;
+    EXPECT_FLOAT_EQ(gainOf(second.rack().getTuner()), 0.15f);
     EXPECT_FALSE(second.rack().getMetronom()->isComponentVisible());
     EXPECT_EQ(second.numUndos(), 0);
 }
@@ -198,11 +188,11 @@ TEST_F(FixComponentsFile, TheNextInstanceStartsWithTheSettingsTheLastEndedWith)
 TEST_F(FixComponentsFile, WithoutAPathTheEditorAsksOnce)
 {
     {
-        ProductDatabase noWindow; // no window, no question, no file
+        FixedRackDatabase noWindow; // no window, no question, no file
     }
     EXPECT_FALSE(std::filesystem::exists(m_sPosixPath));
 
-    ProductDatabase db;
+    FixedRackDatabase db;
     db.ui().m_bWindowOpen = true;
     db.ui().m_sChosenFile = m_sPath;
     db.deInit();

@@ -141,9 +141,9 @@ inline std::vector<QZ::VANE::COMP::ComponentDescriptor*> productTypes()
 }
 
 // A Database whose rack model has the fixed components.
-class ProductDatabase : public TestDatabase {
+class FixedRackDatabase : public TestDatabase {
 public:
-    ProductDatabase() : TestDatabase(productTypes()) {}
+    FixedRackDatabase() : TestDatabase(productTypes()) {}
 
     // The table IDs of the chain, from the top.
     std::vector<unsigned long> chain()
@@ -199,6 +199,29 @@ public:
         return n;
     }
 };
+
+// The saved "Gain" of a gain stage or of a fixed stand-in.
+inline float gainOf(Component* c)
+{
+    float value = 0.0f;
+    static_cast<GainStageAU*>(c->getAudio())->m_pGain->getValue(value);
+    return value;
+}
+
+inline void setGain(Component* c, float v)
+{
+    static_cast<GainStageAU*>(c->getAudio())->m_pGain->setValue(v);
+}
+
+// The chain without the fixed components, from the top.
+inline std::vector<Component*> userComponents(DB::Rack& rack)
+{
+    std::vector<Component*> user;
+    for (Component* c = rack.getComponentList(); c != nullptr; c = c->getNext())
+        if (!c->isFix())
+            user.push_back(c);
+    return user;
+}
 
 // Table IDs of the default chain between compilations.
 inline const std::vector<unsigned long> kDefaultChain = {6000, 63000, 2000, 69000, 4000, 12000, 66000, 70000, 3000};

@@ -18,7 +18,7 @@ protected:
     DB::Rack& rack() { return m_db.rack(); }
     Component* find(unsigned long id, int n = 1) { return rack().findOccurrence(static_cast<DB::ComponentsTable>(id), n); }
 
-    ProductDatabase m_db;
+    FixedRackDatabase m_db;
 };
 
 TEST_F(RackEdits, TheFixedComponentsStandInTheirOrder)

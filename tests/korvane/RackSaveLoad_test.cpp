@@ -24,23 +24,9 @@ protected:
     {
         loadFromBytes(bytes, [&](QZ::GP::Stream& s) { rack().load(s); });
     }
-    std::vector<Component*> userComponents()
-    {
-        std::vector<Component*> user;
-        for (Component* c = rack().getComponentList(); c != nullptr; c = c->getNext())
-            if (!c->isFix())
-                user.push_back(c);
-        return user;
-    }
-    static float gainOf(Component* c)
-    {
-        float value = 0.0f;
-        static_cast<GainStageAU*>(c->getAudio())->m_pGain->getValue(value);
-        return value;
-    }
-    static void setGain(Component* c, float v) { static_cast<GainStageAU*>(c->getAudio())->m_pGain->setValue(v); }
+    std::vector<Component*> userComponents() { return korvane_test::userComponents(rack()); }
 
-    ProductDatabase m_db;
+    FixedRackDatabase m_db;
 };
 
 // A section written by hand: count records, each with the given ID and,
@@ -48,7 +34,7 @@ protected:
 // index damaged gets a header whose end lies before its start.
 std::vector<uint8_t> sectionWithRecords(const std::vector<uint32_t>& ids, size_t damaged = SIZE_MAX)
 {
-    ProductDatabase source;
+    FixedRackDatabase source;
     return saveToBytes([&](QZ::GP::Stream& s) {
         DB::ChunkBlockWrite section(&s, 1);
         source.rack().getZOVuruzi(true)->save(s);
@@ -99,7 +85,7 @@ TEST_F(RackSaveLoad, OtherTypesRebuildBeforeTapeDeck2WithOneCompile)
 {
     Component* old = m_db.addGainStage();
     const std::vector<uint8_t> empty = [] {
-        ProductDatabase other;
+        FixedRackDatabase other;
         return saveToBytes([&](QZ::GP::Stream& s) { other.rack().save(s); });
     }();
     m_db.addGainStage();

@@ -15,27 +15,6 @@ using namespace QZ::VANE;
 
 namespace {
 
-float gainOf(Component* c)
-{
-    float value = 0.0f;
-    static_cast<GainStageAU*>(c->getAudio())->m_pGain->getValue(value);
-    return value;
-}
-
-void setGain(Component* c, float v)
-{
-    static_cast<GainStageAU*>(c->getAudio())->m_pGain->setValue(v);
-}
-
-std::vector<Component*> userComponents(DB::Rack& rack)
-{
-    std::vector<Component*> user;
-    for (Component* c = rack.getComponentList(); c != nullptr; c = c->getNext())
-        if (!c->isFix())
-            user.push_back(c);
-    return user;
-}
-
 std::vector<uint8_t> chunkOf(AudioClassHost& host)
 {
     return saveToBytes([&](QZ::GP::Stream& s) { EXPECT_TRUE(host.audioClass().getChunk(s)); });
