@@ -23,7 +23,7 @@
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/KnobValues_DSP.h"
-#include "dsp/src/NumberText_DSP.h"
+#include "dsp/src/EQTexts_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 
 #include <atomic>
@@ -82,7 +82,7 @@ public:
     bool getFilterCurveDirty() const { return m_aCurveDirty.isRaised(); }
 
     // "%+5.1fdB" of 40x - 20: the volume (and the gains) of every equaliser.
-    static void getVolumeString(float x, std::string& text) { formatNumber(text, "%+5.1fdB", 40.0 * x - 20.0); }
+    static void getVolumeString(float x, std::string& text) { EQTexts::level(x, text); }
 
     // The ramp, for inspection.
     const ParamRamp<RampVectors>& ramp() const { return m_aRamp; }

@@ -1,6 +1,7 @@
 #include "dsp/src/EQ_Graphic_DSP.h"
 
 #include "dsp/src/Biquad_DSP.h"
+#include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 
 #include <cmath>
@@ -73,12 +74,12 @@ void EQ_Graphic::getRangeString(float x, std::string& text)
 
 void EQ_Graphic::getPMinString(float x, std::string& text)
 {
-    formatNumber(text, "%4.0f Hz", ExpTable::getFreqFromPitch(lowestCentre(x)));
+    EQTexts::hertz(ExpTable::getFreqFromPitch(lowestCentre(x)), text);
 }
 
 void EQ_Graphic::getPMaxString(float x, std::string& text)
 {
-    formatNumber(text, "%4.0f Hz", ExpTable::getFreqFromPitch(highestCentre(x)));
+    EQTexts::hertz(ExpTable::getFreqFromPitch(highestCentre(x)), text);
 }
 
 void EQ_Graphic::edgeNotes(float notes[kEdges]) const

@@ -87,7 +87,7 @@ void EQ_Param::setBandwidth_2(float x)
 
 void EQ_Param::getFrequencyString(float x, std::string& text)
 {
-    formatNumber(text, "%4.0f Hz", bandFrequency(x));
+    EQTexts::hertz(bandFrequency(x), text);
 }
 
 void EQ_Param::design(uint32_t)

@@ -63,12 +63,12 @@ void EQ_Shelf::setFreq_2(float x)
 
 void EQ_Shelf::getFrequency1String(float x, std::string& text)
 {
-    formatNumber(text, "%4.0f Hz", lowCorner(x));
+    EQTexts::hertz(lowCorner(x), text);
 }
 
 void EQ_Shelf::getFrequency2String(float x, std::string& text)
 {
-    formatNumber(text, "%4.0f Hz", highCorner(x));
+    EQTexts::hertz(highCorner(x), text);
 }
 
 EQ_Shelf::tRoots EQ_Shelf::roots() const
