@@ -12,7 +12,9 @@ namespace QZ::DSP {
 //       static void send(Effect& effect, float value) { effect.setParamTime(value); }
 //       static void toString(float value, std::string& text);   // optional
 //   };
-// Without toString the value is shown with two decimals.
+// Without toString the value is shown with two decimals. A text that depends
+// on the effect's state (a rate shown in Hz or as a note value) comes from
+//       static void toString(const Effect& effect, float value, std::string& text);
 template <class Tag>
 class EffectParameter : public EffectParameterBase {
 public:
@@ -31,6 +33,8 @@ public:
     {
         if constexpr (requires(std::string& t) { Tag::toString(0.0f, t); }) {
             Tag::toString(m_fValue, text);
+        } else if constexpr (requires(const Effect& e, std::string& t) { Tag::toString(e, 0.0f, t); }) {
+            Tag::toString(*m_pEffect, m_fValue, text);
         } else {
             formatNumber(text, "%.2f", static_cast<double>(m_fValue));
         }

@@ -6,7 +6,8 @@ namespace QZ::DSP {
 
 void SyncHelper::onBPMChanged(double bpm)
 {
-    m_fBeatsPerSecond = static_cast<float>(bpm * (1.0 / 60.0));
+    if (!Lfo::beatsPerSecond(bpm, m_fBeatsPerSecond))
+        return;
     if (m_bSynced)
         m_fPhaseIncrement = m_fBeatsPerSecond * m_fCyclesPerBeat * m_fSamplePeriod * 2.0f;
 }

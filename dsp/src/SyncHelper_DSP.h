@@ -5,6 +5,7 @@
 // of small steps that keeps the correction inaudible.
 #pragma once
 
+#include "dsp/src/Lfo_DSP.h"
 #include "dsp/src/TimeInfoListener_DSP.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ public:
     virtual ~SyncHelper() = default;
 
     unsigned getTimeInfoAspects() const override { return eTempo | ePosition; }
+    // A tempo at or below 0 (or not finite) is ignored.
     void onBPMChanged(double bpm) override;
     void onPositionChanged(double position, bool playing) override;
 
@@ -40,12 +42,9 @@ public:
                 m_fPhase += m_fGlideStep;
                 m_fRemainingGlide -= m_fGlideStep;
             }
-            if (m_fPhase < -1.0f)
-                m_fPhase += 2.0f;
         }
-        m_fPhase += m_fPhaseIncrement;
-        while (m_fPhase >= 1.0f)
-            m_fPhase -= 2.0f;
+        // Bounded work for any step, and the phase stays in [-1, 1) both ways.
+        m_fPhase = Lfo::wrap(m_fPhase + m_fPhaseIncrement);
         return getPhase();
     }
 
@@ -54,6 +53,13 @@ public:
     {
         const float p = m_fPhase + m_fPhaseOffset;
         return p > 1.0f ? p - 2.0f : p;
+    }
+
+    // The rate lamp (see Lfo::lamp): bright while the read phase lies above
+    // the threshold, at the LFO's current rate.
+    float lamp(float threshold = 0.0f) const
+    {
+        return Lfo::lamp(getPhase() - threshold > 0.0f, m_fPhaseIncrement * m_fSampleRate * 0.5f);
     }
 
     // Sample rate and its reciprocal together.

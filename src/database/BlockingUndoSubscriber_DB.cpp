@@ -3,8 +3,8 @@
 #include "gp/src/Common/Registry_GP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
-#include "src/database/RackLocks_AUDIO.h"
-#include "src/database/UIMessageTarget_DB.h"
+#include "src/database/Rack_AUDIO.h"
+#include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoSyncError_PM.h"
 
@@ -25,7 +25,7 @@ void BlockingUndoSubscriber::addTheCommand(QZ::PM::UndoCommand* command, eRackBl
     {
         AUDIO::RackBlocker blocker;
         Database* database = getDatabasePtr();
-        if (AUDIO::RackLocks* rack = database ? database->getRackLocks() : nullptr)
+        if (AUDIO::Rack* rack = database ? database->getAudioRack() : nullptr)
             rack->block(blocker, mode);
         else if (mode == eRackStructureEdit || mode == eRackParameterEdit || mode == eRackControlEdit ||
                  mode == eRackExclusiveEdit)
@@ -49,7 +49,7 @@ void BlockingUndoSubscriber::showWarnMessage(const std::string& commandName)
     Database* database = getDatabasePtr();
     if (!database)
         return;
-    UIMessageTarget* ui = database->getUIMessageTarget();
+    UIDatabaseBase* ui = database->getUIDatabase();
     if (!ui || !ui->hasOpenWindow())
         return;
     ui->showMessage(makeWarnMessage(commandName));

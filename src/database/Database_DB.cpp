@@ -1,46 +1,256 @@
 #include "src/database/Database_DB.h"
 
-#include "src/database/RackLocks_AUDIO.h"
+#include "gp/src/Common/MemoryStream_GP.h"
+#include "gp/src/Common/Registry_GP.h"
+#include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "src/database/AudioClassLink_AUDIO.h"
+#include "src/database/ComponentsDatabaseKV_DB.h"
+#include "src/database/HostAutomationDB_DB.h"
+#include "src/database/ModulationDatabase_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+#include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
+
+#include <cmath>
 
 namespace QZ::VANE::DB {
 
-Database::Database() = default;
+Database::Database()
+{
+    COMP::DatabaseLink::setResolver(&Database::resolveLink);
+}
 
-Database::~Database() = default;
+Database::~Database()
+{
+    if (m_pUIDatabase != nullptr)
+        m_pUIDatabase->resetFormManager();
+    deleteParts();
+}
+
+COMP::DatabaseLink* Database::resolveLink(Database* database)
+{
+    return database->m_pLink;
+}
+
+UIDatabaseBase* Database::createUIDatabase() { return nullptr; }
+SoundDatabase* Database::createSoundDatabase() { return new SoundDatabase(); }
+ComponentsDatabase* Database::createComponentsDatabase() { return new ComponentsDatabaseKV(); }
+RealTimeControlDB* Database::createRealTimeControlDB() { return nullptr; }
+COMP::Stompdesk2Interface* Database::createStompdesk2Interface() { return nullptr; }
 
 bool Database::init()
 {
-    if (!m_pUndoBuffer) {
-        m_pUndoBuffer = std::make_unique<QZ::PM::UndoBuffer>();
-        m_pUndoBuffer->setThrowExceptions(true);
-        m_pUndoBuffer->lockCriticalSection();
-        m_pUndoBuffer->setMaxNumUndos(kMaxNumUndos);
-        m_pUndoBuffer->setMaxMemoryConsumption(kMaxUndoMemory);
-        m_pUndoBuffer->unlockCriticalSection();
-    }
-    if (m_pRackLocks)
-        m_pRackLocks->setUndoBuffer(m_pUndoBuffer.get());
+    if (m_bInitialized)
+        return true;
+    m_pStompdesk2Interface = createStompdesk2Interface();
+    m_pUIDatabase = createUIDatabase();
+    m_pSoundDatabase = createSoundDatabase();
+    m_pRealTimeControlDB = createRealTimeControlDB();
+    if (m_pRealTimeControlDB != nullptr)
+        m_pRealTimeControlDB->init();
+    m_pComponentsDatabase = createComponentsDatabase();
+    m_pComponentsDatabase->init();
+
+    m_pUndoBuffer = new QZ::PM::UndoBuffer();
+    m_pUndoBuffer->setThrowExceptions(true);
+    m_pUndoBuffer->lockCriticalSection();
+    m_pUndoBuffer->setMaxNumUndos(kMaxNumUndos);
+    m_pUndoBuffer->setMaxMemoryConsumption(kMaxUndoMemory);
+    m_pUndoBuffer->unlockCriticalSection();
+
+    if (getControlPeriod() != kControlPeriod)
+        setControlPeriod(kControlPeriod);
     setDatabase(this);
+    if (m_pStompdesk2Interface != nullptr)
+        m_pStompdesk2Interface->setEventReceiver(m_pInstrument);
     m_pUndoBuffer->setEnabled(true);
     m_bInitialized = true;
     return true;
 }
 
+void Database::onDatabaseSet()
+{
+    announceDatabase(m_pUIDatabase);
+    announceDatabase(m_pComponentsDatabase);
+    announceDatabase(m_pSoundDatabase);
+    announceDatabase(m_pRealTimeControlDB);
+    if (m_pInstrument != nullptr)
+        setSampleRate(static_cast<float>(m_pInstrument->getHostInterfaceSampleRate()));
+    if (m_pStompdesk2Interface != nullptr)
+        m_pStompdesk2Interface->init();
+}
+
 void Database::deInit()
 {
-    if (m_bInitialized && m_pUndoBuffer)
+    if (m_bInitialized) {
+        if (m_pInstrument != nullptr)
+            m_pInstrument->muteHostInterface(true);
+        m_pSoundDatabase->stopAudio();
+        if (m_pRealTimeControlDB != nullptr)
+            m_pRealTimeControlDB->deInit();
+        m_pComponentsDatabase->deInit();
         m_pUndoBuffer->deInit();
+        m_pSoundDatabase->getRack()->deInit();
+        if (m_pStompdesk2Interface != nullptr) {
+            m_pStompdesk2Interface->deInit();
+            delete m_pStompdesk2Interface;
+            m_pStompdesk2Interface = nullptr;
+        }
+    }
     m_bInitialized = false;
 }
 
-void Database::onDatabaseSet() {}
-
-void Database::setRackLocks(AUDIO::RackLocks* locks)
+void Database::deleteParts()
 {
-    m_pRackLocks = locks;
-    if (m_pRackLocks)
-        m_pRackLocks->setUndoBuffer(m_pUndoBuffer.get());
+    // The rack model hands its components to the registry, which still needs
+    // the undo buffer for that; the registry frees them last.
+    delete m_pSoundDatabase;
+    m_pSoundDatabase = nullptr;
+    delete m_pRealTimeControlDB;
+    m_pRealTimeControlDB = nullptr;
+    delete m_pUIDatabase;
+    m_pUIDatabase = nullptr;
+    // Dropping the history queues the components its deletions still held.
+    delete m_pUndoBuffer;
+    m_pUndoBuffer = nullptr;
+    if (m_pComponentsDatabase != nullptr)
+        m_pComponentsDatabase->deInit();
+    delete m_pComponentsDatabase;
+    m_pComponentsDatabase = nullptr;
+    delete m_pStompdesk2Interface;
+    m_pStompdesk2Interface = nullptr;
 }
+
+AUDIO::Rack* Database::getAudioRack() const
+{
+    if (m_pSoundDatabase == nullptr || m_pSoundDatabase->getRack() == nullptr)
+        return nullptr;
+    return &m_pSoundDatabase->getRack()->getAudioRack();
+}
+
+void Database::save(QZ::GP::Stream& stream)
+{
+    if (m_pRealTimeControlDB != nullptr)
+        m_pRealTimeControlDB->save(stream);
+    if (m_pUIDatabase != nullptr)
+        m_pUIDatabase->onUndoAction();
+}
+
+void Database::load(QZ::GP::Stream& stream)
+{
+    QZ::PM::TransactionHelper transaction(this, "load");
+    if (m_pUIDatabase != nullptr && m_pUIDatabase->hasFormManager())
+        m_pUIDatabase->hideOverlayControl();
+    if (m_pRealTimeControlDB != nullptr) {
+        if (ModulationDatabase* modulation = m_pRealTimeControlDB->getModulationDB())
+            modulation->clear();
+        m_pRealTimeControlDB->load(stream);
+    }
+    if (m_pSoundDatabase != nullptr && m_pSoundDatabase->isEditBufferModified()) {
+        m_pSoundDatabase->setEditBufferModified(false);
+        m_pSoundDatabase->onEditBufferModifiedChanged();
+    }
+    if (m_pUIDatabase != nullptr)
+        m_pUIDatabase->onUndoAction();
+}
+
+bool Database::setSampleRate(float sampleRate)
+{
+    if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
+        return false;
+    const float previous = getSampleRate();
+    if (sampleRate == previous)
+        return true;
+    if (m_pUndoBuffer == nullptr) {
+        // Before init there is nothing to rebuild.
+        m_fSampleRate.store(sampleRate, std::memory_order_relaxed);
+        return true;
+    }
+    Rack* rack = m_pSoundDatabase != nullptr ? m_pSoundDatabase->getRack() : nullptr;
+    try {
+        QZ::GP::MemoryStream state;
+        state.init(QZ::GP::IStorage::eReadWrite, 128, 128);
+        save(state);
+        m_fSampleRate.store(sampleRate, std::memory_order_relaxed);
+        if (rack != nullptr)
+            rack->setSampleRate(sampleRate, getControlPeriod());
+        state.getStorage()->seek(0, QZ::GP::IStorage::eFromBegin);
+        load(state);
+    } catch (...) {
+        // The components go back to the rate they ran at.
+        m_fSampleRate.store(previous, std::memory_order_relaxed);
+        if (rack != nullptr) {
+            try {
+                rack->setSampleRate(previous, getControlPeriod());
+            } catch (...) {
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+void Database::setControlPeriod(int period)
+{
+    if (period == getControlPeriod())
+        return;
+    m_iControlPeriod.store(period, std::memory_order_relaxed);
+    if (m_pSoundDatabase != nullptr)
+        m_pSoundDatabase->getRack()->onStructureChange(false);
+}
+
+float Database::getCPUUsage() const
+{
+    return m_pInstrument != nullptr ? m_pInstrument->getCPUUsage() : 0.0f;
+}
+
+bool Database::isAudioEngineInitialized() const
+{
+    return m_pInstrument != nullptr && m_pInstrument->isAudioEngineInitialized();
+}
+
+bool Database::getInstallDir(std::string& dir)
+{
+    using QZ::GP::Registry;
+    if (!Registry::isInitialised())
+        return false;
+    std::string folder;
+    Registry::get(kInstallDirKey, "", folder, Registry::eGetApplicationThenShared);
+    if (folder.empty() && m_pUIDatabase != nullptr && m_pUIDatabase->hasOpenWindow()) {
+        std::string chosen;
+        if (!m_pUIDatabase->chooseFolder("select install dir ...", chosen))
+            return false;
+        Registry::set(kInstallDirKey, chosen, Registry::eSetShared);
+        Registry::get(kInstallDirKey, "", folder, Registry::eGetApplicationThenShared);
+    }
+    if (folder.empty())
+        return false;
+    if (folder.back() != ':')
+        folder += ':';
+    dir = folder;
+    return true;
+}
+
+// The framework's neighbours.
+
+COMP::HostAutomationLink* Database::tLink::getHostAutomation()
+{
+    RealTimeControlDB* control = m_rDatabase.m_pRealTimeControlDB;
+    return control != nullptr ? control->getHostAutomationDB() : nullptr;
+}
+
+COMP::ModulationLink* Database::tLink::getModulation()
+{
+    RealTimeControlDB* control = m_rDatabase.m_pRealTimeControlDB;
+    return control != nullptr ? control->getModulationDB() : nullptr;
+}
+
+COMP::RealTimeControlLink* Database::tLink::getRealTimeControl() { return m_rDatabase.m_pRealTimeControlDB; }
+COMP::UIDatabaseLink* Database::tLink::getUIDatabase() { return m_rDatabase.m_pUIDatabase; }
+COMP::SoundDatabaseLink* Database::tLink::getSoundDatabase() { return m_rDatabase.m_pSoundDatabase; }
+COMP::ComponentsDatabaseLink* Database::tLink::getComponentsDatabase() { return m_rDatabase.m_pComponentsDatabase; }
 
 } // namespace QZ::VANE::DB

@@ -1,61 +1,187 @@
-// The per-instance hub of the plug-in, as far as the database owners and the
-// undo system need it: it owns the undo buffer, is its own database owner and
-// undo subscriber, and leads to the rack's locks and to the editor's message
-// display. The parts of the model (UI, sound, components and real-time
-// control databases) join it as they are built; until then the rack's locks
-// and the message display are attached from outside.
+// The per-instance hub of the plug-in. The audio class creates one Database
+// per instance; the Database creates and owns the parts of the model (UI
+// database, sound database with the rack, component registry, real-time
+// control database, undo buffer, foot-controller interface), announces
+// itself to all of them, holds the engine's settings (sample rate, control
+// period, time-info manager), records which threads are the audio, UI and
+// event threads, and saves and loads the state of its parts as one unit.
+//
+// Parts that later subsystems build (UI database, real-time control, foot
+// controller) come from factories that answer null while they do not exist:
+// every use skips a missing part. The Database is the components'
+// neighbour: DatabaseLink::of(database) leads there.
+//
+// It also owns the notification queue through which the audio thread hands
+// notifications to the main thread; the main thread's idle delivers them.
 #pragma once
 
+#include "dsp/src/TimeInfoManager_DSP.h"
+#include "gp/src/Common/HThread_GP.h"
+#include "src/components/Framework/DatabaseLink_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/BlockingUndoSubscriber_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
 
+#include <atomic>
 #include <cstdint>
-#include <memory>
+#include <string>
 
+namespace QZ::GP {
+class Stream;
+}
 namespace QZ::PM {
 class UndoBuffer;
 }
-
 namespace QZ::VANE::AUDIO {
-class RackLocks;
+class AudioClassLink;
+class Rack;
+} // namespace QZ::VANE::AUDIO
+namespace QZ::VANE::COMP {
+class Stompdesk2Interface;
 }
 
 namespace QZ::VANE::DB {
 
-class UIMessageTarget;
+class ComponentsDatabase;
+class RealTimeControlDB;
+class SoundDatabase;
+class UIDatabaseBase;
 
 class Database : public DatabaseOwner, public BlockingUndoSubscriber {
 public:
     // The undo history the Database keeps.
     static constexpr int32_t kMaxNumUndos = 20;
     static constexpr int64_t kMaxUndoMemory = 2097152; // bytes
+    // Samples between two controller-rate calls.
+    static constexpr int32_t kControlPeriod = 128;
+    // The rate before the first setSampleRate: no host uses it, so the first
+    // real rate always takes effect.
+    static constexpr float kInitialSampleRate = 68539.0f;
+    static constexpr const char* kInstallDirKey = "InstallDir";
 
+    // Installs the resolver that leads components from a Database to it.
     Database();
+    // Detaches the editor, then deletes the parts: sound database, real-time
+    // control, UI database, undo buffer, component registry (de-initialised
+    // first, which frees the components still waiting).
     ~Database() override;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
-    // Creates the undo buffer (exceptions on; 20 steps and 2 MiB, set under
-    // its lock), becomes its own database, then enables recording.
+    // Creates the parts in their order, becomes its own database (announcing
+    // itself to every part) and enables the undo buffer.
     bool init();
-    // Only when initialised: de-initialises the undo buffer.
+    // Only when initialised: mutes the host interface, stops audio and
+    // de-initialises real-time control, the registry, the undo buffer, the
+    // rack model and the foot-controller interface.
     void deInit();
     bool isInitialized() const { return m_bInitialized; }
 
     void onDatabaseSet() override;
-    QZ::PM::UndoBuffer* getUndoBuffer() override { return m_pUndoBuffer.get(); }
+    QZ::PM::UndoBuffer* getUndoBuffer() override { return m_pUndoBuffer; }
     Database* getDatabasePtr() override { return DatabaseOwner::getDatabasePtr(); }
 
-    // The audio rack's locks (null while there is no rack).
-    void setRackLocks(AUDIO::RackLocks* locks);
-    AUDIO::RackLocks* getRackLocks() const { return m_pRackLocks; }
-    // The editor's message display (null while there is none).
-    void setUIMessageTarget(UIMessageTarget* target) { m_pUIMessageTarget = target; }
-    UIMessageTarget* getUIMessageTarget() const { return m_pUIMessageTarget; }
+    // The audio class that owns this Database (not owned).
+    void setIInstrument(AUDIO::AudioClassLink* instrument) { m_pInstrument = instrument; }
+    AUDIO::AudioClassLink* getIInstrument() const { return m_pInstrument; }
+
+    // The state of the parts (real-time control; the rack's part joins with
+    // rack saving) as one unit. load runs as one undo step "load".
+    void save(QZ::GP::Stream& stream);
+    void load(QZ::GP::Stream& stream);
+
+    // The engine's internal rate (doubled in hi-res mode). A new rate saves
+    // the state, stores the rate, re-initialises every component through the
+    // rack model and loads the state again. A rate that is not a positive
+    // finite number is refused (false); a failure inside the change restores
+    // the old rate (false).
+    bool setSampleRate(float sampleRate);
+    float getSampleRate() const { return m_fSampleRate.load(std::memory_order_relaxed); }
+    // A different period is stored and recompiles the rack.
+    void setControlPeriod(int period);
+    int getControlPeriod() const { return m_iControlPeriod.load(std::memory_order_relaxed); }
+
+    float getCPUUsage() const;
+    // The audio class's engine-initialised flag; false without audio class.
+    bool isAudioEngineInitialized() const;
+    // The "InstallDir" preference with a trailing ':'; asks the user through
+    // the editor window when it is empty. False (dir unchanged) when no
+    // folder is known.
+    bool getInstallDir(std::string& dir);
+
+    UIDatabaseBase* getUIDatabase() const { return m_pUIDatabase; }
+    SoundDatabase* getSoundDatabase() const { return m_pSoundDatabase; }
+    ComponentsDatabase* getComponentsDatabase() const { return m_pComponentsDatabase; }
+    RealTimeControlDB* getRealTimeControlDB() const { return m_pRealTimeControlDB; }
+    COMP::Stompdesk2Interface* getStompdesk2Interface() const { return m_pStompdesk2Interface; }
+    // The compiled audio rack of the rack model; null before init.
+    AUDIO::Rack* getAudioRack() const;
+    QZ::DSP::TimeInfoManager& getTimeInfoManager() { return m_aTimeInfoManager; }
+
+    // Stored by the threads they name (audio class, form manager); read by
+    // host automation to tell the host where a change comes from.
+    QZ::GP::HThread& getAudioThread() { return m_aAudioThread; }
+    QZ::GP::HThread& getUIThread() { return m_aUIThread; }
+    QZ::GP::HThread& getEventThread() { return m_aEventThread; }
+
+    COMP::NotificationQueue& getNotificationQueue() { return m_aNotifications; }
+    // The main thread's idle: runs what the audio thread left for it.
+    uint32_t deliverNotifications() { return m_aNotifications.deliver(); }
+
+    // What the components of this Database reach as their neighbours: the
+    // Database's own parts, unless a stand-in replaces them (the component
+    // framework's own tests; null restores the parts).
+    COMP::DatabaseLink* getDatabaseLink() { return m_pLink; }
+    void setDatabaseLink(COMP::DatabaseLink* link) { m_pLink = link != nullptr ? link : &m_aLink; }
+
+protected:
+    // The product's parts; each new object belongs to the Database. Null:
+    // that part is not present yet.
+    virtual UIDatabaseBase* createUIDatabase();
+    virtual SoundDatabase* createSoundDatabase();
+    virtual ComponentsDatabase* createComponentsDatabase();
+    virtual RealTimeControlDB* createRealTimeControlDB();
+    virtual COMP::Stompdesk2Interface* createStompdesk2Interface();
 
 private:
-    std::unique_ptr<QZ::PM::UndoBuffer> m_pUndoBuffer;
-    AUDIO::RackLocks* m_pRackLocks = nullptr;
-    UIMessageTarget* m_pUIMessageTarget = nullptr;
+    // The framework's view of this Database and its parts.
+    class tLink : public COMP::DatabaseLink {
+    public:
+        explicit tLink(Database& database) : m_rDatabase(database) {}
+        float getSampleRate() const override { return m_rDatabase.getSampleRate(); }
+        int getControlPeriod() const override { return m_rDatabase.getControlPeriod(); }
+        COMP::HostAutomationLink* getHostAutomation() override;
+        COMP::ModulationLink* getModulation() override;
+        COMP::RealTimeControlLink* getRealTimeControl() override;
+        COMP::UIDatabaseLink* getUIDatabase() override;
+        COMP::SoundDatabaseLink* getSoundDatabase() override;
+        COMP::ComponentsDatabaseLink* getComponentsDatabase() override;
+        QZ::DSP::TimeInfoManager* getTimeInfoManager() override { return &m_rDatabase.m_aTimeInfoManager; }
+
+    private:
+        Database& m_rDatabase;
+    };
+
+    static COMP::DatabaseLink* resolveLink(Database* database);
+    void deleteParts();
+
+    UIDatabaseBase* m_pUIDatabase = nullptr;
+    SoundDatabase* m_pSoundDatabase = nullptr;
+    ComponentsDatabase* m_pComponentsDatabase = nullptr;
+    RealTimeControlDB* m_pRealTimeControlDB = nullptr;
+    AUDIO::AudioClassLink* m_pInstrument = nullptr;
+    QZ::PM::UndoBuffer* m_pUndoBuffer = nullptr;
+    std::atomic<int32_t> m_iControlPeriod{0};
+    std::atomic<float> m_fSampleRate{kInitialSampleRate};
+    QZ::DSP::TimeInfoManager m_aTimeInfoManager;
     bool m_bInitialized = false;
+    COMP::Stompdesk2Interface* m_pStompdesk2Interface = nullptr;
+    QZ::GP::HThread m_aAudioThread;
+    QZ::GP::HThread m_aUIThread;
+    QZ::GP::HThread m_aEventThread;
+    COMP::NotificationQueue m_aNotifications;
+    tLink m_aLink{*this};
+    COMP::DatabaseLink* m_pLink = &m_aLink;
 };
 
 } // namespace QZ::VANE::DB

@@ -148,3 +148,34 @@ TEST(SyncHelper, AdvanceWrapsAndAddsOffset)
         ASSERT_LE(p, 1.0f);
     }
 }
+
+TEST(SyncHelper, AnyStepKeepsThePhaseInRangeInBoundedTime)
+{
+    const float steps[] = {1e30f, -1e30f, 3.75f, -3.75f, 1e7f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (const float step : steps) {
+        SyncHelper h = syncedHelper(false);
+        h.m_fPhaseIncrement = step;
+        for (int i = 0; i < 10; ++i) {
+            h.advance();
+            ASSERT_GE(h.m_fPhase, -1.0f) << step;
+            ASSERT_LT(h.m_fPhase, 1.0f) << step;
+        }
+    }
+    SyncHelper h = syncedHelper(false);
+    h.m_fPhaseIncrement = 3.75f; // 1 7/8 cycles per step
+    h.m_fPhase = 0.0f;
+    EXPECT_FLOAT_EQ(h.advance(), -0.25f);
+}
+
+TEST(SyncHelper, TempoAtOrBelowZeroIsIgnored)
+{
+    SyncHelper h = syncedHelper(false);
+    h.onBPMChanged(90.0);
+    const float increment = h.m_fPhaseIncrement;
+    for (const double bpm : {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        h.onBPMChanged(bpm);
+        EXPECT_FLOAT_EQ(h.m_fBeatsPerSecond, 1.5f) << bpm;
+        EXPECT_EQ(h.m_fPhaseIncrement, increment) << bpm;
+    }
+}

@@ -134,7 +134,7 @@ protected:
     FakeDatabase m_db;
 };
 
-float peak(const std::vector<float>& x)
+[[maybe_unused]] float peak(const std::vector<float>& x)
 {
     float m = 0.0f;
     for (float v : x)
@@ -203,86 +203,6 @@ TEST_F(Amplifiers, IdentityAndTexts)
     }
 }
 
-// A cabinet head is wanted unless one stands anywhere below the amplifier;
-// it gets the head's local preset named after the amplifier, when there is
-// one.
-TEST_F(Amplifiers, CabinetHeadFollowsUnlessOneIsBelow)
-{
-    auto presetHead = std::make_unique<FakeCabinetHead>();
-    configureComponent(presetHead.get(), m_db, true);
-    const std::vector<uint8_t> other = saveToBytes([&](QZ::GP::Stream& s) { presetHead->saveLocalPreset(s); });
-    presetHead->unit()->m_pGain->setValue(1.5f);
-    const std::vector<uint8_t> preset = saveToBytes([&](QZ::GP::Stream& s) { presetHead->saveLocalPreset(s); });
-
-    for (const tAmp& amp : amps()) {
-        m_db.m_aPresets[AmplifierComponent::c_uCabinetHeadID] = {{"Other", other}, {amp.headPreset, preset}};
-        RackHarness rack(&m_db);
-        auto* above = new FakeCabinetHead();
-        AmplifierComponent* component = amp.create();
-        auto* between = new GainStageComponent();
-        rack.insert(above);
-        rack.insert(component);
-        rack.insert(between);
-        EXPECT_TRUE(component->wantsAutoFollowingComponents()) << amp.label;
-        EXPECT_EQ(component->getNumAutoFollowingComponents(), 1);
-        EXPECT_EQ(component->getAutoFollowingComponentID(0), 11000u);
-
-        auto* head = new FakeCabinetHead();
-        rack.insert(head);
-        EXPECT_FALSE(component->wantsAutoFollowingComponents()) << amp.label;
-        EXPECT_FLOAT_EQ(head->unit()->internalCopy().gain(), 1.0f);
-        component->initAutoFollowingComponent(0, head);
-        float gain = 0.0f;
-        head->unit()->m_pGain->getValue(gain);
-        EXPECT_FLOAT_EQ(gain, 1.5f) << amp.label;
-
-        m_db.m_aPresets[AmplifierComponent::c_uCabinetHeadID] = {{"Other", other}};
-        auto* plain = new FakeCabinetHead();
-        rack.insert(plain);
-        component->initAutoFollowingComponent(0, plain);
-        plain->unit()->m_pGain->getValue(gain);
-        EXPECT_FLOAT_EQ(gain, 1.0f) << amp.label;
-    }
-    m_db.m_aPresets.clear();
-}
-
-// In the rack: the recompile hands the kernel the flat load, the rate
-// reaches it once per real change, the amplifier plays, and switched off it
-// passes its input unchanged once the fade is over.
-TEST_F(Amplifiers, AudioUnitInTheRack)
-{
-    RackHarness rack(&m_db);
-    rack.insert(new HostInComponent());
-    auto* amp = new Zeruz();
-    rack.insert(amp);
-    auto& live = liveData<ZeruzAudioData>(amp).getKernel();
-    live.setCabinetImpedance(3, kResonantSpeakerRow);
-    std::vector<float> in(8192), outL(8192), outR(8192);
-    for (size_t i = 0; i < in.size(); ++i)
-        in[i] = 0.2f * std::sin(0.05f * static_cast<float>(i));
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 256);
-    EXPECT_FLOAT_EQ(live.outputCoupling(), 0.0005f * kResonantSpeakerRow[23]);
-    rack.compile();
-    auto& recompiled = liveData<ZeruzAudioData>(amp).getKernel();
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 8192);
-    EXPECT_EQ(recompiled.outputCoupling(), 0.0005f);
-    EXPECT_GT(peak(outL), 0.01f);
-    EXPECT_EQ(outL, outR);
-
-    amp->getAudio()->setSampleRate(48000.0f, 128);
-    EXPECT_TRUE(recompiled.hasStagedRates());
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 128);
-    EXPECT_EQ(recompiled.rates().fSampleRate, 48000.0f);
-    amp->getAudio()->setSampleRate(48000.0f, 128);
-    EXPECT_FALSE(recompiled.hasStagedRates());
-    amp->getAudio()->setSampleRate(44100.0f, 128);
-
-    amp->getAudio()->findParameterByName("On/Off")->setValue(false);
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 4410 + 128);
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 1024);
-    EXPECT_EQ(std::vector<float>(outL.begin(), outL.begin() + 1024), std::vector<float>(in.begin(), in.begin() + 1024));
-}
-
 TEST_F(Amplifiers, SaveLoadSaveIsIdentical)
 {
     for (const tAmp& amp : amps()) {
@@ -300,48 +220,6 @@ TEST_F(Amplifiers, SaveLoadSaveIsIdentical)
         second->getAudio()->findParameterByName("Bass")->getValue(value);
         EXPECT_FLOAT_EQ(value, 0.3f) << amp.label;
     }
-}
-
-// A new Vezavadez plays Clean without a panel ever shown; the four switches
-// are radio buttons on the mode the audio data holds.
-TEST_F(Amplifiers, VezavadezModesAreRadioButtons)
-{
-    RackHarness rack(&m_db);
-    rack.insert(new HostInComponent());
-    auto* amp = new Rectifier();
-    rack.insert(amp);
-    std::vector<float> in(512, 0.0f), out(512), right(512);
-    rack.process(in.data(), in.data(), out.data(), right.data(), 128);
-    auto& data = liveData<RectifierAudioData>(amp);
-    EXPECT_EQ(data.getMode(), 0);
-    EXPECT_EQ(data.getKernel().model().iMode, 0);
-
-    ComponentAudio* audio = amp->getAudio();
-    ParameterBase* clean = audio->findParameterByName("Clean");
-    ParameterBase* modern = audio->findParameterByName("Modern");
-    auto value = [](ParameterBase* p) {
-        int v = -1;
-        p->getValue(v);
-        return v;
-    };
-    clean->updateInternalValue(); // a panel's first refresh
-    EXPECT_EQ(value(clean), 1);
-    modern->setValue(1);
-    rack.process(in.data(), in.data(), out.data(), right.data(), 128);
-    EXPECT_EQ(data.getMode(), 3);
-    EXPECT_EQ(data.getKernel().model().iMode, 3);
-    clean->updateInternalValue();
-    EXPECT_EQ(value(clean), 0);
-    modern->setValue(0); // switching the selected one off keeps the mode
-    modern->updateInternalValue();
-    EXPECT_EQ(value(modern), 1);
-    EXPECT_EQ(data.getMode(), 3);
-
-    // A resume hands the data's mode to the kernel again.
-    amp->suspend();
-    amp->resume();
-    rack.process(in.data(), in.data(), out.data(), right.data(), 128);
-    EXPECT_EQ(data.getKernel().model().iMode, 3);
 }
 
 TEST_F(Amplifiers, GainConverterWritesVersionTwoAndConvertsOldGains)

@@ -1,9 +1,8 @@
+#include "EngineFixture.h"
 #include "UndoTestSupport.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/database/Database_DB.h"
-#include "src/database/RackLocks_AUDIO.h"
-#include "src/database/UIMessageTarget_DB.h"
 #include "src/pm/Undo/UndoSyncError_PM.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +18,6 @@ namespace {
 // A database part: it reaches the buffer through the Database.
 struct Part : DatabaseOwner, BlockingUndoSubscriber {
     Database* getDatabasePtr() override { return DatabaseOwner::getDatabasePtr(); }
-};
-
-struct Window : UIMessageTarget {
-    bool open = false;
-    std::vector<std::string> shown;
-    bool hasOpenWindow() const override { return open; }
-    void showMessage(const std::string& text) override { shown.push_back(text); }
 };
 
 // Adds a command named "inner" while it is performed: the undo system
@@ -65,24 +57,18 @@ struct LockProbe : SetCommand {
     bool traverseCommand(bool forward, eCommand what) override
     {
         undoDepth = db->getUndoBuffer()->checkIfLocked();
-        writers = db->getRackLocks()->getReadWriteLock().getWriterCount();
+        writers = db->getAudioRack()->getReadWriteLock().getWriterCount();
         return SetCommand::traverseCommand(forward, what);
     }
 };
 
 struct Fixture : ::testing::Test {
     Model m;
-    AUDIO::RackLocks rack;
-    Window window;
-    Database db;
+    korvane_test::TestDatabase db;
+    korvane_test::FakeUIDatabase& window = db.ui();
+    AUDIO::Rack& rack = db.audioRack();
     Part part;
-    Fixture()
-    {
-        db.setRackLocks(&rack);
-        db.setUIMessageTarget(&window);
-        db.init();
-        db.announceDatabase(part);
-    }
+    Fixture() { db.announceDatabase(part); }
 };
 
 } // namespace
@@ -107,7 +93,7 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithoutWindowResetsQuietly)
 {
     part.addTheCommand(new SetCommand(m, "a", 1, "a"), eRackParameterEdit);
     part.addTheCommand(new Nesting(m, &part), eRackStructureEdit); // no throw
-    EXPECT_TRUE(window.shown.empty());
+    EXPECT_TRUE(window.m_aMessages.empty());
     QZ::PM::UndoBuffer* buffer = db.getUndoBuffer();
     buffer->lockCriticalSection();
     EXPECT_FALSE(buffer->canUndo());
@@ -126,10 +112,10 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithoutWindowResetsQuietly)
 
 TEST_F(BlockingUndoSubscriberTest, SyncErrorWithOpenWindowWarns)
 {
-    window.open = true;
+    window.m_bWindowOpen = true;
     part.addTheCommand(new Nesting(m, &part), eRackParameterEdit);
-    ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_EQ(window.shown[0],
+    ASSERT_EQ(window.m_aMessages.size(), 1u);
+    EXPECT_EQ(window.m_aMessages[0],
               "The Command \"inner\" has caused a serious error in the Undo-System. The application may be instable "
               "now.\nPlease save your work as soon as possible and tell us about the bug at "
               "the Korvane support page.");
@@ -138,7 +124,7 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithOpenWindowWarns)
 TEST_F(BlockingUndoSubscriberTest, SupportAddressComesFromThePreferences)
 {
     using QZ::GP::Registry;
-    window.open = true;
+    window.m_bWindowOpen = true;
     ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-support"));
     const std::string tail = "tell us about the bug at ";
     struct Case {
@@ -151,10 +137,10 @@ TEST_F(BlockingUndoSubscriberTest, SupportAddressComesFromThePreferences)
             Registry::set("SupportAddress", std::string(c.stored), Registry::eSetApplication);
         else
             Registry::remove("SupportAddress", Registry::eSetApplication);
-        window.shown.clear();
+        window.m_aMessages.clear();
         part.showWarnMessage("x");
-        ASSERT_EQ(window.shown.size(), 1u);
-        const std::string& text = window.shown[0];
+        ASSERT_EQ(window.m_aMessages.size(), 1u);
+        const std::string& text = window.m_aMessages[0];
         EXPECT_EQ(text.substr(text.find(tail) + tail.size()), std::string(c.expected) + ".");
     }
     Registry::remove("SupportAddress", Registry::eSetApplication);
@@ -163,10 +149,10 @@ TEST_F(BlockingUndoSubscriberTest, SupportAddressComesFromThePreferences)
 
 TEST_F(BlockingUndoSubscriberTest, SyncErrorInsideARunningCommandResetsOnceItIsDone)
 {
-    window.open = true;
+    window.m_bWindowOpen = true;
     for (bool onUndo : {false, true}) {
         SCOPED_TRACE(onUndo ? "undo" : "do");
-        window.shown.clear();
+        window.m_aMessages.clear();
         m.values.clear();
         part.addTheCommand(new SetCommand(m, "a", 1, "a"), eRackParameterEdit);
         auto* outer = new PartNesting(m, &part, onUndo);
@@ -182,8 +168,8 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorInsideARunningCommandResetsOnceItIsD
         // and the history is gone once the outer operation has ended.
         EXPECT_EQ(m.values["inner"], 9);
         EXPECT_EQ(m.values["outer"], onUndo ? 0 : 1);
-        ASSERT_EQ(window.shown.size(), 1u);
-        EXPECT_NE(window.shown[0].find("\"inner\""), std::string::npos);
+        ASSERT_EQ(window.m_aMessages.size(), 1u);
+        EXPECT_NE(window.m_aMessages[0].find("\"inner\""), std::string::npos);
         buffer->lockCriticalSection();
         EXPECT_FALSE(buffer->canUndo());
         EXPECT_FALSE(buffer->canRedo());

@@ -1,5 +1,6 @@
 // The audio unit: data sizes, switching with and without "On/Off", inputs,
 // the audio chunk, modulator and connection bookkeeping, version stamps.
+#include "EngineFixture.h"
 #include "ParameterFixture.h"
 
 #include "ab/src/InstrumentTypes_AB.h"
@@ -85,10 +86,9 @@ TEST_F(ComponentAudioTest, OnOffAdaptorStartsAndReversesTheFade)
 
 TEST(ComponentAudioFixed, UnitsWithoutOnOffSwitchTheDataDirectly)
 {
-    FakeDatabase db;
-    RackHarness rack(&db);
+    TestDatabase db;
     auto* fixed = new HostInComponent();
-    rack.insert(fixed);
+    insertIntoRack(db, fixed);
     EXPECT_EQ(fixed->getAudio()->findParameterByName("On/Off"), nullptr);
     ComponentAudioData* live = fixed->getAudioDataPointer();
     fixed->getAudio()->suspend();
@@ -101,17 +101,17 @@ TEST(ComponentAudioFixed, UnitsWithoutOnOffSwitchTheDataDirectly)
 
 TEST(ComponentAudioConnections, InputsFollowThePreviousComponentWithABuffer)
 {
-    FakeDatabase db;
-    RackHarness rack(&db);
+    TestDatabase db;
     auto* first = new GainStageComponent();
-    rack.insert(first);
+    insertIntoRack(db, first);
     auto* live = static_cast<GainStageAudioData*>(first->getAudioDataPointer());
     EXPECT_EQ(live->m_pInputs[0], nullptr); // the first component keeps its inputs
     auto* second = new GainStageComponent();
-    rack.insert(second);
+    insertIntoRack(db, second);
     auto* secondLive = static_cast<GainStageAudioData*>(second->getAudioDataPointer());
     EXPECT_EQ(secondLive->m_pInputs[1], first->getAudioDataPointer()->virtualGetOutputPtr(1));
-    // A component with more inputs than its source has outputs gets null there.
+    // A component with more inputs than its source has outputs reads silence
+    // there: no buffer function meets a null input beside a feed.
     struct WideData : ComponentAudioDataBase<4, 2> {
         void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
     };
@@ -123,12 +123,12 @@ TEST(ComponentAudioConnections, InputsFollowThePreviousComponentWithABuffer)
         ComponentAudio* createAudio() override { return new WideAU(); }
     };
     auto* wide = new Wide();
-    rack.insert(wide);
+    insertIntoRack(db, wide);
     auto* wideLive = static_cast<WideData*>(wide->getAudioDataPointer());
     secondLive = static_cast<GainStageAudioData*>(second->getAudioDataPointer()); // a new block
     EXPECT_EQ(wideLive->m_pInputs[1], secondLive->virtualGetOutputPtr(1));
-    EXPECT_EQ(wideLive->m_pInputs[2], nullptr);
-    EXPECT_EQ(wideLive->m_pInputs[3], nullptr);
+    EXPECT_EQ(wideLive->m_pInputs[2], SilenceBuffer::s_aSilence);
+    EXPECT_EQ(wideLive->m_pInputs[3], SilenceBuffer::s_aSilence);
 }
 
 TEST_F(ComponentAudioTest, AudioChunkListsParametersByDisplayName)

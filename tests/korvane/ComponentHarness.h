@@ -1,7 +1,7 @@
 // Test support for the component framework: a database stand-in that
-// records what components tell their neighbours, a rack harness that
-// compiles and runs components in the order of the compiled audio rack, and
-// two sample components (a host input and a gain stage).
+// records what components tell their neighbours, and sample components (a
+// host input, a gain stage and a host output). Tests that run components in
+// a rack use the real compiled rack (EngineFixture.h).
 #pragma once
 
 #include "gp/src/Common/MemoryStream_GP.h"
@@ -39,17 +39,9 @@ class FakeDatabase : public DatabaseLink,
                      public SoundDatabaseLink,
                      public ComponentsDatabaseLink {
 public:
-    // The components get a real Database; the resolver leads from it to
-    // this stand-in of its neighbours.
-    FakeDatabase()
-    {
-        s_pCurrent.store(this);
-        DatabaseLink::setResolver([](QZ::VANE::DB::Database* database) -> DatabaseLink* {
-            FakeDatabase* current = s_pCurrent.load();
-            return current != nullptr && database == &current->m_aDatabase ? current : nullptr;
-        });
-    }
-    ~FakeDatabase() override { s_pCurrent.store(nullptr); }
+    // The components get a real (uninitialised) Database, whose neighbours
+    // this stand-in replaces.
+    FakeDatabase() { m_aDatabase.setDatabaseLink(this); }
 
     QZ::VANE::DB::Database* handle() { return &m_aDatabase; }
 
@@ -90,10 +82,10 @@ public:
     void setEditBufferModified(bool modified) override { m_bEditBufferModified = modified; }
     void onEditBufferModifiedChanged() override { ++m_iEditBufferNotices; }
     // Components database and local presets (each preset is a component chunk)
-    std::string getComponentName(unsigned long tableID) const override
+    const char* getComponentName(unsigned long tableID) const override
     {
         const auto it = m_aNames.find(tableID);
-        return it == m_aNames.end() ? "not registered" : it->second;
+        return it == m_aNames.end() ? "not registered" : it->second.c_str();
     }
     int getNumLocalPresets(unsigned long tableID) override { return static_cast<int>(m_aPresets[tableID].size()); }
     int getLocalPresetNumber(unsigned long tableID, const std::string& name) override
@@ -119,7 +111,6 @@ public:
         return m_aAutomation.size();
     }
 
-    static inline std::atomic<FakeDatabase*> s_pCurrent{nullptr};
     QZ::VANE::DB::Database m_aDatabase;
     QZ::DSP::TimeInfoManager m_aTimeInfo;
     std::atomic<float> m_fSampleRate{44100.0f};
@@ -278,238 +269,27 @@ public:
     GainStageAU* unit() const { return static_cast<GainStageAU*>(getAudio()); }
 };
 
-// --- The rack harness: compile and call order of the compiled audio rack. ---
+// --- The host output: the last component, writes the host's output. ---
 
-class RackHarness {
+class HostOutAU : public AudioComponentAU<HostOutAU, HostInAudioData> {
 public:
-    explicit RackHarness(FakeDatabase* database) : m_pDatabase(database) {}
-
-    ~RackHarness()
+    static int doBuffer(ComponentAudioData* data, AudioSystemData* system, int frames)
     {
-        while (!m_aChain.empty())
-            remove(m_aChain.back());
-        flushDeletions();
-        delete[] m_pBlock;
-        delete[] m_pOldBlock;
-    }
-
-    // Configuration by the rack model: ID, rack, parts, init, registrations.
-    void configure(Component* component)
-    {
-        m_uIDCounter += 100;
-        component->setID(m_uIDCounter);
-        component->setRack(nullptr);
-        configureComponent(component, *m_pDatabase, false);
-    }
-
-    // Configures a new component, links it at the end of the chain and sets
-    // it up as a newly inserted component; then compiles.
-    void insert(Component* component)
-    {
-        const bool isNew = !component->isInitialized();
-        if (isNew)
-            configure(component);
-        component->onAboutToInsert();
-        Component* last = m_aChain.empty() ? nullptr : m_aChain.back();
-        component->setPrevItem(last);
-        component->setNextItem(nullptr);
-        if (last != nullptr)
-            last->setNextItem(component);
-        m_aChain.push_back(component);
-        component->onInserted();
-        if (isNew) {
-            component->getAudio()->setSampleRate(m_pDatabase->getSampleRate(), m_pDatabase->getControlPeriod());
-            component->getAudio()->setDefaultParamValues();
-            component->getAudio()->loadFirstLocalPreset();
-            component->resume();
+        auto* d = static_cast<HostInAudioData*>(data);
+        for (int c = 0; c < 2 && c < system->m_iNumOutputChannels; ++c) {
+            for (int i = 0; i < frames; ++i)
+                system->m_ppOutputs[c][system->m_iOffset + i] = d->m_pInputs[c][i];
         }
-        compile();
+        return 0;
     }
+};
 
-    // Unlinks the component, compiles, and deletes it after the swap.
-    void remove(Component* component)
-    {
-        component->onAboutToRemove();
-        Component* prev = component->getPrevItem();
-        Component* next = component->getNextItem();
-        if (prev != nullptr)
-            prev->setNextItem(next);
-        if (next != nullptr)
-            next->setPrevItem(prev);
-        component->setPrevItem(nullptr);
-        component->setNextItem(nullptr);
-        m_aChain.erase(std::find(m_aChain.begin(), m_aChain.end(), component));
-        component->onRemoved();
-        m_aPendingDeletion.push_back(component);
-        compile();
-    }
-
-    void compile()
-    {
-        m_pDatabase->getTimeInfoManager()->unregisterAll();
-        // 1. Store the live copies of the current lists and plug them out.
-        std::vector<Component*> previous = componentsInLists();
-        for (Component* component : previous) {
-            if (component->isPluggedIn()) {
-                component->getAudio()->storeAudioDataState(component->getAudioDataPointer());
-                component->setPluggedOut();
-            }
-        }
-        // 2. Lay out the new block.
-        size_t size = 32;
-        for (Component* component : m_aChain)
-            size += static_cast<size_t>(component->getAudio()->getComponentAudioDataSize());
-        unsigned char* block = new unsigned char[size];
-        int offset = 32 - static_cast<int>(reinterpret_cast<uintptr_t>(block) % 32);
-        std::vector<ComponentCallData> buffers, controls, midis;
-        for (Component* component : m_aChain) {
-            ComponentCallData entry;
-            entry.init(component, offset);
-            const bool inBuffers = entry.getBufferFunction() != nullptr;
-            const bool inControls = entry.getControllerRateFunction() != nullptr;
-            const bool inMidi = component->wantsMIDI();
-            if (!inBuffers && !inControls && !inMidi)
-                continue;
-            if (inBuffers)
-                buffers.push_back(entry);
-            if (inControls)
-                controls.push_back(entry);
-            if (inMidi)
-                midis.push_back(entry);
-            ComponentAudio* audio = component->getAudio();
-            auto* live = reinterpret_cast<ComponentAudioData*>(block + offset);
-            audio->restoreAudioDataState(live);
-            live->setModulators(&audio->getModulators());
-            component->setAudioDataPointer(live);
-            if (QZ::DSP::TimeInfoManager* timeInfo = m_pDatabase->getTimeInfoManager())
-                live->registerAtTimeInfoManager(*timeInfo);
-            offset += audio->getComponentAudioDataSize();
-        }
-        // 3. Plug in, then connect.
-        for (auto* list : {&buffers, &controls, &midis}) {
-            for (ComponentCallData& entry : *list) {
-                if (!entry.getComponent()->isPluggedIn()) {
-                    entry.getComponent()->setPluggedIn();
-                    entry.getComponent()->getAudio()->onRecompile();
-                }
-            }
-            for (ComponentCallData& entry : *list)
-                entry.getComponent()->getAudio()->setupConnections();
-        }
-        // 4. Hand the lists over (the audio thread would swap at its next block).
-        delete[] m_pOldBlock;
-        m_pOldBlock = m_pBlock;
-        m_pBlock = block;
-        m_aBuffers = buffers;
-        m_aControls = controls;
-        m_aMidi = midis;
-        ++m_iCompilations;
-        std::vector<Component*> now = componentsInLists();
-        for (Component* component : previous) {
-            if (std::find(now.begin(), now.end(), component) == now.end())
-                component->onCompilationRemovalFinished();
-        }
-        flushDeletions();
-    }
-
-    // Runs frames frames of host audio through the rack in slices of at most
-    // one control period; writes the last component's outputs.
-    void process(const float* inL, const float* inR, float* outL, float* outR, int frames)
-    {
-        float* inputs[2] = {const_cast<float*>(inL), const_cast<float*>(inR)};
-        AudioSystemData system;
-        system.m_ppInputs = inputs;
-        system.m_iNumInputChannels = 2;
-        int done = 0;
-        while (done < frames) {
-            const int n = std::min(128, frames - done);
-            system.m_iFrames = n;
-            system.m_iOffset = done;
-            controllerRate(&system);
-            for (ComponentCallData& entry : m_aBuffers) {
-                ComponentAudioData* data = reinterpret_cast<ComponentAudioData*>(m_pBlock + entry.getOffset());
-                float gainStart = 1.0f;
-                float gainEnd = 1.0f;
-                FadeGains::compute(entry.getComponent(), data, m_pDatabase->getSampleRate(), n, gainStart, gainEnd);
-                m_fLastGainStart = gainStart;
-                m_fLastGainEnd = gainEnd;
-                entry.getBufferFunction()(data, &system, n, gainStart, gainEnd);
-            }
-            if (!m_aBuffers.empty()) {
-                ComponentAudioData* last = reinterpret_cast<ComponentAudioData*>(m_pBlock + m_aBuffers.back().getOffset());
-                std::memcpy(outL + done, last->virtualGetOutputPtr(0), sizeof(float) * n);
-                std::memcpy(outR + done, last->virtualGetOutputPtr(1), sizeof(float) * n);
-            }
-            done += n;
-        }
-    }
-
-    // Controller-rate step: switch control-rate-only units at once, then run them.
-    void controllerRate(AudioSystemData* system)
-    {
-        for (ComponentCallData& entry : m_aControls) {
-            Component* component = entry.getComponent();
-            ComponentAudioData* data = reinterpret_cast<ComponentAudioData*>(m_pBlock + entry.getOffset());
-            if (data->isOn() != !component->isSuspended() && entry.getBufferFunction() == nullptr) {
-                if (data->isOn())
-                    component->resume();
-                else
-                    component->suspend();
-                data->setFadeCounter(0);
-            }
-            if (!component->isSuspended())
-                entry.getControllerRateFunction()(data, system);
-        }
-    }
-
-    // A MIDI event meant for the rack goes to every component that wants MIDI.
-    void midi(MidiEvent& event)
-    {
-        for (ComponentCallData& entry : m_aMidi) {
-            ComponentAudioData* data = reinterpret_cast<ComponentAudioData*>(m_pBlock + entry.getOffset());
-            entry.getComponent()->getAudio()->doMidi(data, &event);
-        }
-    }
-
-    ComponentAudioData* liveData(Component* component) const { return component->getAudioDataPointer(); }
-    const std::vector<ComponentCallData>& bufferList() const { return m_aBuffers; }
-    const std::vector<ComponentCallData>& controlList() const { return m_aControls; }
-    unsigned char* block() const { return m_pBlock; }
-    int compilations() const { return m_iCompilations; }
-
-    float m_fLastGainStart = 1.0f;
-    float m_fLastGainEnd = 1.0f;
-
-private:
-    std::vector<Component*> componentsInLists() const
-    {
-        std::vector<Component*> result;
-        for (auto* list : {&m_aBuffers, &m_aControls, &m_aMidi}) {
-            for (const ComponentCallData& entry : *list) {
-                if (std::find(result.begin(), result.end(), entry.getComponent()) == result.end())
-                    result.push_back(entry.getComponent());
-            }
-        }
-        return result;
-    }
-
-    void flushDeletions()
-    {
-        for (Component* component : m_aPendingDeletion)
-            delete component;
-        m_aPendingDeletion.clear();
-    }
-
-    FakeDatabase* m_pDatabase;
-    unsigned long m_uIDCounter = 0;
-    std::vector<Component*> m_aChain;
-    std::vector<Component*> m_aPendingDeletion;
-    std::vector<ComponentCallData> m_aBuffers;
-    std::vector<ComponentCallData> m_aControls;
-    std::vector<ComponentCallData> m_aMidi;
-    unsigned char* m_pBlock = nullptr;
-    unsigned char* m_pOldBlock = nullptr;
-    int m_iCompilations = 0;
+class HostOutComponent : public Component {
+public:
+    bool isFix() const override { return true; }
+    bool acceptsAsNextComponent(const Component*) const override { return false; }
+    unsigned long getComponentsTableID() const override { return 3000; }
+    ComponentAudio* createAudio() override { return new HostOutAU(); }
 };
 
 } // namespace korvane_test

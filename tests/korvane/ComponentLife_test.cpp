@@ -1,7 +1,7 @@
 // A component's whole life through the rack harness: creation through its
 // descriptor, configuration, insertion, defaults, compilation, audio, save,
 // load, the on/off cross-fade, removal and deferred deletion.
-#include "ComponentHarness.h"
+#include "EngineFixture.h"
 
 #include "dsp/src/TimeInfoListener_DSP.h"
 #include "src/components/Framework/ComponentDescriptorBase_COMP.h"
@@ -21,48 +21,51 @@ class ComponentLife : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_db.m_aNames[GainStageComponent::kTableID] = "Gain Stage";
-        m_rack = std::make_unique<RackHarness>(&m_db);
         m_input = new HostInComponent();
-        m_rack->insert(m_input);
-        m_gain = static_cast<GainStageComponent*>(m_descriptor.create());
-        m_rack->insert(m_gain);
-        std::fill(m_inL.begin(), m_inL.end(), 0.5f);
-        std::fill(m_inR.begin(), m_inR.end(), -0.25f);
+        insertIntoRack(m_db, m_input);
+        insertIntoRack(m_db, new HostOutComponent());
+        m_gain = createGainStage();
+        insertIntoRack(m_db, m_gain);
+        settle();
     }
 
+    GainStageComponent* createGainStage()
+    {
+        return static_cast<GainStageComponent*>(m_db.getComponentsDatabase()->createComponent(GainStageComponent::kTableID));
+    }
+
+    // Runs frames frames of 0.5 / -0.25 through the rack.
     void run(int frames)
     {
-        m_outL.assign(frames, 0.0f);
-        m_outR.assign(frames, 0.0f);
-        m_rack->process(m_inL.data(), m_inR.data(), m_outL.data(), m_outR.data(), frames);
+        m_block = std::make_unique<HostBlock>(frames);
+        m_block->run(m_db.audioRack());
     }
+    const std::vector<float>& outL() { return m_block->out(0); }
+    const std::vector<float>& outR() { return m_block->out(1); }
+    // Past the fade-in that follows every compilation.
+    void settle() { run(1024); }
 
-    FakeDatabase m_db;
-    ComponentDescriptorBase<GainStageComponent> m_descriptor{"Gain Stage", GainStageComponent::kTableID, 1u, 2u,
-                                                             "Tools", "GainStage.cid"};
-    std::unique_ptr<RackHarness> m_rack;
+    TestDatabase m_db{{new ComponentDescriptorBase<GainStageComponent>("Gain Stage", GainStageComponent::kTableID, 1u,
+                                                                       2u, "Tools", "GainStage.cid")}};
     HostInComponent* m_input = nullptr;
     GainStageComponent* m_gain = nullptr;
-    std::vector<float> m_inL = std::vector<float>(8192);
-    std::vector<float> m_inR = std::vector<float>(8192);
-    std::vector<float> m_outL;
-    std::vector<float> m_outR;
+    std::unique_ptr<HostBlock> m_block;
 };
 
 TEST_F(ComponentLife, ConfiguredInsertedAndCompiledInAlignedSlots)
 {
     EXPECT_EQ(m_input->getID(), 100u);
-    EXPECT_EQ(m_gain->getID(), 200u);
+    EXPECT_EQ(m_gain->getID(), 300u);
     EXPECT_TRUE(m_gain->isInitialized());
     EXPECT_FALSE(m_gain->isSuspended());
     EXPECT_TRUE(m_gain->isPluggedIn());
     EXPECT_EQ(m_gain->getComponentName(), "Gain Stage");
-    ASSERT_EQ(m_rack->bufferList().size(), 2u);
-    for (const ComponentCallData& entry : m_rack->bufferList()) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(m_rack->block() + entry.getOffset()) % 32, 0u);
+    const AUDIO::Rack& rack = m_db.audioRack();
+    ASSERT_EQ(rack.getActiveCallLists().m_aBufferList.size(), 3u);
+    for (const ComponentCallData& entry : rack.getActiveCallLists().m_aBufferList) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(rack.getActiveBlock() + entry.getOffset()) % 32, 0u);
         EXPECT_EQ(entry.getComponent()->getAudioDataPointer(),
-                  reinterpret_cast<ComponentAudioData*>(m_rack->block() + entry.getOffset()));
+                  reinterpret_cast<ComponentAudioData*>(rack.getActiveBlock() + entry.getOffset()));
     }
     // The gain stage reads the host input's live outputs.
     auto* live = static_cast<GainStageAudioData*>(m_gain->getAudioDataPointer());
@@ -83,13 +86,13 @@ TEST_F(ComponentLife, ConfiguredInsertedAndCompiledInAlignedSlots)
 TEST_F(ComponentLife, AudioFollowsParameterWrites)
 {
     run(256);
-    EXPECT_FLOAT_EQ(m_outL[0], 0.5f);
-    EXPECT_FLOAT_EQ(m_outR[255], -0.25f);
+    EXPECT_FLOAT_EQ(outL()[0], 0.5f);
+    EXPECT_FLOAT_EQ(outR()[255], -0.25f);
     m_gain->unit()->m_pGain->setValue(0.5f);
     m_gain->unit()->m_pInvert->setValue(true);
     run(128);
-    EXPECT_FLOAT_EQ(m_outL[0], -0.25f);
-    EXPECT_FLOAT_EQ(m_outR[127], 0.125f);
+    EXPECT_FLOAT_EQ(outL()[0], -0.25f);
+    EXPECT_FLOAT_EQ(outR()[127], 0.125f);
     float value = 0.0f;
     m_gain->unit()->m_pGain->getValue(value);
     EXPECT_FLOAT_EQ(value, 0.5f);
@@ -98,37 +101,36 @@ TEST_F(ComponentLife, AudioFollowsParameterWrites)
 TEST_F(ComponentLife, SwitchOffFadesThenBypassesExactly)
 {
     ParameterBase* onOff = m_gain->getAudio()->findParameterByName("On/Off");
-    m_gain->unit()->m_pGain->setValue(0.0f); // wet is silence: output = dry x (1 - g)
+    m_gain->unit()->m_pGain->setValue(0.0f); // wet is silence: output = dry x (1 - wet gain)
     run(128);
     onOff->setValue(false);
     auto* live = static_cast<GainStageAudioData*>(m_gain->getAudioDataPointer());
     EXPECT_EQ(live->getFadeCounter(), 4410u);
-    std::vector<float> gains;
+    std::vector<float> wetGains;
     for (int slice = 0; slice < 36; ++slice) {
         run(128);
-        gains.push_back(m_rack->m_fLastGainStart);
+        wetGains.push_back(1.0f - outL()[0] / 0.5f);
         if (slice < 35) {
             EXPECT_FALSE(m_gain->isSuspended()) << slice;
         }
     }
-    EXPECT_FLOAT_EQ(gains[0], 1.0f);
-    EXPECT_NEAR(gains[34], 58.0f / 4410.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(wetGains[0], 1.0f);
+    EXPECT_NEAR(wetGains[34], 58.0f / 4410.0f, 1e-6f);
     EXPECT_TRUE(m_gain->isSuspended());
     // Bypassed: the output equals the input exactly and the unit does not run.
     const int processed = live->m_iProcessedFrames;
     run(512);
     for (int i = 0; i < 512; ++i) {
-        ASSERT_EQ(m_outL[i], 0.5f);
-        ASSERT_EQ(m_outR[i], -0.25f);
+        ASSERT_EQ(outL()[i], 0.5f);
+        ASSERT_EQ(outR()[i], -0.25f);
     }
     EXPECT_EQ(live->m_iProcessedFrames, processed);
     // Switching on again: resume on the next call, then a fade-in from 0.
     onOff->setValue(true);
     run(128);
     EXPECT_FALSE(m_gain->isSuspended());
-    EXPECT_FLOAT_EQ(m_rack->m_fLastGainStart, 0.0f);
-    EXPECT_NEAR(m_rack->m_fLastGainEnd, 128.0f / 4410.0f, 1e-7f);
-    EXPECT_FLOAT_EQ(m_outL[0], 0.5f); // all dry at the first frame
+    EXPECT_FLOAT_EQ(outL()[0], 0.5f); // all dry at the first frame
+    EXPECT_NEAR(1.0f - outL()[127] / 0.5f, 128.0f / 4410.0f, 1e-5f); // ramp summed in floats
 }
 
 TEST_F(ComponentLife, SaveAndLoadRestoreParametersAndStateAcrossComponents)
@@ -138,8 +140,8 @@ TEST_F(ComponentLife, SaveAndLoadRestoreParametersAndStateAcrossComponents)
     m_gain->setViewMode(Component::eBig);
     const std::vector<uint8_t> chunk = saveToBytes([this](QZ::GP::Stream& s) { m_gain->save(s); });
 
-    auto* copy = static_cast<GainStageComponent*>(m_descriptor.create());
-    m_rack->insert(copy);
+    GainStageComponent* copy = createGainStage();
+    insertIntoRack(m_db, copy);
     loadFromBytes(chunk, [copy](QZ::GP::Stream& s) { copy->load(s); });
     float gain = 0.0f;
     bool invert = false;
@@ -149,8 +151,8 @@ TEST_F(ComponentLife, SaveAndLoadRestoreParametersAndStateAcrossComponents)
     EXPECT_TRUE(invert);
     EXPECT_EQ(copy->getViewMode(), Component::eBig);
     // The loaded values are in the copy's live data and sound.
-    run(128);
-    EXPECT_FLOAT_EQ(m_outL[0], 0.5f * -1.5f * -1.5f);
+    settle();
+    EXPECT_FLOAT_EQ(outL()[1023], 0.5f * -1.5f * -1.5f);
     // Saving the copy gives the same bytes.
     EXPECT_EQ(saveToBytes([copy](QZ::GP::Stream& s) { copy->save(s); }), chunk);
 }
@@ -166,7 +168,7 @@ TEST_F(ComponentLife, LoadingASuspendedStateBypassesAtOnce)
     EXPECT_TRUE(m_gain->isSuspended());
     m_gain->unit()->m_pGain->setValue(0.0f);
     run(128);
-    EXPECT_EQ(m_outL[0], 0.5f); // bypassed at once, no audible fade-out
+    EXPECT_EQ(outL()[0], 0.5f); // bypassed at once, no audible fade-out
     loadFromBytes(running, [this](QZ::GP::Stream& s) { m_gain->load(s); });
     EXPECT_FALSE(m_gain->isSuspended());
 }
@@ -176,12 +178,13 @@ TEST_F(ComponentLife, ParameterValuesSurviveRecompilation)
     // Removing another component recompiles: the gain stage's live data goes
     // back to its internal copy and comes back into a new block.
     m_gain->unit()->m_pGain->setValue(0.25f);
-    auto* other = static_cast<GainStageComponent*>(m_descriptor.create());
-    m_rack->insert(other);
-    m_rack->remove(other);
-    run(128);
-    EXPECT_FLOAT_EQ(m_outL[0], 0.125f);
-    EXPECT_EQ(m_rack->compilations(), 4);
+    const int compilations = m_db.ui().m_iStructureChanges;
+    GainStageComponent* other = createGainStage();
+    insertIntoRack(m_db, other);
+    removeFromRack(m_db, other);
+    settle();
+    EXPECT_FLOAT_EQ(outL()[1023], 0.125f);
+    EXPECT_EQ(m_db.ui().m_iStructureChanges, compilations + 2);
 }
 
 TEST_F(ComponentLife, RemovedComponentIsPluggedOutNotifiedAndDeletedAfterTheSwap)
@@ -197,14 +200,14 @@ TEST_F(ComponentLife, RemovedComponentIsPluggedOutNotifiedAndDeletedAfterTheSwap
     auto* probe = new Probe();
     probe->removalFinished = &removalFinished;
     probe->deleted = &deleted;
-    m_rack->insert(probe);
+    insertIntoRack(m_db, probe);
     EXPECT_EQ(removalFinished, 0);
-    m_rack->remove(probe);
+    removeFromRack(m_db, probe);
     EXPECT_EQ(removalFinished, 1);
     EXPECT_TRUE(deleted);
     // The gain stage still runs.
-    run(128);
-    EXPECT_FLOAT_EQ(m_outL[0], 0.5f);
+    settle();
+    EXPECT_FLOAT_EQ(outL()[1023], 0.5f);
 }
 
 // A data type with an embedded tempo-synced kernel.
@@ -231,16 +234,16 @@ struct TempoComponent : Component {
 TEST_F(ComponentLife, CompilationRegistersTheLiveCopyAtTheTimeInfoManager)
 {
     auto* tempo = new TempoComponent();
-    m_rack->insert(tempo);
-    m_db.m_aTimeInfo.setBPM(140.0);
+    insertIntoRack(m_db, tempo);
+    m_db.getTimeInfoManager().setBPM(140.0);
     auto* live = static_cast<TempoData*>(tempo->getAudioDataPointer());
     EXPECT_EQ(live->m_aKernel.m_dBPM, 140.0);
     EXPECT_EQ(static_cast<TempoAU*>(tempo->getAudio())->internalCopy().m_aKernel.m_dBPM, 0.0);
     // A recompilation moves the registration to the new live copy.
-    m_rack->remove(m_gain);
+    removeFromRack(m_db, m_gain);
     m_gain = nullptr;
     auto* moved = static_cast<TempoData*>(tempo->getAudioDataPointer());
-    m_db.m_aTimeInfo.setBPM(90.0);
+    m_db.getTimeInfoManager().setBPM(90.0);
     EXPECT_EQ(moved->m_aKernel.m_dBPM, 90.0);
 }
 
@@ -267,12 +270,12 @@ struct NoteComponent : Component {
 TEST_F(ComponentLife, MidiReachesTheLiveCopyOfComponentsThatWantIt)
 {
     auto* notes = new NoteComponent();
-    m_rack->insert(notes);
+    insertIntoRack(m_db, notes);
     MidiEvent on(0x91, 64, 90, 0);
-    m_rack->midi(on);
+    m_db.audioRack().doMidiEvent(on);
     EXPECT_EQ(static_cast<NoteData*>(notes->getAudioDataPointer())->m_iLastNote, 64);
     // The value goes back into the internal copy at the next compilation.
-    m_rack->remove(m_gain);
+    removeFromRack(m_db, m_gain);
     m_gain = nullptr;
     EXPECT_EQ(static_cast<NoteData*>(notes->getAudioDataPointer())->m_iLastNote, 64);
 }

@@ -1,7 +1,7 @@
 // Parameter writes and switching from another thread while the audio thread
 // runs the rack: every write ends in one store that the audio thread takes
 // up at its next slice, and the output stays within what the gains allow.
-#include "ComponentHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,25 @@ namespace {
 
 TEST(ComponentThreads, ParameterWritesFromAnotherThreadDuringAudio)
 {
-    FakeDatabase db;
-    RackHarness rack(&db);
-    rack.insert(new HostInComponent());
+    TestDatabase db;
+    insertIntoRack(db, new HostInComponent());
+    insertIntoRack(db, new HostOutComponent());
     auto* gain = new GainStageComponent();
-    rack.insert(gain);
+    insertIntoRack(db, gain);
+    AUDIO::Rack& rack = db.audioRack();
+    HostBlock settle(1024, 0.5f, 0.5f);
+    settle.run(rack); // past the fade-in after the compilation
     ParameterBase* onOff = gain->getAudio()->findParameterByName("On/Off");
     Parameter<float>* level = gain->unit()->m_pGain;
 
-    std::vector<float> in(128, 0.5f);
     std::atomic<bool> stop{false};
     std::atomic<bool> outOfRange{false};
     std::atomic<int> slices{0};
     std::thread audio([&] {
-        std::vector<float> outL(128), outR(128);
+        HostBlock block(128, 0.5f, 0.5f);
         while (!stop.load()) {
-            rack.process(in.data(), in.data(), outL.data(), outR.data(), 128);
-            for (float v : outL) {
+            block.run(rack);
+            for (float v : block.out(0)) {
                 // Wet is 0.5 x 0.5 or 0.5 x 1.5, dry is 0.5: any blend lies in 0.25..0.75.
                 if (!(v >= 0.25f - 1e-6f && v <= 0.75f + 1e-6f))
                     outOfRange = true;
@@ -58,11 +60,10 @@ TEST(ComponentThreads, ParameterWritesFromAnotherThreadDuringAudio)
 
     EXPECT_FALSE(outOfRange.load());
     // After the last write has settled (a full fade), the output is wet only.
-    std::vector<float> outL(8192), outR(8192);
-    std::vector<float> longIn(8192, 0.5f);
-    rack.process(longIn.data(), longIn.data(), outL.data(), outR.data(), 8192);
+    HostBlock last(8192, 0.5f, 0.5f);
+    last.run(rack);
     EXPECT_FALSE(gain->isSuspended());
-    EXPECT_EQ(outL.back(), 0.75f);
+    EXPECT_EQ(last.out(0).back(), 0.75f);
     float value = 0.0f;
     level->getValue(value);
     EXPECT_EQ(value, 1.5f);

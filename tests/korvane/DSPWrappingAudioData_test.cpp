@@ -1,7 +1,7 @@
 // Audio data with an embedded kernel: its place in the data, the kernel's
 // init and deInit through the audio unit, registration at the time-info
 // manager, sample-rate hand-over and state across the rack's byte copies.
-#include "ComponentHarness.h"
+#include "EngineFixture.h"
 
 #include "dsp/src/EffectBase_DSP.h"
 #include "src/components/Framework/DSPWrappingAudioData_COMP.h"
@@ -97,23 +97,23 @@ class DSPWrappingInRack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_rack = std::make_unique<RackHarness>(&m_db);
-        m_rack->insert(new HostInComponent());
+        insertIntoRack(m_db, new HostInComponent());
+        insertIntoRack(m_db, new HostOutComponent());
         m_component = new CountingComponent();
-        m_rack->insert(m_component);
+        insertIntoRack(m_db, m_component);
     }
 
     CountingAudioData* live() const { return static_cast<CountingAudioData*>(m_component->getAudioDataPointer()); }
 
+    // The left output of frames frames of 1.0 through the rack.
     std::vector<float> run(int frames)
     {
-        std::vector<float> in(frames, 1.0f), outL(frames), outR(frames);
-        m_rack->process(in.data(), in.data(), outL.data(), outR.data(), frames);
-        return outL;
+        HostBlock block(frames, 1.0f, 1.0f);
+        block.run(m_db.audioRack());
+        return block.out(0);
     }
 
-    FakeDatabase m_db;
-    std::unique_ptr<RackHarness> m_rack;
+    TestDatabase m_db;
     CountingComponent* m_component = nullptr;
 };
 
@@ -128,23 +128,25 @@ TEST_F(DSPWrappingInRack, UnitInitRunsTheKernelInitOfTheInternalCopy)
 
 TEST_F(DSPWrappingInRack, LiveKernelIsRegisteredAtEveryCompilation)
 {
-    m_db.m_aTimeInfo.setBPM(93.0);
+    m_db.getTimeInfoManager().setBPM(93.0);
     EXPECT_EQ(live()->m_aKernel.m_dBPM, 93.0);
     EXPECT_EQ(m_component->unit()->internalCopy().m_aKernel.m_dBPM, 0.0);
-    m_rack->compile();
-    m_db.m_aTimeInfo.setBPM(140.0);
+    m_db.rack().onStructureChange(true);
+    m_db.getTimeInfoManager().setBPM(140.0);
     EXPECT_EQ(live()->m_aKernel.m_dBPM, 140.0);
 }
 
 TEST_F(DSPWrappingInRack, KernelStateSurvivesTheByteCopiesOfACompilation)
 {
+    run(1024); // past the fade-in that follows a compilation
     const std::vector<float> first = run(200);
-    EXPECT_EQ(first[199], 199.0f);
-    m_rack->compile(); // store into the internal copy, restore into a new block
-    EXPECT_EQ(m_component->unit()->internalCopy().m_aKernel.m_iFrames, 200);
-    const std::vector<float> second = run(10);
-    EXPECT_EQ(second[0], 200.0f);
-    EXPECT_EQ(second[9], 209.0f);
+    EXPECT_EQ(first[199], 1223.0f);
+    m_db.rack().onStructureChange(true); // store into the internal copy, restore into a new block
+    EXPECT_EQ(m_component->unit()->internalCopy().m_aKernel.m_iFrames, 1224);
+    EXPECT_EQ(live()->m_aKernel.m_iFrames, 1224);
+    const std::vector<float> second = run(1024);
+    EXPECT_FLOAT_EQ(second[1023], 1224.0f + 1023.0f); // the fade-in has reached unity
+    EXPECT_EQ(live()->m_aKernel.m_iFrames, 2248);
 }
 
 } // namespace

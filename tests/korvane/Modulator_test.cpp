@@ -1,5 +1,5 @@
 // Modulation sources: value limits and registration through the audio unit.
-#include "ComponentHarness.h"
+#include "EngineFixture.h"
 
 #include "src/components/Framework/ControllerRateComponentAU_COMP.h"
 #include "src/components/Framework/Modulator_COMP.h"
@@ -69,11 +69,10 @@ public:
 
 TEST(Modulator, RegisteredRunAtControlRateAndSwitchWithoutFade)
 {
-    FakeDatabase db;
-    RackHarness rack(&db);
-    rack.insert(new HostInComponent());
+    TestDatabase db;
+    insertIntoRack(db, new HostInComponent());
     auto* source = new SourceComponent();
-    rack.insert(source);
+    insertIntoRack(db, source);
     SourceAU* unit = source->unit();
     EXPECT_EQ(unit->m_aTrigger.getName(), "Input Trigger");
     EXPECT_EQ(unit->m_aTrigger.getID(), "IT");
@@ -81,32 +80,36 @@ TEST(Modulator, RegisteredRunAtControlRateAndSwitchWithoutFade)
     ASSERT_EQ(unit->getModulators().size(), 2u);
     EXPECT_EQ(unit->getModulators()[1], &unit->m_aSecond);
     // Inserted: the modulators are known to the matrix.
-    EXPECT_EQ(db.m_aModulators.size(), 2u);
+    FakeModulation& matrix = db.control().m_aModulation;
+    EXPECT_EQ(matrix.m_aModulators.size(), 2u);
     // Only in the controller-rate list; a buffer component skips it.
-    EXPECT_EQ(rack.controlList().size(), 1u);
-    EXPECT_EQ(rack.bufferList().size(), 1u);
+    EXPECT_EQ(db.audioRack().getActiveCallLists().m_aControllerRateList.size(), 1u);
+    EXPECT_EQ(db.audioRack().getActiveCallLists().m_aBufferList.size(), 1u);
     EXPECT_EQ(source->getPrevComponent(false)->getComponentsTableID(), 2000u);
 
-    std::vector<float> in(256, 0.0f), outL(256), outR(256);
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 256);
+    HostBlock block(256, 0.0f, 0.0f);
+    block.run(db.audioRack(), 0, 256);
     auto* live = static_cast<SourceAudioData*>(source->getAudioDataPointer());
     EXPECT_EQ(live->m_iTicks, 2);
     EXPECT_EQ(unit->m_aTrigger.getValue(), 1.0f);
 
     // Switched off: suspended at the next control period, no fade, not run.
+    // The matrix hears of the suspension from the main thread's idle.
     source->getAudio()->findParameterByName("On/Off")->setValue(false);
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 128);
+    block.run(db.audioRack(), 0, 128);
     EXPECT_TRUE(source->isSuspended());
     EXPECT_EQ(live->getFadeCounter(), 0u);
     EXPECT_EQ(live->m_iTicks, 2);
-    EXPECT_EQ(db.m_aSuspendedModulators.size(), 2u);
+    EXPECT_TRUE(matrix.m_aSuspended.empty());
+    db.deliverNotifications();
+    EXPECT_EQ(matrix.m_aSuspended.size(), 2u);
     source->getAudio()->findParameterByName("On/Off")->setValue(true);
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), 128);
+    block.run(db.audioRack(), 0, 128);
     EXPECT_FALSE(source->isSuspended());
     EXPECT_EQ(live->m_iTicks, 3);
 
-    rack.remove(source);
-    EXPECT_TRUE(db.m_aModulators.empty());
+    removeFromRack(db, source);
+    EXPECT_TRUE(matrix.m_aModulators.empty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Single-thread behaviour of the rack's read/write lock, its holders and the
 // rack blocker; the multi-threaded tests are in ReadWriteLock_threads_test.
-#include "src/database/RackLocks_AUDIO.h"
+#include "src/database/Database_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/Rack_AUDIO.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoUpdateTarget_PM.h"
 
@@ -67,7 +69,7 @@ TEST(ReadWriteLock, SetLockByIndex)
     EXPECT_EQ(rw.getWriterCount(), 0);
 }
 
-TEST(RackLocks, EachModeTakesItsLocks)
+TEST(RackBlocking, EachModeTakesItsLocks)
 {
     struct Case {
         int mode;
@@ -81,9 +83,10 @@ TEST(RackLocks, EachModeTakesItsLocks)
         {eRackControlEdit, true, 1, 0},   {eRackExclusiveEdit, true, 0, 1}, {8, false, 0, 0},
         {-1, false, 0, 0},
     };
-    QZ::PM::UndoBuffer buffer;
-    RackLocks rack;
-    rack.setUndoBuffer(&buffer);
+    QZ::VANE::DB::Database db;
+    db.init();
+    QZ::PM::UndoBuffer& buffer = *db.getUndoBuffer();
+    Rack& rack = *db.getAudioRack();
     for (const Case& c : cases) {
         {
             RackBlocker blocker;
@@ -100,7 +103,7 @@ TEST(RackLocks, EachModeTakesItsLocks)
     }
 }
 
-TEST(RackLocks, BlockerReleasesTheUndoLockFirst)
+TEST(RackBlocking, BlockerReleasesTheUndoLockFirst)
 {
     // An update target that looks at the rack lock when the undo lock's
     // release is announced.
@@ -114,9 +117,10 @@ TEST(RackLocks, BlockerReleasesTheUndoLockFirst)
             return true;
         }
     };
-    QZ::PM::UndoBuffer buffer;
-    RackLocks rack;
-    rack.setUndoBuffer(&buffer);
+    QZ::VANE::DB::Database db;
+    db.init();
+    QZ::PM::UndoBuffer& buffer = *db.getUndoBuffer();
+    Rack& rack = *db.getAudioRack();
     Probe probe;
     probe.rw = &rack.getReadWriteLock();
     buffer.addUpdateEventTarget(&probe);

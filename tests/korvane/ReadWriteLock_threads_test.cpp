@@ -1,7 +1,8 @@
 // Multi-threaded behaviour of the rack lock, the rack blocker and the undo
 // system under it. Also run under ThreadSanitizer.
 #include "src/database/Database_DB.h"
-#include "src/database/RackLocks_AUDIO.h"
+#include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/Rack_AUDIO.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
@@ -243,10 +244,9 @@ private:
 TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
 {
     Shared s;
-    RackLocks rack;
     DB::Database db;
-    db.setRackLocks(&rack);
     db.init();
+    AUDIO::Rack& rack = *db.getAudioRack();
     Part part;
     db.announceDatabase(part);
     QZ::PM::UndoBuffer* buffer = db.getUndoBuffer();

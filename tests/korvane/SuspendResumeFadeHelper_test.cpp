@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace korvane_test;
@@ -114,6 +115,63 @@ TEST_F(DoFaded, MissingInputRunsTheUnitUnfadedOnSilence)
     EXPECT_EQ(m_data.m_pInputs[1], nullptr);   // the data keeps its state
 }
 
+// Layouts beyond two in and two out: the unit writes 1 to every output and
+// notes whether it met a null input.
+template <int N, int M>
+struct LayoutData : ComponentAudioDataBase<N, M> {
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+    bool m_bSawNullInput = false;
+};
+
+template <int N, int M>
+struct LayoutAU {
+    static int doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+    {
+        auto* d = static_cast<LayoutData<N, M>*>(data);
+        for (int c = 0; c < N; ++c)
+            d->m_bSawNullInput = d->m_bSawNullInput || d->m_pInputs[c] == nullptr;
+        for (int c = 0; c < M; ++c)
+            std::fill_n(d->m_pOutputs[c], frames, 1.0f);
+        return 0;
+    }
+};
+
+TEST(DoFadedLayouts, FourInputsWithTwoFedSeeSilenceAndFadeTheFirstPair)
+{
+    LayoutData<4, 2> data;
+    std::vector<float> in(128, -0.5f);
+    data.m_pInputs[0] = in.data();
+    data.m_pInputs[1] = in.data();
+    AudioSystemData system;
+    SuspendResumeFadeHelper<LayoutData<4, 2>, LayoutAU<4, 2>>::doFaded(&data, &system, 16, 0.5f, 0.5f);
+    EXPECT_FALSE(data.m_bSawNullInput);
+    EXPECT_FLOAT_EQ(data.m_pOutputs[0][0], 0.5f * 1.0f + 0.5f * -0.5f); // faded, not run unfaded
+    EXPECT_EQ(data.m_pInputs[2], nullptr); // the data keeps its connections
+    // Nothing fed at all: the unit runs unfaded on silence everywhere.
+    LayoutData<4, 2> unfed;
+    SuspendResumeFadeHelper<LayoutData<4, 2>, LayoutAU<4, 2>>::doFaded(&unfed, &system, 16, 0.0f, 0.0f);
+    EXPECT_FALSE(unfed.m_bSawNullInput);
+    EXPECT_EQ(unfed.m_pOutputs[1][15], 1.0f);
+}
+
+TEST(DoFadedLayouts, ABypassedFourOutputComponentWritesOutputsZeroAndOneOnly)
+{
+    LayoutData<2, 4> data;
+    std::vector<float> in(128, 0.25f);
+    data.m_pInputs[0] = in.data();
+    data.m_pInputs[1] = in.data();
+    for (int c = 2; c < 4; ++c)
+        std::fill_n(data.m_pOutputs[c], 128, 9.0f); // what doBuffer wrote before the bypass
+    AudioSystemData system;
+    SuspendResumeFadeHelper<LayoutData<2, 4>, LayoutAU<2, 4>>::doFaded(&data, &system, 64, 0.0f, 0.0f);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(data.m_pOutputs[0][i], 0.25f);
+        ASSERT_EQ(data.m_pOutputs[1][i], 0.25f);
+        ASSERT_EQ(data.m_pOutputs[2][i], 9.0f);
+        ASSERT_EQ(data.m_pOutputs[3][i], 9.0f);
+    }
+}
+
 TEST_F(DoFaded, FramesBeyondOneControlPeriodAreLimitedToTheBuffers)
 {
     EXPECT_EQ(Faded::doFaded(&m_data, &m_system, 0, 1.0f, 1.0f), 0);
@@ -124,18 +182,19 @@ TEST_F(DoFaded, FramesBeyondOneControlPeriodAreLimitedToTheBuffers)
 
 // --- Gains per slice ---
 
+// One gain stage whose data the audio thread would process: plugged in,
+// working on its internal copy.
 class FadeGainRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_rack = std::make_unique<RackHarness>(&m_db);
-        m_input = new HostInComponent();
-        m_rack->insert(m_input);
         m_gain = new GainStageComponent();
-        m_rack->insert(m_gain);
-        m_data = m_gain->getAudioDataPointer();
+        configureComponent(m_gain, m_db, true);
+        m_gain->setPluggedIn();
+        m_data = &m_gain->unit()->internalCopy();
         m_onOff = m_gain->getAudio()->findParameterByName("On/Off");
     }
+    void TearDown() override { delete m_gain; }
 
     void slice(int frames)
     {
@@ -143,8 +202,6 @@ protected:
     }
 
     FakeDatabase m_db;
-    std::unique_ptr<RackHarness> m_rack;
-    HostInComponent* m_input = nullptr;
     GainStageComponent* m_gain = nullptr;
     ComponentAudioData* m_data = nullptr;
     ParameterBase* m_onOff = nullptr;

@@ -6,6 +6,7 @@
 #include "src/components/Framework/ComponentAudioData_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/Conv_COMP.h"
+#include "src/components/Framework/SuspendResumeFadeHelper_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
 #include <cstring>
@@ -57,7 +58,9 @@ public:
     ComponentAudioData* getInternalAudioDataCopy() override { return &m_aInternalCopy; }
 
     // Connects the inputs to the outputs of the nearest preceding component
-    // that has a buffer function.
+    // that has a buffer function. Inputs beyond that component's outputs read
+    // silence, so no buffer function meets a null input beside a feed; a
+    // predecessor without audio data leaves every input null (nothing feeds).
     void setupConnections() override
     {
         Component* component = getComponent();
@@ -71,9 +74,14 @@ public:
             return;
         QZ::VANE::AUDIO::RackBlocker blocker;
         ComponentAudioData* source = previous->getAudioData(blocker);
-        const int available = source != nullptr ? source->virtualGetMaxNumOutputChannels() : 0;
+        if (source == nullptr) {
+            for (int i = 0; i < D::kNumInputs; ++i)
+                target->m_pInputs[i] = nullptr;
+            return;
+        }
+        const int available = source->virtualGetMaxNumOutputChannels();
         for (int i = 0; i < D::kNumInputs; ++i)
-            target->m_pInputs[i] = i < available ? source->virtualGetOutputPtr(i) : nullptr;
+            target->m_pInputs[i] = i < available ? source->virtualGetOutputPtr(i) : SilenceBuffer::s_aSilence;
     }
 
     // Registers the switch "On/Off" for components that can be switched off.

@@ -8,13 +8,24 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/FadeGains_COMP.h"
 #include "src/components/Framework/Modulator_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
 namespace QZ::VANE::COMP {
 
 namespace {
 const char kOnOffName[] = "On/Off";
+
+// Tells the modulation matrix that the modulator's owner was suspended.
+void deliverModulatorSuspended(void* modulator, int32_t)
+{
+    auto* source = static_cast<Modulator*>(modulator);
+    Component* owner = source->getOwnerComponent();
+    DatabaseLink* link = owner != nullptr ? DatabaseLink::of(owner->getDatabasePtr()) : nullptr;
+    if (ModulationLink* modulation = link != nullptr ? link->getModulation() : nullptr)
+        modulation->onModulatorSuspended(source);
 }
+} // namespace
 
 void ComponentOnOffAdaptor::onValueChanged(ComponentAudioData* data, const bool& value)
 {
@@ -198,10 +209,8 @@ void ComponentAudio::clearFadeWhenPluggedOut()
 
 void ComponentAudio::suspend()
 {
-    if (ModulationLink* modulation = getModulationLink()) {
-        for (Modulator* modulator : m_aModulators)
-            modulation->onModulatorSuspended(modulator);
-    }
+    for (Modulator* modulator : m_aModulators)
+        NotificationQueue::runOrDefer(&deliverModulatorSuspended, modulator);
     if (ParameterBase* onOff = findParameterByName(kOnOffName))
         onOff->setValue(false);
     else

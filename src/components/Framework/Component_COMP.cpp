@@ -5,9 +5,20 @@
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/Rack_DB.h"
 
 namespace QZ::VANE::COMP {
+
+namespace {
+// Tells the component's current panel that it was suspended (value 1) or
+// resumed (value 0).
+void deliverPanelSwitch(void* component, int32_t suspended)
+{
+    static_cast<Component*>(component)->notifyPanelOfSwitch(suspended != 0);
+}
+} // namespace
 
 Component::Component()
     : m_pSmallUI(nullptr)
@@ -117,14 +128,15 @@ void Component::setPluggedIn() { m_bPluggedIn.store(true, std::memory_order_rela
 void Component::setPluggedOut() { m_bPluggedIn.store(false, std::memory_order_relaxed); }
 bool Component::isSuspended() const { return m_bSuspended.load(std::memory_order_relaxed); }
 
+// On the audio thread (the end of a fade) the panel hears of it later, from
+// the notification queue; the switch of the audio part happens now.
 void Component::suspend()
 {
     if (isSuspended())
         return;
     if (m_pAudio != nullptr)
         m_pAudio->suspend();
-    if (hasCurrentUI())
-        currentPanel()->onSuspend();
+    NotificationQueue::runOrDefer(&deliverPanelSwitch, this, 1);
     m_bSuspended.store(true, std::memory_order_relaxed);
 }
 
@@ -134,9 +146,18 @@ void Component::resume()
         return;
     if (m_pAudio != nullptr)
         m_pAudio->resume();
-    if (hasCurrentUI())
-        currentPanel()->onResume();
+    NotificationQueue::runOrDefer(&deliverPanelSwitch, this, 0);
     m_bSuspended.store(false, std::memory_order_relaxed);
+}
+
+void Component::notifyPanelOfSwitch(bool suspended)
+{
+    if (!hasCurrentUI())
+        return;
+    if (suspended)
+        currentPanel()->onSuspend();
+    else
+        currentPanel()->onResume();
 }
 
 bool Component::wantsMIDI() const { return false; }
@@ -243,11 +264,11 @@ void Component::setAudio(ComponentAudio* audio)
     }
 }
 
-ComponentAudioData* Component::getAudioData(QZ::VANE::AUDIO::RackBlocker&) const
+ComponentAudioData* Component::getAudioData(QZ::VANE::AUDIO::RackBlocker& blocker) const
 {
-    ComponentAudioData* live = getAudioDataPointer();
-    if (isPluggedIn() && live != nullptr)
-        return live;
+    if (m_pRack != nullptr)
+        return m_pRack->getAudioRack().getComponentAudioData(const_cast<Component*>(this), blocker);
+    // Outside a rack model a component is never plugged in.
     return m_pAudio != nullptr ? m_pAudio->getInternalAudioDataCopy() : nullptr;
 }
 

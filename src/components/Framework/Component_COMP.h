@@ -117,8 +117,9 @@ public:
     bool hasAudio() const { return m_pAudio != nullptr; }
     bool isInitialized() const { return m_bInitialized; }
 
-    // The live audio data when plugged in with a data pointer (nothing is
-    // locked), otherwise the unit's internal copy.
+    // The live audio data when plugged into the compiled rack (nothing is
+    // locked), otherwise the unit's internal copy: the audio rack of the
+    // component's rack model answers.
     ComponentAudioData* getAudioData(QZ::VANE::AUDIO::RackBlocker& blocker) const;
     void setAudioDataPointer(ComponentAudioData* data) { m_pAudioData.store(data, std::memory_order_relaxed); }
     ComponentAudioData* getAudioDataPointer() const { return m_pAudioData.load(std::memory_order_relaxed); }
@@ -144,6 +145,9 @@ public:
     uint32_t getCurrentUIID() const;
     unsigned long getComponentUIID() const { return m_uRackID + getViewMode(); }
     void resetComponentUI(ComponentUI* panel);
+
+    // Tells the current panel (when there is one) of a suspend or resume.
+    void notifyPanelOfSwitch(bool suspended);
 
     // The display name the components database holds for the type.
     std::string getComponentName() const;

@@ -42,12 +42,17 @@ public:
     // Returns whether the kernel was updated.
     bool setKernelSampleRate(float sampleRate, int controlPeriod)
     {
-        if (m_aKernel.m_fSampleRate == sampleRate && m_aKernel.m_iControlPeriod == controlPeriod)
+        if (hasKernelSampleRate(sampleRate, controlPeriod))
             return false;
         m_aKernel.m_fSampleRate = sampleRate;
         m_aKernel.m_iControlPeriod = controlPeriod;
         m_aKernel.updateRateDependantValues();
         return true;
+    }
+
+    bool hasKernelSampleRate(float sampleRate, int controlPeriod) const
+    {
+        return m_aKernel.m_fSampleRate == sampleRate && m_aKernel.m_iControlPeriod == controlPeriod;
     }
 
     K& getKernel() { return m_aKernel; }

@@ -80,7 +80,8 @@ public:
 class ComponentsDatabaseLink {
 public:
     virtual ~ComponentsDatabaseLink() = default;
-    virtual std::string getComponentName(unsigned long tableID) const = 0;
+    // The type's display name; "not registered" for an unknown type.
+    virtual const char* getComponentName(unsigned long tableID) const = 0;
     virtual int getNumLocalPresets(unsigned long tableID) = 0;
     // The 0-based index of the type's preset with that name, -1 for none.
     virtual int getLocalPresetNumber(unsigned long tableID, const std::string& name) = 0;

@@ -3,6 +3,7 @@
 #include "gp/src/Common/Rounding_GP.h"
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
 #include <cmath>
@@ -10,6 +11,19 @@
 namespace QZ::VANE::COMP {
 
 namespace {
+void deliverAutomationReport(void* parameter, int32_t)
+{
+    static_cast<ParameterBase*>(parameter)->sendAutomationEvent();
+}
+
+// The component hears of the change (and passes it to its unit and panel).
+void deliverParameterChanged(void* parameter, int32_t)
+{
+    auto* changed = static_cast<ParameterBase*>(parameter);
+    if (Component* component = changed->getComponent())
+        component->onParameterChanged(changed);
+}
+
 template <typename T>
 T initialValue()
 {
@@ -180,6 +194,9 @@ void Parameter<T>::sendToAudioData(T value)
         m_pAdaptor->onValueChanged(data, real);
 }
 
+// The value reaches the audio data at once; the host-automation report and
+// the component's notice wait for the main thread when the caller is the
+// audio thread.
 template <typename T>
 void Parameter<T>::commitValue(T value, bool toAudioData)
 {
@@ -187,10 +204,10 @@ void Parameter<T>::commitValue(T value, bool toAudioData)
     if (toAudioData) {
         sendToAudioData(value);
         if (!hasFlag(kSilent))
-            sendAutomationEvent();
+            NotificationQueue::runOrDefer(&deliverAutomationReport, this);
     }
     if (m_pComponent != nullptr)
-        m_pComponent->onParameterChanged(this);
+        NotificationQueue::runOrDefer(&deliverParameterChanged, this);
     setChangeMask(0xFFFFFFFFu);
 }
 

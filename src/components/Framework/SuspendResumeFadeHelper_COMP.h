@@ -18,7 +18,8 @@ template <class D, class AU>
 class SuspendResumeFadeHelper {
 public:
     // Called by the audio rack once per slice on the audio thread; gainStart
-    // and gainEnd are the wet gains at the first and the last frame.
+    // and gainEnd are the wet gains at the first and the last frame. The unit
+    // reads silence from every input that nothing feeds, whatever the layout.
     static int doFaded(ComponentAudioData* data, AudioSystemData* system, int frames,
                        float gainStart, float gainEnd)
     {
@@ -30,21 +31,33 @@ public:
             frames = D::kMaxFrames;
         D* d = static_cast<D*>(data);
 
-        if (d->m_pInputs[0] == nullptr || d->m_pInputs[1] == nullptr) {
-            // Nothing feeds the component: it runs unfaded and reads silence
-            // where an input is missing, so no kernel ever gets a null input.
-            float* saved[D::kNumInputs];
-            for (int i = 0; i < D::kNumInputs; ++i) {
-                saved[i] = d->m_pInputs[i];
-                if (d->m_pInputs[i] == nullptr)
-                    d->m_pInputs[i] = SilenceBuffer::s_aSilence;
+        float* connected[D::kNumInputs];
+        bool silenced = false;
+        for (int i = 0; i < D::kNumInputs; ++i) {
+            connected[i] = d->m_pInputs[i];
+            if (connected[i] == nullptr) {
+                d->m_pInputs[i] = SilenceBuffer::s_aSilence;
+                silenced = true;
             }
-            const int result = AU::doBuffer(data, system, frames);
-            for (int i = 0; i < D::kNumInputs; ++i)
-                d->m_pInputs[i] = saved[i];
-            return result;
         }
+        // Without a feed on the first pair (no predecessor) the unit runs
+        // unfaded: neither fade nor bypass has a dry signal to use.
+        const int result = connected[0] == nullptr || connected[1] == nullptr
+                               ? AU::doBuffer(data, system, frames)
+                               : fadedBuffer(d, system, frames, gainStart, gainEnd);
+        if (silenced) {
+            for (int i = 0; i < D::kNumInputs; ++i)
+                d->m_pInputs[i] = connected[i];
+        }
+        return result;
+    }
 
+private:
+    // The cross-fade of channels 0 and 1 between the unit's output and its
+    // input; further outputs keep what doBuffer last wrote.
+    static int fadedBuffer(D* d, AudioSystemData* system, int frames, float gainStart, float gainEnd)
+    {
+        ComponentAudioData* data = d;
         float* in0 = d->m_pInputs[0];
         float* in1 = d->m_pInputs[1];
         float* out0 = d->m_pOutputs[0];

@@ -1,0 +1,33 @@
+// Category "Hidden" of the component registry: the types the program creates
+// itself and the user cannot pick (the fixed components of every rack, the
+// B and Mix parts of the parallel paths, the cabinets of a cabinet head).
+//
+// How a type joins: every row below is one component type, in registration
+// order. A row whose component class is not built yet stays commented out
+// ("not built yet"). When the class lands, include its header here and
+// uncomment its row; nothing else changes.
+
+#include "src/database/ComponentsDatabaseKV_DB.h"
+
+namespace QZ::VANE::DB {
+
+void ComponentsDatabaseKV::registerHidden()
+{
+    // not built yet: addHidden<COMP::Cabinet>("Cabinet&Mic", 10000);
+    // not built yet: addHidden<COMP::AudioInComponent>("Audio In", 2000);
+    // not built yet: addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
+    // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);
+    // not built yet: addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
+    // not built yet: addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
+    // not built yet: addHidden<COMP::SplitB>("Split B", 8000);
+    // not built yet: addHidden<COMP::SplitMix>("Split Mix", 9000);
+    // not built yet: addHidden<COMP::Metronom>("Metronome", 12000);
+    // not built yet: addHidden<COMP::CrossOverB>("CrossOver B", 51000);
+    // not built yet: addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
+    // not built yet: addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);
+    // not built yet: addHidden<COMP::AmpAnalyser>("AmpAnalyser", 66000);
+    // not built yet: addHidden<COMP::TapeDeck1>("TapeDeck 1", 69000);
+    // not built yet: addHidden<COMP::TapeDeck2>("TapeDeck 2", 70000);
+}
+
+} // namespace QZ::VANE::DB

@@ -1,0 +1,21 @@
+// Category "Tools" of the component registry: the loop machine and the parallel paths.
+//
+// How a type joins: every row below is one component type, in the order of
+// the category's icons in the component box. A row whose component class is
+// not built yet stays commented out ("not built yet"). When the class lands,
+// include its header here and uncomment its row; nothing else changes. A
+// class with a static getName() gives its display name through it, so that
+// component and registry show the same name.
+
+#include "src/database/ComponentsDatabaseKV_DB.h"
+
+namespace QZ::VANE::DB {
+
+void ComponentsDatabaseKV::registerTools()
+{
+    // not built yet: add<COMP::LoopStation>(COMP::LoopStation::getName(), 53000, 12, 15, 8, 20, "Tools", "LoopStation.cid");
+    // not built yet: add<COMP::SplitA>("Split A", 7000, 272, 273, 271, 274, "Tools", "Split.cid");
+    // not built yet: add<COMP::CrossOverA>("CrossOver A", 50000, 342, 343, 341, 344, "Tools", "CrossOver.cid");
+}
+
+} // namespace QZ::VANE::DB

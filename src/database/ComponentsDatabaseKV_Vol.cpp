@@ -1,0 +1,24 @@
+// Category "Vol" of the component registry: the dynamics and volume effects.
+//
+// How a type joins: every row below is one component type, in the order of
+// the category's icons in the component box. A row whose component class is
+// not built yet stays commented out ("not built yet"). When the class lands,
+// include its header here and uncomment its row; nothing else changes. A
+// class with a static getName() gives its display name through it, so that
+// component and registry show the same name.
+
+#include "src/database/ComponentsDatabaseKV_DB.h"
+
+namespace QZ::VANE::DB {
+
+void ComponentsDatabaseKV::registerVol()
+{
+    // not built yet: add<COMP::VolumePedal>("Volume Pedal", 14000, 225, 226, 224, 70, "Vol", "Volume Pedal.cid");
+    // not built yet: add<COMP::Limiter>("Limiter", 18000, 266, 267, 265, 100, "Vol", "Limiter.cid");
+    // not built yet: add<COMP::NoiseGate>("Noise Gate", 19000, 115, 116, 114, 105, "Vol", "Noise Gate.cid");
+    // not built yet: add<COMP::NoiseReduction>("Noise Reduction", 67000, 93, 242, 91, 243, "Vol", "Noise Reduction.cid");
+    // not built yet: add<COMP::CompPedal>(COMP::CompPedal::getName(), 48000, 327, 328, 326, 329, "Vol", "CompPedal.cid");
+    // not built yet: add<COMP::TubeCompressor>("Tube Compressor", 24000, 201, 202, 200, 153, "Vol", "Tube Compressor.cid");
+}
+
+} // namespace QZ::VANE::DB

@@ -1,0 +1,742 @@
+#include "src/database/Rack_AUDIO.h"
+
+#include "gp/src/Common/DebugTrace_GP.h"
+#include "gp/src/Common/HThread_GP.h"
+#include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/BackgroundWorkComponent_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ComponentAudioData_COMP.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/FadeGains_COMP.h"
+#include "src/components/Framework/MidiEvent_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
+#include "src/components/Framework/SplitBaseNumbering_COMP.h"
+#include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "src/database/AudioClassLink_AUDIO.h"
+#include "src/database/ComponentsDatabase_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/HostAutomationDB_DB.h"
+#include "src/database/ModulationDatabase_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/database/SuspendResumeThread_AUDIO.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <new>
+
+namespace QZ::VANE::AUDIO {
+
+using COMP::AudioSystemData;
+using COMP::Component;
+using COMP::ComponentAudioData;
+using COMP::ComponentCallData;
+
+namespace {
+
+// The swap fades the rack's output out and in over 10 ms of samples.
+constexpr float kSwapFadeSeconds = 0.01f;
+// The block's first slot starts 1 to 32 bytes in, on a 32-byte boundary.
+constexpr int64_t kSlotAlignment = 32;
+// No piece may be longer than the components' 128-frame output buffers.
+constexpr int32_t kLongestPiece = 128;
+
+DB::HostAutomationDB* hostAutomationOf(DB::Database* database)
+{
+    DB::RealTimeControlDB* control = database->getRealTimeControlDB();
+    return control != nullptr ? control->getHostAutomationDB() : nullptr;
+}
+
+// The largest absolute value of n samples, four running maxima at a time.
+float peakOfSamples(const float* samples, int n)
+{
+    float m0 = 0.0f, m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        m0 = std::max(m0, std::fabs(samples[i]));
+        m1 = std::max(m1, std::fabs(samples[i + 1]));
+        m2 = std::max(m2, std::fabs(samples[i + 2]));
+        m3 = std::max(m3, std::fabs(samples[i + 3]));
+    }
+    for (; i < n; ++i)
+        m0 = std::max(m0, std::fabs(samples[i]));
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+void raisePeak(std::atomic<float>& level, float peak)
+{
+    if (peak > level.load(std::memory_order_relaxed))
+        level.store(peak, std::memory_order_relaxed);
+}
+
+// Raises left and right from the first one or two channels of a table.
+void raisePeaks(std::atomic<float>& left, std::atomic<float>& right, float* const* channels, int count, int offset,
+                int frames)
+{
+    if (channels == nullptr || count <= 0 || channels[0] == nullptr)
+        return;
+    const float first = peakOfSamples(channels[0] + offset, frames);
+    raisePeak(left, first);
+    if (count == 1)
+        raisePeak(right, first);
+    else if (channels[1] != nullptr)
+        raisePeak(right, peakOfSamples(channels[1] + offset, frames));
+}
+
+} // namespace
+
+// Marks one processing call of the audio thread (the call count is odd
+// while it lives): a compiling thread that claims the lists waits for the
+// call in progress. It reads the hand-over state once, after counting itself.
+class Rack::AudioCall {
+public:
+    explicit AudioCall(Rack& rack) : m_rRack(rack)
+    {
+        m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
+        m_iState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
+    }
+    ~AudioCall() { m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release); }
+    AudioCall(const AudioCall&) = delete;
+    AudioCall& operator=(const AudioCall&) = delete;
+
+    bool mayUseLists() const { return m_iState == eSwapIdle || m_iState == eSwapPending; }
+    bool isSwapPending() const { return m_iState == eSwapPending; }
+
+private:
+    Rack& m_rRack;
+    int32_t m_iState;
+};
+
+void Rack::PeakLevels::reset()
+{
+    for (std::atomic<float>* level : {&m_fInputLeft, &m_fInputRight, &m_fOutputLeft, &m_fOutputRight})
+        level->store(0.0f, std::memory_order_relaxed);
+}
+
+Rack::Rack()
+    : m_pConverters(new QZ::DSP::SampleRateConverter[2])
+    , m_pBackgroundThread(std::make_unique<SuspendResumeThread>(this))
+{
+    m_aAuxBus.allocateBuffers(2, kAuxFrames);
+    for (uint32_t c = 0; c < 2; ++c)
+        std::fill_n(m_aAuxBus.getChannel(c), kAuxFrames, 0.0f);
+    m_aHiResInput.allocateBuffers(2, kHiResPieceFrames);
+    // A factor-2 conversion of a piece gives twice its frames; the margin
+    // keeps a converter that asks for a frame more within the buffers.
+    m_aUpBlock.allocateBuffers(2, 2 * kHiResPieceFrames + 8);
+    m_aDownBlock.allocateBuffers(2, 2 * kHiResPieceFrames + 8);
+    m_aHostInputView.setupEmpty(2);
+    m_aHostOutputView.setupEmpty(2);
+    m_aSwapEvent.create();
+    m_pBackgroundThread->init();
+}
+
+Rack::~Rack()
+{
+    m_pBackgroundThread->deInit();
+    m_pBackgroundThread.reset();
+    m_aSwapEvent.destroy();
+    delete[] m_aBlockA.m_pData;
+    delete[] m_aBlockB.m_pData;
+}
+
+Component* Rack::getComponentList() const
+{
+    return m_pDatabase != nullptr && m_pDBRack != nullptr ? m_pDBRack->getComponentList() : nullptr;
+}
+
+void Rack::setSampleRate(float sampleRate)
+{
+    m_pConverters[0].init(sampleRate, 2.0f * sampleRate, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
+    m_pConverters[1].init(2.0f * sampleRate, sampleRate, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
+    if (m_pDatabase != nullptr) {
+        if (COMP::Stompdesk2Interface* stompdesk = m_pDatabase->getStompdesk2Interface())
+            stompdesk->setSampleRate(sampleRate);
+    }
+}
+
+float Rack::getDatabaseSampleRate() const
+{
+    return m_pDatabase != nullptr ? m_pDatabase->getSampleRate() : 0.0f;
+}
+
+bool Rack::isAudioRunning() const
+{
+    DB::SoundDatabase* sound = m_pDatabase != nullptr ? m_pDatabase->getSoundDatabase() : nullptr;
+    return sound != nullptr && sound->getAudioEnabled();
+}
+
+// ---- locks and look-ups
+
+void Rack::block(RackBlocker& blocker, eRackBlockingModes mode)
+{
+    switch (mode) {
+    case eRackStructureEdit:
+    case eRackParameterEdit:
+    case eRackControlEdit:
+    case eRackExclusiveEdit:
+        blocker.setLockUndoBuffer(m_pDatabase != nullptr ? m_pDatabase->getUndoBuffer() : nullptr);
+        break;
+    default:
+        break;
+    }
+    switch (mode) {
+    case eRackReadAccess:
+    case eRackViewAccess:
+    case eRackControlEdit:
+        m_aRackLock.getReadLock(blocker);
+        break;
+    case eRackStructureEdit:
+    case eRackExclusiveEdit:
+        m_aRackLock.getWriteLock(blocker);
+        break;
+    default:
+        break;
+    }
+}
+
+ComponentAudioData* Rack::getComponentAudioData(Component* component, RackBlocker& blocker)
+{
+    ComponentAudioData* live = component->getAudioDataPointer();
+    if (component->isPluggedIn() && live != nullptr) {
+        block(blocker, eRackAudioAccess);
+        return live;
+    }
+    COMP::ComponentAudio* audio = component->getAudio();
+    return audio != nullptr ? audio->getInternalAudioDataCopy() : nullptr;
+}
+
+ComponentAudioData* Rack::liveDataOf(const ComponentCallData& entry) const
+{
+    return reinterpret_cast<ComponentAudioData*>(m_pActiveBlock->m_pData + entry.getOffset());
+}
+
+// ---- compilation
+
+int64_t Rack::getNeededMemorySize() const
+{
+    int64_t size = 0;
+    for (Component* c = getComponentList(); c != nullptr; c = c->getNext()) {
+        if (c->getAudio() != nullptr)
+            size += c->getAudio()->getComponentAudioDataSize();
+    }
+    return size;
+}
+
+void Rack::setupSplits()
+{
+    int depth = 0;
+    int index = 0;
+    for (Component* c = getComponentList(); c != nullptr; c = c->getNext()) {
+        const int mode = c->getSignalFlowMode();
+        if (mode == 1) {
+            ++depth;
+            ++index;
+            if (auto* split = dynamic_cast<COMP::SplitBaseNumbering*>(c)) {
+                split->setSplitBaseDepth(depth);
+                split->setSplitBaseIndex(index);
+            }
+        } else if (mode == 2) {
+            --depth;
+        }
+    }
+}
+
+void Rack::compile()
+{
+    DB::Database* database = m_pDatabase;
+    if (database == nullptr)
+        return;
+    ComponentSet leaving;
+    for (const CallList* list : {&m_pActiveCallLists->m_aBufferList, &m_pActiveCallLists->m_aControllerRateList,
+                                 &m_pActiveCallLists->m_aMidiList})
+        mergeInCallList(leaving, *list);
+    buildIntermediate(); // a failure here changes nothing that runs
+
+    if (DB::HostAutomationDB* automation = hostAutomationOf(database))
+        automation->clearHostAutomationConnections();
+    takeOverFromAudio();
+    std::exception_ptr failure;
+    try {
+        handOver(leaving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    for (Component* gone : leaving)
+        gone->onCompilationRemovalFinished();
+    if (DB::HostAutomationDB* automation = hostAutomationOf(database))
+        automation->refreshHostAutomationConnections();
+    if (DB::ComponentsDatabase* registry = database->getComponentsDatabase())
+        registry->onSafeDeletionTime();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Rack::allocateIntermediateBlock(int64_t size)
+{
+    if (size > std::numeric_limits<int32_t>::max())
+        throw std::bad_alloc(); // the block's size is a signed 32-bit count
+    tDataBlock& record = *m_pIntermediateBlock;
+    if (record.m_iSize == size && record.m_pData != nullptr)
+        return; // same size: the allocation is used again
+    delete[] record.m_pData;
+    record.m_pData = nullptr;
+    record.m_iSize = 0;
+    record.m_pData = new uint8_t[static_cast<size_t>(size)];
+    record.m_iSize = static_cast<int32_t>(size);
+}
+
+void Rack::buildIntermediate()
+{
+    allocateIntermediateBlock(getNeededMemorySize() + kSlotAlignment);
+    CallLists& lists = *m_pIntermediateCallLists;
+    lists.m_aBufferList.clear();
+    lists.m_aControllerRateList.clear();
+    lists.m_aMidiList.clear();
+    m_aIntermediateSlots.clear();
+    setupSplits();
+
+    const auto address = reinterpret_cast<uintptr_t>(m_pIntermediateBlock->m_pData);
+    int64_t offset = kSlotAlignment - static_cast<int64_t>(address % kSlotAlignment);
+    for (Component* c = getComponentList(); c != nullptr; c = c->getNext()) {
+        if (c->getAudio() == nullptr)
+            continue; // not configured: nothing to run
+        ComponentCallData entry;
+        entry.init(c, static_cast<int>(offset));
+        bool listed = false;
+        if (entry.getBufferFunction() != nullptr) {
+            lists.m_aBufferList.push_back(entry);
+            listed = true;
+        }
+        if (entry.getControllerRateFunction() != nullptr) {
+            lists.m_aControllerRateList.push_back(entry);
+            listed = true;
+        }
+        if (c->wantsMIDI()) {
+            lists.m_aMidiList.push_back(entry);
+            listed = true;
+        }
+        if (listed) {
+            m_aIntermediateSlots.push_back(entry);
+            offset += c->getAudio()->getComponentAudioDataSize();
+        }
+    }
+}
+
+void Rack::takeOverFromAudio()
+{
+    m_iSwapState.store(eSwapPending, std::memory_order_seq_cst);
+    if (isAudioRunning()) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSwapWaitMilliseconds);
+        while (m_iSwapState.load(std::memory_order_acquire) != eSwapParked) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || !m_aSwapEvent.wait(static_cast<int>(left)))
+                break;
+        }
+    }
+    int32_t expected = eSwapPending;
+    if (!m_iSwapState.compare_exchange_strong(expected, eSwapClaimed, std::memory_order_seq_cst))
+        return; // parked: the audio thread has left the lists
+    m_uSelfSwaps.fetch_add(1, std::memory_order_relaxed);
+#ifndef NDEBUG
+    // A plug-in writes no text into the host's output in a release build.
+    QZ::GP::DebugTrace::outputString("\nswapped from compile thread");
+#endif
+    // A processing call that began before the claim still uses the lists;
+    // later ones see the claim and stay away.
+    const uint32_t calls = m_uAudioCalls.load(std::memory_order_seq_cst);
+    if ((calls & 1u) != 0) {
+        while (m_uAudioCalls.load(std::memory_order_acquire) == calls)
+            QZ::GP::HThread::yieldCurrentThread();
+    }
+}
+
+void Rack::handOver(ComponentSet& leaving)
+{
+    // Whatever happens below, the audio thread gets complete lists back.
+    struct Release {
+        Rack& rack;
+        ~Release() { rack.m_iSwapState.store(eSwapIdle, std::memory_order_release); }
+    } release{*this};
+
+    QZ::DSP::TimeInfoManager& timeInfo = m_pDatabase->getTimeInfoManager();
+    timeInfo.unregisterAll();
+    for (CallList* list : {&m_pActiveCallLists->m_aBufferList, &m_pActiveCallLists->m_aControllerRateList,
+                           &m_pActiveCallLists->m_aMidiList})
+        doPlugOut(*list);
+
+    std::exception_ptr failure;
+    for (const ComponentCallData& entry : m_aIntermediateSlots) {
+        Component* c = entry.getComponent();
+        COMP::ComponentAudio* audio = c->getAudio();
+        auto* slot = reinterpret_cast<ComponentAudioData*>(m_pIntermediateBlock->m_pData + entry.getOffset());
+        audio->restoreAudioDataState(slot);
+        slot->setModulators(&audio->getModulators());
+        c->setAudioDataPointer(slot);
+        try {
+            slot->registerAtTimeInfoManager(timeInfo);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception(); // the component runs without tempo
+        }
+    }
+
+    CallLists& next = *m_pIntermediateCallLists;
+    for (CallList* list : {&next.m_aBufferList, &next.m_aControllerRateList, &next.m_aMidiList})
+        doPlugIn(*list);
+    for (CallList* list : {&next.m_aBufferList, &next.m_aControllerRateList, &next.m_aMidiList})
+        removeCallList(leaving, *list);
+    for (CallList* list : {&next.m_aBufferList, &next.m_aControllerRateList, &next.m_aMidiList})
+        setupConnections(*list);
+    swapIntermediateAndActive();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Rack::swapIntermediateAndActive()
+{
+    std::swap(m_pActiveCallLists, m_pIntermediateCallLists);
+    std::swap(m_pActiveBlock, m_pIntermediateBlock);
+    m_iSwapCountdown = static_cast<int32_t>(-kSwapFadeSeconds * getDatabaseSampleRate());
+    m_bFadeOutStarted = false;
+}
+
+void Rack::doPlugOut(CallList& list)
+{
+    for (const ComponentCallData& entry : list) {
+        Component* c = entry.getComponent();
+        if (c->isPluggedIn()) {
+            c->getAudio()->storeAudioDataState(liveDataOf(entry));
+            c->setPluggedOut();
+        }
+    }
+}
+
+void Rack::doPlugIn(CallList& list)
+{
+    for (const ComponentCallData& entry : list) {
+        Component* c = entry.getComponent();
+        if (!c->isPluggedIn()) {
+            c->setPluggedIn();
+            c->getAudio()->onRecompile();
+        }
+    }
+}
+
+void Rack::setupConnections(CallList& list)
+{
+    for (const ComponentCallData& entry : list)
+        entry.getComponent()->getAudio()->setupConnections();
+}
+
+void Rack::mergeInCallList(ComponentSet& set, const CallList& list)
+{
+    for (const ComponentCallData& entry : list)
+        set.insert(entry.getComponent());
+}
+
+void Rack::removeCallList(ComponentSet& set, const CallList& list)
+{
+    for (const ComponentCallData& entry : list)
+        set.erase(entry.getComponent());
+}
+
+// ---- the audio thread
+
+void Rack::doAudio(AudioSystemData* data)
+{
+    AudioCall call(*this);
+    const int offset = data->m_iOffset;
+    const int frames = data->m_iFrames;
+    if (frames <= 0)
+        return;
+    if (m_pDatabase == nullptr || !call.mayUseLists()) {
+        // Parked for a swap (or without Database): silence, reported later
+        // as samples the components skipped.
+        silenceOutputs(data, offset, frames);
+        m_iParkedSkipped += frames;
+        return;
+    }
+    COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
+
+    if (call.isSwapPending() && !m_bFadeOutStarted) {
+        // The fade-out starts from the gain a running fade-in has reached.
+        const auto length = static_cast<int32_t>(kSwapFadeSeconds * getDatabaseSampleRate());
+        m_iSwapCountdown = m_iSwapCountdown < 0 ? std::max(0, length + m_iSwapCountdown) : length;
+        m_bFadeOutStarted = true;
+    }
+    if (call.isSwapPending() && m_iSwapCountdown == 0) {
+        silenceOutputs(data, offset, frames);
+        m_iParkedSkipped += frames;
+        park();
+        return;
+    }
+
+    data->m_iSkipped += m_iParkedSkipped;
+    m_iParkedSkipped = 0;
+    DB::SoundDatabase* sound = m_pDatabase->getSoundDatabase();
+    const bool hiRes = sound != nullptr && sound->getHiResolutionMode();
+    if (hiRes && (data->m_iNumInputChannels > 0 || data->m_iNumOutputChannels > 0))
+        doDoubleRate(data);
+    else
+        doBufferWise(data);
+    applySwapFade(data, offset, frames);
+    data->m_iSkipped = 0;
+
+    if (call.isSwapPending() && m_iSwapCountdown == 0)
+        park();
+}
+
+void Rack::park()
+{
+    // Faded out: the lists are free for the compiling thread (unless it has
+    // claimed them meanwhile).
+    int32_t expected = eSwapPending;
+    if (m_iSwapState.compare_exchange_strong(expected, eSwapParked, std::memory_order_seq_cst))
+        m_aSwapEvent.signal();
+}
+
+void Rack::silenceOutputs(AudioSystemData* data, int offset, int frames)
+{
+    for (int c = 0; c < data->m_iNumOutputChannels; ++c) {
+        if (data->m_ppOutputs != nullptr && data->m_ppOutputs[c] != nullptr)
+            std::fill_n(data->m_ppOutputs[c] + offset, frames, 0.0f);
+    }
+}
+
+void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
+{
+    int32_t& countdown = m_iSwapCountdown;
+    if (countdown == 0)
+        return;
+    const float length = kSwapFadeSeconds * getDatabaseSampleRate();
+    float start = 1.0f;
+    float end = 1.0f;
+    if (countdown > 0) {
+        const int32_t n = std::min(frames, countdown);
+        start = static_cast<float>(countdown) / length;
+        countdown -= n;
+        end = static_cast<float>(countdown) / length;
+    } else {
+        const int32_t n = std::min(frames, -countdown);
+        start = 1.0f - static_cast<float>(-countdown) / length;
+        countdown += n;
+        end = 1.0f - static_cast<float>(-countdown) / length;
+    }
+    if (data->m_ppOutputs == nullptr)
+        return;
+    for (int c = 0; c < data->m_iNumOutputChannels; ++c) {
+        float* out = data->m_ppOutputs[c];
+        if (out == nullptr)
+            continue;
+        out += offset;
+        // A single frame takes the gain the fade has reached: left unscaled it
+        // would click in the middle of a fade.
+        if (start == end || frames == 1) {
+            if (start != 1.0f) {
+                for (int i = 0; i < frames; ++i)
+                    out[i] *= start;
+            }
+        } else {
+            const float step = (end - start) / static_cast<float>(frames - 1);
+            for (int i = 0; i < frames; ++i)
+                out[i] *= start + static_cast<float>(i) * step;
+        }
+    }
+}
+
+void Rack::doBufferWise(AudioSystemData* data)
+{
+    const int period = std::clamp(m_pDatabase->getControlPeriod(), 1, kLongestPiece);
+    int remaining = data->m_iFrames;
+    while (remaining > 0) {
+        const int piece = std::min(remaining, period - m_iSamplesIntoControlPeriod);
+        data->m_iFrames = piece;
+        if (piece <= 0) {
+            doControllerRate(data);
+            continue;
+        }
+        findMaxInputLevels(data, piece);
+        doAudioLoop(data, piece);
+        findMaxOutputLevels(data, piece);
+        remaining -= piece;
+        m_iSamplesIntoControlPeriod += piece;
+        data->m_iOffset += piece;
+        data->m_iSkipped = 0;
+    }
+}
+
+void Rack::doControllerRate(AudioSystemData* data)
+{
+    const int period = std::clamp(m_pDatabase->getControlPeriod(), 1, kLongestPiece);
+    if (period > m_iSamplesIntoControlPeriod)
+        return;
+    for (const ComponentCallData& entry : m_pActiveCallLists->m_aControllerRateList) {
+        Component* c = entry.getComponent();
+        ComponentAudioData* live = liveDataOf(entry);
+        // Units without a buffer function switch at once, without a fade.
+        if (entry.getBufferFunction() == nullptr && live->isOn() == c->isSuspended()) {
+            if (live->isOn())
+                c->resume();
+            else
+                c->suspend();
+            live->setFadeCounter(0);
+        }
+        if (!c->isSuspended())
+            entry.getControllerRateFunction()(live, data);
+    }
+    if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB()) {
+        if (DB::ModulationDatabase* modulation = control->getModulationDB())
+            modulation->fireModulations();
+    }
+    if (COMP::Stompdesk2Interface* stompdesk = m_pDatabase->getStompdesk2Interface())
+        stompdesk->onControlRate();
+    if (AudioClassLink* audioClass = m_pDatabase->getIInstrument()) {
+        if (audioClass->hasQueuedEvents())
+            audioClass->dequeueEvents();
+    }
+    m_iSamplesIntoControlPeriod = 0;
+}
+
+void Rack::doAudioLoop(AudioSystemData* data, int frames)
+{
+    for (uint32_t c = 0; c < 2; ++c)
+        std::fill_n(m_aAuxBus.getChannel(c), kAuxFrames, 0.0f);
+    const float sampleRate = getDatabaseSampleRate();
+    for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
+        ComponentAudioData* live = liveDataOf(entry);
+        float gainStart = 1.0f;
+        float gainEnd = 1.0f;
+        COMP::FadeGains::compute(entry.getComponent(), live, sampleRate, frames, gainStart, gainEnd);
+        entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
+    }
+}
+
+void Rack::findMaxInputLevels(AudioSystemData* data, int frames)
+{
+    raisePeaks(m_aPeakLevels.m_fInputLeft, m_aPeakLevels.m_fInputRight, data->m_ppInputs, data->m_iNumInputChannels,
+               data->m_iOffset, frames);
+}
+
+void Rack::findMaxOutputLevels(AudioSystemData* data, int frames)
+{
+    raisePeaks(m_aPeakLevels.m_fOutputLeft, m_aPeakLevels.m_fOutputRight, data->m_ppOutputs,
+               data->m_iNumOutputChannels, data->m_iOffset, frames);
+}
+
+void Rack::doMidiEvent(COMP::MidiEvent& event)
+{
+    AudioCall call(*this);
+    if (m_pDatabase == nullptr || !call.mayUseLists())
+        return; // the components are being moved: the event is dropped
+    COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
+    for (const ComponentCallData& entry : m_pActiveCallLists->m_aMidiList)
+        entry.getComponent()->getAudio()->doMidi(liveDataOf(entry), &event);
+}
+
+// ---- the double-rate path
+
+void Rack::doDoubleRate(AudioSystemData* data)
+{
+    const int start = data->m_iOffset;
+    const int frames = data->m_iFrames;
+    for (int done = 0; done < frames;) {
+        const int piece = std::min(frames - done, static_cast<int>(kHiResPieceFrames));
+        doDoubleRatePiece(data, start + done, piece);
+        done += piece;
+    }
+    data->m_iOffset = start + frames;
+}
+
+void Rack::doDoubleRatePiece(AudioSystemData* data, int offset, int frames)
+{
+    const auto hostFrames = static_cast<uint32_t>(frames);
+    // The input at the host rate: both host channels, a mono channel on both
+    // sides, or silence.
+    const QZ::AB::ConstAudioBlock* input = &m_aHiResInput;
+    m_aHiResInput.setFrameCount(hostFrames);
+    if (data->m_iNumInputChannels == 2) {
+        float* channels[2] = {data->m_ppInputs[0] + offset, data->m_ppInputs[1] + offset};
+        m_aHostInputView.wrapBuffers(channels, hostFrames);
+        input = &m_aHostInputView;
+    } else if (data->m_iNumInputChannels == 1) {
+        std::copy_n(data->m_ppInputs[0] + offset, frames, m_aHiResInput.getChannel(0));
+        std::copy_n(data->m_ppInputs[0] + offset, frames, m_aHiResInput.getChannel(1));
+    } else {
+        std::fill_n(m_aHiResInput.getChannel(0), frames, 0.0f);
+        std::fill_n(m_aHiResInput.getChannel(1), frames, 0.0f);
+    }
+
+    const uint32_t doubled =
+        std::min(m_pConverters[0].getOutputFramesFor(hostFrames), m_aUpBlock.getFrameCapacity());
+    m_aUpBlock.setFrameCount(doubled);
+    m_pConverters[0].convert(*input, m_aUpBlock);
+    m_aDownBlock.setFrameCount(doubled);
+
+    AudioSystemData twice;
+    twice.m_ppInputs = const_cast<float**>(m_aUpBlock.getChannelTable());
+    twice.m_ppOutputs = const_cast<float**>(m_aDownBlock.getChannelTable());
+    twice.m_iNumInputChannels = data->m_iNumInputChannels;
+    twice.m_iNumOutputChannels = data->m_iNumOutputChannels;
+    twice.m_iFrames = static_cast<int>(doubled);
+    twice.m_iOffset = 0;
+    twice.m_iSkipped = data->m_iSkipped;
+    doBufferWise(&twice);
+    data->m_iSkipped = 0;
+
+    if (data->m_iNumOutputChannels == 2) {
+        float* channels[2] = {data->m_ppOutputs[0] + offset, data->m_ppOutputs[1] + offset};
+        m_aHostOutputView.wrapBuffers(channels, hostFrames);
+        m_pConverters[1].convert(m_aDownBlock, m_aHostOutputView);
+    } else if (data->m_iNumOutputChannels == 1) {
+        m_aHiResInput.setFrameCount(hostFrames);
+        m_pConverters[1].convert(m_aDownBlock, m_aHiResInput);
+        std::copy_n(m_aHiResInput.getChannel(0), frames, data->m_ppOutputs[0] + offset);
+    }
+}
+
+// ---- the background worker
+
+void Rack::wakeBackgroundThread()
+{
+    if (m_pBackgroundThread)
+        m_pBackgroundThread->wake();
+}
+
+void Rack::doBackgroundThreadWork()
+{
+    DB::Database* database = m_pDatabase;
+    if (database == nullptr || !database->isInitialized() || m_pDBRack == nullptr)
+        return;
+    Component* decks[2] = {m_pDBRack->getPlayer(), m_pDBRack->getSecondPlayer()};
+    bool pending = false;
+    {
+        QZ::PM::UndoBuffer* undo = database->getUndoBuffer();
+        undo->lockCriticalSection();
+        RackBlocker blocker;
+        for (Component* deck : decks) {
+            if (auto* worker = dynamic_cast<COMP::BackgroundWorkComponent*>(deck))
+                pending = worker->isBackgroundWorkPending(deck->getAudioData(blocker)) || pending;
+        }
+        undo->unlockCriticalSection();
+    }
+    if (!pending)
+        return;
+    RackBlocker blocker;
+    block(blocker, eRackAudioAccess);
+    for (Component* deck : decks) {
+        if (auto* worker = dynamic_cast<COMP::BackgroundWorkComponent*>(deck))
+            worker->doBackgroundWork();
+    }
+}
+
+} // namespace QZ::VANE::AUDIO

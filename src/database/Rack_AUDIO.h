@@ -1,0 +1,246 @@
+// The compiled audio rack: the audio side of one rack model.
+//
+// Compiling turns the model's chain into three call lists (buffer,
+// controller-rate and MIDI functions, each in rack order) and one 32-byte
+// aligned block that holds the live audio data of every listed component.
+// The host's audio thread runs the active lists; a compile builds the other
+// (intermediate) pair and hands it over:
+//
+//   1. The compiling thread lays out the new lists and block (everything that
+//      allocates happens here; a failure leaves the running lists alone) and
+//      asks the audio thread for the swap.
+//   2. The audio thread fades its output out over 10 ms, then stops using the
+//      lists (it parks: its calls output silence) and signals the swap event.
+//   3. The compiling thread, woken by that signal (or after 350 ms, or at once
+//      when audio is not running), copies every component's live state into
+//      its internal copy and from there into the new block, connects the
+//      components, exchanges the lists and releases the audio thread, which
+//      fades in with the new lists.
+//
+// The audio thread never waits for a lock: the hand-over is an atomic state;
+// a compiling thread that claims the lists waits for the processing call in
+// progress (if any) to end, and the copies of the live state are made only
+// while the audio thread stays away from the lists, so nothing reads state
+// that the audio thread writes.
+//
+// The same object owns the background worker (the tape decks' file work),
+// the two-channel auxiliary bus that components share within one piece, the
+// converter pair and blocks of the double-rate path, the peak levels of the
+// rack's input and output, and the rack's read/write lock.
+#pragma once
+
+#include "ab/src/AudioBlock_AB.h"
+#include "ab/src/SampleRateConverter_DSP.h"
+#include "gp/src/Common/HEvent_GP.h"
+#include "src/components/Framework/ComponentCallData_COMP.h"
+#include "src/database/DatabaseOwner_DB.h"
+#include "src/database/RackBlockingModes_AUDIO.h"
+#include "src/database/ReadWriteLock_AUDIO.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace QZ::VANE::COMP {
+class Component;
+class ComponentAudioData;
+class MidiEvent;
+struct AudioSystemData;
+} // namespace QZ::VANE::COMP
+namespace QZ::VANE::DB {
+class Rack;
+}
+
+namespace QZ::VANE::AUDIO {
+
+class RackBlocker;
+class SuspendResumeThread;
+
+class Rack : public DB::DatabaseOwner {
+public:
+    using CallList = std::vector<COMP::ComponentCallData>;
+    using ComponentSet = std::set<COMP::Component*>;
+
+    struct CallLists {
+        CallList m_aBufferList;         // components with a buffer function
+        CallList m_aControllerRateList; // components with a controller-rate function
+        CallList m_aMidiList;           // components that want MIDI
+    };
+
+    // Running maxima of the absolute sample values at the rack's input and
+    // output. The audio thread raises them; the title bar reads and resets
+    // them.
+    struct PeakLevels {
+        std::atomic<float> m_fInputLeft{0.0f};
+        std::atomic<float> m_fInputRight{0.0f};
+        std::atomic<float> m_fOutputLeft{0.0f};
+        std::atomic<float> m_fOutputRight{0.0f};
+        void reset();
+    };
+
+    // The compiling thread waits this long for the audio thread's swap.
+    static constexpr int kSwapWaitMilliseconds = 350;
+    // Frames of the auxiliary bus: one control period.
+    static constexpr uint32_t kAuxFrames = 128;
+    // The double-rate path converts a stretch in pieces of this many host
+    // frames, so its buffers have a fixed size and never grow on the audio
+    // thread.
+    static constexpr uint32_t kHiResPieceFrames = 256;
+
+    // Creates the blocks, the converter pair and the swap event and starts
+    // the background worker.
+    Rack();
+    // Stops the worker and frees everything; components are not told.
+    ~Rack() override;
+    Rack(const Rack&) = delete;
+    Rack& operator=(const Rack&) = delete;
+
+    void setDBRack(DB::Rack* rack) { m_pDBRack = rack; }
+    // The first component of the model's chain; null without a Database.
+    COMP::Component* getComponentList() const;
+
+    // Prepares the converter pair for rate <-> 2 x rate and passes the rate to
+    // the foot controller interface.
+    void setSampleRate(float sampleRate);
+
+    // Builds the call lists and the block from the model's chain and hands
+    // them to the audio thread; returns once they are active. Then the
+    // components that left are told, host automation is connected again and
+    // deferred deletions run. Allocation failures throw before anything
+    // changes.
+    void compile();
+    // Bytes of audio data of all components of the model (the block is 32
+    // more); 0 without Database or components.
+    int64_t getNeededMemorySize() const;
+    // Numbers the parallel paths: depth and running index of every A part.
+    void setupSplits();
+
+    // Takes the locks of the blocking mode into the blocker.
+    void block(RackBlocker& blocker, eRackBlockingModes mode);
+    // The component's live data in the active block when it is plugged in,
+    // otherwise its unit's internal copy.
+    COMP::ComponentAudioData* getComponentAudioData(COMP::Component* component, RackBlocker& blocker);
+    ReadWriteLock& getReadWriteLock() { return m_aRackLock; }
+
+    // ---- the audio thread
+    // One stretch of a host block: the rack at its own rate or at twice the
+    // host rate, with the swap fade on the output.
+    void doAudio(COMP::AudioSystemData* data);
+    // The stretch in pieces cut at control-period boundaries.
+    void doBufferWise(COMP::AudioSystemData* data);
+    // The work of one control-period boundary.
+    void doControllerRate(COMP::AudioSystemData* data);
+    // One piece of at most one control period through the buffer list.
+    void doAudioLoop(COMP::AudioSystemData* data, int frames);
+    void findMaxInputLevels(COMP::AudioSystemData* data, int frames);
+    void findMaxOutputLevels(COMP::AudioSystemData* data, int frames);
+    // Hands one MIDI event to every component of the MIDI list.
+    void doMidiEvent(COMP::MidiEvent& event);
+
+    // ---- the background worker
+    void doBackgroundThreadWork();
+    void wakeBackgroundThread();
+
+    // ---- compile steps over one list
+    void doPlugOut(CallList& list);
+    void doPlugIn(CallList& list);
+    void setupConnections(CallList& list);
+    void mergeInCallList(ComponentSet& set, const CallList& list);
+    void removeCallList(ComponentSet& set, const CallList& list);
+
+    // ---- state for the editor and the tests
+    // The active lists and block; only while no compile runs.
+    const CallLists& getActiveCallLists() const { return *m_pActiveCallLists; }
+    uint8_t* getActiveBlock() const { return m_pActiveBlock->m_pData; }
+    int32_t getActiveBlockSize() const { return m_pActiveBlock->m_iSize; }
+    QZ::AB::AudioBlock& getAuxBus() { return m_aAuxBus; }
+    PeakLevels& getPeakLevels() { return m_aPeakLevels; }
+    // Output frames left of the swap fade-out (positive) or fade-in
+    // (negative); audio thread, or while no processing call runs.
+    int32_t getSwapCountdown() const { return m_iSwapCountdown; }
+    // New lists wait for (or are in) the hand-over.
+    bool isSwapPending() const { return m_iSwapState.load(std::memory_order_acquire) != eSwapIdle; }
+    // Compiles whose swap the compiling thread made itself.
+    uint32_t getSelfSwapCount() const { return m_uSelfSwaps.load(std::memory_order_relaxed); }
+
+private:
+    // Hand-over states of the intermediate lists.
+    enum eSwapState : int32_t {
+        eSwapIdle = 0,    // the audio thread runs the active lists
+        eSwapPending = 1, // new lists wait; the audio thread fades out
+        eSwapParked = 2,  // the audio thread faded out and left the lists
+        eSwapClaimed = 3, // the compiling thread took over without a fade
+    };
+
+    struct tDataBlock {
+        uint8_t* m_pData = nullptr; // array new
+        int32_t m_iSize = 0;        // bytes
+    };
+
+    // Marks one processing call of the audio thread for the compiling thread.
+    class AudioCall;
+
+    // Lays out the intermediate lists and block in rack order; allocates.
+    void buildIntermediate();
+    void allocateIntermediateBlock(int64_t size);
+    // Waits for the audio thread to park (bounded) or claims the lists.
+    void takeOverFromAudio();
+    // Copies the live states and exchanges the lists while the audio thread
+    // stays away from them.
+    void handOver(ComponentSet& leaving);
+    void swapIntermediateAndActive();
+    // Audio thread: leaves the lists to the compiling thread after a fade-out.
+    void park();
+    COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const;
+    bool isAudioRunning() const;
+    float getDatabaseSampleRate() const;
+    // The double-rate path of one stretch.
+    void doDoubleRate(COMP::AudioSystemData* data);
+    void doDoubleRatePiece(COMP::AudioSystemData* data, int offset, int frames);
+    // The swap fade over the stretch [offset, offset + frames).
+    void applySwapFade(COMP::AudioSystemData* data, int offset, int frames);
+    static void silenceOutputs(COMP::AudioSystemData* data, int offset, int frames);
+
+    DB::Rack* m_pDBRack = nullptr;
+    tDataBlock m_aBlockA;
+    tDataBlock m_aBlockB;
+    tDataBlock* m_pActiveBlock = &m_aBlockA;
+    tDataBlock* m_pIntermediateBlock = &m_aBlockB;
+    CallLists m_aCallListsA;
+    CallLists m_aCallListsB;
+    CallLists* m_pActiveCallLists = &m_aCallListsA;
+    CallLists* m_pIntermediateCallLists = &m_aCallListsB;
+    // One entry per component with a slot in the intermediate block, in rack
+    // order.
+    CallList m_aIntermediateSlots;
+    // Samples processed since the last controller-rate call; 128 at first so
+    // that the first piece starts with the controller-rate work.
+    int32_t m_iSamplesIntoControlPeriod = 128;
+    QZ::AB::AudioBlock m_aAuxBus;
+    // The double-rate path: host input (mono spread or silence), the
+    // doubled-rate signal and the doubled-rate output.
+    QZ::AB::AudioBlock m_aHiResInput;
+    QZ::AB::AudioBlock m_aUpBlock;
+    QZ::AB::AudioBlock m_aDownBlock;
+    // Wrappers of the host's channels (no buffers of their own).
+    QZ::AB::AudioBlock m_aHostInputView;
+    QZ::AB::AudioBlock m_aHostOutputView;
+    std::unique_ptr<QZ::DSP::SampleRateConverter[]> m_pConverters; // up, down
+    QZ::GP::HEvent m_aSwapEvent;
+    std::atomic<int32_t> m_iSwapState{eSwapIdle};
+    // Processing calls of the audio thread, counted at their start and end:
+    // odd while one runs.
+    std::atomic<uint32_t> m_uAudioCalls{0};
+    // Audio thread only, except while the compiling thread holds the lists.
+    int32_t m_iSwapCountdown = 0;
+    bool m_bFadeOutStarted = false;
+    int32_t m_iParkedSkipped = 0; // samples of parked calls, reported as skipped
+    std::atomic<uint32_t> m_uSelfSwaps{0};
+    PeakLevels m_aPeakLevels;
+    ReadWriteLock m_aRackLock;
+    std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;
+};
+
+} // namespace QZ::VANE::AUDIO

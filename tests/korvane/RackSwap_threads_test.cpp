@@ -1,0 +1,154 @@
+// The hand-over between a compiling thread and the audio thread: the swap
+// fade around it, and the rack's background worker.
+#include "EngineFixture.h"
+
+#include "src/components/Framework/BackgroundWorkComponent_COMP.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace korvane_test;
+using namespace QZ::VANE;
+
+namespace {
+
+// The swap fade with audio running: the stretch that runs the countdown out
+// ends at 0; the next one starts with the new lists at 0 and fades in.
+class SwapFade : public ::testing::Test {
+protected:
+    // Starts a compile on another thread; returns once it waits for the swap.
+    void startCompile()
+    {
+        m_db.startAudio();
+        m_compile = std::thread([this] { m_db.rack().onStructureChange(true); });
+        while (!rack().isSwapPending())
+            std::this_thread::yield();
+    }
+    void finishCompile() { m_compile.join(); }
+    void SetUp() override
+    {
+        insertIntoRack(m_db, new HostInComponent());
+        insertIntoRack(m_db, new HostOutComponent());
+        insertIntoRack(m_db, new GainStageComponent());
+    }
+    AUDIO::Rack& rack() { return m_db.audioRack(); }
+    void settle()
+    {
+        HostBlock block(1024);
+        block.run(rack());
+    }
+    TestDatabase m_db;
+    std::thread m_compile;
+};
+
+TEST_F(SwapFade, With512FrameBlocks)
+{
+    settle();
+    startCompile();
+    HostBlock first(512);
+    first.run(rack());
+    EXPECT_EQ(first.out(0)[0], 0.5f);
+    EXPECT_NEAR(first.out(0)[511], 0.0f, 1e-6f);
+    EXPECT_NEAR(first.out(0)[256], 0.25f, 0.001f);
+    finishCompile();
+    EXPECT_EQ(rack().getSelfSwapCount(), 3u); // only the set-up compiles swapped themselves
+    HostBlock second(512);
+    second.run(rack());
+    EXPECT_EQ(second.out(0)[0], 0.0f);
+    EXPECT_FLOAT_EQ(second.out(0)[511], 0.5f);
+    EXPECT_EQ(rack().getSwapCountdown(), 0);
+}
+
+TEST_F(SwapFade, With64FrameStretchesTheFadeOutTakesSeven)
+{
+    settle();
+    startCompile();
+    HostBlock block(64);
+    float last = 0.5f;
+    for (int stretch = 1; stretch <= 7; ++stretch) {
+        block.run(rack());
+        EXPECT_LE(block.out(0)[0], last + 1e-6f) << stretch;
+        last = block.out(0)[63];
+        EXPECT_GT(last, stretch < 7 ? 0.0f : -1.0f) << stretch;
+    }
+    EXPECT_NEAR(last, 0.0f, 1e-6f);
+    finishCompile();
+    block.run(rack());
+    EXPECT_EQ(block.out(0)[0], 0.0f);
+}
+
+TEST_F(SwapFade, ACompileDuringAFadeInFadesOutFromTheGainReached)
+{
+    settle();
+    startCompile();
+    HostBlock block(441);
+    block.run(rack()); // faded out; parked
+    finishCompile();
+    HostBlock half(220);
+    half.run(rack()); // halfway into the fade-in
+    const float reached = half.out(0)[219];
+    startCompile();
+    HostBlock next(64);
+    next.run(rack());
+    EXPECT_NEAR(next.out(0)[0], reached, 0.5f / 441.0f + 1e-6f); // no jump
+    HostBlock rest(256);
+    rest.run(rack()); // the rest of the fade-out
+    finishCompile();
+}
+
+// A tape deck with file work for the background worker.
+struct DeckData : HostInAudioData {
+    bool m_bPendingOpen = false;
+};
+struct DeckAU : AudioComponentAU<DeckAU, DeckData> {
+    static int doBuffer(ComponentAudioData*, AudioSystemData*, int) { return 0; }
+    DeckData& internalCopy() { return m_aInternalCopy; }
+};
+struct Deck : Component, COMP::BackgroundWorkComponent {
+    bool isFix() const override { return true; }
+    unsigned long getComponentsTableID() const override { return 69000; }
+    ComponentAudio* createAudio() override { return new DeckAU(); }
+    bool isBackgroundWorkPending(const ComponentAudioData* data) const override
+    {
+        const bool pending =
+            std::atomic_ref<const bool>(static_cast<const DeckData*>(data)->m_bPendingOpen).load();
+        m_iLooks.fetch_add(1);
+        return pending;
+    }
+    void doBackgroundWork() override { m_iWork.fetch_add(1); }
+    mutable std::atomic<int> m_iLooks{0};
+    std::atomic<int> m_iWork{0};
+};
+
+template <class Condition>
+bool waitFor(Condition condition)
+{
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+TEST(AudioRackWorker, RunsTheDecksWorkOnlyWhenOneIsPending)
+{
+    TestDatabase db;
+    auto* deck1 = new Deck();
+    auto* deck2 = new Deck();
+    insertIntoRack(db, deck1);
+    insertIntoRack(db, deck2);
+    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck1, deck1);
+    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck2, deck2);
+    db.rack().doBackgroundThreadRun();
+    ASSERT_TRUE(waitFor([&] { return deck2->m_iLooks.load() == 1; }));
+    EXPECT_EQ(deck1->m_iWork.load(), 0); // it only read the flags
+    std::atomic_ref<bool>(static_cast<DeckData*>(deck2->getAudioDataPointer())->m_bPendingOpen).store(true);
+    db.rack().doBackgroundThreadRun();
+    ASSERT_TRUE(waitFor([&] { return deck2->m_iWork.load() == 1; }));
+    EXPECT_EQ(deck1->m_iWork.load(), 1); // both decks, first then second
+    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck1, nullptr);
+    db.rack().setFixComponent(DB::Rack::eSlotTapeDeck2, nullptr);
+}
+
+} // namespace
