@@ -3,9 +3,9 @@
 // settings and while a ramp runs (a setter before every block, so the
 // parametric EQ rebuilds its coefficients every sample), the graphic EQ's
 // response curve for a control 512 pixels wide, and the chain shelving ->
-// parametric -> graphic. Items per second are frames: the reciprocal is the
-// time per stereo frame.
-#include "AudioThreadMode.h"
+// parametric -> graphic. The counter ns_per_frame is the cost of one stereo
+// frame.
+#include "tests/dsp/ModulationRig.h"
 
 #include "dsp/src/EQ_Graphic_DSP.h"
 #include "dsp/src/EQ_Param_DSP.h"
@@ -67,6 +67,12 @@ std::unique_ptr<Kernel> benchEQ()
     return kernel;
 }
 
+void reportTimePerFrame(benchmark::State& state)
+{
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEQBenchBlock,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A guitar-like tone: two partials under a decaying envelope.
 std::vector<float> toneBlock(int start)
 {
@@ -82,7 +88,7 @@ std::vector<float> toneBlock(int start)
 template <class Kernel>
 void BM_EQKernel(benchmark::State& state)
 {
-    const korvane_bench::AudioThreadMode mode;
+    const korvane_test::AudioThreadMode mode;
     auto kernel = benchEQ<Kernel>();
     const bool ramping = state.range(0) != 0;
     const std::vector<float> in = toneBlock(0);
@@ -97,7 +103,7 @@ void BM_EQKernel(benchmark::State& state)
         kernel->processBuffer(inputs, outputs, kEQBenchBlock);
         benchmark::DoNotOptimize(left.data());
     }
-    state.SetItemsProcessed(state.iterations() * kEQBenchBlock);
+    reportTimePerFrame(state);
 }
 BENCHMARK_TEMPLATE(BM_EQKernel, EQ_Shelf)->ArgName("ramping")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_EQKernel, EQ_Param)->ArgName("ramping")->Arg(0)->Arg(1);
@@ -116,7 +122,7 @@ BENCHMARK(BM_EQGraphicCurve);
 
 void BM_EQChain(benchmark::State& state)
 {
-    const korvane_bench::AudioThreadMode mode;
+    const korvane_test::AudioThreadMode mode;
     auto shelf = benchEQ<EQ_Shelf>();
     auto param = benchEQ<EQ_Param>();
     auto graphic = benchEQ<EQ_Graphic>();
@@ -134,7 +140,7 @@ void BM_EQChain(benchmark::State& state)
         graphic->processBuffer(chained, outputs, kEQBenchBlock);
         benchmark::DoNotOptimize(left.data());
     }
-    state.SetItemsProcessed(state.iterations() * kEQBenchBlock);
+    reportTimePerFrame(state);
 }
 BENCHMARK(BM_EQChain);
 

@@ -1,7 +1,9 @@
-// The three equaliser components: parameter tables and texts, their audio
-// units in the rack harness (pass-through at the defaults, curve accessors on
-// the live data or the internal copy, rate changes) and their presets.
-#include "ComponentHarness.h"
+// The three equaliser components: their registration rows, parameter tables
+// and texts, and their audio units in the real compiled rack (inserted through
+// the registry: pass-through at the defaults, parameter changes heard, curve
+// accessors on the live data or the internal copy, rate changes) and their
+// presets.
+#include "EngineFixture.h"
 
 #include "src/components/EQ_Graphic/EQ_GraphicAU_COMP.h"
 #include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
@@ -9,6 +11,7 @@
 #include "src/components/EQ_Param/EQ_Param_COMP.h"
 #include "src/components/EQ_Shelf/EQ_ShelfAU_COMP.h"
 #include "src/components/EQ_Shelf/EQ_Shelf_COMP.h"
+#include "src/components/Framework/ComponentDescriptor_COMP.h"
 #include "support/DSPStart.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,11 @@ struct tRow {
 
 struct tEQ {
     const char* label;
-    std::function<Component*()> create;
     unsigned long tableID;
     uint32_t forms[3];
+    uint32_t icons[3]; // registry row: normal, mouse over, pressed
+    uint32_t infoForm;
+    const char* infoFile;
     int latency;
     std::vector<tRow> rows;
 };
@@ -45,13 +48,13 @@ struct tEQ {
 const std::vector<tEQ>& equalisers()
 {
     static const std::vector<tEQ> all = {
-        {"Shelf EQ", [] { return new EQ_Shelf(); }, 25000, {155, 156, 256}, 0,
+        {"Shelf EQ", 25000, {155, 156, 256}, {263, 264, 262}, 157, "EQ_Shelf.cid", 0,
          {{"Volume", "Vol", 0.5f, " +0.0dB"},
           {"Lo Freq", "F1", 0.4f, " 191 Hz"},
           {"Lo Gain", "G1", 0.5f, " +0.0dB"},
           {"Hi Freq", "F2", 0.6f, "2091 Hz"},
           {"Hi Gain", "G2", 0.5f, " +0.0dB"}}},
-        {"Param EQ", [] { return new EQ_Param(); }, 26000, {160, 159, 163}, 1,
+        {"Param EQ", 26000, {160, 159, 163}, {260, 261, 259}, 162, "EQ_Parametric.cid", 1,
          {{"Volume", "Vol", 0.5f, " +0.0dB"},
           {"Freq 1", "F1", 0.4f, " 317 Hz"},
           {"Gain 1", "G1", 0.5f, " +0.0dB"},
@@ -59,7 +62,7 @@ const std::vector<tEQ>& equalisers()
           {"Freq 2", "F2", 0.6f, "1262 Hz"},
           {"Gain 2", "G2", 0.5f, " +0.0dB"},
           {"Q 2", "Q2", 0.5f, "0.50"}}},
-        {"Graphic EQ", [] { return new EQ_Graphic(); }, 32000, {197, 196, 237}, 1,
+        {"Graphic EQ", 32000, {197, 196, 237}, {257, 258, 53}, 195, "EQ_Graphic.cid", 1,
          {{"Volume", "V", 0.5f, " +0.0dB"},
           {"Min Freq", "mi", 0.5f, " 127 Hz"},
           {"Max Freq", "ma", 0.5f, "4067 Hz"},
@@ -76,19 +79,67 @@ const std::vector<tEQ>& equalisers()
     return all;
 }
 
+// The engine's test database with the product's own registry.
+class ProductDatabase : public TestDatabase {
+public:
+    ProductDatabase() : TestDatabase({}, false)
+    {
+        init();
+        log().take();
+    }
+
+protected:
+    QZ::VANE::DB::ComponentsDatabase* createComponentsDatabase() override
+    {
+        return QZ::VANE::DB::Database::createComponentsDatabase();
+    }
+};
+
 class Equalisers : public ::testing::Test {
 protected:
-    void SetUp() override { startDSPOnce(); }
-
-    // Created and set up as the rack's insertion does, outside a rack.
-    std::unique_ptr<Component> configured(const tEQ& eq)
+    void SetUp() override
     {
-        std::unique_ptr<Component> component(eq.create());
-        configureComponent(component.get(), m_db, true);
+        startDSPOnce();
+        insertIntoRack(m_db, new HostInComponent());
+        insertIntoRack(m_db, new HostOutComponent());
+    }
+
+    // A new component of the type from the registry, set up as the rack
+    // model sets up a component it takes in (rate, defaults, resume), but not
+    // in the chain.
+    Component* created(unsigned long tableID)
+    {
+        Component* component = m_db.getComponentsDatabase()->createComponent(static_cast<int>(tableID));
+        EXPECT_NE(component, nullptr) << tableID;
+        configureForRack(m_db, component);
+        component->getAudio()->setSampleRate(m_db.getSampleRate(), m_db.getControlPeriod());
+        component->getAudio()->setDefaultParamValues();
+        component->resume();
         return component;
     }
 
-    FakeDatabase m_db;
+    // A new component of the type from the registry in the rack's chain.
+    Component* inserted(unsigned long tableID)
+    {
+        Component* component = m_db.getComponentsDatabase()->createComponent(static_cast<int>(tableID));
+        EXPECT_NE(component, nullptr) << tableID;
+        insertIntoRack(m_db, component);
+        return component;
+    }
+
+    // Runs the same signal into both inputs in host blocks of 256 frames;
+    // returns the left and right outputs.
+    std::pair<std::vector<float>, std::vector<float>> play(const std::vector<float>& in)
+    {
+        HostBlock block(static_cast<int>(in.size()));
+        block.in(0) = in;
+        block.in(1) = in;
+        for (int offset = 0; offset < block.frames(); offset += 256)
+            block.run(m_db.audioRack(), offset, std::min(256, block.frames() - offset));
+        return {block.out(0), block.out(1)};
+    }
+
+    ProductDatabase m_db;
 };
 
 std::string textOf(ParameterBase* parameter, float normed, Component* component)
@@ -108,14 +159,39 @@ std::vector<float> testSignal(size_t frames)
 
 } // namespace
 
-TEST_F(Equalisers, ParameterTables)
+// The three rows of the "EQ" category: identity, icons, info, order, and the
+// types they create.
+TEST_F(Equalisers, RegistryRows)
 {
-    for (const tEQ& eq : equalisers()) {
-        auto component = configured(eq);
+    const QZ::VANE::DB::ComponentsDatabase& registry = *m_db.getComponentsDatabase();
+    std::vector<unsigned long> order;
+    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
+        if (descriptor->getCategory() == "EQ")
+            order.push_back(descriptor->getTableID());
+    }
+    ASSERT_GE(order.size(), equalisers().size());
+    for (size_t row = 0; row < equalisers().size(); ++row) {
+        const tEQ& eq = equalisers()[row];
+        EXPECT_EQ(order[row], eq.tableID) << eq.label; // the category's first three icons
+        ComponentDescriptor* descriptor = registry.getDescriptor(eq.tableID);
+        ASSERT_NE(descriptor, nullptr) << eq.label;
+        EXPECT_STREQ(descriptor->getName(), eq.label);
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(descriptor->getIconForm(page), eq.icons[page]) << eq.label;
+        EXPECT_EQ(descriptor->getInfoForm(), eq.infoForm) << eq.label;
+        EXPECT_STREQ(descriptor->getInfoFile(), eq.infoFile) << eq.label;
+        Component* component = inserted(eq.tableID);
         EXPECT_EQ(component->getComponentsTableID(), eq.tableID);
         EXPECT_EQ(component->getSmallUIID(), eq.forms[0]);
         EXPECT_EQ(component->getMidUIID(), eq.forms[1]);
         EXPECT_EQ(component->getBigUIID(), eq.forms[2]);
+    }
+}
+
+TEST_F(Equalisers, ParameterTables)
+{
+    for (const tEQ& eq : equalisers()) {
+        Component* component = inserted(eq.tableID);
         ComponentAudio* audio = component->getAudio();
         EXPECT_EQ(audio->getParameterCollection().size(), eq.rows.size() + 1) << eq.label;
         ParameterBase* onOff = audio->findParameterByName("On/Off");
@@ -130,7 +206,7 @@ TEST_F(Equalisers, ParameterTables)
             p->getDefaultValue(normedDefault);
             EXPECT_EQ(normedDefault, row.normedDefault) << eq.label << ": " << row.name;
             EXPECT_EQ(p->getNormedValue(), row.normedDefault) << eq.label << ": " << row.name;
-            EXPECT_EQ(textOf(p, p->getNormedValue(), component.get()), row.text) << eq.label << ": " << row.name;
+            EXPECT_EQ(textOf(p, p->getNormedValue(), component), row.text) << eq.label << ": " << row.name;
             EXPECT_TRUE(p->hasFlag(ParameterBase::kSaved)) << eq.label << ": " << row.name;
             EXPECT_FALSE(p->hasFlag(ParameterBase::kOwnsAdaptor)) << eq.label << ": " << row.name;
             // Without a component the equalisers' own display functions leave
@@ -162,11 +238,13 @@ TEST_F(Equalisers, DisplayTexts)
         {2, "Max Freq", 0.0f, "1109 Hz"},   {2, "Max Freq", 1.0f, "14917 Hz"}, {2, "Gain Range", 0.0f, "  1.0dB"},
         {2, "Gain Range", 1.0f, " 30.0dB"}, {2, "Band 1", 0.0f, "-1.00"},      {2, "Band 8", 0.75f, "+0.50"},
     };
+    Component* components[3];
+    for (size_t eq = 0; eq < 3; ++eq)
+        components[eq] = inserted(equalisers()[eq].tableID);
     for (const auto& c : cases) {
-        auto component = configured(equalisers()[c.eq]);
-        ParameterBase* p = component->getAudio()->findParameterByName(c.name);
+        ParameterBase* p = components[c.eq]->getAudio()->findParameterByName(c.name);
         ASSERT_NE(p, nullptr) << c.name;
-        EXPECT_EQ(textOf(p, c.normed, component.get()), c.text) << equalisers()[c.eq].label << ": " << c.name;
+        EXPECT_EQ(textOf(p, c.normed, components[c.eq]), c.text) << equalisers()[c.eq].label << ": " << c.name;
     }
 }
 
@@ -174,18 +252,16 @@ TEST_F(Equalisers, DisplayTexts)
 // and the graphic one a sample late.
 TEST_F(Equalisers, DefaultsPassTheSignalInTheRack)
 {
-    const std::vector<float> in = testSignal(4096);
+    const std::vector<float> in = testSignal(8192);
     for (const tEQ& eq : equalisers()) {
-        RackHarness rack(&m_db);
-        rack.insert(new HostInComponent());
-        rack.insert(eq.create());
-        std::vector<float> outL(in.size()), outR(in.size());
-        rack.process(in.data(), in.data(), outL.data(), outR.data(), static_cast<int>(in.size()));
-        // Past the fade-in of the resume at insertion:
-        for (size_t i = 2048; i < in.size(); ++i) {
+        Component* component = inserted(eq.tableID);
+        const auto [outL, outR] = play(in);
+        // Past the rack's 100 ms fade-in after the insertion:
+        for (size_t i = 4608; i < in.size(); ++i) {
             ASSERT_NEAR(outL[i], in[i - eq.latency], 1e-5f) << eq.label << " at " << i;
             ASSERT_EQ(outL[i], outR[i]) << eq.label;
         }
+        removeFromRack(m_db, component);
     }
 }
 
@@ -194,19 +270,17 @@ TEST_F(Equalisers, DefaultsPassTheSignalInTheRack)
 // the analog shelf gives there.
 TEST_F(Equalisers, ParameterChangesReachTheLiveKernel)
 {
-    RackHarness rack(&m_db);
-    rack.insert(new HostInComponent());
-    auto* shelf = new EQ_Shelf();
-    rack.insert(shelf);
+    Component* shelf = inserted(EQ_Shelf::c_uTableID);
     shelf->getAudio()->findParameterByName("Lo Gain")->setValue(1.0f);
-    std::vector<float> in(8820), outL(in.size()), outR(in.size());
+    std::vector<float> in(8820);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = 0.01f * std::sin(2.0f * 3.14159265f * 50.0f * static_cast<float>(i) / 44100.0f);
-    rack.process(in.data(), in.data(), outL.data(), outR.data(), static_cast<int>(in.size()));
+    const std::vector<float> out = play(in).first;
     float peakIn = 0.0f, peakOut = 0.0f;
+    // Past the rack's 100 ms fade-in and the shelf's settling:
     for (size_t i = in.size() / 2; i < in.size(); ++i) {
         peakIn = std::max(peakIn, std::fabs(in[i]));
-        peakOut = std::max(peakOut, std::fabs(outL[i]));
+        peakOut = std::max(peakOut, std::fabs(out[i]));
     }
     const double corner = 40.0 * std::pow(50.0, 0.4), root = std::sqrt(10.0);
     const double expected = std::abs(std::complex<double>(corner * root, 50.0) / std::complex<double>(corner / root, 50.0));
@@ -217,8 +291,7 @@ TEST_F(Equalisers, ParameterChangesReachTheLiveKernel)
 // flags; plugged in they use the live data. The volume marks nothing.
 TEST_F(Equalisers, CurveAccessorsFollowWhereTheDataLives)
 {
-    auto* component = new EQ_Graphic();
-    configureComponent(component, m_db, true);
+    Component* component = created(EQ_Graphic::c_uTableID);
     auto* unit = static_cast<EQ_GraphicAU*>(component->getAudio());
     const auto& internal = static_cast<EQ_GraphicAudioData*>(unit->getInternalAudioDataCopy())->getKernel();
     unsigned rows[400], columns[9];
@@ -239,9 +312,8 @@ TEST_F(Equalisers, CurveAccessorsFollowWhereTheDataLives)
     EXPECT_TRUE(unit->getFilterCurveDirty());
     EXPECT_FALSE(unit->getBandBoundsDirty());
 
-    RackHarness rack(&m_db);
-    rack.insert(new HostInComponent());
-    rack.insert(component);
+    insertIntoRack(m_db, component);
+    play(std::vector<float>(256, 0.0f));
     const auto& live = static_cast<EQ_GraphicAudioData*>(component->getAudioDataPointer())->getKernel();
     unit->getFilterCurve(rows, 400, 50);
     EXPECT_FALSE(live.getFilterCurveDirty());
@@ -253,40 +325,32 @@ TEST_F(Equalisers, CurveAccessorsFollowWhereTheDataLives)
     EXPECT_EQ(columns[0], 0u);
 }
 
-// A new sample rate designs the bands again for the same frequencies in Hz.
+// A new sample rate of the engine designs the bands again for the same
+// frequencies in Hz.
 TEST_F(Equalisers, RateChangeKeepsTheBandsInHertz)
 {
-    RackHarness rack(&m_db);
-    rack.insert(new HostInComponent());
-    auto* eq = new EQ_Param();
-    rack.insert(eq);
-    ComponentAudio* audio = eq->getAudio();
-    std::vector<float> in(512, 0.0f), outL(512), outR(512);
+    Component* eq = inserted(EQ_Param::c_uTableID);
     const auto bandX = [&] {
-        rack.process(in.data(), in.data(), outL.data(), outR.data(), 512);
+        play(std::vector<float>(512, 0.0f));
         return static_cast<EQ_ParamAudioData*>(eq->getAudioDataPointer())->getKernel().ramp().target(0);
     };
     const double hertz = QZ::DSP::EQ_Param::bandFrequency(0.4f);
     EXPECT_NEAR(bandX(), M_PI * hertz / 44100.0, 1e-7);
-    // What the rack does on a rate change: suspend, rate, values again, resume.
-    eq->suspend();
-    audio->setSampleRate(96000.0f, 128);
-    audio->sendCapsuleValuesToAudioEngine();
-    eq->resume();
+    ASSERT_TRUE(m_db.setSampleRate(96000.0f));
     EXPECT_NEAR(bandX(), M_PI * hertz / 96000.0, 1e-7);
 }
 
 TEST_F(Equalisers, PresetSaveLoadSaveIsIdentical)
 {
     for (const tEQ& eq : equalisers()) {
-        auto first = configured(eq);
+        Component* first = inserted(eq.tableID);
         float x = 0.1f;
         for (const auto& entry : first->getAudio()->getParameterCollection()) {
             if (entry.second->isFloat())
                 entry.second->setValue(x += 0.07f);
         }
         const std::vector<uint8_t> saved = saveToBytes([&](QZ::GP::Stream& s) { first->saveLocalPreset(s); });
-        auto second = configured(eq);
+        Component* second = inserted(eq.tableID);
         loadFromBytes(saved, [&](QZ::GP::Stream& s) { second->loadLocalPreset(s); });
         EXPECT_EQ(saveToBytes([&](QZ::GP::Stream& s) { second->saveLocalPreset(s); }), saved) << eq.label;
         for (const auto& entry : first->getAudio()->getParameterCollection()) {

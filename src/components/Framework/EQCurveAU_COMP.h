@@ -1,15 +1,15 @@
-// The audio unit of an equaliser component: a kernel unit that also hands
+// The audio unit of an equaliser component: a kernel-wrapping unit that also hands
 // the curve controls the kernel's response curve and its changed flag, read
 // through a rack blocker from the live audio data while the component is
 // plugged into the compiled rack, else from the unit's internal copy.
 #pragma once
 
-#include "src/components/Framework/KernelAU_COMP.h"
+#include "src/components/Framework/DSPWrappingAU_COMP.h"
 
 namespace QZ::VANE::COMP {
 
 template <class AU, class D>
-class EQCurveAU : public KernelAU<AU, D> {
+class EQCurveAU : public DSPWrappingAU<AU, D> {
 public:
     // Whether the curve changed since it was last fetched; true without
     // audio data, so that a control asks again.
