@@ -3,7 +3,7 @@
 // the registry: pass-through at the defaults, parameter changes heard, curve
 // accessors on the live data or the internal copy, rate changes) and their
 // presets.
-#include "EngineFixture.h"
+#include "DynamicsRack.h"
 
 #include "src/components/EQ_Graphic/EQ_GraphicAU_COMP.h"
 #include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
@@ -79,30 +79,9 @@ const std::vector<tEQ>& equalisers()
     return all;
 }
 
-// The engine's test database with the product's own registry.
-class ProductDatabase : public TestDatabase {
-public:
-    ProductDatabase() : TestDatabase({}, false)
-    {
-        init();
-        log().take();
-    }
-
-protected:
-    QZ::VANE::DB::ComponentsDatabase* createComponentsDatabase() override
-    {
-        return QZ::VANE::DB::Database::createComponentsDatabase();
-    }
-};
-
 class Equalisers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        startDSPOnce();
-        insertIntoRack(m_db, new HostInComponent());
-        insertIntoRack(m_db, new HostOutComponent());
-    }
+    void SetUp() override { startDSPOnce(); }
 
     // A new component of the type from the registry, set up as the rack
     // model sets up a component it takes in (rate, defaults, resume), but not
@@ -127,17 +106,8 @@ protected:
         return component;
     }
 
-    // Runs the same signal into both inputs in host blocks of 256 frames;
-    // returns the left and right outputs.
-    std::pair<std::vector<float>, std::vector<float>> play(const std::vector<float>& in)
-    {
-        HostBlock block(static_cast<int>(in.size()));
-        block.in(0) = in;
-        block.in(1) = in;
-        for (int offset = 0; offset < block.frames(); offset += 256)
-            block.run(m_db.audioRack(), offset, std::min(256, block.frames() - offset));
-        return {block.out(0), block.out(1)};
-    }
+    // The same signal into both inputs; the left and right outputs.
+    StereoRun play(const std::vector<float>& in) { return runRack(m_db, in, in); }
 
     ProductDatabase m_db;
 };
@@ -270,12 +240,12 @@ TEST_F(Equalisers, DefaultsPassTheSignalInTheRack)
 // the analog shelf gives there.
 TEST_F(Equalisers, ParameterChangesReachTheLiveKernel)
 {
-    Component* shelf = inserted(EQ_Shelf::c_uTableID);
+    Component* shelf = inserted(EQ_Shelf::kTableID);
     shelf->getAudio()->findParameterByName("Lo Gain")->setValue(1.0f);
     std::vector<float> in(8820);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = 0.01f * std::sin(2.0f * 3.14159265f * 50.0f * static_cast<float>(i) / 44100.0f);
-    const std::vector<float> out = play(in).first;
+    const std::vector<float> out = play(in).left;
     float peakIn = 0.0f, peakOut = 0.0f;
     // Past the rack's 100 ms fade-in and the shelf's settling:
     for (size_t i = in.size() / 2; i < in.size(); ++i) {
@@ -291,7 +261,7 @@ TEST_F(Equalisers, ParameterChangesReachTheLiveKernel)
 // flags; plugged in they use the live data. The volume marks nothing.
 TEST_F(Equalisers, CurveAccessorsFollowWhereTheDataLives)
 {
-    Component* component = created(EQ_Graphic::c_uTableID);
+    Component* component = created(EQ_Graphic::kTableID);
     auto* unit = static_cast<EQ_GraphicAU*>(component->getAudio());
     const auto& internal = static_cast<EQ_GraphicAudioData*>(unit->getInternalAudioDataCopy())->getKernel();
     unsigned rows[400], columns[9];
@@ -329,7 +299,7 @@ TEST_F(Equalisers, CurveAccessorsFollowWhereTheDataLives)
 // frequencies in Hz.
 TEST_F(Equalisers, RateChangeKeepsTheBandsInHertz)
 {
-    Component* eq = inserted(EQ_Param::c_uTableID);
+    Component* eq = inserted(EQ_Param::kTableID);
     const auto bandX = [&] {
         play(std::vector<float>(512, 0.0f));
         return static_cast<EQ_ParamAudioData*>(eq->getAudioDataPointer())->getKernel().ramp().target(0);

@@ -9,9 +9,9 @@ namespace QZ::VANE::COMP {
 
 class EQ_Graphic : public Component {
 public:
-    static constexpr unsigned long c_uTableID = 32000;
+    static constexpr unsigned long kTableID = 32000;
 
-    unsigned long getComponentsTableID() const override { return c_uTableID; }
+    unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
     uint32_t getSmallUIID() const override { return 197; }
     uint32_t getMidUIID() const override { return 196; }

@@ -8,9 +8,9 @@ namespace QZ::VANE::COMP {
 
 class EQ_Param : public Component {
 public:
-    static constexpr unsigned long c_uTableID = 26000;
+    static constexpr unsigned long kTableID = 26000;
 
-    unsigned long getComponentsTableID() const override { return c_uTableID; }
+    unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
     uint32_t getSmallUIID() const override { return 160; }
     uint32_t getMidUIID() const override { return 159; }

@@ -8,9 +8,9 @@ namespace QZ::VANE::COMP {
 
 class EQ_Shelf : public Component {
 public:
-    static constexpr unsigned long c_uTableID = 25000;
+    static constexpr unsigned long kTableID = 25000;
 
-    unsigned long getComponentsTableID() const override { return c_uTableID; }
+    unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
     uint32_t getSmallUIID() const override { return 155; }
     uint32_t getMidUIID() const override { return 156; }
