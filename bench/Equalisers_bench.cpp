@@ -3,13 +3,17 @@
 // settings and while a ramp runs (a setter before every block, so the
 // parametric EQ rebuilds its coefficients every sample), the graphic EQ's
 // response curve for a control 512 pixels wide, and the chain shelving ->
-// parametric -> graphic. The counter ns_per_frame is the cost of one stereo
-// frame.
+// parametric -> graphic, as kernels and as components through the compiled
+// rack. The counter ns_per_frame is the cost of one stereo frame.
 #include "tests/dsp/ModulationRig.h"
+#include "tests/korvane/EngineFixture.h"
 
 #include "dsp/src/EQ_Graphic_DSP.h"
 #include "dsp/src/EQ_Param_DSP.h"
 #include "dsp/src/EQ_Shelf_DSP.h"
+#include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
+#include "src/components/EQ_Param/EQ_Param_COMP.h"
+#include "src/components/EQ_Shelf/EQ_Shelf_COMP.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,5 +147,37 @@ void BM_EQChain(benchmark::State& state)
     reportTimePerFrame(state);
 }
 BENCHMARK(BM_EQChain);
+
+// The three components in series between the host input and output, every
+// band away from flat, through the compiled rack in blocks of one control
+// period.
+void BM_EQRackChain(benchmark::State& state)
+{
+    namespace COMP = QZ::VANE::COMP;
+    const korvane_test::AudioThreadMode mode;
+    korvane_test::TestDatabase database;
+    database.setSampleRate(kEQBenchRate);
+    korvane_test::insertIntoRack(database, new korvane_test::HostInComponent());
+    korvane_test::insertIntoRack(database, new korvane_test::HostOutComponent());
+    COMP::Component* chain[] = {new COMP::EQ_Shelf(), new COMP::EQ_Param(), new COMP::EQ_Graphic()};
+    const char* shaped[] = {"Lo Gain", "Hi Gain", "Gain 1", "Gain 2", "Band 1", "Band 4", "Band 8"};
+    for (COMP::Component* component : chain) {
+        korvane_test::insertIntoRack(database, component);
+        for (const char* name : shaped) {
+            if (COMP::ParameterBase* p = component->getAudio()->findParameterByName(name))
+                p->setValue(0.8f);
+        }
+    }
+    korvane_test::HostBlock block(kEQBenchBlock);
+    block.in(0) = block.in(1) = toneBlock(0);
+    for (int i = 0; i < 40; ++i)
+        block.run(database.audioRack());
+    for (auto _ : state) {
+        block.run(database.audioRack());
+        benchmark::DoNotOptimize(block.out(0).data());
+    }
+    reportTimePerFrame(state);
+}
+BENCHMARK(BM_EQRackChain);
 
 } // namespace
