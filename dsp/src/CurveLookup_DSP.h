@@ -38,13 +38,30 @@ public:
     }
 
     // All lanes read one curve.
-    static Vec4 read(const float* curve, Vec4 u) { return readPairs(curve, curve, curve, curve, u); }
+    static Vec4 read(const float* curve, Vec4 u)
+    {
+        return readPairs(curve, curve, curve, curve, u, Vec4::zero(), Vec4(c_fLastEntry));
+    }
+
+    // All lanes read one curve, each lane's entry chosen within its own
+    // bounds lo .. hi (0 <= lo <= hi <= 255): past a bound the curve goes on
+    // along the straight line of the entry at that bound.
+    static Vec4 readWithin(const float* curve, Vec4 u, Vec4 lo, Vec4 hi)
+    {
+        return readPairs(curve, curve, curve, curve, u, lo, hi);
+    }
 
 private:
     static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u)
     {
-        // max first: a NaN lane becomes 0 (max returns its second operand).
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), _mm_setzero_ps()), _mm_set1_ps(c_fLastEntry));
+        return readPairs(c0, c1, c2, c3, u, Vec4::zero(), Vec4(c_fLastEntry));
+    }
+
+    static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u, Vec4 lo,
+                          Vec4 hi)
+    {
+        // max first: a NaN lane becomes lo (max returns its second operand).
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), lo.get()), hi.get());
         const __m128i index = _mm_cvttps_epi32(clamped);
         alignas(16) int i[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);

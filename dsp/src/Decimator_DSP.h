@@ -45,10 +45,14 @@ public:
     // Taps m = 4v .. 4v + 3 (tap m weights the value m steps back).
     static Vec4 taps(int v) { return Vec4::load(DETAIL::c_decimationTaps<Factor>.t[v]); }
 
-    void clear()
+    void clear() { fill(0.0f); }
+
+    // Every remembered value set to `value`: a stage that rests at a value
+    // other than 0 starts from it without a step.
+    void fill(float value)
     {
         for (Vec4& v : m_vValues)
-            v = Vec4::zero();
+            v = Vec4(value);
     }
 
     // Takes this sample's block and returns the decimated output. Each lane

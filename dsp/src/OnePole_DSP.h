@@ -19,18 +19,19 @@ public:
     // W for a filter running with sample period T (seconds).
     static float cornerFactor(float period) { return c_fTwoPi * period; }
 
-    // min(f x W, 1). A NaN product gives 1 (an open filter) rather than a
-    // coefficient that would poison the state.
-    static float coeff(float frequency, float cornerFactor)
+    // min(f x W, limit), the limit 1 (an open filter) unless a kernel states
+    // another. A NaN product gives the limit rather than a coefficient that
+    // would poison the state.
+    static float coeff(float frequency, float cornerFactor, float limit = 1.0f)
     {
         const float c = frequency * cornerFactor;
-        return c < 1.0f ? c : 1.0f;
+        return c < limit ? c : limit;
     }
 
     // Corner given as a note number (69 = 440 Hz) through the exponential table.
-    static float coeffFromNote(float note, float cornerFactor)
+    static float coeffFromNote(float note, float cornerFactor, float limit = 1.0f)
     {
-        return coeff(ExpTable::getFreqFromPitch(note), cornerFactor);
+        return coeff(ExpTable::getFreqFromPitch(note), cornerFactor, limit);
     }
 
     // Updates y and returns it (the low-pass output).

@@ -74,6 +74,17 @@ void ParamRamp<Vectors>::setCurrentLane(int lane, float value)
     m_vCurrent[lane >> 2] = Vec4::load(lanes);
 }
 
+template <int Vectors>
+void ParamRamp<Vectors>::jump(int lane, float value)
+{
+    setTargetOnly(lane, value);
+    setCurrentLane(lane, value);
+    alignas(16) float steps[4];
+    m_vStep[lane >> 2].store(steps);
+    steps[lane & 3] = 0.0f;
+    m_vStep[lane >> 2] = Vec4::load(steps);
+}
+
 template class ParamRamp<1>;
 template class ParamRamp<2>;
 template class ParamRamp<3>;

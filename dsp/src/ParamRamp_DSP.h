@@ -86,6 +86,12 @@ public:
     // then requests a start). Increments are left for the next tick.
     void setCurrent(float value);
     void setCurrentLane(int lane, float value);
+    // A kernel that advances a copy of current(vector) by step(vector) in its
+    // own sample loop writes the value reached back here.
+    void setCurrentVector(int vector, Vec4 value) { m_vCurrent[vector] = value; }
+    // Audio side: one lane on `value` at once (target and current, no
+    // increment), whatever the other lanes do.
+    void jump(int lane, float value);
 
 private:
     Vec4 loadTargets(int vector) const;

@@ -71,6 +71,15 @@ inline void makeDisplayOnly(ParameterBase* parameter)
     parameter->setFlag(ParameterBase::kAutomatable, false);
 }
 
+// A lamp is display-only; twoState also gives it the host description of a
+// switch.
+inline void makeLampReadOnly(ParameterBase* lamp, bool twoState)
+{
+    if (twoState)
+        lamp->setFlag(ParameterBase::kSwitch, true);
+    makeDisplayOnly(lamp);
+}
+
 template <class D, auto Text>
 void kernelText(float value, std::string& text, Component* component)
 {

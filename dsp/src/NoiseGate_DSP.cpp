@@ -1,0 +1,244 @@
+#include "dsp/src/NoiseGate_DSP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/RampClock_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+
+#include <cmath>
+
+namespace QZ::DSP {
+
+namespace {
+
+// The release adds this to the gain every sample, so it settles at
+// 1e-12 / (1 - release factor) and never becomes denormal.
+constexpr float c_fGateFloorStep = 1e-12f;
+
+} // namespace
+
+bool NoiseGate::init()
+{
+    m_aRequests.clear();
+    m_iHoldTicks = -1;
+    m_fThreshold = 0.0f;
+    m_fRequestedThreshold = 0.0f;
+    m_bLearning = false;
+    m_bThresholdChanged = false;
+    m_iLearnCountdown = -1;
+    m_iLearnTicks = 0;
+    m_iAttackSamples = 1;
+    m_fGain = 1.0f;
+    m_fGainFactor = 1.0f;
+    m_fGainStep = 0.0f;
+    m_iState = eOpen;
+    m_fPreviousDifference = -1.0f;
+    m_iHoldCountdown = 0;
+    m_iAttackCountdown = -1;
+    return EffectBase::init();
+}
+
+void NoiseGate::resume()
+{
+    m_aRequests.post(kResume, kSuspend);
+    // The base's flag, stored atomically: the lamp reads it on other threads.
+    storeRelaxed(m_bSuspended, false);
+}
+
+void NoiseGate::suspend()
+{
+    m_aRequests.post(kSuspend, kResume);
+    storeRelaxed(m_bSuspended, true);
+}
+
+void NoiseGate::updateRateDependantValues()
+{
+    // Half a second of learning; at least one tick, like every length.
+    storeRelaxed(m_iLearnTicks, RampClock::ticksFor(0.5, m_fSampleRate, m_iControlPeriod));
+}
+
+void NoiseGate::setParamThreshold(float x)
+{
+    storeRelaxed(m_fRequestedThreshold, ExpTable::getGainFromDB(120.0f * x - 120.0f));
+    storeRelaxed(m_bThresholdChanged, false);
+    m_aRequests.post(kThreshold, kLearn);
+}
+
+void NoiseGate::setParamHold(float y)
+{
+    const float seconds = ExpTable::getGainFromDB(49.542423f * y - 20.0f);
+    storeRelaxed(m_iHoldTicks, RampClock::ticksFor(seconds, m_fSampleRate, m_iControlPeriod));
+}
+
+void NoiseGate::setParamAttack(float a)
+{
+    const float seconds = ExpTable::getGainFromDB(80.0f * a - 80.0f);
+    storeRelaxed(m_iAttackSamples, RampClock::ticksFor(seconds, m_fSampleRate, 1));
+}
+
+void NoiseGate::setParamRelease(float z)
+{
+    const float rate = ExpTable::getValue(1797.947f - 797.2627f * z);
+    const float factor = 1.0f - rate / m_fSampleRate;
+    storeRelaxed(m_fReleaseFactor, factor > 0.0f ? factor : 0.0f); // also for a rate of 0 (NaN)
+    m_aRequests.post(kRelease);
+}
+
+void NoiseGate::setParamLearn()
+{
+    storeRelaxed(m_bThresholdChanged, false);
+    m_aRequests.post(kLearn, kThreshold);
+}
+
+float NoiseGate::getParamThreshold()
+{
+    storeRelaxed(m_bThresholdChanged, false);
+    return 1.0f + std::log10(loadRelaxed(m_fThreshold)) / 6.0f;
+}
+
+bool NoiseGate::isLearning() const
+{
+    return loadRelaxed(m_bLearning) || m_aRequests.isPending(kLearn);
+}
+
+float NoiseGate::displayGateLamp() const
+{
+    if (loadRelaxed(m_bSuspended))
+        return 0.0f;
+    const float gain = loadRelaxed(m_fGain);
+    return gain >= 1.0f ? 0.0f : 1.0f - gain;
+}
+
+void NoiseGate::takeRequests()
+{
+    const uint32_t requests = m_aRequests.take();
+    if (requests == 0)
+        return;
+    tFrameState s = loadFrameState();
+    if (requests & kResume) {
+        s.gainStep = 0.0f;
+        s.state = eOpen;
+        s.gain = 1.0f;
+        s.gainFactor = 1.0f;
+        s.previousDifference = -1.0f;
+        s.holdCountdown = 0;
+        s.attackCountdown = -1;
+    }
+    if (requests & kSuspend)
+        s.state = eReleasing;
+    if (requests & kThreshold) {
+        s.threshold = loadRelaxed(m_fRequestedThreshold);
+        s.learning = false;
+    }
+    if (requests & kLearn) {
+        s.learning = true;
+        s.threshold = ExpTable::getGainFromDB(-120.0f);
+        s.holdCountdown = -1;
+        m_iLearnCountdown = loadRelaxed(m_iLearnTicks);
+        s.state = eReleasing;
+        s.gainFactor = loadRelaxed(m_fReleaseFactor);
+        s.gainStep = c_fGateFloorStep;
+        s.attackCountdown = -1;
+        s.previousDifference = -1.0f;
+    }
+    if ((requests & kRelease) && s.state == eReleasing)
+        s.gainFactor = loadRelaxed(m_fReleaseFactor);
+    storeFrameState(s);
+}
+
+NoiseGate::tFrameState NoiseGate::loadFrameState() const
+{
+    return tFrameState{loadRelaxed(m_fThreshold), m_fGainFactor, m_fGainStep, m_iState, m_fPreviousDifference,
+                       m_iAttackCountdown, m_fGain, m_iHoldCountdown, loadRelaxed(m_bLearning)};
+}
+
+void NoiseGate::storeFrameState(const tFrameState& s)
+{
+    storeRelaxed(m_fThreshold, s.threshold);
+    m_fGainFactor = s.gainFactor;
+    m_fGainStep = s.gainStep;
+    storeRelaxed(m_iState, s.state);
+    m_fPreviousDifference = s.previousDifference;
+    m_iAttackCountdown = s.attackCountdown;
+    storeRelaxed(m_fGain, s.gain);
+    m_iHoldCountdown = s.holdCountdown;
+    storeRelaxed(m_bLearning, s.learning);
+}
+
+void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, float& outR) const
+{
+    const float power = inL * inL + inR * inR;
+    const float difference = power - s.threshold;
+    if (difference * s.previousDifference < 0.0f) {
+        if (difference > 0.0f) {
+            if (s.learning) {
+                // Learning: the threshold moves 3 dB above the crossing power.
+                s.threshold = 2.0f * power;
+            } else {
+                if (s.state == eReleasing) {
+                    s.state = eAttacking;
+                    s.gainFactor = 1.0f;
+                    s.gainStep = (1.0f - s.gain) * (1.0f / static_cast<float>(loadRelaxed(m_iAttackSamples)));
+                    s.attackCountdown = loadRelaxed(m_iAttackSamples);
+                }
+                s.holdCountdown = -1;
+            }
+        } else {
+            s.holdCountdown = loadRelaxed(m_iHoldTicks);
+        }
+    }
+    s.previousDifference = difference;
+    if (s.attackCountdown == 0 && s.state == eAttacking) {
+        s.state = eOpen;
+        s.gainFactor = 1.0f;
+        s.gainStep = 0.0f;
+        s.gain = 1.0f;
+    }
+    s.gain = s.gain * s.gainFactor + s.gainStep;
+    if (s.attackCountdown >= 0)
+        --s.attackCountdown;
+    outL = inL * s.gain;
+    outR = inR * s.gain;
+}
+
+void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
+{
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
+}
+
+void NoiseGate::processBuffer(const float* const* in, float** out, int frames)
+{
+    if (frames <= 0)
+        return;
+    takeRequests();
+    tFrameState s = loadFrameState();
+    const float* inL = in[0];
+    const float* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    for (int i = 0; i < frames; ++i)
+        step(s, Sanitize::sample(inL[i]), Sanitize::sample(inR[i]), outL[i], outR[i]);
+    storeFrameState(s);
+}
+
+void NoiseGate::onControlRate()
+{
+    takeRequests();
+    if (m_iHoldCountdown == 0) {
+        storeRelaxed(m_iState, static_cast<int32_t>(eReleasing));
+        m_fGainStep = c_fGateFloorStep;
+        m_fGainFactor = loadRelaxed(m_fReleaseFactor);
+        m_iAttackCountdown = -1;
+    }
+    if (m_iHoldCountdown >= 0)
+        --m_iHoldCountdown;
+    if (m_iLearnCountdown == 0) {
+        storeRelaxed(m_bLearning, false);
+        storeRelaxed(m_bThresholdChanged, true);
+    }
+    if (m_iLearnCountdown >= 0)
+        --m_iLearnCountdown;
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,306 @@
+#include "dsp/src/NoiseReduction_DSP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/RampClock_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace QZ::DSP {
+
+namespace {
+
+// Added to every stored state so that decaying values stay normal numbers.
+constexpr float c_fStateOffset = 1e-18f;
+
+// log2 from the bits of a float (x >= 0): exponent plus a quadratic in the
+// mantissa m - 1; 0 gives -127.
+float reductionLog2(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFFu) - 127;
+    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    const float f = m - 1.0f;
+    return static_cast<float>(exponent) + f * (1.34625f - 0.346247f * f);
+}
+
+// 2^y from the nearest integer n (written into the exponent field) and a
+// quadratic in the rest. Outside the range of normal floats the power is
+// held at its ends: 0 below 2^-126, 2^127 above.
+float reductionExp2(float y)
+{
+    const float n = std::floor(y + 0.5f);
+    const float f = y - n;
+    if (!(n >= -126.0f))
+        return 0.0f;
+    const int32_t e = n > 127.0f ? 127 : static_cast<int32_t>(n);
+    const uint32_t powerBits = static_cast<uint32_t>(e + 127) << 23;
+    float power;
+    std::memcpy(&power, &powerBits, sizeof power);
+    return power * (1.0f + f * (0.708f + 0.248f * f));
+}
+
+// A per-sample first-order coefficient omega / fs (omega = 2 pi f), at most
+// 1: above 1 the stage would ring, above 2 it would grow without bound
+// (sample rates below 2 pi f).
+float reductionCoefficient(float omega, float fs)
+{
+    return fs > 0.0f ? OnePole::coeff(omega / fs, 1.0f) : 0.0f;
+}
+
+} // namespace
+
+// --- The core ---
+
+void NoiseReduction::NoiseReduction_Core::processEventInFilterOn()
+{
+    filterOn = filterOnInput;
+    if (filterOn > 0.0f && filterOnPrevious <= 0.0f) {
+        hissLowPassL = 0.0f;
+        hissLowPassR = 0.0f;
+        hissStage[0] = hissStage[1] = hissStage[2] = 0.0f;
+        hissEnvelope = 0.0f;
+    }
+    filterOnPrevious = filterOn;
+}
+
+void NoiseReduction::NoiseReduction_Core::endInit()
+{
+    detectorCoefficient = reductionCoefficient(1960.35f, fs);
+    hissCoefficient = reductionCoefficient(12566.4f, fs);
+    cutoffFactor = fs > 0.0f ? 6.28319f / fs : 0.0f;
+    hissEnvelopeDecay = fs > 0.0f ? reductionExp2(-2.22222f * 1.4427f / fs) : 0.0f;
+}
+
+void NoiseReduction::NoiseReduction_Core::processFrame()
+{
+    // Detector: the first-order high-passed level (corner about 312 Hz)
+    // relative to the threshold.
+    const float highL = OnePole::highPass(detectorL, inL, detectorCoefficient);
+    const float highR = OnePole::highPass(detectorR, inR, detectorCoefficient);
+    detectorL += c_fStateOffset;
+    detectorR += c_fStateOffset;
+    const float x = std::max(std::fabs(highL), std::fabs(highR)) * thresholdFactor;
+
+    // Adaptive release, about g x k^(0.1 + 9.9 lag): ten times slower than
+    // the envelope without lag, up to ten times faster with it, growing
+    // during an opening. Never above full gain.
+    const float q = std::min(smoothedGain * reductionExp2((0.1f + 9.9f * lag) * reductionLog2(releaseFactor)), 1.0f);
+
+    float yL = inL;
+    float yR = inR;
+    if (filterOn > 0.0f) {
+        // The mid signal through three first-order high-passes at 2 kHz.
+        float h = (inL + inR) * 0.5f;
+        for (float& stage : hissStage) {
+            h = OnePole::highPass(stage, h, hissCoefficient);
+            stage += c_fStateOffset;
+        }
+        const float h3 = h;
+        // The hiss band's level against the hiss threshold, in units of 20 dB.
+        const float u = 0.30103f * reductionLog2(std::fabs(h3)) - hissThreshold;
+        const float envelopeNow = std::max(hissEnvelope * hissEnvelopeDecay, 2.0f + std::min(u, 0.0f));
+        hissEnvelope = envelopeNow + c_fStateOffset;
+        const float b = std::min((1000.0f + 9500.0f * envelopeNow) * cutoffFactor, 1.0f);
+        yR = OnePole::lowPass(hissLowPassR, inR, b);
+        yL = OnePole::lowPass(hissLowPassL, inL, b);
+        hissLowPassR += c_fStateOffset;
+        hissLowPassL += c_fStateOffset;
+    }
+
+    const float env = std::max(std::min(1.0f, x), envelope * releaseFactor);
+    const float g = q + std::min(std::max(env - q, 0.0f), 0.002f);
+    const float lagNow = g - env;
+    envelope = env + c_fStateOffset;
+    smoothedGain = g + c_fStateOffset;
+    lag = lagNow + c_fStateOffset;
+
+    // One, two and three orders of expansion below 1, 0.5 and 0.25.
+    float G;
+    if (g <= 1e-10f)
+        G = 0.0f;
+    else if (g >= 0.5f)
+        G = g;
+    else if (g >= 0.25f)
+        G = 2.0f * g * g;
+    else
+        G = 8.0f * g * g * g;
+    gain = G;
+    outL = yL * G;
+    outR = yR * G;
+}
+
+// --- The kernel ---
+
+bool NoiseReduction::init()
+{
+    m_aRequests.clear();
+    m_aRate.clear();
+    m_fThreshold = 0.0f;
+    m_fRelease = 0.0f;
+    m_fHissFilter = 0.0f;
+    m_iLearnCountdown = -1;
+    m_iLearnTicks = 0;
+    m_bLearning = false;
+    m_bThresholdChanged = false;
+    m_aCore = NoiseReduction_Core{};
+    m_aCore.fs = m_fSampleRate;
+    m_aCore.endInit();
+    m_fShownGain = 0.0f;
+    return EffectBase::init();
+}
+
+void NoiseReduction::updateRateDependantValues()
+{
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
+    // Half a second of learning; at least one tick, like every length.
+    storeRelaxed(m_iLearnTicks, RampClock::ticksFor(0.5, m_fSampleRate, m_iControlPeriod));
+}
+
+float NoiseReduction::releaseFactorFor(float x, float fs)
+{
+    const float releaseMs = 800.0f * ExpTable::getGainFromDB(24.0f * x - 12.0f);
+    // The detector falls by 75 dB in releaseMs: k = 10^(-75 / (20 releaseMs fs / 1000)).
+    return ExpTable::getValue(-747433.8f / (releaseMs * fs) + 1200.0f);
+}
+
+void NoiseReduction::setParamThreshold(float x)
+{
+    if (isLearning())
+        return;
+    storeRelaxed(m_fThreshold, x);
+    storeRelaxed(m_bThresholdChanged, false);
+    m_aRequests.post(kThresholds);
+}
+
+void NoiseReduction::setParamRelease(float x)
+{
+    storeRelaxed(m_fRelease, x);
+    storeRelaxed(m_fRequestedRelease, releaseFactorFor(x, m_fSampleRate));
+    m_aRequests.post(kRelease);
+}
+
+void NoiseReduction::setParamHissFilter(float x)
+{
+    storeRelaxed(m_fHissFilter, x);
+    m_aRequests.post(kThresholds);
+}
+
+void NoiseReduction::setParamLearn()
+{
+    storeRelaxed(m_bThresholdChanged, false);
+    m_aRequests.post(kLearn);
+}
+
+float NoiseReduction::getParamThreshold()
+{
+    storeRelaxed(m_bThresholdChanged, false);
+    return loadRelaxed(m_fThreshold);
+}
+
+bool NoiseReduction::isLearning() const
+{
+    return loadRelaxed(m_bLearning) || m_aRequests.isPending(kLearn);
+}
+
+void NoiseReduction::applyThresholds(NoiseReduction_Core& core, float t)
+{
+    const float h = loadRelaxed(m_fHissFilter);
+    core.thresholdFactor = ExpTable::getGainFromDB(80.0f - 90.0f * t);
+    m_fLearnLevel = 1.0f / core.thresholdFactor;
+    core.hissThreshold = (90.0f * t - 80.0f + 40.0f * h) * 0.05f;
+    core.filterOnInput = h;
+    core.processEventInFilterOn();
+}
+
+void NoiseReduction::takeRequests()
+{
+    KernelRate rate;
+    if (m_aRate.isPosted() && m_aRate.take(rate)) {
+        m_aCore = NoiseReduction_Core{};
+        m_aCore.fs = rate.sampleRate;
+        m_aCore.endInit();
+        applyThresholds(m_aCore, loadRelaxed(m_fThreshold));
+        m_aCore.releaseFactor = releaseFactorFor(loadRelaxed(m_fRelease), m_aCore.fs);
+        storeRelaxed(m_fShownGain, 0.0f);
+    }
+    const uint32_t requests = m_aRequests.take();
+    if (requests & kThresholds)
+        applyThresholds(m_aCore, loadRelaxed(m_fThreshold));
+    if (requests & kRelease)
+        m_aCore.releaseFactor = loadRelaxed(m_fRequestedRelease);
+    if (requests & kLearn) {
+        storeRelaxed(m_bLearning, true);
+        storeRelaxed(m_fThreshold, 0.0f);
+        m_iLearnCountdown = loadRelaxed(m_iLearnTicks);
+        m_fLearnLevel = ExpTable::getGainFromDB(-80.0f);
+    }
+}
+
+void NoiseReduction::onControlRate()
+{
+    takeRequests();
+    if (m_iLearnCountdown == 0) {
+        // Learning on silence leaves t at 0: apply it, so that the value
+        // shown and the thresholds in force agree.
+        applyThresholds(m_aCore, loadRelaxed(m_fThreshold));
+        storeRelaxed(m_bLearning, false);
+        storeRelaxed(m_bThresholdChanged, true);
+    }
+    if (m_iLearnCountdown >= 0)
+        --m_iLearnCountdown;
+}
+
+void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
+{
+    const float peak = 4.0f * std::max(std::fabs(inL), std::fabs(inR));
+    if (!(peak > m_fLearnLevel))
+        return;
+    // 12 dB above the peak: t = (20 log10(4 x peak) + 80) / 90, within 0..1.
+    const float t = std::clamp((std::log(peak) * 8.68588924f + 80.0f) * 0.0111111114f, 0.0f, 1.0f);
+    storeRelaxed(m_fThreshold, t);
+    applyThresholds(core, t);
+}
+
+void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR)
+{
+    inL = Sanitize::sample(inL);
+    inR = Sanitize::sample(inR);
+    if (learning)
+        learnFrom(core, inL, inR);
+    core.inL = inL;
+    core.inR = inR;
+    core.processFrame();
+    outL = core.outL;
+    outR = core.outR;
+}
+
+void NoiseReduction::processSample(float inL, float inR, float& outL, float& outR)
+{
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
+}
+
+void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
+{
+    if (frames <= 0)
+        return;
+    takeRequests();
+    // The state stays in a local copy over the block: the output buffers
+    // cannot alias it, so the compiler keeps it in registers.
+    NoiseReduction_Core core = m_aCore;
+    const bool learning = m_bLearning; // only the audio thread changes it
+    for (int i = 0; i < frames; ++i)
+        frame(core, learning, in[0][i], in[1][i], out[0][i], out[1][i]);
+    m_aCore = core;
+    storeRelaxed(m_fShownGain, core.gain);
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,158 @@
+#include "dsp/src/VaneLimiter_DSP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+
+#include <cmath>
+
+namespace QZ::DSP {
+
+namespace {
+
+// The limiting gain never falls below this, however loud the input.
+constexpr float c_fLowestLimitingGain = 1e-6f;
+
+} // namespace
+
+bool VaneLimiter::init()
+{
+    m_aRequests.clear();
+    m_aRate.clear();
+    m_iHoldCounter = 0;
+    m_iHoldLength = -1;
+    m_fReleaseFactor = 1.0f;
+    m_fRequestedLimit = 1.0f;
+    m_fLimit = 1.0f;
+    m_fThreshold = 1.0f;
+    m_fRecoveryMultiplier = 1.0f;
+    m_fLimitingGain = 1.0f;
+    m_aRamp.clear();
+    m_aRamp.setTargetOnly(0, 1.0f);
+    m_aRamp.setCurrentLane(0, 1.0f);
+    return EffectBase::init();
+}
+
+void VaneLimiter::resume()
+{
+    m_aRequests.post(kResume);
+    // The base's flag, stored atomically: the lamp reads it on other threads.
+    storeRelaxed(m_bSuspended, false);
+}
+
+void VaneLimiter::suspend()
+{
+    storeRelaxed(m_bSuspended, true);
+}
+
+void VaneLimiter::updateRateDependantValues()
+{
+    storeRelaxed(m_iHoldLength, RampClock::ticksFor(2.0, m_fSampleRate, m_iControlPeriod));
+    m_aRate.post({m_fSampleRate, m_iControlPeriod});
+}
+
+void VaneLimiter::setParamLimit(float x)
+{
+    storeRelaxed(m_fRequestedLimit, ExpTable::getGainFromDB(80.0f * x - 40.0f));
+    m_aRequests.post(kLimit);
+}
+
+void VaneLimiter::setParamVolume(float x)
+{
+    m_aRamp.setTarget(0, ExpTable::getGainFromDB(40.0f * x - 20.0f));
+}
+
+void VaneLimiter::setParamHold(float x)
+{
+    const float seconds = ExpTable::getGainFromDB(49.542423f * x - 20.0f);
+    storeRelaxed(m_iHoldLength, RampClock::ticksFor(seconds, m_fSampleRate, m_iControlPeriod));
+}
+
+void VaneLimiter::setParamRelease(float x)
+{
+    // 10^((20 - 40x) / 20) per second: 10 at x = 0, 1 at 0.5, 0.1 at 1.
+    const float rate = ExpTable::getValue((40.0f * x + 40.0f) * -9.965784f + 1797.947f);
+    storeRelaxed(m_fReleaseFactor, rate / m_fSampleRate + 1.0f);
+}
+
+float VaneLimiter::displayLimitingLamp() const
+{
+    return !loadRelaxed(m_bSuspended) && loadRelaxed(m_fLimitingGain) < 1.0f ? 1.0f : 0.0f;
+}
+
+void VaneLimiter::takeRequests()
+{
+    const uint32_t requests = m_aRequests.take();
+    KernelRate rate;
+    if (m_aRate.isPosted() && m_aRate.take(rate))
+        m_aRamp.setDuration(0.02, rate.sampleRate, rate.controlPeriod);
+    if (requests & kLimit) {
+        m_fLimit = loadRelaxed(m_fRequestedLimit);
+        m_fThreshold = 0.7f * m_fLimit;
+    }
+    if (requests & kResume) {
+        m_iHoldCounter = 0;
+        m_aRamp.setCurrentLane(0, 1.0f);
+        storeRelaxed(m_fLimitingGain, 1.0f);
+        m_fRecoveryMultiplier = 1.0f;
+    }
+}
+
+void VaneLimiter::processSample(float inL, float inR, float& outL, float& outR)
+{
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    processBuffer(in, out, 1);
+}
+
+void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
+{
+    if (n <= 0)
+        return;
+    takeRequests();
+    const float limit = m_fLimit;
+    const float threshold = m_fThreshold;
+    const int32_t holdLength = loadRelaxed(m_iHoldLength);
+    const float step = m_aRamp.step(0).first();
+    float volume = m_aRamp.currentLane(0);
+    float gain = m_fLimitingGain;
+    float recovery = m_fRecoveryMultiplier;
+    int32_t holdCounter = m_iHoldCounter;
+    for (int i = 0; i < n; ++i) {
+        const float inL = Sanitize::sample(in[0][i]);
+        const float inR = Sanitize::sample(in[1][i]);
+        volume += step;
+        const float g = volume * gain;
+        float outL = g * inL;
+        float outR = g * inR;
+        const float peak = std::fmax(std::fabs(outR), std::fabs(outL));
+        if (peak > threshold) {
+            if (peak > limit) {
+                gain = std::fmax(limit / peak * gain, c_fLowestLimitingGain);
+                outL = (gain * volume) * inL;
+                outR = (gain * volume) * inR;
+            }
+            recovery = 1.0f;
+            holdCounter = holdLength;
+        } else {
+            gain = std::fmin(gain * recovery, 1.0f);
+        }
+        out[0][i] = outL;
+        out[1][i] = outR;
+    }
+    m_aRamp.setCurrentLane(0, volume);
+    storeRelaxed(m_fLimitingGain, gain);
+    m_fRecoveryMultiplier = recovery;
+    m_iHoldCounter = holdCounter;
+}
+
+void VaneLimiter::onControlRate()
+{
+    takeRequests();
+    m_aRamp.tick();
+    if (m_iHoldCounter == 0)
+        m_fRecoveryMultiplier = loadRelaxed(m_fReleaseFactor);
+    if (m_iHoldCounter >= 0)
+        --m_iHoldCounter;
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,79 @@
+// Stereo peak limiter: a smoothed output volume followed by a limiting gain
+// that drops at once when the output would exceed the limit (the sample that
+// would exceed it comes out exactly at the limit), is held while the output
+// stays above 0.7 x limit, and after the hold recovers by the release factor
+// per sample. Drives a limiting lamp.
+//
+// Embedded by value in the Limiter component, Audio Out and the tape decks;
+// plain data, copied byte for byte by the rack.
+//
+// Threads: the hold length, the release factor and the volume target go over
+// as single relaxed values; the limit (with its threshold), resume and a new
+// rate are posted and taken up whole by the audio thread at its next control
+// tick or block.
+#pragma once
+
+#include "dsp/src/EffectBase_DSP.h"
+#include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/StagedValue_DSP.h"
+#include "dsp/src/ParamRamp_DSP.h"
+
+#include <cstdint>
+
+namespace QZ::DSP {
+
+class VaneLimiter : public EffectKernel<VaneLimiter> {
+public:
+    VaneLimiter() = default;
+    ~VaneLimiter() override = default;
+
+    bool init() override;
+    // Ends any limiting and sets the current volume to 1 (the target stays).
+    void resume() override;
+    // Only darkens the lamp.
+    void suspend() override;
+    // Default hold of 2 s and the 20 ms volume ramp for the new rate.
+    void updateRateDependantValues() override;
+
+    void setParamLimit(float x);   // 80x - 40 dB; threshold 0.7 x limit
+    void setParamVolume(float x);  // 40x - 20 dB, ramped
+    void setParamHold(float x);    // 0.1 x 300^x s, in control ticks (at least 1)
+    void setParamRelease(float x); // rate 10^(1 - 2x) per second; factor 1 + rate / fs
+
+    // 1 while not suspended and limiting (gain below 1), else 0.
+    float displayLimitingLamp() const;
+
+    void processSample(float inL, float inR, float& outL, float& outR);
+    void processBuffer(const float* const* in, float** out, int n);
+    // Advances the volume ramp and the hold.
+    void onControlRate();
+
+    // Read-outs for tests and owners.
+    float getLimit() const { return loadRelaxed(m_fLimit); }
+    float getThreshold() const { return m_fThreshold; }
+    float getLimitingGain() const { return loadRelaxed(m_fLimitingGain); }
+    float getCurrentVolume() const { return m_aRamp.currentLane(0); }
+    int32_t getHoldLength() const { return loadRelaxed(m_iHoldLength); }
+    float getReleaseFactor() const { return loadRelaxed(m_fReleaseFactor); }
+    const ParamRamp4& getRamp() const { return m_aRamp; }
+
+private:
+    enum : uint32_t { kResume = 1, kLimit = 2 };
+
+    void takeRequests();
+
+    KernelRequests m_aRequests;
+    StagedValue<KernelRate> m_aRate;
+    int32_t m_iHoldCounter = 0;        // ticks left before recovery may start
+    int32_t m_iHoldLength = -1;        // ticks the gain is held after the last loud sample
+    float m_fReleaseFactor = 1.0f;     // per-sample recovery multiplier after the hold
+    float m_fRequestedLimit = 1.0f;
+    float m_fLimit = 1.0f;             // linear peak level the output may not exceed
+    float m_fThreshold = 1.0f;         // 0.7 x limit: louder peaks keep the gain held
+    float m_fRecoveryMultiplier = 1.0f; // 1 while held, the release factor after
+    float m_fLimitingGain = 1.0f;      // in (0, 1]
+    // Lane 0: the output volume (current, increment, target); lanes 1-3 unused.
+    ParamRamp4 m_aRamp;
+};
+
+} // namespace QZ::DSP

@@ -1,0 +1,14 @@
+#include "src/components/Cat/Cat_COMP.h"
+
+#include "src/components/Cat/CatAU_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+const tPedalIdentity Cat::c_aIdentity = {c_uTableID, 77, 130, 104};
+
+ComponentAudio* Cat::createAudio()
+{
+    return new CatAU();
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,14 @@
+#include "src/components/FuzzAce/FuzzAce_COMP.h"
+
+#include "src/components/FuzzAce/FuzzAceAU_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+const tPedalIdentity FuzzAce::c_aIdentity = {c_uTableID, 56, 187, 188};
+
+ComponentAudio* FuzzAce::createAudio()
+{
+    return new FuzzAceAU();
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,15 @@
+#include "src/components/GainBooster/GainBooster_COMP.h"
+
+#include "src/components/GainBooster/GainBoosterAU_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+// No big view (form 0).
+const tPedalIdentity GainBooster::c_aIdentity = {c_uTableID, 406, 405, 0};
+
+ComponentAudio* GainBooster::createAudio()
+{
+    return new GainBoosterAU();
+}
+
+} // namespace QZ::VANE::COMP

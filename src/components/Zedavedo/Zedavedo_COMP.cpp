@@ -1,0 +1,14 @@
+#include "src/components/Zedavedo/Zedavedo_COMP.h"
+
+#include "src/components/Zedavedo/ZedavedoAU_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+const tPedalIdentity Zedavedo::c_aIdentity = {c_uTableID, 75, 74, 71};
+
+ComponentAudio* Zedavedo::createAudio()
+{
+    return new ZedavedoAU();
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,167 @@
+#include "dsp/src/VaneLimiter_DSP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+
+#include "KernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace QZ::DSP;
+using namespace korvane_test;
+
+namespace {
+
+class VaneLimiterTest : public ::testing::Test {
+protected:
+    void SetUp() override { setUpLimiter(m_limiter, 44100.0f); }
+
+    // Limit 0 dB, volume 0 dB, hold 0.1 s, release 0.1 s.
+    static void setUpLimiter(VaneLimiter& l, float fs)
+    {
+        startKernel(l, fs);
+        l.setParamLimit(0.5f);
+        l.setParamVolume(0.5f);
+        l.setParamHold(0.0f);
+        l.setParamRelease(0.0f);
+        l.resume();
+    }
+
+    VaneLimiter m_limiter;
+};
+
+TEST_F(VaneLimiterTest, SettingsMapThroughTheTable)
+{
+    VaneLimiter fresh;
+    fresh.init();
+    EXPECT_EQ(fresh.getHoldLength(), -1);
+    fresh.m_fSampleRate = 44100.0f;
+    fresh.m_iControlPeriod = 128;
+    fresh.updateRateDependantValues();
+    EXPECT_EQ(fresh.getHoldLength(), 689); // the default 2 s
+    EXPECT_EQ(m_limiter.getHoldLength(), 34);
+    m_limiter.setParamHold(1.0f);
+    EXPECT_EQ(m_limiter.getHoldLength(), 10336);
+    m_limiter.onControlRate();
+    EXPECT_EQ(m_limiter.getLimit(), 1.0f);
+    EXPECT_FLOAT_EQ(m_limiter.getThreshold(), 0.7f);
+    m_limiter.setParamLimit(0.49999f);
+    m_limiter.onControlRate();
+    EXPECT_NEAR(m_limiter.getLimit(), 0.99991f, 1e-5f);
+    EXPECT_NEAR(m_limiter.getReleaseFactor(), 1.0f + 10.0f / 44100.0f, 1e-7f);
+    m_limiter.setParamRelease(0.5f);
+    EXPECT_NEAR(m_limiter.getReleaseFactor(), 1.0f + 1.0f / 44100.0f, 1e-7f);
+    // 10 s at 96 kHz: nine float steps above 1.
+    VaneLimiter slow;
+    setUpLimiter(slow, 96000.0f);
+    slow.setParamRelease(1.0f);
+    EXPECT_NEAR(slow.getReleaseFactor(), 1.0000010729f, 1e-10f);
+    EXPECT_GT(slow.getReleaseFactor(), 1.0f);
+}
+
+TEST_F(VaneLimiterTest, ALoudSampleIsBroughtToTheLimitHeldAndReleased)
+{
+    KernelRunner runner = runnerFor(m_limiter);
+    Stereo in = both(constant(128 * 80, 0.1f));
+    in.left[10] = 2.0f;
+    in.right[10] = -1.0f;
+    const Stereo out = runner.run(in);
+    EXPECT_EQ(out.left[10], 1.0f);
+    EXPECT_EQ(out.right[10], -0.5f);
+    EXPECT_EQ(m_limiter.getLimitingGain(), 1.0f);
+    // Held at 0.5 until the 35th tick after the loud sample (frame 4480).
+    EXPECT_EQ(out.left[11], 0.05f);
+    EXPECT_EQ(out.left[4480], 0.05f);
+    const float factor = m_limiter.getReleaseFactor();
+    EXPECT_EQ(out.left[4481], 0.1f * (0.5f * factor));
+    EXPECT_EQ(out.left[4482], 0.1f * ((0.5f * factor) * factor));
+    // Back at unity after ln 2 / ln(factor), about 3056 samples.
+    EXPECT_LT(out.left[4480 + 3000], 0.1f);
+    EXPECT_EQ(out.left[4480 + 3200], 0.1f);
+}
+
+TEST_F(VaneLimiterTest, PeaksAboveSevenTenthsOfTheLimitKeepTheGainHeld)
+{
+    KernelRunner runner = runnerFor(m_limiter);
+    Stereo in = both(constant(128 * 120, 0.8f));
+    in.left[5] = 2.0f;
+    const Stereo out = runner.run(in);
+    // 0.8 x 0.5 lies below the threshold: the gain holds, then recovers
+    // until the output reaches 0.7 x limit, and stays there.
+    EXPECT_EQ(out.left[6], 0.4f);
+    EXPECT_EQ(out.left[4400], 0.4f);
+    EXPECT_GT(out.left[6000], 0.4f);
+    const float settled = out.left.back();
+    EXPECT_GT(settled, 0.7f);
+    EXPECT_LT(settled, 0.7002f);
+    EXPECT_LT(m_limiter.getLimitingGain(), 1.0f);
+}
+
+TEST_F(VaneLimiterTest, LampLightsWhileLimitingAndNeverWhileSuspended)
+{
+    KernelRunner runner = runnerFor(m_limiter);
+    runner.run(both(constant(128, 0.5f)));
+    EXPECT_EQ(m_limiter.displayLimitingLamp(), 0.0f);
+    Stereo burst = both(constant(128, 0.5f));
+    burst.right[3] = 1.5f;
+    runner.run(burst);
+    EXPECT_EQ(m_limiter.displayLimitingLamp(), 1.0f);
+    m_limiter.suspend();
+    EXPECT_EQ(m_limiter.displayLimitingLamp(), 0.0f);
+    m_limiter.resume();
+    runner.run(Stereo(128));
+    EXPECT_EQ(m_limiter.displayLimitingLamp(), 0.0f); // resume ended the limiting
+    runner.run(burst);
+    runner.run(Stereo(128 * 60));
+    EXPECT_EQ(m_limiter.getLimitingGain(), 1.0f);
+    EXPECT_EQ(m_limiter.displayLimitingLamp(), 0.0f);
+}
+
+TEST_F(VaneLimiterTest, TheGainNeverFallsBelowOneMillionth)
+{
+    KernelRunner runner = runnerFor(m_limiter);
+    Stereo in = both(constant(64, 1e30f));
+    const Stereo out = runner.run(in);
+    EXPECT_EQ(m_limiter.getLimitingGain(), 1e-6f);
+    EXPECT_TRUE(allFinite(out));
+}
+
+TEST_F(VaneLimiterTest, VolumeRampsOverSevenTicksAndResumeKeepsItsTarget)
+{
+    KernelRunner runner = runnerFor(m_limiter);
+    runner.run(both(constant(128, 0.1f)));
+    m_limiter.setParamVolume(0.0f); // -20 dB
+    const float target = ExpTable::getGainFromDB(-20.0f);
+    const Stereo out = runner.run(both(constant(128 * 8, 0.1f)));
+    EXPECT_GT(out.left[895], 0.1f * target);
+    EXPECT_EQ(out.left[896], 0.1f * target);
+    // Resume starts again from unity without a ramp of its own: the owner
+    // sends the volume again.
+    m_limiter.resume();
+    EXPECT_EQ(runner.run(both(constant(128, 0.1f))).left[0], 0.1f);
+    EXPECT_EQ(m_limiter.getRamp().target(0), target);
+    m_limiter.setParamVolume(0.0f);
+    EXPECT_EQ(runner.run(both(constant(128 * 8, 0.1f))).left[896], 0.1f * target);
+}
+
+TEST_F(VaneLimiterTest, InPlaceProcessingMatchesSeparateBuffers)
+{
+    VaneLimiter other;
+    setUpLimiter(other, 44100.0f);
+    m_limiter.onControlRate();
+    other.onControlRate();
+    Stereo a = both(noise(128, 3.0f));
+    const Stereo b = a;
+    Stereo separate(128);
+    const float* in[2] = {b.left.data(), b.right.data()};
+    float* out[2] = {separate.left.data(), separate.right.data()};
+    other.processBuffer(in, out, 128);
+    float* inPlace[2] = {a.left.data(), a.right.data()};
+    m_limiter.processBuffer(inPlace, inPlace, 128);
+    EXPECT_EQ(a.left, separate.left);
+    EXPECT_EQ(a.right, separate.right);
+    EXPECT_NEAR(std::max(peak(a.left), peak(a.right)), 1.0f, 1e-6f);
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// tools/uia-demo on a virtual display, driven through XTest by another
+// connection: its windows follow the mouse and the keys, its log shows the
+// layer's events, and closing it leaves a screenshot in the build folder.
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The demo as a child process whose standard output the test reads.
+class DemoProcess {
+public:
+    DemoProcess(const std::string& program, const std::string& display, const std::string& screenshot)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::setenv("DISPLAY", display.c_str(), 1);
+            // The leak check at exit of a sanitised build would take most of
+            // the test's time; the window layer's own tests check for leaks.
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            ::execl(program.c_str(), program.c_str(), "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~DemoProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+
+    // Reads lines until one starts with the text; false when none does in
+    // time. Every line read is kept in the log.
+    bool waitForLine(const std::string& start, std::string* found = nullptr, std::chrono::milliseconds limit = 5s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            for (; m_next < m_lines.size(); ++m_next) {
+                if (m_lines[m_next].compare(0, start.size(), start) == 0) {
+                    if (found)
+                        *found = m_lines[m_next];
+                    ++m_next;
+                    return true;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !readSome(int(left.count())))
+                return false;
+        }
+    }
+    // Waits for the demo to end; its exit status, or -1.
+    int waitForExit(std::chrono::milliseconds limit = 5s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            readSome(20);
+        }
+        return -1;
+    }
+    const std::vector<std::string>& getLog() const { return m_lines; }
+
+private:
+    bool readSome(int milliseconds)
+    {
+        pollfd ready{m_out, POLLIN, 0};
+        if (::poll(&ready, 1, milliseconds) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(m_out, buffer, sizeof(buffer));
+        if (got <= 0)
+            return false;
+        m_partial.append(buffer, size_t(got));
+        for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
+            m_lines.push_back(m_partial.substr(0, end));
+            m_partial.erase(0, end + 1);
+        }
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_partial;
+    std::vector<std::string> m_lines;
+    size_t m_next = 0;
+};
+
+fs::path buildFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+struct DemoDriver {
+    explicit DemoDriver(const std::string& display) : x(XOpenDisplay(display.c_str())) {}
+    ~DemoDriver()
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+    void moveTo(Window window, int px, int py)
+    {
+        int sx = 0;
+        int sy = 0;
+        Window child = None;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), px, py, &sx, &sy, &child);
+        XTestFakeMotionEvent(x, -1, sx, sy, CurrentTime);
+        XSync(x, False);
+    }
+    void click()
+    {
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+    }
+    void type(KeySym symbol)
+    {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), True, CurrentTime);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), False, CurrentTime);
+        XSync(x, False);
+    }
+    uint32_t pixel(Window window, int px, int py)
+    {
+        XImage* image = XGetImage(x, window, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        const uint32_t value = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return value;
+    }
+    // The demo paints on its own time: waits until the pixel has the colour.
+    bool pixelBecomes(Window window, int px, int py, uint32_t colour)
+    {
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (pixel(window, px, py) != colour) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            ::usleep(10000);
+        }
+        return true;
+    }
+    void close(Window window)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        XSendEvent(x, window, False, NoEventMask, &message);
+        XSync(x, False);
+    }
+
+    Display* x;
+};
+
+} // namespace
+
+TEST(UiaDemo, DrivenThroughXTestItFollowsMouseAndKeysAndLeavesAScreenshot)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "tools" / "uia-demo" / "uia-demo";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    const fs::path screenshot = buildFolder() / "uia-demo.png";
+    fs::remove(screenshot);
+
+    DemoProcess demo(program.string(), server.getDisplayName(), screenshot.string());
+    std::string ready;
+    ASSERT_TRUE(demo.waitForLine("ready", &ready));
+    unsigned long standalone = 0;
+    unsigned long editor = 0;
+    unsigned long host = 0;
+    ASSERT_EQ(std::sscanf(ready.c_str(), "ready standalone=%lx editor=%lx host=%lx", &standalone, &editor, &host), 3);
+    DemoDriver driver(server.getDisplayName());
+    ASSERT_NE(driver.x, nullptr);
+
+    driver.moveTo(standalone, 60, 50);
+    EXPECT_TRUE(demo.waitForLine("standalone 1001 60 50"));
+    driver.click();
+    EXPECT_TRUE(demo.waitForLine("standalone 1000 60 50 1 1"));
+    EXPECT_TRUE(demo.waitForLine("standalone 1000 60 50 1 2"));
+    driver.type(XK_b);
+    EXPECT_TRUE(demo.waitForLine("standalone 1100 00000042 66 1"));
+    EXPECT_TRUE(demo.waitForLine("standalone 1102 98"));
+    // The square follows the mouse in the key's colour; the click changed the
+    // background.
+    EXPECT_TRUE(driver.pixelBecomes(standalone, 60, 50, 0xE04040));
+    EXPECT_TRUE(driver.pixelBecomes(standalone, 5, 200, 0x38402A));
+
+    driver.moveTo(editor, 200, 120);
+    EXPECT_TRUE(demo.waitForLine("editor 1001 200 120"));
+    driver.click();
+    EXPECT_TRUE(demo.waitForLine("editor 1000 200 120 1 1"));
+    EXPECT_TRUE(driver.pixelBecomes(editor, 200, 120, 0x4060E0));
+
+    driver.close(standalone);
+    EXPECT_EQ(demo.waitForExit(), 0);
+    std::ifstream picture(screenshot, std::ios::binary);
+    char signature[8] = {};
+    picture.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << "no screenshot at " << screenshot;
+    if (HasFailure())
+        for (const std::string& line : demo.getLog())
+            std::fprintf(stderr, "demo: %s\n", line.c_str());
+}

@@ -1,0 +1,170 @@
+// The window layer started on a real X display (a virtual server the test
+// process starts), with an application, a main loop on the real clock, and
+// a second connection that drives the server the way a user and a host do:
+// XTest input, windows of its own, reading back pixels and properties.
+// Tests skip (with the reason) only when the server cannot start.
+#pragma once
+
+#include "HeadlessLayer.h"
+#include "XvfbServer.h"
+
+#include "uia/src/X11/WindowSystemX11_UIA.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace uia_test {
+
+template <class App = Application>
+struct X11Layer : ::testing::Test {
+    X11Layer()
+    {
+        if (!XvfbServer::shared().isRunning())
+            return;
+        MainLoopPosix::setMain(&loop);
+        module.create();
+        app = new App;
+        module.attachApplication(app);
+        const std::string& name = XvfbServer::shared().getDisplayName();
+        WindowSystem::request(WindowSystem::eX11, name.c_str());
+        started = QZ::UIA::Lib::init(0x2040000, 69);
+        driver = XOpenDisplay(name.c_str());
+    }
+    ~X11Layer() override
+    {
+        if (!XvfbServer::shared().isRunning())
+            return;
+        if (driver)
+            XCloseDisplay(driver);
+        if (started)
+            QZ::UIA::Lib::deInit();
+        WindowSystem::request(WindowSystem::eAutomatic);
+        module.destroyApplication();
+        module.destroy();
+        MainLoopPosix::setMain(nullptr);
+    }
+    void SetUp() override
+    {
+        if (!XvfbServer::shared().isRunning())
+            GTEST_SKIP() << XvfbServer::shared().getFailure();
+        ASSERT_TRUE(started) << "display " << XvfbServer::shared().getDisplayName();
+        ASSERT_NE(driver, nullptr);
+        ASSERT_FALSE(WindowSystem::get()->isHeadless());
+    }
+
+    // Runs the main loop (and `service`, for the driver's own events) until
+    // done() holds; false when it did not within the time.
+    bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000,
+                   const std::function<void()>& service = {})
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        XSync(driver, False);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            const MainLoopPosix::Id tick = loop.addTimer(2000000, 0, [] {});
+            loop.runOnce(true);
+            loop.removeTimer(tick);
+            if (service)
+                service();
+        }
+        return true;
+    }
+    // Runs the loop for a while: what the server sends meanwhile is handled.
+    void settle(int milliseconds = 50)
+    {
+        waitUntil([] { return false; }, milliseconds);
+    }
+
+    static ::Window xid(WindowBase& window) { return ::Window(uintptr_t(window.getOSHandle())); }
+    // The window's top-left client pixel on the screen.
+    QZ::GP::Point screenOf(::Window window)
+    {
+        int x = 0;
+        int y = 0;
+        ::Window child = None;
+        XTranslateCoordinates(driver, window, DefaultRootWindow(driver), 0, 0, &x, &y, &child);
+        return QZ::GP::Point(x, y);
+    }
+    void moveTo(::Window window, int x, int y)
+    {
+        const QZ::GP::Point origin = screenOf(window);
+        XTestFakeMotionEvent(driver, -1, origin.x + x, origin.y + y, CurrentTime);
+        XSync(driver, False);
+    }
+    void button(unsigned int number, bool press)
+    {
+        XTestFakeButtonEvent(driver, number, press ? True : False, CurrentTime);
+        XSync(driver, False);
+    }
+    void click(unsigned int number)
+    {
+        button(number, true);
+        button(number, false);
+    }
+    void key(KeySym symbol, bool press)
+    {
+        XTestFakeKeyEvent(driver, XKeysymToKeycode(driver, symbol), press ? True : False, CurrentTime);
+        XSync(driver, False);
+    }
+    // The colour (0x00RRGGBB) of a pixel of a window as the server shows it
+    // once it has taken everything the layer sent.
+    uint32_t pixelAt(::Window window, int x, int y)
+    {
+        XSync(static_cast<DETAIL::WindowSystemX11*>(WindowSystem::get())->getDisplay(), False);
+        XImage* image = XGetImage(driver, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+    std::string stringProperty(::Window window, const char* name)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(driver, window, XInternAtom(driver, name, False), 0, 1024, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            data) {
+            if (format == 8)
+                value.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return value;
+    }
+    std::vector<long> longsProperty(::Window window, const char* name)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (XGetWindowProperty(driver, window, XInternAtom(driver, name, False), 0, 64, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            if (format == 32)
+                values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+            XFree(data);
+        }
+        return values;
+    }
+
+    MainLoopPosix loop;
+    TestModule module;
+    App* app = nullptr;
+    bool started = false;
+    Display* driver = nullptr;
+};
+
+} // namespace uia_test

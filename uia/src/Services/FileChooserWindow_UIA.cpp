@@ -1,0 +1,318 @@
+#include "uia/src/Services/FileChooserWindow_UIA.h"
+
+#include "gp/src/Common/StringHelpers_GP.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include "uia/src/Services/DeviceContext_UIA.h"
+#include "uia/src/Services/DialogDrawing_UIA.h"
+#include "uia/src/Services/Dialog_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+#include "uia/src/Services/WindowSystem_UIA.h"
+
+#include <algorithm>
+
+namespace QZ::UIA::DETAIL {
+
+namespace {
+
+// The chooser's layout in client coordinates (520 x 400).
+constexpr int32_t kMargin = 10;
+const GP::Rect kUpButton(430, 8, 510, 30);
+const GP::Rect kList(kMargin, 40, 510, 300);
+const GP::Rect kPreviousType(60, 308, 80, 330);
+const GP::Rect kNextType(490, 308, 510, 330);
+const GP::Rect kNameField(60, 338, 510, 360);
+const GP::Rect kCancelButton(330, 368, 410, 392);
+const GP::Rect kOkButton(430, 368, 510, 392);
+constexpr size_t kMaxNameLength = 255;
+
+// Layer key codes the chooser answers.
+constexpr uint32_t kKeyEscape = 1, kKeyBackspace = 5, kKeyReturn = 13, kKeyUp = 129, kKeyDown = 130,
+                   kKeyEnter = 159;
+
+const char* okLabel(FileDialog::eFileAction action)
+{
+    switch (action) {
+    case FileDialog::eSaveFile: return "Save";
+    case FileDialog::eChooseFolder: return "Choose";
+    default: return "Open";
+    }
+}
+
+class tChooserDialog : public Dialog {
+public:
+    tChooserDialog(const FileChooser::tRequest& request, FileChooser::tAnswer& answer)
+        : m_request(request)
+        , m_answer(answer)
+        , m_folder(request.folder)
+        , m_name(request.proposedName)
+    {
+        for (size_t i = 0; i < request.typeMenu.size(); ++i)
+            if (request.typeMenu[i] != "-")
+                m_choices.push_back(int32_t(i));
+        if (request.allFilesItem)
+            m_choices.push_back(-1);
+        const auto first = std::find(m_choices.begin(), m_choices.end(), request.firstEntry);
+        m_nChoice = first == m_choices.end() ? 0 : int32_t(first - m_choices.begin());
+        if (!m_choices.empty())
+            m_request.dialog->onTypeMenuChoice(m_choices[size_t(m_nChoice)]);
+        relist();
+    }
+
+    bool onEvent(uint32_t event, EventData* data) override
+    {
+        switch (event) {
+        case eEvtPaint:
+            paint(*static_cast<WindowBase::PaintEventData*>(data)->getDeviceContext());
+            return true;
+        case eEvtMouseButton:
+            onMouse(*static_cast<MouseButtonEventData*>(data));
+            return true;
+        case eEvtMouseWheel:
+            scrollBy(-static_cast<MouseWheelEventData*>(data)->delta * 3);
+            return true;
+        case eEvtKeyDown:
+            return onKey(static_cast<KeyDownEventData*>(data)->key & 0xFFFF);
+        case eEvtChar:
+            return onCharacter(uint8_t(static_cast<CharEventData*>(data)->character));
+        case eEvtCloseQuery:
+        case eEvtDialogCloseQuery:
+            static_cast<BoolQueryEventData*>(data)->allowed = true; // closing is cancelling
+            return true;
+        default:
+            return Dialog::onEvent(event, data);
+        }
+    }
+
+private:
+    static int32_t rowHeight() { return DialogDrawing::getLineHeight() + 4; }
+    static int32_t visibleRows() { return std::max(1, kList.getHeight() / rowHeight()); }
+    bool saving() const { return m_request.action == FileDialog::eSaveFile; }
+
+    void relist()
+    {
+        m_entries = FileChooser::listFolder(m_folder, m_request);
+        m_nSelected = -1;
+        m_nTop = 0;
+        invalidate();
+    }
+
+    void enter(const std::string& folder)
+    {
+        m_folder = folder;
+        relist();
+    }
+
+    void finish(const std::string& path)
+    {
+        m_answer.chosen = !path.empty();
+        m_answer.path = path;
+        endDialog();
+    }
+
+    void select(int32_t index)
+    {
+        if (m_entries.empty())
+            return;
+        m_nSelected = std::clamp(index, 0, int32_t(m_entries.size()) - 1);
+        if (m_nSelected < m_nTop)
+            m_nTop = m_nSelected;
+        if (m_nSelected >= m_nTop + visibleRows())
+            m_nTop = m_nSelected - visibleRows() + 1;
+        const FileChooser::tEntry& entry = m_entries[size_t(m_nSelected)];
+        if (saving() && !entry.folder)
+            m_name = entry.name;
+        invalidate();
+    }
+
+    void scrollBy(int32_t rows)
+    {
+        const int32_t last = std::max(0, int32_t(m_entries.size()) - visibleRows());
+        m_nTop = std::clamp(m_nTop + rows, 0, last);
+        invalidate();
+    }
+
+    void stepType(int32_t step)
+    {
+        if (m_choices.size() < 2)
+            return;
+        const int32_t count = int32_t(m_choices.size());
+        m_nChoice = (m_nChoice + step + count) % count;
+        m_request.dialog->onTypeMenuChoice(m_choices[size_t(m_nChoice)]);
+        relist();
+    }
+
+    // Return, the OK button or a double click.
+    void accept()
+    {
+        const FileChooser::tEntry* selected =
+            m_nSelected >= 0 && m_nSelected < int32_t(m_entries.size()) ? &m_entries[size_t(m_nSelected)] : nullptr;
+        switch (m_request.action) {
+        case FileDialog::eSaveFile:
+            if (selected && selected->folder)
+                enter(selected->path);
+            else if (!m_name.empty())
+                finish(FileChooser::pathInFolder(m_folder, m_name));
+            return;
+        case FileDialog::eChooseFolder:
+            finish(selected && selected->folder ? selected->path : m_folder);
+            return;
+        default:
+            if (selected && selected->folder)
+                enter(selected->path);
+            else if (selected)
+                finish(selected->path);
+            return;
+        }
+    }
+
+    void onMouse(const MouseButtonEventData& mouse)
+    {
+        if (mouse.action == 2)
+            return;
+        const int32_t x = mouse.x;
+        const int32_t y = mouse.y;
+        if (kList.contains(x, y)) {
+            const int32_t row = m_nTop + (y - kList.y1) / rowHeight();
+            if (row < int32_t(m_entries.size())) {
+                select(row);
+                const bool openFolder = m_request.action == FileDialog::eChooseFolder && m_entries[size_t(row)].folder;
+                if (mouse.action == 3)
+                    openFolder ? enter(m_entries[size_t(row)].path) : accept();
+            }
+        } else if (kUpButton.contains(x, y)) {
+            enter(FileChooser::parentFolder(m_folder));
+        } else if (kPreviousType.contains(x, y)) {
+            stepType(-1);
+        } else if (kNextType.contains(x, y)) {
+            stepType(1);
+        } else if (kCancelButton.contains(x, y)) {
+            finish({});
+        } else if (kOkButton.contains(x, y)) {
+            accept();
+        }
+    }
+
+    bool onKey(uint32_t key)
+    {
+        switch (key) {
+        case kKeyUp: select(m_nSelected < 0 ? 0 : m_nSelected - 1); return true;
+        case kKeyDown: select(m_nSelected + 1); return true;
+        case kKeyReturn:
+        case kKeyEnter: accept(); return true;
+        case kKeyEscape: finish({}); return true;
+        case kKeyBackspace:
+            if (saving() && !m_name.empty()) {
+                m_name.pop_back();
+                invalidate();
+            } else if (!saving()) {
+                enter(FileChooser::parentFolder(m_folder));
+            }
+            return true;
+        default:
+            return false; // typed characters follow as character events
+        }
+    }
+
+    bool onCharacter(uint8_t c)
+    {
+        if (!saving() || c < 0x20 || c == 0x7F || m_name.size() >= kMaxNameLength)
+            return false;
+        m_name += char(c);
+        invalidate();
+        return true;
+    }
+
+    std::string typeLabel() const
+    {
+        if (m_choices.empty())
+            return {};
+        const int32_t entry = m_choices[size_t(m_nChoice)];
+        return entry < 0 ? FileChooser::kAllFilesLabel : m_request.typeMenu[size_t(entry)];
+    }
+
+    void paint(DeviceContext& dc)
+    {
+        Picture* surface = dc.getSurface();
+        if (!surface)
+            return;
+        const GP::Rect all(0, 0, surface->getWidth(), surface->getHeight());
+        surface->clear(DialogDrawing::kBackground);
+        const std::string folder = GP::makeString(m_folder, GP::eStringEncodingMacRoman);
+        DialogDrawing::drawText(*surface, kMargin, 12, "Folder: " + folder, DialogDrawing::kText,
+                                GP::Rect(0, 0, kUpButton.x1 - kMargin, kUpButton.y2));
+        DialogDrawing::drawButton(*surface, kUpButton, "Up", false, false);
+        paintList(*surface);
+        DialogDrawing::drawText(*surface, kMargin, kPreviousType.y1 + 3, "Type:", DialogDrawing::kText, all);
+        DialogDrawing::drawButton(*surface, kPreviousType, "<", false, false);
+        DialogDrawing::drawButton(*surface, kNextType, ">", false, false);
+        DialogDrawing::drawText(*surface, kPreviousType.x2 + 8, kPreviousType.y1 + 3, typeLabel(),
+                                DialogDrawing::kText, GP::Rect(kPreviousType.x2, 0, kNextType.x1, all.y2));
+        if (saving()) {
+            DialogDrawing::drawText(*surface, kMargin, kNameField.y1 + 3, "Name:", DialogDrawing::kText, all);
+            surface->fillArea(kNameField.x1, kNameField.y1, kNameField.getWidth(), kNameField.getHeight(),
+                              DialogDrawing::kField);
+            DialogDrawing::drawFrame(*surface, kNameField, DialogDrawing::kFrame);
+            DialogDrawing::drawText(*surface, kNameField.x1 + 4, kNameField.y1 + 3, m_name + "|",
+                                    DialogDrawing::kText, kNameField);
+        }
+        DialogDrawing::drawButton(*surface, kCancelButton, "Cancel", false, false);
+        DialogDrawing::drawButton(*surface, kOkButton, okLabel(m_request.action), true, false);
+    }
+
+    void paintList(Picture& surface)
+    {
+        surface.fillArea(kList.x1, kList.y1, kList.getWidth(), kList.getHeight(), DialogDrawing::kField);
+        DialogDrawing::drawFrame(surface, kList, DialogDrawing::kFrame);
+        const int32_t rows = std::min(visibleRows(), int32_t(m_entries.size()) - m_nTop);
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t index = m_nTop + i;
+            const FileChooser::tEntry& entry = m_entries[size_t(index)];
+            const GP::Rect row(kList.x1 + 1, kList.y1 + 1 + i * rowHeight(), kList.x2 - 1,
+                               kList.y1 + 1 + (i + 1) * rowHeight());
+            const bool selected = index == m_nSelected;
+            if (selected)
+                surface.fillArea(row.x1, row.y1, row.getWidth(), row.getHeight(), DialogDrawing::kSelection);
+            DialogDrawing::drawText(surface, row.x1 + 4, row.y1 + 2, entry.folder ? entry.name + "/" : entry.name,
+                                    selected ? DialogDrawing::kSelectedText : DialogDrawing::kText, row);
+        }
+    }
+
+    FileChooser::tRequest m_request;
+    FileChooser::tAnswer& m_answer;
+    std::string m_folder;
+    std::string m_name;
+    std::vector<FileChooser::tEntry> m_entries;
+    std::vector<int32_t> m_choices; // menu entries that can be chosen; -1 the all-files item
+    int32_t m_nChoice = 0;
+    int32_t m_nSelected = -1;
+    int32_t m_nTop = 0;
+};
+
+} // namespace
+
+FileChooserWindow& FileChooserWindow::instance()
+{
+    static FileChooserWindow s_instance;
+    return s_instance;
+}
+
+bool FileChooserWindow::run(const tRequest& request, tAnswer& answer)
+{
+    WindowSystem* system = WindowSystem::get();
+    if (!system || !request.dialog)
+        return false;
+    answer = tAnswer();
+    const GP::Rect screen = system->getScreenRect();
+    WindowBase::CreateData data;
+    data.m_uFlags |= WindowBase::CreateData::eSizeGiven | WindowBase::CreateData::ePositionGiven |
+                     WindowBase::CreateData::eClientSize | WindowBase::CreateData::eClientPosition;
+    data.m_rect.setLTWH(screen.x1 + (screen.getWidth() - kWidth) / 2, screen.y1 + (screen.getHeight() - kHeight) / 2,
+                        kWidth, kHeight);
+    data.setTitle(request.title.empty() ? okLabel(request.action) : request.title.c_str());
+    data.setStyle(0x10); // a frame with a close box
+    tChooserDialog dialog(request, answer);
+    return dialog.doDialog(data, Dialog::eModal);
+}
+
+} // namespace QZ::UIA::DETAIL

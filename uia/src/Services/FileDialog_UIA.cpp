@@ -1,0 +1,209 @@
+#include "uia/src/Services/FileDialog_UIA.h"
+
+#include "platform/files/FileSystemPosix.h"
+#include "platform/files/PathMapPosix.h"
+#include "uia/src/Events/ImplApplication_UIA.h"
+#include "uia/src/Services/FileChooser_UIA.h"
+
+#include <cstdlib>
+
+namespace QZ::UIA {
+
+namespace {
+
+// Holds the application's menu and command handling back for a scope.
+class tMenuEventGuard {
+public:
+    tMenuEventGuard() { ++DETAIL::ImplApplication::s_guardMenuEvents; }
+    ~tMenuEventGuard() { --DETAIL::ImplApplication::s_guardMenuEvents; }
+    tMenuEventGuard(const tMenuEventGuard&) = delete;
+    tMenuEventGuard& operator=(const tMenuEventGuard&) = delete;
+};
+
+bool isAllFilesGroup(const GP::FileTypeGroupHandle& group)
+{
+    return group == GP::FileTypeManager::getStdGroup(GP::FileTypeManager::eGroupUnknown);
+}
+
+// The folder a chooser starts in when the dialog names none: the home folder.
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
+} // namespace
+
+void FileDialog::reset()
+{
+    m_fileName.reset();
+    m_initial.reset();
+    m_typeFilters.clear();
+    m_menuEntries.clear();
+    m_selectedType = GP::FileTypeHandle();
+    m_selectedFilter = GP::FileTypeGroupHandle();
+    m_bAllFiles = false;
+    m_strCaption.clear();
+    m_bHasCaption = false;
+}
+
+void FileDialog::setCaption(const char* text)
+{
+    m_bHasCaption = text != nullptr;
+    m_strCaption = text ? text : "";
+}
+
+void FileDialog::initMenuEntries(eFileAction action, int& selectedIndex)
+{
+    selectedIndex = -1;
+    m_menuEntries.clear();
+    m_bAllFiles = false;
+    if (action == eChooseFolder)
+        return;
+    const bool save = action == eSaveFile;
+    const auto select = [this, &selectedIndex](const MenuEntry& entry) {
+        const bool matches = (!m_selectedFilter.isNull() && entry.group == m_selectedFilter) ||
+                             (!m_selectedType.isNull() && entry.type == m_selectedType);
+        if (matches && selectedIndex < 0)
+            selectedIndex = int(m_menuEntries.size());
+        m_menuEntries.push_back(entry);
+    };
+
+    if (!save) {
+        size_t lastGroupTypes = 0;
+        for (const GP::FileTypeGroupHandle& group : m_typeFilters) {
+            if (isAllFilesGroup(group)) {
+                m_bAllFiles = true;
+                continue;
+            }
+            const auto& types = GP::FileTypeManager::getGroupDescrFor(group).getTypes();
+            if (types.empty())
+                continue;
+            select(MenuEntry{group, types.front(), false});
+            lastGroupTypes = types.size();
+        }
+        if (lastGroupTypes >= 2)
+            m_menuEntries.push_back(MenuEntry{});
+    }
+    for (const GP::FileTypeGroupHandle& group : m_typeFilters) {
+        if (isAllFilesGroup(group))
+            continue;
+        const auto& types = GP::FileTypeManager::getGroupDescrFor(group).getTypes();
+        if (types.empty() || (!save && types.size() < 2))
+            continue;
+        for (const GP::FileTypeHandle& type : types)
+            select(MenuEntry{GP::FileTypeGroupHandle(), type, save});
+    }
+}
+
+std::string FileDialog::getMenuLabel(size_t index) const
+{
+    if (index >= m_menuEntries.size())
+        return {};
+    const MenuEntry& entry = m_menuEntries[index];
+    if (!entry.group.isNull()) {
+        const auto& group = GP::FileTypeManager::getGroupDescrFor(entry.group);
+        return entry.save ? group.getDescription() : group.getPluralDescription();
+    }
+    if (!entry.type.isNull()) {
+        const auto& type = GP::FileTypeManager::getTypeDescrFor(entry.type);
+        return entry.save ? type.getDescription() : type.getPluralDescription();
+    }
+    return "-";
+}
+
+bool FileDialog::doModal(eFileAction action, WindowBase*)
+{
+    m_fileName.reset();
+    if (action != eOpenFile && action != eSaveFile && action != eChooseFolder)
+        return false;
+    int selectedIndex = -1;
+    initMenuEntries(action, selectedIndex);
+    return runChooser(action, selectedIndex);
+}
+
+bool FileDialog::runChooser(eFileAction action, int selectedIndex)
+{
+    DETAIL::FileChooser::tRequest request;
+    request.action = action;
+    request.dialog = this;
+    if (m_bHasCaption)
+        request.title = m_strCaption;
+    const std::string start = GP::PathMapPosix::toPosix(m_initial.getPath());
+    request.folder = m_initial.getPath().size() >= 2 && !start.empty() ? start : homeFolder();
+    if (m_initial.isFile())
+        request.proposedName = m_initial.getName();
+    for (size_t i = 0; i < m_menuEntries.size(); ++i)
+        request.typeMenu.push_back(getMenuLabel(i));
+    request.allFilesItem = m_bAllFiles;
+    // The run starts with the entry of the selected filter or type.
+    request.firstEntry = selectedIndex >= 0 ? selectedIndex : 0;
+    m_nChosenEntry = request.firstEntry;
+
+    DETAIL::FileChooser::tAnswer answer;
+    bool shown = false;
+    {
+        tMenuEventGuard guard;
+        shown = DETAIL::FileChooser::get().run(request, answer);
+    }
+    if (!shown)
+        return false;
+    if (!answer.chosen)
+        return true;
+    if (action == eSaveFile) {
+        m_fileName.setFullFromSystemPath(answer.path);
+        if (!m_menuEntries.empty() && m_nChosenEntry >= 0 && size_t(m_nChosenEntry) < m_menuEntries.size()) {
+            m_fileName.setType(m_menuEntries[size_t(m_nChosenEntry)].type);
+            m_fileName.setExtFromType(false);
+        }
+    } else if (m_fileName.setFullFromSystemObject(answer.path, nullptr, false)) {
+        GP::FileTypeManager::determineType(m_fileName);
+    }
+    return true;
+}
+
+bool FileDialog::matchesEntry(const MenuEntry& entry, const std::string& posixPath) const
+{
+    std::vector<GP::FileTypeHandle> types;
+    if (!entry.group.isNull())
+        types = GP::FileTypeManager::getGroupDescrFor(entry.group).getTypes();
+    else if (!entry.type.isNull())
+        types.push_back(entry.type);
+    if (types.empty())
+        return false; // a separator lists no file
+
+    uint32_t typeCode = 0;
+    uint32_t creator = 0;
+    const bool hasCode = GP::FileSystemPosix::getTypeCreator(posixPath, typeCode, creator);
+    const std::string name = GP::PathMapPosix::componentToHFS(GP::FileSystemPosix::lastComponent(posixPath));
+    for (const GP::FileTypeHandle& type : types) {
+        const GP::FileTypeDescr& descr = GP::FileTypeManager::getTypeDescrFor(type);
+        for (GP::FileTypeMacMagic code : descr.getMacMagics())
+            if (hasCode && code == typeCode)
+                return true;
+        // The end of the name, so "take.wav" and a dotless "takewav" both match.
+        for (const std::string& extension : descr.getExtensions())
+            if (!extension.empty() && name.size() >= extension.size() &&
+                GP::FileName::compFileStr(name.substr(name.size() - extension.size()), extension) == 0)
+                return true;
+    }
+    return false;
+}
+
+bool FileDialog::filterObject(const std::string& posixPath) const
+{
+    if (m_nChosenEntry == -1)
+        return true; // the chooser's own all-files item
+    if (m_menuEntries.empty())
+        return m_bAllFiles;
+    GP::FileObjectPosix object;
+    if (!object.lookUp(posixPath) || !object.isNameable())
+        return false;
+    if (object.isDirectory())
+        return true; // to move through the folders
+    if (size_t(m_nChosenEntry) >= m_menuEntries.size())
+        return false;
+    return matchesEntry(m_menuEntries[size_t(m_nChosenEntry)], posixPath);
+}
+
+} // namespace QZ::UIA
