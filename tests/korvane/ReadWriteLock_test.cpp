@@ -88,6 +88,7 @@ TEST(RackBlocking, EachModeTakesItsLocks)
     QZ::PM::UndoBuffer& buffer = *db.getUndoBuffer();
     Rack& rack = *db.getAudioRack();
     for (const Case& c : cases) {
+        buffer.waitForWorker(); // a trimming run woken by init or the last case holds the same lock
         {
             RackBlocker blocker;
             rack.block(blocker, static_cast<eRackBlockingModes>(c.mode));
