@@ -209,7 +209,10 @@ void Rotator::updateRateDependantValues()
     m_vToneSwing = Vec4(s0, s1, s0, s1);
 
     m_fRotorTickStep = rate > 0.0f ? (static_cast<float>(period) / rate) * kRotorTickRate : 0.0f;
-    const float tickSamples = std::trunc(kRotorTickMs * m_fSamplesPerMs + 0.5f);
+    // The LFO values ramp over one rotor tick of samples; a control period
+    // longer than that (when rotor ticks come once per control tick) is
+    // ramped over whole, so that a ramp never runs on far past its value.
+    const float tickSamples = std::max(std::trunc(kRotorTickMs * m_fSamplesPerMs + 0.5f), static_cast<float>(period));
     m_fLfoRampFactor = tickSamples >= 1.0f ? kLfoRampOvershoot / tickSamples : 0.0f;
 
     std::fill(std::begin(m_fTrebleLine), std::end(m_fTrebleLine), 0.0f);
@@ -315,8 +318,11 @@ void Rotator::onControlRate()
     else if (m_aWetClock.countDown())
         endSmooth();
     rampTapGains();
+    // At most one rotor tick per control tick while a control period is
+    // shorter than a rotor tick (every period up to 400 samples at 44.1 kHz);
+    // longer periods run as many as are due.
     m_fRotorAccumulator -= m_fRotorTickStep;
-    if (m_fRotorAccumulator < 0.0f) {
+    while (m_fRotorAccumulator < 0.0f) {
         m_fRotorAccumulator += 1.0f;
         rotorTick();
     }

@@ -107,6 +107,32 @@ TEST_F(RotorKernel, RateDependentValuesAndFilterTable)
     EXPECT_NEAR(rig.kernel().rotorTickStep(), 0.3197f, 1e-4f);
 }
 
+TEST_F(RotorKernel, LongControlPeriodsKeepTheRotorsInTimeAndTheLfoInRange)
+{
+    for (const int period : {128, 1024, 4096}) {
+        start(44100.0f, period);
+        rig.kernel().setParamSlowFast(1.0f);
+        rig.kernel().setParamTrblAccel(1.0f);
+        const std::vector<float> in = sine(700.0, 44100.0, period);
+        for (int block = 0; block < 44100 / period + 1; ++block)
+            play(in, in); // up to speed
+        // Whole control periods for about two seconds: 6.62 turns a second.
+        const int blocks = 88200 / period;
+        float turns = 0.0f, last = rig.kernel().treble().fPhase;
+        for (int block = 0; block < blocks; ++block) {
+            const Stereo out = play(in, in);
+            const float phase = rig.kernel().treble().fPhase;
+            turns += (phase >= last ? phase - last : phase + 128.0f - last) / 128.0f;
+            last = phase;
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_LT(std::fabs(rig.kernel().lfoValues().lane(lane)), 1.15f) << period;
+            for (float y : out.left)
+                ASSERT_LT(std::fabs(y), 4.0f) << period;
+        }
+        EXPECT_NEAR(turns, 6.62f * static_cast<float>(blocks * period) / 44100.0f, 0.1f) << period;
+    }
+}
+
 TEST_F(RotorKernel, SpeedsAndAccelerations)
 {
     start();
