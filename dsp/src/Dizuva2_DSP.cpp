@@ -258,15 +258,20 @@ void Dizuva2::detectCrossings()
 }
 
 // A tap whose gain rises above 0 again lands at the sweep start plus the
-// offset that meets its partner's point of the waveform cycle.
-void Dizuva2::jumpTaps(const float* gains)
+// offset that meets its partner's point of the waveform cycle. A tap's gain
+// is lowest where the window phase passes 0; when the phase steps over the
+// short stretch where the gain is at or below 0 (fast windows: more than
+// 0.028 a sample), the tap that is still armed there jumps at the crossing,
+// so that no tap sweeps on past the end of its sweep.
+void Dizuva2::jumpTaps(const float* gains, bool phaseCrossedZero)
 {
     for (int k = 0; k < 4; ++k) {
         if (gains[k] <= 0.0f) {
             m_iTapArmed[k] = 0;
             continue;
         }
-        if (m_iTapArmed[k] != 0)
+        const bool missedMinimum = phaseCrossedZero && gains[k] < kWindowOffset;
+        if (m_iTapArmed[k] != 0 && !missedMinimum)
             continue;
         m_iTapArmed[k] = 1;
         const int start = k & 2;
@@ -287,6 +292,7 @@ void Dizuva2::step(float xL, float xR, float& yL, float& yR)
     m_aRamp.current(0).store(g);
     const float dry = g[eDry], wet = g[eWet], slope = g[eSlope], feedback = g[eFeedback];
 
+    const bool wasNegative = m_fPhase < 0.0f;
     m_fPhase += m_fPhaseIncrement;
     if (m_fPhase > 1.0f) {
         m_fPhase -= 2.0f;
@@ -296,7 +302,7 @@ void Dizuva2::step(float xL, float xR, float& yL, float& yR)
     const float gains[4] = {w + kWindowOffset, -w + kWindowOffset, w + kWindowOffset, -w + kWindowOffset};
 
     detectCrossings();
-    jumpTaps(gains);
+    jumpTaps(gains, wasNegative && m_fPhase >= 0.0f);
 
     const float frame[2] = {xL + feedback * m_fWetSum[0], xR + feedback * m_fWetSum[1]};
     for (int k = 0; k < 4; ++k) {

@@ -121,7 +121,7 @@ private:
     void placeTapsAtSweepStart();
     void step(float xL, float xR, float& yL, float& yR);
     void detectCrossings();
-    void jumpTaps(const float* gains);
+    void jumpTaps(const float* gains, bool phaseCrossedZero);
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;

@@ -252,6 +252,25 @@ TEST_F(PitchKernel, NeverReadsTheFrameJustWritten)
     }
 }
 
+TEST_F(PitchKernel, FastWindowsStillJumpEveryTap)
+{
+    // Two octaves and a semitone up on the shortest centre: the window phase
+    // steps 0.047 a sample, wider than the 0.028 where a tap's gain is at or
+    // below 0. Every tap still jumps once a window period, so all four stay
+    // within their sweep and keep sounding.
+    start(44100.0f, 24, 24, 1.0f, 0.0f);
+    rig.kernel().setParamMaxDetune(1.0f);
+    const std::vector<float> in = sine(220.0, 44100.0, 4410);
+    const float longest = 2.0f * Dizuva2::centreMsOf(0.0f) * 44.1f + 30.0f * 44.1f;
+    for (int block = 0; block < 40; ++block) {
+        play(in);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_GT(rig.kernel().tapDelay(k), -8.0f) << k << " " << block;
+            ASSERT_LT(rig.kernel().tapDelay(k), longest) << k << " " << block;
+        }
+    }
+}
+
 TEST_F(PitchKernel, SilenceAfterABurstDecaysWithoutDenormals)
 {
     start(48000.0f, -12, 5, 0.8f);
