@@ -72,6 +72,17 @@ std::vector<tRow> rowsOf<Rotator>()
 }
 
 template <class C>
+struct DataOf;
+template <>
+struct DataOf<Dizuva> {
+    using type = DizuvaAudioData;
+};
+template <>
+struct DataOf<Rotator> {
+    using type = RotatorAudioData;
+};
+
+template <class C>
 class PitchRotaryComponent : public ::testing::Test {
 protected:
     void SetUp() override
@@ -175,6 +186,28 @@ TYPED_TEST(PitchRotaryComponent, AnUnchangedSampleRateLeavesTheDataAlone)
         level += std::fabs(y);
     }
     EXPECT_GT(level, 1000.0);
+}
+
+TYPED_TEST(PitchRotaryComponent, ARecompileMovesTheWholeKernel)
+{
+    using Data = typename DataOf<TypeParam>::type;
+    using Kernel = typename Data::Kernel;
+    this->playSine(3000);
+    const auto kernelBytes = [this] {
+        const auto* data = static_cast<const Data*>(this->m_component->getAudioDataPointer());
+        std::vector<unsigned char> bytes(sizeof(Kernel));
+        std::memcpy(bytes.data(), static_cast<const void*>(&data->getKernel()), bytes.size());
+        return std::make_pair(static_cast<const void*>(data), bytes);
+    };
+    const auto before = kernelBytes();
+    this->m_db.rack().onStructureChange(true); // the data moves to a new block
+    const auto after = kernelBytes();
+    EXPECT_NE(after.first, before.first);
+    EXPECT_EQ(after.second, before.second);
+    double level = 0.0;
+    for (float y : this->playSine(8000))
+        level += std::fabs(y);
+    EXPECT_GT(level, 100.0);
 }
 
 TYPED_TEST(PitchRotaryComponent, PresetSavedLoadedAndSavedAgainIsIdentical)
