@@ -8,9 +8,9 @@ namespace QZ::VANE::COMP {
 
 class Dizuva : public Component {
 public:
-    static constexpr unsigned long c_uTableID = 37000;
+    static constexpr unsigned long kTableID = 37000;
 
-    unsigned long getComponentsTableID() const override { return c_uTableID; }
+    unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
     uint32_t getSmallUIID() const override { return 310; }
     uint32_t getMidUIID() const override { return 309; }

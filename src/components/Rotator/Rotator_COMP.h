@@ -7,9 +7,9 @@ namespace QZ::VANE::COMP {
 
 class Rotator : public Component {
 public:
-    static constexpr unsigned long c_uTableID = 31000;
+    static constexpr unsigned long kTableID = 31000;
 
-    unsigned long getComponentsTableID() const override { return c_uTableID; }
+    unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
     uint32_t getSmallUIID() const override { return 179; }
     uint32_t getMidUIID() const override { return 185; }
