@@ -124,6 +124,7 @@ TEST(RackBlocking, BlockerReleasesTheUndoLockFirst)
     Rack& rack = *db.getAudioRack();
     Probe probe;
     probe.rw = &rack.getReadWriteLock();
+    buffer.waitForWorker(); // a trimming run woken by init announces its own release
     buffer.addUpdateEventTarget(&probe);
     {
         RackBlocker blocker;
