@@ -17,7 +17,16 @@
 //
 // Channels interleaves that many channels per frame (the quad delay's stereo
 // line); reads take the channel.
+//
+// restart() empties the line in constant time, without touching the storage:
+// until frames have been pushed again, reads reaching further back than the
+// frames pushed since give 0. So even a line of megabytes restarts on the
+// audio thread without clearing it. pushStreaming() stores with non-temporal
+// writes, so that writing a line much larger than the cache does not pull it
+// into the cache (only the reads touch it).
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -45,6 +54,7 @@ public:
         m_pData = usable ? storage : nullptr;
         m_iFrames = usable ? frames : 0;
         m_iWrite = 0;
+        m_iValid = m_iFrames;
     }
     bool isAttached() const { return m_iFrames > 0; }
     int32_t frames() const { return m_iFrames; }
@@ -55,16 +65,35 @@ public:
         if (m_iFrames > 0)
             std::memset(m_pData, 0, sizeof(float) * Channels * static_cast<std::size_t>(m_iFrames));
         m_iWrite = 0;
+        m_iValid = m_iFrames;
+    }
+
+    // Empties the line without touching the storage (see above).
+    void restart()
+    {
+        m_iWrite = 0;
+        m_iValid = 0;
     }
 
     void push(const float* frame)
     {
-        if (m_iFrames == 0)
+        float* slot = nextSlot();
+        if (slot == nullptr)
             return;
-        m_iWrite = (m_iWrite == 0 ? m_iFrames : m_iWrite) - 1;
-        float* slot = m_pData + Channels * m_iWrite;
         for (int c = 0; c < Channels; ++c)
             slot[c] = frame[c];
+    }
+    // As push, with non-temporal stores.
+    void pushStreaming(const float* frame)
+    {
+        float* slot = nextSlot();
+        if (slot == nullptr)
+            return;
+        for (int c = 0; c < Channels; ++c) {
+            int bits;
+            std::memcpy(&bits, frame + c, sizeof bits);
+            _mm_stream_si32(reinterpret_cast<int*>(slot + c), bits);
+        }
     }
     void push(float x)
     {
@@ -77,7 +106,7 @@ public:
         if (m_iFrames == 0)
             return 0.0f;
         const int32_t last = m_iFrames - 1;
-        return m_pData[index(back < 0 ? 0 : (back > last ? last : back)) + channel];
+        return sample(back < 0 ? 0 : (back > last ? last : back), channel);
     }
 
     float readLinear(float back, int channel = 0) const
@@ -87,8 +116,8 @@ public:
         const float p = clampPosition(back, 0.0f, 1);
         const int32_t n = static_cast<int32_t>(p); // p >= 0: the floor
         const float f = p - static_cast<float>(n);
-        const float x0 = m_pData[index(n) + channel];
-        const float x1 = m_pData[index(n + 1) + channel];
+        const float x0 = sample(n, channel);
+        const float x1 = sample(n + 1, channel);
         return x0 + f * (x1 - x0);
     }
 
@@ -100,10 +129,10 @@ public:
         const float p = clampPosition(back, 1.0f, 2);
         const int32_t n = static_cast<int32_t>(p);
         const float f = p - static_cast<float>(n);
-        const float xm1 = m_pData[index(n - 1) + channel];
-        const float x0 = m_pData[index(n) + channel];
-        const float x1 = m_pData[index(n + 1) + channel];
-        const float x2 = m_pData[index(n + 2) + channel];
+        const float xm1 = sample(n - 1, channel);
+        const float x0 = sample(n, channel);
+        const float x1 = sample(n + 1, channel);
+        const float x2 = sample(n + 2, channel);
         const float c1 = (-2.0f * xm1 - 3.0f * x0 + 6.0f * x1 - x2) / 6.0f;
         const float c2 = (3.0f * xm1 - 6.0f * x0 + 3.0f * x1) / 6.0f;
         const float c3 = (-xm1 + 3.0f * x0 - 3.0f * x1 + x2) / 6.0f;
@@ -111,6 +140,22 @@ public:
     }
 
 private:
+    // The slot of a new newest frame; null while detached.
+    float* nextSlot()
+    {
+        if (m_iFrames == 0)
+            return nullptr;
+        m_iWrite = (m_iWrite == 0 ? m_iFrames : m_iWrite) - 1;
+        if (m_iValid < m_iFrames)
+            ++m_iValid;
+        return m_pData + Channels * m_iWrite;
+    }
+    // The value `back` frames behind the newest (back in [0, frames)); 0
+    // for a frame not pushed since the last restart.
+    float sample(int32_t back, int channel) const
+    {
+        return back < m_iValid ? m_pData[index(back) + channel] : 0.0f;
+    }
     // Offset of the frame `back` frames behind the newest; back in [0, frames).
     int32_t index(int32_t back) const
     {
@@ -129,6 +174,7 @@ private:
     float* m_pData = nullptr;
     int32_t m_iFrames = 0;
     int32_t m_iWrite = 0; // frame of the newest push
+    int32_t m_iValid = 0; // frames back from the newest that hold audio
 };
 
 using MonoDelayLine = DelayLine<1>;

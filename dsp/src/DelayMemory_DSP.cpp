@@ -1,9 +1,20 @@
 #include "dsp/src/DelayMemory_DSP.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
 namespace QZ::DSP {
+
+int32_t DelayMemory::ringSizeFor(double entries)
+{
+    if (!(entries > 1.0))
+        return 2;
+    if (entries > 1e9)
+        entries = 1e9; // far beyond any ring; keeps the shift in range
+    const float octaves = static_cast<float>(std::log(entries) / std::log(2.0));
+    return 2 << static_cast<int32_t>(octaves);
+}
 
 DelayMemory::~DelayMemory()
 {

@@ -7,12 +7,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace QZ::DSP {
 
 class DelayMemory {
 public:
     static constexpr std::size_t c_uAlignment = 32; // bytes: room for any vector load
+
+    // Entries of a power-of-two ring for at least `entries` (the reverbs'
+    // rule): 2 << trunc(log2(entries)), log2 as ln / ln 2 in double narrowed
+    // to float before the truncation; 2 for one entry or fewer.
+    static int32_t ringSizeFor(double entries);
 
     DelayMemory() = default;
     ~DelayMemory();

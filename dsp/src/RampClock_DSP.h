@@ -84,6 +84,22 @@ public:
     // Length, factor, countdown and request all 0.
     void clear();
 
+    // The ramp phase that kernels report after a tick: 2 when a ramp started,
+    // 3 while it runs, 4 on the tick its values reached their targets
+    // (landed or ended), 0 idle after that.
+    static int32_t phaseAfter(int32_t previous, eEvent event)
+    {
+        switch (event) {
+        case eStarted:
+            return 2;
+        case eLanded:
+        case eEnded:
+            return 4;
+        default:
+            return previous == 4 ? 0 : (previous == 2 ? 3 : previous);
+        }
+    }
+
 private:
     bool m_bStartRequested = false;
     int32_t m_iTicksLeft = 0; // ticks until the running ramp ends; 0 when idle

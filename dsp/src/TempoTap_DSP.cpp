@@ -33,26 +33,30 @@ void TempoTap::onTap()
 void TempoTap::onTapAt(uint64_t ticks)
 {
     if (!isInTapProcessAt(ticks))
-        m_taps.clear();
-    m_taps.push_back(ticks);
+        m_uTaps = 0;
+    if (m_uTaps == 0)
+        m_uFirstTap = ticks;
+    m_uLastTap = ticks;
+    if (m_uTaps < UINT32_MAX)
+        ++m_uTaps;
 }
 
 unsigned TempoTap::getNumValidTaps() const
 {
-    return static_cast<unsigned>(m_taps.size());
+    return m_uTaps;
 }
 
 unsigned TempoTap::getTappedTimeInMS() const
 {
-    if (m_taps.size() < 2)
+    if (m_uTaps < 2)
         return 0;
-    const uint64_t total = durationAsMS(m_taps.front(), m_taps.back());
-    return static_cast<unsigned>(total / (m_taps.size() - 1));
+    const uint64_t total = durationAsMS(m_uFirstTap, m_uLastTap);
+    return static_cast<unsigned>(total / (m_uTaps - 1));
 }
 
 bool TempoTap::hasReliableTempo() const
 {
-    return m_taps.size() >= 2 && getTappedTimeInMS() > 0;
+    return m_uTaps >= 2 && getTappedTimeInMS() > 0;
 }
 
 double TempoTap::calcBPM(unsigned ms) const
@@ -72,12 +76,12 @@ bool TempoTap::isInTapProcess() const
 
 bool TempoTap::isInTapProcessAt(uint64_t nowTicks) const
 {
-    if (m_taps.empty())
+    if (m_uTaps == 0)
         return false;
-    const uint64_t e = durationAsMS(m_taps.back(), nowTicks);
+    const uint64_t e = durationAsMS(m_uLastTap, nowTicks);
     // Tempo of a tap right now: 60000 / e, infinite at e = 0.
     const double pending = e == 0 ? std::numeric_limits<double>::infinity() : 60000.0 / static_cast<double>(e);
-    if (m_taps.size() == 1)
+    if (m_uTaps == 1)
         return pending >= static_cast<double>(m_iMinimumTempo);
     // Open while the tapped tempo is below twice the pending one, that is
     // while e is less than twice the average interval. Without a reliable

@@ -1,6 +1,8 @@
 // Turns the times of button taps into a tempo (the delays and the metronome
-// each hold one). Lives in a component's audio unit and is used from the
-// user-interface thread only.
+// each hold one). Lives in a component's audio unit and is used by one
+// thread at a time. It never allocates (a sequence keeps only its first and
+// last tap and their count), so a tap may also come from the audio thread
+// (host automation, a learned controller button).
 //
 // A tap sequence opens with one tap and stays open until 60000 / minimum
 // tempo ms pass without a second tap; with several taps it stays open until
@@ -9,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
 namespace QZ::DSP {
 
@@ -44,7 +45,9 @@ public:
 private:
     static uint64_t now();
 
-    std::deque<uint64_t> m_taps; // oldest first
+    uint64_t m_uFirstTap = 0; // ticks of the sequence's first and last tap
+    uint64_t m_uLastTap = 0;
+    uint32_t m_uTaps = 0;     // taps in the sequence
     int32_t m_iMinimumTempo;
 };
 

@@ -1,11 +1,22 @@
 // What the Database and the audio rack need of the audio class that owns the
 // Database (the plug-in's instrument): its engine state, its host interface's
-// state and sample rates, its CPU load and its queue of controller events.
+// state and sample rates, its CPU load, its queue of controller events, the
+// host interface itself and the preset manager's bank manager.
 // The audio class implements it; a Database without one (null) behaves as if
 // the engine were not initialised.
 #pragma once
 
 #include <cstdint>
+
+namespace QZ::AB {
+class InterfaceBase;
+}
+namespace QZ::GP {
+class Stream;
+}
+namespace QZ::PM::MGR {
+class BankManager;
+}
 
 namespace QZ::VANE::AUDIO {
 
@@ -32,6 +43,13 @@ public:
     // waits, and processing every waiting one (audio thread).
     virtual bool hasQueuedEvents() const = 0;
     virtual void dequeueEvents() = 0;
+    // The host interface the audio class runs in; null without one.
+    virtual QZ::AB::InterfaceBase* getHostInterface() const = 0;
+    // The preset manager's bank manager; null while there is none.
+    virtual QZ::PM::MGR::BankManager* getBankManager() const = 0;
+    // The whole plug-in state as one chunk; false when reading failed.
+    virtual bool getChunk(QZ::GP::Stream& stream) = 0;
+    virtual bool setChunk(QZ::GP::Stream& stream) = 0;
 };
 
 } // namespace QZ::VANE::AUDIO

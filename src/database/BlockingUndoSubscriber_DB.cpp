@@ -52,7 +52,7 @@ void BlockingUndoSubscriber::showWarnMessage(const std::string& commandName)
     UIDatabaseBase* ui = database->getUIDatabase();
     if (!ui || !ui->hasOpenWindow())
         return;
-    ui->showMessage(makeWarnMessage(commandName));
+    UIDatabaseBase::showMessage(makeWarnMessage(commandName).c_str());
 }
 
 std::string BlockingUndoSubscriber::makeWarnMessage(const std::string& commandName)

@@ -9,11 +9,13 @@
 
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
+#include "src/components/Cabinet/Cabinet_COMP.h"
+
 namespace QZ::VANE::DB {
 
 void ComponentsDatabaseKV::registerHidden()
 {
-    // not built yet: addHidden<COMP::Cabinet>("Cabinet&Mic", 10000);
+    addHidden<COMP::Cabinet>("Cabinet&Mic", 10000);
     // not built yet: addHidden<COMP::AudioInComponent>("Audio In", 2000);
     // not built yet: addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
     // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);

@@ -48,18 +48,23 @@ private:
 
 } // namespace
 
+void ComponentsDatabase::releaseComponent(COMP::Component*& component)
+{
+    Database* database = component->getDatabasePtr();
+    ComponentsDatabase* registry = database != nullptr ? database->getComponentsDatabase() : nullptr;
+    if (registry != nullptr)
+        registry->deleteComponent(component, false, false);
+    else
+        delete component;
+    component = nullptr;
+}
+
 bool ComponentsDatabase::DeleteComponent::implDeInit()
 {
     // Undone, the component is back in the rack and not ours to free.
     if (!isDone() || m_pComponent == nullptr)
         return true;
-    Database* database = m_pComponent->getDatabasePtr();
-    ComponentsDatabase* registry = database != nullptr ? database->getComponentsDatabase() : nullptr;
-    if (registry != nullptr)
-        registry->deleteComponent(m_pComponent, false, false);
-    else
-        delete m_pComponent;
-    m_pComponent = nullptr;
+    releaseComponent(m_pComponent);
     return true;
 }
 

@@ -91,6 +91,10 @@ public:
     // undo step "Delete Component" whose command holds the component, with
     // the undo buffer's recording set to logUndo for the call.
     void deleteComponent(COMP::Component*& component, bool undoable, bool logUndo);
+    // Frees a component that no undo step holds any more: through its
+    // Database's registry (deferred past the compile), or at once when it
+    // never had a Database. The pointer becomes null.
+    static void releaseComponent(COMP::Component*& component);
     // Runs what the audio thread left for the main thread, then deletes
     // every component queued so far. Only the thread that compiles the rack
     // calls it, once the compiled rack no longer reaches those components.

@@ -9,7 +9,12 @@ DatabaseCreator::~DatabaseCreator() = default;
 void DatabaseCreator::createDatabase()
 {
     destroyDatabase(); // a second call must not leak the first Database
-    setDatabase(new Database());
+    setDatabase(newDatabase());
+}
+
+Database* DatabaseCreator::newDatabase()
+{
+    return new Database();
 }
 
 bool DatabaseCreator::initDatabase()

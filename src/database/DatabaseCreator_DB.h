@@ -16,6 +16,11 @@ public:
     bool initDatabase();
     // Database::deInit, then deletes the Database and forgets it.
     void destroyDatabase();
+
+protected:
+    // The Database that createDatabase makes: the product's own; tests make
+    // one with stand-ins for its parts.
+    virtual Database* newDatabase();
 };
 
 } // namespace QZ::VANE::DB

@@ -2,6 +2,10 @@
 
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Registry_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
+#include "gp/src/Files/FileName_GP.h"
+#include "gp/src/Files/FileStream_GP.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
 #include "src/database/AudioClassLink_AUDIO.h"
 #include "src/database/ComponentsDatabaseKV_DB.h"
@@ -11,6 +15,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
@@ -35,7 +40,7 @@ COMP::DatabaseLink* Database::resolveLink(Database* database)
     return database->m_pLink;
 }
 
-UIDatabaseBase* Database::createUIDatabase() { return nullptr; }
+UIDatabaseBase* Database::createUIDatabase() { return new UIDatabaseBase(); }
 SoundDatabase* Database::createSoundDatabase() { return new SoundDatabase(); }
 ComponentsDatabase* Database::createComponentsDatabase() { return new ComponentsDatabaseKV(); }
 RealTimeControlDB* Database::createRealTimeControlDB() { return nullptr; }
@@ -91,6 +96,8 @@ void Database::deInit()
         m_pSoundDatabase->stopAudio();
         if (m_pRealTimeControlDB != nullptr)
             m_pRealTimeControlDB->deInit();
+        if (QZ::PM::MGR::BankManager* banks = getBankManager())
+            banks->deInit();
         m_pComponentsDatabase->deInit();
         m_pUndoBuffer->deInit();
         m_pSoundDatabase->getRack()->deInit();
@@ -133,6 +140,8 @@ AUDIO::Rack* Database::getAudioRack() const
 
 void Database::save(QZ::GP::Stream& stream)
 {
+    if (m_pSoundDatabase != nullptr)
+        m_pSoundDatabase->save(stream);
     if (m_pRealTimeControlDB != nullptr)
         m_pRealTimeControlDB->save(stream);
     if (m_pUIDatabase != nullptr)
@@ -147,8 +156,11 @@ void Database::load(QZ::GP::Stream& stream)
     if (m_pRealTimeControlDB != nullptr) {
         if (ModulationDatabase* modulation = m_pRealTimeControlDB->getModulationDB())
             modulation->clear();
-        m_pRealTimeControlDB->load(stream);
     }
+    if (m_pSoundDatabase != nullptr)
+        m_pSoundDatabase->load(stream);
+    if (m_pRealTimeControlDB != nullptr)
+        m_pRealTimeControlDB->load(stream);
     if (m_pSoundDatabase != nullptr && m_pSoundDatabase->isEditBufferModified()) {
         m_pSoundDatabase->setEditBufferModified(false);
         m_pSoundDatabase->onEditBufferModifiedChanged();
@@ -212,6 +224,11 @@ bool Database::isAudioEngineInitialized() const
     return m_pInstrument != nullptr && m_pInstrument->isAudioEngineInitialized();
 }
 
+QZ::PM::MGR::BankManager* Database::getBankManager() const
+{
+    return m_pInstrument != nullptr ? m_pInstrument->getBankManager() : nullptr;
+}
+
 bool Database::getInstallDir(std::string& dir)
 {
     using QZ::GP::Registry;
@@ -232,6 +249,72 @@ bool Database::getInstallDir(std::string& dir)
         folder += ':';
     dir = folder;
     return true;
+}
+
+// ---- the last edit buffer file
+
+bool Database::getEditBufferFileName(QZ::GP::FileName& name)
+{
+    std::string folder;
+    if (!getInstallDir(folder))
+        return false;
+    QZ::GP::FileName file;
+    if (!file.trySetFull(folder + kEditBufferFileBody + "." + kEditBufferFileExtension))
+        return false;
+    file.setType(QZ::GP::FileTypeManager::getUniqueTypeForExtension(kEditBufferFileExtension));
+    name = file;
+    return name.isFile();
+}
+
+void Database::saveLastState()
+{
+    if (TargetInfo::isStandalone() && m_bInitialized)
+        writeLastStateFile();
+}
+
+void Database::loadLastState()
+{
+    if (TargetInfo::isStandalone())
+        readLastStateFile();
+}
+
+void Database::writeLastStateFile()
+{
+    QZ::GP::FileName name;
+    if (m_pInstrument == nullptr || !getEditBufferFileName(name))
+        return;
+    QZ::GP::FileStream file;
+    if (!file.open(name, QZ::GP::IStorage::eWrite))
+        return;
+    file.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    if (!m_pInstrument->getChunk(file))
+        file.discard(); // a half-written state never replaces the last one
+}
+
+void Database::readLastStateFile()
+{
+    using QZ::GP::Registry;
+    if (!Registry::isInitialised())
+        return;
+    int lastLoadEnded = 0;
+    Registry::get(kLastChunkLoadSuccessKey, 0, lastLoadEnded, Registry::eGetApplicationThenShared);
+    Registry::set(kLastChunkLoadSuccessKey, 1, Registry::eSetApplication);
+    if (!m_bInitialized || lastLoadEnded == 0 || m_pInstrument == nullptr)
+        return;
+    Registry::set(kLastChunkLoadSuccessKey, 0, Registry::eSetApplication);
+    QZ::GP::FileName name;
+    bool loaded = true;
+    if (getEditBufferFileName(name) && QZ::GP::FileManager::existsFile(name)) {
+        QZ::GP::FileStream file;
+        loaded = file.open(name, QZ::GP::IStorage::eRead);
+        if (loaded) {
+            file.setByteOrder(QZ::GP::Endian::eLittleEndian);
+            loaded = m_pInstrument->setChunk(file);
+        }
+    }
+    if (loaded)
+        Registry::set(kLastChunkLoadSuccessKey, 1, Registry::eSetApplication);
+    m_pUndoBuffer->reset();
 }
 
 // The framework's neighbours.

@@ -27,10 +27,14 @@
 #include <string>
 
 namespace QZ::GP {
+class FileName;
 class Stream;
 }
 namespace QZ::PM {
 class UndoBuffer;
+}
+namespace QZ::PM::MGR {
+class BankManager;
 }
 namespace QZ::VANE::AUDIO {
 class AudioClassLink;
@@ -58,6 +62,11 @@ public:
     // real rate always takes effect.
     static constexpr float kInitialSampleRate = 68539.0f;
     static constexpr const char* kInstallDirKey = "InstallDir";
+    // The preference that remembers whether the last reading of the last
+    // edit buffer file ended (1) or not (0).
+    static constexpr const char* kLastChunkLoadSuccessKey = "LastChunkLoadSuccess";
+    static constexpr const char* kEditBufferFileBody = "LastEditBuffer";
+    static constexpr const char* kEditBufferFileExtension = "tle";
 
     // Installs the resolver that leads components from a Database to it.
     Database();
@@ -85,10 +94,18 @@ public:
     void setIInstrument(AUDIO::AudioClassLink* instrument) { m_pInstrument = instrument; }
     AUDIO::AudioClassLink* getIInstrument() const { return m_pInstrument; }
 
-    // The state of the parts (real-time control; the rack's part joins with
-    // rack saving) as one unit. load runs as one undo step "load".
+    // The state of the parts (the rack, then real-time control) as one
+    // unit. load runs as one undo step "load"; a reader's error passes to
+    // the caller once the step is closed.
     void save(QZ::GP::Stream& stream);
     void load(QZ::GP::Stream& stream);
+
+    // The last edit buffer file of the standalone target ("LastEditBuffer"
+    // with the last-edit-buffer extension in the install folder); both do
+    // nothing in the plug-in. False when no file name can be formed.
+    bool getEditBufferFileName(QZ::GP::FileName& name);
+    void saveLastState();
+    void loadLastState();
 
     // The engine's internal rate (doubled in hi-res mode). A new rate saves
     // the state, stores the rate, re-initialises every component through the
@@ -104,6 +121,9 @@ public:
     float getCPUUsage() const;
     // The audio class's engine-initialised flag; false without audio class.
     bool isAudioEngineInitialized() const;
+    // The preset manager's bank manager held by the audio class; null
+    // without audio class or preset manager.
+    QZ::PM::MGR::BankManager* getBankManager() const;
     // The "InstallDir" preference with a trailing ':'; asks the user through
     // the editor window when it is empty. False (dir unchanged) when no
     // folder is known.
@@ -142,6 +162,13 @@ protected:
     virtual ComponentsDatabase* createComponentsDatabase();
     virtual RealTimeControlDB* createRealTimeControlDB();
     virtual COMP::Stompdesk2Interface* createStompdesk2Interface();
+
+    // The work of saveLastState and loadLastState, whatever the target:
+    // the chunk into the file; the file into the instance, guarded by
+    // "LastChunkLoadSuccess" so that a file whose reading never ended is
+    // skipped once, and without undo history afterwards.
+    void writeLastStateFile();
+    void readLastStateFile();
 
 private:
     // The framework's view of this Database and its parts.

@@ -2,11 +2,12 @@
 
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/HeadTailStation_COMP.h"
+#include "src/database/ChunkBlock_DB.h"
 #include "src/database/ComponentsDatabase_DB.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/SoundDatabase_DB.h"
-#include "src/database/UIDatabaseBase_DB.h"
 
 namespace QZ::VANE::DB {
 
@@ -68,10 +69,14 @@ void Rack::releaseComponent(Component* component)
 void Rack::onDatabaseSet()
 {
     announceDatabase(m_aAudioRack);
+    if (!m_bFixComponentsPresent)
+        addFixComponents();
 }
 
 void Rack::deInit()
 {
+    if (m_bFixComponentsPresent)
+        saveFixComponents();
     m_bFixComponentsPresent = false;
     AUDIO::RackBlocker blocker;
     m_aAudioRack.block(blocker, eRackStructureEdit);
@@ -236,6 +241,47 @@ int32_t Rack::incrementID()
     return m_iIDCounter;
 }
 
+int32_t Rack::getHeadTailState(const Component* component)
+{
+    if (component->getComponentsTableID() != eLoopStation)
+        return COMP::HeadTailStation::eUnknown;
+    const auto* station = dynamic_cast<const COMP::HeadTailStation*>(component);
+    return station != nullptr ? station->getHeadTailState() : COMP::HeadTailStation::eUnknown;
+}
+
+// ---- stream helpers of the sections
+
+int64_t Rack::getStreamPosition(QZ::GP::Stream& stream)
+{
+    return stream.getStorage() != nullptr ? stream.getStorage()->getPos() : -1;
+}
+
+void Rack::seekStream(QZ::GP::Stream& stream, int64_t position)
+{
+    if (stream.getStorage() != nullptr && position >= 0)
+        stream.getStorage()->seek(position, QZ::GP::IStorage::eFromBegin);
+}
+
+void Rack::saveFixComponentState(Component* component, QZ::GP::Stream& stream)
+{
+    if (component != nullptr) {
+        component->save(stream);
+        return;
+    }
+    ChunkBlockWrite placeholder(&stream, 1);
+    placeholder.endBlockWrite();
+}
+
+void Rack::loadFixComponentState(Component* component, QZ::GP::Stream& stream)
+{
+    if (component != nullptr) {
+        component->load(stream);
+        return;
+    }
+    ChunkBlockRead skipped(&stream);
+    skipped.endBlockRead();
+}
+
 // ---- sample rate and worker
 
 void Rack::setSampleRate(float sampleRate, int controlPeriod)
@@ -296,21 +342,6 @@ void Rack::unlink(Component* component)
         m_pLast = previous;
     component->setPrevItem(nullptr);
     component->setNextItem(nullptr);
-}
-
-// ---- recompilation
-
-void Rack::onStructureChange(bool notifyUserInterface)
-{
-    Database* database = getDatabasePtr();
-    if (database == nullptr || !canCompile())
-        return;
-    m_aAudioRack.compile();
-    UIDatabaseBase* ui = database->getUIDatabase();
-    if (notifyUserInterface && ui != nullptr)
-        ui->onStructureChanged();
-    if (SoundDatabase* sound = database->getSoundDatabase())
-        sound->markEditBufferModified();
 }
 
 } // namespace QZ::VANE::DB

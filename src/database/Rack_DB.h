@@ -7,6 +7,13 @@
 // carries; the model holds its two ends. Chain changes come from the rack
 // commands (insert, move, remove), which use linkBefore and unlink under a
 // rack blocker in mode eRackStructureEdit and then call onStructureChange.
+//
+// Every edit is undoable: it runs as one named undo transaction whose
+// commands are bracketed by a pair of suppression commands, so the audio
+// rack compiles once per outermost edit and once per undo or redo of it
+// (Rack_DB.cpp has the queries, RackEdits_DB.cpp the edits,
+// RackSaveLoad_DB.cpp the rack section of the state, RackFixComponents_DB.cpp
+// the fixed components, their section and their file).
 #pragma once
 
 #include "src/database/BlockingUndoSubscriber_DB.h"
@@ -15,7 +22,11 @@
 #include "src/database/Rack_AUDIO.h"
 
 #include <cstdint>
+#include <vector>
 
+namespace QZ::GP {
+class Stream;
+}
 namespace QZ::VANE::COMP {
 class Component;
 }
@@ -45,11 +56,19 @@ public:
     // frees them at its next safe point.
     ~Rack() override;
 
-    // Announces the Database to the audio rack.
+    // The preference that holds the full path of the fixed-components file,
+    // and the file's extension.
+    static constexpr const char* kFixComponentsKey = "FixComponents";
+    static constexpr const char* kFixComponentsExtension = "fcf";
+    // The version the fixed-components section is written with.
+    static constexpr uint32_t kFixSectionVersion = 7;
+
+    // Announces the Database to the audio rack, then adds the fixed
+    // components with the undo buffer's recording off.
     void onDatabaseSet() override;
     Database* getDatabasePtr() override { return DatabaseOwner::getDatabasePtr(); }
-    // Clears the fixed-components-present flag and waits for every edit and
-    // reader of the rack to finish.
+    // Writes the fixed-components file, clears the fixed-components-present
+    // flag and waits for every edit and reader of the rack to finish.
     void deInit();
 
     // ---- queries (user-interface thread)
@@ -87,6 +106,27 @@ public:
     void setFixComponent(eFixSlot slot, COMP::Component* component);
     bool areFixComponentsPresent() const { return m_bFixComponentsPresent; }
     void setFixComponentsPresent(bool present) { m_bFixComponentsPresent = present; }
+    // Creates the fixed components through the registry in their order and
+    // appends them (types the registry does not know are skipped), reads the
+    // fixed-components file and compiles once; leaves no undo history.
+    void addFixComponents();
+    // The fixed-components section at the stream's position: version 7, the
+    // nine slot components, the loop machines block and a reserved word.
+    // False when writing failed (the version word then stays -1).
+    bool saveFixComponents(QZ::GP::Stream& stream);
+    // Reads a section of version 2 to 7 into the existing components; any
+    // other version changes nothing. A damaged section ends the reading
+    // silently; what was read stays.
+    void restoreFixComponents(QZ::GP::Stream& stream);
+    // The fixed-components file named by "FixComponents": written (asking
+    // for a path over the editor window when none is set), read when it
+    // exists.
+    void saveFixComponents();
+    void restoreFixComponents();
+    // The loop machines block: their number and each one's state, in chain
+    // order. Loading removes or appends loop machines to match the number.
+    void saveLoopStations(QZ::GP::Stream& stream);
+    void loadLoopStations(QZ::GP::Stream& stream);
     COMP::Component* getPlayer() const { return getFixComponent(eSlotTapeDeck1); }
     COMP::Component* getSecondPlayer() const { return getFixComponent(eSlotTapeDeck2); }
     COMP::Component* getTuner() const { return getFixComponent(eSlotTuner); }
@@ -116,17 +156,103 @@ public:
     // Unlinks c; its neighbours are joined. Its own pointers are cleared.
     void unlink(COMP::Component* component);
 
+    // ---- edits (user-interface thread; each one undoable step)
+    // Inserts c before `before`; without one at c's append position
+    // (findAppendPosition) or at the end. A component already in the chain
+    // is moved instead. A new component is configured, given the rate, its
+    // defaults and (unless loading or pasting) its first local preset, and
+    // resumed. "insert " + name.
+    void insertComponent(COMP::Component* component, COMP::Component* before, bool findAppendPosition, bool,
+                         bool withImplicitSubComponents);
+    // insertComponent at the append position as "append " + name.
+    void appendComponent(COMP::Component* component, bool, bool withImplicitSubComponents);
+    // Moves c with its group (a split's parts up to its Mix part, or its
+    // implicit sub-components) before `before`; null means c's append
+    // position. A target inside the moved group is refused (no edit).
+    // "move " + name.
+    void moveComponent(COMP::Component* component, COMP::Component* before);
+    // Removes c and its implicit sub-components and deletes them through the
+    // registry (the undo history keeps them). "remove " + name.
+    void removeComponent(COMP::Component* component, bool);
+    // Removes every non-fixed component as "Clear Rack".
+    void clearRack();
+    // The same without a transaction and without suppression (the loader
+    // brackets it).
+    void removeNonFixComponents();
+    // Gives a component that is not initialised its ID, this rack, its parts,
+    // its initialisation and registrations; the undo history owns it while
+    // its creation is undone. "configure " + name.
+    void configureNewComponent(COMP::Component* component);
+    void insertImplicitSubComponents(COMP::Component* master, COMP::Component* before);
+    // The command layer: one command each.
+    void doListInsertBefore(COMP::Component* before, COMP::Component* component, bool withImplicitSubComponents);
+    void doListInsertLast(COMP::Component* component, bool withImplicitSubComponents);
+    void doListMoveBefore(COMP::Component* before, COMP::Component* component);
+    // Real-time control drops the component's connections first.
+    void doListRemove(COMP::Component* component);
+    // Deletes c through the registry as an undoable step; the chain stays.
+    void doComponentDestruction(COMP::Component* component);
+    // True while a load or a paste inserts components: new components then
+    // skip their first local preset.
+    bool isLoadingOrPasting() const { return m_bLoadingOrPasting; }
+    void setLoadingOrPasting(bool loading) { m_bLoadingOrPasting = loading; }
+    // The group that moves with c: the components after a split's A part up
+    // to and including its Mix part, or c's implicit sub-components.
+    void collectMovedGroup(COMP::Component* component, std::vector<COMP::Component*>& group) const;
+
+    // ---- the rack section of the state (the user's components)
+    // Writes nothing while the fixed components are not present. A chunk
+    // block failure throws ChunkBlockError.
+    void save(QZ::GP::Stream& stream);
+    // Reloads the components in place when the section names the same types
+    // in the same order, otherwise rebuilds the user's components; one undo
+    // step "load". A damaged section ends the load: what loaded stays, and
+    // the rack compiles once. Reads nothing while the fixed components are
+    // not present.
+    void load(QZ::GP::Stream& stream);
+    // The in-place load: false (stream back at its start) when the section
+    // does not match the rack.
+    bool tryCleverLoad(QZ::GP::Stream& stream, int count);
+
     // ---- recompilation
     // Edits raise the counter around a group of commands: the rack compiles
     // once, when it returns to 0.
     int32_t getRecompilationSuppression() const { return m_iSuppression; }
     void changeRecompilationSuppression(int32_t delta) { m_iSuppression += delta; }
     bool canCompile() const { return m_iSuppression == 0; }
-    // Compiles now unless suppressed or without Database; then tells the UI
+    // Adds a suppressing (true) or releasing (false) command.
+    void suppressRecompilation(bool suppress);
+    // Compiles now unless suppressed or without Database (with the preset
+    // volume and amp analyser placed for the compile); then tells the UI
     // database (with notifyUserInterface) and marks the edit buffer modified.
     void onStructureChange(bool notifyUserInterface);
+    // The preset volume goes after the last user component (or before a
+    // loop machine at the tail), the amp analyser before the first user
+    // component; after the compile the preset volume leaves the chain again.
+    void preCompile();
+    void postCompile();
 
 private:
+    // Raises the suppression for a scope; release() lowers it (and may
+    // compile); a scope left by an exception lowers it without throwing.
+    class tSuppression;
+    // The loop machine's head/tail state; 0 for any other component.
+    static int32_t getHeadTailState(const COMP::Component* component);
+    // The stream's storage position (-1 without a storage) and an absolute
+    // seek (nothing without a storage).
+    static int64_t getStreamPosition(QZ::GP::Stream& stream);
+    static void seekStream(QZ::GP::Stream& stream, int64_t position);
+    // The state of a fixed component in a section: its save, or an empty
+    // chunk block for a type this build does not have, which a reader
+    // without the component skips.
+    static void saveFixComponentState(COMP::Component* component, QZ::GP::Stream& stream);
+    static void loadFixComponentState(COMP::Component* component, QZ::GP::Stream& stream);
+    // The anchor before which a rebuilding load inserts.
+    COMP::Component* findLoadAnchor() const;
+    // The fixed components' preset parts, in chain order.
+    void loadPresetParts(QZ::GP::Stream& stream, bool withSnapshots);
+    void rebuildFromSection(QZ::GP::Stream& stream, int count);
+
     void linkBetween(COMP::Component* component, COMP::Component* previous, COMP::Component* next);
     // Hands the component to the registry for deletion (or deletes it when
     // there is no registry).
@@ -137,8 +263,27 @@ private:
     int32_t m_iIDCounter = 0;
     COMP::Component* m_aFixSlots[eNumFixSlots] = {};
     bool m_bFixComponentsPresent = false;
+    bool m_bLoadingOrPasting = false;
     int32_t m_iSuppression = 0;
     AUDIO::Rack m_aAudioRack;
+};
+
+} // namespace QZ::VANE::DB
+
+namespace QZ::VANE::DB {
+
+class Rack::tSuppression {
+public:
+    explicit tSuppression(Rack& rack);
+    ~tSuppression();
+    tSuppression(const tSuppression&) = delete;
+    tSuppression& operator=(const tSuppression&) = delete;
+    // Adds the releasing command, which compiles when the counter is 0.
+    void release();
+
+private:
+    Rack& m_rRack;
+    bool m_bHeld;
 };
 
 } // namespace QZ::VANE::DB

@@ -10,6 +10,9 @@
 namespace QZ::GP {
 class Stream;
 }
+namespace QZ::VANE::AUDIO {
+class Event;
+}
 namespace QZ::VANE::COMP {
 class Component;
 }
@@ -25,6 +28,10 @@ public:
     virtual void deInit() = 0;
     virtual void save(QZ::GP::Stream& stream) = 0;
     virtual void load(QZ::GP::Stream& stream) = 0;
+    // Routes a controller event (host MIDI, host automation, keyboard, foot
+    // controllers) to host automation, learned assignments and the
+    // controller layer; events it does not support are dropped.
+    virtual void doEvent(const AUDIO::Event& event) = 0;
     // Removes every connection that targets one of the component's
     // parameters or comes from one of its modulators.
     virtual void onRemoveComponent(COMP::Component* component) = 0;

@@ -58,6 +58,16 @@ void SoundDatabase::onDatabaseSet()
     announceDatabase(m_pRack.get());
 }
 
+void SoundDatabase::save(QZ::GP::Stream& stream)
+{
+    m_pRack->save(stream);
+}
+
+void SoundDatabase::load(QZ::GP::Stream& stream)
+{
+    m_pRack->load(stream);
+}
+
 void SoundDatabase::setAudioEnabled(bool enable)
 {
     m_iAudioDisableCount.fetch_add(enable ? -1 : 1, std::memory_order_acq_rel);

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace QZ::GP {
+class Stream;
+}
+
 namespace QZ::VANE::DB {
 
 class Rack;
@@ -30,6 +34,9 @@ public:
     // Announces the Database to the rack model.
     void onDatabaseSet() override;
     Rack* getRack() const { return m_pRack.get(); }
+    // The rack model's section of the state: its save and load.
+    void save(QZ::GP::Stream& stream);
+    void load(QZ::GP::Stream& stream);
 
     void startAudio() { m_bAudioStarted.store(true, std::memory_order_release); }
     void stopAudio() { m_bAudioStarted.store(false, std::memory_order_release); }

@@ -1,35 +1,109 @@
-// The engine side's access to the editor window: notifications that the
-// window may act on, the window's state, messages to the user and the folder
-// question. Everything works with or without an open window. It is also the
-// framework's UI neighbour.
+// The engine side's access to the editor window. The window may be closed
+// while the plug-in runs, so everything here works with or without one: the
+// notifications the engine sends to the window, the UI section of the
+// plug-in state (the window's view state in a chunk block), the queue of
+// messages for the user, the user-interface preferences and the deferred
+// report of a changed preset name to the host.
+//
+// This base has no window: the window-related operations answer "no window"
+// and do nothing. The editor's UI database derives from it, attaches the
+// form manager and overrides them. It is also the framework's UI neighbour.
 #pragma once
 
+#include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/database/DatabaseOwner_DB.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
+
+namespace QZ::GP {
+class Stream;
+}
 
 namespace QZ::VANE::DB {
 
 class UIDatabaseBase : public DatabaseOwner, public COMP::UIDatabaseLink {
 public:
+    static constexpr const char* kShowTooltipsKey = "ShowTooltips";
+    static constexpr const char* kModulationVisualizationKey = "ModulationVisualization";
+    // Item version of the UI section's chunk block.
+    static constexpr int32_t kSectionVersion = 1;
+
+    UIDatabaseBase() = default;
+    ~UIDatabaseBase() override;
+
+    // ---- the UI section of the plug-in state: one chunk block holding the
+    // window's view state (empty without a window; skipped on reading
+    // without one).
+    virtual void save(QZ::GP::Stream& stream);
+    virtual void load(QZ::GP::Stream& stream);
+
+    // ---- notifications from the engine
     // The tool bar's undo and redo buttons.
-    virtual void onUndoAction() = 0;
-    virtual void onEditBufferModifiedChanged() = 0;
+    virtual void onUndoAction() {}
+    virtual void onEditBufferModifiedChanged() {}
     // The rack view rebuilds after a compilation.
-    virtual void onStructureChanged() = 0;
+    virtual void onStructureChanged() {}
+    // Marks the preset name changed; the host hears of it from the main
+    // thread's next event (postEventHandler). Any thread.
+    virtual void updatePresetDisplay();
+    virtual void onControllerAssignmentChanged() {}
+    // Called by the form manager after each event it handled (outermost
+    // level): reports a marked preset name change to the host.
+    virtual void postEventHandler(uint32_t event);
+
+    // ---- the window
     // Forgets the editor's form manager (the editor goes away).
-    virtual void resetFormManager() = 0;
-    virtual bool hasFormManager() const = 0;
-    // Hides the form manager's overlay control; nothing without one.
-    virtual void hideOverlayControl() = 0;
+    virtual void resetFormManager() {}
+    virtual bool hasFormManager() const { return false; }
+    // Hides the form manager's overlay control.
+    virtual void hideOverlayControl() {}
     // True when the main window exists and its platform window is open.
-    virtual bool hasOpenWindow() const = 0;
-    virtual void showMessage(const std::string& text) = 0;
-    // Asks the user for a folder over the main window; false when there is
-    // no window or the user cancels. The folder is in the system's form
+    virtual bool hasOpenWindow() const { return false; }
+    // Asks the user for a folder over the main window; false without a
+    // window or when the user cancels. The folder in the system's form
     // ("Root:home:me:").
-    virtual bool chooseFolder(const char* title, std::string& folder) = 0;
+    virtual bool chooseFolder(const char* title, std::string& folder);
+    // Asks the user for a file to save (file dialog with the caption, a
+    // filter for the type, starting in folder); false without a window or
+    // when the user cancels. The path in the system's form.
+    virtual bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle type, const std::string& folder,
+                                  std::string& path);
+    void disableRackComponent(unsigned long uiID) override;
+
+    // ---- user-interface preferences (the user's value, then the machine's)
+    // "ShowTooltips", default on.
+    bool getHintVisibility() const;
+    // Stores the negation of "ShowTooltips" as the user's value.
+    virtual void switchHintVisibility();
+    // "ModulationVisualization", default on.
+    bool getModulationVisualization() const;
+
+    // ---- messages for the user, shared by every instance of the process.
+    // The standalone program shows the text at once; the plug-in queues it
+    // until a window shows it. Any thread.
+    static void showMessage(const char* text);
+    // Moves the oldest queued text into text; false when none waits.
+    static bool getMessageToShow(std::string& text);
+
+    // The level meters' scale: the square root of a linear amplitude,
+    // limited to 0..1.
+    static float convertAmpToMeter(float amplitude);
+
+protected:
+    // The form manager's view state inside the UI section; nothing without
+    // a window.
+    virtual void saveViewState(QZ::GP::Stream& stream);
+    virtual void loadViewState(QZ::GP::Stream& stream);
+
+private:
+    // Tells the host the selected preset's number when a host interface and
+    // a selected bank exist.
+    void doPresetNameChangedCall();
+
+    std::atomic<bool> m_bPresetNameChanged{false};
 };
 
 } // namespace QZ::VANE::DB

@@ -153,3 +153,57 @@ TEST(DelayLine, ByteCopiesShareTheOwnersStorage)
     EXPECT_EQ(memory.data()[31], 0.5f);
     EXPECT_EQ(memory.data()[30], 0.75f);
 }
+
+TEST(DelayLine, RestartEmptiesWithoutTouchingTheStorage)
+{
+    constexpr int L = 16;
+    std::vector<float> storage(2 * L);
+    StereoDelayLine line;
+    line.attach(storage.data(), L);
+    for (int n = 1; n <= 40; ++n) {
+        const float frame[2] = {static_cast<float>(n), static_cast<float>(-n)};
+        line.push(frame);
+    }
+    const std::vector<float> before = storage;
+    line.restart();
+    EXPECT_EQ(storage, before);
+    // Nothing pushed since: every read is silent.
+    EXPECT_EQ(line.at(0, 0), 0.0f);
+    EXPECT_EQ(line.readLinear(5.5f, 1), 0.0f);
+    EXPECT_EQ(line.readLagrange(7.25f, 0), 0.0f);
+    const float a[2] = {2.0f, -2.0f};
+    const float b[2] = {4.0f, -4.0f};
+    line.push(a);
+    line.push(b);
+    EXPECT_EQ(line.at(0, 0), 4.0f);
+    EXPECT_EQ(line.at(1, 1), -2.0f);
+    EXPECT_EQ(line.at(2, 0), 0.0f); // older than the restart
+    EXPECT_EQ(line.at(L - 1, 0), 0.0f);
+    EXPECT_EQ(line.readLinear(0.5f, 0), 3.0f);
+    EXPECT_EQ(line.readLinear(1.5f, 0), 1.0f); // half of 2, half of the silence before
+    // Once the line is full again every frame reads back.
+    for (int n = 0; n < L; ++n)
+        line.push(a);
+    EXPECT_EQ(line.at(L - 1, 0), 2.0f);
+}
+
+TEST(DelayLine, StreamingPushesStoreLikePushes)
+{
+    constexpr int L = 64;
+    std::vector<float> a(2 * L), b(2 * L);
+    StereoDelayLine plain, streaming;
+    plain.attach(a.data(), L);
+    streaming.attach(b.data(), L);
+    for (int n = 0; n < 3 * L + 7; ++n) {
+        const float frame[2] = {std::sin(0.1f * n), -0.5f * n};
+        plain.push(frame);
+        streaming.pushStreaming(frame);
+        ASSERT_EQ(streaming.at(0, 0), frame[0]); // the frame just written reads back at once
+        ASSERT_EQ(streaming.readLinear(3.25f, 1), plain.readLinear(3.25f, 1));
+    }
+    EXPECT_EQ(a, b);
+    StereoDelayLine detached;
+    const float frame[2] = {1.0f, 1.0f};
+    detached.pushStreaming(frame);
+    EXPECT_EQ(detached.at(0, 0), 0.0f);
+}

@@ -1,12 +1,13 @@
-// The five tube amplifier components: their parameter tables and texts, the
-// cabinet head they bring, their audio units in the rack harness, the
-// Vezavadez's voicing switches and the conversion of its stored gain.
-#include "ComponentHarness.h"
+// The five tube amplifier components: their parameter tables and texts, their
+// rows in the registry, the cabinet head they bring, their audio units in the
+// rack, the Vezavadez's voicing switches and the conversion of its stored gain.
+#include "CabinetRig.h"
 
 #include "src/components/AC30/AC30_COMP.h"
 #include "src/components/AC30/AC30AU_COMP.h"
 #include "src/components/Bassman/Bassman_COMP.h"
 #include "src/components/Bassman/BassmanAU_COMP.h"
+#include "src/components/CabinetHead/CabinetHeadPresets_COMP.h"
 #include "src/components/Rectifier/RectifierAU_COMP.h"
 #include "src/components/Rectifier/RectifierGainStreamConverter_COMP.h"
 #include "src/components/Rectifier/Rectifier_COMP.h"
@@ -15,6 +16,7 @@
 #include "src/components/Zeruz/Zeruz_COMP.h"
 #include "src/components/Zeruz/ZeruzAU_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
+#include "src/database/ComponentsDatabase_DB.h"
 #include "support/DSPStart.h"
 #include "support/SpeakerRows.h"
 
@@ -113,12 +115,6 @@ std::string textOf(ParameterBase* parameter, float normed)
     return text;
 }
 
-// A stand-in for the cabinet head: a gain stage under the head's table ID.
-class FakeCabinetHead : public GainStageComponent {
-public:
-    unsigned long getComponentsTableID() const override { return AmplifierComponent::c_uCabinetHeadID; }
-};
-
 class Amplifiers : public ::testing::Test {
 protected:
     void SetUp() override { startDSPOnce(); }
@@ -134,7 +130,7 @@ protected:
     FakeDatabase m_db;
 };
 
-[[maybe_unused]] float peak(const std::vector<float>& x)
+float peak(const std::vector<float>& x)
 {
     float m = 0.0f;
     for (float v : x)
@@ -146,6 +142,42 @@ template <class D>
 D& liveData(Component* component)
 {
     return *static_cast<D*>(component->getAudioDataPointer());
+}
+
+// A real rack: host input, the component, host output.
+class AmplifierRack {
+public:
+    explicit AmplifierRack(Component* component)
+    {
+        insertIntoRack(m_aDatabase, new HostInComponent());
+        insertIntoRack(m_aDatabase, new HostOutComponent());
+        insertIntoRack(m_aDatabase, component);
+    }
+    // Runs frames frames of the same input on both channels.
+    HostBlock play(int frames, float amplitude)
+    {
+        HostBlock block(frames, 0.0f, 0.0f);
+        for (int i = 0; i < frames; ++i)
+            block.in(0)[i] = block.in(1)[i] = amplitude * std::sin(0.05f * static_cast<float>(i));
+        block.run(m_aDatabase.audioRack());
+        return block;
+    }
+    void compile() { m_aDatabase.rack().onStructureChange(true); }
+
+private:
+    TestDatabase m_aDatabase;
+};
+
+std::vector<uint8_t> headPresetBytes(const tCabinetHeadPreset& preset)
+{
+    return saveToBytes([&](QZ::GP::Stream& s) { CabinetHeadPresets::write(preset, s); });
+}
+
+std::vector<int> tripleOf(CabinetHead* head)
+{
+    Cabinet* cabinet = head->getCabinets().front();
+    return {parameterValue<int>(cabinet, "Cabinet"), parameterValue<int>(cabinet, "Mic"),
+            parameterValue<int>(cabinet, "Mic Pos")};
 }
 
 } // namespace
@@ -256,4 +288,146 @@ TEST_F(Amplifiers, GainConverterWritesVersionTwoAndConvertsOldGains)
     loadFromBytes(old, [&](QZ::GP::Stream& s) { gain->load(s); });
     gain->getValue(value);
     EXPECT_FLOAT_EQ(value, 0.5839416f);
+}
+
+// The category's rows in the product's registry, in the order of the
+// component box: the cabinet head first, then the amplifiers built; the
+// head's cabinet is a hidden type.
+TEST(AmpsRegistry, TheCabinetHeadAndTheAmplifiersInTableOrder)
+{
+    QZ::VANE::DB::Database db;
+    db.init();
+    const QZ::VANE::DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
+    std::vector<std::string> rows;
+    for (const ComponentDescriptor* d : registry.getOrderedComponentList()) {
+        if (d->getCategory() != "Amps")
+            continue;
+        rows.push_back(std::string(d->getName()) + " " + std::to_string(d->getTableID()) + " " +
+                       std::to_string(d->getIconForm(0)) + "/" + std::to_string(d->getIconForm(1)) + "/" +
+                       std::to_string(d->getIconForm(2)) + " " + std::to_string(d->getInfoForm()) + " " +
+                       d->getInfoFile());
+        std::unique_ptr<Component> created(registry.getDescriptor(d->getTableID())->create());
+        EXPECT_EQ(created->getComponentsTableID(), d->getTableID()) << d->getName();
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Cabinet Head 11000 110/111/109 112 CabinetsAndMics.cid",
+                        "Videdavu 62000 395/396/394 397 Bassman.cid",
+                        "DA Rir 38000 5/6/4 16 DA Rir.cid",
+                        "Zeruz Amp 34000 286/287/285 288 Zeruz.cid",
+                        "Zedo 800 56000 355/356/354 357 Zedo800.cid",
+                        "Vezavadez Amp 16000 118/119/117 78 Instant Vezavadez.cid",
+                    }));
+    ComponentDescriptor* cabinet = registry.getDescriptor(Cabinet::kTableID);
+    ASSERT_NE(cabinet, nullptr);
+    EXPECT_STREQ(cabinet->getName(), "Cabinet&Mic");
+    EXPECT_EQ(cabinet->getCategory(), "Hidden");
+}
+
+// A cabinet head is wanted unless one stands anywhere below the amplifier;
+// the head it brings gets the head's local preset named after the
+// amplifier, when there is one.
+TEST_F(Amplifiers, CabinetHeadFollowsUnlessOneIsBelow)
+{
+    for (const tAmp& amp : amps()) {
+        CabinetRig rig;
+        rig.addHead(); // above the amplifier: does not count
+        AmplifierComponent* component = rig.add(amp.create());
+        rig.add(new GainStageComponent());
+        EXPECT_TRUE(component->wantsAutoFollowingComponents()) << amp.label;
+        EXPECT_EQ(component->getNumAutoFollowingComponents(), 1);
+        EXPECT_EQ(component->getAutoFollowingComponentID(0), CabinetHead::kTableID);
+
+        CabinetHead* head = rig.addHead();
+        EXPECT_FALSE(component->wantsAutoFollowingComponents()) << amp.label;
+        const std::vector<int> fresh = tripleOf(head);
+
+        const tCabinetHeadPreset* own = CabinetHeadPresets::find(amp.headPreset);
+        ASSERT_NE(own, nullptr) << amp.label;
+        ASSERT_NE(fresh, (std::vector<int>{own->cabinet, own->mic, own->position})) << amp.label;
+        const tCabinetHeadPreset other = {"Other", 20, 2, 2};
+        auto& presets = rig.edits().m_aPresets[CabinetHead::kTableID];
+        presets = {{"Other", headPresetBytes(other)}, {amp.headPreset, headPresetBytes(*own)}};
+        component->initAutoFollowingComponent(0, head);
+        EXPECT_EQ(tripleOf(head), (std::vector<int>{own->cabinet, own->mic, own->position})) << amp.label;
+
+        // Without the amplifier's preset the head keeps what it has.
+        presets = {{"Other", headPresetBytes(other)}};
+        CabinetHead* plain = rig.addHead();
+        setParameter(plain->getCabinets().front(), "Cabinet", 3);
+        const std::vector<int> kept = tripleOf(plain);
+        component->initAutoFollowingComponent(0, plain);
+        EXPECT_EQ(tripleOf(plain), kept) << amp.label;
+    }
+}
+
+// In the rack: the recompile hands the kernel the flat load, the rate
+// reaches it once per real change, the amplifier plays, and switched off it
+// passes its input unchanged once the fade is over.
+TEST_F(Amplifiers, AudioUnitInTheRack)
+{
+    auto* amp = new Zeruz();
+    AmplifierRack rack(amp);
+    auto& live = liveData<ZeruzAudioData>(amp).getKernel();
+    live.setCabinetImpedance(3, kResonantSpeakerRow);
+    rack.play(256, 0.2f);
+    EXPECT_FLOAT_EQ(live.outputCoupling(), 0.0005f * kResonantSpeakerRow[23]);
+    rack.compile();
+    auto& recompiled = liveData<ZeruzAudioData>(amp).getKernel();
+    HostBlock played = rack.play(8192, 0.2f);
+    EXPECT_EQ(recompiled.outputCoupling(), 0.0005f);
+    EXPECT_GT(peak(played.out(0)), 0.01f);
+    EXPECT_EQ(played.out(0), played.out(1));
+
+    amp->getAudio()->setSampleRate(48000.0f, 128);
+    EXPECT_TRUE(recompiled.hasStagedRates());
+    rack.play(128, 0.2f);
+    EXPECT_EQ(recompiled.rates().fSampleRate, 48000.0f);
+    amp->getAudio()->setSampleRate(48000.0f, 128);
+    EXPECT_FALSE(recompiled.hasStagedRates());
+    amp->getAudio()->setSampleRate(44100.0f, 128);
+
+    amp->getAudio()->findParameterByName("On/Off")->setValue(false);
+    rack.play(4410 + 128, 0.2f);
+    played = rack.play(1024, 0.2f);
+    EXPECT_EQ(played.out(0), played.in(0));
+    EXPECT_EQ(played.out(1), played.in(1));
+}
+
+// A new Vezavadez plays Clean without a panel ever shown; the four switches
+// are radio buttons on the mode the audio data holds.
+TEST_F(Amplifiers, VezavadezModesAreRadioButtons)
+{
+    auto* amp = new Rectifier();
+    AmplifierRack rack(amp);
+    rack.play(128, 0.0f);
+    auto& data = liveData<RectifierAudioData>(amp);
+    EXPECT_EQ(data.getMode(), 0);
+    EXPECT_EQ(data.getKernel().model().iMode, 0);
+
+    ComponentAudio* audio = amp->getAudio();
+    ParameterBase* clean = audio->findParameterByName("Clean");
+    ParameterBase* modern = audio->findParameterByName("Modern");
+    auto value = [](ParameterBase* p) {
+        int v = -1;
+        p->getValue(v);
+        return v;
+    };
+    clean->updateInternalValue(); // a panel's first refresh
+    EXPECT_EQ(value(clean), 1);
+    modern->setValue(1);
+    rack.play(128, 0.0f);
+    EXPECT_EQ(data.getMode(), 3);
+    EXPECT_EQ(data.getKernel().model().iMode, 3);
+    clean->updateInternalValue();
+    EXPECT_EQ(value(clean), 0);
+    modern->setValue(0); // switching the selected one off keeps the mode
+    modern->updateInternalValue();
+    EXPECT_EQ(value(modern), 1);
+    EXPECT_EQ(data.getMode(), 3);
+
+    // A resume hands the data's mode to the kernel again.
+    amp->suspend();
+    amp->resume();
+    rack.play(128, 0.0f);
+    EXPECT_EQ(data.getKernel().model().iMode, 3);
 }

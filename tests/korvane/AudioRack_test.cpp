@@ -214,11 +214,12 @@ TEST(AudioRackCompile, WithAudioRunningButSilentTheWaitIsBounded)
 {
     TestDatabase db;
     db.startAudio(); // nobody renders
+    const uint32_t before = db.audioRack().getSelfSwapCount();
     const auto start = std::chrono::steady_clock::now();
     insertIntoRack(db, new GainStageComponent());
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(340));
-    EXPECT_EQ(db.audioRack().getSelfSwapCount(), 1u);
+    EXPECT_EQ(db.audioRack().getSelfSwapCount(), before + 1);
     EXPECT_NE(db.audioRack().getActiveCallLists().m_aBufferList.size(), 0u);
 }
 

@@ -3,6 +3,7 @@
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/database/Database_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Undo/UndoSyncError_PM.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,15 @@ struct Fixture : ::testing::Test {
     korvane_test::FakeUIDatabase& window = db.ui();
     AUDIO::Rack& rack = db.audioRack();
     Part part;
+    std::vector<std::string> m_aMessages;
+    // The texts queued for the user so far (the queue is the process's).
+    std::vector<std::string>& messages()
+    {
+        std::string text;
+        while (UIDatabaseBase::getMessageToShow(text))
+            m_aMessages.push_back(text);
+        return m_aMessages;
+    }
     Fixture() { db.announceDatabase(part); }
 };
 
@@ -93,7 +103,7 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithoutWindowResetsQuietly)
 {
     part.addTheCommand(new SetCommand(m, "a", 1, "a"), eRackParameterEdit);
     part.addTheCommand(new Nesting(m, &part), eRackStructureEdit); // no throw
-    EXPECT_TRUE(window.m_aMessages.empty());
+    EXPECT_TRUE(messages().empty());
     QZ::PM::UndoBuffer* buffer = db.getUndoBuffer();
     buffer->lockCriticalSection();
     EXPECT_FALSE(buffer->canUndo());
@@ -114,8 +124,8 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorWithOpenWindowWarns)
 {
     window.m_bWindowOpen = true;
     part.addTheCommand(new Nesting(m, &part), eRackParameterEdit);
-    ASSERT_EQ(window.m_aMessages.size(), 1u);
-    EXPECT_EQ(window.m_aMessages[0],
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
               "The Command \"inner\" has caused a serious error in the Undo-System. The application may be instable "
               "now.\nPlease save your work as soon as possible and tell us about the bug at "
               "the Korvane support page.");
@@ -137,10 +147,10 @@ TEST_F(BlockingUndoSubscriberTest, SupportAddressComesFromThePreferences)
             Registry::set("SupportAddress", std::string(c.stored), Registry::eSetApplication);
         else
             Registry::remove("SupportAddress", Registry::eSetApplication);
-        window.m_aMessages.clear();
+        messages().clear();
         part.showWarnMessage("x");
-        ASSERT_EQ(window.m_aMessages.size(), 1u);
-        const std::string& text = window.m_aMessages[0];
+        ASSERT_EQ(messages().size(), 1u);
+        const std::string& text = messages()[0];
         EXPECT_EQ(text.substr(text.find(tail) + tail.size()), std::string(c.expected) + ".");
     }
     Registry::remove("SupportAddress", Registry::eSetApplication);
@@ -152,7 +162,7 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorInsideARunningCommandResetsOnceItIsD
     window.m_bWindowOpen = true;
     for (bool onUndo : {false, true}) {
         SCOPED_TRACE(onUndo ? "undo" : "do");
-        window.m_aMessages.clear();
+        messages().clear();
         m.values.clear();
         part.addTheCommand(new SetCommand(m, "a", 1, "a"), eRackParameterEdit);
         auto* outer = new PartNesting(m, &part, onUndo);
@@ -168,8 +178,8 @@ TEST_F(BlockingUndoSubscriberTest, SyncErrorInsideARunningCommandResetsOnceItIsD
         // and the history is gone once the outer operation has ended.
         EXPECT_EQ(m.values["inner"], 9);
         EXPECT_EQ(m.values["outer"], onUndo ? 0 : 1);
-        ASSERT_EQ(window.m_aMessages.size(), 1u);
-        EXPECT_NE(window.m_aMessages[0].find("\"inner\""), std::string::npos);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_NE(messages()[0].find("\"inner\""), std::string::npos);
         buffer->lockCriticalSection();
         EXPECT_FALSE(buffer->canUndo());
         EXPECT_FALSE(buffer->canRedo());

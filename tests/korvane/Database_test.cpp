@@ -54,7 +54,9 @@ TEST(DatabaseCore, InitCreatesThePartsInOrderAndAnnouncesItself)
     ASSERT_TRUE(db.init());
     EXPECT_EQ(db.log().take(),
               (Calls{"create stompdesk", "create ui", "create sound", "create control", "control init",
-                     "create registry", "ui announced", "control announced",
+                     "create registry", "ui announced",
+                     // the rack model adds the fixed components and compiles
+                     "clear automation", "refresh automation", "control announced",
                      // the host interface's rate: the state goes round once
                      "control save", "clear modulation", "control load", "stompdesk init", "stompdesk receiver"}));
     EXPECT_TRUE(db.isInitialized());

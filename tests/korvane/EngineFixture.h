@@ -11,7 +11,9 @@
 #include "src/components/Framework/Modulator_COMP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
 #include "src/database/AudioClassLink_AUDIO.h"
+#include "ab/src/InstrumentTypes_AB.h"
 #include "src/database/ComponentsDatabase_DB.h"
+#include "src/database/Event_AUDIO.h"
 #include "src/database/HostAutomationDB_DB.h"
 #include "src/database/ModulationDatabase_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
@@ -54,13 +56,26 @@ private:
     std::vector<std::string> m_aCalls;
 };
 
+// Answers the host's questions from one value per slot; slot s is named
+// "P<s>".
 struct FakeHostAutomation : DB::HostAutomationDB {
     explicit FakeHostAutomation(CallLog& log) : m_rLog(log) {}
     void sendHostAutomationEvent(ParameterBase*) override { m_iReports.fetch_add(1); }
     void clearHostAutomationConnections() override { m_rLog.add("clear automation"); }
     void refreshHostAutomationConnections() override { m_rLog.add("refresh automation"); }
+    void getParameterName(uint32_t slot, int32_t, std::string& name) override { name = "P" + std::to_string(slot); }
+    void getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& info) override { info.name = "P" + std::to_string(slot); }
+    float getParameterValue(uint32_t slot) override { return m_aValues[slot]; }
+    void setParameterValue(uint32_t slot, float value, int32_t, int32_t) override { m_aValues[slot] = value; }
+    void getParameterStepName(uint32_t slot, float, std::string& text) override { text = "S" + std::to_string(slot); }
+    void getParameterDisplay(uint32_t slot, int32_t, std::string& text) override { text = "D" + std::to_string(slot); }
+    void getParamStringFromVal(uint32_t slot, float, std::string& text, int32_t) override
+    {
+        text = "V" + std::to_string(slot);
+    }
     CallLog& m_rLog;
     std::atomic<int> m_iReports{0};
+    std::map<uint32_t, float> m_aValues;
 };
 
 struct FakeModulation : DB::ModulationDatabase {
@@ -95,6 +110,12 @@ struct FakeRealTimeControl : DB::RealTimeControlDB {
     }
     void onRemoveComponent(Component* component) override { m_aRemovedComponents.push_back(component); }
     void removeConnectionsToTarget(ParameterBase* parameter) override { m_aRemovedTargets.push_back(parameter); }
+    // Records the kind and the value of every controller event.
+    void doEvent(const AUDIO::Event& event) override
+    {
+        m_rLog.add("event " + std::to_string(event.getEventType()));
+        m_aEventValues.push_back(event.getFloatValue());
+    }
     DB::HostAutomationDB* getHostAutomationDB() override { return &m_aAutomation; }
     DB::ModulationDatabase* getModulationDB() override { return &m_aModulation; }
     CallLog& m_rLog;
@@ -104,6 +125,7 @@ struct FakeRealTimeControl : DB::RealTimeControlDB {
     bool m_bThrowOnLoad = false;
     std::vector<Component*> m_aRemovedComponents;
     std::vector<ParameterBase*> m_aRemovedTargets;
+    std::vector<float> m_aEventValues;
 };
 
 struct FakeUIDatabase : DB::UIDatabaseBase {
@@ -117,12 +139,17 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     bool hasFormManager() const override { return m_bFormManager; }
     void hideOverlayControl() override { ++m_iOverlayHides; }
     bool hasOpenWindow() const override { return m_bWindowOpen; }
-    void showMessage(const std::string& text) override { m_aMessages.push_back(text); }
     bool chooseFolder(const char* title, std::string& folder) override
     {
         m_aFolderQuestions.push_back(title);
         folder = m_sChosenFolder;
         return !m_sChosenFolder.empty();
+    }
+    bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle, const std::string&, std::string& path) override
+    {
+        m_aFolderQuestions.push_back(caption);
+        path = m_sChosenFile;
+        return !m_sChosenFile.empty();
     }
     CallLog& m_rLog;
     std::vector<unsigned long> m_aDisabledUIIDs;
@@ -132,9 +159,9 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     int m_iOverlayHides = 0;
     bool m_bFormManager = false;
     bool m_bWindowOpen = false;
-    std::vector<std::string> m_aMessages;
     std::vector<std::string> m_aFolderQuestions;
     std::string m_sChosenFolder;
+    std::string m_sChosenFile; // the answer to a file question, in the system's form
 };
 
 struct FakeStompdesk : QZ::VANE::COMP::Stompdesk2Interface {
@@ -178,6 +205,10 @@ struct FakeAudioClass : AUDIO::AudioClassLink {
         m_iQueued.store(0);
         m_rLog.add("events");
     }
+    QZ::AB::InterfaceBase* getHostInterface() const override { return nullptr; }
+    QZ::PM::MGR::BankManager* getBankManager() const override { return nullptr; }
+    bool getChunk(QZ::GP::Stream&) override { return false; }
+    bool setChunk(QZ::GP::Stream&) override { return false; }
     CallLog& m_rLog;
     DB::Database* m_pDatabase = nullptr;
     bool m_bEngine = true;

@@ -30,6 +30,7 @@ protected:
     void finishCompile() { m_compile.join(); }
     void SetUp() override
     {
+        m_uSetUpSwaps = rack().getSelfSwapCount() + 3;
         insertIntoRack(m_db, new HostInComponent());
         insertIntoRack(m_db, new HostOutComponent());
         insertIntoRack(m_db, new GainStageComponent());
@@ -42,6 +43,7 @@ protected:
     }
     TestDatabase m_db;
     std::thread m_compile;
+    uint32_t m_uSetUpSwaps = 0; // the compiles before the test's own
 };
 
 TEST_F(SwapFade, With512FrameBlocks)
@@ -54,7 +56,7 @@ TEST_F(SwapFade, With512FrameBlocks)
     EXPECT_NEAR(first.out(0)[511], 0.0f, 1e-6f);
     EXPECT_NEAR(first.out(0)[256], 0.25f, 0.001f);
     finishCompile();
-    EXPECT_EQ(rack().getSelfSwapCount(), 3u); // only the set-up compiles swapped themselves
+    EXPECT_EQ(rack().getSelfSwapCount(), m_uSetUpSwaps); // only the set-up compiles swapped themselves
     HostBlock second(512);
     second.run(rack());
     EXPECT_EQ(second.out(0)[0], 0.0f);

@@ -96,6 +96,27 @@ public:
     virtual void removeComponentFromCutCopyPasteList(DB::Rack* rack, Component* component) = 0;
 };
 
+// Rack edits that a component makes itself (a cabinet head adding and
+// removing its cabinets): the rack model's undoable insertion and removal.
+class RackEditLink {
+public:
+    virtual ~RackEditLink() = default;
+    // A new component of the type from the components database, announced to
+    // the database but neither configured nor in a rack; null for an unknown
+    // type. The caller owns it.
+    virtual Component* createComponent(unsigned long tableID) = 0;
+    // Inserts the component directly before `before` (null: at the end) as
+    // one undo step named "insert " and its display name; with
+    // withImplicit, its implicit sub-components follow it.
+    virtual void insertComponent(Component* component, Component* before, bool withImplicit) = 0;
+    // Removes the component as one undo step named "remove " and its
+    // display name; its implicit sub-components go first.
+    virtual void removeComponent(Component* component) = 0;
+    // Brackets a multi-step edit: the audio engine compiles once, when the
+    // last suppression ends.
+    virtual void suppressRecompilation(bool suppress) = 0;
+};
+
 class DatabaseLink {
 public:
     virtual ~DatabaseLink() = default;
@@ -112,6 +133,7 @@ public:
     virtual SoundDatabaseLink* getSoundDatabase() { return nullptr; }
     virtual ComponentsDatabaseLink* getComponentsDatabase() { return nullptr; }
     virtual RackSelectionLink* getRackSelection() { return nullptr; }
+    virtual RackEditLink* getRackEdits() { return nullptr; }
     virtual QZ::DSP::TimeInfoManager* getTimeInfoManager() { return nullptr; }
 
     // Turns a database pointer into its link; null for a null database or

@@ -1,0 +1,344 @@
+#include "dsp/src/VaneFreeverb_DSP.h"
+
+#include "dsp/src/Biquad_DSP.h"
+#include "dsp/src/DelayMemory_DSP.h"
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/Handover_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/UnitValue_DSP.h"
+
+#include <cstring>
+
+namespace QZ::DSP {
+
+const double VaneFreeverb::kCombMs[8] = {25.306122448979593, 26.93877551020408,  28.95691609977324,
+                                         30.74829931972789,  32.244897959183675, 33.80952380952381,
+                                         35.30612244897959,  36.666666666666664};
+const double VaneFreeverb::kAllpassMs[4] = {12.607709750566894, 10.0, 7.732426303854876, 5.1020408163265305};
+
+namespace {
+
+// The fixed input gain of the combs.
+constexpr float kFreeverbInputGain = 0.015f;
+// Seconds of the longest comb (right lane of comb 7), the longest all-pass
+// (right lane of 556) and the longest pre-delay (185.8 ms).
+constexpr double kFreeverbLongestComb = 0.037188208616780045;
+constexpr double kFreeverbLongestAllpass = 0.013129251700680273;
+constexpr double kFreeverbLongestPreDelay = 0.185759637;
+
+int32_t freeverbLength(double ms, bool right, float sampleRate)
+{
+    return static_cast<int32_t>((ms + (right ? VaneFreeverb::kStereoSpreadMs : 0.0)) *
+                                (static_cast<double>(sampleRate) * 0.001));
+}
+
+} // namespace
+
+int32_t VaneFreeverb::combLengthFor(int lane, float sampleRate)
+{
+    return freeverbLength(kCombMs[lane >> 1], (lane & 1) != 0, sampleRate);
+}
+
+int32_t VaneFreeverb::allpassLengthFor(int lane, float sampleRate)
+{
+    return freeverbLength(kAllpassMs[lane >> 1], (lane & 1) != 0, sampleRate);
+}
+
+int32_t VaneFreeverb::combRingFor(float sampleRate)
+{
+    return DelayMemory::ringSizeFor(static_cast<double>(sampleRate) * kFreeverbLongestComb);
+}
+
+int32_t VaneFreeverb::allpassRingFor(float sampleRate)
+{
+    return DelayMemory::ringSizeFor(static_cast<double>(sampleRate) * kFreeverbLongestAllpass);
+}
+
+int32_t VaneFreeverb::preDelayRingFor(float sampleRate)
+{
+    return DelayMemory::ringSizeFor(static_cast<double>(sampleRate) * kFreeverbLongestPreDelay);
+}
+
+std::size_t VaneFreeverb::storageFloatsFor(float sampleRate)
+{
+    return kCombLanes * static_cast<std::size_t>(combRingFor(sampleRate)) +
+           kAllpassLanes * static_cast<std::size_t>(allpassRingFor(sampleRate)) +
+           2 * static_cast<std::size_t>(preDelayRingFor(sampleRate));
+}
+
+int32_t VaneFreeverb::preDelayFor(float x, float sampleRate)
+{
+    const float samples = x * sampleRate * 0.18575963f;
+    return samples > 0.0f ? static_cast<int32_t>(samples) : 0;
+}
+
+void VaneFreeverb::setStorage(float* storage, std::size_t floats)
+{
+    m_pStorage = storage;
+    m_uStorageFloats = storage != nullptr ? floats : 0;
+}
+
+// --- setters (any thread) ---
+
+void VaneFreeverb::setRoomSize(float x)
+{
+    Handover::set(m_aSettings.fRoomSize, unitValue(x), m_uPending, 1u);
+}
+
+void VaneFreeverb::setDamping(float x)
+{
+    Handover::set(m_aSettings.fDamping, unitValue(x), m_uPending, 1u);
+}
+
+void VaneFreeverb::setStereoSens(float x)
+{
+    Handover::set(m_aSettings.fStereoSens, unitValue(x), m_uPending, 1u);
+}
+
+void VaneFreeverb::setLowPassFilter(float x)
+{
+    Handover::set(m_aSettings.fLowPass, unitValue(x), m_uPending, 1u);
+}
+
+void VaneFreeverb::setPreDelay(float x)
+{
+    Handover::set(m_aSettings.fPreDelay, unitValue(x), m_uPending, 1u);
+}
+
+void VaneFreeverb::setWet(float x)
+{
+    Handover::set(m_aSettings.fWet, unitValue(x), m_uPending, 1u);
+}
+
+void VaneFreeverb::setParamInputMute(bool on)
+{
+    Handover::set(m_aSettings.uInputMute, on ? 1u : 0u, m_uPending, 1u);
+}
+
+void VaneFreeverb::resume()
+{
+    Handover::post(m_uResume, 1u);
+    EffectBase::resume();
+}
+
+// --- lifecycle (kernel not running) ---
+
+bool VaneFreeverb::init()
+{
+    m_aSettings = tSettings();
+    m_uPending = 1u;
+    m_uResume = 0;
+    m_iRampState = 0;
+    m_vS1 = m_vS2 = m_vAllpassCarry = Vec4::zero();
+    for (Vec4& store : m_vCombStore)
+        store = Vec4::zero();
+    m_aGains.clear();
+    m_aTickWatch = TickWatch();
+    if (m_fSampleRate > 0.0f)
+        updateRateDependantValues();
+    return EffectBase::init();
+}
+
+void VaneFreeverb::deInit()
+{
+    setStorage(nullptr, 0);
+    m_pCombRing = m_pAllpassRing = nullptr;
+    m_aPreDelay.attach(nullptr, 0);
+    EffectBase::deInit();
+}
+
+void VaneFreeverb::updateRateDependantValues()
+{
+    const float fs = m_fSampleRate;
+    if (!(fs > 0.0f) || m_iControlPeriod < 1)
+        return;
+    m_aGains.setDuration(0.02, fs, m_iControlPeriod);
+    for (int lane = 0; lane < kCombLanes; ++lane)
+        m_iCombLength[lane] = combLengthFor(lane, fs);
+    for (int lane = 0; lane < kAllpassLanes; ++lane)
+        m_iAllpassLength[lane] = allpassLengthFor(lane, fs);
+    m_iCombRing = combRingFor(fs);
+    m_iAllpassRing = allpassRingFor(fs);
+    placeRings();
+    applyResume();
+    applySettings();
+}
+
+// Comb ring, all-pass ring and pre-delay pairs in the owner's block,
+// cleared; without enough storage the reverb is silent.
+void VaneFreeverb::placeRings()
+{
+    const std::size_t comb = kCombLanes * static_cast<std::size_t>(m_iCombRing);
+    const std::size_t allpass = kAllpassLanes * static_cast<std::size_t>(m_iAllpassRing);
+    const int32_t pairs = preDelayRingFor(m_fSampleRate);
+    if (m_pStorage == nullptr || m_uStorageFloats < comb + allpass + 2 * static_cast<std::size_t>(pairs)) {
+        m_pCombRing = m_pAllpassRing = nullptr;
+        m_aPreDelay.attach(nullptr, 0);
+        return;
+    }
+    m_pCombRing = m_pStorage;
+    m_pAllpassRing = m_pStorage + comb;
+    m_aPreDelay.attach(m_pAllpassRing + allpass, pairs);
+}
+
+// --- control tick (audio thread) ---
+
+int32_t VaneFreeverb::onControlRate()
+{
+    m_aTickWatch.ticked();
+    if (m_iCombRing == 0)
+        return m_iRampState; // no rate yet: the settings wait
+    if (Handover::take(m_uPending) != 0)
+        applySettings();
+    if (Handover::take(m_uResume) != 0)
+        applyResume();
+    m_iRampState = RampClock::phaseAfter(m_iRampState, m_aGains.tick());
+    return m_iRampState;
+}
+
+void VaneFreeverb::applySettings()
+{
+    const float fs = m_fSampleRate;
+    m_vRoom = Vec4(0.65f + 0.3f * Handover::get(m_aSettings.fRoomSize));
+    const float d = 0.35f * (1.0f - Handover::get(m_aSettings.fDamping));
+    m_vReadWeight = Vec4(1.0f - d);
+    m_vStoreWeight = Vec4(d);
+    const float s = Handover::get(m_aSettings.fStereoSens);
+    const float w1 = 0.5f + 0.5f * s;
+    const float w2 = 0.5f - 0.5f * s;
+    m_vWidth = Vec4(w1, w1, w2, w2);
+
+    // Two-pole Butterworth low-pass by the bilinear transform without
+    // prewarping (8.885766 = sqrt 2 x 2 pi).
+    const float f = ExpTable::getFreqFromPitch(85.0f * Handover::get(m_aSettings.fLowPass) + 50.0f);
+    const float omega = 6.2831855f * f;
+    const float b = omega * omega;
+    const float a = 8.885766f * f;
+    const float c = 2.0f * fs;
+    const float scale = 1.0f / (b + c * a + c * c);
+    m_vB0 = m_vB2 = Vec4(b * scale);
+    m_vB1 = Vec4(2.0f * b * scale);
+    m_vNegA1 = Vec4(-2.0f * (b - c * c) * scale);
+    m_vNegA2 = Vec4((c * a - c * c - b) * scale);
+
+    // Held below the pre-delay ring (a length set at a higher rate is
+    // recomputed here at the new one).
+    const int32_t longest = m_aPreDelay.frames() - 1;
+    const int32_t preDelay = preDelayFor(Handover::get(m_aSettings.fPreDelay), fs);
+    m_iPreDelay = preDelay < longest ? preDelay : (longest > 0 ? longest : 0);
+
+    const float wet = Handover::get(m_aSettings.fWet);
+    m_aGains.setTargetOnly(eWetGain, 8.0f * wet * wet);
+    m_aGains.setTargetOnly(eInputGain, Handover::get(m_aSettings.uInputMute) != 0 ? 0.0f : 1.0f);
+    m_aGains.setTargetOnly(eDryGain, 1.0f - wet * wet);
+    m_aGains.requestStart();
+}
+
+void VaneFreeverb::applyResume()
+{
+    m_vS1 = m_vS2 = m_vAllpassCarry = Vec4::zero();
+    for (Vec4& store : m_vCombStore)
+        store = Vec4::zero();
+    m_iCombRead = m_iAllpassRead = 0;
+    if (m_pCombRing != nullptr) {
+        std::memset(m_pCombRing, 0,
+                    sizeof(float) * (kCombLanes * static_cast<std::size_t>(m_iCombRing) +
+                                     kAllpassLanes * static_cast<std::size_t>(m_iAllpassRing)));
+    }
+    m_aPreDelay.restart();
+}
+
+void VaneFreeverb::trebleCoefficients(float out[5]) const
+{
+    out[0] = m_vB0.first();
+    out[1] = m_vB1.first();
+    out[2] = m_vB2.first();
+    out[3] = m_vNegA1.first();
+    out[4] = m_vNegA2.first();
+}
+
+// --- frames (audio thread) ---
+
+void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
+{
+    m_aGains.advance();
+    const float wet = m_aGains.currentLane(eWetGain);
+    const float input = m_aGains.currentLane(eInputGain);
+    const float dry = m_aGains.currentLane(eDryGain);
+    if (m_pCombRing == nullptr) {
+        outL = dry * inL;
+        outR = dry * inR;
+        return;
+    }
+
+    // Pre-delay of the gained input (N samples; 0 behaves as 1).
+    const float frame[2] = {input * inL, input * inR};
+    m_aPreDelay.push(frame);
+    const int32_t back = m_iPreDelay > 0 ? m_iPreDelay : 1;
+    const float pL = kFreeverbInputGain * m_aPreDelay.at(back, 0);
+    const float pR = kFreeverbInputGain * m_aPreDelay.at(back, 1);
+
+    // Width at the input, then Treble.
+    const float w1 = m_vWidth.first();
+    const float w2 = m_vWidth.lane(2);
+    const float xL = w1 * pL + w2 * pR;
+    const float xR = w1 * pR + w2 * pL;
+    const Vec4 y = Biquad::step(Vec4(xL, xR, xL, xR), m_vS1, m_vS2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
+
+    // Combs: four groups of four lanes read at the common entry; each lane
+    // writes its value its length ahead.
+    const int32_t combMask = m_iCombRing - 1;
+    const float* read = m_pCombRing + kCombLanes * m_iCombRead;
+    Vec4 sums;
+    alignas(16) float v[kCombLanes];
+    for (int g = 0; g < 4; ++g) {
+        Vec4& store = m_vCombStore[g];
+        store = Vec4::load(read + 4 * g) * m_vReadWeight + store * m_vStoreWeight;
+        const Vec4 value = store * m_vRoom + y;
+        value.store(v + 4 * g);
+        sums += value;
+    }
+    for (int lane = 0; lane < kCombLanes; ++lane)
+        m_pCombRing[kCombLanes * ((m_iCombRead + m_iCombLength[lane]) & combMask) + lane] = v[lane];
+    m_iCombRead = (m_iCombRead + 1) & combMask;
+    alignas(16) float sum[4];
+    sums.store(sum);
+    const float left = sum[0] + sum[2];
+    const float right = sum[1] + sum[3];
+
+    // All-passes: 556 and 441 in the first vector, 341 and 225 in the
+    // second; 441 takes 341's output of the previous sample.
+    const int32_t allpassMask = m_iAllpassRing - 1;
+    const float* entry = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
+    const Vec4 half(0.5f);
+    const Vec4 a(left, right, m_vAllpassCarry.lane(0), m_vAllpassCarry.lane(1));
+    const Vec4 out1 = Vec4::load(entry) - half * a;
+    const Vec4 out2 = Vec4::load(entry + 4) - half * out1;
+    alignas(16) float stored[kAllpassLanes];
+    (a + half * out1).store(stored);
+    (out1 + half * out2).store(stored + 4);
+    for (int lane = 0; lane < kAllpassLanes; ++lane)
+        m_pAllpassRing[kAllpassLanes * ((m_iAllpassRead + m_iAllpassLength[lane]) & allpassMask) + lane] =
+            stored[lane];
+    m_iAllpassRead = (m_iAllpassRead + 1) & allpassMask;
+    m_vAllpassCarry = out2;
+
+    // Width at the output.
+    const float revL = out2.lane(2);
+    const float revR = out2.lane(3);
+    outL = wet * (w1 * revL + w2 * revR) + dry * inL;
+    outR = wet * (w1 * revR + w2 * revL) + dry * inR;
+}
+
+void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
+{
+    if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
+        m_aGains.land();
+    // A resume empties the rings before the block, not at the next tick.
+    if (m_iCombRing != 0 && Handover::take(m_uResume) != 0)
+        applyResume();
+    for (int i = 0; i < frames; ++i)
+        processSample(Sanitize::sample(in[0][i]), Sanitize::sample(in[1][i]), out[0][i], out[1][i]);
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,600 @@
+#include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
+
+#include "ab/src/AudioBlock_AB.h"
+#include "ab/src/InterfaceBase_AB.h"
+#include "ab/src/TimeInfo_AB.h"
+#include "gp/src/Common/HThread_GP.h"
+#include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
+#include "src/Products/Korvane/DSPStartup_APP.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/MidiEvent_COMP.h"
+#include "src/database/ABAutomationEvent_AUDIO.h"
+#include "src/database/ABMidiEvent_AUDIO.h"
+#include "src/database/Database_DB.h"
+#include "src/database/HostAutomationDB_DB.h"
+#include "src/database/Rack_AUDIO.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+#include "src/pm/Manager/BankManager_PM.h"
+#include "src/pm/Manager/PresetCollection_PM.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace QZ::VANE::AUDIO {
+
+namespace {
+
+// The host event types the walk hands on.
+constexpr int32_t kHostMidi = QZ::AB::eEventMidi;
+constexpr int32_t kHostAutomation = QZ::AB::eEventAutomation;
+
+// The timer tick of the window layer.
+constexpr uint32_t kTimerTick = 2;
+
+// The preset manager's attribute lists: genres, characters, instruments.
+const char* const kGenres[] = {"Alternative", "Blues",  "Classic Rock", "Country", "Electronic",
+                               "Funk",        "Fusion", "Hip Hop",      "Jazz",    "Metal",
+                               "Pop",         "Punk",   "Reggae",       "Songwriter/Acoustic",
+                               "Soul/Motown", "Special FX", "World Music", "Other"};
+const char* const kCharacters[] = {"Bright", "Clean", "Cold",  "Creamy", "Crunchy",  "Dark",
+                                   "Dirty",  "Distorted", "Electric", "Hard", "High", "Low",
+                                   "Noisy",  "Soft",  "Spacious", "Warm", "Weird", "Other"};
+const char* const kInstruments[] = {"Bass, electric",
+                                    "Bass, acoustic",
+                                    "Drums",
+                                    "Guitar, electric",
+                                    "Guitar, electric, single-coil",
+                                    "Guitar, electric, humbucker",
+                                    "Guitar, acoustic",
+                                    "Harmonica",
+                                    "Percussion",
+                                    "Synth",
+                                    "Violin",
+                                    "Vocals",
+                                    "Other"};
+
+// The product's file types, as the application module registers them.
+QZ::GP::FileTypeHandle productFileType(const char* extension)
+{
+    return QZ::GP::FileTypeManager::getUniqueTypeForExtension(extension);
+}
+
+DB::HostAutomationDB* hostAutomationOf(const DB::Database* database)
+{
+    DB::RealTimeControlDB* control = database != nullptr ? database->getRealTimeControlDB() : nullptr;
+    return control != nullptr ? control->getHostAutomationDB() : nullptr;
+}
+
+} // namespace
+
+KorvaneAudioClassBase::KorvaneAudioClassBase(QZ::AB::InterfaceBase* interface)
+    : IInstrument(interface, static_cast<uint32_t>(DB::TargetInfo::getNumAutomatableParameters()))
+    , Synth(kInstancePrefix)
+{
+    if (m_pInterface != nullptr)
+        m_pInterface->enableAutomationReports(true);
+}
+
+KorvaneAudioClassBase::~KorvaneAudioClassBase()
+{
+    deInit();
+}
+
+// ---- lifecycle
+
+bool KorvaneAudioClassBase::init()
+{
+    if (m_bEngineInitialized)
+        return true;
+    // The kernels need the DSP library and its waveshaping tables; a host
+    // has the module's start-up run them first, an instance made on its own
+    // starts them here.
+    APP::DSPStartup::ensureStarted();
+    createDatabase();
+    m_pDatabase->setIInstrument(this);
+    initDatabase();
+    initPresetManager();
+    m_bEngineInitialized = IInstrument::init();
+    m_pDatabase->getSoundDatabase()->startAudio();
+    m_hTimer = setEventTimer(0, 0);
+    return m_bEngineInitialized;
+}
+
+void KorvaneAudioClassBase::deInit()
+{
+    if (m_bEngineInitialized) {
+        killEventTimer(m_hTimer);
+        m_hTimer = nullptr;
+        m_aEventQueue.clear();
+        m_aEventQueue.freeRetired();
+        if (QZ::PM::MGR::BankManager* banks = getBankManager()) {
+            if (QZ::PM::UndoBuffer* undo = banks->getUndoBuffer())
+                undo->removeUpdateEventTarget(&m_aUndoUpdates);
+        }
+        destroyDatabase();
+    }
+    m_bEngineInitialized = false;
+}
+
+void KorvaneAudioClassBase::initPresetManager()
+{
+    Synth::initPresetManager();
+    QZ::PM::MGR::BankManager* banks = getBankManager();
+    if (banks == nullptr)
+        return; // this build has no preset manager yet
+    QZ::PM::UndoBuffer* undo = m_pDatabase->getUndoBuffer();
+    banks->setUndoBuffer(undo);
+    banks->setFileTypeHandle(productFileType("bnk"), productFileType("pm"));
+    for (const char* genre : kGenres)
+        banks->addCategoryItem(0, genre);
+    for (const char* character : kCharacters)
+        banks->addCategoryItem(1, character);
+    for (const char* instrument : kInstruments)
+        banks->addCategoryItem(2, instrument);
+    banks->setLoadFirstPresetOnStartUp(false);
+    banks->loadDefaultDirectory();
+    banks->setDirectLoadMode(true);
+    undo->reset(); // loading the banks cannot be undone
+    undo->addUpdateEventTarget(&m_aUndoUpdates);
+}
+
+QZ::PM::MGR::BankManager* KorvaneAudioClassBase::createBankManager()
+{
+    return Synth::createBankManager();
+}
+
+void KorvaneAudioClassBase::onSampleRateChanged(uint32_t rate)
+{
+    if (m_pDatabase == nullptr)
+        return;
+    const bool hiRes = m_pDatabase->getSoundDatabase() != nullptr &&
+                       m_pDatabase->getSoundDatabase()->getHiResolutionMode();
+    m_pDatabase->setSampleRate(static_cast<float>(hiRes ? 2 * rate : rate));
+}
+
+// ---- audio
+
+int KorvaneAudioClassBase::usableChannels(const QZ::AB::AudioBlock* block)
+{
+    if (block == nullptr || block->isInactive())
+        return 0;
+    int usable = 0;
+    for (uint32_t c = 0; c < 2 && c < block->getNumChannels(); ++c) {
+        if (block->isChannelMasked(c) || block->getChannel(c) == nullptr)
+            break;
+        ++usable;
+    }
+    return usable;
+}
+
+void KorvaneAudioClassBase::silenceOutputs(bool keepRackChannels)
+{
+    const uint32_t frames = m_outputs.getFrames();
+    for (uint32_t b = 0; b < m_outputs.getNumBlocks(); ++b) {
+        QZ::AB::AudioBlock& block = *m_outputs.getBlock(b);
+        const uint32_t n = std::min(frames, block.getFrameCapacity());
+        for (uint32_t c = keepRackChannels && b == 0 ? 2 : 0; c < block.getNumChannels(); ++c) {
+            if (float* samples = block.getChannel(c))
+                std::fill_n(samples, n, 0.0f);
+        }
+    }
+}
+
+void KorvaneAudioClassBase::processAudio()
+{
+    // The host's floating-point mode comes back on every way out.
+    const AudioThreadFPMode fpMode;
+    if (m_pDatabase != nullptr)
+        QZ::GP::HThread::_getHCurrentThread(m_pDatabase->getAudioThread());
+    QZ::AB::AudioBlock* firstInput = m_inputs.getNumBlocks() > 0 ? m_inputs.getBlock(0) : nullptr;
+    QZ::AB::AudioBlock* firstOutput = m_outputs.getNumBlocks() > 0 ? m_outputs.getBlock(0) : nullptr;
+    const int numInputs = usableChannels(firstInput);
+    const int numOutputs = usableChannels(firstOutput);
+    if (m_pDatabase == nullptr || numOutputs < 2) {
+        // Nothing runs, but no channel keeps what the host left in it.
+        silenceOutputs(false);
+        return;
+    }
+    // The rack writes the first two channels; every other one is silent.
+    silenceOutputs(true);
+    if (guardAgainstOverload() || !m_pDatabase->getSoundDatabase()->getAudioEnabled()) {
+        silenceOutputs(false);
+        const auto frames = static_cast<int32_t>(m_outputs.getFrames());
+        m_iSamplesSkipped += frames;
+        m_iSilenceCountdown = std::max(0, m_iSilenceCountdown - frames);
+        return; // queued events stay queued
+    }
+    passTimeInfo();
+    walkBlock(numInputs, numOutputs);
+    dequeueEvents();
+}
+
+bool KorvaneAudioClassBase::guardAgainstOverload()
+{
+    if (m_bOverloadGuard) {
+        const float load = m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f;
+        if (load <= kOverloadLoad) {
+            m_iOverloadCounter = 0;
+        } else if (++m_iOverloadCounter > kOverloadBlocks) {
+            // One second of samples; every further overloaded block starts
+            // the second again.
+            m_iSilenceCountdown = static_cast<int32_t>(m_pDatabase->getSampleRate());
+        }
+    }
+    return m_iSilenceCountdown > 0;
+}
+
+void KorvaneAudioClassBase::passTimeInfo()
+{
+    if (!m_bHostSync.load(std::memory_order_relaxed) || !DB::TargetInfo::isPlugIn() || m_pInterface == nullptr)
+        return;
+    QZ::AB::TimeInfo info; // 120 beats per minute, 4/4 until the host fills it
+    m_pInterface->getTimeInfo(info);
+    m_pDatabase->getTimeInfoManager().setTimeInfo(&info);
+}
+
+void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
+{
+    Rack* rack = m_pDatabase->getAudioRack();
+    const auto frames = static_cast<int32_t>(m_outputs.getFrames());
+    COMP::AudioSystemData data;
+    if (numInputs > 0)
+        data.m_ppInputs = const_cast<float**>(m_inputs.getBlock(0)->getChannelTable());
+    data.m_ppOutputs = const_cast<float**>(m_outputs.getBlock(0)->getChannelTable());
+    data.m_iNumInputChannels = numInputs;
+    data.m_iNumOutputChannels = numOutputs;
+    for (int32_t position = 0; position < frames;) {
+        // Events at this position come before the stretch that starts here.
+        int32_t next = -1;
+        QZ::AB::Event hostEvent;
+        while (m_pInterface != nullptr && m_pInterface->getNextEvent(position, &hostEvent, &next))
+            processHostEvent(hostEvent);
+        const int32_t end = next > position ? std::min(next, frames) : frames;
+        data.m_iFrames = end - position;
+        data.m_iOffset = position;
+        data.m_iSkipped = m_iSamplesSkipped;
+        try {
+            if (rack != nullptr)
+                rack->doAudio(&data);
+        } catch (...) {
+            // The block is silent; the stretches after this one still play.
+            silenceOutputs(false);
+        }
+        m_iSamplesSkipped = 0;
+        position = end;
+    }
+}
+
+void KorvaneAudioClassBase::processHostEvent(const QZ::AB::Event& event)
+{
+    if (event.type == kHostMidi) {
+        ABMidiEvent midi;
+        midi.setEvent(event);
+        processEvent(midi);
+    } else if (event.type == kHostAutomation) {
+        ABAutomationEvent automation;
+        automation.setIndex(event.index);
+        automation.setValue(event.getDataFloat());
+        processEvent(automation);
+    }
+}
+
+void KorvaneAudioClassBase::processEvent(const Event& event)
+{
+    if (m_pDatabase == nullptr)
+        return;
+    QZ::GP::HThread::_getHCurrentThread(m_pDatabase->getEventThread());
+    if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB())
+        control->doEvent(event);
+    if (event.getEventType() != eABMidiEvent)
+        return;
+    COMP::MidiEvent midi(*static_cast<const ABMidiEvent&>(event).getEvent());
+    QZ::PM::MGR::BankManager* banks = getBankManager();
+    switch (midi.getEventType()) {
+    case COMP::MidiEvent::eProgramChange:
+        if (banks != nullptr && midi.getProgramNumber() >= 0)
+            banks->queueAsyncProgramChange(-1, midi.getProgramNumber());
+        break;
+    case COMP::MidiEvent::eBankSelect:
+        if (banks != nullptr && midi.getBankNumber() >= 0 && midi.getBankNumber() < banks->getNumBanks())
+            banks->queueAsyncProgramChange(midi.getBankNumber(), -1);
+        break;
+    default:
+        if (Rack* rack = m_pDatabase->getAudioRack())
+            rack->doMidiEvent(midi);
+        break;
+    }
+}
+
+void KorvaneAudioClassBase::enqueueEvent(Event* event)
+{
+    m_aEventQueue.push(event);
+}
+
+void KorvaneAudioClassBase::dequeueEvents()
+{
+    m_aEventQueue.drain([this](const Event& event) { processEvent(event); });
+}
+
+void KorvaneAudioClassBase::doOfflineStuff()
+{
+    // While audio runs, the audio thread processes the queue; events are
+    // handled on one thread at a time.
+    if (m_pDatabase != nullptr && m_pDatabase->getSoundDatabase()->getAudioEnabled())
+        return;
+    dequeueEvents();
+    m_aEventQueue.freeRetired();
+}
+
+// ---- programs
+
+QZ::PM::MGR::PresetCollection* KorvaneAudioClassBase::getCurrentBank() const
+{
+    QZ::PM::MGR::BankManager* banks = m_pDatabase != nullptr ? getBankManager() : nullptr;
+    return banks != nullptr ? banks->getSelectedBank() : nullptr;
+}
+
+uint32_t KorvaneAudioClassBase::getProgram()
+{
+    QZ::PM::MGR::PresetCollection* bank = getCurrentBank();
+    return bank != nullptr ? static_cast<uint32_t>(std::max(0, bank->getSelectedPresetNumber())) : 0;
+}
+
+void KorvaneAudioClassBase::setProgram(uint32_t program, QZ::AB::eThread)
+{
+    QZ::PM::MGR::PresetCollection* bank = getCurrentBank();
+    if (bank == nullptr)
+        return;
+    const int bankNumber = getBankManager()->getSelectedBankNumber();
+    const auto preset = static_cast<int>(program);
+    if (bankNumber != m_iLastBank || preset != bank->getSelectedPresetNumber()) {
+        bank->selectPreset(preset, true);
+        m_iLastBank = bankNumber;
+        m_iLastProgram = preset;
+    }
+}
+
+void KorvaneAudioClassBase::getProgramName(int32_t index, std::string& name)
+{
+    QZ::PM::MGR::PresetCollection* bank = getCurrentBank();
+    if (bank == nullptr) {
+        name = "<none>";
+        return;
+    }
+    if (index == -1)
+        index = bank->getSelectedPresetNumber();
+    else if (index < 0 || index >= bank->getNumPresets()) {
+        name = "<none>";
+        return;
+    }
+    if (index < 0 || index >= bank->getNumPresets() || bank->isPresetEmpty(index))
+        name = "<empty>";
+    else
+        name = bank->getPresetName(index, true);
+}
+
+void KorvaneAudioClassBase::setProgramName(int32_t index, const char* name)
+{
+    QZ::PM::MGR::PresetCollection* bank = getCurrentBank();
+    if (bank == nullptr || name == nullptr)
+        return;
+    if (index == -1)
+        index = bank->getSelectedPresetNumber();
+    if (index < 0 || index >= bank->getNumPresets() || bank->isPresetEmpty(index))
+        return;
+    bank->setPresetName(index, name, true);
+}
+
+bool KorvaneAudioClassBase::copyProgram(int, long destination)
+{
+    QZ::PM::MGR::PresetCollection* bank = getCurrentBank();
+    if (bank == nullptr) {
+        doOfflineStuff();
+        return false;
+    }
+    if (destination < 0)
+        return false;
+    bank->overwriteWithEditBuffer(static_cast<int>(destination), true);
+    return true;
+}
+
+bool KorvaneAudioClassBase::onEvent(uint32_t event, QZ::UIA::EventData*)
+{
+    if (event == kTimerTick && m_bEngineInitialized && getCurrentBank() != nullptr && m_pInterface != nullptr &&
+        m_bProgramChangeNotice.exchange(false, std::memory_order_acq_rel))
+        m_pInterface->onProgramChange();
+    return false;
+}
+
+// ---- parameters
+
+void KorvaneAudioClassBase::getParameterName(uint32_t index, int32_t maxLength, std::string& name)
+{
+    if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+        automation->getParameterName(index, maxLength, name);
+    else
+        name.clear();
+}
+
+void KorvaneAudioClassBase::getParameterInfo(uint32_t index, QZ::AB::ParameterInfo& info)
+{
+    if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+        automation->getParameterInfo(index, info);
+}
+
+float KorvaneAudioClassBase::getParameterValue(uint32_t index)
+{
+    DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase);
+    return automation != nullptr ? automation->getParameterValue(index) : 0.0f;
+}
+
+void KorvaneAudioClassBase::setParameterValue(uint32_t index, float value, QZ::AB::eThread)
+{
+    if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+        automation->setParameterValue(index, value, 0, 0);
+}
+
+void KorvaneAudioClassBase::getParameterStepName(uint32_t index, float value, std::string& text)
+{
+    text.clear();
+    if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+        automation->getParameterStepName(index, value, text);
+}
+
+void KorvaneAudioClassBase::getParameterDisplay(uint32_t index, int32_t reserved, std::string& text)
+{
+    text.clear();
+    if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+        automation->getParameterDisplay(index, reserved, text);
+}
+
+void KorvaneAudioClassBase::getParamStringFromVal(uint32_t index, float value, std::string& text, int32_t maxLength)
+{
+    text.clear();
+    if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+        automation->getParamStringFromVal(index, value, text, maxLength);
+}
+
+// ---- buses
+
+bool KorvaneAudioClassBase::getInputBusProperties(uint32_t bus, QZ::AB::BusProperties& properties)
+{
+    getBusProperties(bus, properties, "In");
+    return true;
+}
+
+bool KorvaneAudioClassBase::getOutputBusProperties(uint32_t bus, QZ::AB::BusProperties& properties)
+{
+    getBusProperties(bus, properties, "Out");
+    return true;
+}
+
+void KorvaneAudioClassBase::getBusProperties(uint32_t index, QZ::AB::BusProperties& properties,
+                                             const char* prefix) const
+{
+    // The stereo pair that holds index, its channels counted from 1.
+    const uint64_t first = (index % 2 == 1) ? index : uint64_t(index) + 1;
+    const std::string pair = prefix + std::to_string(first) + "+" + std::to_string(first + 1);
+    if (properties.maxNameLength >= 10)
+        properties.name = std::string(kInstancePrefix) + " " + pair;
+    else if (properties.maxNameLength >= 4)
+        properties.name = pair;
+    properties.channelFormat = 2;
+}
+
+int32_t KorvaneAudioClassBase::plugCanDo(const char* name)
+{
+    struct tAnswer {
+        const char* m_pName;
+        int32_t m_iAnswer;
+    };
+    static const tAnswer kAnswers[] = {
+        {"sendVstEvents", 1},    {"sendVstMidiEvent", 1},      {"sendVstTimeInfo", -1},
+        {"receiveVstEvents", 1}, {"receiveVstMidiEvent", 1},   {"receiveVstTimeInfo", 1},
+        {"offline", -1},         {"midiProgramNames", 1},      {"conformsToWindowRules", 1},
+    };
+    if (name == nullptr)
+        return 0;
+    for (const tAnswer& answer : kAnswers) {
+        if (std::strcmp(answer.m_pName, name) == 0)
+            return answer.m_iAnswer;
+    }
+    return 0;
+}
+
+// ---- the preset manager's interface
+
+void KorvaneAudioClassBase::setPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset*)
+{
+    if (m_pDatabase == nullptr)
+        return;
+    m_pDatabase->load(stream);
+    if (m_bEngineInitialized)
+        m_bProgramChangeNotice.store(true, std::memory_order_release);
+}
+
+void KorvaneAudioClassBase::getPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset*)
+{
+    if (m_pDatabase != nullptr)
+        m_pDatabase->save(stream);
+}
+
+void KorvaneAudioClassBase::load(QZ::GP::Stream& stream)
+{
+    if (m_pDatabase != nullptr)
+        m_pDatabase->load(stream);
+}
+
+void KorvaneAudioClassBase::save(QZ::GP::Stream& stream)
+{
+    if (m_pDatabase != nullptr)
+        m_pDatabase->save(stream);
+}
+
+void KorvaneAudioClassBase::updateGUI()
+{
+    if (DB::UIDatabaseBase* ui = m_pDatabase != nullptr ? m_pDatabase->getUIDatabase() : nullptr)
+        ui->updatePresetDisplay();
+}
+
+bool KorvaneAudioClassBase::hasEditBufferChanged()
+{
+    return m_pDatabase == nullptr || m_pDatabase->getSoundDatabase()->isEditBufferModified();
+}
+
+void KorvaneAudioClassBase::onPresetSaved()
+{
+    DB::SoundDatabase* sound = m_pDatabase != nullptr ? m_pDatabase->getSoundDatabase() : nullptr;
+    if (sound != nullptr && sound->isEditBufferModified()) {
+        sound->setEditBufferModified(false);
+        sound->onEditBufferModifiedChanged();
+    }
+}
+
+void KorvaneAudioClassBase::initEditBuffer()
+{
+    if (m_pDatabase != nullptr)
+        m_pDatabase->getSoundDatabase()->getRack()->clearRack();
+}
+
+bool KorvaneAudioClassBase::isCompatible(const std::string& application, int version)
+{
+    const std::string own = getApplicationName();
+    const bool sameProduct = application.find(own) != std::string::npos || own.find(application) != std::string::npos;
+    return sameProduct && getVersionNumber() >= version;
+}
+
+// ---- what the engine asks of the audio class
+
+bool KorvaneAudioClassBase::isHostInterfaceActive() const
+{
+    return m_pInterface != nullptr && m_pInterface->isProcessingEnabled() && m_pInterface->getMuteCount() == 0;
+}
+
+void KorvaneAudioClassBase::muteHostInterface(bool mute)
+{
+    if (m_pInterface != nullptr)
+        m_pInterface->doMute(mute);
+}
+
+uint32_t KorvaneAudioClassBase::getHostInterfaceSampleRate() const
+{
+    return m_pInterface != nullptr ? m_pInterface->getSampleRate() : 0;
+}
+
+uint32_t KorvaneAudioClassBase::getHostSampleRate() const
+{
+    return m_pInterface != nullptr ? m_pInterface->getHostSampleRate() : 0;
+}
+
+float KorvaneAudioClassBase::getCPUUsage() const
+{
+    return m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f;
+}
+
+} // namespace QZ::VANE::AUDIO

@@ -1,0 +1,218 @@
+// The plug-in's instrument: the object behind the host-neutral instrument
+// interface, one per plug-in instance. It creates and owns the instance's
+// Database, connects the preset manager, and is the audio thread's entry
+// into the engine: every block it sets the audio thread's floating-point
+// mode, guards against overload, hands the host's tempo to the time-info
+// manager, walks the block's host events (MIDI and automation) in time order
+// running the audio rack on the stretches between them, and processes the
+// controller events that other threads queued. It answers the host's
+// questions about programs, parameters and buses, and saves and restores the
+// whole instance as one state chunk (KorvaneAudioClassBaseChunk_AUDIO.cpp).
+#pragma once
+
+#include "ab/src/Instrument_AB.h"
+#include "src/Products/Korvane/ControllerEventQueue_AUDIO.h"
+#include "src/database/AudioClassLink_AUDIO.h"
+#include "src/database/DatabaseCreator_DB.h"
+#include "src/pm/Manager/Synth_PM.h"
+#include "src/pm/Undo/UndoUpdateTarget_PM.h"
+#include "uia/src/Events/EventTarget_UIA.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace QZ::AB {
+class AudioBlock;
+struct Event;
+} // namespace QZ::AB
+namespace QZ::GP {
+class MemoryStream;
+class Stream;
+} // namespace QZ::GP
+namespace QZ::PM::MGR {
+class PresetCollection;
+}
+
+namespace QZ::VANE::AUDIO {
+
+class Event;
+
+class KorvaneAudioClassBase : public QZ::AB::IInstrument,
+                              public QZ::PM::MGR::Synth,
+                              public DB::DatabaseCreator,
+                              public QZ::UIA::EventTarget,
+                              public AudioClassLink {
+public:
+    // The instance prefix of the preset manager's keys.
+    static constexpr const char* kInstancePrefix = "Korvane2";
+    static constexpr const char* kApplicationName = "Quazar Korvane";
+    static constexpr int kVersionNumber = 2;
+    // The state chunk's tag and version.
+    static constexpr char kChunkTag[8] = {'K', 'V', 'w', 'i', 't', 'h', 'V', 'N'};
+    static constexpr uint32_t kChunkVersion = 1;
+    // The overload guard: more than this many blocks in a row above this
+    // load (percent) silence the output for one second.
+    static constexpr float kOverloadLoad = 95.0f;
+    static constexpr int32_t kOverloadBlocks = 10;
+
+    // Switches the host interface's report of non-UI automation on.
+    explicit KorvaneAudioClassBase(QZ::AB::InterfaceBase* interface);
+    ~KorvaneAudioClassBase() override;
+
+    // ---- lifecycle
+    // Creates the Database, connects the preset manager and starts audio;
+    // true at once when already initialised.
+    bool init() override;
+    // Drops the queued events and destroys the Database.
+    void deInit() override;
+    bool isAudioEngineInitialized() const override { return m_bEngineInitialized; }
+
+    // ---- audio (the host's audio thread)
+    void processAudio() override;
+    void onIOConfigChanged() override {}
+    void onIOStateChanged() override {}
+    // The Database's rate: the host's, doubled in hi-res mode.
+    void onSampleRateChanged(uint32_t rate) override;
+    // Routes one controller event: real-time control first, then program
+    // changes and bank selects to the preset manager, other MIDI to the rack.
+    void processEvent(const Event& event);
+    // Any thread but the audio thread; the queue owns the event.
+    void enqueueEvent(Event* event);
+    bool hasQueuedEvents() const override { return !m_aEventQueue.isEmpty(); }
+    // Processes the queued events (the audio thread at its control-period
+    // boundaries and after each block).
+    void dequeueEvents() override;
+    // Processes the queued events on the calling thread when audio does not
+    // run (the audio thread does it otherwise) and frees processed ones.
+    void doOfflineStuff();
+    // While set, each block hands the host's time information on.
+    void setSync(bool sync) { m_bHostSync.store(sync, std::memory_order_relaxed); }
+    // The overload guard is on unless switched off (tests of other parts).
+    void setOverloadGuardEnabled(bool enabled) { m_bOverloadGuard = enabled; }
+
+    // ---- programs (through the preset manager's selected bank)
+    uint32_t getProgram() override;
+    void setProgram(uint32_t program, QZ::AB::eThread thread) override;
+    void getProgramName(int32_t index, std::string& name) override;
+    void setProgramName(int32_t index, const char* name) override;
+    bool copyProgram(int source, long destination);
+    bool hasProgramNameChanged(int) const { return true; }
+    int32_t getLastProgram() const { return m_iLastProgram; }
+    int32_t getLastBank() const { return m_iLastBank; }
+
+    // ---- parameters (through host automation; nothing without it)
+    void getParameterName(uint32_t index, int32_t maxLength, std::string& name) override;
+    void getParameterInfo(uint32_t index, QZ::AB::ParameterInfo& info) override;
+    float getParameterValue(uint32_t index) override;
+    void setParameterValue(uint32_t index, float value, QZ::AB::eThread thread) override;
+    void getParameterStepName(uint32_t index, float value, std::string& text);
+    void getParameterDisplay(uint32_t index, int32_t reserved, std::string& text);
+    void getParamStringFromVal(uint32_t index, float value, std::string& text, int32_t maxLength);
+
+    // ---- buses
+    bool getInputBusProperties(uint32_t bus, QZ::AB::BusProperties& properties) override;
+    bool getOutputBusProperties(uint32_t bus, QZ::AB::BusProperties& properties) override;
+    // 1 can do, -1 cannot, 0 unknown.
+    static int32_t plugCanDo(const char* name);
+
+    // ---- the state chunk
+    uint32_t getChunkSize() override { return 0; }
+    bool getChunk(QZ::GP::MemoryStream& stream, bool isPreset) override;
+    bool setChunk(QZ::GP::MemoryStream& stream, bool isPreset) override;
+    // The whole chunk at the stream's position; false when a section could
+    // not be written.
+    bool getChunk(QZ::GP::Stream& stream) override;
+    // Reads a chunk written by getChunk, or an older one. A damaged chunk
+    // ends the reading with false; what loaded stays, the undo step is
+    // closed and nothing is thrown.
+    bool setChunk(QZ::GP::Stream& stream) override;
+    // The 12-byte header: "KVwithVN" and the version, in byte order 1.
+    void startGetChunk(QZ::GP::Stream& stream);
+    // Reads the header, or recognises an old chunk without one (version 0)
+    // and its byte order.
+    void startSetChunk(QZ::GP::Stream& stream);
+    void finishGetChunk(QZ::GP::Stream& stream);
+    void finishSetChunk(QZ::GP::Stream& stream);
+    int32_t getCurrentChunkVersion() const { return m_iCurrentChunkVersion; }
+    int32_t getCurrentChunkWriteVersion() const { return static_cast<int32_t>(kChunkVersion); }
+    bool isWritingChunk() const { return m_bWritingChunk; }
+    bool isReadingChunk() const { return m_bReadingChunk; }
+    void load(QZ::GP::Stream& stream);
+    void save(QZ::GP::Stream& stream);
+
+    // ---- the preset manager's interface
+    void initPresetManager() override;
+    void setPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset* preset) override;
+    void getPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset* preset) override;
+    void updateGUI() override;
+    bool hasEditBufferChanged() override;
+    bool isCompatible(const std::string& application, int version) override;
+    std::string getApplicationName() const override { return kApplicationName; }
+    int getVersionNumber() const override { return kVersionNumber; }
+    void initEditBuffer() override;
+    void onPresetSaved() override;
+    QZ::PM::MGR::BankManager* createBankManager() override;
+    QZ::PM::MGR::BankManager* getBankManager() const override { return Synth::getBankManager(); }
+    bool isProgramChangeNoticePending() const { return m_bProgramChangeNotice; }
+
+    // ---- events of the window layer: the timer tick (2) tells the host of
+    // a program change that a preset load made.
+    bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
+
+    // ---- what the engine asks of the audio class
+    bool isHostInterfaceActive() const override;
+    void muteHostInterface(bool mute) override;
+    uint32_t getHostInterfaceSampleRate() const override;
+    uint32_t getHostSampleRate() const override;
+    float getCPUUsage() const override;
+    QZ::AB::InterfaceBase* getHostInterface() const override { return m_pInterface; }
+
+private:
+    // Forwards the undo buffer's update events to the window-layer handler.
+    class tUndoUpdates : public QZ::PM::UndoUpdateTarget {
+    public:
+        explicit tUndoUpdates(KorvaneAudioClassBase& owner) : m_rOwner(owner) {}
+        bool sendEvent(uint32_t id) override { return m_rOwner.onEvent(id, nullptr); }
+
+    private:
+        KorvaneAudioClassBase& m_rOwner;
+    };
+
+    // Usable channels of a block: channel 0, then 1, each unmasked and with
+    // a buffer; 0 for a missing or inactive block.
+    static int usableChannels(const QZ::AB::AudioBlock* block);
+    // Zeroes every output channel the host gave; with keepRackChannels the
+    // two channels the rack writes stay.
+    void silenceOutputs(bool keepRackChannels);
+    // The overload guard of one block; true when the block is to be silent.
+    bool guardAgainstOverload();
+    void passTimeInfo();
+    // The event walk over the block with the rack between the events.
+    void walkBlock(int numInputs, int numOutputs);
+    void processHostEvent(const QZ::AB::Event& event);
+    void getBusProperties(uint32_t index, QZ::AB::BusProperties& properties, const char* prefix) const;
+    QZ::PM::MGR::PresetCollection* getCurrentBank() const;
+    // The UI section; skipped (reading) or empty (writing) without a UI
+    // database.
+    void saveUISection(QZ::GP::Stream& stream);
+    void loadUISection(QZ::GP::Stream& stream);
+
+    ControllerEventQueue m_aEventQueue;
+    std::atomic<bool> m_bHostSync{true};
+    bool m_bEngineInitialized = false;
+    bool m_bOverloadGuard = true;
+    int32_t m_iSamplesSkipped = 0;
+    int32_t m_iSilenceCountdown = 0;
+    int32_t m_iOverloadCounter = 0;
+    int32_t m_iLastBank = -1;
+    int32_t m_iLastProgram = -1;
+    std::atomic<bool> m_bProgramChangeNotice{false};
+    int32_t m_iCurrentChunkVersion = 0;
+    bool m_bWritingChunk = false;
+    bool m_bReadingChunk = false;
+    QZ::UIA::HEventTimer m_hTimer = nullptr;
+    tUndoUpdates m_aUndoUpdates{*this};
+};
+
+} // namespace QZ::VANE::AUDIO

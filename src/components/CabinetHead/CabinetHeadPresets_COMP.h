@@ -1,0 +1,32 @@
+// The head presets the amplifiers load into the cabinet head they bring
+// along ("<amp> INIT", docs/cabinets.md): a head at its defaults with one
+// cabinet of the named cabinet, microphone and position. The local presets
+// store installs them with this data.
+#pragma once
+
+namespace QZ::GP {
+class Stream;
+}
+
+namespace QZ::VANE::COMP {
+
+struct tCabinetHeadPreset {
+    const char* name;
+    int cabinet;
+    int mic;
+    int position;
+};
+
+class CabinetHeadPresets {
+public:
+    static constexpr int kNumInitPresets = 8;
+    static const tCabinetHeadPreset s_InitPresets[kNumInitPresets];
+
+    // The preset of that name, null for none.
+    static const tCabinetHeadPreset* find(const char* name);
+    // Writes the preset's data: what a head with that one cabinet writes as
+    // its local preset.
+    static void write(const tCabinetHeadPreset& preset, QZ::GP::Stream& stream);
+};
+
+} // namespace QZ::VANE::COMP

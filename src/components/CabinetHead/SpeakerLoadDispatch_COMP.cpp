@@ -1,0 +1,65 @@
+#include "src/components/CabinetHead/SpeakerLoadDispatch_COMP.h"
+
+#include "src/components/AC30/AC30AudioData_COMP.h"
+#include "src/components/Bassman/BassmanAudioData_COMP.h"
+#include "src/components/Rectifier/RectifierAudioData_COMP.h"
+#include "src/components/Zedo800/Zedo800AudioData_COMP.h"
+#include "src/components/Zeruz/ZeruzAudioData_COMP.h"
+
+#include <cstdint>
+
+namespace QZ::VANE::COMP {
+
+namespace {
+
+// The amplifiers that take a speaker load: the table IDs of the rectifier,
+// Fender, Zeruz, AC30, Rado Zev, SVT, JCM, Bassman, V6 and VevozIdu models.
+constexpr unsigned long kLoadTakers[] = {16000, 30000, 34000, 38000, 49000, 54000, 56000, 62000, 77000, 79000};
+constexpr int kNumLoadTakers = sizeof(kLoadTakers) / sizeof(kLoadTakers[0]);
+// An amplifier found above a head that takes no load.
+constexpr unsigned long kAmplifierWithoutLoad = 80000;
+
+// The amplifiers built so far, in the order of kLoadTakers; the Fender, Rado
+// Zev, SVT, V6 and VevozIdu models join when they exist.
+std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] = {
+    &SpeakerLoadDispatch::toKernel<RectifierAudioData>, // 16000
+    nullptr,                                            // 30000
+    &SpeakerLoadDispatch::toKernel<ZeruzAudioData>,     // 34000
+    &SpeakerLoadDispatch::toKernel<AC30AudioData>,      // 38000
+    nullptr,                                            // 49000
+    nullptr,                                            // 54000
+    &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
+    &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
+    nullptr,                                            // 77000
+    nullptr,                                            // 79000
+};
+
+} // namespace
+
+std::atomic<SpeakerLoadDispatch::Sender>* SpeakerLoadDispatch::entry(unsigned long tableID)
+{
+    for (int i = 0; i < kNumLoadTakers; ++i) {
+        if (kLoadTakers[i] == tableID)
+            return &s_aSpeakerLoadSenders[i];
+    }
+    return nullptr;
+}
+
+bool SpeakerLoadDispatch::isAmplifier(unsigned long tableID)
+{
+    return tableID == kAmplifierWithoutLoad || entry(tableID) != nullptr;
+}
+
+SpeakerLoadDispatch::Sender SpeakerLoadDispatch::getSender(unsigned long tableID)
+{
+    std::atomic<Sender>* e = entry(tableID);
+    return e != nullptr ? e->load(std::memory_order_acquire) : nullptr;
+}
+
+void SpeakerLoadDispatch::setSender(unsigned long tableID, Sender sender)
+{
+    if (std::atomic<Sender>* e = entry(tableID))
+        e->store(sender, std::memory_order_release);
+}
+
+} // namespace QZ::VANE::COMP

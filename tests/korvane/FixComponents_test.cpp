@@ -1,0 +1,206 @@
+// The fixed components' section (its versions and the loop machines block)
+// and the fixed-components file that carries their settings from one
+// instance to the next.
+#include "ProductRack.h"
+
+#include "gp/src/Common/Registry_GP.h"
+#include "gp/src/Files/FileName_GP.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+#include "src/database/ChunkBlock_DB.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace korvane_test;
+using namespace QZ::VANE;
+
+namespace {
+
+using QZ::GP::Registry;
+
+class FixComponents : public ::testing::Test {
+protected:
+    DB::Rack& rack() { return m_db.rack(); }
+    std::vector<uint8_t> saveSection(DB::Rack& from)
+    {
+        return saveToBytes([&](QZ::GP::Stream& s) { EXPECT_TRUE(from.saveFixComponents(s)); });
+    }
+    void restoreSection(const std::vector<uint8_t>& bytes)
+    {
+        loadFromBytes(bytes, [&](QZ::GP::Stream& s) { rack().restoreFixComponents(s); });
+    }
+    // The fixed stand-ins without audio of their own (their "Gain" is what
+    // the section carries).
+    std::vector<Component*> stateful()
+    {
+        return {rack().getPlayer(),      rack().getTuner(),         rack().getZOVuruzi(true),
+                rack().getStompdesk2(true), rack().getMetronom(),   rack().getSecondPlayer(),
+                rack().getPresetVolumeComponent()};
+    }
+    Component* addLoopStation(int32_t state)
+    {
+        LoopStationStandIn::s_iNewState = state;
+        Component* station = m_db.getComponentsDatabase()->createComponent(LoopStationStandIn::kTableID);
+        rack().appendComponent(station, false, false);
+        return station;
+    }
+
+    FixedRackDatabase m_db;
+};
+
+TEST_F(FixComponents, TheSectionCarriesEveryFixedComponentsSettings)
+{
+    for (Component* c : stateful())
+        setGain(c, 0.3f);
+    const std::vector<uint8_t> bytes = saveSection(rack());
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], 7);
+    for (Component* c : stateful())
+        setGain(c, 0.9f);
+    restoreSection(bytes);
+    for (Component* c : stateful())
+        EXPECT_FLOAT_EQ(gainOf(c), 0.3f) << c->getComponentName();
+}
+
+TEST_F(FixComponents, OlderVersionsReadTheirOwnComponents)
+{
+    // A version 2 section: audio in, tape deck 1, tuner, ZOVuruzi panel,
+    // metronome, audio out.
+    FixedRackDatabase writer;
+    DB::Rack& w = writer.rack();
+    for (Component* c : {w.getPlayer(), w.getTuner(), w.getZOVuruzi(true), w.getMetronom()})
+        setGain(c, 0.2f);
+    const std::vector<uint8_t> version2 = saveToBytes([&](QZ::GP::Stream& s) {
+        s.writeU32(2);
+        for (Component* c : {w.getAudioIn(), w.getPlayer(), w.getTuner(), w.getZOVuruzi(true), w.getMetronom(),
+                             w.getAudioOut()})
+            c->save(s);
+    });
+    for (Component* c : stateful())
+        setGain(c, 0.8f);
+    restoreSection(version2);
+    for (Component* c : {rack().getPlayer(), rack().getTuner(), rack().getZOVuruzi(true), rack().getMetronom()})
+        EXPECT_FLOAT_EQ(gainOf(c), 0.2f);
+    for (Component* c : {rack().getSecondPlayer(), rack().getStompdesk2(true), rack().getPresetVolumeComponent()})
+        EXPECT_FLOAT_EQ(gainOf(c), 0.8f);
+
+    // A failed write (-1) and unknown versions change nothing.
+    for (uint32_t version : {0xFFFFFFFFu, 0u, 1u, 8u}) {
+        std::vector<uint8_t> other = saveSection(writer.rack());
+        std::memcpy(other.data(), &version, 4);
+        restoreSection(other);
+        EXPECT_FLOAT_EQ(gainOf(rack().getTuner()), 0.2f) << version;
+    }
+}
+
+TEST_F(FixComponents, TheLoopMachinesFollowTheCountOfTheBlock)
+{
+    Component* top = addLoopStation(HeadTailStation::eHead);
+    Component* other = addLoopStation(HeadTailStation::eTail);
+    setGain(top, 0.1f);
+    setGain(other, 0.6f);
+    const std::vector<uint8_t> two = saveToBytes([&](QZ::GP::Stream& s) { rack().saveLoopStations(s); });
+
+    // n = 1: the topmost goes, the other reads the first saved state.
+    FixedRackDatabase reader;
+    const std::vector<uint8_t> one = [&] {
+        FixedRackDatabase single;
+        LoopStationStandIn::s_iNewState = HeadTailStation::eTail;
+        Component* station = single.getComponentsDatabase()->createComponent(LoopStationStandIn::kTableID);
+        single.rack().appendComponent(station, false, false);
+        setGain(station, 0.45f);
+        return saveToBytes([&](QZ::GP::Stream& s) { single.rack().saveLoopStations(s); });
+    }();
+    loadFromBytes(one, [&](QZ::GP::Stream& s) { rack().loadLoopStations(s); });
+    EXPECT_EQ(rack().getNumLoopStationsInRack(), 1);
+    EXPECT_FALSE(rack().isComponentInRack(top));
+    EXPECT_FLOAT_EQ(gainOf(other), 0.45f);
+
+    // n = 2 into a rack with one: one new loop machine, appended before
+    // tape deck 2; both read in chain order.
+    loadFromBytes(two, [&](QZ::GP::Stream& s) { rack().loadLoopStations(s); });
+    ASSERT_EQ(rack().getNumLoopStationsInRack(), 2);
+    Component* added = rack().findOccurrence(DB::eLoopStation, 2);
+    EXPECT_EQ(rack().getNextComponent(added, false), rack().getSecondPlayer());
+    EXPECT_FLOAT_EQ(gainOf(rack().findOccurrence(DB::eLoopStation, 1)), 0.1f);
+    EXPECT_FLOAT_EQ(gainOf(added), 0.6f);
+}
+
+TEST_F(FixComponents, ADamagedLoopMachineCountIsBoundedByTheBlock)
+{
+    std::vector<uint8_t> bytes = saveToBytes([&](QZ::GP::Stream& s) {
+        DB::ChunkBlockWrite block(&s, 1);
+        block << static_cast<int32_t>(0x7FFFFFFF);
+        s.writeRaw(std::vector<uint8_t>(96, 0).data(), 96); // room for at most four
+        block.endBlockWrite();
+    });
+    loadFromBytes(bytes, [&](QZ::GP::Stream& s) {
+        EXPECT_THROW(rack().loadLoopStations(s), DB::ChunkBlockError); // the zeros are no loop machine
+    });
+    EXPECT_LE(rack().getNumLoopStationsInRack(), 4);
+}
+
+// The file: a preference names it; one instance writes it at its end, the
+// next reads it when it adds its fixed components.
+class FixComponentsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-fix-components"));
+        ASSERT_TRUE(QZ::GP::FileTypeManager::init());
+        m_aRegistration = QZ::GP::FileTypeManager::beginRegister();
+        QZ::GP::FileTypeManager::registerType("Fixed components file", "Fixed components file", "fcf",
+                                              QZ::GP::makeMacMagic("aFcF"));
+        QZ::GP::FileTypeManager::endRegister(m_aRegistration);
+        m_sPosixPath = std::string(std::getenv("TMPDIR")) + "/settings.fcf";
+        m_sPath = QZ::GP::FileName::POSIX2HFSPath(m_sPosixPath);
+    }
+    void TearDown() override
+    {
+        Registry::remove(DB::Rack::kFixComponentsKey, Registry::eSetApplication);
+        Registry::deInit();
+        QZ::GP::FileTypeManager::unregister(m_aRegistration);
+        std::filesystem::remove(m_sPosixPath);
+    }
+
+    QZ::GP::FileTypeManager::RegistrationHandle m_aRegistration{};
+    std::string m_sPosixPath;
+    std::string m_sPath;
+};
+
+TEST_F(FixComponentsFile, TheNextInstanceStartsWithTheSettingsTheLastEndedWith)
+{
+    Registry::set(DB::Rack::kFixComponentsKey, m_sPath, Registry::eSetApplication);
+    {
+        FixedRackDatabase first;
+        setGain(first.rack().getTuner(), 0.15f);
+        first.getUIDatabase(); // no window: the path is known anyway
+    } // deInit writes the file
+    ASSERT_TRUE(std::filesystem::exists(m_sPosixPath));
+    FixedRackDatabase second;
+    EXPECT_FLOAT_EQ(gainOf(second.rack().getTuner()), 0.15f);
+    EXPECT_FALSE(second.rack().getMetronom()->isComponentVisible());
+    EXPECT_EQ(second.numUndos(), 0);
+}
+
+TEST_F(FixComponentsFile, WithoutAPathTheEditorAsksOnce)
+{
+    {
+        FixedRackDatabase noWindow; // no window, no question, no file
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_sPosixPath));
+
+    FixedRackDatabase db;
+    db.ui().m_bWindowOpen = true;
+    db.ui().m_sChosenFile = m_sPath;
+    db.deInit();
+    EXPECT_EQ(db.ui().m_aFolderQuestions, std::vector<std::string>{"select file to save fixed components..."});
+    std::string stored;
+    Registry::get(DB::Rack::kFixComponentsKey, "", stored, Registry::eGetApplicationThenShared);
+    EXPECT_EQ(stored, m_sPath);
+    EXPECT_TRUE(std::filesystem::exists(m_sPosixPath));
+}
+
+} // namespace
