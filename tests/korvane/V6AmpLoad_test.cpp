@@ -1,0 +1,33 @@
+// The cabinet head's dispatch hands its speaker load to the V6Amp output
+// stage for the amplifier table id 77000.
+#include "support/DSPStart.h"
+#include "support/SpeakerRows.h"
+
+#include "src/components/CabinetHead/SpeakerLoadDispatch_COMP.h"
+#include "src/components/V6Amp/V6AmpAudioData_COMP.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace QZ::VANE::COMP;
+
+TEST(V6AmpLoad, TheHeadsDispatchReachesTheKernel)
+{
+    korvane_test::startDSPOnce();
+    ASSERT_TRUE(SpeakerLoadDispatch::isAmplifier(77000));
+    const SpeakerLoadDispatch::Sender send = SpeakerLoadDispatch::getSender(77000);
+    ASSERT_NE(send, nullptr);
+    auto data = std::make_unique<V6AmpAudioData>();
+    data->initData();
+    data->setKernelSampleRate(44100.0f, 128);
+    send(data.get(), 9, korvane_test::kResonantSpeakerRow);
+    data->m_aKernel.onControlRate();
+    EXPECT_FLOAT_EQ(data->m_aKernel.loadScale(), korvane_test::kResonantSpeakerRow[23] * 0.85f * 7.5e-6f);
+    EXPECT_EQ(data->m_aKernel.speakerLoad().vGain.lane(0), korvane_test::kResonantSpeakerRow[8]);
+    // The direct box: a flat load.
+    send(data.get(), 25, korvane_test::kResonantSpeakerRow);
+    data->m_aKernel.onControlRate();
+    EXPECT_EQ(data->m_aKernel.loadScale(), 7.5e-6f);
+    EXPECT_EQ(data->m_aKernel.speakerLoad().vGain.lane(2), 1.0f);
+}
