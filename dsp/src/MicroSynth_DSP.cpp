@@ -36,6 +36,15 @@ float synthNote(float x)
     return c_fSynthNoteSpan * x + c_fSynthLowestNote;
 }
 
+// v with one lane replaced.
+Vec4 synthWithLane(Vec4 v, int lane, float value)
+{
+    alignas(16) float f[4];
+    v.store(f);
+    f[lane] = value;
+    return Vec4::load(f);
+}
+
 } // namespace
 
 bool MicroSynth::init()
@@ -115,13 +124,8 @@ void MicroSynth::applySettings(uint32_t bits)
         m_fSweepRate = rate > 0.0f ? 70.0f / (sweepSeconds * rate) : 0.0f;
         m_fGateAttack = rate > 0.0f ? 1.0f / (attackSeconds * rate) : 0.0f;
         const float bass = (Handover::get(m_aSettings.uBass) != 0 ? 10.0f : 20.0f) * m_fOmega;
-        alignas(16) float f[4];
-        alignas(16) float z[4];
-        m_vF.store(f);
-        m_vZ.store(z);
-        f[2] = z[1] = bass;
-        m_vF = Vec4::load(f);
-        m_vZ = Vec4::load(z);
+        m_vF = synthWithLane(m_vF, 2, bass);
+        m_vZ = synthWithLane(m_vZ, 1, bass);
     }
 }
 
@@ -187,13 +191,8 @@ inline void MicroSynth::step(float x, float& out)
         m_fSweepNote = std::fmin(m_fStopNote, m_fSweepNote + m_fSweepRate);
     const float sweep = OnePole::coeffFromNote(m_fSweepNote, m_fOmega);
 
-    alignas(16) float w[4];
-    alignas(16) float f[4];
-    m_vW.store(w);
-    m_vF.store(f);
-    w[3] = f[3] = sweep;
-    m_vW = Vec4::load(w);
-    m_vF = Vec4::load(f);
+    m_vW = synthWithLane(m_vW, 3, sweep);
+    m_vF = synthWithLane(m_vF, 3, sweep);
 
     // One-poles, then the state-variable filters (band first, then low).
     OnePole::lowPass(m_vY, Vec4(x, std::fabs(m_fD1), m_vY.lane(1), m_fMix), m_vW);
@@ -208,10 +207,7 @@ inline void MicroSynth::step(float x, float& out)
 
     // Followers: detection, envelope (drives gate and trigger), flip-flop,
     // gate (attack while opening, 1.034 ms while closing).
-    alignas(16) float z[4];
-    m_vZ.store(z);
-    z[3] = m_fGate > m_vE.lane(3) ? m_fGateAttack : m_fA1;
-    m_vZ = Vec4::load(z);
+    m_vZ = synthWithLane(m_vZ, 3, m_fGate > m_vE.lane(3) ? m_fGateAttack : m_fA1);
     OnePole::lowPass(m_vE, Vec4(d, l[2], m_fPhi, m_fGate), m_vZ);
     alignas(16) float e[4];
     m_vE.store(e);
@@ -250,11 +246,7 @@ inline void MicroSynth::step(float x, float& out)
     // the flip-flop is on) and the peak hold.
     const float env = e[1];
     const float curve = env * (((-0.00050502f * env + 0.0091552f) * env - 0.063441f) * env + 0.2405f) + 2.2802f;
-    alignas(16) float c[4];
-    m_vC.store(c);
-    c[2] = e[2];
-    c[3] = holdCoeff;
-    m_vC = Vec4::load(c);
+    m_vC = synthWithLane(synthWithLane(m_vC, 2, e[2]), 3, holdCoeff);
     const Vec4 delta = Vec4(m_vV.lane(2), curve, m_fX1, holdInput) - m_vV;
     m_vV += delta * m_vC;
     m_bTrigger = delta.lane(1) * m_fTrigSensitivity > c_fSynthTriggerThreshold;

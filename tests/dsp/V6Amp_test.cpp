@@ -181,10 +181,12 @@ TEST_F(V6, ABrokenModelIsAFlatLoad)
 
 TEST_F(V6, TenMillisecondRampAndOneRampForTwoSetters)
 {
-    const struct { float rate; int ticks; } cases[] = {{44100.0f, 3}, {48000.0f, 4}, {96000.0f, 8}};
+    // A control period longer than 20 ms still ramps over one tick.
+    const struct { float rate; int period; int ticks; } cases[] = {
+        {44100.0f, 128, 3}, {48000.0f, 128, 4}, {96000.0f, 128, 8}, {44100.0f, 4096, 1}};
     for (const auto& c : cases) {
         KernelRig<V6Amp> rig;
-        rig.setRate(c.rate);
+        rig.setRate(c.rate, c.period);
         EXPECT_EQ(rig.kernel().ramp().clock().length(), c.ticks) << c.rate;
     }
     start();
