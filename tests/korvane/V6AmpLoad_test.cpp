@@ -3,12 +3,16 @@
 #include "support/DSPStart.h"
 #include "support/SpeakerRows.h"
 
+#include "ComponentHarness.h"
+
 #include "src/components/CabinetHead/SpeakerLoadDispatch_COMP.h"
 #include "src/components/V6Amp/V6AmpAudioData_COMP.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace QZ::VANE::COMP;
 
@@ -30,4 +34,15 @@ TEST(V6AmpLoad, TheHeadsDispatchReachesTheKernel)
     data->m_aKernel.onControlRate();
     EXPECT_EQ(data->m_aKernel.loadScale(), 7.5e-6f);
     EXPECT_EQ(data->m_aKernel.speakerLoad().vGain.lane(2), 1.0f);
+}
+
+// Other audio data under the same table id (no registered type has it) is
+// left alone.
+TEST(V6AmpLoad, OtherAudioDataUnderTheIdIsLeftAlone)
+{
+    korvane_test::GainStageAudioData other;
+    const std::vector<unsigned char> before(reinterpret_cast<unsigned char*>(&other),
+                                            reinterpret_cast<unsigned char*>(&other) + sizeof(other));
+    SpeakerLoadDispatch::getSender(77000)(&other, 9, korvane_test::kResonantSpeakerRow);
+    EXPECT_EQ(std::memcmp(before.data(), &other, sizeof(other)), 0);
 }

@@ -32,7 +32,7 @@ std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] =
     nullptr,                                            // 54000
     &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
     &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
-    &SpeakerLoadDispatch::toKernel<V6AmpAudioData>,     // 77000
+    &V6AmpAudioData::receiveSpeakerLoad,                // 77000 (checks the data)
     nullptr,                                            // 79000
 };
 

@@ -8,6 +8,16 @@
 
 namespace QZ::VANE::COMP {
 
-class V6AmpAudioData : public DSPWrappingAudioData<QZ::DSP::V6Amp, 2, 2> {};
+class V6AmpAudioData : public DSPWrappingAudioData<QZ::DSP::V6Amp, 2, 2> {
+public:
+    // The cabinet head's sender for table id 77000. No registered type has
+    // that id, so the data is checked: audio data of another kind that
+    // carries the id receives nothing.
+    static void receiveSpeakerLoad(ComponentAudioData* data, int cabinetType, const float* row)
+    {
+        if (auto* amp = dynamic_cast<V6AmpAudioData*>(data))
+            amp->m_aKernel.setCabinetImpedance(cabinetType, row);
+    }
+};
 
 } // namespace QZ::VANE::COMP
