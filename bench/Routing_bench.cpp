@@ -3,7 +3,7 @@
 // and output, in host blocks of one control period (128 frames). The counter
 // ns_per_frame is the cost of one stereo frame through the whole rack (host
 // input, A, B, Mix, host output).
-#include "tests/dsp/DriveKernelTestSupport.h"
+#include "tests/dsp/ModulationRig.h" // AudioThreadMode
 #include "tests/korvane/ProductRack.h"
 #include "src/components/CrossOver/CrossOverA_COMP.h"
 #include "src/components/CrossOver/CrossOverB_COMP.h"
