@@ -2,7 +2,8 @@
 // V6Amp output stage at full drive into a speaker model, at 48 kHz in blocks
 // of one control period (a control tick before each), denormals flushed as on
 // the audio thread: the counter ns_per_frame is the cost of one stereo frame.
-// Then the two components in series through the compiled rack.
+// Then the four newer modulation components (octave divider, synthesizer,
+// pitch pedal, rotator) in series through the compiled rack.
 #include "tests/dsp/ModulationRig.h"
 #include "tests/korvane/EngineFixture.h"
 #include "tests/support/DSPStart.h"
@@ -11,7 +12,9 @@
 #include "dsp/src/MicroSynth_DSP.h"
 #include "dsp/src/V6Amp_DSP.h"
 #include "dsp/src/VaneOctaver_DSP.h"
+#include "src/components/Dizuva/Dizuva_COMP.h"
 #include "src/components/PicoSynth/PicoSynth_COMP.h"
+#include "src/components/Rotator/Rotator_COMP.h"
 #include "src/components/Vodoviv/Vodoviv_COMP.h"
 
 #include <benchmark/benchmark.h>
@@ -117,7 +120,7 @@ BENCHMARK_TEMPLATE(BM_PluckedKernel, V6Amp);
 
 // The two components in series between the host input and output, in blocks
 // of one control period through the compiled rack.
-void BM_OctaveSynthRackSeries(benchmark::State& state)
+void BM_ModulationIIRackSeries(benchmark::State& state)
 {
     AudioThreadMode mode;
     korvane_test::TestDatabase database;
@@ -126,6 +129,8 @@ void BM_OctaveSynthRackSeries(benchmark::State& state)
     korvane_test::insertIntoRack(database, new korvane_test::HostOutComponent());
     korvane_test::insertIntoRack(database, new QZ::VANE::COMP::Vodoviv());
     korvane_test::insertIntoRack(database, new QZ::VANE::COMP::PicoSynth());
+    korvane_test::insertIntoRack(database, new QZ::VANE::COMP::Dizuva());
+    korvane_test::insertIntoRack(database, new QZ::VANE::COMP::Rotator());
     korvane_test::HostBlock block(c_iPluckBlock);
     PluckedNote note;
     const auto feed = [&] {
@@ -143,6 +148,6 @@ void BM_OctaveSynthRackSeries(benchmark::State& state)
     state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * c_iPluckBlock,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OctaveSynthRackSeries);
+BENCHMARK(BM_ModulationIIRackSeries);
 
 } // namespace
