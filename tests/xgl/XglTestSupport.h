@@ -12,6 +12,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Forms/Form_XGL.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,41 @@ struct RecordingListener : ControlListener {
     bool answer;
     std::vector<SeenControlEvent> seen;
     std::function<void()> onSeen;
+};
+
+// One event as a form saw it, with the point of mouse records.
+struct SeenFormEvent {
+    uint32_t event;
+    Point point;
+    bool operator==(const SeenFormEvent&) const = default;
+};
+
+// A form that records its events (mouse points included) before handling
+// them, and answers those listed in `handled`.
+struct RecordingForm : Form {
+    explicit RecordingForm(const Point& size = Point(300, 200)) { resize(size); }
+    bool onEvent(uint32_t event, EventData* data) override
+    {
+        Point point;
+        if (data && event >= QZ::UIA::eEvtMouseButton && event <= QZ::UIA::eEvtMouseLeave)
+            point = Point(static_cast<QZ::UIA::MouseEventData*>(data)->x, static_cast<QZ::UIA::MouseEventData*>(data)->y);
+        seen.push_back({event, point});
+        if (onSeen)
+            onSeen(event, data);
+        const bool base = Form::onEvent(event, data);
+        return handled.count(event) > 0 || base;
+    }
+    std::vector<uint32_t> events(uint32_t leaveOut = QZ::UIA::eEvtTimer) const
+    {
+        std::vector<uint32_t> out;
+        for (const SeenFormEvent& s : seen)
+            if (s.event != leaveOut)
+                out.push_back(s.event);
+        return out;
+    }
+    std::vector<SeenFormEvent> seen;
+    std::set<uint32_t> handled;
+    std::function<void(uint32_t, EventData*)> onSeen;
 };
 
 } // namespace xgl_test
