@@ -183,8 +183,10 @@ bool FormManager::onDrawImpl(bool incremental, const tAction& action)
             }
             if (part.isEmpty())
                 continue;
-            if (countRects(part) > m_uMaxUpdateRects)
-                part = part.getBounds();
+            if (countRects(part) > m_uMaxUpdateRects) {
+                const GP::Rect bounds = part.getBounds(); // a copy: assigning clears the region first
+                part = bounds;
+            }
         } else {
             form->resetInvalidRegion();
             if (area.isEmpty())
