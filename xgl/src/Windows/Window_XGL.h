@@ -42,21 +42,10 @@ public:
             this->killEventTimer(m_frameTimer);
             m_frameTimer = nullptr;
             break;
-        case UIA::eEvtPaint: {
-            UIA::DeviceContext* dc = static_cast<UIA::WindowBase::PaintEventData*>(data)->getDeviceContext();
-            if (manager) {
-                UIA::CGPicture& picture = *manager->getDrawPicture();
-                picture.attachDDContext(dc, false);
-                struct Detach {
-                    UIA::CGPicture& p;
-                    ~Detach() { p.detachDDContext(); }
-                } detach{picture};
-                manager->onDraw(picture, false);
-            }
+        case UIA::eEvtPaint:
             if (manager)
-                manager->postOnDraw(dc);
+                paint(*manager, static_cast<UIA::WindowBase::PaintEventData*>(data)->getDeviceContext());
             return true;
-        }
         default:
             break;
         }
@@ -66,6 +55,23 @@ public:
     }
 
 private:
+    // Draws the forms through the paint's device context, then lets the
+    // form manager follow up.
+    static void paint(FormManager& manager, UIA::DeviceContext* dc)
+    {
+        UIA::CGPicture& picture = *manager.getDrawPicture();
+        picture.attachDDContext(dc, false);
+        struct Detach {
+            UIA::CGPicture& p;
+            ~Detach() { p.detachDDContext(); }
+        };
+        {
+            Detach detach{picture};
+            manager.onDraw(picture, false);
+        }
+        manager.postOnDraw(dc);
+    }
+
     UIA::HEventTimer m_frameTimer = nullptr;
 };
 
