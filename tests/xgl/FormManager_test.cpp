@@ -327,3 +327,18 @@ TEST_F(Manager, NoHintStartsDuringADrag)
     UIA::DragDropManager::s_bInProgress = false;
     EXPECT_EQ(manager.getHintShowCountdown(), -1);
 }
+
+TEST_F(Manager, AControlThatLeavesItsFormIsForgottenAsFocusAndSelection)
+{
+    RecordingForm& form = addForm(100);
+    auto* plain = new TestControl(Rect(0, 0, 50, 50), 0, 1); // takes the focus without being selectable
+    form.addControl(plain);
+    plain->setKeyFocus();
+    ASSERT_EQ(manager.getKeyFocusControl(), plain);
+    ASSERT_EQ(manager.getSelectedControl(), plain);
+    form.removeControl(1);
+    EXPECT_EQ(manager.getKeyFocusControl(), nullptr);
+    EXPECT_EQ(manager.getSelectedControl(), nullptr);
+    UIA::KeyDownEventData key;
+    manager.sendEvent(UIA::eEvtKeyDown, &key); // nothing reaches the deleted control
+}

@@ -280,9 +280,12 @@ void Form::deInit()
     m_pCaptureControl = nullptr;
     forgetHover();
     m_pCursorControl = nullptr;
-    for (size_t i = 0; i < m_collControls.size(); ++i)
+    for (size_t i = 0; i < m_collControls.size(); ++i) {
         if (m_collControls[i]->isSelected())
             onControlSelected(*m_collControls[i], false);
+        if (m_pFormContainer)
+            m_pFormContainer->forgetControl(*m_collControls[i]);
+    }
     m_bInitialized = false;
 }
 
@@ -468,6 +471,8 @@ void Form::unlinkControl(Control* control)
         resetCursor();
     if (control->isSelected())
         onControlSelected(*control, false);
+    if (m_pFormContainer)
+        m_pFormContainer->forgetControl(*control);
     const GP::Rect old = control->getPosition();
     control->onDestroy();
     m_collControls.erase(std::find(m_collControls.begin(), m_collControls.end(), control));
@@ -496,6 +501,8 @@ void Form::removeAllControls()
         Control* control = m_collControls.back();
         if (control->isSelected())
             onControlSelected(*control, false);
+        if (m_pFormContainer)
+            m_pFormContainer->forgetControl(*control);
         control->onDestroy();
         m_collControls.pop_back();
         delete control;

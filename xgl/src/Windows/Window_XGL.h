@@ -16,7 +16,7 @@
 namespace QZ::XGL {
 
 template <class T>
-class Window : public T, public ManagerContainer {
+class Window : public ManagerContainer, public T {
 public:
     // Frame ticks come before ordinary timers of the same period.
     static constexpr int32_t kFrameTimerPriority = -10;
