@@ -1,6 +1,5 @@
 #include "xgl/src/Controls/Control_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Region_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -8,6 +7,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace QZ::XGL {
 
 uint32_t Control::s_uDefaultInvalidAspects = 0xFFFF;
 Control::tAutomationDrawCallback Control::m_pAutomationDrawCallback = nullptr;
-std::vector<Control::ControlClassEntry> Control::m_collControlClasses;
+DETAIL::ClassRegistry<Control> Control::m_collControlClasses;
 
 namespace {
 
@@ -61,12 +61,6 @@ void forEachClippedRect(UIA::Picture& picture, const GP::Region& region, Draw dr
 }
 
 } // namespace
-
-Control::ControlClassEntry::ControlClassEntry(const char* className, tFactory create)
-    : name(className)
-    , factory(create)
-{
-}
 
 Control::Control() = default;
 Control::~Control() = default;
@@ -456,12 +450,8 @@ bool Control::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kRecordVersion) {
-        // A newer skin than this program knows: refuse the record, keep the
-        // process (the form reader reports the failure upwards).
-        GP::DebugTrace::outputString("Invalid Control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "Control"))
         return false;
-    }
     if (version == kRecordVersion) {
         GP::Rect rect;
         rect.x1 = int32_t(stream.readU32());
@@ -504,24 +494,20 @@ bool Control::write(GP::Stream& stream)
 
 // --- Class registry -----------------------------------------------------------
 
-void Control::addControlClass(const char* name, tFactory create) { m_collControlClasses.emplace_back(name, create); }
+void Control::addControlClass(const char* name, tFactory create) { m_collControlClasses.add(name, create); }
 
 void Control::addControlClass(tClassName getName, tFactory create) { addControlClass(getName(), create); }
 
 Control* Control::createObject(const char* name)
 {
-    const auto it = std::find_if(m_collControlClasses.begin(), m_collControlClasses.end(), hasSameName(name));
-    if (it == m_collControlClasses.end())
+    const ControlClassEntry* entry = m_collControlClasses.find(name);
+    if (!entry)
         return nullptr;
-    Control* control = it->factory();
-    control->m_strClassID = it->name;
+    Control* control = entry->factory();
+    control->m_strClassID = entry->name;
     return control;
 }
 
-void Control::unregisterAllControlClasses()
-{
-    m_collControlClasses.clear();
-    m_collControlClasses.shrink_to_fit();
-}
+void Control::unregisterAllControlClasses() { m_collControlClasses.clear(); }
 
 } // namespace QZ::XGL

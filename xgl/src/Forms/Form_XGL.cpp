@@ -8,6 +8,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/FormContainer_XGL.h"
 #include "xgl/src/Init_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
@@ -18,7 +19,7 @@
 namespace QZ::XGL {
 
 Form::eORBMode Form::s_eDefaultORBMode = Form::eORBNone;
-std::vector<Form::FormClassEntry> Form::m_collFormClasses;
+DETAIL::ClassRegistry<Form> Form::m_collFormClasses;
 
 namespace {
 
@@ -119,11 +120,8 @@ bool Form::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kNewestVersion) {
-        // A skin newer than this program: refuse the record, keep the host.
-        GP::DebugTrace::outputString("Invalid Form resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kNewestVersion, "Form"))
         return false;
-    }
     if (version == kFormPictureOnlyVersion) {
         const uint32_t pictureID = stream.readU32();
         m_background.setDrawMode(eDrawPicture);
@@ -1025,19 +1023,14 @@ Control* Form::getControlWithAutomationID(int id)
 
 // --- Form classes -----------------------------------------------------------------------------
 
-void Form::addFormClass(const char* name, tFactory create) { m_collFormClasses.push_back({name, create}); }
+void Form::addFormClass(const char* name, tFactory create) { m_collFormClasses.add(name, create); }
 
 Form* Form::createObject(const char* name)
 {
-    const auto it = std::find_if(m_collFormClasses.begin(), m_collFormClasses.end(),
-                                 [name](const FormClassEntry& e) { return e.name == name; });
-    return it == m_collFormClasses.end() ? nullptr : it->factory();
+    const FormClassEntry* entry = m_collFormClasses.find(name);
+    return entry ? entry->factory() : nullptr;
 }
 
-void Form::unregisterAllFormClasses()
-{
-    m_collFormClasses.clear();
-    m_collFormClasses.shrink_to_fit();
-}
+void Form::unregisterAllFormClasses() { m_collFormClasses.clear(); }
 
 } // namespace QZ::XGL
