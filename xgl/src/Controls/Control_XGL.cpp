@@ -276,7 +276,8 @@ bool Control::onEvent(uint32_t event, UIA::EventData* data)
         return true;
     case eTkSelectedChanged:
         if (m_bSelectable) {
-            const bool selected = static_cast<SelectedControlEventData*>(data)->control == this;
+            const auto* change = static_cast<SelectedControlEventData*>(data);
+            const bool selected = change && change->control == this;
             if (selected != m_bSelected) {
                 m_bSelected = selected;
                 invalidate(0);
@@ -286,7 +287,7 @@ bool Control::onEvent(uint32_t event, UIA::EventData* data)
         return true;
     case UIA::eEvtMouseButton: {
         const auto* mouse = static_cast<UIA::MouseButtonEventData*>(data);
-        if (m_pForm && mouse->button == 1 && mouse->action != 2)
+        if (m_pForm && mouse && mouse->button == 1 && mouse->action != 2)
             m_pForm->onControlSelected(*this, m_bSelectable);
         return false;
     }

@@ -431,7 +431,9 @@ void Form::addControl(Control* control)
 void Form::frontControl(Control* control)
 {
     const auto it = std::find(m_collControls.begin(), m_collControls.end(), control);
-    if (it == m_collControls.end() || it + 1 == m_collControls.end() || (*(it + 1))->getFormLayer() != control->getFormLayer())
+    // Nothing to do when it already is the last of its layer.
+    if (it == m_collControls.end() || it + 1 == m_collControls.end()
+        || (*(it + 1))->getFormLayer() != control->getFormLayer())
         return;
     m_collControls.erase(it);
     insertByLayer(control);
