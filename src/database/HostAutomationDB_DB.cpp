@@ -198,12 +198,17 @@ void HostAutomationDB::setParameterValue(uint32_t slot, float value, int32_t, in
     AUDIO::ABAutomationEvent event;
     event.setIndex(slot);
     event.setValue(value);
-    Database* database = getDatabasePtr();
-    if (database == nullptr || !database->isAudioEngineInitialized())
+    if (!isEngineRunning())
         return;
-    if (AUDIO::AudioClassLink* audioClass = database->getIInstrument())
-        audioClass->processEvent(event);
+    processABEvent(event);
     onEditBufferChanged();
+}
+
+void HostAutomationDB::processABEvent(const AUDIO::ABAutomationEvent& event)
+{
+    Database* database = getDatabasePtr();
+    if (AUDIO::AudioClassLink* audioClass = database != nullptr ? database->getIInstrument() : nullptr)
+        audioClass->processEvent(event);
 }
 
 void HostAutomationDB::doEvent(const AUDIO::ABAutomationEvent& event)

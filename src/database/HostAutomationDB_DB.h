@@ -69,6 +69,9 @@ public:
     // A host change: applied through the audio class's event handling when
     // the engine runs; a value that is not a number is refused.
     virtual void setParameterValue(uint32_t slot, float value, int32_t reserved1, int32_t reserved2);
+    // Hands the event to the audio class's event handling, which brings it
+    // back through the real-time control hub to doEvent.
+    void processABEvent(const AUDIO::ABAutomationEvent& event);
     // Applies the value to the connected parameter without reporting it back.
     void doEvent(const AUDIO::ABAutomationEvent& event);
     void sendHostAutomationEvent(COMP::ParameterBase* parameter) override;
