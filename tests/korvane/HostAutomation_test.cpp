@@ -278,3 +278,25 @@ TEST_F(HostAutomationTest, TouchChangeAndReleaseReachTheHost)
     EXPECT_TRUE(m_aDatabase.getSoundDatabase()->isEditBufferModified()) << "unconnected slots mark it too";
     m_aDatabase.setIInstrument(&m_aDatabase.audioClass());
 }
+
+TEST_F(HostAutomationTest, FixedComponentsDoNotModifyThePreset)
+{
+    GainStageAU* stage = addStage(77000);
+    Component* tapeDeck = m_aDatabase.rack().findOccurrence(static_cast<ComponentsTable>(TapeDeck2StandIn::kTableID), 1);
+    ASSERT_NE(tapeDeck, nullptr);
+    auto* fixed = static_cast<GainStageAU*>(tapeDeck->getAudio());
+    struct tCase {
+        const char* what;
+        ParameterBase* parameter;
+        bool modifies;
+    };
+    const tCase cases[] = {
+        {"a user component's saved parameter", stage->m_pGain, true},
+        {"a fixed component's saved parameter", fixed->m_pGain, false},
+    };
+    for (const tCase& c : cases) {
+        m_aDatabase.getSoundDatabase()->setEditBufferModified(false);
+        m_aAutomation.sendHostAutomationEvent(c.parameter);
+        EXPECT_EQ(m_aDatabase.getSoundDatabase()->isEditBufferModified(), c.modifies) << c.what;
+    }
+}
