@@ -2,10 +2,9 @@
 
 namespace QZ::VANE::AUDIO {
 
-void ABAutomationEvent::setValue(float value)
+std::string ABAutomationEvent::getHumanReadable(RealEventFingerprint fingerprint)
 {
-    // The negated test also catches a NaN.
-    m_fValue = !(value >= 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value);
+    return "Automation #" + std::to_string(upperOf(fingerprint));
 }
 
 } // namespace QZ::VANE::AUDIO
