@@ -340,11 +340,8 @@ void AELayer::removeElement(AbstractFingerprint abstract)
             if (list != nullptr)
                 current = list->at(abstract);
         }
-        if (list != nullptr) {
-            if (COMP::Modulator* modulator = getPedalModulator(abstract))
-                removeModulationConnectionsOf(modulator);
+        if (list != nullptr)
             addCommand(new ManipulatePotentialAbstraction(this, list, abstract, current, false));
-        }
     }
     updateGUI();
 }

@@ -239,8 +239,6 @@ private:
     // a name over the open editor once when none is set.
     void saveSchemeAtExit();
     COMP::ModulationLink* getModulation() const;
-    // Removes the matrix connections that start at the modulator.
-    void removeModulationConnectionsOf(COMP::Modulator* modulator);
 
     RemoteControlDatabase* m_pOwner;
     // The lock of every map below.
