@@ -113,11 +113,11 @@ TEST(AELayer, OnlyTheLastEntryIsDeletedOthersLoseTheirHardware)
     layer.removeElement(first);
     EXPECT_EQ(layer.getPedalList(), (List{{first, kNone}, {second, kNone}}));
     EXPECT_EQ(layer.getAssignment(kCC7), DB::kNoAbstractFingerprint);
+    layer.removeElement(kNextPreset);
+    EXPECT_EQ(layer.getPresetList().size(), 2u);
     layer.removeElement(second);
     EXPECT_EQ(layer.getPedalList(), (List{{first, kNone}}));
     EXPECT_EQ(registered(secondModulator), 0);
-    layer.removeElement(kNextPreset);
-    EXPECT_EQ(layer.getPresetList().size(), 2u);
 
     ASSERT_TRUE(rig.database().undoStep()); // the pedal comes back with its modulator
     EXPECT_EQ(layer.getNumPedals(), 2);
