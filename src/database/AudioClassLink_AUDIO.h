@@ -20,6 +20,8 @@ class BankManager;
 
 namespace QZ::VANE::AUDIO {
 
+class Event;
+
 class AudioClassLink {
 public:
     virtual ~AudioClassLink() = default;
@@ -43,6 +45,9 @@ public:
     // waits, and processing every waiting one (audio thread).
     virtual bool hasQueuedEvents() const = 0;
     virtual void dequeueEvents() = 0;
+    // Hands one controller event to the audio class's event handling (host
+    // automation values the host sets outside the render call come this way).
+    virtual void processEvent(const Event&) {}
     // The host interface the audio class runs in; null without one.
     virtual QZ::AB::InterfaceBase* getHostInterface() const = 0;
     // The preset manager's bank manager; null while there is none.

@@ -1,41 +1,131 @@
-// Host automation as the audio engine uses it: the connections between the
-// host's automation slots and the rack's parameters are dropped before the
-// rack compiles and made again after the new call lists are active; the
-// audio class forwards the host's questions about the automatable parameters
-// (one per slot) to it. It also receives the framework's reports of
-// parameter changes.
+// Host automation: publishes component parameters to the host as numbered
+// automation slots. Slots belong to component types: at start-up every
+// host-automatable parameter of every automatable type gets a fixed slot,
+// numbered from sample components (all parameters a type had from the start
+// first, then those added later, oldest addition first), so a parameter keeps
+// its slot from one load to the next. After every rack compile the first
+// component of each type in rack order is connected to its type's slots.
+//
+// It carries host values to the connected parameters (silently, so they are
+// not echoed back), reports parameter changes, touch and release to the host,
+// and answers the host's questions about a slot. The product subclass names
+// the automatable types.
 #pragma once
 
+#include "ab/src/InstrumentTypes_AB.h"
+#include "src/components/Framework/Conv_COMP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
+#include "src/database/BiDirectionalMap_DB.h"
+#include "src/database/ComponentsTable_DB.h"
+#include "src/database/DatabaseOwner_DB.h"
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
 
 namespace QZ::AB {
-struct ParameterInfo;
+class InterfaceBase;
+}
+namespace QZ::VANE::AUDIO {
+class ABAutomationEvent;
 }
 
 namespace QZ::VANE::DB {
 
-class HostAutomationDB : public COMP::HostAutomationLink {
+class HostAutomationDB : public DatabaseOwner, public COMP::HostAutomationLink {
 public:
-    // Removes every connection between slots and parameters.
-    virtual void clearHostAutomationConnections() = 0;
-    // Assigns the slots again to the automatable parameters of the rack.
-    virtual void refreshHostAutomationConnections() = 0;
+    // The number of slots the host addresses (0 to 549).
+    static constexpr uint32_t kNumSlots = 550;
+    static constexpr const char* kReserved = "<reserved>";
+
+    // The description of one slot. The names are copies: the sample
+    // components they come from live only during the numbering.
+    struct AutomatableParameter {
+        std::string m_sComponentName;
+        std::string m_sParameterName;
+        int32_t m_iAutomationNumber = 0;
+        COMP::ValueToTextFunction m_pValueToText = COMP::CONV::zero_to_ten;
+        QZ::AB::ParameterInfo m_aInfo;
+    };
+
+    HostAutomationDB();
+    ~HostAutomationDB() override;
+
+    // ---- set-up and connections
+    // Numbers every slot; called once, when the database is set.
+    void setupHostAutomatableParameters();
+    // Fills the list with one new sample component per automatable type, in
+    // slot order (null for a type the registry does not know).
+    virtual void createListOfAvailableComponents(std::list<COMP::Component*>& components) = 0;
+    // Removes every connection, then marks the preset modified.
+    virtual void clearHostAutomationConnections();
+    // Connects the first component of each type in rack order.
+    virtual void refreshHostAutomationConnections();
+    void setupHostAutomationConnections(COMP::Component* component);
+    void removeConnectionsToTarget(COMP::ParameterBase* parameter);
+
+    // ---- values between host and parameters
+    // A host change: applied through the audio class's event handling when
+    // the engine runs; a value that is not a number is refused.
+    virtual void setParameterValue(uint32_t slot, float value, int32_t reserved1, int32_t reserved2);
+    // Applies the value to the connected parameter without reporting it back.
+    void doEvent(const AUDIO::ABAutomationEvent& event);
+    void sendHostAutomationEvent(COMP::ParameterBase* parameter) override;
+    // A user's edit of the parameter begins or ends.
+    void onTouch(COMP::ParameterBase* parameter);
+    void onUnTouch(COMP::ParameterBase* parameter);
+    void sendABAutomationInfo(uint32_t slot, float value);
+    // 1 user interface, 2 audio, 3 event thread, 0 any other.
+    QZ::AB::eThread getCurrentThread() const;
 
     // ---- the host's questions, each for one slot
-    virtual void getParameterName(uint32_t slot, int32_t maxLength, std::string& name) = 0;
+    // Component and parameter name, shortened step by step to fit maxLength.
+    virtual void getParameterName(uint32_t slot, int32_t maxLength, std::string& name);
     // Leaves the record alone for an unknown slot.
-    virtual void getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& info) = 0;
+    virtual void getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& info);
     // Normalised 0..1; 0 for a slot without parameter.
-    virtual float getParameterValue(uint32_t slot) = 0;
-    // Applies the value, limited to 0..1, to the slot's parameter.
-    virtual void setParameterValue(uint32_t slot, float value, int32_t reserved1, int32_t reserved2) = 0;
+    virtual float getParameterValue(uint32_t slot);
     // Display texts of at most 7 characters.
-    virtual void getParameterStepName(uint32_t slot, float value, std::string& text) = 0;
-    virtual void getParameterDisplay(uint32_t slot, int32_t reserved, std::string& text) = 0;
-    virtual void getParamStringFromVal(uint32_t slot, float value, std::string& text, int32_t maxLength) = 0;
+    virtual void getParameterStepName(uint32_t slot, float value, std::string& text);
+    virtual void getParameterDisplay(uint32_t slot, int32_t reserved, std::string& text);
+    // The value's text for the connected parameter, at most maxLength
+    // characters; "unused" for a slot without parameter.
+    virtual void getParamStringFromVal(uint32_t slot, float value, std::string& text, int32_t maxLength);
+
+    // ---- for the panels
+    // The parameter's slot, -1 for none.
+    int32_t getAutomationIDForParameter(COMP::ParameterBase* parameter);
+    const AutomatableParameter* getAutomatableParameter(uint32_t slot);
+    void updateControllerAssignmentDisplays();
+    void onEditBufferChanged();
+
+protected:
+    // A sample component of the type, with its parameters, outside the
+    // rack; null for a type the registry does not know.
+    COMP::Component* createComponentForAutomationSetup(ComponentsTable type);
+    // Numbers the component's parameters of the stamp; returns the smallest
+    // later stamp, 0xFFFFFFFF when none is left.
+    uint32_t addHostAutomatableParameters(COMP::Component* component, uint32_t stamp);
+    void addHostAutomatableParameter(ComponentsTable type, COMP::ParameterBase* parameter);
+    void addReserved(ComponentsTable type, int count);
+
+private:
+    AutomatableParameter& appendRecord(ComponentsTable type);
+    // The slot's parameter, or null. Waits for the lock, except on the
+    // audio thread, which gives up when another thread holds it.
+    COMP::ParameterBase* connectedParameter(uint32_t slot);
+    // The parameter's slot; false when it has none (or the audio thread
+    // found the map busy).
+    bool connectedSlot(COMP::ParameterBase* parameter, uint32_t& slot);
+    bool lockForLookUp();
+    QZ::AB::InterfaceBase* hostInterface() const;
+    bool isEngineRunning() const;
+
+    BiDirectionalMap<uint32_t, COMP::ParameterBase*> m_aConnections;
+    std::map<ComponentsTable, std::list<AutomatableParameter>> m_aSlotsByType;
+    std::map<uint32_t, AutomatableParameter*> m_aSlotIndex;
+    int32_t m_iNextSlot = 0;
 };
 
 } // namespace QZ::VANE::DB

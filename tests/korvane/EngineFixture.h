@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -60,6 +61,7 @@ private:
 // "P<s>".
 struct FakeHostAutomation : DB::HostAutomationDB {
     explicit FakeHostAutomation(CallLog& log) : m_rLog(log) {}
+    void createListOfAvailableComponents(std::list<Component*>&) override {}
     void sendHostAutomationEvent(ParameterBase*) override { m_iReports.fetch_add(1); }
     void clearHostAutomationConnections() override { m_rLog.add("clear automation"); }
     void refreshHostAutomationConnections() override { m_rLog.add("refresh automation"); }

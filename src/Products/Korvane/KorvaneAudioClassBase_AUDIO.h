@@ -76,7 +76,7 @@ public:
     void onSampleRateChanged(uint32_t rate) override;
     // Routes one controller event: real-time control first, then program
     // changes and bank selects to the preset manager, other MIDI to the rack.
-    void processEvent(const Event& event);
+    void processEvent(const Event& event) override;
     // Any thread but the audio thread; the queue owns the event.
     void enqueueEvent(Event* event);
     bool hasQueuedEvents() const override { return !m_aEventQueue.isEmpty(); }

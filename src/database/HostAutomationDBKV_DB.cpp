@@ -1,0 +1,37 @@
+#include "src/database/HostAutomationDBKV_DB.h"
+
+namespace QZ::VANE::DB {
+
+namespace {
+
+// Wah, TalkWah, PhaserBT, QM5Delay, FlangerTC, Ensemble, Cabinet, Tremolo,
+// SplitMix, StudioReverb, EQ_Shelf, EQ_Param, SpringReverb, Rectifier, Fender,
+// Zedavedo, Distortion, NoiseGate, Rotator, VolumePedal, EQ_Graphic, Limiter,
+// TubeCompressor, Audio Out, Audio In, CabinetHead, TapeDeck1, Metronom,
+// Vodoviv, Zeruz, DidavuRiredud, Dizuva, AC30, TrebleBooster, Tuner, Demon,
+// FuzzAce, BigFuzzPsi, Cat, SansAmp, MeZone, AutoFilter, CrossOverMix,
+// LoopStation, CompPedal, RadoZev, SVT, Zedo800, MultiStepEnvelope,
+// AmpFollower, LFO, StepSequencer, Bassman, ProFilter, GainBooster,
+// AmpAnalyser, NoiseReduction, StepSequencer2, TapeDeck2, CryBaby.
+// The foot controllers, the split and crossover A and B parts, the preset
+// volume and the newest modulation types have no slots.
+constexpr uint32_t kAutomatableTypes[] = {
+    21000, 22000, 20000, 23000, 28000, 29000, 10000, 13000, 9000,  33000, 25000, 26000,
+    27000, 16000, 30000, 15000, 17000, 19000, 31000, 14000, 32000, 18000, 24000, 3000,
+    2000,  11000, 69000, 12000, 35000, 34000, 36000, 37000, 38000, 40000, 4000,  44000,
+    41000, 43000, 42000, 45000, 46000, 47000, 52000, 53000, 48000, 49000, 54000, 56000,
+    57000, 58000, 59000, 61000, 62000, 64000, 65000, 66000, 67000, 68000, 70000, 71000,
+};
+static_assert(std::size(kAutomatableTypes) == 60);
+
+} // namespace
+
+std::span<const uint32_t> HostAutomationDBKV::getAutomatableTypes() { return kAutomatableTypes; }
+
+void HostAutomationDBKV::createListOfAvailableComponents(std::list<COMP::Component*>& components)
+{
+    for (uint32_t type : kAutomatableTypes)
+        components.push_back(createComponentForAutomationSetup(static_cast<ComponentsTable>(type)));
+}
+
+} // namespace QZ::VANE::DB

@@ -1,0 +1,427 @@
+#include "src/database/HostAutomationDB_DB.h"
+
+#include "ab/src/InterfaceBase_AB.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/database/ABAutomationEvent_AUDIO.h"
+#include "src/database/AudioClassLink_AUDIO.h"
+#include "src/database/ComponentsDatabase_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/Rack_AUDIO.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace QZ::VANE::DB {
+
+namespace {
+
+constexpr uint32_t kNoLaterStamp = 0xFFFFFFFFu;
+constexpr int32_t kDisplayLength = 7;
+// The types with reserved slots after their parameters, and how many.
+constexpr ComponentsTable kWahType = static_cast<ComponentsTable>(21000);
+constexpr ComponentsTable kTalkWahType = static_cast<ComponentsTable>(22000);
+
+void cutTo(std::string& text, int32_t maxLength)
+{
+    if (maxLength <= 0)
+        text.clear();
+    else if (text.size() > static_cast<size_t>(maxLength))
+        text.resize(static_cast<size_t>(maxLength));
+}
+
+} // namespace
+
+HostAutomationDB::HostAutomationDB() = default;
+
+HostAutomationDB::~HostAutomationDB() = default;
+
+// ---- set-up
+
+void HostAutomationDB::setupHostAutomatableParameters()
+{
+    m_iNextSlot = 0;
+    std::list<COMP::Component*> samples;
+    createListOfAvailableComponents(samples);
+    ComponentsDatabase* registry = getDatabasePtr() != nullptr ? getDatabasePtr()->getComponentsDatabase() : nullptr;
+    uint32_t stamp = 0;
+    while (!samples.empty()) {
+        uint32_t nextStamp = kNoLaterStamp;
+        for (auto it = samples.begin(); it != samples.end();) {
+            if (*it == nullptr) {
+                it = samples.erase(it);
+                continue;
+            }
+            const uint32_t later = addHostAutomatableParameters(*it, stamp);
+            if (later == kNoLaterStamp) {
+                COMP::Component* done = *it;
+                if (registry != nullptr)
+                    registry->deleteComponent(done, false, false);
+                else
+                    delete done;
+                it = samples.erase(it);
+            } else {
+                ++it;
+            }
+            nextStamp = later < nextStamp ? later : nextStamp;
+        }
+        stamp = nextStamp;
+    }
+}
+
+COMP::Component* HostAutomationDB::createComponentForAutomationSetup(ComponentsTable type)
+{
+    Database* database = getDatabasePtr();
+    ComponentsDatabase* registry = database != nullptr ? database->getComponentsDatabase() : nullptr;
+    COMP::Component* component = registry != nullptr ? registry->createComponent(static_cast<int>(type)) : nullptr;
+    if (component == nullptr)
+        return nullptr;
+    component->setRack(database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr);
+    component->createComponentParts();
+    if (component->getAudio() != nullptr)
+        component->getAudio()->registerParameters();
+    return component;
+}
+
+uint32_t HostAutomationDB::addHostAutomatableParameters(COMP::Component* component, uint32_t stamp)
+{
+    uint32_t later = kNoLaterStamp;
+    const auto type = static_cast<ComponentsTable>(component->getComponentsTableID());
+    if (COMP::ComponentAudio* audio = component->getAudio()) {
+        for (const auto& entry : audio->getParameterCollection()) {
+            COMP::ParameterBase* parameter = entry.second;
+            if (!parameter->hasFlag(COMP::ParameterBase::kAutomatable))
+                continue;
+            const uint32_t added = parameter->getVersionStamp();
+            if (added == stamp)
+                addHostAutomatableParameter(type, parameter);
+            else if (added > stamp && added < later)
+                later = added;
+        }
+    }
+    if (stamp == 0) {
+        if (type == kWahType)
+            addReserved(type, 1);
+        else if (type == kTalkWahType)
+            addReserved(type, 4);
+    }
+    return later;
+}
+
+HostAutomationDB::AutomatableParameter& HostAutomationDB::appendRecord(ComponentsTable type)
+{
+    std::list<AutomatableParameter>& slots = m_aSlotsByType[type];
+    AutomatableParameter& record = slots.emplace_back();
+    record.m_iAutomationNumber = m_iNextSlot++;
+    m_aSlotIndex[static_cast<uint32_t>(record.m_iAutomationNumber)] = &record;
+    return record;
+}
+
+void HostAutomationDB::addHostAutomatableParameter(ComponentsTable type, COMP::ParameterBase* parameter)
+{
+    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
+    AutomatableParameter& record = appendRecord(type);
+    COMP::Component* component = parameter->getComponent();
+    record.m_sComponentName = component != nullptr ? component->getComponentName() : std::string();
+    record.m_sParameterName = parameter->getDisplayName() != nullptr ? parameter->getDisplayName() : "";
+    record.m_pValueToText = parameter->getValueToText();
+    if (component != nullptr && component->getAudio() != nullptr)
+        component->getAudio()->setupABParameterInfo(record.m_aInfo, parameter);
+}
+
+void HostAutomationDB::addReserved(ComponentsTable type, int count)
+{
+    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
+    for (int i = 0; i < count; ++i) {
+        AutomatableParameter& record = appendRecord(type);
+        record.m_sComponentName = kReserved;
+        record.m_sParameterName = kReserved;
+    }
+}
+
+// ---- connections
+
+void HostAutomationDB::clearHostAutomationConnections()
+{
+    m_aConnections.clear();
+    onEditBufferChanged();
+}
+
+void HostAutomationDB::refreshHostAutomationConnections()
+{
+    Database* database = getDatabasePtr();
+    if (database == nullptr)
+        return;
+    AUDIO::RackBlocker blocker;
+    if (AUDIO::Rack* audioRack = database->getAudioRack())
+        audioRack->block(blocker, eRackReadAccess);
+    clearHostAutomationConnections();
+    Rack* rack = database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr;
+    for (COMP::Component* c = rack != nullptr ? rack->getComponentList() : nullptr; c != nullptr; c = c->getNext())
+        setupHostAutomationConnections(c);
+}
+
+void HostAutomationDB::setupHostAutomationConnections(COMP::Component* component)
+{
+    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
+    const auto slots = m_aSlotsByType.find(static_cast<ComponentsTable>(component->getComponentsTableID()));
+    if (slots == m_aSlotsByType.end() || component->getAudio() == nullptr)
+        return;
+    for (const AutomatableParameter& record : slots->second) {
+        COMP::ParameterBase* parameter = component->getAudio()->findParameterByName(record.m_sParameterName.c_str());
+        if (parameter == nullptr)
+            continue;
+        const auto slot = static_cast<uint32_t>(record.m_iAutomationNumber);
+        // Taken by an earlier component of the type: this one gets no slot.
+        if (m_aConnections.containsKey(slot))
+            return;
+        m_aConnections.insert(slot, parameter);
+    }
+}
+
+void HostAutomationDB::removeConnectionsToTarget(COMP::ParameterBase* parameter)
+{
+    m_aConnections.eraseValue(parameter);
+}
+
+// ---- values
+
+void HostAutomationDB::setParameterValue(uint32_t slot, float value, int32_t, int32_t)
+{
+    if (std::isnan(value))
+        return;
+    AUDIO::ABAutomationEvent event;
+    event.setIndex(slot);
+    event.setValue(value);
+    Database* database = getDatabasePtr();
+    if (database == nullptr || !database->isAudioEngineInitialized())
+        return;
+    if (AUDIO::AudioClassLink* audioClass = database->getIInstrument())
+        audioClass->processEvent(event);
+    onEditBufferChanged();
+}
+
+void HostAutomationDB::doEvent(const AUDIO::ABAutomationEvent& event)
+{
+    COMP::ParameterBase* parameter = connectedParameter(static_cast<uint32_t>(event.getIndex()));
+    if (parameter == nullptr)
+        return;
+    parameter->setFlag(COMP::ParameterBase::kSilent, true);
+    parameter->setNormedValue(event.getValue());
+    parameter->setFlag(COMP::ParameterBase::kSilent, false);
+}
+
+void HostAutomationDB::sendHostAutomationEvent(COMP::ParameterBase* parameter)
+{
+    Database* database = getDatabasePtr();
+    if (database == nullptr)
+        return;
+    if (parameter->hasFlag(COMP::ParameterBase::kSaved)) {
+        const COMP::Component* component = parameter->getComponent();
+        const Rack* rack = database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr;
+        // Of the fixed components only the preset volume on Audio Out
+        // belongs to the preset.
+        const bool presetVolume = rack != nullptr && component == rack->getAudioOut() && parameter->getShortID() != nullptr &&
+                                  std::strcmp(parameter->getShortID(), "PV") == 0;
+        if (component == nullptr || !component->isFix() || presetVolume)
+            onEditBufferChanged();
+    }
+    uint32_t slot = 0;
+    if (!connectedSlot(parameter, slot))
+        return;
+    const float value = parameter->getNormedValue();
+    if (isEngineRunning())
+        sendABAutomationInfo(slot, value);
+}
+
+void HostAutomationDB::onTouch(COMP::ParameterBase* parameter)
+{
+    uint32_t slot = 0;
+    if (QZ::AB::InterfaceBase* host = hostInterface(); host != nullptr && connectedSlot(parameter, slot))
+        host->touchAutomationParameter(slot, getCurrentThread());
+}
+
+void HostAutomationDB::onUnTouch(COMP::ParameterBase* parameter)
+{
+    uint32_t slot = 0;
+    if (QZ::AB::InterfaceBase* host = hostInterface(); host != nullptr && connectedSlot(parameter, slot))
+        host->releaseAutomationParameter(slot, getCurrentThread());
+}
+
+void HostAutomationDB::sendABAutomationInfo(uint32_t slot, float value)
+{
+    if (QZ::AB::InterfaceBase* host = hostInterface())
+        host->changeAutomationParameter(slot, value, getCurrentThread());
+}
+
+QZ::AB::eThread HostAutomationDB::getCurrentThread() const
+{
+    Database* database = getDatabasePtr();
+    if (database == nullptr)
+        return QZ::AB::eThreadOther;
+    QZ::GP::HThread current;
+    QZ::GP::HThread::_getHCurrentThread(current);
+    if (current == database->getUIThread())
+        return QZ::AB::eThreadUI;
+    if (current == database->getAudioThread())
+        return QZ::AB::eThreadAudio;
+    if (current == database->getEventThread())
+        return QZ::AB::eThreadEvents;
+    return QZ::AB::eThreadOther;
+}
+
+// ---- the host's questions
+
+void HostAutomationDB::getParameterName(uint32_t slot, int32_t maxLength, std::string& name)
+{
+    const AutomatableParameter* record = getAutomatableParameter(slot);
+    if (record == nullptr) {
+        name = "<unused>";
+        cutTo(name, maxLength);
+        return;
+    }
+    const std::string& component = record->m_sComponentName;
+    const std::string& parameter = record->m_sParameterName;
+    const auto fits = [maxLength](const std::string& text) {
+        return maxLength >= 0 && text.size() <= static_cast<size_t>(maxLength);
+    };
+    name = component + " " + parameter;
+    if (fits(name))
+        return;
+    name = component.substr(0, 3) + "." + parameter;
+    if (fits(name))
+        return;
+    name = component.substr(0, 3) + "." + parameter.substr(0, 3);
+    if (fits(name))
+        return;
+    name = component.substr(0, 1) + "." + parameter.substr(0, 2);
+    cutTo(name, maxLength);
+}
+
+void HostAutomationDB::getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& info)
+{
+    const AutomatableParameter* record = getAutomatableParameter(slot);
+    if (record == nullptr)
+        return;
+    const int32_t nameLength = info.maxNameLength;
+    info = record->m_aInfo;
+    info.maxNameLength = nameLength;
+    if (nameLength > 0)
+        getParameterName(slot, nameLength, info.name);
+    else
+        info.name.clear();
+}
+
+float HostAutomationDB::getParameterValue(uint32_t slot)
+{
+    COMP::ParameterBase* parameter = getDatabasePtr() != nullptr ? connectedParameter(slot) : nullptr;
+    return parameter != nullptr ? parameter->getNormedValue() : 0.0f;
+}
+
+void HostAutomationDB::getParameterStepName(uint32_t slot, float value, std::string& text)
+{
+    getParamStringFromVal(slot, value, text, kDisplayLength);
+}
+
+void HostAutomationDB::getParameterDisplay(uint32_t slot, int32_t, std::string& text)
+{
+    COMP::ParameterBase* parameter = getDatabasePtr() != nullptr ? connectedParameter(slot) : nullptr;
+    if (parameter == nullptr) {
+        text = "unused";
+        return;
+    }
+    getParamStringFromVal(slot, parameter->getNormedValue(), text, kDisplayLength);
+}
+
+void HostAutomationDB::getParamStringFromVal(uint32_t slot, float value, std::string& text, int32_t maxLength)
+{
+    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
+    COMP::ParameterBase* parameter = getDatabasePtr() != nullptr ? connectedParameter(slot) : nullptr;
+    const AutomatableParameter* record = getAutomatableParameter(slot);
+    if (parameter == nullptr || record == nullptr) {
+        text = "unused";
+        return;
+    }
+    text.clear();
+    if (record->m_pValueToText != nullptr)
+        record->m_pValueToText(COMP::ParameterBase::clampNormed(value), text, parameter->getComponent());
+    cutTo(text, maxLength);
+}
+
+// ---- for the panels
+
+int32_t HostAutomationDB::getAutomationIDForParameter(COMP::ParameterBase* parameter)
+{
+    uint32_t slot = 0;
+    return connectedSlot(parameter, slot) ? static_cast<int32_t>(slot) : -1;
+}
+
+const HostAutomationDB::AutomatableParameter* HostAutomationDB::getAutomatableParameter(uint32_t slot)
+{
+    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
+    const auto it = m_aSlotIndex.find(slot);
+    return it != m_aSlotIndex.end() ? it->second : nullptr;
+}
+
+void HostAutomationDB::updateControllerAssignmentDisplays()
+{
+    Database* database = getDatabasePtr();
+    if (UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr)
+        ui->onControllerAssignmentChanged();
+}
+
+void HostAutomationDB::onEditBufferChanged()
+{
+    if (COMP::DatabaseLink* link = COMP::DatabaseLink::of(getDatabasePtr()))
+        if (COMP::SoundDatabaseLink* sound = link->getSoundDatabase())
+            sound->markEditBufferModified();
+}
+
+// ---- helpers
+
+bool HostAutomationDB::lockForLookUp()
+{
+    if (getCurrentThread() == QZ::AB::eThreadAudio)
+        return m_aConnections.lock().tryEnter();
+    m_aConnections.lock().enter();
+    return true;
+}
+
+COMP::ParameterBase* HostAutomationDB::connectedParameter(uint32_t slot)
+{
+    if (!lockForLookUp())
+        return nullptr;
+    COMP::ParameterBase* parameter = nullptr;
+    m_aConnections.findValue(slot, parameter);
+    m_aConnections.lock().leave();
+    return parameter;
+}
+
+bool HostAutomationDB::connectedSlot(COMP::ParameterBase* parameter, uint32_t& slot)
+{
+    if (!lockForLookUp())
+        return false;
+    const bool found = m_aConnections.findKey(parameter, slot);
+    m_aConnections.lock().leave();
+    return found;
+}
+
+QZ::AB::InterfaceBase* HostAutomationDB::hostInterface() const
+{
+    Database* database = getDatabasePtr();
+    AUDIO::AudioClassLink* audioClass = database != nullptr ? database->getIInstrument() : nullptr;
+    return audioClass != nullptr ? audioClass->getHostInterface() : nullptr;
+}
+
+bool HostAutomationDB::isEngineRunning() const
+{
+    Database* database = getDatabasePtr();
+    return database != nullptr && database->isAudioEngineInitialized();
+}
+
+} // namespace QZ::VANE::DB

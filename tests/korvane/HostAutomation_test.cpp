@@ -1,0 +1,280 @@
+#include "AudioClassHost.h"
+
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/database/ABAutomationEvent_AUDIO.h"
+#include "src/database/HostAutomationDBKV_DB.h"
+#include "src/database/HostAutomationDB_DB.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace korvane_test;
+using QZ::VANE::DB::ComponentsTable;
+using QZ::VANE::DB::HostAutomationDB;
+
+namespace {
+
+// Gain stages under other table IDs: a type with one reserved slot (21000)
+// and one named like the product's tube compressor (24000).
+template <unsigned long kID>
+class GainStageOfType : public GainStageComponent {
+public:
+    static constexpr unsigned long kTableID = kID;
+    unsigned long getComponentsTableID() const override { return kID; }
+};
+using WahStandIn = GainStageOfType<21000>;
+using TubeCompStandIn = GainStageOfType<24000>;
+
+// A version stamp of a parameter added after the first release.
+constexpr uint32_t kLaterStamp = 2401011200u;
+
+// Numbers three types: the wah, the tube compressor and the gain stage.
+// "Gain" is automatable from the start, "Invert" was added later.
+class TestHostAutomation : public HostAutomationDB {
+public:
+    void createListOfAvailableComponents(std::list<Component*>& components) override
+    {
+        for (unsigned long type : {21000ul, 24000ul, 77000ul, 99000ul}) {
+            Component* sample = createComponentForAutomationSetup(static_cast<ComponentsTable>(type));
+            if (sample != nullptr) {
+                auto* unit = static_cast<GainStageAU*>(sample->getAudio());
+                unit->m_pGain->setFlag(ParameterBase::kAutomatable, true);
+                unit->m_pInvert->setFlag(ParameterBase::kAutomatable, true);
+                unit->m_pInvert->setVersionStamp(kLaterStamp);
+            }
+            components.push_back(sample);
+        }
+    }
+};
+
+std::vector<QZ::VANE::COMP::ComponentDescriptor*> typesWithAutomation()
+{
+    std::vector<QZ::VANE::COMP::ComponentDescriptor*> types = productTypes();
+    types.push_back(describe<WahStandIn>("Wah"));
+    types.push_back(describe<TubeCompStandIn>("Tube Compressor"));
+    return types;
+}
+
+class HostAutomationTest : public ::testing::Test {
+protected:
+    HostAutomationTest()
+    {
+        m_aDatabase.announceDatabase(&m_aAutomation);
+        m_aAutomation.setupHostAutomatableParameters();
+    }
+    std::string nameOf(uint32_t slot, int32_t length = 100)
+    {
+        std::string name = "previous";
+        m_aAutomation.getParameterName(slot, length, name);
+        return name;
+    }
+    GainStageAU* addStage(unsigned long type, Component* before = nullptr)
+    {
+        Component* component = m_aDatabase.getComponentsDatabase()->createComponent(static_cast<int>(type));
+        m_aDatabase.rack().insertComponent(component, before, true, false, true);
+        return static_cast<GainStageAU*>(component->getAudio());
+    }
+
+    FixedRackDatabase m_aDatabase{typesWithAutomation()};
+    TestHostAutomation m_aAutomation;
+};
+
+// A host that records what the instance tells it about automation.
+class RecordingHost : public TestHost {
+public:
+    RecordingHost() : TestHost(2, 2) {}
+    void touchAutomationParameter(uint32_t slot, QZ::AB::eThread thread) override
+    {
+        calls.push_back("touch " + std::to_string(slot) + " " + std::to_string(thread));
+    }
+    void changeAutomationParameter(uint32_t slot, float value, QZ::AB::eThread) override
+    {
+        calls.push_back("change " + std::to_string(slot) + " " + std::to_string(value));
+    }
+    void releaseAutomationParameter(uint32_t slot, QZ::AB::eThread thread) override
+    {
+        calls.push_back("release " + std::to_string(slot) + " " + std::to_string(thread));
+    }
+    std::vector<std::string> calls;
+};
+
+// The audio class with that host; its event handling passes automation
+// events to host automation as the hub does.
+class HostedAudioClass : public FakeAudioClass {
+public:
+    HostedAudioClass(CallLog& log, HostAutomationDB& automation) : FakeAudioClass(log), m_rAutomation(automation) {}
+    QZ::AB::InterfaceBase* getHostInterface() const override { return &m_aHost; }
+    void processEvent(const QZ::VANE::AUDIO::Event& event) override
+    {
+        m_rAutomation.doEvent(static_cast<const QZ::VANE::AUDIO::ABAutomationEvent&>(event));
+    }
+    HostAutomationDB& m_rAutomation;
+    mutable RecordingHost m_aHost;
+};
+
+} // namespace
+
+TEST_F(HostAutomationTest, SlotsAreNumberedOverTheTypesOldestParametersFirst)
+{
+    // Every component also has the automatable "On/Off".
+    const char* expected[] = {
+        "Wah Gain",        "Wah On/Off",        "<reserved> <reserved>",  "Tube Compressor Gain",
+        "Tube Compressor On/Off", "Gain Stage Gain", "Gain Stage On/Off", "Wah Invert",
+        "Tube Compressor Invert", "Gain Stage Invert", "<unused>",
+    };
+    for (uint32_t slot = 0; slot < std::size(expected); ++slot)
+        EXPECT_EQ(nameOf(slot), expected[slot]) << slot;
+    EXPECT_EQ(nameOf(549), "<unused>");
+    EXPECT_EQ(nameOf(0xFFFFFFFFu), "<unused>");
+    EXPECT_EQ(nameOf(600, 5), "<unus");
+    ASSERT_NE(m_aAutomation.getAutomatableParameter(2), nullptr);
+    EXPECT_EQ(m_aAutomation.getAutomatableParameter(2)->m_pValueToText, QZ::VANE::COMP::CONV::zero_to_ten);
+    EXPECT_EQ(m_aAutomation.getAutomatableParameter(10), nullptr);
+}
+
+TEST_F(HostAutomationTest, NamesShortenStepByStep)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {100, "Tube Compressor Gain"}, {20, "Tube Compressor Gain"}, {19, "Tub.Gain"}, {8, "Tub.Gain"},
+        {7, "Tub.Gai"},                {6, "T.Ga"},                  {4, "T.Ga"},     {3, "T.G"},
+        {2, "T."},                     {0, ""},                      {-5, ""},
+    };
+    for (const auto& [length, name] : cases)
+        EXPECT_EQ(nameOf(3, length), name) << length;
+}
+
+TEST_F(HostAutomationTest, OnlyTheFirstComponentOfATypeIsConnected)
+{
+    GainStageAU* first = addStage(77000);
+    GainStageAU* second = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    EXPECT_EQ(m_aAutomation.getAutomationIDForParameter(first->m_pGain), 5);
+    EXPECT_EQ(m_aAutomation.getAutomationIDForParameter(first->m_pInvert), 9);
+    EXPECT_EQ(m_aAutomation.getAutomationIDForParameter(second->m_pGain), -1);
+
+    GainStageAU* top = addStage(77000, first->getComponent());
+    m_aAutomation.refreshHostAutomationConnections();
+    EXPECT_EQ(m_aAutomation.getAutomationIDForParameter(top->m_pGain), 5);
+    EXPECT_EQ(m_aAutomation.getAutomationIDForParameter(first->m_pGain), -1);
+
+    m_aAutomation.removeConnectionsToTarget(top->m_pGain);
+    EXPECT_EQ(m_aAutomation.getAutomationIDForParameter(top->m_pGain), -1);
+    EXPECT_EQ(m_aAutomation.getParameterValue(5), 0.0f);
+    std::string text;
+    m_aAutomation.getParameterDisplay(5, 0, text);
+    EXPECT_EQ(text, "unused");
+}
+
+TEST_F(HostAutomationTest, HostValuesApplySilentlyAndClamped)
+{
+    GainStageAU* stage = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    const int reportsBefore = m_aDatabase.control().m_aAutomation.m_iReports.load();
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {1.5f, 1.0f}, {-3.0f, 0.0f}};
+    for (const auto& [sent, applied] : cases) {
+        QZ::VANE::AUDIO::ABAutomationEvent event;
+        event.setIndex(5);
+        event.setValue(sent);
+        m_aAutomation.doEvent(event);
+        EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), applied) << sent;
+        EXPECT_FLOAT_EQ(m_aAutomation.getParameterValue(5), applied);
+    }
+    EXPECT_EQ(m_aDatabase.control().m_aAutomation.m_iReports.load(), reportsBefore) << "never echoed to the host";
+    EXPECT_FALSE(stage->m_pGain->hasFlag(ParameterBase::kSilent));
+
+    QZ::VANE::AUDIO::ABAutomationEvent unconnected;
+    unconnected.setIndex(0);
+    unconnected.setValue(0.9f);
+    m_aAutomation.doEvent(unconnected);
+    m_aAutomation.setParameterValue(5, std::numeric_limits<float>::quiet_NaN(), 0, 0);
+    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.0f);
+}
+
+TEST_F(HostAutomationTest, ValueTextsAreCutAndUnusedSlotsSaySo)
+{
+    addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    struct tCase {
+        uint32_t slot;
+        int32_t length;
+        const char* text;
+    };
+    const tCase cases[] = {{5, 100, "5.00"}, {5, 2, "5."}, {5, 0, ""}, {2, 100, "unused"}, {549, 3, "unused"},
+                           {550, 100, "unused"}};
+    for (const tCase& c : cases) {
+        std::string text = "previous";
+        m_aAutomation.getParamStringFromVal(c.slot, 0.5f, text, c.length);
+        EXPECT_EQ(text, c.text) << c.slot << " " << c.length;
+    }
+    std::string step;
+    m_aAutomation.getParameterStepName(5, 1.0f, step);
+    EXPECT_EQ(step, "10.00");
+}
+
+TEST_F(HostAutomationTest, ParameterInfoKeepsTheRequestedNameLength)
+{
+    QZ::AB::ParameterInfo info;
+    info.maxNameLength = 7;
+    m_aAutomation.getParameterInfo(3, info);
+    EXPECT_EQ(info.maxNameLength, 7);
+    EXPECT_EQ(info.name, "Tub.Gai");
+
+    QZ::AB::ParameterInfo untouched;
+    untouched.name = "keep";
+    m_aAutomation.getParameterInfo(549, untouched);
+    EXPECT_EQ(untouched.name, "keep");
+}
+
+TEST(HostAutomationKV, TheProductListsSixtyTypesOnce)
+{
+    const auto types = QZ::VANE::DB::HostAutomationDBKV::getAutomatableTypes();
+    ASSERT_EQ(types.size(), 60u);
+    EXPECT_EQ(types.front(), 21000u);
+    EXPECT_EQ(types[1], 22000u);
+    EXPECT_EQ(types.back(), 71000u);
+    std::set<uint32_t> unique(types.begin(), types.end());
+    EXPECT_EQ(unique.size(), types.size());
+    for (uint32_t without : {6000u, 63000u, 7000u, 8000u, 50000u, 51000u, 55000u, 74000u, 75000u, 76000u})
+        EXPECT_EQ(unique.count(without), 0u) << without;
+}
+
+TEST_F(HostAutomationTest, TouchChangeAndReleaseReachTheHost)
+{
+    CallLog log;
+    HostedAudioClass audioClass(log, m_aAutomation);
+    audioClass.m_pDatabase = &m_aDatabase;
+    m_aDatabase.setIInstrument(&audioClass);
+    QZ::GP::HThread::_getHCurrentThread(m_aDatabase.getUIThread());
+    GainStageAU* connected = addStage(77000);
+    GainStageAU* second = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    std::vector<std::string>& calls = audioClass.m_aHost.calls;
+
+    audioClass.m_bEngine = false;
+    m_aAutomation.onTouch(connected->m_pGain);
+    m_aAutomation.sendHostAutomationEvent(connected->m_pGain);
+    m_aAutomation.onUnTouch(connected->m_pGain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch 5 1", "release 5 1"})) << "changes wait for the engine";
+
+    calls.clear();
+    audioClass.m_bEngine = true;
+    connected->m_pGain->setNormedValue(0.25f);
+    m_aAutomation.sendHostAutomationEvent(connected->m_pGain);
+    m_aAutomation.onTouch(second->m_pGain);
+    m_aAutomation.sendHostAutomationEvent(second->m_pGain);
+    m_aAutomation.onUnTouch(second->m_pGain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"change 5 " + std::to_string(0.25f)})) << "no slot, no host call";
+
+    calls.clear();
+    m_aDatabase.getSoundDatabase()->setEditBufferModified(false);
+    m_aAutomation.setParameterValue(5, 0.75f, 0, 0);
+    EXPECT_FLOAT_EQ(connected->m_pGain->getNormedValue(), 0.75f);
+    EXPECT_TRUE(calls.empty()) << "a host value is not echoed";
+    EXPECT_TRUE(m_aDatabase.getSoundDatabase()->isEditBufferModified());
+    m_aDatabase.getSoundDatabase()->setEditBufferModified(false);
+    m_aAutomation.setParameterValue(0, 0.75f, 0, 0);
+    EXPECT_TRUE(m_aDatabase.getSoundDatabase()->isEditBufferModified()) << "unconnected slots mark it too";
+    m_aDatabase.setIInstrument(&m_aDatabase.audioClass());
+}
