@@ -190,10 +190,10 @@ void AELayer::clearRealAbstractions()
     for (;;) {
         std::pair<RealFingerprint, AbstractFingerprint> first;
         {
-            CriticalSectionLocker lock(m_aLock);
-            if (m_aForward.empty())
+            CriticalSectionLocker lock(m_aRealAbstract.lock());
+            if (m_aRealAbstract.forward().empty())
                 return;
-            first = *m_aForward.begin();
+            first = *m_aRealAbstract.forward().begin();
         }
         addCommand(new ManipulateRealAbstraction(this, first.first, first.second, false));
     }

@@ -3,7 +3,9 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/Modulator_COMP.h"
 #include "src/database/Database_DB.h"
+#include "src/database/ModulationDatabase_DB.h"
 #include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
@@ -340,8 +342,11 @@ void AELayer::removeElement(AbstractFingerprint abstract)
             if (list != nullptr)
                 current = list->at(abstract);
         }
-        if (list != nullptr)
+        if (list != nullptr) {
+            if (COMP::Modulator* modulator = getPedalModulator(abstract))
+                removeModulationConnectionsOf(modulator);
             addCommand(new ManipulatePotentialAbstraction(this, list, abstract, current, false));
+        }
     }
     updateGUI();
 }
@@ -435,19 +440,12 @@ void AELayer::erasePotential(tPotentialList* list, AbstractFingerprint abstract)
 
 void AELayer::setReal(RealFingerprint real, AbstractFingerprint abstract)
 {
-    CriticalSectionLocker lock(m_aLock);
-    m_aForward[real] = abstract;
-    m_aBackward[abstract] = real;
+    m_aRealAbstract.insert(real, abstract);
 }
 
 void AELayer::eraseReal(AbstractFingerprint abstract)
 {
-    CriticalSectionLocker lock(m_aLock);
-    const auto it = m_aBackward.find(abstract);
-    if (it == m_aBackward.end())
-        return;
-    m_aForward.erase(it->second);
-    m_aBackward.erase(it);
+    m_aRealAbstract.eraseValue(abstract);
 }
 
 // ---- pedal modulators
@@ -498,6 +496,14 @@ COMP::ModulationLink* AELayer::getModulation() const
     return link != nullptr ? link->getModulation() : nullptr;
 }
 
+void AELayer::removeModulationConnectionsOf(COMP::Modulator* modulator)
+{
+    Database* database = DatabaseOwner::getDatabasePtr();
+    RealTimeControlDB* control = database != nullptr ? database->getRealTimeControlDB() : nullptr;
+    if (ModulationDatabase* modulation = control != nullptr ? control->getModulationDB() : nullptr)
+        modulation->removeModulationConnections(modulator);
+}
+
 COMP::Component* AELayer::getAudioIn() const
 {
     Database* database = DatabaseOwner::getDatabasePtr();
@@ -510,16 +516,16 @@ COMP::Component* AELayer::getAudioIn() const
 
 RealFingerprint AELayer::getAssignment(AbstractFingerprint abstract) const
 {
-    CriticalSectionLocker lock(m_aLock);
-    const auto it = m_aBackward.find(abstract);
-    return it != m_aBackward.end() ? it->second : kNoRealFingerprint;
+    RealFingerprint real = kNoRealFingerprint;
+    m_aRealAbstract.findKey(abstract, real);
+    return real;
 }
 
 AbstractFingerprint AELayer::getAssignment(RealFingerprint real) const
 {
-    CriticalSectionLocker lock(m_aLock);
-    const auto it = m_aForward.find(real);
-    return it != m_aForward.end() ? it->second : kNoAbstractFingerprint;
+    AbstractFingerprint abstract = kNoAbstractFingerprint;
+    m_aRealAbstract.findValue(real, abstract);
+    return abstract;
 }
 
 AELayer::tPotentialList AELayer::copyOf(const tPotentialList& list) const

@@ -15,12 +15,14 @@
 // Threads: events arrive on the event thread (the audio thread, or the
 // thread that drains queued events while audio is off); edits, names and
 // the scheme file run on the user-interface thread. Every map here is
-// guarded by the layer's lock, which other threads hold for single map
-// operations only (never across an undo command, a file or the UI).
+// guarded by a lock (the mapping by its own, the others by the layer's),
+// which other threads hold for single map operations only (never across an
+// undo command, a file or the UI).
 #pragma once
 
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "src/database/AbstractEvent_AUDIO.h"
+#include "src/database/BiDirectionalMap_DB.h"
 #include "src/database/BlockingUndoSubscriber_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
@@ -239,13 +241,14 @@ private:
     // a name over the open editor once when none is set.
     void saveSchemeAtExit();
     COMP::ModulationLink* getModulation() const;
+    // Removes the matrix connections that start at the modulator.
+    void removeModulationConnectionsOf(COMP::Modulator* modulator);
 
     RemoteControlDatabase* m_pOwner;
     // The lock of every map below.
     mutable QZ::GP::CriticalSection m_aLock;
-    // The real/abstract mapping, both ways.
-    std::map<RealFingerprint, AbstractFingerprint> m_aForward;
-    std::map<AbstractFingerprint, RealFingerprint> m_aBackward;
+    // The real/abstract mapping, both ways, under its own lock.
+    mutable BiDirectionalMap<RealFingerprint, AbstractFingerprint> m_aRealAbstract;
     tValueMap m_aPresetValues;
     tValueMap m_aBankValues;
     tPotentialList m_aPedalList;
