@@ -1,6 +1,7 @@
 // The abstract event layer: its entries and their numbering, learning from
 // the assignment editor, removal, pedal names, and the scheme file byte for
 // byte with its damaged and interrupted forms.
+#include "AudioClassHost.h"
 #include "RemoteControlRig.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
@@ -152,6 +153,50 @@ TEST(AELayer, PedalNamesAreShortenedToTheirRoom)
     EXPECT_EQ(untouched, "keep");
 }
 
+// An audio class whose preset manager records the program changes.
+struct BankAudioClass : FakeAudioClass {
+    explicit BankAudioClass(CallLog& log) : FakeAudioClass(log) {}
+    QZ::PM::MGR::BankManager* getBankManager() const override { return const_cast<FakeBankManager*>(&m_aBanks); }
+    FakeBankManager m_aBanks;
+};
+
+TEST(AELayer, SelectorsActOnEachPressThroughTheProgramChangeWorker)
+{
+    CallLog log;
+    BankAudioClass audio(log);
+    RemoteRig rig;
+    audio.m_pDatabase = &rig.database();
+    rig.database().setIInstrument(&audio);
+    FakeBankManager& banks = audio.m_aBanks;
+    banks.m_iSelectedBank = 9; // the last of ten
+    banks.m_aBank.m_iSelected = 4;
+    DB::AELayer& layer = rig.layer();
+    const AbstractFingerprint preset1 = layer.addPresetSelect();
+    const AbstractFingerprint preset2 = layer.addPresetSelect();
+    layer.setPresetValue(preset1, 3);
+    const std::vector<std::pair<int, AbstractFingerprint>> switches = {
+        {0, preset1}, {1, preset2}, {2, kNextBank}, {3, kPrevPreset}, {4, kPrevBank}};
+    for (const auto& [number, selector] : switches)
+        layer.addRealAbstraction(footSwitch(number, 0.0f).getFingerprint(), selector);
+    struct tCase {
+        int m_iSwitch;
+        float m_fValue;
+        std::vector<std::pair<int, int>> m_aQueued; // what this event adds
+    };
+    const std::vector<tCase> cases = {
+        {0, 1.0f, {{-1, 2}}}, {0, 1.0f, {}}, {0, 0.0f, {}}, {0, 1.0f, {{-1, 2}}}, // press, hold, release, press
+        {1, 1.0f, {}},                                                          // preset value 0: none
+        {2, 1.0f, {}},                                                          // no bank after the last
+        {3, 1.0f, {{-1, 3}}},
+        {4, 1.0f, {{8, -1}}},
+    };
+    for (const tCase& c : cases) {
+        banks.m_aQueued.clear();
+        rig.remote().doEvent(footSwitch(c.m_iSwitch, c.m_fValue));
+        EXPECT_EQ(banks.m_aQueued, c.m_aQueued) << "switch " << c.m_iSwitch;
+    }
+}
+
 // ---- the scheme
 
 // The bytes of a chunk block as the scheme stores it: header words, the
@@ -267,6 +312,13 @@ TEST(ControllerScheme, BrokenInterruptedOrUnknownSchemesLeaveTheLayerAsItWas)
         EXPECT_FALSE(rig.layer().load(stream));
         EXPECT_EQ(rig.layer().getPedalList(), (List{{pedal, kSwitch1}}));
         EXPECT_EQ(rig.layer().getAssignment(kSwitch1), pedal);
+        // Damage is told to the user; an unknown version is not.
+        std::string message;
+        const bool damaged = bytes == &pairsPastTheBlock || bytes == &truncated;
+        EXPECT_EQ(DB::UIDatabaseBase::getMessageToShow(message), damaged);
+        if (damaged) {
+            EXPECT_EQ(message, "Sorry, the Controller preferences could not be loaded.");
+        }
     }
 }
 
