@@ -109,6 +109,11 @@ ChunkBlockWrite& ChunkBlockWrite::writeCounted(Write write)
     return *this;
 }
 
+ChunkBlockWrite& ChunkBlockWrite::operator<<(uint8_t value)
+{
+    return writeCounted([value](QZ::GP::Stream& s) { s.writeU8(value); });
+}
+
 ChunkBlockWrite& ChunkBlockWrite::operator<<(int32_t value)
 {
     return writeCounted([value](QZ::GP::Stream& s) { s.writeS32(value); });
@@ -213,6 +218,11 @@ bool ChunkBlockRead::readCounted(T& value, Read read)
         throw ChunkBlockError();
     value = std::move(v);
     return true;
+}
+
+bool ChunkBlockRead::operator>>(uint8_t& value)
+{
+    return readCounted(value, [](QZ::GP::Stream& s) { return s.readU8(); });
 }
 
 bool ChunkBlockRead::operator>>(int32_t& value)

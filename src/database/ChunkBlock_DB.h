@@ -77,6 +77,7 @@ public:
     // A second call does nothing.
     void endBlockWrite();
 
+    ChunkBlockWrite& operator<<(uint8_t value);
     ChunkBlockWrite& operator<<(int32_t value);
     ChunkBlockWrite& operator<<(uint32_t value);
     ChunkBlockWrite& operator<<(float value);
@@ -113,6 +114,7 @@ public:
     // Reads the next counted value. Returns false and leaves the value alone
     // when no counted value is left; throws ChunkBlockError when the read fails
     // or runs past the block's end.
+    bool operator>>(uint8_t& value);
     bool operator>>(int32_t& value);
     bool operator>>(uint32_t& value);
     bool operator>>(float& value);

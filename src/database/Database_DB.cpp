@@ -43,7 +43,7 @@ COMP::DatabaseLink* Database::resolveLink(Database* database)
 UIDatabaseBase* Database::createUIDatabase() { return new UIDatabaseBase(); }
 SoundDatabase* Database::createSoundDatabase() { return new SoundDatabase(); }
 ComponentsDatabase* Database::createComponentsDatabase() { return new ComponentsDatabaseKV(); }
-RealTimeControlDB* Database::createRealTimeControlDB() { return nullptr; }
+RealTimeControlDB* Database::createRealTimeControlDB() { return new RealTimeControlDB(); }
 COMP::Stompdesk2Interface* Database::createStompdesk2Interface() { return nullptr; }
 
 bool Database::init()

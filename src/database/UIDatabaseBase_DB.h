@@ -50,6 +50,11 @@ public:
     // thread's next event (postEventHandler). Any thread.
     virtual void updatePresetDisplay();
     virtual void onControllerAssignmentChanged() {}
+    // Any thread, the audio thread too: the window's next event tells the
+    // user once that a controller was added to the controller page, or
+    // hides the overlay shown while a parameter learns.
+    virtual void scheduleImplicitLearnedInfo() {}
+    virtual void scheduleHideOverlayControl() {}
     // Called by the form manager after each event it handled (outermost
     // level): reports a marked preset name change to the host.
     virtual void postEventHandler(uint32_t event);
