@@ -1,0 +1,173 @@
+// Start-up and shutdown in one process: instance counting, the product's
+// file types, audio file group and clipboard format, the application that
+// creates one interface and audio class per instance, and the render
+// entry's guards on such an instance.
+#include "ab/src/Instrument_AB.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+#include "rtas/NativeRtasProcess_RTAS.h"
+#include "rtas/Synth_RTAS.h"
+#include "src/Products/Korvane/KorvaneAppBase_APP.h"
+#include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
+#include "src/Products/Korvane/Startup_APP.h"
+#include "uia/src/Events/Application_UIA.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace QZ;
+using VANE::APP::KorvaneAppModuleBase;
+using VANE::APP::StartupComponent;
+
+namespace {
+
+const HOSTLIB::EffectType kStereo{0x717A5353, 1, 1, "urn:quazar:korvane2:qzSS"};
+const HOSTLIB::EffectType kMono{0x717A4D53, 0, 1, "urn:quazar:korvane2:qzMS"};
+
+// One instance as the host library makes it: start-up, then a process.
+struct Instance {
+    explicit Instance(const HOSTLIB::EffectType& type)
+    {
+        started = __qz_rtas_startup();
+        process.reset(static_cast<RTAS::NativeRtasProcess*>(RTAS::NewQZASPProcess()));
+        process->m_pMidiNode = &midi;
+        process->m_pTransport = &transport;
+        initialised = started && process->effectInit(type, 48000.0);
+    }
+    ~Instance()
+    {
+        process.reset();
+        if (started)
+            __qz_rtas_shutdown();
+    }
+    // One block of the given input; outputs start as a marker.
+    std::vector<std::vector<float>> render(const std::vector<std::vector<float>>& in, uint32_t frames)
+    {
+        std::vector<std::vector<float>> out(2, std::vector<float>(frames, 5.0f));
+        std::vector<float*> inputs;
+        for (const auto& c : in)
+            inputs.push_back(const_cast<float*>(c.data()));
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        process->renderAudio(inputs.data(), outputs, int32_t(frames));
+        return out;
+    }
+
+    bool started = false;
+    bool initialised = false;
+    HOSTLIB::MidiNode midi;
+    HOSTLIB::HostTransport transport;
+    std::unique_ptr<RTAS::NativeRtasProcess> process;
+};
+
+} // namespace
+
+TEST(Startup, TheFirstInstanceStartsEverythingAndTheLastEndsIt)
+{
+    ASSERT_EQ(StartupComponent::s_iInstanceCount, 0);
+    EXPECT_TRUE(KorvaneAppModuleBase::getBankFileType().isNull());
+    {
+        Instance first(kStereo);
+        ASSERT_TRUE(first.initialised);
+        EXPECT_EQ(StartupComponent::s_iInstanceCount, 1);
+        UIA::Application* app = UIA::Application::getApplication();
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(app->getApplicationTitle(), "Korvane2 - Quazar");
+        const GP::FileTypeHandle bank = KorvaneAppModuleBase::getBankFileType();
+        {
+            Instance second(kMono);
+            ASSERT_TRUE(second.initialised);
+            EXPECT_EQ(StartupComponent::s_iInstanceCount, 2);
+            // Registered once: the second start-up only counts.
+            EXPECT_EQ(KorvaneAppModuleBase::getBankFileType(), bank);
+            EXPECT_EQ(UIA::Application::getApplication(), app);
+            // Two independent interfaces and audio classes.
+            EXPECT_NE(first.process->getSynth(), second.process->getSynth());
+            EXPECT_NE(first.process->getSynth()->getInstrument(), second.process->getSynth()->getInstrument());
+        }
+        EXPECT_EQ(StartupComponent::s_iInstanceCount, 1);
+        EXPECT_EQ(UIA::Application::getApplication(), app);
+    }
+    EXPECT_EQ(StartupComponent::s_iInstanceCount, 0);
+    EXPECT_EQ(UIA::Application::getApplication(), nullptr);
+    // A later first instance starts everything again.
+    Instance again(kStereo);
+    EXPECT_TRUE(again.initialised);
+}
+
+TEST(Startup, TheProductsFileTypesGroupAndClipboardFormat)
+{
+    Instance instance(kStereo);
+    ASSERT_TRUE(instance.initialised);
+    const struct {
+        const GP::FileTypeHandle& type;
+        const char* name;
+        const char* extension;
+    } types[] = {
+        {KorvaneAppModuleBase::getAELSchemeFileType(), "abstract event layer scheme", "shm"},
+        {KorvaneAppModuleBase::getMP3FileType(), "MP3 Audio", "mp3"},
+        {KorvaneAppModuleBase::getOggFileType(), "OGG Vorbis", "ogg"},
+        {KorvaneAppModuleBase::getLoopStationFileType(), "Loop Machine File", "ls"},
+        {KorvaneAppModuleBase::getLocalPresetsFileType(), "Local presets database", "lpd"},
+        {KorvaneAppModuleBase::getFixComponentsFileType(), "Fixed components file", "fcf"},
+        {KorvaneAppModuleBase::getBankFileType(), "Preset Bank File", "bnk"},
+        {KorvaneAppModuleBase::getBankOrderFileType(), "Preset Banks Order File", "pm"},
+        {KorvaneAppModuleBase::getLastEditBufferFileType(), "Last Edit Buffer File", "tle"},
+        {KorvaneAppModuleBase::getCompInfoFileType(), "Component Info Descriptions", "cid"},
+        {KorvaneAppModuleBase::getRawDataFileType(), "Raw Data", "raw"},
+        {KorvaneAppModuleBase::getTmpDataFileType(), "Temp Data", "tmp"},
+    };
+    for (const auto& t : types) {
+        ASSERT_FALSE(t.type.isNull()) << t.name;
+        EXPECT_STREQ(GP::FileTypeManager::getDefaultExtension(t.type), t.extension) << t.name;
+    }
+    const GP::FileTypeGroupHandle audio = KorvaneAppModuleBase::getAudioFileTypeGroup();
+    ASSERT_FALSE(audio.isNull());
+    EXPECT_TRUE(GP::FileTypeManager::isTypeInGroup(KorvaneAppModuleBase::getMP3FileType(), audio));
+    EXPECT_TRUE(GP::FileTypeManager::isTypeInGroup(GP::FileTypeManager::getStdType(GP::FileTypeManager::eWAV), audio));
+    EXPECT_TRUE(
+        GP::FileTypeManager::isTypeInGroup(GP::FileTypeManager::getStdType(GP::FileTypeManager::eAIFF), audio));
+    EXPECT_FALSE(GP::FileTypeManager::isTypeInGroup(KorvaneAppModuleBase::getBankFileType(), audio));
+    EXPECT_EQ(KorvaneAppModuleBase::getRackComponentsClipboardFormat().type, 0x4B765243u); // 'KvRC'
+}
+
+TEST(Startup, TheProcessorCheckAndItsMessage)
+{
+    for (uint32_t simd : {2u, 8u, 0xAu, 0xFFu})
+        EXPECT_TRUE(VANE::APP::KorvaneAppBase::meetsRequirements(simd)) << simd;
+    for (uint32_t simd : {0u, 1u, 0x10u, 0x15u})
+        EXPECT_FALSE(VANE::APP::KorvaneAppBase::meetsRequirements(simd)) << simd;
+    EXPECT_EQ(VANE::APP::KorvaneAppBase::requirementsMessage("Korvane2 - Quazar"),
+              "Sorry, but your computer does not fulfill\nthe minimum requirements to run Korvane2 - "
+              "Quazar.\nYou need a CPU that supports SSE or AltiVec.");
+}
+
+TEST(RenderGuards, MuteDisabledProcessingAndBypassDecideTheBlock)
+{
+    const uint32_t n = 64;
+    const std::vector<float> left(n, 0.5f), right(n, -0.25f);
+    Instance stereo(kStereo);
+    Instance mono(kMono);
+    ASSERT_TRUE(stereo.initialised && mono.initialised);
+    auto allAre = [](const std::vector<float>& c, float v) {
+        return std::all_of(c.begin(), c.end(), [v](float s) { return s == v; });
+    };
+
+    stereo.process->setMute(true);
+    auto out = stereo.render({left, right}, n);
+    EXPECT_TRUE(allAre(out[0], 0.0f) && allAre(out[1], 0.0f)) << "host mute";
+    stereo.process->setMute(false);
+
+    stereo.process->getSynth()->doMute(true);
+    out = stereo.render({left, right}, n);
+    EXPECT_TRUE(allAre(out[0], 0.0f) && allAre(out[1], 0.0f)) << "interface muted";
+    stereo.process->getSynth()->doMute(false);
+
+    stereo.process->setBypass(true);
+    out = stereo.render({left, right}, n);
+    EXPECT_TRUE(allAre(out[0], 0.5f) && allAre(out[1], -0.25f)) << "stereo bypass: output j carries input j";
+
+    mono.process->setBypass(true);
+    out = mono.render({left}, n);
+    EXPECT_TRUE(allAre(out[0], 0.5f) && allAre(out[1], 0.5f)) << "mono bypass: one input feeds both outputs";
+}
