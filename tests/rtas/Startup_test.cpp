@@ -2,7 +2,9 @@
 // file types, audio file group and clipboard format, the application that
 // creates one interface and audio class per instance, and the render
 // entry's guards on such an instance.
+#include "ab/src/Event_AB.h"
 #include "ab/src/Instrument_AB.h"
+#include "ab/src/TimeInfo_AB.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "rtas/Synth_RTAS.h"
@@ -170,4 +172,83 @@ TEST(RenderGuards, MuteDisabledProcessingAndBypassDecideTheBlock)
     mono.process->setBypass(true);
     out = mono.render({left}, n);
     EXPECT_TRUE(allAre(out[0], 0.5f) && allAre(out[1], 0.5f)) << "mono bypass: one input feeds both outputs";
+}
+
+namespace {
+
+// The events the interface takes in for the next block of frames frames,
+// as "type@position" (automation: "a<slot>=<value>@position", MIDI:
+// "m<status>@position").
+std::vector<std::string> blockEvents(RTAS::Synth& synth, uint32_t frames)
+{
+    synth.prepareProcessAudio(frames);
+    std::vector<std::string> events;
+    AB::Event e;
+    for (int32_t at = 0; at >= 0 && at < int32_t(frames);) {
+        int32_t next = -1;
+        while (synth.getNextEvent(at, &e, &next)) {
+            if (e.type == AB::eEventAutomation)
+                events.push_back("a" + std::to_string(e.index) + "=" + std::to_string(e.getDataFloat()) + "@" +
+                                 std::to_string(e.position));
+            else if (e.type == AB::eEventMidi)
+                events.push_back("m" + std::to_string(e.data[0]) + "@" + std::to_string(e.position));
+        }
+        at = next > at ? next : -1;
+    }
+    synth.getEventBuffer().removeAll();
+    synth.getEventCursor() = nullptr;
+    return events;
+}
+
+} // namespace
+
+TEST(HostEvents, ControlChangesAndMidiArriveInTheBlockWhereTheHostPutThem)
+{
+    Instance instance(kStereo);
+    ASSERT_TRUE(instance.initialised);
+    RTAS::Synth& synth = *instance.process->getSynth();
+    instance.process->updateControlValue(5, HOSTLIB::doubleToLongControl(0.25));
+    instance.process->updateControlValue(0, 0);   // no control 0
+    instance.process->updateControlValue(551, 0); // past the list
+    const uint8_t noteOn[3] = {0x90, 60, 100};
+    const uint8_t clock[1] = {0xF8};
+    const uint8_t noteOff[3] = {0x80, 60, 0};
+    instance.midi.add(10, noteOn, 3);
+    instance.midi.add(20, clock, 1);
+    instance.midi.add(63, noteOff, 3);
+    const std::vector<std::string> events = blockEvents(synth, 64);
+    const std::vector<std::string> wanted = {"a4=0.250000@0", "m144@10", "m128@63"};
+    std::vector<std::string> seen;
+    for (const std::string& e : events)
+        if (e[0] == 'a' || e[0] == 'm')
+            seen.push_back(e);
+    EXPECT_EQ(seen, wanted);
+    EXPECT_EQ(instance.process->getControl(5)->GetValue(), HOSTLIB::doubleToLongControl(0.25));
+}
+
+TEST(HostEvents, TheHostTransportBecomesTheTimeRecord)
+{
+    Instance instance(kStereo);
+    ASSERT_TRUE(instance.initialised);
+    AB::TimeInfo stopped;
+    instance.process->getTimeInfo(stopped);
+    EXPECT_EQ(stopped.tempo, 120.0f);
+    EXPECT_EQ(stopped.numerator, 4);
+    EXPECT_EQ(stopped.denominator, 4);
+    EXPECT_EQ(stopped.flags & AB::TimeInfo::ePlaying, 0u);
+    EXPECT_EQ(stopped.position.position, 0.0);
+
+    instance.transport.tempo = 90.0;
+    instance.transport.numerator = 6;
+    instance.transport.denominator = 8;
+    instance.transport.playing = true;
+    instance.transport.songTicks = 960000 * 7 + 480000; // 7.5 quarter notes
+    AB::TimeInfo playing;
+    instance.process->getTimeInfo(playing);
+    EXPECT_EQ(playing.tempo, 90.0f);
+    EXPECT_EQ(playing.numerator, 6);
+    EXPECT_EQ(playing.denominator, 8);
+    EXPECT_EQ(playing.flags, AB::TimeInfo::ePlaying | AB::TimeInfo::eTimeSigValid | AB::TimeInfo::eCycleValid);
+    EXPECT_EQ(playing.position.beats, 7);
+    EXPECT_EQ(playing.position.ticks, 120000u);
 }
