@@ -87,7 +87,7 @@ bool atomNumber(const Urids& u, const LV2_Atom* atom, double& out)
 class InstanceLV2 {
 public:
     InstanceLV2(const EffectType& type, double rate, const LV2_URID_Map* map, Process* process)
-        : m_type(type), m_dRate(rate), m_urids(map), m_pProcess(process)
+        : m_dRate(rate), m_urids(map), m_pProcess(process)
     {
         m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
         m_uOutputs = uint32_t(std::max(0, channelsOfStemFormat(type.outputStem)));
@@ -245,7 +245,6 @@ private:
                 std::fill_n(m_pOutputs[c], frames, 0.0f);
     }
 
-    const EffectType& m_type;
     double m_dRate;
     Urids m_urids;
     Process* m_pProcess;
@@ -259,8 +258,6 @@ private:
     MidiNode m_midi;
     HostTransport m_transport;
 };
-
-int s_iLiveInstances = 0;
 
 LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const char*,
                           const LV2_Feature* const* features)
@@ -278,9 +275,7 @@ LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const c
     try {
         std::unique_ptr<Process> process(s_pFactory());
         if (process && process->effectInit(s_effectTypes[index], rate)) {
-            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.release());
-            ++s_iLiveInstances;
-            return instance;
+            return new InstanceLV2(s_effectTypes[index], rate, map, process.release());
         }
     } catch (...) {
     }
@@ -310,7 +305,6 @@ void cleanupLV2(LV2_Handle h)
         delete static_cast<InstanceLV2*>(h);
     } catch (...) {
     }
-    --s_iLiveInstances;
     if (s_pShutdown != nullptr)
         s_pShutdown();
 }

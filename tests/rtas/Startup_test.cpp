@@ -10,6 +10,7 @@
 #include "rtas/Synth_RTAS.h"
 #include "src/Products/Korvane/KorvaneAppBase_APP.h"
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
+#include "src/Products/Korvane/KorvaneAppModuleKV_APP.h"
 #include "src/Products/Korvane/Startup_APP.h"
 #include "uia/src/Events/Application_UIA.h"
 
@@ -251,4 +252,53 @@ TEST(HostEvents, TheHostTransportBecomesTheTimeRecord)
     EXPECT_EQ(playing.flags, AB::TimeInfo::ePlaying | AB::TimeInfo::eTimeSigValid | AB::TimeInfo::eCycleValid);
     EXPECT_EQ(playing.position.beats, 7);
     EXPECT_EQ(playing.position.ticks, 120000u);
+}
+
+namespace {
+
+// The product's module with every step logged before it runs.
+class LoggingModule : public VANE::APP::KorvaneAppModuleKV {
+public:
+    std::vector<std::string> log;
+
+#define KORVANE_LOGGED_STEP(init, deInit)                                                                            \
+    bool init() override                                                                                             \
+    {                                                                                                                \
+        log.push_back(#init);                                                                                        \
+        return KorvaneAppModuleKV::init();                                                                           \
+    }                                                                                                                \
+    void deInit(bool ok) override                                                                                    \
+    {                                                                                                                \
+        log.push_back(#deInit);                                                                                      \
+        KorvaneAppModuleKV::deInit(ok);                                                                              \
+    }
+    KORVANE_LOGGED_STEP(gpInit, gpDeInit)
+    KORVANE_LOGGED_STEP(uiaInit, uiaDeInit)
+    KORVANE_LOGGED_STEP(xglInit, xglDeInit)
+    KORVANE_LOGGED_STEP(dspInit, dspDeInit)
+    KORVANE_LOGGED_STEP(mediaInit, mediaDeInit)
+    KORVANE_LOGGED_STEP(xhlInit, xhlDeInit)
+    KORVANE_LOGGED_STEP(appInit, appDeInit)
+#undef KORVANE_LOGGED_STEP
+
+    VANE::APP::KorvaneAppBase* createApplication() override
+    {
+        log.push_back("createApplication");
+        return KorvaneAppModuleKV::createApplication();
+    }
+};
+
+} // namespace
+
+TEST(Startup, LibrariesStartInOrderAndEndInReverse)
+{
+    ASSERT_EQ(StartupComponent::s_iInstanceCount, 0); // nothing runs now
+    LoggingModule module;
+    ASSERT_TRUE(module.create());
+    EXPECT_TRUE(module.isApplicationAttached());
+    module.destroy();
+    EXPECT_EQ(module.log, (std::vector<std::string>{"gpInit", "uiaInit", "xglInit", "dspInit", "mediaInit", "xhlInit",
+                                                    "appInit", "createApplication", "appDeInit", "xhlDeInit",
+                                                    "mediaDeInit", "dspDeInit", "xglDeInit", "uiaDeInit",
+                                                    "gpDeInit"}));
 }

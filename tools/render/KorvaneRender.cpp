@@ -274,21 +274,26 @@ int main(int argc, char** argv)
     }
 
     chooseBundlePath();
+    // Controls are checked before the plug-in starts, so a bad --set costs
+    // nothing.
     RenderHost host;
-    if (!host.load(o.mono ? RenderHost::kMonoURI : RenderHost::kStereoURI, rate, o.block, error) ||
-        (!stateText.empty() && !host.restoreState(stateText, error))) {
+    bool ready = host.discover(o.mono ? RenderHost::kMonoURI : RenderHost::kStereoURI, error);
+    for (size_t i = 0; ready && i < o.sets.size(); ++i) {
+        double v = 0.0;
+        const auto& [name, text] = o.sets[i];
+        ready = parseNumber(text, v) ? host.setControl(name, float(v), error)
+                                     : (error = "--set " + name + " takes a number, not " + text, false);
+    }
+    ready = ready && host.instantiate(rate, o.block, error) &&
+            (stateText.empty() || host.restoreState(stateText, error));
+    if (!ready) {
         if (in)
             sf_close(in);
         return fail(error);
     }
-    for (const auto& [name, text] : o.sets) {
-        double v = 0.0;
-        if (!parseNumber(text, v) || !host.setControl(name, float(v), error)) {
-            if (in)
-                sf_close(in);
-            return fail(error.empty() ? "--set " + name + " takes a number, not " + text : error);
-        }
-    }
+    // A state file carries control values too; --set wins over them.
+    for (const auto& [name, text] : o.sets)
+        host.setControl(name, float(std::strtod(text.c_str(), nullptr)), error);
 
     const std::string temp = o.out + ".part";
     SF_INFO outInfo{};

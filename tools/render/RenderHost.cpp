@@ -66,6 +66,11 @@ RenderHost::~RenderHost()
 
 bool RenderHost::load(const std::string& uri, double sampleRate, uint32_t maxBlock, std::string& error)
 {
+    return discover(uri, error) && instantiate(sampleRate, maxBlock, error);
+}
+
+bool RenderHost::discover(const std::string& uri, std::string& error)
+{
     m_pWorld = lilv_world_new();
     lilv_world_load_all(m_pWorld);
     LilvNode* uriNode = lilv_new_uri(m_pWorld, uri.c_str());
@@ -75,19 +80,10 @@ bool RenderHost::load(const std::string& uri, double sampleRate, uint32_t maxBlo
         error = "the plug-in " + uri + " is not installed (is korvane.lv2 on the LV2 path?)";
         return false;
     }
-    const LV2_Feature mapFeature = {LV2_URID__map, m_urids.mapFeature()};
-    const LV2_Feature unmapFeature = {LV2_URID__unmap, m_urids.unmapFeature()};
-    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, nullptr};
-    m_pInstance = lilv_plugin_instantiate(m_pPlugin, sampleRate, features);
-    if (m_pInstance == nullptr) {
-        error = "the plug-in " + uri + " did not start";
-        return false;
-    }
     LilvNode* audio = lilv_new_uri(m_pWorld, LV2_CORE__AudioPort);
     LilvNode* control = lilv_new_uri(m_pWorld, LV2_CORE__ControlPort);
     LilvNode* input = lilv_new_uri(m_pWorld, LV2_CORE__InputPort);
     LilvNode* atomPort = lilv_new_uri(m_pWorld, LV2_ATOM__AtomPort);
-    m_silence.assign(maxBlock, 0.0f);
     const uint32_t ports = lilv_plugin_get_num_ports(m_pPlugin);
     m_controls.reserve(ports);
     for (uint32_t i = 0; i < ports; ++i) {
@@ -120,6 +116,20 @@ bool RenderHost::load(const std::string& uri, double sampleRate, uint32_t maxBlo
     lilv_node_free(control);
     lilv_node_free(input);
     lilv_node_free(atomPort);
+    return true;
+}
+
+bool RenderHost::instantiate(double sampleRate, uint32_t maxBlock, std::string& error)
+{
+    const LV2_Feature mapFeature = {LV2_URID__map, m_urids.mapFeature()};
+    const LV2_Feature unmapFeature = {LV2_URID__unmap, m_urids.unmapFeature()};
+    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, nullptr};
+    m_pInstance = lilv_plugin_instantiate(m_pPlugin, sampleRate, features);
+    if (m_pInstance == nullptr) {
+        error = std::string("the plug-in ") + lilv_node_as_uri(lilv_plugin_get_uri(m_pPlugin)) + " did not start";
+        return false;
+    }
+    m_silence.assign(maxBlock, 0.0f);
     for (ControlPort& c : m_controls)
         lilv_instance_connect_port(m_pInstance, c.index, &c.value);
     if (m_uEventPort != UINT32_MAX)

@@ -65,6 +65,10 @@ public:
     // folders), then instantiates the plug-in. False with a message when the
     // plug-in is not found or does not instantiate.
     bool load(const std::string& uri, double sampleRate, uint32_t maxBlock, std::string& error);
+    // The two steps of load: finding the plug-in and its ports (controls can
+    // be set from then on), and starting it.
+    bool discover(const std::string& uri, std::string& error);
+    bool instantiate(double sampleRate, uint32_t maxBlock, std::string& error);
 
     uint32_t getNumInputs() const { return uint32_t(m_inputPorts.size()); }
     uint32_t getNumOutputs() const { return uint32_t(m_outputPorts.size()); }

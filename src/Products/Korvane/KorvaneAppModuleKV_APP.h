@@ -16,7 +16,6 @@ public:
     // False without a usable resource container: the plug-in then runs
     // without its skin and without the temporary file manager.
     bool appInit() override;
-    void appDeInit(bool initSucceeded) override;
 };
 
 } // namespace QZ::VANE::APP
