@@ -1,0 +1,407 @@
+#include "platform/hostlib/HostLibLV2.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <xmmintrin.h>
+
+namespace QZ::HOSTLIB {
+
+namespace {
+
+ProcessFactory s_pFactory = nullptr;
+StartupHook s_pStartup = nullptr;
+ShutdownHook s_pShutdown = nullptr;
+std::vector<EffectType> s_effectTypes;
+std::vector<LV2_Descriptor> s_descriptors;
+
+struct Urids {
+    LV2_URID atomBlank, atomObject, atomChunk, atomFloat, atomDouble, atomInt, atomLong;
+    LV2_URID midiEvent, timePosition, timeBar, timeBarBeat, timeBeatsPerBar, timeBeatUnit, timeBpm, timeSpeed,
+        timeFrame;
+    LV2_URID chunkKey;
+
+    explicit Urids(const LV2_URID_Map* m)
+    {
+        auto u = [m](const char* uri) { return m->map(m->handle, uri); };
+        atomBlank = u(LV2_ATOM__Blank);
+        atomObject = u(LV2_ATOM__Object);
+        atomChunk = u(LV2_ATOM__Chunk);
+        atomFloat = u(LV2_ATOM__Float);
+        atomDouble = u(LV2_ATOM__Double);
+        atomInt = u(LV2_ATOM__Int);
+        atomLong = u(LV2_ATOM__Long);
+        midiEvent = u(LV2_MIDI__MidiEvent);
+        timePosition = u(LV2_TIME__Position);
+        timeBar = u(LV2_TIME__bar);
+        timeBarBeat = u(LV2_TIME__barBeat);
+        timeBeatsPerBar = u(LV2_TIME__beatsPerBar);
+        timeBeatUnit = u(LV2_TIME__beatUnit);
+        timeBpm = u(LV2_TIME__beatsPerMinute);
+        timeSpeed = u(LV2_TIME__speed);
+        timeFrame = u(LV2_TIME__frame);
+        chunkKey = u(kChunkPropertyURI);
+    }
+};
+
+// Restores the host thread's floating-point mode on every way out of a
+// callback.
+class HostFPMode {
+public:
+    HostFPMode() : m_uSaved(_mm_getcsr()) {}
+    ~HostFPMode() { _mm_setcsr(m_uSaved); }
+    HostFPMode(const HostFPMode&) = delete;
+    HostFPMode& operator=(const HostFPMode&) = delete;
+
+private:
+    uint32_t m_uSaved;
+};
+
+// A number of an atom, whatever its numeric type; false when it has none.
+bool atomNumber(const Urids& u, const LV2_Atom* atom, double& out)
+{
+    if (atom == nullptr)
+        return false;
+    if (atom->type == u.atomFloat)
+        out = reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
+    else if (atom->type == u.atomDouble)
+        out = reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
+    else if (atom->type == u.atomInt)
+        out = reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
+    else if (atom->type == u.atomLong)
+        out = double(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
+    else
+        return false;
+    return std::isfinite(out);
+}
+
+class InstanceLV2 {
+public:
+    InstanceLV2(const EffectType& type, double rate, const LV2_URID_Map* map, Process* process)
+        : m_dRate(rate), m_urids(map), m_pProcess(process)
+    {
+        m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
+        m_uOutputs = uint32_t(std::max(0, channelsOfStemFormat(type.outputStem)));
+        const int32_t controls = process->getNumControls();
+        m_controlPorts.assign(size_t(std::max(0, controls)), nullptr);
+        m_lastValues.resize(m_controlPorts.size());
+        for (size_t i = 0; i < m_lastValues.size(); ++i)
+            m_lastValues[i] = float(process->describeControl(int32_t(i)).defaultValue);
+        process->m_pMidiNode = &m_midi;
+        process->m_pTransport = &m_transport;
+    }
+    ~InstanceLV2() { delete m_pProcess; }
+
+    void connect(uint32_t port, void* data)
+    {
+        if (port < m_uInputs)
+            m_pInputs[port] = static_cast<float*>(data);
+        else if ((port -= m_uInputs) < m_uOutputs)
+            m_pOutputs[port] = static_cast<float*>(data);
+        else if ((port -= m_uOutputs) == 0)
+            m_pEvents = static_cast<const LV2_Atom_Sequence*>(data);
+        else if (--port < m_controlPorts.size())
+            m_controlPorts[port] = static_cast<const float*>(data);
+    }
+
+    void run(uint32_t frames)
+    {
+        HostFPMode keep;
+        try {
+            takeControlChanges();
+            takeEvents(frames);
+            m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
+        } catch (...) {
+            silence(frames);
+        }
+        advanceTransport(frames);
+    }
+
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle)
+    {
+        HostFPMode keep;
+        try {
+            const int32_t size = m_pProcess->getChunkSize();
+            if (size <= 0)
+                return LV2_STATE_ERR_UNKNOWN;
+            std::vector<uint8_t> record(static_cast<size_t>(size));
+            if (!m_pProcess->getChunk(record.data(), uint32_t(size)))
+                return LV2_STATE_ERR_UNKNOWN;
+            return store(handle, m_urids.chunkKey, record.data(), record.size(), m_urids.atomChunk,
+                         LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+        } catch (...) {
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+    }
+
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+    {
+        HostFPMode keep;
+        try {
+            size_t size = 0;
+            uint32_t type = 0;
+            uint32_t flags = 0;
+            const void* data = retrieve(handle, m_urids.chunkKey, &size, &type, &flags);
+            if (data == nullptr)
+                return LV2_STATE_ERR_NO_PROPERTY;
+            if (type != m_urids.atomChunk)
+                return LV2_STATE_ERR_BAD_TYPE;
+            if (size > UINT32_MAX || !m_pProcess->setChunk(data, uint32_t(size)))
+                return LV2_STATE_ERR_UNKNOWN;
+            return LV2_STATE_SUCCESS;
+        } catch (...) {
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+    }
+
+private:
+    void takeControlChanges()
+    {
+        for (size_t i = 0; i < m_controlPorts.size(); ++i) {
+            if (m_controlPorts[i] == nullptr)
+                continue;
+            const float v = *m_controlPorts[i];
+            if (!std::isfinite(v) || v == m_lastValues[i])
+                continue;
+            m_lastValues[i] = v;
+            m_pProcess->updateControlValue(int32_t(i + 1), doubleToLongControl(v));
+        }
+    }
+
+    void takeEvents(uint32_t frames)
+    {
+        m_midi.clear();
+        if (m_pEvents == nullptr)
+            return;
+        const uint32_t last = frames > 0 ? frames - 1 : 0;
+        LV2_ATOM_SEQUENCE_FOREACH(m_pEvents, ev)
+        {
+            // A stamp past the block (or before it) lands on its edge.
+            const int64_t stamp = std::clamp<int64_t>(ev->time.frames, 0, last);
+            if (ev->body.type == m_urids.midiEvent)
+                m_midi.add(uint32_t(stamp), reinterpret_cast<const uint8_t*>(ev + 1), ev->body.size);
+            else if (ev->body.type == m_urids.atomObject || ev->body.type == m_urids.atomBlank)
+                takePosition(reinterpret_cast<const LV2_Atom_Object*>(&ev->body), uint32_t(stamp));
+        }
+    }
+
+    void takePosition(const LV2_Atom_Object* object, uint32_t stamp)
+    {
+        if (object->body.otype != m_urids.timePosition)
+            return;
+        const LV2_Atom *bar = nullptr, *barBeat = nullptr, *beatsPerBar = nullptr, *beatUnit = nullptr,
+                       *bpm = nullptr, *speed = nullptr;
+        lv2_atom_object_get(object, m_urids.timeBar, &bar, m_urids.timeBarBeat, &barBeat, m_urids.timeBeatsPerBar,
+                            &beatsPerBar, m_urids.timeBeatUnit, &beatUnit, m_urids.timeBpm, &bpm, m_urids.timeSpeed,
+                            &speed, 0);
+        double v = 0.0;
+        if (atomNumber(m_urids, bpm, v) && v > 0.0)
+            m_transport.tempo = v;
+        if (atomNumber(m_urids, beatsPerBar, v) && v >= 1.0)
+            m_transport.numerator = int32_t(v);
+        if (atomNumber(m_urids, beatUnit, v) && v >= 1.0)
+            m_transport.denominator = int32_t(v);
+        if (atomNumber(m_urids, speed, v))
+            m_transport.playing = v != 0.0;
+        double barNumber = 0.0;
+        double beatInBar = 0.0;
+        const bool hasBar = atomNumber(m_urids, bar, barNumber);
+        const bool hasBeat = atomNumber(m_urids, barBeat, beatInBar);
+        if (hasBar || hasBeat) {
+            // Beats of the meter's unit, in quarter notes.
+            const double quarters =
+                (barNumber * m_transport.numerator + beatInBar) * 4.0 / double(m_transport.denominator);
+            m_transport.songTicks =
+                std::llround(quarters * double(HostTransport::kTicksPerQuarter)) - ticksOver(stamp);
+        }
+    }
+
+    // Host ticks that pass in frames at the current tempo.
+    int64_t ticksOver(uint32_t frames) const
+    {
+        return std::llround(double(frames) * m_transport.tempo / 60.0 / m_dRate *
+                            double(HostTransport::kTicksPerQuarter));
+    }
+
+    void advanceTransport(uint32_t frames)
+    {
+        if (m_transport.playing)
+            m_transport.songTicks += ticksOver(frames);
+    }
+
+    void silence(uint32_t frames)
+    {
+        for (uint32_t c = 0; c < m_uOutputs; ++c)
+            if (m_pOutputs[c] != nullptr)
+                std::fill_n(m_pOutputs[c], frames, 0.0f);
+    }
+
+    double m_dRate;
+    Urids m_urids;
+    Process* m_pProcess;
+    uint32_t m_uInputs = 0;
+    uint32_t m_uOutputs = 0;
+    float* m_pInputs[8] = {};
+    float* m_pOutputs[8] = {};
+    const LV2_Atom_Sequence* m_pEvents = nullptr;
+    std::vector<const float*> m_controlPorts;
+    std::vector<float> m_lastValues;
+    MidiNode m_midi;
+    HostTransport m_transport;
+};
+
+LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const char*,
+                          const LV2_Feature* const* features)
+{
+    HostFPMode keep;
+    const LV2_URID_Map* map = nullptr;
+    for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
+        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
+            map = static_cast<const LV2_URID_Map*>(features[i]->data);
+    const size_t index = size_t(descriptor - s_descriptors.data());
+    if (map == nullptr || index >= s_effectTypes.size() || s_pFactory == nullptr || !(rate > 0.0))
+        return nullptr;
+    if (s_pStartup != nullptr && !s_pStartup())
+        return nullptr;
+    try {
+        std::unique_ptr<Process> process(s_pFactory());
+        if (process && process->effectInit(s_effectTypes[index], rate)) {
+            return new InstanceLV2(s_effectTypes[index], rate, map, process.release());
+        }
+    } catch (...) {
+    }
+    if (s_pShutdown != nullptr)
+        s_pShutdown();
+    return nullptr;
+}
+
+void connectLV2(LV2_Handle h, uint32_t port, void* data)
+{
+    static_cast<InstanceLV2*>(h)->connect(port, data);
+}
+
+void activateLV2(LV2_Handle) {}
+
+void runLV2(LV2_Handle h, uint32_t frames)
+{
+    static_cast<InstanceLV2*>(h)->run(frames);
+}
+
+void deactivateLV2(LV2_Handle) {}
+
+void cleanupLV2(LV2_Handle h)
+{
+    HostFPMode keep;
+    try {
+        delete static_cast<InstanceLV2*>(h);
+    } catch (...) {
+    }
+    if (s_pShutdown != nullptr)
+        s_pShutdown();
+}
+
+LV2_State_Status saveLV2(LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t,
+                         const LV2_Feature* const*)
+{
+    return static_cast<InstanceLV2*>(h)->save(store, handle);
+}
+
+LV2_State_Status restoreLV2(LV2_Handle h, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t,
+                            const LV2_Feature* const*)
+{
+    return static_cast<InstanceLV2*>(h)->restore(retrieve, handle);
+}
+
+const void* extensionDataLV2(const char* uri)
+{
+    static const LV2_State_Interface state = {saveLV2, restoreLV2};
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &state : nullptr;
+}
+
+} // namespace
+
+int32_t channelsOfStemFormat(int32_t stemFormat)
+{
+    static const int8_t kChannels[] = {1, 2, 3, 4, 4, 5, 6, 6, 7, 7, 8};
+    return stemFormat >= 0 && stemFormat <= 10 ? kChannels[stemFormat] : -1;
+}
+
+int32_t doubleToLongControl(double normalised)
+{
+    const double v = std::isfinite(normalised) ? std::clamp(normalised, 0.0, 1.0) : 0.0;
+    return int32_t(std::floor(v * 4294967295.0 - 2147483648.0 + 0.5));
+}
+
+double longControlToExt(int32_t value)
+{
+    return (double(value) + 2147483648.0) / 4294967295.0;
+}
+
+bool MidiNode::add(uint32_t offset, const uint8_t* bytes, uint32_t size)
+{
+    if (m_uCount >= kCapacity || size == 0)
+        return false;
+    MidiPacket& p = m_packets[m_uCount++];
+    p.offset = offset;
+    std::memset(p.bytes, 0, sizeof p.bytes);
+    std::memcpy(p.bytes, bytes, std::min<uint32_t>(size, sizeof p.bytes));
+    return true;
+}
+
+void HostLib::setFactory(ProcessFactory factory, StartupHook startup, ShutdownHook shutdown)
+{
+    s_pFactory = factory;
+    s_pStartup = startup;
+    s_pShutdown = shutdown;
+}
+
+void HostLib::setEffectTypes(const std::vector<EffectType>& types)
+{
+    s_effectTypes = types;
+    s_descriptors.clear();
+    for (const EffectType& t : s_effectTypes)
+        s_descriptors.push_back({t.uri.c_str(), instantiateLV2, connectLV2, activateLV2, runLV2, deactivateLV2,
+                                 cleanupLV2, extensionDataLV2});
+}
+
+const std::vector<EffectType>& HostLib::getEffectTypes()
+{
+    return s_effectTypes;
+}
+
+const LV2_Descriptor* HostLib::descriptor(uint32_t index)
+{
+    return index < s_descriptors.size() ? &s_descriptors[index] : nullptr;
+}
+
+bool HostLib::describeControls(std::vector<ControlDescription>& out)
+{
+    out.clear();
+    if (s_effectTypes.empty() || s_pFactory == nullptr || (s_pStartup != nullptr && !s_pStartup()))
+        return false;
+    bool ok = false;
+    try {
+        std::unique_ptr<Process> process(s_pFactory());
+        if (process && process->effectInit(s_effectTypes.front(), 48000.0)) {
+            for (int32_t i = 0; i < process->getNumControls(); ++i)
+                out.push_back(process->describeControl(i));
+            ok = true;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (s_pShutdown != nullptr)
+        s_pShutdown();
+    return ok;
+}
+
+} // namespace QZ::HOSTLIB

@@ -1,0 +1,128 @@
+// The small host library the plug-in's host adaptor is written against,
+// implemented over LV2's C API. It owns the LV2 entry points: it publishes one
+// plug-in URI per effect type, creates one process per instance through the
+// factory the adaptor registers, connects the ports, turns the atom input
+// (MIDI and time:Position) into buffered MIDI packets and the host's
+// transport, turns control-port changes into control values at the start of
+// a block, and saves and restores the settings chunk through the LV2 state
+// extension as one atom:Chunk. Nothing the plug-in throws reaches the host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LV2_Descriptor;
+
+namespace QZ::HOSTLIB {
+
+// The bundle's URIs.
+inline constexpr const char* kPluginURIBase = "urn:quazar:korvane2:";
+inline constexpr const char* kChunkPropertyURI = "urn:quazar:korvane2:settings-chunk";
+
+// Channel counts of the stem formats the library knows (-1: unknown).
+int32_t channelsOfStemFormat(int32_t stemFormat);
+
+// Control values: the host carries a control as a signed 32-bit value over
+// the whole range; normalised values are 0..1.
+int32_t doubleToLongControl(double normalised);
+double longControlToExt(int32_t value);
+
+// One effect type: one plug-in URI.
+struct EffectType {
+    uint32_t typeID = 0;    // four-character code, also the URI's last part
+    int32_t inputStem = 1;  // stem formats: 0 mono, 1 stereo, ...
+    int32_t outputStem = 1;
+    std::string uri;
+};
+
+// Buffered MIDI of one block: 16-byte packets, the sample offset in the
+// first word and the MIDI bytes from byte 8 on.
+struct MidiPacket {
+    uint32_t offset = 0;
+    uint32_t reserved = 0;
+    uint8_t bytes[8] = {};
+};
+
+class MidiNode {
+public:
+    static constexpr uint32_t kCapacity = 512;
+    const MidiPacket* getBuffer() const { return m_packets; }
+    uint32_t getCount() const { return m_uCount; }
+    void clear() { m_uCount = 0; }
+    // False (and the packet dropped) when the block's buffer is full.
+    bool add(uint32_t offset, const uint8_t* bytes, uint32_t size);
+
+private:
+    MidiPacket m_packets[kCapacity];
+    uint32_t m_uCount = 0;
+};
+
+// The host's transport at the start of a block. Song positions are host
+// ticks: 960000 per quarter note.
+struct HostTransport {
+    static constexpr int64_t kTicksPerQuarter = 960000;
+    double tempo = 120.0;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    int64_t songTicks = 0;
+    bool playing = false;
+    bool cycleActive = false;
+    int64_t cycleStartTicks = 0;
+    int64_t cycleEndTicks = 0;
+};
+
+// Control descriptions for the Turtle generator.
+struct ControlDescription {
+    uint32_t index = 0;     // control c = index + 1
+    std::string name;
+    std::string units;
+    double defaultValue = 0.5; // normalised
+    int32_t numSteps = 0;
+    bool discrete = false;
+};
+
+// What the library calls in the plug-in; the host adaptor implements it.
+class Process {
+public:
+    virtual ~Process() = default;
+    // Once, after construction; false fails the instantiation.
+    virtual bool effectInit(const EffectType& type, double sampleRate) = 0;
+    virtual int32_t getNumControls() = 0;
+    virtual ControlDescription describeControl(int32_t index) = 0;
+    // Control c (1-based) got a new value from the host.
+    virtual void updateControlValue(int32_t control, int32_t value) = 0;
+    virtual void setMute(bool on) = 0;
+    virtual void setBypass(bool on) = 0;
+    // The audio thread's block: the channel buffers of the type's stem
+    // formats, the block's MIDI and the host's transport.
+    virtual void renderAudio(float** inputs, float** outputs, int32_t frames) = 0;
+    // The settings chunk: a record of header and data, size field at byte 0.
+    virtual int32_t getChunkSize() = 0;
+    virtual bool getChunk(void* record, uint32_t capacity) = 0;
+    virtual bool setChunk(const void* record, uint32_t length) = 0;
+
+    // Filled by the library before every renderAudio.
+    MidiNode* m_pMidiNode = nullptr;
+    const HostTransport* m_pTransport = nullptr;
+};
+
+using ProcessFactory = Process* (*)();
+// Called before the first instance of the process is made; false fails it.
+using StartupHook = bool (*)();
+using ShutdownHook = void (*)();
+
+class HostLib {
+public:
+    // The plug-in's registration, made while the bundle loads.
+    static void setFactory(ProcessFactory factory, StartupHook startup, ShutdownHook shutdown);
+    static void setEffectTypes(const std::vector<EffectType>& types);
+    static const std::vector<EffectType>& getEffectTypes();
+    // The LV2 descriptor of effect type index; null past the last.
+    static const LV2_Descriptor* descriptor(uint32_t index);
+    // For the build-time generator: starts up, creates one process of the
+    // first type and reads its control descriptions. False when that fails.
+    static bool describeControls(std::vector<ControlDescription>& out);
+};
+
+} // namespace QZ::HOSTLIB

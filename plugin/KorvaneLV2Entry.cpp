@@ -1,0 +1,48 @@
+// The bundle's exported entry points: LV2's descriptor lookup and the
+// description the Turtle generator reads. Loading the bundle registers the
+// effect types and the process factory with the host library; the start-up
+// and shutdown entries run around every instance.
+#include "plugin/KorvaneDescribe.h"
+#include "platform/hostlib/HostLibLV2.h"
+#include "rtas/NativeProcessGroup_RTAS.h"
+#include "rtas/NativeRtasProcess_RTAS.h"
+#include "src/Products/Korvane/Startup_APP.h"
+
+#include <lv2/core/lv2.h>
+
+namespace {
+
+void registerWithHostLibrary()
+{
+    static const bool registered = [] {
+        const QZ::RTAS::NativeProcessGroup group;
+        QZ::HOSTLIB::HostLib::setEffectTypes(group.CreateEffectTypes());
+        QZ::HOSTLIB::HostLib::setFactory(QZ::RTAS::NewQZASPProcess, __qz_rtas_startup, __qz_rtas_shutdown);
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
+{
+    registerWithHostLibrary();
+    return QZ::HOSTLIB::HostLib::descriptor(index);
+}
+
+extern "C" LV2_SYMBOL_EXPORT int korvane_lv2_describe(KorvaneEmitType emitType, KorvaneEmitControl emitControl,
+                                                      void* context)
+{
+    registerWithHostLibrary();
+    std::vector<QZ::HOSTLIB::ControlDescription> controls;
+    if (!QZ::HOSTLIB::HostLib::describeControls(controls))
+        return 0;
+    for (const QZ::HOSTLIB::EffectType& t : QZ::HOSTLIB::HostLib::getEffectTypes())
+        emitType(context, t.uri.c_str(), QZ::HOSTLIB::channelsOfStemFormat(t.inputStem),
+                 QZ::HOSTLIB::channelsOfStemFormat(t.outputStem));
+    for (const QZ::HOSTLIB::ControlDescription& c : controls)
+        emitControl(context, c.index, c.name.c_str(), c.units.c_str(), float(c.defaultValue), c.numSteps,
+                    c.discrete ? 1 : 0);
+    return 1;
+}

@@ -1,0 +1,43 @@
+// The application object's instance factory: the native process sends the
+// application event 110001 with a CreateInstanceEventData, and the
+// application creates the plug-in interface and the audio class and writes
+// the interface back into the record.
+#pragma once
+
+#include "ab/src/InterfaceBase_AB.h"
+#include "uia/src/Events/Application_UIA.h"
+#include "uia/src/Events/EventTarget_UIA.h"
+
+#include <memory>
+
+namespace QZ::RTAS {
+
+struct CreateInstanceEventData : UIA::EventData {
+    QZ::AB::InterfaceBase* m_pInterface = nullptr;
+};
+
+template <class TAudioClass, class TPlugIn, unsigned kInputs = 1u, unsigned kOutputs = 1u>
+class App : public UIA::Application {
+public:
+    static constexpr uint32_t kCreateInstanceEvent = 110001;
+
+    bool onEvent(uint32_t event, UIA::EventData* data) override
+    {
+        if (event == kCreateInstanceEvent)
+            return createInstance(static_cast<CreateInstanceEventData*>(data));
+        return UIA::Application::onEvent(event, data);
+    }
+
+private:
+    bool createInstance(CreateInstanceEventData* data)
+    {
+        auto plugIn = std::make_unique<TPlugIn>();
+        plugIn->attachInstrument(new TAudioClass(plugIn.get()), this);
+        if (!plugIn->init())
+            return false;
+        data->m_pInterface = plugIn.release();
+        return true;
+    }
+};
+
+} // namespace QZ::RTAS

@@ -1,0 +1,59 @@
+// The host interface specialised for the plug-in host: audio blocks built
+// from the host's stem formats, each block's events from the host's
+// transport, tempo and buffered MIDI, and automation values posted from the
+// host's control callbacks.
+#pragma once
+
+#include "ab/src/InterfaceBase_AB.h"
+
+#include <memory>
+#include <string>
+
+namespace QZ::RTAS {
+class NativeProcess;
+}
+
+namespace QZ::AB {
+
+class SyncedClock;
+
+class InterfaceRTAS : public InterfaceBase {
+public:
+    InterfaceRTAS(uint32_t numInputChannels, uint32_t numOutputChannels);
+    ~InterfaceRTAS() override;
+
+    void sendMidiEvent(MidiEvent*) override {}
+    void onProgramChange() override {}
+    void onProgramNameChange(int32_t) override {}
+    void onPresetDataChange() override {}
+    void onParameterInfoChange(int32_t, eParameterInfoChange) override {}
+    void onLatencyChanged() override {}
+    void setupInputAudioBlocks(AudioBlockArray& array) override;
+    void setupOutputAudioBlocks(AudioBlockArray& array) override;
+    void getInterfaceTimeInfo(TimeInfo& info) override;
+    void prepareProcessAudio(uint32_t frames) override;
+
+    // Host control callbacks: a value for the audio thread's next block.
+    void addAutomationEvent(uint32_t index, float value);
+
+    int32_t getNumMidiNodes() const { return 1; }
+    std::string getMidiNodeName(int32_t index) const;
+    uint32_t getThroughputLatency() const { return 0; }
+
+    void setNativeProcess(QZ::RTAS::NativeProcess* process) { m_pNativeProcess = process; }
+    QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }
+
+    // Stem format → channel layout code and channel count; false for a
+    // format the table does not know.
+    static bool layoutOfStem(int32_t stem, uint32_t& layout, uint32_t& channels);
+    // Channel count → layout code, for stem formats the table does not know.
+    static uint32_t layoutOfCount(uint32_t channels);
+
+private:
+    void takeHostMidi();
+
+    QZ::RTAS::NativeProcess* m_pNativeProcess = nullptr;
+    std::unique_ptr<SyncedClock> m_pSyncedClock;
+};
+
+} // namespace QZ::AB

@@ -1,0 +1,93 @@
+// One inserted plug-in instance on the host side: everything the host asks
+// outside the audio block (initialisation, host controls and their values,
+// highlight, value texts, the settings chunk, mute and bypass). It holds the
+// plug-in interface that the application creates for it.
+#pragma once
+
+#include "platform/hostlib/HostLibLV2.h"
+#include "rtas/NativeControl_RTAS.h"
+#include "rtas/Notifier_RTAS.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QZ::AB {
+struct TimeInfo;
+}
+
+namespace QZ::RTAS {
+
+class Synth;
+
+class NativeProcess : public Notifier, public HOSTLIB::Process {
+public:
+    // The settings chunk record: a 32-bit size (header and data) at byte 0,
+    // a length-prefixed name of at most 31 characters at byte 24, the data
+    // from byte 56 on.
+    static constexpr uint32_t kChunkHeaderSize = 56;
+    static constexpr uint32_t kChunkNameOffset = 24;
+    // The application event that creates an instance's interface.
+    static constexpr uint32_t kCreateInstanceEvent = 110001;
+
+    NativeProcess();
+    ~NativeProcess() override;
+
+    // ---- the library's process
+    bool effectInit(const HOSTLIB::EffectType& type, double sampleRate) override;
+    int32_t getNumControls() override { return int32_t(m_controls.size()); }
+    HOSTLIB::ControlDescription describeControl(int32_t index) override;
+    void updateControlValue(int32_t control, int32_t value) override { UpdateControlValue(control, value); }
+    void setMute(bool on) override { m_bMute = on; }
+    void setBypass(bool on) override { m_bBypass = on; }
+    int32_t getChunkSize() override;
+    bool getChunk(void* record, uint32_t capacity) override;
+    bool setChunk(const void* record, uint32_t length) override;
+
+    void onWindowSizeChanged(QZ::GP::Point) override {}
+
+    // ---- host callbacks
+    virtual void SetSampleRate(double rate);
+    virtual void UpdateControlValue(int32_t control, int32_t value);
+    int32_t SetControlValue(int32_t control, int32_t value);
+    void TouchControl(int32_t) {}
+    void ReleaseControl(int32_t) {}
+    void SetControlHighliteInfo(int32_t control, int16_t highlighted, int16_t colour);
+    void GetControlHighliteInfo(int32_t control, int16_t* highlighted, int16_t* colour);
+    void UpdateHighlight(int32_t control);
+    // The host's text for control c at the value; -1 when the instrument
+    // failed, else 0.
+    int32_t MapControlValToString(int32_t control, int32_t value, char* text, int32_t maxLength);
+    bool GetMute() const { return m_bMute; }
+    bool GetBypass() const { return m_bBypass; }
+    uint32_t GetDelaySamplesLong() const;
+    void DoIdle();
+    void DoFicClientIdle();
+    void updateProgram();
+
+    // ---- what the interface reads
+    virtual void getTimeInfo(QZ::AB::TimeInfo& info) = 0;
+    int32_t getInputStemFormat() const { return m_type.inputStem; }
+    int32_t getOutputStemFormat() const { return m_type.outputStem; }
+    int32_t getNumAudioInputs() const { return HOSTLIB::channelsOfStemFormat(m_type.inputStem); }
+    int32_t getNumAudioOutputs() const { return HOSTLIB::channelsOfStemFormat(m_type.outputStem); }
+    const HOSTLIB::MidiNode* getMidiNode() const { return m_pMidiNode; }
+    Synth* getSynth() const { return m_pSynth; }
+    NativeControl* getControl(int32_t control) const;
+
+protected:
+    HOSTLIB::EffectType m_type;
+    Synth* m_pSynth = nullptr;
+    bool m_bMute = false;
+    bool m_bBypass = false;
+
+private:
+    void addAutomationControls();
+    bool hasParameters() const;
+    static int32_t colourCode(int16_t highlighted, int16_t colour);
+
+    std::vector<std::unique_ptr<NativeControl>> m_controls;
+};
+
+} // namespace QZ::RTAS

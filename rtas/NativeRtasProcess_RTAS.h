@@ -1,0 +1,32 @@
+// The native process with the audio block: the render guards (mute, not
+// ready, overload, busy, bypass) and the host's transport turned into the
+// interface's time record.
+#pragma once
+
+#include "ab/src/BeatTickTime_AB.h"
+#include "rtas/NativeProcess_RTAS.h"
+
+namespace QZ::RTAS {
+
+class NativeRtasProcess : public NativeProcess {
+public:
+    void SetSampleRate(double rate) override;
+    void renderAudio(float** inputs, float** outputs, int32_t frames) override;
+    void getTimeInfo(QZ::AB::TimeInfo& info) override;
+    // Maps the signed 32-bit range onto min..max.
+    static float LongControlToFloat(int32_t value, float min, float max);
+    // Host ticks (four to a position unit, rounded half up) to a position.
+    static void positionOfHostTicks(int64_t hostTicks, QZ::AB::BeatTickTime& out);
+
+private:
+    // True when the overload watch silenced this block.
+    bool watchOverload(int32_t frames);
+    static void silence(float** outputs, int32_t channels, int32_t frames);
+
+    double m_dSampleRate = 44100.0;
+};
+
+// The process factory of every effect type.
+HOSTLIB::Process* NewQZASPProcess();
+
+} // namespace QZ::RTAS

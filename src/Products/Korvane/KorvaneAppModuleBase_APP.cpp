@@ -1,0 +1,154 @@
+#include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
+
+#include "gp/src/Common/Init_GP.h"
+#include "gp/src/Common/Message_GP.h"
+#include "gp/src/Common/Registry_GP.h"
+#include "src/Products/Korvane/DSPStartup_APP.h"
+#include "src/Products/Korvane/KorvaneAppBase_APP.h"
+#include "src/database/TempFileManager_DB.h"
+#include "dsp/src/Init_DSP.h"
+#include "uia/src/Events/Application_UIA.h"
+#include "uia/src/Events/DragDropManager_UIA.h"
+#include "uia/src/Init_UIA.h"
+
+namespace QZ::VANE::APP {
+
+GP::FileTypeManager::RegistrationHandle KorvaneAppModuleBase::s_hRegHandle;
+GP::FileTypeHandle KorvaneAppModuleBase::s_hTypes[kNumFileTypes];
+GP::FileTypeGroupHandle KorvaneAppModuleBase::s_hAudioFilesGroup;
+UIA::ClipBoardFormat KorvaneAppModuleBase::s_hComponents;
+
+namespace {
+
+struct tProductFileType {
+    const char* name; // also the plural
+    const char* extension;
+    const char (&macType)[5];
+};
+
+const tProductFileType kProductFileTypes[KorvaneAppModuleBase::kNumFileTypes] = {
+    {"abstract event layer scheme", "shm", "Ashm"},
+    {"MP3 Audio", "mp3", "aMP3"},
+    {"OGG Vorbis", "ogg", "aOGV"},
+    {"Loop Machine File", "ls", "aLsF"},
+    {"Local presets database", "lpd", "aLPD"},
+    {"Fixed components file", "fcf", "aFcF"},
+    {"Preset Bank File", "bnk", "aBnk"},
+    {"Preset Banks Order File", "pm", "apmo"},
+    {"Last Edit Buffer File", "tle", "aTlE"},
+    {"Component Info Descriptions", "cid", "aCiD"},
+    {"Raw Data", "raw", "aRaw"},
+    {"Temp Data", "tmp", "aTmP"},
+};
+
+} // namespace
+
+bool KorvaneAppModuleBase::init()
+{
+    libInit();
+    appInit();
+    if (KorvaneAppBase* app = createApplication())
+        attachApplication(app->getAppPtr());
+    return true;
+}
+
+void KorvaneAppModuleBase::deInit(bool initSucceeded)
+{
+    destroyApplication();
+    appDeInit(initSucceeded);
+    libDeInit(initSucceeded);
+}
+
+bool KorvaneAppModuleBase::libInit()
+{
+    bool ok = gpInit();
+    ok = uiaInit() && ok;
+    ok = xglInit() && ok;
+    ok = dspInit() && ok;
+    ok = mediaInit() && ok;
+    ok = xhlInit() && ok;
+    return ok;
+}
+
+void KorvaneAppModuleBase::libDeInit(bool initSucceeded)
+{
+    xhlDeInit(initSucceeded);
+    mediaDeInit(initSucceeded);
+    dspDeInit(initSucceeded);
+    xglDeInit(initSucceeded);
+    uiaDeInit(initSucceeded);
+    gpDeInit(initSucceeded);
+}
+
+bool KorvaneAppModuleBase::gpInit()
+{
+    bool ok = GP::Lib::init(kGPVersion, kFlavour);
+    ok = GP::Message::init("QZ Korvane 2") && ok;
+    ok = GP::Registry::init("Korvane 2", "Korvane2") && ok;
+    GP::FileTypeManager::m_sApplicationSignature = kSignature;
+    s_hRegHandle = GP::FileTypeManager::beginRegister();
+    for (int i = 0; i < kNumFileTypes; ++i) {
+        const tProductFileType& t = kProductFileTypes[i];
+        s_hTypes[i] = GP::FileTypeManager::registerType(t.name, t.name, t.extension, GP::makeMacMagic(t.macType));
+    }
+    s_hAudioFilesGroup = GP::FileTypeManager::registerGroup("Audio File", "Audio Files");
+    GP::FileTypeManager::registerTypeInGroup(getMP3FileType(), s_hAudioFilesGroup);
+    GP::FileTypeManager::registerTypeInGroup(GP::FileTypeManager::getStdType(GP::FileTypeManager::eAIFF),
+                                             s_hAudioFilesGroup);
+    GP::FileTypeManager::registerTypeInGroup(GP::FileTypeManager::getStdType(GP::FileTypeManager::eWAV),
+                                             s_hAudioFilesGroup);
+    GP::FileTypeManager::endRegister(s_hRegHandle);
+    return ok;
+}
+
+void KorvaneAppModuleBase::gpDeInit(bool)
+{
+    GP::FileTypeManager::unregister(s_hRegHandle);
+    GP::Registry::deInit();
+    GP::Message::deInit();
+    GP::Lib::deInit();
+}
+
+bool KorvaneAppModuleBase::uiaInit()
+{
+    const bool ok = UIA::Lib::init(kUIAVersion, kFlavour);
+    UIA::DragDropManager::registerStandardFormat(UIA::DragDropManager::eFileNames);
+    s_hComponents = UIA::ClipBoard::registerFormat("Korvane::Rack::Components", long(kComponentsClipboardType));
+    return ok;
+}
+
+void KorvaneAppModuleBase::uiaDeInit(bool)
+{
+    UIA::Lib::deInit();
+}
+
+bool KorvaneAppModuleBase::xglInit()
+{
+    // The toolkit's start-up and its control classes join here once the
+    // toolkit is built; until then the plug-in runs without an editor.
+    registerXGLControls();
+    return true;
+}
+
+bool KorvaneAppModuleBase::dspInit()
+{
+    return DSPStartup::init();
+}
+
+void KorvaneAppModuleBase::dspDeInit(bool)
+{
+    DSP::Lib::deInit();
+}
+
+bool KorvaneAppModuleBase::appInit()
+{
+    DB::TempFileManager::init();
+    return true;
+}
+
+void KorvaneAppModuleBase::appDeInit(bool)
+{
+    DB::TempFileManager::deInit();
+}
+
+} // namespace QZ::VANE::APP

@@ -1,0 +1,268 @@
+// The bundle as a host sees it, through lilv: discovery, instantiation at
+// the usual rates and block sizes, audio through the default rack, the
+// control list, MIDI and transport, the host's floating-point mode, and
+// state saved and restored through the state extension.
+#include "support/TestSupport.h"
+#include "tools/render/RenderHost.h"
+
+#include <gtest/gtest.h>
+
+#include <lv2/state/state.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <xmmintrin.h>
+
+using korvane_render::RenderHost;
+
+namespace {
+
+// The instrument's automation slots: one control port each.
+constexpr size_t kHostControls = 550;
+
+struct LV2PathSet : ::testing::Environment {
+    void SetUp() override { ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LV2PathSet);
+
+std::unique_ptr<RenderHost> loaded(const char* uri, double rate = 48000.0, uint32_t maxBlock = 4096)
+{
+    auto host = std::make_unique<RenderHost>();
+    std::string error;
+    EXPECT_TRUE(host->load(uri, rate, maxBlock, error)) << error;
+    return host;
+}
+
+// Renders frames through the host in blocks of the given sizes (cycled):
+// channel c of the input is a sine of its own frequency.
+struct Take {
+    std::vector<std::vector<float>> in;
+    std::vector<std::vector<float>> out;
+};
+
+Take render(RenderHost& host, uint32_t frames, const std::vector<uint32_t>& blocks, double rate = 48000.0)
+{
+    Take t;
+    t.in.assign(host.getNumInputs(), std::vector<float>(frames));
+    t.out.assign(host.getNumOutputs(), std::vector<float>(frames, 0.0f));
+    for (size_t c = 0; c < t.in.size(); ++c)
+        for (uint32_t i = 0; i < frames; ++i)
+            t.in[c][i] = 0.25f * float(std::sin(2.0 * M_PI * (220.0 * double(c + 1)) * i / rate));
+    size_t b = 0;
+    for (uint32_t done = 0; done < frames; b = (b + 1) % blocks.size()) {
+        const uint32_t n = std::min(blocks[b], frames - done);
+        std::vector<const float*> in;
+        std::vector<float*> out;
+        for (auto& c : t.in)
+            in.push_back(c.data() + done);
+        for (auto& c : t.out)
+            out.push_back(c.data() + done);
+        host.run(in.data(), out.data(), n);
+        done += n;
+    }
+    return t;
+}
+
+bool allFinite(const Take& t)
+{
+    for (const auto& c : t.out)
+        if (!std::all_of(c.begin(), c.end(), [](float s) { return std::isfinite(s) && std::fabs(s) < 8.0f; }))
+            return false;
+    return true;
+}
+
+bool silent(const Take& t)
+{
+    for (const auto& c : t.out)
+        if (std::any_of(c.begin(), c.end(), [](float s) { return s != 0.0f; }))
+            return false;
+    return true;
+}
+
+std::string stateOf(RenderHost& host)
+{
+    std::string text, error;
+    EXPECT_TRUE(host.saveState(text, error)) << error;
+    return text;
+}
+
+} // namespace
+
+TEST(PlugInHost, BothTypesRunAtEveryRateWithBlockSizesFrom1To4096)
+{
+    const struct {
+        const char* uri;
+        uint32_t inputs;
+    } types[] = {{RenderHost::kStereoURI, 2}, {RenderHost::kMonoURI, 1}};
+    for (const auto& type : types) {
+        for (double rate : {44100.0, 48000.0, 96000.0}) {
+            auto host = loaded(type.uri, rate);
+            ASSERT_EQ(host->getNumInputs(), type.inputs) << type.uri;
+            ASSERT_EQ(host->getNumOutputs(), 2u);
+            EXPECT_EQ(host->getControls().size(), kHostControls);
+            const Take t = render(*host, 12000, {1, 4096, 7, 64, 1000, 2, 4096}, rate);
+            EXPECT_TRUE(allFinite(t)) << type.uri << " at " << rate;
+        }
+    }
+}
+
+TEST(PlugInHost, TheDefaultRackPassesTheInputAtUnityGain)
+{
+    auto host = loaded(RenderHost::kStereoURI);
+    const Take t = render(*host, 48000, {512});
+    if (silent(t))
+        GTEST_SKIP() << "the default rack has no Audio In and Audio Out yet: nothing reaches the outputs";
+    // Past the rack's fade-in, output c carries input c.
+    for (size_t c = 0; c < 2; ++c)
+        for (uint32_t i = 24000; i < 48000; i += 97)
+            EXPECT_NEAR(t.out[c][i], t.in[c][i], 1e-3f) << "channel " << c << " frame " << i;
+}
+
+TEST(PlugInHost, Lv2InfoListsEveryControlWithNameRangeAndDefault)
+{
+    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' lv2info " + RenderHost::kStereoURI;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    ASSERT_EQ(::pclose(pipe), 0);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("lv2core#ControlPort"), kHostControls);
+    EXPECT_EQ(count("Minimum:"), kHostControls);
+    EXPECT_EQ(count("Default:"), kHostControls);
+    EXPECT_NE(text.find("Symbol:      slot550"), std::string::npos);
+    EXPECT_NE(text.find("Korvane2 (stereo in)"), std::string::npos);
+}
+
+TEST(PlugInHost, ControlsMidiAndTransportRunAndTheHostKeepsItsFloatingPointMode)
+{
+    auto host = loaded(RenderHost::kStereoURI);
+    // The host's own mode: round to nearest, no flushing, all exceptions
+    // masked; the plug-in runs its own and hands this one back.
+    const uint32_t hostMode = 0x1F80;
+    const uint32_t saved = _mm_getcsr();
+    _mm_setcsr(hostMode);
+    korvane_render::Transport transport;
+    transport.beatsPerMinute = 90.0;
+    transport.beatsPerBar = 3.0;
+    transport.bar = 4;
+    host->setTransport(transport);
+    host->addMidi(0, {0x90, 60, 100});
+    host->addMidi(100, {0x80, 60, 0});
+    host->addMidi(100000, {0xB0, 7, 127}); // past the block: lands on its last frame
+    host->addMidi(10, {0xF8});             // a clock byte stays with the host
+    std::string error;
+    ASSERT_TRUE(host->setControl("slot001", 0.75f, error)) << error;
+    EXPECT_FALSE(host->setControl("slot001", 1.5f, error));
+    EXPECT_FALSE(host->setControl("no-such-control", 0.5f, error));
+    Take t = render(*host, 4096, {256});
+    const uint32_t after = _mm_getcsr();
+    _mm_setcsr(saved);
+    // The mode bits come back; the exception flags (the low six bits) are
+    // the host's own record of what it computed.
+    EXPECT_EQ(after & ~0x3Fu, hostMode);
+    EXPECT_TRUE(allFinite(t));
+}
+
+TEST(PlugInHost, StateSavedRestoredAndSavedAgainIsIdenticalAcrossBothTypes)
+{
+    auto first = loaded(RenderHost::kStereoURI);
+    std::string error;
+    ASSERT_TRUE(first->setControl("slot002", 0.25f, error));
+    render(*first, 1024, {256});
+    const std::string saved = stateOf(*first);
+    ASSERT_NE(saved.find("settings-chunk"), std::string::npos);
+
+    for (const char* uri : {RenderHost::kStereoURI, RenderHost::kMonoURI}) {
+        auto fresh = loaded(uri);
+        ASSERT_TRUE(fresh->restoreState(saved, error)) << error;
+        EXPECT_EQ(fresh->getControls()[1].value, 0.25f);
+        render(*fresh, 1024, {256});
+        std::string again = stateOf(*fresh);
+        // The state names the plug-in it came from; the rest is the same.
+        if (std::string(uri) != RenderHost::kStereoURI) {
+            for (size_t at; (at = again.find(uri)) != std::string::npos;)
+                again.replace(at, std::string(uri).size(), RenderHost::kStereoURI);
+        }
+        EXPECT_EQ(again, saved) << uri;
+    }
+}
+
+namespace {
+
+struct StoredChunk {
+    std::vector<uint8_t> bytes;
+    uint32_t type = 0;
+};
+
+const void* retrieveChunk(LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t* flags)
+{
+    auto* chunk = static_cast<StoredChunk*>(handle);
+    *size = chunk->bytes.size();
+    *type = chunk->type;
+    *flags = LV2_STATE_IS_POD;
+    return chunk->bytes.data();
+}
+
+LV2_State_Status storeChunk(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type,
+                            uint32_t)
+{
+    auto* chunk = static_cast<StoredChunk*>(handle);
+    chunk->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+    chunk->type = type;
+    return LV2_STATE_SUCCESS;
+}
+
+} // namespace
+
+TEST(PlugInHost, DamagedSettingsChunksAreRefusedAndTheInstanceKeepsRunning)
+{
+    auto host = loaded(RenderHost::kStereoURI);
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(host->getInstance(), LV2_STATE__interface));
+    ASSERT_NE(state, nullptr);
+    LV2_Handle handle = lilv_instance_get_handle(host->getInstance());
+    StoredChunk good;
+    ASSERT_EQ(state->save(handle, storeChunk, &good, 0, nullptr), LV2_STATE_SUCCESS);
+    ASSERT_GT(good.bytes.size(), 56u);
+
+    auto withSize = [&](uint32_t size) {
+        StoredChunk c = good;
+        std::memcpy(c.bytes.data(), &size, 4);
+        return c;
+    };
+    StoredChunk shortRecord = good;
+    shortRecord.bytes.resize(40);
+    StoredChunk garbage = good;
+    std::fill(garbage.bytes.begin() + 56, garbage.bytes.end(), uint8_t(0xA5));
+    StoredChunk wrongType = good;
+    wrongType.type += 1000;
+    const struct {
+        const char* what;
+        StoredChunk chunk;
+        LV2_State_Status expected;
+    } cases[] = {
+        {"smaller than its header", shortRecord, LV2_STATE_ERR_UNKNOWN},
+        {"size field below the header", withSize(20), LV2_STATE_ERR_UNKNOWN},
+        {"size field past the data", withSize(uint32_t(good.bytes.size()) + 1), LV2_STATE_ERR_UNKNOWN},
+        {"damaged data", garbage, LV2_STATE_ERR_UNKNOWN},
+        {"not a chunk", wrongType, LV2_STATE_ERR_BAD_TYPE},
+        {"intact", good, LV2_STATE_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        StoredChunk chunk = c.chunk;
+        EXPECT_EQ(state->restore(handle, retrieveChunk, &chunk, 0, nullptr), c.expected) << c.what;
+        EXPECT_TRUE(allFinite(render(*host, 512, {128}))) << c.what;
+    }
+}

@@ -1,0 +1,267 @@
+#include "tools/render/RenderHost.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace korvane_render {
+
+namespace {
+
+constexpr size_t kSequenceBytes = 1 << 16;
+
+LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
+{
+    return static_cast<UridMap*>(handle)->map(uri);
+}
+
+const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid)
+{
+    return static_cast<UridMap*>(handle)->unmap(urid);
+}
+
+std::string nodeText(const LilvNode* node)
+{
+    return node != nullptr ? lilv_node_as_string(node) : "";
+}
+
+} // namespace
+
+UridMap::UridMap() : m_map{this, mapUri}, m_unmap{this, unmapUrid} {}
+
+LV2_URID UridMap::map(const char* uri)
+{
+    auto found = std::find(m_uris.begin(), m_uris.end(), uri);
+    if (found != m_uris.end())
+        return LV2_URID(found - m_uris.begin() + 1);
+    m_uris.emplace_back(uri);
+    return LV2_URID(m_uris.size());
+}
+
+const char* UridMap::unmap(LV2_URID urid) const
+{
+    return urid >= 1 && urid <= m_uris.size() ? m_uris[urid - 1].c_str() : nullptr;
+}
+
+RenderHost::RenderHost() : m_sequence(kSequenceBytes)
+{
+    m_midiEvent = m_urids.map(LV2_MIDI__MidiEvent);
+    m_floatType = m_urids.map(LV2_ATOM__Float);
+    lv2_atom_forge_init(&m_forge, m_urids.mapFeature());
+}
+
+RenderHost::~RenderHost()
+{
+    if (m_pInstance != nullptr)
+        lilv_instance_free(m_pInstance);
+    if (m_pWorld != nullptr)
+        lilv_world_free(m_pWorld);
+}
+
+bool RenderHost::load(const std::string& uri, double sampleRate, uint32_t maxBlock, std::string& error)
+{
+    return discover(uri, error) && instantiate(sampleRate, maxBlock, error);
+}
+
+bool RenderHost::discover(const std::string& uri, std::string& error)
+{
+    m_pWorld = lilv_world_new();
+    lilv_world_load_all(m_pWorld);
+    LilvNode* uriNode = lilv_new_uri(m_pWorld, uri.c_str());
+    m_pPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_pWorld), uriNode);
+    lilv_node_free(uriNode);
+    if (m_pPlugin == nullptr) {
+        error = "the plug-in " + uri + " is not installed (is korvane.lv2 on the LV2 path?)";
+        return false;
+    }
+    LilvNode* audio = lilv_new_uri(m_pWorld, LV2_CORE__AudioPort);
+    LilvNode* control = lilv_new_uri(m_pWorld, LV2_CORE__ControlPort);
+    LilvNode* input = lilv_new_uri(m_pWorld, LV2_CORE__InputPort);
+    LilvNode* atomPort = lilv_new_uri(m_pWorld, LV2_ATOM__AtomPort);
+    const uint32_t ports = lilv_plugin_get_num_ports(m_pPlugin);
+    m_controls.reserve(ports);
+    for (uint32_t i = 0; i < ports; ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(m_pPlugin, i);
+        const bool isInput = lilv_port_is_a(m_pPlugin, port, input);
+        if (lilv_port_is_a(m_pPlugin, port, audio)) {
+            (isInput ? m_inputPorts : m_outputPorts).push_back(i);
+        } else if (lilv_port_is_a(m_pPlugin, port, atomPort) && isInput) {
+            m_uEventPort = i;
+        } else if (lilv_port_is_a(m_pPlugin, port, control) && isInput) {
+            ControlPort c;
+            c.index = i;
+            c.symbol = nodeText(lilv_port_get_symbol(m_pPlugin, port));
+            LilvNode* name = lilv_port_get_name(m_pPlugin, port);
+            c.name = nodeText(name);
+            lilv_node_free(name);
+            LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+            lilv_port_get_range(m_pPlugin, port, &def, &min, &max);
+            c.defaultValue = def ? lilv_node_as_float(def) : 0.0f;
+            c.minimum = min ? lilv_node_as_float(min) : 0.0f;
+            c.maximum = max ? lilv_node_as_float(max) : 1.0f;
+            lilv_node_free(def);
+            lilv_node_free(min);
+            lilv_node_free(max);
+            c.value = c.defaultValue;
+            m_controls.push_back(c);
+        }
+    }
+    lilv_node_free(audio);
+    lilv_node_free(control);
+    lilv_node_free(input);
+    lilv_node_free(atomPort);
+    return true;
+}
+
+bool RenderHost::instantiate(double sampleRate, uint32_t maxBlock, std::string& error)
+{
+    const LV2_Feature mapFeature = {LV2_URID__map, m_urids.mapFeature()};
+    const LV2_Feature unmapFeature = {LV2_URID__unmap, m_urids.unmapFeature()};
+    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, nullptr};
+    m_pInstance = lilv_plugin_instantiate(m_pPlugin, sampleRate, features);
+    if (m_pInstance == nullptr) {
+        error = std::string("the plug-in ") + lilv_node_as_uri(lilv_plugin_get_uri(m_pPlugin)) + " did not start";
+        return false;
+    }
+    m_silence.assign(maxBlock, 0.0f);
+    for (ControlPort& c : m_controls)
+        lilv_instance_connect_port(m_pInstance, c.index, &c.value);
+    if (m_uEventPort != UINT32_MAX)
+        lilv_instance_connect_port(m_pInstance, m_uEventPort, m_sequence.data());
+    resetSequence();
+    lilv_instance_activate(m_pInstance);
+    return true;
+}
+
+bool RenderHost::setControl(const std::string& key, float value, std::string& error)
+{
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const ControlPort& c = m_controls[i];
+        if (c.symbol != key && c.name != key)
+            continue;
+        if (!(value >= c.minimum && value <= c.maximum)) {
+            error = "the value " + std::to_string(value) + " of " + key + " is outside " +
+                    std::to_string(c.minimum) + " .. " + std::to_string(c.maximum);
+            return false;
+        }
+        return setControlByIndex(i, value);
+    }
+    error = "there is no control named " + key;
+    return false;
+}
+
+bool RenderHost::setControlByIndex(size_t control, float value)
+{
+    if (control >= m_controls.size())
+        return false;
+    m_controls[control].value = value;
+    return true;
+}
+
+void RenderHost::resetSequence()
+{
+    lv2_atom_forge_set_buffer(&m_forge, m_sequence.data(), m_sequence.size());
+    lv2_atom_forge_sequence_head(&m_forge, &m_sequenceFrame, 0);
+}
+
+void RenderHost::addMidi(int64_t frame, const std::vector<uint8_t>& bytes)
+{
+    lv2_atom_forge_frame_time(&m_forge, frame);
+    lv2_atom_forge_atom(&m_forge, uint32_t(bytes.size()), m_midiEvent);
+    lv2_atom_forge_write(&m_forge, bytes.data(), uint32_t(bytes.size()));
+}
+
+void RenderHost::setTransport(const Transport& t)
+{
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_frame_time(&m_forge, 0);
+    lv2_atom_forge_object(&m_forge, &frame, 0, m_urids.map(LV2_TIME__Position));
+    lv2_atom_forge_key(&m_forge, m_urids.map(LV2_TIME__bar));
+    lv2_atom_forge_long(&m_forge, t.bar);
+    lv2_atom_forge_key(&m_forge, m_urids.map(LV2_TIME__barBeat));
+    lv2_atom_forge_float(&m_forge, float(t.barBeat));
+    lv2_atom_forge_key(&m_forge, m_urids.map(LV2_TIME__beatsPerBar));
+    lv2_atom_forge_float(&m_forge, float(t.beatsPerBar));
+    lv2_atom_forge_key(&m_forge, m_urids.map(LV2_TIME__beatUnit));
+    lv2_atom_forge_int(&m_forge, t.beatUnit);
+    lv2_atom_forge_key(&m_forge, m_urids.map(LV2_TIME__beatsPerMinute));
+    lv2_atom_forge_float(&m_forge, float(t.beatsPerMinute));
+    lv2_atom_forge_key(&m_forge, m_urids.map(LV2_TIME__speed));
+    lv2_atom_forge_float(&m_forge, float(t.speed));
+    lv2_atom_forge_pop(&m_forge, &frame);
+}
+
+void RenderHost::run(const float* const* inputs, float* const* outputs, uint32_t frames)
+{
+    for (size_t c = 0; c < m_inputPorts.size(); ++c)
+        lilv_instance_connect_port(m_pInstance, m_inputPorts[c],
+                                   const_cast<float*>(inputs ? inputs[c] : m_silence.data()));
+    for (size_t c = 0; c < m_outputPorts.size(); ++c)
+        lilv_instance_connect_port(m_pInstance, m_outputPorts[c], outputs[c]);
+    lilv_instance_run(m_pInstance, frames);
+    resetSequence();
+}
+
+const void* RenderHost::getPortValue(const char* symbol, void* userData, uint32_t* size, uint32_t* type)
+{
+    auto* host = static_cast<RenderHost*>(userData);
+    for (const ControlPort& c : host->m_controls) {
+        if (c.symbol == symbol) {
+            *size = sizeof(float);
+            *type = host->m_floatType;
+            return &c.value;
+        }
+    }
+    return nullptr;
+}
+
+void RenderHost::setPortValue(const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
+{
+    auto* host = static_cast<RenderHost*>(userData);
+    if (size != sizeof(float) || type != host->m_floatType)
+        return;
+    for (ControlPort& c : host->m_controls)
+        if (c.symbol == symbol)
+            std::memcpy(&c.value, value, sizeof(float));
+}
+
+bool RenderHost::saveState(std::string& text, std::string& error)
+{
+    LilvState* state = lilv_state_new_from_instance(m_pPlugin, m_pInstance, m_urids.mapFeature(), nullptr, nullptr,
+                                                    nullptr, nullptr, getPortValue, this,
+                                                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    if (state == nullptr) {
+        error = "the plug-in gave no state";
+        return false;
+    }
+    char* turtle = lilv_state_to_string(m_pWorld, m_urids.mapFeature(), m_urids.unmapFeature(), state,
+                                        "urn:quazar:korvane2:state", nullptr);
+    lilv_state_free(state);
+    if (turtle == nullptr) {
+        error = "the state could not be written";
+        return false;
+    }
+    text = turtle;
+    lilv_free(turtle);
+    return true;
+}
+
+bool RenderHost::restoreState(const std::string& text, std::string& error)
+{
+    LilvState* state = lilv_state_new_from_string(m_pWorld, m_urids.mapFeature(), text.c_str());
+    if (state == nullptr) {
+        error = "the state file is not readable";
+        return false;
+    }
+    lilv_state_restore(state, m_pInstance, setPortValue, this, 0, nullptr);
+    lilv_state_free(state);
+    return true;
+}
+
+} // namespace korvane_render

@@ -1,0 +1,117 @@
+// A minimal LV2 host over lilv: finds the Korvane bundle, instantiates one of
+// its plug-ins, connects audio, the atom input and every control port, sends
+// MIDI and transport, sets controls by symbol, and saves and restores state.
+// korvane-render is built on it, and so are the tests that play host.
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane_render {
+
+// URIDs of a host: every URI gets the next number.
+class UridMap {
+public:
+    UridMap();
+    LV2_URID map(const char* uri);
+    const char* unmap(LV2_URID urid) const;
+    LV2_URID_Map* mapFeature() { return &m_map; }
+    LV2_URID_Unmap* unmapFeature() { return &m_unmap; }
+
+private:
+    std::vector<std::string> m_uris;
+    LV2_URID_Map m_map;
+    LV2_URID_Unmap m_unmap;
+};
+
+struct ControlPort {
+    uint32_t index = 0;
+    std::string symbol;
+    std::string name;
+    float minimum = 0.0f;
+    float maximum = 1.0f;
+    float defaultValue = 0.0f;
+    float value = 0.0f;
+};
+
+// The transport a host sends as time:Position.
+struct Transport {
+    double beatsPerMinute = 120.0;
+    double beatsPerBar = 4.0;
+    int32_t beatUnit = 4;
+    int64_t bar = 0;
+    double barBeat = 0.0;
+    double speed = 1.0;
+};
+
+class RenderHost {
+public:
+    static constexpr const char* kStereoURI = "urn:quazar:korvane2:qzSS";
+    static constexpr const char* kMonoURI = "urn:quazar:korvane2:qzMS";
+
+    RenderHost();
+    ~RenderHost();
+    RenderHost(const RenderHost&) = delete;
+    RenderHost& operator=(const RenderHost&) = delete;
+
+    // Loads every bundle on the LV2 path (LV2_PATH, else the standard
+    // folders), then instantiates the plug-in. False with a message when the
+    // plug-in is not found or does not instantiate.
+    bool load(const std::string& uri, double sampleRate, uint32_t maxBlock, std::string& error);
+    // The two steps of load: finding the plug-in and its ports (controls can
+    // be set from then on), and starting it.
+    bool discover(const std::string& uri, std::string& error);
+    bool instantiate(double sampleRate, uint32_t maxBlock, std::string& error);
+
+    uint32_t getNumInputs() const { return uint32_t(m_inputPorts.size()); }
+    uint32_t getNumOutputs() const { return uint32_t(m_outputPorts.size()); }
+    const std::vector<ControlPort>& getControls() const { return m_controls; }
+    // By symbol or by name; false with a message for an unknown control or
+    // a value outside its range.
+    bool setControl(const std::string& key, float value, std::string& error);
+    bool setControlByIndex(size_t control, float value);
+
+    // Queued for the next block: MIDI at a frame offset, a transport change
+    // at offset 0.
+    void addMidi(int64_t frame, const std::vector<uint8_t>& bytes);
+    void setTransport(const Transport& transport);
+
+    // One block; the channel pointers of the plug-in's inputs and outputs.
+    void run(const float* const* inputs, float* const* outputs, uint32_t frames);
+
+    // The plug-in's state (its settings chunk and its control values) as
+    // Turtle text, and back. False with a message when refused.
+    bool saveState(std::string& text, std::string& error);
+    bool restoreState(const std::string& text, std::string& error);
+
+    LilvInstance* getInstance() const { return m_pInstance; }
+
+private:
+    static void setPortValue(const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type);
+    static const void* getPortValue(const char* symbol, void* userData, uint32_t* size, uint32_t* type);
+    void resetSequence();
+
+    UridMap m_urids;
+    LilvWorld* m_pWorld = nullptr;
+    const LilvPlugin* m_pPlugin = nullptr;
+    LilvInstance* m_pInstance = nullptr;
+    std::vector<uint32_t> m_inputPorts;
+    std::vector<uint32_t> m_outputPorts;
+    uint32_t m_uEventPort = UINT32_MAX;
+    std::vector<ControlPort> m_controls;
+    std::vector<uint8_t> m_sequence;
+    LV2_Atom_Forge m_forge;
+    LV2_Atom_Forge_Frame m_sequenceFrame;
+    LV2_URID m_midiEvent = 0;
+    LV2_URID m_floatType = 0;
+    std::vector<float> m_silence;
+};
+
+} // namespace korvane_render
