@@ -58,37 +58,40 @@ ZOVuruziChannelState* AudioInAudioData::channels()
 bool AudioInAudioData::isStompdeskDetecting()
 {
     const ZOVuruziChannelState* s = channels();
-    return s != nullptr && s->m_bAutoSelect && s->m_bActive && !s->m_bToneFoundRight && !s->m_bToneFoundLeft;
+    return s != nullptr && loadRelaxed(s->m_bAutoSelect) && loadRelaxed(s->m_bActive) &&
+           !loadRelaxed(s->m_bToneFoundRight) && !loadRelaxed(s->m_bToneFoundLeft);
 }
 
 bool AudioInAudioData::getLeftChannel()
 {
     const ZOVuruziChannelState* s = channels();
-    return s != nullptr && !s->m_bBothChannels && !s->m_bRightChannel && !isStompdeskDetecting();
+    return s != nullptr && !loadRelaxed(s->m_bBothChannels) && !loadRelaxed(s->m_bRightChannel) &&
+           !isStompdeskDetecting();
 }
 
 bool AudioInAudioData::getRightChannel()
 {
     const ZOVuruziChannelState* s = channels();
-    return s != nullptr && !s->m_bBothChannels && s->m_bRightChannel && !isStompdeskDetecting();
+    return s != nullptr && !loadRelaxed(s->m_bBothChannels) && loadRelaxed(s->m_bRightChannel) &&
+           !isStompdeskDetecting();
 }
 
 bool AudioInAudioData::getBothChannels()
 {
     const ZOVuruziChannelState* s = channels();
-    return s != nullptr && s->m_bBothChannels && !isStompdeskDetecting();
+    return s != nullptr && loadRelaxed(s->m_bBothChannels) && !isStompdeskDetecting();
 }
 
 bool AudioInAudioData::getStompdeskOnOff()
 {
     const ZOVuruziChannelState* s = channels();
-    return s != nullptr && s->m_bActive;
+    return s != nullptr && loadRelaxed(s->m_bActive);
 }
 
 bool AudioInAudioData::getAutoChannel()
 {
     const ZOVuruziChannelState* s = channels();
-    return s != nullptr && s->m_bAutoSelect;
+    return s != nullptr && loadRelaxed(s->m_bAutoSelect);
 }
 
 void AudioInAudioData::setLeftChannel(bool on)
@@ -96,11 +99,11 @@ void AudioInAudioData::setLeftChannel(bool on)
     ZOVuruziChannelState* s = channels();
     if (!on || s == nullptr)
         return;
-    if (s->m_bRightChannel) {
-        s->m_bRightChannel = false;
-        s->m_bAutoSelect = false;
+    if (loadRelaxed(s->m_bRightChannel)) {
+        storeRelaxed(s->m_bRightChannel, false);
+        storeRelaxed(s->m_bAutoSelect, false);
     }
-    s->m_bBothChannels = false;
+    storeRelaxed(s->m_bBothChannels, false);
     setupSmoothingVectors();
 }
 
@@ -109,11 +112,11 @@ void AudioInAudioData::setRightChannel(bool on)
     ZOVuruziChannelState* s = channels();
     if (!on || s == nullptr)
         return;
-    if (!s->m_bRightChannel) {
-        s->m_bRightChannel = true;
-        s->m_bAutoSelect = false;
+    if (!loadRelaxed(s->m_bRightChannel)) {
+        storeRelaxed(s->m_bRightChannel, true);
+        storeRelaxed(s->m_bAutoSelect, false);
     }
-    s->m_bBothChannels = false;
+    storeRelaxed(s->m_bBothChannels, false);
     setupSmoothingVectors();
 }
 
@@ -122,9 +125,9 @@ void AudioInAudioData::setBothChannels(bool on)
     ZOVuruziChannelState* s = channels();
     if (!on || s == nullptr)
         return;
-    s->m_bAutoSelect = false;
-    s->m_bActive = false;
-    s->m_bBothChannels = true;
+    storeRelaxed(s->m_bAutoSelect, false);
+    storeRelaxed(s->m_bActive, false);
+    storeRelaxed(s->m_bBothChannels, true);
     setupSmoothingVectors();
 }
 
@@ -133,9 +136,9 @@ void AudioInAudioData::setStompdeskOnOff(bool on)
     ZOVuruziChannelState* s = channels();
     if (s == nullptr)
         return;
-    s->m_bActive = on;
+    storeRelaxed(s->m_bActive, on);
     if (on)
-        s->m_bBothChannels = false;
+        storeRelaxed(s->m_bBothChannels, false);
     setupSmoothingVectors();
 }
 
@@ -144,8 +147,8 @@ void AudioInAudioData::setAutoChannel(bool on)
     ZOVuruziChannelState* s = channels();
     if (s == nullptr)
         return;
-    s->m_bAutoSelect = on;
-    s->m_uToggleCount = 0;
+    storeRelaxed(s->m_bAutoSelect, on);
+    storeRelaxed(s->m_uToggleCount, 0u);
     setupSmoothingVectors();
 }
 
@@ -342,10 +345,11 @@ void AudioInAudioData::onControlRate()
 void AudioInAudioData::checkAutoSelectFallback()
 {
     ZOVuruziChannelState* s = channels();
-    if (s == nullptr || !s->m_bActive || !s->m_bAutoSelect || s->m_uToggleCount <= kAudioInMaxToggles)
+    if (s == nullptr || !loadRelaxed(s->m_bActive) || !loadRelaxed(s->m_bAutoSelect) ||
+        loadRelaxed(s->m_uToggleCount) <= kAudioInMaxToggles)
         return;
     setBothChannels(true);
-    s->m_uToggleCount = 0;
+    storeRelaxed(s->m_uToggleCount, 0u);
 }
 
 } // namespace QZ::VANE::COMP

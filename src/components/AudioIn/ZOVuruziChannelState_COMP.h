@@ -1,7 +1,10 @@
 // The input-channel state of the audio-tone foot controller ("Stompdesk"),
 // which Audio In's channel switches read and write. The controller's audio
 // data derives from this struct, so Audio In reaches the fields through the
-// controller's audio unit without knowing the rest of its data.
+// controller's audio unit without knowing the rest of its data. Every field
+// is read and written as a relaxed atomic: the channel parameters write them
+// on any thread while the audio thread reads them (and the auto-select
+// fallback writes them).
 #pragma once
 
 #include <cstdint>
