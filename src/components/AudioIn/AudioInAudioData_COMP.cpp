@@ -10,7 +10,6 @@
 #include "src/database/RackBlocker_AUDIO.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace QZ::VANE::COMP {
@@ -236,12 +235,12 @@ float AudioInAudioData::displayGateLamp() const
 
 void AudioInAudioData::getLeftChannelLevel(float& level)
 {
-    level = std::atomic_ref<float>(m_fPeak[0]).exchange(0.0f, std::memory_order_relaxed);
+    level = m_aPeaks.take(0);
 }
 
 void AudioInAudioData::getRightChannelLevel(float& level)
 {
-    level = std::atomic_ref<float>(m_fPeak[1]).exchange(0.0f, std::memory_order_relaxed);
+    level = m_aPeaks.take(1);
 }
 
 void AudioInAudioData::setSampleRate(float sampleRate, int controlPeriod)
@@ -255,12 +254,12 @@ void AudioInAudioData::setSampleRate(float sampleRate, int controlPeriod)
 
 void AudioInAudioData::setController(ComponentAudio* controller)
 {
-    std::atomic_ref<ComponentAudio*>(m_pController).store(controller, std::memory_order_relaxed);
+    storeRelaxed(m_pController, controller);
 }
 
 ComponentAudio* AudioInAudioData::getController() const
 {
-    return std::atomic_ref<ComponentAudio*>(const_cast<ComponentAudio*&>(m_pController)).load(std::memory_order_relaxed);
+    return loadRelaxed(m_pController);
 }
 
 // ---- audio thread
@@ -310,8 +309,8 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     const float blendStep = m_aGains.step(1).lane(0);
     float* out0 = m_pOutputs[0];
     float* out1 = m_pOutputs[1];
-    float peak0 = m_fPeak[0];
-    float peak1 = m_fPeak[1];
+    float peak0 = m_aPeaks.held(0);
+    float peak1 = m_aPeaks.held(1);
     for (int n = 0; n < frames; ++n) {
         const float k = static_cast<float>(n);
         const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
@@ -332,8 +331,7 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     const float advance = static_cast<float>(frames);
     m_aGains.setCurrentVector(0, c + inc * QZ::DSP::Vec4(advance));
     m_aGains.setCurrentLane(eGateBlend, blend + advance * blendStep);
-    std::atomic_ref<float>(m_fPeak[0]).store(peak0, std::memory_order_relaxed);
-    std::atomic_ref<float>(m_fPeak[1]).store(peak1, std::memory_order_relaxed);
+    m_aPeaks.store(peak0, peak1);
 }
 
 void AudioInAudioData::onControlRate()

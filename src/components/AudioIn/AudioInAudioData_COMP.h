@@ -7,6 +7,7 @@
 #include "dsp/src/NoiseReduction_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 #include "src/components/Framework/DSPWrappingAudioData_COMP.h"
+#include "src/components/Framework/HeldPeaks_COMP.h"
 
 #include <cstdint>
 
@@ -81,7 +82,7 @@ private:
     ComponentAudio* m_pController = nullptr; // the audio-tone controller's unit
     float m_fVolumeGain = 1.0f;
     float m_fVolume = 1.0f;
-    float m_fPeak[2] = {0.0f, 0.0f};
+    HeldPeaks m_aPeaks;
     int32_t m_iLearnCountdown = 0;
     int32_t m_iLearnLength = 0;
     float m_fThresholdCache = 0.0f;

@@ -13,7 +13,6 @@
 #include "src/database/SoundDatabase_DB.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace QZ::VANE::COMP {
@@ -50,12 +49,12 @@ float AudioOutAudioData::getLimiterLamp() const { return m_aKernel.displayLimiti
 
 void AudioOutAudioData::getMaxLeftLevel(float& level)
 {
-    level = std::atomic_ref<float>(m_fPeak[0]).exchange(0.0f, std::memory_order_relaxed);
+    level = m_aPeaks.take(0);
 }
 
 void AudioOutAudioData::getMaxRightLevel(float& level)
 {
-    level = std::atomic_ref<float>(m_fPeak[1]).exchange(0.0f, std::memory_order_relaxed);
+    level = m_aPeaks.take(1);
 }
 
 void AudioOutAudioData::setSampleRate(float sampleRate, int controlPeriod)
@@ -72,13 +71,18 @@ void AudioOutAudioData::setClickBus(const float* left, const float* right)
 
 // ---- the preset volume
 
-PresetVolumeComponentAudioData* AudioOutAudioData::presetVolume()
+ComponentAudio* AudioOutAudioData::presetVolumeUnit() const
 {
     const DB::Database* database = getDatabasePtr();
     const DB::SoundDatabase* sound = database != nullptr ? database->getSoundDatabase() : nullptr;
     const DB::Rack* rack = sound != nullptr ? sound->getRack() : nullptr;
     const Component* component = rack != nullptr ? rack->getPresetVolumeComponent() : nullptr;
-    ComponentAudio* unit = component != nullptr ? component->getAudio() : nullptr;
+    return component != nullptr ? component->getAudio() : nullptr;
+}
+
+PresetVolumeComponentAudioData* AudioOutAudioData::presetVolume()
+{
+    ComponentAudio* unit = presetVolumeUnit();
     if (unit == nullptr)
         return nullptr;
     QZ::VANE::AUDIO::RackBlocker blocker;
@@ -87,11 +91,7 @@ PresetVolumeComponentAudioData* AudioOutAudioData::presetVolume()
 
 PresetVolumeComponentAudioData* AudioOutAudioData::presetVolumeCopy()
 {
-    const DB::Database* database = getDatabasePtr();
-    const DB::SoundDatabase* sound = database != nullptr ? database->getSoundDatabase() : nullptr;
-    const DB::Rack* rack = sound != nullptr ? sound->getRack() : nullptr;
-    const Component* component = rack != nullptr ? rack->getPresetVolumeComponent() : nullptr;
-    ComponentAudio* unit = component != nullptr ? component->getAudio() : nullptr;
+    ComponentAudio* unit = presetVolumeUnit();
     return unit != nullptr ? dynamic_cast<PresetVolumeComponentAudioData*>(unit->getInternalAudioDataCopy()) : nullptr;
 }
 
@@ -142,8 +142,8 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
 
     const float g0 = m_aMaster.currentLane(0);
     const float inc = m_aMaster.step(0).lane(0);
-    float peak0 = m_fPeak[0];
-    float peak1 = m_fPeak[1];
+    float peak0 = m_aPeaks.held(0);
+    float peak1 = m_aPeaks.held(1);
     const bool limit = loadRelaxed(m_bLimiterOn);
     const int offset = system->m_iOffset;
     for (int n = 0; n < frames; ++n) {
@@ -166,8 +166,7 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
         host[1][offset + n] = limit ? y1 : audioOutClip(h1);
     }
     m_aMaster.setCurrentLane(0, g0 + static_cast<float>(frames) * inc);
-    std::atomic_ref<float>(m_fPeak[0]).store(peak0, std::memory_order_relaxed);
-    std::atomic_ref<float>(m_fPeak[1]).store(peak1, std::memory_order_relaxed);
+    m_aPeaks.store(peak0, peak1);
 }
 
 void AudioOutAudioData::process(AudioSystemData* system, int frames)

@@ -6,10 +6,12 @@
 #include "dsp/src/ParamRamp_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
 #include "src/components/Framework/DSPWrappingAudioData_COMP.h"
+#include "src/components/Framework/HeldPeaks_COMP.h"
 
 namespace QZ::VANE::COMP {
 
 struct AudioSystemData;
+class ComponentAudio;
 class PresetVolumeComponentAudioData;
 
 class AudioOutAudioData : public DSPWrappingAudioData<QZ::DSP::VaneLimiter, 2, 2> {
@@ -46,13 +48,14 @@ public:
     float getMasterGain() const { return m_aMaster.currentLane(0); }
 
 private:
+    ComponentAudio* presetVolumeUnit() const;
     PresetVolumeComponentAudioData* presetVolume();
     PresetVolumeComponentAudioData* presetVolumeCopy();
     void writeHost(AudioSystemData* system, int frames);
 
     QZ::DSP::ParamRamp4 m_aMaster;
     const float* m_pClick[2] = {nullptr, nullptr};
-    float m_fPeak[2] = {0.0f, 0.0f};
+    HeldPeaks m_aPeaks;
     bool m_bLimiterOn = true;
 };
 
