@@ -431,3 +431,26 @@ TEST_F(FixedIO, GlidesLastATickAtTinySampleRates)
 }
 
 } // namespace
+
+namespace {
+
+// The gate's kernel runs also while the gate is off: its reduction follows
+// the signal unheard, and the lamp shows 0.
+TEST_F(FixedIO, GateKernelRunsWhileTheGateIsOff)
+{
+    Component* in = m_db.rack().getAudioIn();
+    auto reduction = [&] { return live<AudioInAudioData>(in)->getKernel().getGain(); };
+    for (const bool gate : {true, false}) {
+        set(in, "G", gate);
+        run(4096, 0.3f, 0.3f);
+        EXPECT_EQ(reduction(), 0.0f) << gate;
+        const std::vector<float> quiet = run(8192, 1e-5f, 1e-5f); // below the -71 dB threshold
+        EXPECT_GT(reduction(), 0.5f) << gate;
+        EXPECT_EQ(valueOf(in, "L"), gate ? reduction() : 0.0f) << gate;
+        // Off, the quiet signal passes as it is.
+        if (!gate)
+            EXPECT_NEAR(quiet.back(), m_aLastIn.back() * AudioOutAudioData::masterGainOf(0.8653675f), 1e-9f);
+    }
+}
+
+} // namespace
