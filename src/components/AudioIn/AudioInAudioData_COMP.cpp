@@ -305,26 +305,29 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     // The matrix: each gain ramps as current + n x increment.
     const QZ::DSP::Vec4 c = m_aGains.current(0);
     const QZ::DSP::Vec4 inc = m_aGains.step(0);
-    const float blend = m_aGains.currentLane(eGateBlend);
-    const float blendStep = m_aGains.step(1).lane(0);
     float* out0 = m_pOutputs[0];
     float* out1 = m_pOutputs[1];
-    float peak0 = m_aPeaks.held(0);
-    float peak1 = m_aPeaks.held(1);
     for (int n = 0; n < frames; ++n) {
         const float k = static_cast<float>(n);
         const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
         const float x1 = QZ::DSP::Sanitize::sample(in1[n]);
-        const float m0 = (c.lane(eIn0Out0) + k * inc.lane(eIn0Out0)) * x0 + (c.lane(eIn1Out0) + k * inc.lane(eIn1Out0)) * x1;
-        const float m1 = (c.lane(eIn0Out1) + k * inc.lane(eIn0Out1)) * x0 + (c.lane(eIn1Out1) + k * inc.lane(eIn1Out1)) * x1;
-        // The kernel always runs, so switching the gate cross-fades between
-        // two running signals.
-        float y0 = 0.0f;
-        float y1 = 0.0f;
-        m_aKernel.processSample(m0, m1, y0, y1);
-        const float b = blend + k * blendStep;
-        out0[n] = b * y0 + (1.0f - b) * m0;
-        out1[n] = b * y1 + (1.0f - b) * m1;
+        out0[n] = (c.lane(eIn0Out0) + k * inc.lane(eIn0Out0)) * x0 + (c.lane(eIn1Out0) + k * inc.lane(eIn1Out0)) * x1;
+        out1[n] = (c.lane(eIn0Out1) + k * inc.lane(eIn0Out1)) * x0 + (c.lane(eIn1Out1) + k * inc.lane(eIn1Out1)) * x1;
+    }
+    // The kernel always runs, so switching the gate cross-fades between two
+    // running signals.
+    alignas(32) float reduced[2][kMaxFrames];
+    const float* mixed[2] = {out0, out1};
+    float* gated[2] = {reduced[0], reduced[1]};
+    m_aKernel.processBuffer(mixed, gated, frames);
+    const float blend = m_aGains.currentLane(eGateBlend);
+    const float blendStep = m_aGains.step(1).lane(0);
+    float peak0 = m_aPeaks.held(0);
+    float peak1 = m_aPeaks.held(1);
+    for (int n = 0; n < frames; ++n) {
+        const float b = blend + static_cast<float>(n) * blendStep;
+        out0[n] = b * reduced[0][n] + (1.0f - b) * out0[n];
+        out1[n] = b * reduced[1][n] + (1.0f - b) * out1[n];
         peak0 = std::max(peak0, std::fabs(out0[n]));
         peak1 = std::max(peak1, std::fabs(out1[n]));
     }
