@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -404,6 +405,10 @@ TEST_F(FixedIO, InputTriggerFollowsTheInputInTheRack)
     EXPECT_LE(ticks, 4); // the input's own gate opens first
     run(4096, 0.05f, 0.0f);
     EXPECT_EQ(trigger->getValue(), 1.0f);
+    // The analyser passes its input on bit for bit.
+    const auto* analyser = live<AmpAnalyserAudioData>(m_db.rack().getAmpAnalyser());
+    for (int c = 0; c < 2; ++c)
+        EXPECT_TRUE(std::equal(analyser->m_pInputs[c], analyser->m_pInputs[c] + 128, analyser->m_pOutputs[c])) << c;
     ticks = 0;
     for (; ticks < 60 && trigger->getValue() == 1.0f; ++ticks)
         run(128, 0.0f, 0.0f);
@@ -448,8 +453,9 @@ TEST_F(FixedIO, GateKernelRunsWhileTheGateIsOff)
         EXPECT_GT(reduction(), 0.5f) << gate;
         EXPECT_EQ(valueOf(in, "L"), gate ? reduction() : 0.0f) << gate;
         // Off, the quiet signal passes as it is.
-        if (!gate)
+        if (!gate) {
             EXPECT_NEAR(quiet.back(), m_aLastIn.back() * AudioOutAudioData::masterGainOf(0.8653675f), 1e-9f);
+        }
     }
 }
 

@@ -18,10 +18,13 @@ void AmpAnalyserAudioData::setSampleRate(float sampleRate, int controlPeriod)
 
 void AmpAnalyserAudioData::process(int frames)
 {
-    float ignored0 = 0.0f;
-    float ignored1 = 0.0f;
-    for (int n = 0; n < frames; ++n)
-        m_aKernel.processSample(m_pInputs[0][n], m_pInputs[1][n], ignored0, ignored1);
+    if (frames <= 0)
+        return;
+    // The detector's gated signal is not used.
+    alignas(32) float ignored[2][kMaxFrames];
+    const float* in[2] = {m_pInputs[0], m_pInputs[1]};
+    float* out[2] = {ignored[0], ignored[1]};
+    m_aKernel.processBuffer(in, out, frames);
     std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
     std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
 }
