@@ -9,9 +9,13 @@
 
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
+#include "src/components/AmpAnalyser/AmpAnalyser_COMP.h"
+#include "src/components/AudioIn/AudioInComponent_COMP.h"
+#include "src/components/AudioOut/AudioOutComponent_COMP.h"
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CrossOver/CrossOverB_COMP.h"
 #include "src/components/CrossOver/CrossOverMix_COMP.h"
+#include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMix_COMP.h"
 
@@ -20,8 +24,8 @@ namespace QZ::VANE::DB {
 void ComponentsDatabaseKV::registerHidden()
 {
     addHidden<COMP::Cabinet>("Cabinet&Mic", 10000);
-    // not built yet: addHidden<COMP::AudioInComponent>("Audio In", 2000);
-    // not built yet: addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
+    addHidden<COMP::AudioInComponent>("Audio In", 2000);
+    addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
     // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);
     // not built yet: addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
     // not built yet: addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
@@ -30,8 +34,8 @@ void ComponentsDatabaseKV::registerHidden()
     // not built yet: addHidden<COMP::Metronom>("Metronome", 12000);
     addHidden<COMP::CrossOverB>("CrossOver B", 51000);
     addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
-    // not built yet: addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);
-    // not built yet: addHidden<COMP::AmpAnalyser>("AmpAnalyser", 66000);
+    addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);
+    addHidden<COMP::AmpAnalyser>("AmpAnalyser", 66000);
     // not built yet: addHidden<COMP::TapeDeck1>("TapeDeck 1", 69000);
     // not built yet: addHidden<COMP::TapeDeck2>("TapeDeck 2", 70000);
 }

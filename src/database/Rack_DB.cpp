@@ -287,7 +287,7 @@ void Rack::loadFixComponentState(Component* component, QZ::GP::Stream& stream)
 void Rack::setSampleRate(float sampleRate, int controlPeriod)
 {
     m_aAudioRack.setSampleRate(sampleRate);
-    for (Component* c = m_pFirst; c != nullptr; c = c->getNextItem()) {
+    const auto rerate = [sampleRate, controlPeriod](Component* c) {
         const bool wasSuspended = c->isSuspended();
         c->suspend();
         if (COMP::ComponentAudio* audio = c->getAudio()) {
@@ -296,7 +296,12 @@ void Rack::setSampleRate(float sampleRate, int controlPeriod)
         }
         if (!wasSuspended)
             c->resume();
-    }
+    };
+    for (Component* c = m_pFirst; c != nullptr; c = c->getNextItem())
+        rerate(c);
+    // The preset volume stands in the chain only while the rack compiles.
+    if (Component* presetVolume = getPresetVolumeComponent(); presetVolume != nullptr && !isComponentInRack(presetVolume))
+        rerate(presetVolume);
 }
 
 void Rack::doBackgroundThreadRun()

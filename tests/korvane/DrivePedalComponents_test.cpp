@@ -3,7 +3,7 @@
 // parameter lists, display texts, defaults, the framework pattern every
 // pedal follows (sample rate, on/off fade, lamps, presets, view modes) and
 // their audio.
-#include "EngineFixture.h"
+#include "ProductEngine.h"
 
 #include "src/components/BigFuzzPsi/BigFuzzPsiAU_COMP.h"
 #include "src/components/BigFuzzPsi/BigFuzzPsi_COMP.h"
@@ -26,7 +26,6 @@
 #include "src/components/TrebleBooster/TrebleBooster_COMP.h"
 #include "src/components/Zedavedo/ZedavedoAU_COMP.h"
 #include "src/components/Zedavedo/Zedavedo_COMP.h"
-#include "src/database/ComponentsDatabaseKV_DB.h"
 #include "support/DSPStart.h"
 
 #include <gtest/gtest.h>
@@ -120,15 +119,6 @@ const std::vector<tPedal>& pedals()
     return all;
 }
 
-// A real Database whose registry is the product's.
-class ProductDatabase : public TestDatabase {
-public:
-    ProductDatabase() : TestDatabase({}, false) { init(); }
-
-protected:
-    DB::ComponentsDatabase* createComponentsDatabase() override { return new DB::ComponentsDatabaseKV(); }
-};
-
 class DrivePedalComponents : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,16 +127,14 @@ protected:
         reset();
     }
 
-    // A new rack with only the host input and output.
+    // A new rack with only the fixed components.
     void reset()
     {
         m_db.reset();
         m_db = std::make_unique<ProductDatabase>();
-        insertIntoRack(*m_db, new HostInComponent());
-        insertIntoRack(*m_db, new HostOutComponent());
     }
 
-    // A pedal made by the registry and inserted before the host output.
+    // A pedal made by the registry and inserted before the fixed tail.
     Component* insert(const tPedal& p)
     {
         Component* c = m_db->getComponentsDatabase()->createComponent(static_cast<int>(p.table));
@@ -474,8 +462,9 @@ TEST_F(DrivePedalComponents, ChangesOutsideTheRackReachItWithTheImage)
     EXPECT_TRUE(unit->internalCopy().getKernel().ratesPending());
     insertIntoRack(*m_db, c);
     c->resume();
-    run(1024, 0.05f); // past the fade-in that follows the compilation and the gain's glide
-    run(4096, 0.05f);
+    // +30 dB of a quiet tone stays below the host output's full scale.
+    run(1024, 0.02f); // past the fade-in that follows the compilation and the gain's glide
+    run(4096, 0.02f);
     for (int f = 0; f < 4096; f += 97)
-        EXPECT_NEAR(outL()[f], m_block->in(0)[f] * 31.6228f, 1e-3f) << f;
+        EXPECT_NEAR(outL()[f], m_block->in(0)[f] * 31.6228f * m_db->hostGain(), 1e-3f) << f;
 }

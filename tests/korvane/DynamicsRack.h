@@ -1,9 +1,8 @@
-// The "Vol" components in the product's real engine: a Database with the
-// product's registry, a rack of host input, the components under test and
-// host output, and stereo runs through it.
+// The "Vol" components in the product's real engine: the components under
+// test between the real fixed input and output, and stereo runs through them.
 #pragma once
 
-#include "EngineFixture.h"
+#include "ProductEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,56 +12,12 @@
 
 namespace korvane_test {
 
-// The product's Database, initialised for its lifetime (44100 Hz, 128-frame
-// periods), with host input and output in its rack. Audio is not started:
-// a compile swaps at once and the next block fades in over 10 ms.
-class ProductDatabase : public DB::Database {
-public:
-    ProductDatabase()
-    {
-        init();
-        setSampleRate(44100.0f);
-        insertIntoRack(*this, new HostInComponent());
-        insertIntoRack(*this, new HostOutComponent());
-    }
-    ~ProductDatabase() override { deInit(); }
-
-    AUDIO::Rack& audioRack() { return getSoundDatabase()->getRack()->getAudioRack(); }
-};
-
-// A new component of type T from the registry, inserted in front of the host
-// output.
-template <class T>
-T* insertComponent(ProductDatabase& db)
-{
-    auto* component = static_cast<T*>(db.getComponentsDatabase()->createComponent(T::kTableID));
-    EXPECT_NE(component, nullptr) << T::kTableID;
-    insertIntoRack(db, component);
-    return component;
-}
-
 using Insert = std::function<Component*(ProductDatabase&)>;
 
 template <class T>
 Insert inserter()
 {
     return [](ProductDatabase& db) -> Component* { return insertComponent<T>(db); };
-}
-
-struct StereoRun {
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
-// The host's frames through the rack in host blocks of 128 frames.
-inline StereoRun runRack(ProductDatabase& db, const std::vector<float>& left, const std::vector<float>& right)
-{
-    HostBlock block(static_cast<int>(left.size()));
-    block.in(0) = left;
-    block.in(1) = right;
-    for (int offset = 0; offset < block.frames(); offset += 128)
-        block.run(db.audioRack(), offset, std::min(128, block.frames() - offset));
-    return {block.out(0), block.out(1)};
 }
 
 class DynamicsRack : public ::testing::Test {

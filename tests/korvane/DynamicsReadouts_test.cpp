@@ -57,11 +57,11 @@ TEST_F(VolReadouts, VolumePedalSitsAtMinusTwentyDecibelsByDefault)
 {
     Component* pedal = insert<VolumePedal>();
     const StereoRun out = run(std::vector<float>(2048, 0.5f));
-    EXPECT_EQ(out.left[512], 0.5f * ExpTable::getGainFromDB(-20.0f));
+    EXPECT_FLOAT_EQ(out.left[512], 0.5f * ExpTable::getGainFromDB(-20.0f) * m_db.hostGain());
     EXPECT_NEAR(out.right[2047], 0.05f, 1e-5f);
     // Pedal to the toe: "Volume" itself (0 dB) after one ramp.
     set(pedal, "Pedal", 1.0f);
-    EXPECT_EQ(run(std::vector<float>(1024, 0.5f)).left[896], 0.5f);
+    EXPECT_FLOAT_EQ(run(std::vector<float>(1024, 0.5f)).left[896], 0.5f * m_db.hostGain());
 }
 
 TEST_F(VolReadouts, ARateChangeConvertsEverySettingAgain)

@@ -1,0 +1,356 @@
+#include "src/components/AudioIn/AudioInAudioData_COMP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+#include "src/components/AudioIn/ZOVuruziChannelState_COMP.h"
+#include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/SuspendResumeFadeHelper_COMP.h"
+#include "src/database/RackBlocker_AUDIO.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QZ::VANE::COMP {
+
+using QZ::DSP::loadRelaxed;
+using QZ::DSP::storeRelaxed;
+
+namespace {
+
+// A learning block that peaks above this has the volume lowered so that it
+// would peak here (-4 dB).
+constexpr float kAudioInLearnPeak = 0.631f;
+// Learning starts from the top of the range.
+constexpr float kAudioInLearnStartDB = 20.0f;
+// After more channel switches than this without finding the tone, the
+// controller gives up and both inputs are used.
+constexpr uint32_t kAudioInMaxToggles = 6;
+
+// -20 dB .. +20 dB for 0..1.
+float audioInGainOf(float x) { return QZ::DSP::ExpTable::getGainFromDB(40.0f * x - 20.0f); }
+
+float audioInNormalisedOf(float gain) { return std::clamp(0.5f * std::log10(gain) + 0.5f, 0.0f, 1.0f); }
+
+} // namespace
+
+AudioInAudioData::AudioInAudioData()
+{
+    m_aGains.clear();
+    m_aGains.setCurrent(1.0f);
+    for (int lane = eIn0Out0; lane <= eGateBlend; ++lane)
+        m_aGains.setTargetOnly(lane, 1.0f);
+}
+
+// ---- channel selection
+
+ZOVuruziChannelState* AudioInAudioData::channels()
+{
+    ComponentAudio* controller = getController();
+    if (controller == nullptr)
+        return nullptr;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    return dynamic_cast<ZOVuruziChannelState*>(controller->getInternalAudioData(blocker));
+}
+
+bool AudioInAudioData::isStompdeskDetecting()
+{
+    const ZOVuruziChannelState* s = channels();
+    return s != nullptr && loadRelaxed(s->m_bAutoSelect) && loadRelaxed(s->m_bActive) &&
+           !loadRelaxed(s->m_bToneFoundRight) && !loadRelaxed(s->m_bToneFoundLeft);
+}
+
+bool AudioInAudioData::getLeftChannel()
+{
+    const ZOVuruziChannelState* s = channels();
+    return s != nullptr && !loadRelaxed(s->m_bBothChannels) && !loadRelaxed(s->m_bRightChannel) &&
+           !isStompdeskDetecting();
+}
+
+bool AudioInAudioData::getRightChannel()
+{
+    const ZOVuruziChannelState* s = channels();
+    return s != nullptr && !loadRelaxed(s->m_bBothChannels) && loadRelaxed(s->m_bRightChannel) &&
+           !isStompdeskDetecting();
+}
+
+bool AudioInAudioData::getBothChannels()
+{
+    const ZOVuruziChannelState* s = channels();
+    return s != nullptr && loadRelaxed(s->m_bBothChannels) && !isStompdeskDetecting();
+}
+
+bool AudioInAudioData::getStompdeskOnOff()
+{
+    const ZOVuruziChannelState* s = channels();
+    return s != nullptr && loadRelaxed(s->m_bActive);
+}
+
+bool AudioInAudioData::getAutoChannel()
+{
+    const ZOVuruziChannelState* s = channels();
+    return s != nullptr && loadRelaxed(s->m_bAutoSelect);
+}
+
+void AudioInAudioData::setLeftChannel(bool on)
+{
+    ZOVuruziChannelState* s = channels();
+    if (!on || s == nullptr)
+        return;
+    if (loadRelaxed(s->m_bRightChannel)) {
+        storeRelaxed(s->m_bRightChannel, false);
+        storeRelaxed(s->m_bAutoSelect, false);
+    }
+    storeRelaxed(s->m_bBothChannels, false);
+    setupSmoothingVectors();
+}
+
+void AudioInAudioData::setRightChannel(bool on)
+{
+    ZOVuruziChannelState* s = channels();
+    if (!on || s == nullptr)
+        return;
+    if (!loadRelaxed(s->m_bRightChannel)) {
+        storeRelaxed(s->m_bRightChannel, true);
+        storeRelaxed(s->m_bAutoSelect, false);
+    }
+    storeRelaxed(s->m_bBothChannels, false);
+    setupSmoothingVectors();
+}
+
+void AudioInAudioData::setBothChannels(bool on)
+{
+    ZOVuruziChannelState* s = channels();
+    if (!on || s == nullptr)
+        return;
+    storeRelaxed(s->m_bAutoSelect, false);
+    storeRelaxed(s->m_bActive, false);
+    storeRelaxed(s->m_bBothChannels, true);
+    setupSmoothingVectors();
+}
+
+void AudioInAudioData::setStompdeskOnOff(bool on)
+{
+    ZOVuruziChannelState* s = channels();
+    if (s == nullptr)
+        return;
+    storeRelaxed(s->m_bActive, on);
+    if (on)
+        storeRelaxed(s->m_bBothChannels, false);
+    setupSmoothingVectors();
+}
+
+void AudioInAudioData::setAutoChannel(bool on)
+{
+    ZOVuruziChannelState* s = channels();
+    if (s == nullptr)
+        return;
+    storeRelaxed(s->m_bAutoSelect, on);
+    storeRelaxed(s->m_uToggleCount, 0u);
+    setupSmoothingVectors();
+}
+
+void AudioInAudioData::setupSmoothingVectors()
+{
+    const float g = loadRelaxed(m_fVolumeGain);
+    // in0->out0, in1->out1, in0->out1, in1->out0: an active controller and
+    // both channels pass the inputs straight; one channel feeds both outputs.
+    float targets[4] = {g, g, 0.0f, 0.0f};
+    if (!getStompdeskOnOff()) {
+        if (getLeftChannel()) {
+            targets[eIn1Out1] = 0.0f;
+            targets[eIn0Out1] = g;
+        } else if (getRightChannel()) {
+            targets[eIn0Out0] = 0.0f;
+            targets[eIn1Out0] = g;
+        }
+    }
+    for (int lane = eIn0Out0; lane <= eIn1Out0; ++lane)
+        m_aGains.setTargetOnly(lane, targets[lane]);
+    m_aGains.requestStart();
+}
+
+// ---- volume and gate
+
+void AudioInAudioData::setVolumeFromNormalised(float x)
+{
+    storeRelaxed(m_fVolume, x);
+    storeRelaxed(m_fVolumeGain, audioInGainOf(x));
+    setupSmoothingVectors();
+}
+
+void AudioInAudioData::setAmp(float x)
+{
+    if (loadRelaxed(m_bLearnVolume))
+        return;
+    setVolumeFromNormalised(std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f));
+}
+
+float AudioInAudioData::getAmp() { return loadRelaxed(m_fVolume); }
+float AudioInAudioData::getVolumeGain() const { return loadRelaxed(m_fVolumeGain); }
+
+void AudioInAudioData::learnVolume(bool on)
+{
+    if (on) {
+        storeRelaxed(m_fVolumeGain, QZ::DSP::ExpTable::getGainFromDB(kAudioInLearnStartDB));
+        setupSmoothingVectors();
+        storeRelaxed(m_bLearnVolume, true);
+        storeRelaxed(m_fVolume, 1.0f);
+        storeRelaxed(m_iLearnCountdown, loadRelaxed(m_iLearnLength));
+    } else {
+        storeRelaxed(m_iLearnCountdown, int32_t(0));
+    }
+}
+
+bool AudioInAudioData::getLearnVolumeState() { return loadRelaxed(m_bLearnVolume); }
+
+void AudioInAudioData::setGate(bool on) { m_aGains.setTarget(eGateBlend, on ? 1.0f : 0.0f); }
+
+void AudioInAudioData::learnThreshold(bool on)
+{
+    if (on)
+        m_aKernel.setParamLearn();
+}
+
+bool AudioInAudioData::getLearnButtonState() { return m_aKernel.isLearning(); }
+
+void AudioInAudioData::setThreshold(float t)
+{
+    storeRelaxed(m_fThresholdCache, t);
+    m_aKernel.setParamThreshold(t);
+}
+
+float AudioInAudioData::getThreshold()
+{
+    if (m_aKernel.isThresholdChanged())
+        storeRelaxed(m_fThresholdCache, m_aKernel.getParamThreshold());
+    return loadRelaxed(m_fThresholdCache);
+}
+
+float AudioInAudioData::displayGateLamp() const
+{
+    return m_aGains.target(eGateBlend) == 0.0f ? 0.0f : m_aKernel.getGain();
+}
+
+void AudioInAudioData::getLeftChannelLevel(float& level)
+{
+    level = m_aPeaks.take(0);
+}
+
+void AudioInAudioData::getRightChannelLevel(float& level)
+{
+    level = m_aPeaks.take(1);
+}
+
+void AudioInAudioData::setSampleRate(float sampleRate, int controlPeriod)
+{
+    m_aGains.setDuration(0.02, sampleRate, controlPeriod);
+    storeRelaxed(m_iLearnLength, static_cast<int32_t>(std::max(5.0f * sampleRate + 0.5f, 1.0f)));
+    setKernelSampleRate(sampleRate, controlPeriod);
+    m_aKernel.setParamRelease(0.5f);
+    m_aKernel.setParamHissFilter(0.5f);
+}
+
+void AudioInAudioData::setController(ComponentAudio* controller)
+{
+    storeRelaxed(m_pController, controller);
+}
+
+ComponentAudio* AudioInAudioData::getController() const
+{
+    return loadRelaxed(m_pController);
+}
+
+// ---- audio thread
+
+void AudioInAudioData::learnFromBlock(const float* in0, const float* in1, int frames)
+{
+    const float t00 = m_aGains.target(eIn0Out0);
+    const float t10 = m_aGains.target(eIn1Out0);
+    const float t01 = m_aGains.target(eIn0Out1);
+    const float t11 = m_aGains.target(eIn1Out1);
+    float peak = 0.0f;
+    for (int n = 0; n < frames; ++n) {
+        const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
+        const float x1 = QZ::DSP::Sanitize::sample(in1[n]);
+        peak = std::max({peak, std::fabs(t00 * x0 + t10 * x1), std::fabs(t01 * x0 + t11 * x1)});
+    }
+    if (peak > kAudioInLearnPeak) {
+        setVolumeFromNormalised(audioInNormalisedOf(kAudioInLearnPeak / peak * loadRelaxed(m_fVolumeGain)));
+        if (peak > 1.0f)
+            m_aGains.land();
+    }
+    const int32_t left = loadRelaxed(m_iLearnCountdown) - frames;
+    storeRelaxed(m_iLearnCountdown, left);
+    if (left < 0) {
+        storeRelaxed(m_bLearnVolume, false);
+        setVolumeFromNormalised(audioInNormalisedOf(loadRelaxed(m_fVolumeGain)));
+    }
+}
+
+void AudioInAudioData::process(AudioSystemData* system, int frames)
+{
+    const float* in0 = m_pInputs[0];
+    const float* in1 = m_pInputs[1];
+    if (m_bReadsHostInput) {
+        const int channels = system->m_ppInputs != nullptr ? system->m_iNumInputChannels : 0;
+        in0 = channels > 0 && system->m_ppInputs[0] != nullptr ? system->m_ppInputs[0] + system->m_iOffset
+                                                                 : SilenceBuffer::s_aSilence;
+        in1 = channels > 1 && system->m_ppInputs[1] != nullptr ? system->m_ppInputs[1] + system->m_iOffset : in0;
+    }
+    if (loadRelaxed(m_bLearnVolume))
+        learnFromBlock(in0, in1, frames);
+
+    // The matrix: each gain ramps as current + n x increment.
+    const QZ::DSP::Vec4 c = m_aGains.current(0);
+    const QZ::DSP::Vec4 inc = m_aGains.step(0);
+    float* out0 = m_pOutputs[0];
+    float* out1 = m_pOutputs[1];
+    for (int n = 0; n < frames; ++n) {
+        const float k = static_cast<float>(n);
+        const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
+        const float x1 = QZ::DSP::Sanitize::sample(in1[n]);
+        out0[n] = (c.lane(eIn0Out0) + k * inc.lane(eIn0Out0)) * x0 + (c.lane(eIn1Out0) + k * inc.lane(eIn1Out0)) * x1;
+        out1[n] = (c.lane(eIn0Out1) + k * inc.lane(eIn0Out1)) * x0 + (c.lane(eIn1Out1) + k * inc.lane(eIn1Out1)) * x1;
+    }
+    // The kernel always runs, so switching the gate cross-fades between two
+    // running signals.
+    alignas(32) float reduced[2][kMaxFrames];
+    const float* mixed[2] = {out0, out1};
+    float* gated[2] = {reduced[0], reduced[1]};
+    m_aKernel.processBuffer(mixed, gated, frames);
+    const float blend = m_aGains.currentLane(eGateBlend);
+    const float blendStep = m_aGains.step(1).lane(0);
+    float peak0 = m_aPeaks.held(0);
+    float peak1 = m_aPeaks.held(1);
+    for (int n = 0; n < frames; ++n) {
+        const float b = blend + static_cast<float>(n) * blendStep;
+        out0[n] = b * reduced[0][n] + (1.0f - b) * out0[n];
+        out1[n] = b * reduced[1][n] + (1.0f - b) * out1[n];
+        peak0 = std::max(peak0, std::fabs(out0[n]));
+        peak1 = std::max(peak1, std::fabs(out1[n]));
+    }
+    const float advance = static_cast<float>(frames);
+    m_aGains.setCurrentVector(0, c + inc * QZ::DSP::Vec4(advance));
+    m_aGains.setCurrentLane(eGateBlend, blend + advance * blendStep);
+    m_aPeaks.store(peak0, peak1);
+}
+
+void AudioInAudioData::onControlRate()
+{
+    m_aGains.tick();
+    m_aKernel.onControlRate();
+}
+
+void AudioInAudioData::checkAutoSelectFallback()
+{
+    ZOVuruziChannelState* s = channels();
+    if (s == nullptr || !loadRelaxed(s->m_bActive) || !loadRelaxed(s->m_bAutoSelect) ||
+        loadRelaxed(s->m_uToggleCount) <= kAudioInMaxToggles)
+        return;
+    setBothChannels(true);
+    storeRelaxed(s->m_uToggleCount, 0u);
+}
+
+} // namespace QZ::VANE::COMP

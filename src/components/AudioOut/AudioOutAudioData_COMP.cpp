@@ -1,0 +1,185 @@
+#include "src/components/AudioOut/AudioOutAudioData_COMP.h"
+
+#include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/KernelRequests_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
+#include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/PresetVolume/PresetVolumeComponentAudioData_COMP.h"
+#include "src/database/Database_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QZ::VANE::COMP {
+
+using QZ::DSP::loadRelaxed;
+using QZ::DSP::storeRelaxed;
+
+namespace {
+
+// 1/81: the linear value of the law's bottom (-38.1697 dB), subtracted ...
+constexpr float kMasterFloor = 0.012345679f;
+// ... and 10^(6/20) / (10^(6/20) - 1/81), so that the top stays +6 dB.
+constexpr float kMasterScale = 1.0062261f;
+
+float audioOutClip(float x) { return std::clamp(x, -1.0f, 1.0f); }
+
+} // namespace
+
+AudioOutAudioData::AudioOutAudioData() { m_aMaster.clear(); }
+
+float AudioOutAudioData::masterGainOf(float x)
+{
+    return (QZ::DSP::ExpTable::getGainFromDB(44.1697f * x - 38.1697f) - kMasterFloor) * kMasterScale;
+}
+
+void AudioOutAudioData::setMasterAmp(float x)
+{
+    m_aMaster.setTarget(0, masterGainOf(std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f)));
+}
+
+void AudioOutAudioData::setLimiterOnOff(bool on) { storeRelaxed(m_bLimiterOn, on); }
+
+float AudioOutAudioData::getLimiterLamp() const { return m_aKernel.displayLimitingLamp() >= 0.5f ? 1.0f : 0.0f; }
+
+void AudioOutAudioData::getMaxLeftLevel(float& level)
+{
+    level = m_aPeaks.take(0);
+}
+
+void AudioOutAudioData::getMaxRightLevel(float& level)
+{
+    level = m_aPeaks.take(1);
+}
+
+void AudioOutAudioData::setSampleRate(float sampleRate, int controlPeriod)
+{
+    m_aMaster.setDuration(0.02, sampleRate, controlPeriod);
+    setKernelSampleRate(sampleRate, controlPeriod);
+}
+
+void AudioOutAudioData::setClickBus(const float* left, const float* right)
+{
+    m_pClick[0] = left;
+    m_pClick[1] = right;
+}
+
+// ---- the preset volume
+
+ComponentAudio* AudioOutAudioData::presetVolumeUnit() const
+{
+    const DB::Database* database = getDatabasePtr();
+    const DB::SoundDatabase* sound = database != nullptr ? database->getSoundDatabase() : nullptr;
+    const DB::Rack* rack = sound != nullptr ? sound->getRack() : nullptr;
+    const Component* component = rack != nullptr ? rack->getPresetVolumeComponent() : nullptr;
+    return component != nullptr ? component->getAudio() : nullptr;
+}
+
+PresetVolumeComponentAudioData* AudioOutAudioData::presetVolume()
+{
+    ComponentAudio* unit = presetVolumeUnit();
+    if (unit == nullptr)
+        return nullptr;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    return dynamic_cast<PresetVolumeComponentAudioData*>(unit->getInternalAudioData(blocker));
+}
+
+PresetVolumeComponentAudioData* AudioOutAudioData::presetVolumeCopy()
+{
+    ComponentAudio* unit = presetVolumeUnit();
+    return unit != nullptr ? dynamic_cast<PresetVolumeComponentAudioData*>(unit->getInternalAudioDataCopy()) : nullptr;
+}
+
+void AudioOutAudioData::setAmp(float v)
+{
+    PresetVolumeComponentAudioData* live = presetVolume();
+    if (live == nullptr)
+        return;
+    live->setPresetVolume(v);
+    // The unit's own copy too: a compilation in progress builds the next live
+    // data from it.
+    if (PresetVolumeComponentAudioData* copy = presetVolumeCopy(); copy != nullptr && copy != live)
+        copy->setPresetVolume(v);
+}
+
+bool AudioOutAudioData::readPresetVolume(float& v)
+{
+    PresetVolumeComponentAudioData* p = presetVolume();
+    if (p == nullptr || !p->hasPresetVolume())
+        return false;
+    v = p->getPresetVolume();
+    return true;
+}
+
+void AudioOutAudioData::learnVolume(bool on)
+{
+    if (PresetVolumeComponentAudioData* p = presetVolume())
+        p->learnVolume(on);
+}
+
+bool AudioOutAudioData::getLearnVolumeButtonState()
+{
+    PresetVolumeComponentAudioData* p = presetVolume();
+    return p != nullptr && p->getLearnVolumeButtonState();
+}
+
+// ---- audio thread
+
+void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
+{
+    const int channels = system->m_ppOutputs != nullptr ? system->m_iNumOutputChannels : 0;
+    float* host[2] = {nullptr, nullptr};
+    if (channels >= 1)
+        host[0] = host[1] = system->m_ppOutputs[0];
+    if (channels >= 2)
+        host[1] = system->m_ppOutputs[1];
+    const bool toHost = host[0] != nullptr && host[1] != nullptr;
+
+    const float g0 = m_aMaster.currentLane(0);
+    const float inc = m_aMaster.step(0).lane(0);
+    float peak0 = m_aPeaks.held(0);
+    float peak1 = m_aPeaks.held(1);
+    const bool limit = loadRelaxed(m_bLimiterOn);
+    const int offset = system->m_iOffset;
+    for (int n = 0; n < frames; ++n) {
+        const float g = g0 + static_cast<float>(n) * inc;
+        const float click0 = m_pClick[0] != nullptr ? m_pClick[0][n] : 0.0f;
+        const float click1 = m_pClick[1] != nullptr ? m_pClick[1][n] : 0.0f;
+        // A broken sample upstream reaches neither the host nor the limiter.
+        const float h0 = QZ::DSP::Sanitize::sample((m_pInputs[0][n] + click0) * g);
+        const float h1 = QZ::DSP::Sanitize::sample((m_pInputs[1][n] + click1) * g);
+        peak0 = std::max(peak0, std::fabs(h0));
+        peak1 = std::max(peak1, std::fabs(h1));
+        if (!toHost)
+            continue;
+        // The limiter always follows the signal, also while it is off.
+        float y0 = 0.0f;
+        float y1 = 0.0f;
+        m_aKernel.processSample(h0, h1, y0, y1);
+        // With one host channel both writes go to it and the second wins.
+        host[0][offset + n] = limit ? y0 : audioOutClip(h0);
+        host[1][offset + n] = limit ? y1 : audioOutClip(h1);
+    }
+    m_aMaster.setCurrentLane(0, g0 + static_cast<float>(frames) * inc);
+    m_aPeaks.store(peak0, peak1);
+}
+
+void AudioOutAudioData::process(AudioSystemData* system, int frames)
+{
+    std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
+    std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
+    writeHost(system, frames);
+}
+
+void AudioOutAudioData::onControlRate()
+{
+    m_aMaster.tick();
+    m_aKernel.onControlRate();
+}
+
+} // namespace QZ::VANE::COMP
