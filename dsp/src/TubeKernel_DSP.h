@@ -21,7 +21,9 @@
 //   void applySpeakerLoad();          output coupling from speakerRow()
 //   void applyResume();               the quiescent operating point
 //   float subStep(float u);           one oversampled step of the circuit
-// and, when its input is not the plain sum, c_fInputScale.
+// and, when its input is not the plain sum, c_fInputScale; a kernel with work
+// once per input frame (after the four sub-steps and the decimation) also
+// provides void endFrame().
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -333,6 +335,7 @@ public:
             const float o = m_aDecimator.push(Vec4::load(y));
             out[0][i] = o;
             out[1][i] = o;
+            kernel().endFrame();
         }
     }
 
@@ -385,6 +388,10 @@ protected:
     const tSpeakerRow& speakerRow() const { return m_aRow; }
 
     float fixedCorner(float note) const { return m_aRates.corner(note); }
+
+    // Once per input frame after the decimation; nothing unless a kernel has
+    // its own.
+    void endFrame() {}
 
     TubeRates m_aRates;
     TubeNoise m_aNoise;

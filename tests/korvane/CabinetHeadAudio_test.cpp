@@ -7,6 +7,8 @@
 #include "src/components/AC30/AC30_COMP.h"
 #include "src/components/Bassman/BassmanAudioData_COMP.h"
 #include "src/components/Bassman/Bassman_COMP.h"
+#include "src/components/Fender/FenderAudioData_COMP.h"
+#include "src/components/Fender/Fender_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
 #include "src/components/Rectifier/Rectifier_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
@@ -324,4 +326,5 @@ TEST(CabinetHeadAudio, TheRowReachesEveryAmplifierBuilt)
     expectTheRowInTheAmplifier<Bassman, BassmanAudioData>("Videdavu");
     expectTheRowInTheAmplifier<Zedo800, Zedo800AudioData>("Zedo 800");
     expectTheRowInTheAmplifier<Rectifier, RectifierAudioData>("Vezavadez");
+    expectTheRowInTheAmplifier<Fender, FenderAudioData>("Daruz Uvi");
 }

@@ -2,6 +2,7 @@
 
 #include "src/components/AC30/AC30AudioData_COMP.h"
 #include "src/components/Bassman/BassmanAudioData_COMP.h"
+#include "src/components/Fender/FenderAudioData_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
 #include "src/components/Zeruz/ZeruzAudioData_COMP.h"
@@ -23,7 +24,7 @@ constexpr unsigned long kAmplifierWithoutLoad = 80000;
 // Zev, SVT, V6 and VevozIdu models join when they exist.
 std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] = {
     &SpeakerLoadDispatch::toKernel<RectifierAudioData>, // 16000
-    nullptr,                                            // 30000
+    &SpeakerLoadDispatch::toKernel<FenderAudioData>,    // 30000
     &SpeakerLoadDispatch::toKernel<ZeruzAudioData>,     // 34000
     &SpeakerLoadDispatch::toKernel<AC30AudioData>,      // 38000
     nullptr,                                            // 49000
