@@ -21,7 +21,8 @@
 //   void applySpeakerLoad();          output coupling from speakerRow()
 //   void applyResume();               the quiescent operating point
 //   float subStep(float u);           one oversampled step of the circuit
-// and, when its input is not the plain sum, c_fInputScale.
+// and, when its input is not the plain sum, c_fInputScale; when it filters
+// the decimated signal, float finishFrame(float).
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -330,7 +331,7 @@ public:
             points.store(u);
             for (int k = 3; k >= 0; --k)
                 y[k] = kernel().subStep(u[k]);
-            const float o = m_aDecimator.push(Vec4::load(y));
+            const float o = kernel().finishFrame(m_aDecimator.push(Vec4::load(y)));
             out[0][i] = o;
             out[1][i] = o;
         }
@@ -385,6 +386,10 @@ protected:
     const tSpeakerRow& speakerRow() const { return m_aRow; }
 
     float fixedCorner(float note) const { return m_aRates.corner(note); }
+
+    // What follows the decimation at the input rate; a kernel with filters
+    // there (the bass amplifier's equaliser) provides its own.
+    float finishFrame(float decimated) { return decimated; }
 
     TubeRates m_aRates;
     TubeNoise m_aNoise;
