@@ -90,14 +90,7 @@ void RadoZev::setParamVibChorSwitch(int mode)
 
 void RadoZev::setCabinetImpedance(int cabinetType, const float* row)
 {
-    tSpeakerRow staged;
-    staged.iType = cabinetType;
-    staged.bHasRow = row != nullptr;
-    if (row != nullptr) {
-        for (int i = 0; i < 24; ++i)
-            staged.fRow[i] = row[i];
-    }
-    m_aStagedRow.post(staged);
+    m_aStagedRow.post(tSpeakerRow::from(cabinetType, row));
 }
 
 void RadoZev::applyRates(const tRateSetting& rates)

@@ -216,6 +216,19 @@ struct tSpeakerRow {
 
     static constexpr int32_t c_iDirectBox = 25; // "D.I.-BOX": no speaker
     bool isFlat() const { return !bHasRow || iType == c_iDirectBox; }
+
+    // The row as handed over: a type and 24 floats, or null.
+    static tSpeakerRow from(int32_t type, const float* model)
+    {
+        tSpeakerRow row;
+        row.iType = type;
+        row.bHasRow = model != nullptr;
+        if (model != nullptr) {
+            for (int i = 0; i < 24; ++i)
+                row.fRow[i] = model[i];
+        }
+        return row;
+    }
 };
 
 struct tTubeRateSetting {
@@ -275,14 +288,7 @@ public:
     // The cabinet head's speaker load (any thread; null or type 25: flat).
     void setCabinetImpedance(int cabinetType, const float* model)
     {
-        tSpeakerRow row;
-        row.iType = cabinetType;
-        row.bHasRow = model != nullptr;
-        if (model != nullptr) {
-            for (int i = 0; i < 24; ++i)
-                row.fRow[i] = model[i];
-        }
-        m_aStagedRow.post(row);
+        m_aStagedRow.post(tSpeakerRow::from(cabinetType, model));
     }
 
     void onControlRate()
