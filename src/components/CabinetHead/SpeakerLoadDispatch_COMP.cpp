@@ -2,7 +2,9 @@
 
 #include "src/components/AC30/AC30AudioData_COMP.h"
 #include "src/components/Bassman/BassmanAudioData_COMP.h"
+#include "src/components/RadoZev/RadoZevAudioData_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
+#include "src/components/SVT/SVTAudioData_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
 #include "src/components/Zeruz/ZeruzAudioData_COMP.h"
 
@@ -26,8 +28,8 @@ std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] =
     nullptr,                                            // 30000
     &SpeakerLoadDispatch::toKernel<ZeruzAudioData>,     // 34000
     &SpeakerLoadDispatch::toKernel<AC30AudioData>,      // 38000
-    nullptr,                                            // 49000
-    nullptr,                                            // 54000
+    &SpeakerLoadDispatch::toKernel<RadoZevAudioData>,   // 49000
+    &SpeakerLoadDispatch::toKernel<SVTAudioData>,       // 54000
     &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
     &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
     nullptr,                                            // 77000
