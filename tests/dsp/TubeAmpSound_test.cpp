@@ -2,11 +2,13 @@
 // after a resume, its tone controls tilt the small-signal response towards
 // their band, its drive controls add harmonics, its volumes cut the signal,
 // and it compresses above a knee.
+#include "dsp/src/RadoZev_DSP.h"
 #include "dsp/src/VaneAC30_DSP.h"
 #include "dsp/src/VaneBassman_DSP.h"
 #include "dsp/src/VaneFender_DSP.h"
 #include "dsp/src/VaneJCM_DSP.h"
 #include "dsp/src/VaneRectifier_DSP.h"
+#include "dsp/src/VaneSVT_DSP.h"
 #include "dsp/src/VaneZeruz_DSP.h"
 
 #include "TubeKernelTestSupport.h"
@@ -187,6 +189,17 @@ struct FenderTraits {
     static void mute(Kernel& k) { k.setParamVolume(0.0f); }
 };
 
+// The further models, compared by their voices only.
+struct SVTTraits {
+    using Kernel = VaneSVT;
+    static void voice(Kernel&) {}
+};
+
+struct RadoZevTraits {
+    using Kernel = RadoZev;
+    static void voice(Kernel&) {}
+};
+
 // A fresh kernel at its defaults with the setting applied, run on a sine.
 template <class Traits>
 std::vector<float> playSine(const Setting<typename Traits::Kernel>& setting, float frequency, float amplitude)
@@ -296,7 +309,8 @@ TEST(TubeAmpModels, EachModelHasItsOwnVoice)
         return v;
     };
     const std::vector<Voice> voices = {voiceOf(ZeruzTraits()), voiceOf(AC30Traits()), voiceOf(BassmanTraits()),
-                                       voiceOf(JCMTraits()), voiceOf(RectifierTraits()), voiceOf(FenderTraits())};
+                                       voiceOf(JCMTraits()), voiceOf(RectifierTraits()), voiceOf(FenderTraits()),
+                                       voiceOf(SVTTraits()), voiceOf(RadoZevTraits())};
     for (size_t a = 0; a < voices.size(); ++a) {
         for (size_t b = a + 1; b < voices.size(); ++b) {
             double largest = 0.0;

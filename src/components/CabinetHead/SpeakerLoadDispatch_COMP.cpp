@@ -3,7 +3,9 @@
 #include "src/components/AC30/AC30AudioData_COMP.h"
 #include "src/components/Bassman/BassmanAudioData_COMP.h"
 #include "src/components/Fender/FenderAudioData_COMP.h"
+#include "src/components/RadoZev/RadoZevAudioData_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
+#include "src/components/SVT/SVTAudioData_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
 #include "src/components/Zeruz/ZeruzAudioData_COMP.h"
 
@@ -20,15 +22,15 @@ constexpr int kNumLoadTakers = sizeof(kLoadTakers) / sizeof(kLoadTakers[0]);
 // An amplifier found above a head that takes no load.
 constexpr unsigned long kAmplifierWithoutLoad = 80000;
 
-// The amplifiers built so far, in the order of kLoadTakers; the Fender, Rado
-// Zev, SVT, V6 and VevozIdu models join when they exist.
+// The amplifiers built so far, in the order of kLoadTakers; the V6 and
+// VevozIdu models join when they exist.
 std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] = {
     &SpeakerLoadDispatch::toKernel<RectifierAudioData>, // 16000
     &SpeakerLoadDispatch::toKernel<FenderAudioData>,    // 30000
     &SpeakerLoadDispatch::toKernel<ZeruzAudioData>,     // 34000
     &SpeakerLoadDispatch::toKernel<AC30AudioData>,      // 38000
-    nullptr,                                            // 49000
-    nullptr,                                            // 54000
+    &SpeakerLoadDispatch::toKernel<RadoZevAudioData>,   // 49000
+    &SpeakerLoadDispatch::toKernel<SVTAudioData>,       // 54000
     &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
     &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
     nullptr,                                            // 77000
