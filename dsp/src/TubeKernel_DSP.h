@@ -21,10 +21,10 @@
 //   void applySpeakerLoad();          output coupling from speakerRow()
 //   void applyResume();               the quiescent operating point
 //   float subStep(float u);           one oversampled step of the circuit
-// and, when its input is not the plain sum, c_fInputScale; when it filters
-// the decimated signal, float finishFrame(float); a kernel with work once per
-// input frame (after the four sub-steps and the decimation) also provides
-// void endFrame().
+// and, when its input is not the plain sum, c_fInputScale; a kernel with
+// work once per input frame after the decimation (filters at the input rate,
+// an embedded effect's frame) provides float finishFrame(float decimated),
+// which returns the frame's output.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -342,7 +342,6 @@ public:
             const float o = kernel().finishFrame(m_aDecimator.push(Vec4::load(y)));
             out[0][i] = o;
             out[1][i] = o;
-            kernel().endFrame();
         }
     }
 
@@ -396,12 +395,8 @@ protected:
 
     float fixedCorner(float note) const { return m_aRates.corner(note); }
 
-    // Once per input frame after the decimation; nothing unless a kernel has
-    // its own.
-    void endFrame() {}
-
-    // What follows the decimation at the input rate; a kernel with filters
-    // there (the bass amplifier's equaliser) provides its own.
+    // Once per input frame after the decimation: the frame's output, the
+    // decimated value itself unless a kernel has work of its own there.
     float finishFrame(float decimated) { return decimated; }
 
     TubeRates m_aRates;

@@ -384,16 +384,18 @@ float VaneFender::subStep(float x)
 }
 
 // The reverb's frame: the four sends decimated to one, the reverb's sample
-// becomes the newest return, heard from the next frame on.
-void VaneFender::endFrame()
+// becomes the newest return, heard from the next frame on. The output is the
+// decimated value as it stands.
+float VaneFender::finishFrame(float decimated)
 {
     if (!m_bReverbActive)
-        return;
+        return decimated;
     const float send = m_aSend.push(Vec4::load(m_fSend));
     float wet = 0.0f;
     float unused = 0.0f;
     m_aReverb.processSample(send, 0.0f, wet, unused);
     m_aReturn.push(wet);
+    return decimated;
 }
 
 } // namespace QZ::DSP

@@ -121,7 +121,7 @@ private:
     void applySpeakerLoad();
     void applyResume();
     float subStep(float u);
-    void endFrame();
+    float finishFrame(float decimated);
 
     void applyReverbRates();
     void applyReverbActivity();
