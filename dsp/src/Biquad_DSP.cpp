@@ -4,12 +4,27 @@
 
 namespace QZ::DSP {
 
+namespace {
+
+template <class T>
+void bilinearOf(T c, T re, T im, T& outRe, T& outIm)
+{
+    const T d = c - re;
+    const T denominator = d * d + im * im;
+    outRe = (c * c - re * re - im * im) / denominator;
+    outIm = T(2) * c * im / denominator;
+}
+
+} // namespace
+
 void Biquad::bilinearRoot(float c, float re, float im, float& outRe, float& outIm)
 {
-    const float d = c - re;
-    const float denominator = d * d + im * im;
-    outRe = (c * c - re * re - im * im) / denominator;
-    outIm = 2.0f * c * im / denominator;
+    bilinearOf(c, re, im, outRe, outIm);
+}
+
+void Biquad::bilinearRoot(double c, double re, double im, double& outRe, double& outIm)
+{
+    bilinearOf(c, re, im, outRe, outIm);
 }
 
 double Biquad::magnitude(double b0, double b1, double b2, double a1, double a2, double w)

@@ -40,6 +40,9 @@ public:
     // computed as (c^2 - re^2 - im^2) / ((c - re)^2 + im^2) and
     // 2 c im / ((c - re)^2 + im^2).
     static void bilinearRoot(float c, float re, float im, float& outRe, float& outIm);
+    // The same in double precision, for designs that round only their
+    // finished coefficients to float.
+    static void bilinearRoot(double c, double re, double im, double& outRe, double& outIm);
 
     // |H(e^jw)| of the section (b0, b1, b2; denominator 1, a1, a2 with their
     // own sign) at w radians per sample, in double precision: for response

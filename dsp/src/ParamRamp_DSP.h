@@ -1,6 +1,6 @@
-// Control-rate parameter ramp over four, eight or twelve lanes (one to three
-// four-lane vectors): current values, per-step increments and targets, with the
-// RampClock that times them.
+// Control-rate parameter ramp over four, eight, twelve or 36 lanes (one, two,
+// three or nine four-lane vectors): current values, per-step increments and
+// targets, with the RampClock that times them.
 //
 //   setters (any thread):  setTarget(lane, value)      -> start request
 //   control tick (audio):  tick()                      -> increments or landing
@@ -30,7 +30,7 @@ namespace QZ::DSP {
 
 template <int Vectors>
 class ParamRamp {
-    static_assert(Vectors >= 1 && Vectors <= 3, "four, eight or twelve lanes");
+    static_assert(Vectors >= 1 && Vectors <= 9, "one to nine four-lane vectors");
 
 public:
     static constexpr int c_iVectors = Vectors;
@@ -106,9 +106,11 @@ private:
 using ParamRamp4 = ParamRamp<1>;
 using ParamRamp8 = ParamRamp<2>;
 using ParamRamp12 = ParamRamp<3>;
+using ParamRamp36 = ParamRamp<9>; // the graphic equaliser's nine coefficient vectors
 
 extern template class ParamRamp<1>;
 extern template class ParamRamp<2>;
 extern template class ParamRamp<3>;
+extern template class ParamRamp<9>;
 
 } // namespace QZ::DSP

@@ -17,7 +17,7 @@
 // A kernel derives from TubeKernel<Itself, RampVectors> and provides
 //   void initModel();                 constants, curve pointers, knob defaults
 //   void applyFixedCorners();         corners that follow the rates only
-//   void applyKnobs(uint32_t changed) the Part's setter formulas
+//   void applyKnobs(uint32_t changed) the amplifier's own setter formulas
 //   void applySpeakerLoad();          output coupling from speakerRow()
 //   void applyResume();               the quiescent operating point
 //   float subStep(float u);           one oversampled step of the circuit

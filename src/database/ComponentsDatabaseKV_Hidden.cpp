@@ -10,6 +10,10 @@
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
 #include "src/components/Cabinet/Cabinet_COMP.h"
+#include "src/components/CrossOver/CrossOverB_COMP.h"
+#include "src/components/CrossOver/CrossOverMix_COMP.h"
+#include "src/components/Split/SplitB_COMP.h"
+#include "src/components/Split/SplitMix_COMP.h"
 
 namespace QZ::VANE::DB {
 
@@ -21,11 +25,11 @@ void ComponentsDatabaseKV::registerHidden()
     // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);
     // not built yet: addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
     // not built yet: addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
-    // not built yet: addHidden<COMP::SplitB>("Split B", 8000);
-    // not built yet: addHidden<COMP::SplitMix>("Split Mix", 9000);
+    addHidden<COMP::SplitB>("Split B", 8000);
+    addHidden<COMP::SplitMix>("Split Mix", 9000);
     // not built yet: addHidden<COMP::Metronom>("Metronome", 12000);
-    // not built yet: addHidden<COMP::CrossOverB>("CrossOver B", 51000);
-    // not built yet: addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
+    addHidden<COMP::CrossOverB>("CrossOver B", 51000);
+    addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
     // not built yet: addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);
     // not built yet: addHidden<COMP::AmpAnalyser>("AmpAnalyser", 66000);
     // not built yet: addHidden<COMP::TapeDeck1>("TapeDeck 1", 69000);

@@ -9,12 +9,16 @@
 
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
+#include "src/components/Dizuva/Dizuva_COMP.h"
 #include "src/components/ElectricLady/ElectricLady_COMP.h"
 #include "src/components/Ensemble/Ensemble_COMP.h"
 #include "src/components/FlangerTC/FlangerTC_COMP.h"
 #include "src/components/OrangePhaser/OrangePhaser_COMP.h"
 #include "src/components/PhaserBT/PhaserBT_COMP.h"
+#include "src/components/PicoSynth/PicoSynth_COMP.h"
+#include "src/components/Rotator/Rotator_COMP.h"
 #include "src/components/Tremolo/Tremolo_COMP.h"
+#include "src/components/Vodoviv/Vodoviv_COMP.h"
 
 namespace QZ::VANE::DB {
 
@@ -24,12 +28,12 @@ void ComponentsDatabaseKV::registerMod()
     add<COMP::Ensemble>("Ensemble", 29000, 127, 128, 126, 154, "Mod", "Ensemble.cid");
     add<COMP::FlangerTC>("Flanger", 28000, 219, 220, 218, 171, "Mod", "ChorusFlanger.cid");
     add<COMP::PhaserBT>("Phaser", 20000, 207, 208, 206, 198, "Mod", "Vozire Zariri.cid");
-    // not built yet: add<COMP::Rotator>("Rotator", 31000, 210, 211, 209, 192, "Mod", "Rotator.cid");
-    // not built yet: add<COMP::Vodoviv>("Vodoviv", 35000, 294, 108, 293, 295, "Mod", "Vodoviv.cid");
-    // not built yet: add<COMP::Dizuva>("Pitch Pedal", 37000, 306, 307, 283, 308, "Mod", "Pitch Pedal.cid");
+    add<COMP::Rotator>("Rotator", 31000, 210, 211, 209, 192, "Mod", "Rotator.cid");
+    add<COMP::Vodoviv>("Vodoviv", 35000, 294, 108, 293, 295, "Mod", "Vodoviv.cid");
+    add<COMP::Dizuva>("Pitch Pedal", 37000, 306, 307, 283, 308, "Mod", "Pitch Pedal.cid");
     add<COMP::ElectricLady>("Electric Lady", 74000, 448, 449, 446, 450, "Mod", "Electric Lady.cid");
     add<COMP::OrangePhaser>("Vizoda Rive", 75000, 455, 456, 454, 457, "Mod", "Vizoda Rive.cid");
-    // not built yet: add<COMP::PicoSynth>("Harmonic Synthesizer", 76000, 461, 462, 460, 463, "Mod", "Harmonic Synthesizer.cid");
+    add<COMP::PicoSynth>("Harmonic Synthesizer", 76000, 461, 462, 460, 463, "Mod", "Harmonic Synthesizer.cid");
 }
 
 } // namespace QZ::VANE::DB

@@ -1,14 +1,19 @@
-// What every modulation kernel guarantees, run on each of the six at demanding
+// What every modulation kernel guarantees, run on each at demanding
 // settings: silence after a loud burst without denormals, bounded output for
 // DC and full scale, NaN and infinite input read as 0, identical output
 // however the audio is cut into blocks, a byte copy that continues
-// identically, the LFO rate kept across a sample-rate change, silence before
+// identically, the LFO rate kept across a sample-rate change (kernels with an LFO), silence before
 // the first sample rate.
 #include "ModulationRig.h"
+#include "support/DSPStart.h"
+#include "support/SpeakerRows.h"
 
 #include "dsp/src/FlangerTC_DSP.h"
+#include "dsp/src/MicroSynth_DSP.h"
 #include "dsp/src/PhaserMXR_DSP.h"
+#include "dsp/src/V6Amp_DSP.h"
 #include "dsp/src/VaneEnsemble_DSP.h"
+#include "dsp/src/VaneOctaver_DSP.h"
 #include "dsp/src/VanePhaserBT_DSP.h"
 #include "dsp/src/VaneTremolo_DSP.h"
 #include "dsp/src/ViveziRerereda_DSP.h"
@@ -115,6 +120,51 @@ struct FlangerCase {
     static float lfoHz(FlangerTC& k) { return k.effectiveRate(); }
 };
 
+// Kernels without an LFO leave out setSync and lfoHz.
+struct OctaverCase {
+    using Rig = KernelRig<VaneOctaver>;
+    static void configure(VaneOctaver& k)
+    {
+        k.setParamDirect(1.0f);
+        k.setParamOct1Amp(1.0f);
+        k.setParamOct2Amp(1.0f);
+        k.setParamCutoff1(1.0f);
+        k.setParamReso1(1.0f);
+        k.setParamCutoff2(0.8f);
+        k.setParamReso2(1.0f);
+    }
+};
+
+struct SynthCase {
+    using Rig = KernelRig<MicroSynth>;
+    static void configure(MicroSynth& k)
+    {
+        k.setParamSub(1.0f);
+        k.setParamDry(1.0f);
+        k.setParamOctave(1.0f);
+        k.setParamSquare(1.0f);
+        k.setParamTrig(1.0f);
+        k.setParamResonance(1.0f);
+        k.setParamStartFreq(1.0f);
+        k.setParamStopFreq(0.0f);
+        k.setParamRate(0.0f);
+        k.setParamDelay(0.0f);
+        k.setParamThreshold(0.2f);
+    }
+};
+
+// The amplifier output stage at full drive into a speaker model.
+struct V6AmpCase {
+    using Rig = KernelRig<V6Amp>;
+    static void configure(V6Amp& k)
+    {
+        startDSPOnce();
+        k.setCompensation(true);
+        k.setParamDrive(1.0f);
+        k.setCabinetImpedance(8, kResonantSpeakerRow);
+    }
+};
+
 template <class Case>
 class ModulationKernel : public ::testing::Test {
 protected:
@@ -161,7 +211,8 @@ protected:
     AudioThreadMode m_aMode;
 };
 
-using Cases = ::testing::Types<TremoloCase, PhaserCase, EnsembleCase, MxrCase, LadyCase, FlangerCase>;
+using Cases = ::testing::Types<TremoloCase, PhaserCase, EnsembleCase, MxrCase, LadyCase, FlangerCase, OctaverCase,
+                               SynthCase, V6AmpCase>;
 TYPED_TEST_SUITE(ModulationKernel, Cases);
 
 TYPED_TEST(ModulationKernel, SilenceAfterALoudBurstDecaysWithoutDenormals)
@@ -260,17 +311,21 @@ TYPED_TEST(ModulationKernel, AByteCopyMidStreamContinuesIdentically)
 
 TYPED_TEST(ModulationKernel, LfoKeepsItsRateAcrossASampleRateChange)
 {
-    for (const bool synced : {false, true}) {
-        typename TestFixture::Rig rig;
-        TestFixture::start(rig, 44100.0f);
-        TypeParam::setSync(rig.kernel(), synced);
-        std::vector<float> l, r;
-        rig.runMono(std::vector<float>(256, 0.0f), l, r);
-        const float before = TypeParam::lfoHz(rig.kernel());
-        EXPECT_GT(before, 0.0f);
-        rig.setRate(96000.0f);
-        rig.runMono(std::vector<float>(256, 0.0f), l, r);
-        EXPECT_NEAR(TypeParam::lfoHz(rig.kernel()), before, before * 1e-4) << (synced ? "synced" : "free");
+    if constexpr (!requires(typename TestFixture::Rig& rig) { TypeParam::lfoHz(rig.kernel()); }) {
+        GTEST_SKIP() << "no LFO";
+    } else {
+        for (const bool synced : {false, true}) {
+            typename TestFixture::Rig rig;
+            TestFixture::start(rig, 44100.0f);
+            TypeParam::setSync(rig.kernel(), synced);
+            std::vector<float> l, r;
+            rig.runMono(std::vector<float>(256, 0.0f), l, r);
+            const float before = TypeParam::lfoHz(rig.kernel());
+            EXPECT_GT(before, 0.0f);
+            rig.setRate(96000.0f);
+            rig.runMono(std::vector<float>(256, 0.0f), l, r);
+            EXPECT_NEAR(TypeParam::lfoHz(rig.kernel()), before, before * 1e-4) << (synced ? "synced" : "free");
+        }
     }
 }
 

@@ -1,11 +1,13 @@
-// Setters on one thread, the lamp read on another, while the audio thread
-// processes: the kernels hand the settings over without a data race, the
-// output stays finite, and the end state depends only on the last settings,
-// not on how they interleaved with the audio.
+// Setters on one thread, the lamp (where there is one) read on another, while
+// the audio thread processes: the kernels hand the settings over without a
+// data race, the output stays finite, and the end state depends only on the
+// last settings, not on how they interleaved with the audio.
 #include "ModulationRig.h"
 
+#include "dsp/src/Dizuva2_DSP.h"
 #include "dsp/src/FlangerTC_DSP.h"
 #include "dsp/src/PhaserMXR_DSP.h"
+#include "dsp/src/Rotator_DSP.h"
 #include "dsp/src/VaneEnsemble_DSP.h"
 #include "dsp/src/VanePhaserBT_DSP.h"
 #include "dsp/src/VaneTremolo_DSP.h"
@@ -83,6 +85,28 @@ void setting(FlangerTC& k, int i)
     default: k.setStereo(i % 2 == 0);
     }
 }
+void setting(Dizuva2& k, int i)
+{
+    const float x = static_cast<float>(i % 11) / 10.0f;
+    switch (i % 5) {
+    case 0: k.setParamMaxPitchShift(x); break;
+    case 1: k.setParamPedal(x); break;
+    case 2: k.setParamDizuvaDelay(x); break;
+    case 3: k.setParamWet(x); break;
+    default: k.setParamFeedback(x);
+    }
+}
+void setting(Rotator& k, int i)
+{
+    const float x = static_cast<float>(i % 11) / 10.0f;
+    switch (i % 5) {
+    case 0: k.setParamSlowFast(static_cast<float>(i % 3 == 0)); break;
+    case 1: k.setParamTrblFast(x); break;
+    case 2: k.setParamBalance(x); break;
+    case 3: k.setParamWet(x); break;
+    default: k.setParamCabinetTone(static_cast<float>(i % 2));
+    }
+}
 
 // What the last settings decide, once ramps and fades have settled.
 std::vector<float> settled(VaneTremolo& k) { return {k.syncState().m_fPhaseIncrement}; }
@@ -107,21 +131,34 @@ std::vector<float> settled(FlangerTC& k)
 {
     return {static_cast<float>(k.modeInEffect()), k.intensity(), k.stereoAmount(), k.fadeGain()};
 }
+std::vector<float> settled(Dizuva2& k)
+{
+    return {k.ratio(), k.windowFrequency(), k.sweepCentreMs(), k.ramp().target(Dizuva2::eWet),
+            k.ramp().target(Dizuva2::eFeedback)};
+}
+std::vector<float> settled(Rotator& k)
+{
+    return {k.treble().fTargetSpeed, k.wet(), static_cast<float>(k.isCabinetTone()), k.trebleGains().lane(0)};
+}
 
+// The LFO lamp, where the kernel has one.
 template <class K>
 float lampOf(K& k)
 {
     if constexpr (requires { k.displayLfoLamp(); })
         return k.displayLfoLamp();
-    else
+    else if constexpr (requires { k.getLFOLamp(); })
         return k.getLFOLamp();
+    else
+        return 0.0f;
 }
 
 template <class Rig>
 class KernelThreads : public ::testing::Test {};
 
 using Rigs = ::testing::Types<KernelRig<VaneTremolo>, KernelRig<VanePhaserBT>, KernelRig<VaneEnsemble>,
-                              KernelRig<PhaserMXR>, KernelRig<ViveziRerereda>, FlangerRig>;
+                              KernelRig<PhaserMXR>, KernelRig<ViveziRerereda>, FlangerRig, KernelRig<Dizuva2>,
+                              KernelRig<Rotator>>;
 TYPED_TEST_SUITE(KernelThreads, Rigs);
 
 TYPED_TEST(KernelThreads, SettersRaceTheAudioThreadSafely)

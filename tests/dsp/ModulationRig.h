@@ -94,7 +94,7 @@ public:
         m_iPeriod = period;
         if constexpr (requires { Kernel::delayFramesFor(0.0f); }) {
             const int32_t frames = Kernel::delayFramesFor(sampleRate);
-            k.setDelayStorage(m_aMemory.reserve(static_cast<std::size_t>(frames)), frames);
+            k.setDelayStorage(m_aMemory.reserve(static_cast<std::size_t>(frames) * delayChannels()), frames);
         } else if constexpr (requires { Kernel::c_iDelayFrames; }) {
             k.setDelayStorage(m_aMemory.reserve(2 * Kernel::c_iDelayFrames), Kernel::c_iDelayFrames);
         }
@@ -123,6 +123,15 @@ public:
     }
 
 private:
+    // Floats per frame of delay line: kernels with interleaved channels say how many.
+    static constexpr std::size_t delayChannels()
+    {
+        if constexpr (requires { Kernel::kDelayChannels; })
+            return Kernel::kDelayChannels;
+        else
+            return 1;
+    }
+
     QZ::DSP::DelayMemory m_aMemory;
     int m_iPeriod = 128;
     int m_iUntilTick = 0;

@@ -299,7 +299,7 @@ TYPED_TEST(ModulationComponent, RateTextFollowsTheLiveSyncSwitch)
         EXPECT_EQ(none, free);
 }
 
-TEST(ModulationRegistry, TheSixRowsOfTheModCategory)
+TEST(ModulationRegistry, TheRowsOfTheModCategory)
 {
     QZ::VANE::DB::Database db;
     db.init();
@@ -309,8 +309,12 @@ TEST(ModulationRegistry, TheSixRowsOfTheModCategory)
         {"Ensemble", 29000, {127, 128, 126}, 154, "Ensemble.cid"},
         {"Flanger", 28000, {219, 220, 218}, 171, "ChorusFlanger.cid"},
         {"Phaser", 20000, {207, 208, 206}, 198, "Vozire Zariri.cid"},
+        {"Rotator", 31000, {210, 211, 209}, 192, "Rotator.cid"},
+        {"Vodoviv", 35000, {294, 108, 293}, 295, "Vodoviv.cid"},
+        {"Pitch Pedal", 37000, {306, 307, 283}, 308, "Pitch Pedal.cid"},
         {"Electric Lady", 74000, {448, 449, 446}, 450, "Electric Lady.cid"},
         {"Vizoda Rive", 75000, {455, 456, 454}, 457, "Vizoda Rive.cid"},
+        {"Harmonic Synthesizer", 76000, {461, 462, 460}, 463, "Harmonic Synthesizer.cid"},
     };
     std::vector<unsigned long> order;
     for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {

@@ -12,6 +12,7 @@
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane_test {
@@ -143,7 +144,12 @@ inline std::vector<QZ::VANE::COMP::ComponentDescriptor*> productTypes()
 // A Database whose rack model has the fixed components.
 class FixedRackDatabase : public TestDatabase {
 public:
-    FixedRackDatabase() : TestDatabase(productTypes()) {}
+    // types: the registry's types; the parallel-path tests give the real
+    // split parts in place of the stand-ins.
+    explicit FixedRackDatabase(std::vector<QZ::VANE::COMP::ComponentDescriptor*> types = productTypes())
+        : TestDatabase(std::move(types))
+    {
+    }
 
     // The table IDs of the chain, from the top.
     std::vector<unsigned long> chain()

@@ -88,6 +88,7 @@ TEST(RackBlocking, EachModeTakesItsLocks)
     QZ::PM::UndoBuffer& buffer = *db.getUndoBuffer();
     Rack& rack = *db.getAudioRack();
     for (const Case& c : cases) {
+        buffer.waitForWorker(); // a trimming run woken by init or the last case holds the same lock
         {
             RackBlocker blocker;
             rack.block(blocker, static_cast<eRackBlockingModes>(c.mode));
@@ -123,6 +124,7 @@ TEST(RackBlocking, BlockerReleasesTheUndoLockFirst)
     Rack& rack = *db.getAudioRack();
     Probe probe;
     probe.rw = &rack.getReadWriteLock();
+    buffer.waitForWorker(); // a trimming run woken by init announces its own release
     buffer.addUpdateEventTarget(&probe);
     {
         RackBlocker blocker;

@@ -6,6 +6,7 @@
 #include "src/components/RadoZev/RadoZevAudioData_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
 #include "src/components/SVT/SVTAudioData_COMP.h"
+#include "src/components/V6Amp/V6AmpAudioData_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
 #include "src/components/Zeruz/ZeruzAudioData_COMP.h"
 
@@ -22,8 +23,9 @@ constexpr int kNumLoadTakers = sizeof(kLoadTakers) / sizeof(kLoadTakers[0]);
 // An amplifier found above a head that takes no load.
 constexpr unsigned long kAmplifierWithoutLoad = 80000;
 
-// The amplifiers built so far, in the order of kLoadTakers; the V6 and
-// VevozIdu models join when they exist.
+// The amplifiers built so far, in the order of kLoadTakers; the VevozIdu
+// kernel joins when it exists; 77000 is the V6Amp output stage, which no
+// registered component carries yet.
 std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] = {
     &SpeakerLoadDispatch::toKernel<RectifierAudioData>, // 16000
     &SpeakerLoadDispatch::toKernel<FenderAudioData>,    // 30000
@@ -33,7 +35,7 @@ std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] =
     &SpeakerLoadDispatch::toKernel<SVTAudioData>,       // 54000
     &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
     &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
-    nullptr,                                            // 77000
+    &V6AmpAudioData::receiveSpeakerLoad,                // 77000 (checks the data)
     nullptr,                                            // 79000
 };
 

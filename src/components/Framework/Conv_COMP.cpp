@@ -44,18 +44,21 @@ void zero_to_one(float x, std::string& text, Component*) { formatNumber(text, "%
 void minus_one_to_one(float x, std::string& text, Component*) { formatNumber(text, "%+1.2f", 2.0f * x - 1.0f); }
 void percent(float x, std::string& text, Component*) { formatNumber(text, "%4.1f %%", 100.0f * x); }
 
-void left_to_right(float x, std::string& text, Component*)
+void between(float x, std::string& text, const char* low, const char* high)
 {
     if (x == 0.5f) {
         text = "Center";
     } else if (x == 0.0f) {
-        text = "Left";
+        text = low;
     } else if (x == 1.0f) {
-        text = "Right";
+        text = high;
     } else {
-        formatNumber(text, x < 0.5f ? "%3.0f Left" : "%3.0f Right", std::fabs(200.0f * x - 100.0f));
+        formatNumber(text, "%3.0f ", std::fabs(200.0f * x - 100.0f));
+        text.append(x < 0.5f ? low : high);
     }
 }
+
+void left_to_right(float x, std::string& text, Component*) { between(x, text, "Left", "Right"); }
 
 void lexical(float x, std::string& text, Component*)
 {

@@ -30,6 +30,9 @@ void zero_to_one(float x, std::string& text, Component* component);      // 0.00
 void minus_one_to_one(float x, std::string& text, Component* component); // -1.00..+1.00
 void percent(float x, std::string& text, Component* component);          // " 0.0 %".."100.0 %"
 void left_to_right(float x, std::string& text, Component* component);    // "Left", " 50 Left", "Center", ...
+// "Center" at 0.5, low at 0, high at 1, else "%3.0f " of |200x - 100| and
+// the word of the nearer end (low below 0.5).
+void between(float x, std::string& text, const char* low, const char* high);
 void lexical(float x, std::string& text, Component* component);          // the number, 7 significant digits
 void master_volume(float x, std::string& text, Component* component);    // "-Inf dB" .. " +0.0dB"
 
