@@ -234,9 +234,32 @@ TEST(VaneFender, ReverbIsActiveOnlyWithSwitchAndLevel)
     k.onControlRate();
     EXPECT_TRUE(k.isReverbActive());
     EXPECT_FLOAT_EQ(k.reverb().target(VaneFender::Reverb::eWetLane), 0.25f);
+    EXPECT_FALSE(k.reverb().isSuspended());
     k.setParamReverbOn(false);
     k.onControlRate();
     EXPECT_FALSE(k.isReverbActive());
+    EXPECT_TRUE(k.reverb().isSuspended());
+}
+
+// A reverb switched off after a burst and on again starts from empty
+// springs: the tail it held is gone.
+TEST(VaneFender, ReverbStartsEmptyWhenActivated)
+{
+    auto tailAfterBurst = [](bool toggled) {
+        FenderRig rig;
+        rig.kernel->setParamReverbOn(true);
+        rig.kernel->setParamReverbLevel(1.0f);
+        rig.kernel->setParamReverbTime(0.8f);
+        rig.run(sine(700.0f, 0.05f, kFenderRate, 2205));
+        if (toggled) {
+            rig.kernel->setParamReverbOn(false);
+            rig.run(silence(kControlPeriod));
+            rig.kernel->setParamReverbOn(true);
+        }
+        const std::vector<float> out = rig.run(silence(22050));
+        return energy(out, 4410, out.size());
+    };
+    EXPECT_LT(tailAfterBurst(true), 1e-3 * tailAfterBurst(false));
 }
 
 // A burst leaves a tail that lasts longer with a longer Reverb Time; without
@@ -266,7 +289,8 @@ TEST(VaneFender, StableWithHostileInput)
 {
     const std::vector<std::vector<float>> inputs = {
         silence(22050), std::vector<float>(22050, 0.5f), sine(220.0f, 1.0f, kFenderRate, 22050),
-        std::vector<float>(22050, std::numeric_limits<float>::quiet_NaN())};
+        std::vector<float>(22050, std::numeric_limits<float>::quiet_NaN()),
+        std::vector<float>(22050, -std::numeric_limits<float>::infinity())};
     for (size_t i = 0; i < inputs.size(); ++i) {
         FenderRig rig;
         rig.kernel->setParamReverbOn(true);
