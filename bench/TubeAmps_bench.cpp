@@ -5,9 +5,13 @@
 // silence after a loud burst (which must not fall into denormals).
 #include "dsp/src/VaneAC30_DSP.h"
 #include "dsp/src/VaneBassman_DSP.h"
+#include "dsp/src/VaneFender_DSP.h"
 #include "dsp/src/VaneJCM_DSP.h"
+#include "dsp/src/RadoZev_DSP.h"
 #include "dsp/src/VaneRectifier_DSP.h"
+#include "dsp/src/VaneSVT_DSP.h"
 #include "dsp/src/VaneZeruz_DSP.h"
+#include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/WaveshapingTables_DSP.h"
 #include "tests/support/SpeakerRows.h"
 
@@ -101,6 +105,47 @@ BENCHMARK_TEMPLATE(BM_TubeKernel, VaneAC30)->ArgName("cabinet")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_TubeKernel, VaneBassman)->ArgName("cabinet")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_TubeKernel, VaneJCM)->ArgName("cabinet")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_TubeKernel, VaneRectifier)->ArgName("cabinet")->Arg(0)->Arg(1);
+
+// The Daruz Uvi with its reverb and vibrato off (0) or both on (1), with a
+// flat load or a cabinet's.
+void BM_DaruzUvi(benchmark::State& state)
+{
+    const AudioThreadMode mode;
+    auto kernel = benchKernel<VaneFender>(state.range(1) != 0);
+    // The new rate reaches the springs at the first tick.
+    DelayMemory memory;
+    memory.reserve(VaneFender::reverbStorageFloatsFor(c_benchRate));
+    kernel->setReverbStorage(memory.data(), memory.size());
+    const bool effects = state.range(0) != 0;
+    kernel->setParamReverbOn(effects);
+    kernel->setParamVibratoOn(effects);
+    processBlocks(state, *kernel, guitarBlocks());
+}
+BENCHMARK(BM_DaruzUvi)->ArgNames({"effects", "cabinet"})->ArgsProduct({{0, 1}, {0, 1}});
+
+// The DadiZO with its graphic equaliser off (one section vector) and on
+// (three).
+void BM_DadiZO(benchmark::State& state)
+{
+    const AudioThreadMode mode;
+    auto kernel = benchKernel<VaneSVT>(state.range(0) != 0);
+    kernel->setParamGraphicOn(state.range(1) != 0);
+    processBlocks(state, *kernel, guitarBlocks());
+}
+BENCHMARK(BM_DadiZO)->ArgNames({"cabinet", "eq"})->ArgsProduct({{0, 1}, {0, 1}});
+
+// The Rado Zev with its ensemble off and on (chorus).
+void BM_RadoZev(benchmark::State& state)
+{
+    const AudioThreadMode mode;
+    std::vector<float> memory(static_cast<size_t>(VaneEnsemble::delayFramesFor(c_benchRate)));
+    auto kernel = benchKernel<RadoZev>(state.range(0) != 0);
+    kernel->setDelayStorage(memory.data(), static_cast<int32_t>(memory.size()));
+    if (state.range(1) != 0)
+        kernel->setParamVibChorSwitch(RadoZev::eChorus);
+    processBlocks(state, *kernel, guitarBlocks());
+}
+BENCHMARK(BM_RadoZev)->ArgNames({"cabinet", "ensemble"})->ArgsProduct({{0, 1}, {0, 1}});
 
 // Silence after a loud burst: the states decay without denormal slowdown.
 template <class Kernel>

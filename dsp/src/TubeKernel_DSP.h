@@ -21,7 +21,10 @@
 //   void applySpeakerLoad();          output coupling from speakerRow()
 //   void applyResume();               the quiescent operating point
 //   float subStep(float u);           one oversampled step of the circuit
-// and, when its input is not the plain sum, c_fInputScale.
+// and, when its input is not the plain sum, c_fInputScale; a kernel with
+// work once per input frame after the decimation (filters at the input rate,
+// an embedded effect's frame) provides float finishFrame(float decimated),
+// which returns the frame's output.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -215,6 +218,19 @@ struct tSpeakerRow {
 
     static constexpr int32_t c_iDirectBox = 25; // "D.I.-BOX": no speaker
     bool isFlat() const { return !bHasRow || iType == c_iDirectBox; }
+
+    // The row as handed over: a type and 24 floats, or null.
+    static tSpeakerRow from(int32_t type, const float* model)
+    {
+        tSpeakerRow row;
+        row.iType = type;
+        row.bHasRow = model != nullptr;
+        if (model != nullptr) {
+            for (int i = 0; i < 24; ++i)
+                row.fRow[i] = model[i];
+        }
+        return row;
+    }
 };
 
 struct tTubeRateSetting {
@@ -274,14 +290,7 @@ public:
     // The cabinet head's speaker load (any thread; null or type 25: flat).
     void setCabinetImpedance(int cabinetType, const float* model)
     {
-        tSpeakerRow row;
-        row.iType = cabinetType;
-        row.bHasRow = model != nullptr;
-        if (model != nullptr) {
-            for (int i = 0; i < 24; ++i)
-                row.fRow[i] = model[i];
-        }
-        m_aStagedRow.post(row);
+        m_aStagedRow.post(tSpeakerRow::from(cabinetType, model));
     }
 
     void onControlRate()
@@ -330,7 +339,7 @@ public:
             points.store(u);
             for (int k = 3; k >= 0; --k)
                 y[k] = kernel().subStep(u[k]);
-            const float o = m_aDecimator.push(Vec4::load(y));
+            const float o = kernel().finishFrame(m_aDecimator.push(Vec4::load(y)));
             out[0][i] = o;
             out[1][i] = o;
         }
@@ -385,6 +394,10 @@ protected:
     const tSpeakerRow& speakerRow() const { return m_aRow; }
 
     float fixedCorner(float note) const { return m_aRates.corner(note); }
+
+    // Once per input frame after the decimation: the frame's output, the
+    // decimated value itself unless a kernel has work of its own there.
+    float finishFrame(float decimated) { return decimated; }
 
     TubeRates m_aRates;
     TubeNoise m_aNoise;

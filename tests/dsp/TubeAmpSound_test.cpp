@@ -1,11 +1,14 @@
-// What the five tube amplifiers do to signals: each holds its operating point
+// What the tube amplifiers do to signals: each holds its operating point
 // after a resume, its tone controls tilt the small-signal response towards
 // their band, its drive controls add harmonics, its volumes cut the signal,
 // and it compresses above a knee.
+#include "dsp/src/RadoZev_DSP.h"
 #include "dsp/src/VaneAC30_DSP.h"
 #include "dsp/src/VaneBassman_DSP.h"
+#include "dsp/src/VaneFender_DSP.h"
 #include "dsp/src/VaneJCM_DSP.h"
 #include "dsp/src/VaneRectifier_DSP.h"
+#include "dsp/src/VaneSVT_DSP.h"
 #include "dsp/src/VaneZeruz_DSP.h"
 
 #include "TubeKernelTestSupport.h"
@@ -170,6 +173,33 @@ struct RectifierTraits {
     static void mute(Kernel& k) { k.setParamMaster(0.0f); }
 };
 
+struct FenderTraits {
+    using Kernel = VaneFender;
+    static void voice(Kernel&) {}
+    // Its Mid scales the whole tone band, so it tilts nothing.
+    static std::vector<ToneCase<Kernel>> tones()
+    {
+        return {{"Bass", [](Kernel& k, float v) { k.setParamBass(v); }, 80, 8000, +1},
+                {"Treble", [](Kernel& k, float v) { k.setParamTreble(v); }, 8000, 80, +1}};
+    }
+    static std::vector<DriveCase<Kernel>> drives()
+    {
+        return {{"Volume", [](Kernel& k) { k.setParamVolume(0.2f); }, [](Kernel& k) { k.setParamVolume(1.0f); }}};
+    }
+    static void mute(Kernel& k) { k.setParamVolume(0.0f); }
+};
+
+// The further models, compared by their voices only.
+struct SVTTraits {
+    using Kernel = VaneSVT;
+    static void voice(Kernel&) {}
+};
+
+struct RadoZevTraits {
+    using Kernel = RadoZev;
+    static void voice(Kernel&) {}
+};
+
 // A fresh kernel at its defaults with the setting applied, run on a sine.
 template <class Traits>
 std::vector<float> playSine(const Setting<typename Traits::Kernel>& setting, float frequency, float amplitude)
@@ -196,7 +226,7 @@ double distortionOf(const Setting<typename Traits::Kernel>& setting)
 template <class T>
 class TubeAmpSound : public ::testing::Test {};
 
-using AllAmps = ::testing::Types<ZeruzTraits, AC30Traits, BassmanTraits, JCMTraits, RectifierTraits>;
+using AllAmps = ::testing::Types<ZeruzTraits, AC30Traits, BassmanTraits, JCMTraits, RectifierTraits, FenderTraits>;
 TYPED_TEST_SUITE(TubeAmpSound, AllAmps);
 
 } // namespace
@@ -279,7 +309,8 @@ TEST(TubeAmpModels, EachModelHasItsOwnVoice)
         return v;
     };
     const std::vector<Voice> voices = {voiceOf(ZeruzTraits()), voiceOf(AC30Traits()), voiceOf(BassmanTraits()),
-                                       voiceOf(JCMTraits()), voiceOf(RectifierTraits())};
+                                       voiceOf(JCMTraits()), voiceOf(RectifierTraits()), voiceOf(FenderTraits()),
+                                       voiceOf(SVTTraits()), voiceOf(RadoZevTraits())};
     for (size_t a = 0; a < voices.size(); ++a) {
         for (size_t b = a + 1; b < voices.size(); ++b) {
             double largest = 0.0;

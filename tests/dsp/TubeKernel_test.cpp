@@ -2,6 +2,7 @@
 // five where a rule holds for each).
 #include "dsp/src/VaneAC30_DSP.h"
 #include "dsp/src/VaneBassman_DSP.h"
+#include "dsp/src/VaneFender_DSP.h"
 #include "dsp/src/VaneJCM_DSP.h"
 #include "dsp/src/VaneRectifier_DSP.h"
 #include "dsp/src/VaneZeruz_DSP.h"
@@ -152,7 +153,7 @@ namespace {
 template <class K>
 class TubeKernelHandOver : public ::testing::Test {};
 
-using AllKernels = ::testing::Types<VaneZeruz, VaneAC30, VaneBassman, VaneJCM, VaneRectifier>;
+using AllKernels = ::testing::Types<VaneZeruz, VaneAC30, VaneBassman, VaneJCM, VaneRectifier, VaneFender>;
 TYPED_TEST_SUITE(TubeKernelHandOver, AllKernels);
 
 // Every knob of each kernel, in registration order.
@@ -212,6 +213,20 @@ std::vector<std::function<void(VaneRectifier&)>> allSettings<VaneRectifier>()
             [](VaneRectifier& k) { k.setParamVariac(0.6f); },   [](VaneRectifier& k) { k.setParamSag(0.4f); },
             [](VaneRectifier& k) { k.setParamResponse(0.6f); }, [](VaneRectifier& k) { k.setParamMode(3); },
             [](VaneRectifier& k) { k.setParamBias(0.2f); },     [](VaneRectifier& k) { k.setParamHz(false); }};
+}
+
+template <>
+std::vector<std::function<void(VaneFender&)>> allSettings<VaneFender>()
+{
+    return {[](VaneFender& k) { k.setParamVolume(0.7f); },      [](VaneFender& k) { k.setParamBright(true); },
+            [](VaneFender& k) { k.setParamBass(0.3f); },        [](VaneFender& k) { k.setParamMid(0.8f); },
+            [](VaneFender& k) { k.setParamTreble(0.2f); },      [](VaneFender& k) { k.setParamVariac(0.6f); },
+            [](VaneFender& k) { k.setParamSag(0.3f); },         [](VaneFender& k) { k.setParamResponse(0.7f); },
+            [](VaneFender& k) { k.setParamBias(0.4f); },        [](VaneFender& k) { k.setParamHz(false); },
+            [](VaneFender& k) { k.setParamReverbLevel(0.6f); }, [](VaneFender& k) { k.setParamReverbOn(true); },
+            [](VaneFender& k) { k.setParamReverbTime(0.3f); },  [](VaneFender& k) { k.setParamReverbSize(0.8f); },
+            [](VaneFender& k) { k.setParamVibIntens(0.7f); },   [](VaneFender& k) { k.setParamVibSpeed(0.2f); },
+            [](VaneFender& k) { k.setParamVibratoOn(true); }};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The five tube amplifier components: their parameter tables and texts, their
+// The tube amplifier components: their parameter tables and texts, their
 // rows in the registry, the cabinet head they bring, their audio units in the
-// rack, the Vezavadez's voicing switches and the conversion of its stored gain.
+// rack, the Vezavadez's voicing switches and the conversion of its stored gain,
+// the Daruz Uvi's reverb in the rack.
 #include "CabinetRig.h"
 
 #include "src/components/AC30/AC30_COMP.h"
@@ -8,9 +9,15 @@
 #include "src/components/Bassman/Bassman_COMP.h"
 #include "src/components/Bassman/BassmanAU_COMP.h"
 #include "src/components/CabinetHead/CabinetHeadPresets_COMP.h"
+#include "src/components/Fender/FenderAU_COMP.h"
+#include "src/components/Fender/Fender_COMP.h"
+#include "src/components/RadoZev/RadoZevAU_COMP.h"
+#include "src/components/RadoZev/RadoZev_COMP.h"
 #include "src/components/Rectifier/RectifierAU_COMP.h"
 #include "src/components/Rectifier/RectifierGainStreamConverter_COMP.h"
 #include "src/components/Rectifier/Rectifier_COMP.h"
+#include "src/components/SVT/SVT_COMP.h"
+#include "src/components/SVT/SVTAU_COMP.h"
 #include "src/components/Zedo800/Zedo800_COMP.h"
 #include "src/components/Zedo800/Zedo800AU_COMP.h"
 #include "src/components/Zeruz/Zeruz_COMP.h"
@@ -104,6 +111,43 @@ const std::vector<tAmp>& amps()
           {"Modern", "Md", 'i', 0, "off", kSw | ParameterBase::kNoModulation},
           {"Bias", "Bias", 'f', 0.5f, "5.00", 0},
           {"Power", "Hz", 'b', 1, "60 Hz", kSw}}},
+        {"Daruz Uvi", [] { return new Fender(); }, 30000, {183, 181, 182}, "Darez Idazer INIT",
+         {{"On/Off", "Pwr", 'b', 0, "on", kSw, 1},
+          {"Volume", "Vol", 'f', 0.5f, "5.50", 0},
+          {"Bright", "Br", 'b', 0, "off", kSw},
+          {"Bass", "Bs", 'f', 0.5f, "5.50", 0},
+          {"Mid", "Md", 'f', 0.5f, "5.50", 0},
+          {"Treble", "Tr", 'f', 0.5f, "5.50", 0},
+          {"Variac", "Vr", 'f', 0.5f, "110 VAC", 0},
+          {"Sag", "Sg", 'f', 0.5f, "5.00", 0},
+          {"Response", "Rsp", 'f', 0.5f, "5.00", 0},
+          {"Bias", "Bia", 'f', 0.5f, "5.00", 0},
+          {"Power", "Hz", 'b', 1, "60 Hz", kSw},
+          {"Reverb Volume", "RvL", 'f', 0.5f, "5.50", 0},
+          {"Reverb On", "RvOn", 'b', 0, "off", kSw},
+          {"Reverb Time", "RvTm", 'f', 0.5f, "3.16 s", 0},
+          {"Reverb Size", "RvSz", 'f', 0.5f, "5.00", 0},
+          {"Vibrato Intensity", "ViInt", 'f', 0.5f, "5.50", 0},
+          {"Vibrato Speed", "ViSpd", 'f', 0.5f, "5.50", 0},
+          {"Vibrato", "ViOn", 'b', 0, "off", kSw}}},
+        {"DadiZO", [] { return new SVT(); }, 54000, {352, 351, 346}, "DadiZO INIT",
+         {{"On/Off", "Pwr", 'b', 0, "on", kSw, 1},        {"Volume", "V", 'f', 0.5f, " +0.0dB", 0},
+          {"Gain", "G", 'f', 0.5f, "-15.6dB", 0},      {"Drive", "D", 'f', 0.5f, "  9.0dB", 0},
+          {"Bass", "B", 'f', 0.5f, "  0.0dB", 0},      {"Mid", "M", 'f', 0.5f, "  0.0dB", 0},
+          {"Mid Frequency", "mF", 'f', 0.5f, " 800 Hz", 0}, {"Treble", "T", 'f', 0.5f, "  0.0dB", 0},
+          {"Ultra Lo", "uL", 'b', 0, "off", 0},        {"Bright", "br", 'b', 0, "off", 0},
+          {"Ultra Hi", "uH", 'b', 0, "off", 0},        {"Graphic EQ", "gE", 'b', 0, "off", 0},
+          {"40 Hz", "40", 'f', 0.5f, "  0.0dB", 0},    {"90 Hz", "90", 'f', 0.5f, "  0.0dB", 0},
+          {"180 Hz", "180", 'f', 0.5f, "  0.0dB", 0},  {"300 Hz", "300", 'f', 0.5f, "  0.0dB", 0},
+          {"500 Hz", "500", 'f', 0.5f, "  0.0dB", 0},  {"1 kHz", "1", 'f', 0.5f, "  0.0dB", 0},
+          {"2 kHz", "2", 'f', 0.5f, "  0.0dB", 0},     {"4 kHz", "4", 'f', 0.5f, "  0.0dB", 0},
+          {"10 kHz", "10", 'f', 0.5f, "  0.0dB", 0},   {"EQ Volume", "eQv", 'f', 0.5f, "  0.0dB", 0}}},
+        {"Rado Zev", [] { return new RadoZev(); }, 49000, {337, 336, 337}, "Rado Zev INIT",
+         {{"On/Off", "Pwr", 'b', 0, "on", kSw, 1},     {"Volume", "V", 'f', 0.5f, "5.00", 0},
+          {"Bass", "a", 'f', 0.5f, "5.00", 0},      {"Mid", "M", 'f', 0.5f, "5.00", 0},
+          {"Treble", "T", 'f', 0.5f, "5.00", 0},    {"Bright", "B", 'b', 0, "off", 0},
+          {"Rate", "R", 'f', 0.5f, "6.1 Hz", 0},    {"Depth", "d", 'f', 0.5f, "5.00", 0},
+          {"Ensemble Mode", "em", 'i', 1, "Off", 0, 0.5f}}}, // real default 1, shown at 0.5
     };
     return all;
 }
@@ -217,6 +261,9 @@ TEST_F(Amplifiers, IdentityAndTexts)
         EXPECT_EQ(component->getMidUIID(), amp.forms[1]);
         EXPECT_EQ(component->getBigUIID(), amp.forms[2]);
         EXPECT_STREQ(component->getCabinetHeadPreset(), amp.headPreset);
+        // The DadiZO shows its big panel first, the others the framework's mid one.
+        EXPECT_EQ(component->getViewMode(), amp.tableID == SVT::c_uTableID ? Component::eBig : Component::eMid)
+            << amp.label;
     }
     const struct {
         size_t amp;
@@ -227,7 +274,18 @@ TEST_F(Amplifiers, IdentityAndTexts)
                  {1, "Variac", 1.0f, "220 VAC"},        {0, "Variac", 0.0f, "  0 VAC"},
                  {2, "Volume Bright", 0.0f, "1.00"},    {2, "Volume Bright", 1.0f, "12.00"},
                  {4, "Gain", 0.999f, "9.99"},           {4, "Gain", 1.0f, "11.00"},
-                 {4, "Master", 1.0f, "11.00"},          {3, "Power", 0.5f, "60 Hz"}};
+                 {4, "Master", 1.0f, "11.00"},          {3, "Power", 0.5f, "60 Hz"},
+                 {5, "Reverb Time", 0.0f, "0.1 s"},     {5, "Reverb Time", 1.0f, "100 s"},
+                 {5, "Volume", 1.0f, "10.00"},
+                 {6, "Gain", 0.0f, "-Inf dB"},          {6, "Gain", 1.0f, " +0.0dB"},
+                 {6, "Volume", 0.0f, "-Inf dB"},        {6, "Volume", 1.0f, "+17.0dB"},
+                 {6, "Mid Frequency", 0.0f, " 200 Hz"}, {6, "Mid Frequency", 1.0f, "3200 Hz"},
+                 {6, "Mid", 0.0f, "-16.0dB"},           {6, "Treble", 1.0f, " 19.0dB"},
+                 {6, "40 Hz", 0.0f, "-12.0dB"},         {6, "10 kHz", 1.0f, " 12.0dB"},
+                 {6, "EQ Volume", 0.0f, "-10.0dB"},     {6, "EQ Volume", 1.0f, "  8.0dB"},
+                 {6, "Drive", 1.0f, " 18.0dB"},         {6, "Bass", 0.0f, "-15.0dB"},
+                 {7, "Rate", 0.0f, "3.2 Hz"},           {7, "Rate", 1.0f, "11.6 Hz"},
+                 {7, "Ensemble Mode", 0.0f, "Vibrato"}, {7, "Ensemble Mode", 1.0f, "Chorus"}};
     for (const auto& t : texts) {
         auto component = configured(amps()[t.amp]);
         EXPECT_EQ(textOf(component->getAudio()->findParameterByName(t.name), t.normed), t.text)
@@ -313,9 +371,12 @@ TEST(AmpsRegistry, TheCabinetHeadAndTheAmplifiersInTableOrder)
                         "Cabinet Head 11000 110/111/109 112 CabinetsAndMics.cid",
                         "Videdavu 62000 395/396/394 397 Bassman.cid",
                         "DA Rir 38000 5/6/4 16 DA Rir.cid",
+                        "Daruz Uvi 30000 222/223/221 199 Darez Idazer.cid",
                         "Zeruz Amp 34000 286/287/285 288 Zeruz.cid",
+                        "Rado Zev 49000 333/334/332 335 RadoZev.cid",
                         "Zedo 800 56000 355/356/354 357 Zedo800.cid",
                         "Vezavadez Amp 16000 118/119/117 78 Instant Vezavadez.cid",
+                        "DadiZO 54000 348/349/347 350 SVT.cid",
                     }));
     ComponentDescriptor* cabinet = registry.getDescriptor(Cabinet::kTableID);
     ASSERT_NE(cabinet, nullptr);
@@ -430,4 +491,39 @@ TEST_F(Amplifiers, VezavadezModesAreRadioButtons)
     amp->resume();
     rack.play(128, 0.0f);
     EXPECT_EQ(data.getKernel().model().iMode, 3);
+}
+
+// The Daruz Uvi in the rack: its reverb's springs lie in the unit's memory,
+// sized for the rate; with the reverb on a burst leaves a tail, and a new
+// rate gives the springs a new block while the kernel keeps playing.
+TEST_F(Amplifiers, DaruzUviReverbPlaysInTheRack)
+{
+    auto* amp = new Fender();
+    AmplifierRack rack(amp);
+    auto* unit = static_cast<FenderAU*>(amp->getAudio());
+    rack.play(128, 0.0f);
+    EXPECT_EQ(unit->reverbMemory().size(), QZ::DSP::VaneFender::reverbStorageFloatsFor(44100.0f));
+
+    auto tail = [&] {
+        rack.play(2048, 0.3f);
+        rack.play(4096, 0.0f);
+        return peak(rack.play(2048, 0.0f).out(0));
+    };
+    const float dry = tail();
+    ComponentAudio* audio = amp->getAudio();
+    audio->findParameterByName("Reverb Volume")->setValue(1.0f);
+    audio->findParameterByName("Reverb On")->setValue(true);
+    rack.play(128, 0.0f);
+    EXPECT_TRUE(liveData<FenderAudioData>(amp).getKernel().isReverbActive());
+    const float wet = tail();
+    EXPECT_GT(wet, 10.0f * dry);
+
+    amp->suspend();
+    audio->setSampleRate(96000.0f, 128);
+    amp->resume();
+    EXPECT_EQ(unit->reverbMemory().size(), QZ::DSP::VaneFender::reverbStorageFloatsFor(96000.0f));
+    const float rerated = tail();
+    EXPECT_TRUE(std::isfinite(rerated));
+    EXPECT_GT(rerated, 10.0f * dry);
+    audio->setSampleRate(44100.0f, 128);
 }

@@ -7,6 +7,8 @@
 #include "src/components/AC30/AC30_COMP.h"
 #include "src/components/Bassman/BassmanAudioData_COMP.h"
 #include "src/components/Bassman/Bassman_COMP.h"
+#include "src/components/Fender/FenderAudioData_COMP.h"
+#include "src/components/Fender/Fender_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
 #include "src/components/Rectifier/Rectifier_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
@@ -259,14 +261,15 @@ TEST(CabinetHeadAudio, NothingIsSentWithoutACabinetBelowOrToAnAmplifierWithoutLo
         CabinetRig rig;
         auto* amp = rig.add(new StandInAmp(34000));
         auto* head = rig.add(new CabinetHead());
-        rig.add(new StandInAmp(30000));
+        rig.add(new StandInAmp(79000));
         rig.compile();
         EXPECT_EQ(amp->load().m_pRow, nullptr);
         EXPECT_EQ(headData(head).m_iLinkedSlot, -1);
     }
     {   // 80000 is found as an amplifier but takes no load; an amplifier
         // whose sender is not registered gets nothing either.
-        for (unsigned long id : {80000ul, 30000ul}) {
+        for (unsigned long id : {80000ul, 79000ul}) {
+            const LoadSenderScope unregistered(id, nullptr);
             CabinetRig rig;
             auto* amp = rig.add(new StandInAmp(id));
             auto* upper = rig.add(new StandInAmp(34000));
@@ -324,4 +327,5 @@ TEST(CabinetHeadAudio, TheRowReachesEveryAmplifierBuilt)
     expectTheRowInTheAmplifier<Bassman, BassmanAudioData>("Videdavu");
     expectTheRowInTheAmplifier<Zedo800, Zedo800AudioData>("Zedo 800");
     expectTheRowInTheAmplifier<Rectifier, RectifierAudioData>("Vezavadez");
+    expectTheRowInTheAmplifier<Fender, FenderAudioData>("Daruz Uvi");
 }

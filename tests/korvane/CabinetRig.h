@@ -59,6 +59,8 @@ public:
 
 // An amplifier of any table ID; its load sender is registered while a
 // LoadSenderScope of that ID exists (the real amplifier's comes back after).
+// Without one, an ID whose real amplifier is registered would hand the
+// stand-in's data to that amplifier's sender.
 class StandInAmp : public Component {
 public:
     explicit StandInAmp(unsigned long tableID) : m_uTableID(tableID) {}
@@ -76,11 +78,13 @@ private:
 
 class LoadSenderScope {
 public:
-    explicit LoadSenderScope(unsigned long tableID)
+    // The stand-in's sender, or another (null: the ID takes no load).
+    explicit LoadSenderScope(unsigned long tableID,
+                             SpeakerLoadDispatch::Sender sender = &SpeakerLoadDispatch::toKernel<StandInAmpAudioData>)
         : m_uTableID(tableID)
         , m_pPrevious(SpeakerLoadDispatch::getSender(tableID))
     {
-        SpeakerLoadDispatch::setSender(tableID, &SpeakerLoadDispatch::toKernel<StandInAmpAudioData>);
+        SpeakerLoadDispatch::setSender(tableID, sender);
     }
     ~LoadSenderScope() { SpeakerLoadDispatch::setSender(m_uTableID, m_pPrevious); }
 

@@ -2,7 +2,10 @@
 
 #include "src/components/AC30/AC30AudioData_COMP.h"
 #include "src/components/Bassman/BassmanAudioData_COMP.h"
+#include "src/components/Fender/FenderAudioData_COMP.h"
+#include "src/components/RadoZev/RadoZevAudioData_COMP.h"
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
+#include "src/components/SVT/SVTAudioData_COMP.h"
 #include "src/components/V6Amp/V6AmpAudioData_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
 #include "src/components/Zeruz/ZeruzAudioData_COMP.h"
@@ -20,16 +23,16 @@ constexpr int kNumLoadTakers = sizeof(kLoadTakers) / sizeof(kLoadTakers[0]);
 // An amplifier found above a head that takes no load.
 constexpr unsigned long kAmplifierWithoutLoad = 80000;
 
-// The amplifiers built so far, in the order of kLoadTakers; the Fender, Rado
-// Zev, SVT and VevozIdu models join when they exist; 77000 is the V6Amp
-// output stage, which no registered component carries yet.
+// The amplifiers built so far, in the order of kLoadTakers; the VevozIdu
+// kernel joins when it exists; 77000 is the V6Amp output stage, which no
+// registered component carries yet.
 std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] = {
     &SpeakerLoadDispatch::toKernel<RectifierAudioData>, // 16000
-    nullptr,                                            // 30000
+    &SpeakerLoadDispatch::toKernel<FenderAudioData>,    // 30000
     &SpeakerLoadDispatch::toKernel<ZeruzAudioData>,     // 34000
     &SpeakerLoadDispatch::toKernel<AC30AudioData>,      // 38000
-    nullptr,                                            // 49000
-    nullptr,                                            // 54000
+    &SpeakerLoadDispatch::toKernel<RadoZevAudioData>,   // 49000
+    &SpeakerLoadDispatch::toKernel<SVTAudioData>,       // 54000
     &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
     &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
     &V6AmpAudioData::receiveSpeakerLoad,                // 77000 (checks the data)
