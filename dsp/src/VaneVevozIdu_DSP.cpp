@@ -120,7 +120,7 @@ void VaneVevozIdu::applyFixedCorners()
     m_fTransformerCorner[1] = fixedCorner(kFirstCouplingNote);
     m_fGridCharge = OnePole::coeff(kGridChargeRate, m_aRates.fPeriod);
     m_fGridDischarge = OnePole::coeff(kGridDischargeRate, m_aRates.fPeriod);
-    m_fPivotCorner = m_aRates.cornerHz(static_cast<float>(data::kTonePivotHz));
+    m_fPivotCorner = m_aRates.cornerHz(static_cast<float>(design::kTonePivotHz));
 }
 
 void VaneVevozIdu::applyGridBias()
@@ -181,10 +181,11 @@ void VaneVevozIdu::applyKnobs(uint32_t mask)
 //   pot's source resistance sets with the next grid (low-pass only);
 // - bright: the same tilt and the bright capacitor, whose treble weight
 //   over the wiper's share fades as the volume rises.
-// The low-pass weights of a channel sum to one over their normalisation, the
-// wiper's share (the volume taper) scales both lanes, the channel gain is
-// 1 / (2 - taper) above the knee, and the mixing network shares the second
-// grid between the channels by the conductance of their wipers.
+// A channel's weights are normalised by one over the sum of its low-pass
+// weights, the wiper's share (the volume taper) scales both lanes, the
+// channel gain is 1 / (2 - taper) above the knee, and the mixing network
+// shares the second grid between the channels by the conductance of their
+// wipers.
 void VaneVevozIdu::setEQ(uint32_t flags)
 {
     alignas(16) float taper[4];

@@ -337,7 +337,7 @@ std::string header()
             << number(maxError(p, fit.target, true), false) << ".\n";
         writeArray(out, "double", fit.name, p, false);
     }
-    out << "inline constexpr double kTonePivotHz = " << number(design::kTonePivotHz, false) << ";\n\n";
+    out << "\n";
 
     Poly plates;
     for (int lane = 0; lane < 4; ++lane)
