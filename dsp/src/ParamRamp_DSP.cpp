@@ -88,6 +88,7 @@ void ParamRamp<Vectors>::jump(int lane, float value)
 template class ParamRamp<1>;
 template class ParamRamp<2>;
 template class ParamRamp<3>;
+template class ParamRamp<5>;
 template class ParamRamp<9>;
 
 } // namespace QZ::DSP

@@ -111,6 +111,7 @@ using ParamRamp36 = ParamRamp<9>; // the graphic equaliser's nine coefficient ve
 extern template class ParamRamp<1>;
 extern template class ParamRamp<2>;
 extern template class ParamRamp<3>;
+extern template class ParamRamp<5>;
 extern template class ParamRamp<9>;
 
 } // namespace QZ::DSP

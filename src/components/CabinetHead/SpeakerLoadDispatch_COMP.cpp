@@ -7,6 +7,7 @@
 #include "src/components/Rectifier/RectifierAudioData_COMP.h"
 #include "src/components/SVT/SVTAudioData_COMP.h"
 #include "src/components/V6Amp/V6AmpAudioData_COMP.h"
+#include "src/components/VevozIdu/VevozIduAudioData_COMP.h"
 #include "src/components/Zedo800/Zedo800AudioData_COMP.h"
 #include "src/components/Zeruz/ZeruzAudioData_COMP.h"
 
@@ -23,9 +24,9 @@ constexpr int kNumLoadTakers = sizeof(kLoadTakers) / sizeof(kLoadTakers[0]);
 // An amplifier found above a head that takes no load.
 constexpr unsigned long kAmplifierWithoutLoad = 80000;
 
-// The amplifiers built so far, in the order of kLoadTakers; the VevozIdu
-// kernel joins when it exists; 77000 is the V6Amp output stage, which no
-// registered component carries yet.
+// Every amplifier model, in the order of kLoadTakers; 77000 is the V6Amp
+// output stage and 79000 the VevozIdu kernel, which no registered component
+// carries yet.
 std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] = {
     &SpeakerLoadDispatch::toKernel<RectifierAudioData>, // 16000
     &SpeakerLoadDispatch::toKernel<FenderAudioData>,    // 30000
@@ -36,7 +37,7 @@ std::atomic<SpeakerLoadDispatch::Sender> s_aSpeakerLoadSenders[kNumLoadTakers] =
     &SpeakerLoadDispatch::toKernel<Zedo800AudioData>,   // 56000
     &SpeakerLoadDispatch::toKernel<BassmanAudioData>,   // 62000
     &V6AmpAudioData::receiveSpeakerLoad,                // 77000 (checks the data)
-    nullptr,                                            // 79000
+    &VevozIduAudioData::receiveSpeakerLoad,             // 79000 (checks the data)
 };
 
 } // namespace
