@@ -109,6 +109,11 @@ Application** AppModule::getApplicationVar()
     return m_pRoot ? &m_pRoot->m_pApplication : nullptr;
 }
 
+bool AppModule::registerResourceContainer(const char* name)
+{
+    return s_theResourceMap.addResourcesFromContainer(name);
+}
+
 GP::Stream* AppModule::getResource(uint32_t id, const char* type, GP::Endian::eByteOrder order)
 {
     if (!s_theResourceMap.isEmpty()) {

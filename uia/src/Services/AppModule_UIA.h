@@ -49,6 +49,10 @@ public:
     bool isApplicationAttached() const;
     Application** getApplicationVar();
 
+    // Enters the records of the bundle's resource container <name>.zrc into
+    // the process's resource map; false when it is missing or damaged.
+    static bool registerResourceContainer(const char* name);
+
     // A new stream over resource id of the four-character type (the caller
     // deletes it), with the given byte order; null when neither the
     // resource map nor the bundle has it.

@@ -1,5 +1,7 @@
 #include "uia/src/Services/ResourceMap_UIA.h"
 
+#include "uia/src/Services/ResourceContainer_UIA.h"
+
 namespace QZ::UIA {
 
 ResourceMap s_theResourceMap;
@@ -12,6 +14,26 @@ bool ResourceMap::addResource(uint32_t type, uint32_t id, const void* data, uint
     const auto* bytes = static_cast<const uint8_t*>(data);
     records.emplace(id, Bytes(bytes, bytes + (bytes ? size : 0)));
     return true;
+}
+
+bool ResourceMap::addResourcesFromContainer(const char* name)
+{
+    ResourceContainer container;
+    return addFromOpenContainer(container, container.openRead(name));
+}
+
+bool ResourceMap::addResourcesFromContainerPath(const std::string& posixPath)
+{
+    ResourceContainer container;
+    return addFromOpenContainer(container, container.openReadPath(posixPath));
+}
+
+bool ResourceMap::addFromOpenContainer(ResourceContainer& container, bool opened)
+{
+    const bool ok = opened && container.mapResources(*this);
+    m_strContainerError = container.getLastError();
+    container.close();
+    return ok;
 }
 
 void ResourceMap::removeResource(uint32_t type, uint32_t id)

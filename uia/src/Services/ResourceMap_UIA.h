@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace QZ::UIA {
+
+class ResourceContainer;
 
 class ResourceMap {
 public:
@@ -23,6 +26,13 @@ public:
     // Enters a copy of size bytes; false, leaving the map unchanged, when
     // the type and number are already present.
     bool addResource(uint32_t type, uint32_t id, const void* data, uint32_t size);
+    // Maps the container <name>.zrc of the current module's bundle and
+    // enters its records; false when it is missing or damaged.
+    bool addResourcesFromContainer(const char* name);
+    // The same for the container at a POSIX path.
+    bool addResourcesFromContainerPath(const std::string& posixPath);
+    // Why the last container was refused; empty after success.
+    const std::string& getLastContainerError() const { return m_strContainerError; }
     // A type without records left is removed.
     void removeResource(uint32_t type, uint32_t id);
     void clear();
@@ -32,7 +42,10 @@ public:
     const Bytes* find(uint32_t type, uint32_t id) const;
 
 private:
+    bool addFromOpenContainer(ResourceContainer& container, bool opened);
+
     std::map<uint32_t, std::map<uint32_t, Bytes>> m_types;
+    std::string m_strContainerError;
 };
 
 // The process's resource map.
