@@ -245,27 +245,20 @@ void Font::setFontResourceID(uint32_t standardID, uint32_t selectionID)
         rebuild();
 }
 
-void Font::setFontHeight(int height)
+void Font::setTrueTypeValue(int32_t& field, int value)
 {
-    if (height == m_iFontHeight)
+    if (value == field)
         return;
     if (m_eMode == eTrueType && m_pPictureManager)
         resetResources();
-    m_iFontHeight = height;
+    field = value;
     if (m_eMode == eTrueType)
         rebuild();
 }
 
-void Font::setFontWidth(int width)
-{
-    if (width == m_iFontWidth)
-        return;
-    if (m_eMode == eTrueType && m_pPictureManager)
-        resetResources();
-    m_iFontWidth = width;
-    if (m_eMode == eTrueType)
-        rebuild();
-}
+void Font::setFontHeight(int height) { setTrueTypeValue(m_iFontHeight, height); }
+
+void Font::setFontWidth(int width) { setTrueTypeValue(m_iFontWidth, width); }
 
 void Font::setMaskResourceID(uint32_t id)
 {

@@ -92,6 +92,9 @@ private:
     // Releases everything and, with a picture manager, builds again.
     void rebuild();
     void setPictureID(PictureRef& ref, uint32_t id, bool reinitInPictureMode);
+    // Stores a TrueType setting; in TrueType mode the glyph sources are
+    // rebuilt with it, their old font data given back first.
+    void setTrueTypeValue(int32_t& field, int value);
 
     eMode m_eMode = ePictureFont;
     PictureManager* m_pPictureManager = nullptr;
