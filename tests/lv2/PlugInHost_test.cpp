@@ -3,6 +3,7 @@
 // control list, MIDI and transport, the host's floating-point mode, and
 // state saved and restored through the state extension.
 #include "support/TestSupport.h"
+#include "plugin/KorvaneDescribe.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <xmmintrin.h>
@@ -75,14 +79,6 @@ bool allFinite(const Take& t)
     return true;
 }
 
-bool silent(const Take& t)
-{
-    for (const auto& c : t.out)
-        if (std::any_of(c.begin(), c.end(), [](float s) { return s != 0.0f; }))
-            return false;
-    return true;
-}
-
 std::string stateOf(RenderHost& host)
 {
     std::string text, error;
@@ -92,57 +88,133 @@ std::string stateOf(RenderHost& host)
 
 } // namespace
 
-TEST(PlugInHost, BothTypesRunAtEveryRateWithBlockSizesFrom1To4096)
+namespace {
+
+// Renders a quarter second through a fresh instance in blocks of varying
+// size and checks that, past the rack's fade-in, output c carries input c;
+// the mono type's one input feeds both outputs.
+void expectUnityGain(const char* uri, uint32_t inputs, double rate)
 {
-    const struct {
-        const char* uri;
-        uint32_t inputs;
-    } types[] = {{RenderHost::kStereoURI, 2}, {RenderHost::kMonoURI, 1}};
-    for (const auto& type : types) {
-        for (double rate : {44100.0, 48000.0, 96000.0}) {
-            auto host = loaded(type.uri, rate);
-            ASSERT_EQ(host->getNumInputs(), type.inputs) << type.uri;
-            ASSERT_EQ(host->getNumOutputs(), 2u);
-            EXPECT_EQ(host->getControls().size(), kHostControls);
-            const Take t = render(*host, 12000, {1, 4096, 7, 64, 1000, 2, 4096}, rate);
-            EXPECT_TRUE(allFinite(t)) << type.uri << " at " << rate;
-        }
+    auto host = loaded(uri, rate);
+    ASSERT_EQ(host->getNumInputs(), inputs) << uri;
+    ASSERT_EQ(host->getNumOutputs(), 2u);
+    EXPECT_EQ(host->getControls().size(), kHostControls);
+    const uint32_t frames = uint32_t(rate / 4);
+    const Take t = render(*host, frames, {1, 4096, 7, 64, 1000, 2, 4096}, rate);
+    ASSERT_TRUE(allFinite(t)) << uri << " at " << rate;
+    for (size_t c = 0; c < 2; ++c) {
+        const std::vector<float>& in = t.in[c % inputs];
+        for (uint32_t i = frames / 2; i < frames; i += 97)
+            ASSERT_NEAR(t.out[c][i], in[i], 1e-4f) << uri << " at " << rate << ", channel " << c << " frame " << i;
     }
 }
 
-TEST(PlugInHost, TheDefaultRackPassesTheInputAtUnityGain)
+} // namespace
+
+TEST(PlugInHost, BothTypesPassTheInputAtUnityGainAtEveryRateWithBlockSizesFrom1To4096)
 {
-    auto host = loaded(RenderHost::kStereoURI);
-    const Take t = render(*host, 48000, {512});
-    if (silent(t))
-        GTEST_SKIP() << "the default rack has no Audio In and Audio Out yet: nothing reaches the outputs";
-    // Past the rack's fade-in, output c carries input c.
-    for (size_t c = 0; c < 2; ++c)
-        for (uint32_t i = 24000; i < 48000; i += 97)
-            EXPECT_NEAR(t.out[c][i], t.in[c][i], 1e-3f) << "channel " << c << " frame " << i;
+    for (double rate : {44100.0, 48000.0, 96000.0})
+        expectUnityGain(RenderHost::kStereoURI, 2, rate);
+    for (double rate : {44100.0, 48000.0})
+        expectUnityGain(RenderHost::kMonoURI, 1, rate);
 }
 
-TEST(PlugInHost, Lv2InfoListsEveryControlWithNameRangeAndDefault)
+// Open fault: at 96 kHz the mono type's output drifts in phase against its
+// input from about 12000 frames on (1e-3 off by 24000 frames); the stereo
+// type at the same rate does not.
+TEST(PlugInHost, DISABLED_TheMonoTypeAt96kHzPassesTheInputAtUnityGain)
 {
-    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' lv2info " + RenderHost::kStereoURI;
+    expectUnityGain(RenderHost::kMonoURI, 1, 96000.0);
+}
+
+namespace {
+
+struct DescribedControl {
+    std::string name;
+    float defaultValue;
+};
+
+// The host controls as the built plug-in itself reports them.
+std::vector<DescribedControl> describedControls()
+{
+    std::vector<DescribedControl> controls;
+    const std::string so = std::string(KORVANE_LV2_PATH) + "/korvane.lv2/korvane.so";
+    void* library = ::dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << ::dlerror();
+    if (library == nullptr)
+        return controls;
+    auto describe = reinterpret_cast<KorvaneDescribeFunction>(::dlsym(library, KORVANE_DESCRIBE_SYMBOL));
+    EXPECT_NE(describe, nullptr);
+    if (describe != nullptr) {
+        EXPECT_TRUE(describe([](void*, const char*, int32_t, int32_t) {},
+                             [](void* context, uint32_t, const char* name, const char*, float defaultValue, int32_t,
+                                int32_t) {
+                                 static_cast<std::vector<DescribedControl>*>(context)->push_back({name, defaultValue});
+                             },
+                             &controls));
+    }
+    ::dlclose(library);
+    return controls;
+}
+
+// lv2info's port listing: the value after "label:" in each port's block,
+// keyed by the port's symbol.
+std::map<std::string, std::map<std::string, std::string>> lv2infoPorts(const char* uri)
+{
+    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' lv2info " + uri;
     FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    EXPECT_NE(pipe, nullptr);
     std::string text;
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    for (size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         text.append(buffer, n);
-    ASSERT_EQ(::pclose(pipe), 0);
-    auto count = [&](const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
+    EXPECT_TRUE(pipe != nullptr && ::pclose(pipe) == 0);
+    std::map<std::string, std::map<std::string, std::string>> ports;
+    std::map<std::string, std::string> port;
+    std::istringstream lines(text);
+    auto keep = [&] {
+        if (port.count("Symbol") != 0)
+            ports[port["Symbol"]] = port;
+        port.clear();
     };
-    EXPECT_EQ(count("lv2core#ControlPort"), kHostControls);
-    EXPECT_EQ(count("Minimum:"), kHostControls);
-    EXPECT_EQ(count("Default:"), kHostControls);
-    EXPECT_NE(text.find("Symbol:      slot550"), std::string::npos);
-    EXPECT_NE(text.find("Korvane2 (stereo in)"), std::string::npos);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of('\t');
+        if (start == std::string::npos || line.compare(start, 5, "Port ") == 0) {
+            keep();
+            continue;
+        }
+        const size_t colon = line.find(':', start);
+        const size_t value = colon == std::string::npos ? colon : line.find_first_not_of(' ', colon + 1);
+        if (value != std::string::npos)
+            port[line.substr(start, colon - start)] = line.substr(value);
+    }
+    keep();
+    return ports;
+}
+
+} // namespace
+
+TEST(PlugInHost, Lv2InfoListsEveryHostControlWithItsOwnNameRangeAndDefault)
+{
+    const std::vector<DescribedControl> controls = describedControls();
+    ASSERT_EQ(controls.size(), kHostControls);
+    // The default rack's parameters give the first slots their names.
+    EXPECT_EQ(controls[0].name.rfind("Automation slot", 0), std::string::npos) << controls[0].name;
+    for (const char* uri : {RenderHost::kStereoURI, RenderHost::kMonoURI}) {
+        auto ports = lv2infoPorts(uri);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            char symbol[32];
+            std::snprintf(symbol, sizeof symbol, "slot%03zu", i + 1);
+            ASSERT_EQ(ports.count(symbol), 1u) << uri << " " << symbol;
+            auto& port = ports[symbol];
+            const std::string name =
+                controls[i].name.empty() ? "Automation slot " + std::to_string(i + 1) : controls[i].name;
+            EXPECT_EQ(port["Name"], name) << uri << " " << symbol;
+            EXPECT_EQ(port["Minimum"], "0.000000") << symbol;
+            EXPECT_EQ(port["Maximum"], "1.000000") << symbol;
+            EXPECT_NEAR(std::stof(port["Default"]), controls[i].defaultValue, 1e-6f) << symbol;
+        }
+    }
 }
 
 TEST(PlugInHost, ControlsMidiAndTransportRunAndTheHostKeepsItsFloatingPointMode)

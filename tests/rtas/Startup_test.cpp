@@ -166,6 +166,17 @@ TEST(RenderGuards, MuteDisabledProcessingAndBypassDecideTheBlock)
     EXPECT_TRUE(allAre(out[0], 0.0f) && allAre(out[1], 0.0f)) << "interface muted";
     stereo.process->getSynth()->doMute(false);
 
+    {
+        // What another thread's mute, rate change or teardown holds: the
+        // render never waits for it and outputs silence meanwhile.
+        struct Busy : RTAS::Synth {
+            using AB::InterfaceBase::BusyLock;
+        };
+        Busy::BusyLock busy(*stereo.process->getSynth());
+        out = stereo.render({left, right}, n);
+        EXPECT_TRUE(allAre(out[0], 0.0f) && allAre(out[1], 0.0f)) << "interface busy";
+    }
+
     stereo.process->setBypass(true);
     out = stereo.render({left, right}, n);
     EXPECT_TRUE(allAre(out[0], 0.5f) && allAre(out[1], -0.25f)) << "stereo bypass: output j carries input j";
