@@ -481,15 +481,17 @@ void SelectorControl::getSliderPositionFromNormValue(float value, int32_t& x, in
 
 void SelectorControl::initDependentVars()
 {
-    if (!m_pPicture)
-        return;
-    GP::Rect r = getPosition();
-    if (m_bAnimation || !m_bVertical)
-        r.y2 = r.y1 + handleHeight();
-    if (m_bAnimation || m_bVertical)
-        r.x2 = r.x1 + handleWidth();
-    if (!(r == getPosition()))
-        setPosition(r);
+    if (m_pPicture) {
+        GP::Rect r = getPosition();
+        if (m_bAnimation || !m_bVertical)
+            r.y2 = r.y1 + handleHeight();
+        if (m_bAnimation || m_bVertical)
+            r.x2 = r.x1 + handleWidth();
+        if (!(r == getPosition()))
+            setPosition(r);
+    }
+    // The handle is drawn anew where the geometry now puts it.
+    getSliderPosition(m_iLastHandleX, m_iLastHandleY);
 }
 
 void SelectorControl::invalidateMovedSlider()
@@ -547,7 +549,6 @@ void SelectorControl::onInit(Form* form)
 {
     Control::onInit(form);
     initDependentVars();
-    getSliderPosition(m_iLastHandleX, m_iLastHandleY);
 }
 
 void SelectorControl::onDestroy()
