@@ -10,6 +10,7 @@
 // zero and the control keeps its last sound state.
 #pragma once
 
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Detail/PanelItem_XGL.h"
 

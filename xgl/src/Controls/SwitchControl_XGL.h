@@ -10,6 +10,7 @@
 // disabled frame (with the disabled state).
 #pragma once
 
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/TextPanelControl_XGL.h"
 
 #include <string>
