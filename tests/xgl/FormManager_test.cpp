@@ -327,3 +327,49 @@ TEST_F(Manager, NoHintStartsDuringADrag)
     UIA::DragDropManager::s_bInProgress = false;
     EXPECT_EQ(manager.getHintShowCountdown(), -1);
 }
+
+TEST_F(Manager, AControlThatLeavesItsFormIsForgottenAsFocusAndSelection)
+{
+    RecordingForm& form = addForm(100);
+    auto* plain = new TestControl(Rect(0, 0, 50, 50), 0, 1); // takes the focus without being selectable
+    form.addControl(plain);
+    plain->setKeyFocus();
+    ASSERT_EQ(manager.getKeyFocusControl(), plain);
+    ASSERT_EQ(manager.getSelectedControl(), plain);
+    form.removeControl(1);
+    EXPECT_EQ(manager.getKeyFocusControl(), nullptr);
+    EXPECT_EQ(manager.getSelectedControl(), nullptr);
+    UIA::KeyDownEventData key;
+    manager.sendEvent(UIA::eEvtKeyDown, &key); // nothing reaches the deleted control
+}
+
+TEST_F(Manager, CancelledTrackingEndsTheCapturedGesture)
+{
+    RecordingForm& form = addForm(100);
+    auto* knob = new TestControl(Rect(0, 0, 50, 50), 0, 1);
+    form.addControl(knob);
+    knob->setMouseCapture();
+    ASSERT_TRUE(knob->hasMouseCapture());
+    EXPECT_EQ(manager.getCaptureForm(), &form);
+    UIA::MouseMoveEventData move;
+    move.x = 200; // outside the knob: the capture still gets it
+    move.y = 90;
+    manager.sendEvent(UIA::eEvtMouseMove, &move);
+    EXPECT_EQ(knob->seen().back(), UIA::eEvtMouseMove);
+    manager.sendEvent(UIA::eEvtCancelTracking, nullptr);
+    EXPECT_EQ(knob->seen().back(), eTkCaptureLost);
+    EXPECT_FALSE(knob->hasMouseCapture());
+    EXPECT_EQ(manager.getCaptureForm(), nullptr);
+}
+
+TEST_F(Manager, LosingTheWindowFocusTakesItFromTheFocusedControl)
+{
+    RecordingForm& form = addForm(100);
+    auto* field = new TestControl(Rect(0, 0, 50, 50), 0, 1);
+    field->makeSelectable();
+    form.addControl(field);
+    field->setKeyFocus();
+    manager.sendEvent(UIA::eEvtKeyFocusLost, nullptr);
+    EXPECT_EQ(field->seen().back(), eTkKeyFocusLost);
+    EXPECT_EQ(manager.getKeyFocusControl(), nullptr);
+}

@@ -5,7 +5,10 @@
 #include "XglTestSupport.h"
 
 #include "uia/HeadlessLayer.h"
+#include "uia/src/Services/DeviceContext_UIA.h"
+#include "uia/src/Services/PopupWindow_UIA.h"
 #include "uia/src/Services/StandaloneWindow_UIA.h"
+#include "xgl/src/Windows/Dialog_XGL.h"
 #include "xgl/src/Windows/Window_XGL.h"
 
 #include <memory>
@@ -100,4 +103,95 @@ TEST_F(XglWindow, ASingleResizableFormFollowsTheWindowAndAnswersSizeQueries)
     UIA::IdealSizeEventData ideal;
     window.sendEvent(UIA::eEvtIdealSize, &ideal);
     EXPECT_EQ(Point(ideal.width, ideal.height), Point(500, 400));
+}
+
+namespace {
+
+using Spec = QZ::UIA::DETAIL::NativeWindowSpec;
+using CD = UIA::WindowBase::CreateData;
+
+struct XglWindowKinds : HeadlessLayer<> {
+    ~XglWindowKinds() override { app->setMainWindow(nullptr); }
+    static void addForm(ManagerContainer& container, Form& form, const Point& size, bool resizable)
+    {
+        form.resize(size);
+        form.setResizable(resizable, Point(10, 10));
+        form.init();
+        container.getFormManager()->addForm(&form, true);
+    }
+};
+
+} // namespace
+
+TEST_F(XglWindowKinds, AWindowWithoutSizeTakesItsFormsAndAGivenSizeWins)
+{
+    for (const bool sizeGiven : {false, true}) {
+        ToolkitWindow window;
+        Form a, b;
+        addForm(window, a, Point(320, 100), false);
+        addForm(window, b, Point(200, 60), false);
+        CD data;
+        if (sizeGiven) {
+            data.m_uFlags |= CD::eSizeGiven | CD::eClientSize;
+            data.m_rect = Rect(0, 0, 400, 300);
+        }
+        ASSERT_TRUE(window.create(data));
+        EXPECT_EQ(window.getSize(true), sizeGiven ? Point(400, 300) : Point(320, 160));
+        window.getFormManager()->resetForms();
+        window.destroy();
+    }
+}
+
+TEST_F(XglWindowKinds, AnExplicitParentWinsOverTheParentContainer)
+{
+    ToolkitWindow main;
+    UIA::StandaloneWindow other;
+    for (const bool explicitParent : {false, true}) {
+        Window<UIA::PopupWindow> popup(&main);
+        CD data;
+        if (explicitParent)
+            data.setParent(&other);
+        CD completed;
+        popup.completeCreateData(data, completed, false);
+        EXPECT_EQ(completed.m_pParent, explicitParent ? static_cast<UIA::WindowBase*>(&other) : &main);
+        EXPECT_TRUE(completed.m_uFlags & CD::eParentGiven);
+    }
+}
+
+TEST_F(XglWindowKinds, ADialogIsResizableOnlyForASingleResizableFormAndAnOpenStyle)
+{
+    struct Case {
+        int forms;
+        uint32_t style;
+        bool resizable;
+    };
+    const Case cases[] = {{1, 0x00, true}, {1, 0x01, false}, {2, 0x00, false}};
+    for (const Case& k : cases) {
+        Dialog dialog;
+        Form a, b;
+        addForm(dialog, a, Point(200, 100), true);
+        if (k.forms == 2)
+            addForm(dialog, b, Point(200, 100), true);
+        CD data;
+        data.setStyle(k.style);
+        ASSERT_TRUE(dialog.doDialog(data, UIA::Dialog::eModeless));
+        const uint32_t decorations = system->findWindow(dialog.getOSHandle())->spec.decorations;
+        EXPECT_EQ((decorations & Spec::eResizable) != 0, k.resizable) << k.forms << " " << k.style;
+        dialog.getFormManager()->resetForms();
+        dialog.destroy();
+    }
+}
+
+TEST_F(XglWindowKinds, APaintIsHandledEvenWithNothingToDraw)
+{
+    ToolkitWindow window;
+    ASSERT_TRUE(window.create(CD()));
+    Picture surface;
+    surface.setSize(10, 10, true);
+    UIA::DeviceContext dc(0, 0);
+    dc.attachOSHandle(&surface);
+    UIA::WindowBase::PaintEventData paint(&dc);
+    EXPECT_TRUE(window.sendEvent(UIA::eEvtPaint, &paint));
+    dc.detachOSHandle();
+    window.destroy();
 }

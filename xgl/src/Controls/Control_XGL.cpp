@@ -1,6 +1,5 @@
 #include "xgl/src/Controls/Control_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Region_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -8,6 +7,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace QZ::XGL {
 
 uint32_t Control::s_uDefaultInvalidAspects = 0xFFFF;
 Control::tAutomationDrawCallback Control::m_pAutomationDrawCallback = nullptr;
-std::vector<Control::ControlClassEntry> Control::m_collControlClasses;
+DETAIL::ClassRegistry<Control> Control::m_collControlClasses;
 
 namespace {
 
@@ -61,12 +61,6 @@ void forEachClippedRect(UIA::Picture& picture, const GP::Region& region, Draw dr
 }
 
 } // namespace
-
-Control::ControlClassEntry::ControlClassEntry(const char* className, tFactory create)
-    : name(className)
-    , factory(create)
-{
-}
 
 Control::Control() = default;
 Control::~Control() = default;
@@ -282,7 +276,8 @@ bool Control::onEvent(uint32_t event, UIA::EventData* data)
         return true;
     case eTkSelectedChanged:
         if (m_bSelectable) {
-            const bool selected = static_cast<SelectedControlEventData*>(data)->control == this;
+            const auto* change = static_cast<SelectedControlEventData*>(data);
+            const bool selected = change && change->control == this;
             if (selected != m_bSelected) {
                 m_bSelected = selected;
                 invalidate(0);
@@ -292,7 +287,7 @@ bool Control::onEvent(uint32_t event, UIA::EventData* data)
         return true;
     case UIA::eEvtMouseButton: {
         const auto* mouse = static_cast<UIA::MouseButtonEventData*>(data);
-        if (m_pForm && mouse->button == 1 && mouse->action != 2)
+        if (m_pForm && mouse && mouse->button == 1 && mouse->action != 2)
             m_pForm->onControlSelected(*this, m_bSelectable);
         return false;
     }
@@ -456,12 +451,8 @@ bool Control::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kRecordVersion) {
-        // A newer skin than this program knows: refuse the record, keep the
-        // process (the form reader reports the failure upwards).
-        GP::DebugTrace::outputString("Invalid Control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "Control"))
         return false;
-    }
     if (version == kRecordVersion) {
         GP::Rect rect;
         rect.x1 = int32_t(stream.readU32());
@@ -504,24 +495,20 @@ bool Control::write(GP::Stream& stream)
 
 // --- Class registry -----------------------------------------------------------
 
-void Control::addControlClass(const char* name, tFactory create) { m_collControlClasses.emplace_back(name, create); }
+void Control::addControlClass(const char* name, tFactory create) { m_collControlClasses.add(name, create); }
 
 void Control::addControlClass(tClassName getName, tFactory create) { addControlClass(getName(), create); }
 
 Control* Control::createObject(const char* name)
 {
-    const auto it = std::find_if(m_collControlClasses.begin(), m_collControlClasses.end(), hasSameName(name));
-    if (it == m_collControlClasses.end())
+    const ControlClassEntry* entry = m_collControlClasses.find(name);
+    if (!entry)
         return nullptr;
-    Control* control = it->factory();
-    control->m_strClassID = it->name;
+    Control* control = entry->factory();
+    control->m_strClassID = entry->name;
     return control;
 }
 
-void Control::unregisterAllControlClasses()
-{
-    m_collControlClasses.clear();
-    m_collControlClasses.shrink_to_fit();
-}
+void Control::unregisterAllControlClasses() { m_collControlClasses.clear(); }
 
 } // namespace QZ::XGL

@@ -11,6 +11,7 @@
 #include "gp/src/Common/Point_GP.h"
 #include "gp/src/Common/Rect_GP.h"
 #include "uia/src/Events/EventTarget_UIA.h"
+#include "xgl/src/Detail/ClassRegistry_XGL.h"
 
 #include <cstdint>
 #include <string>
@@ -51,18 +52,8 @@ public:
     using tClassName = const char* (*)();
 
     // One registered class: the name form records use and its factory.
-    struct ControlClassEntry {
-        ControlClassEntry() = default;
-        ControlClassEntry(const char* className, tFactory create);
-        std::string name;
-        tFactory factory = nullptr;
-    };
-    // The lookup predicate: exact, case-sensitive comparison of the name.
-    struct hasSameName {
-        explicit hasSameName(const char* wanted) : m_pName(wanted) {}
-        bool operator()(const ControlClassEntry& entry) const { return entry.name == m_pName; }
-        const char* m_pName;
-    };
+    using ControlClassEntry = DETAIL::ClassRegistry<Control>::Entry;
+    using hasSameName = DETAIL::ClassRegistry<Control>::hasSameName;
 
     // The newest control base record version.
     static constexpr uint32_t kRecordVersion = 6;
@@ -212,7 +203,7 @@ private:
 
     static uint32_t s_uDefaultInvalidAspects;
     static tAutomationDrawCallback m_pAutomationDrawCallback;
-    static std::vector<ControlClassEntry> m_collControlClasses;
+    static DETAIL::ClassRegistry<Control> m_collControlClasses;
 };
 
 } // namespace QZ::XGL

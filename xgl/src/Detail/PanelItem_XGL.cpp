@@ -1,8 +1,8 @@
 #include "xgl/src/Detail/PanelItem_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 
 namespace QZ::XGL::DETAIL {
 
@@ -108,10 +108,8 @@ bool PanelItem::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid Panel Item resource version! (%u)\n", version);
+    if (!isKnownRecordVersion(version, kRecordVersion, "Panel Item"))
         return false;
-    }
     const uint32_t mode = stream.readU32();
     const uint32_t color = stream.readU32();
     stream.readU32(); // reference tag

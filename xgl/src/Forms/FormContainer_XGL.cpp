@@ -244,6 +244,12 @@ void FormContainer::setCursor(Form& form, void*) { m_pCursorForm = &form; }
 
 void FormContainer::resetCursor() { m_pCursorForm = nullptr; }
 
+void FormContainer::forgetControl(const Control& control)
+{
+    if (m_pParent)
+        m_pParent->forgetControl(control);
+}
+
 void FormContainer::resetKeyFocusControl()
 {
     if (m_pParent)

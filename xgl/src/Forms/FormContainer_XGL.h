@@ -74,6 +74,9 @@ public:
     virtual void onControlSelected(const Control& control, const Form& form, bool selected) = 0;
     virtual void onControlKeyFocusChanged(const Control& control, bool focus) = 0;
     virtual void onChildOptDataDirty() {}
+    // A control leaves its form (removed, detached, deleted or its form ends):
+    // whoever keeps a pointer to it forgets it. Passed up to the parent.
+    virtual void forgetControl(const Control& control);
     virtual bool setMouseCapture(Form& form);
     virtual bool releaseMouseCapture();
     virtual void setCursor(Form& form, void* cursor);

@@ -366,6 +366,16 @@ void FormManager::resetKeyFocusControl()
     }
 }
 
+void FormManager::forgetControl(const Control& control)
+{
+    if (m_pKeyFocusControl == &control)
+        m_pKeyFocusControl = nullptr;
+    if (m_pSelectedControl == &control) {
+        m_pSelectedControl = nullptr;
+        m_pSelectedForm = nullptr;
+    }
+}
+
 // --- Capture and cursor --------------------------------------------------------------------------
 
 bool FormManager::setMouseCapture(Form& form)

@@ -62,6 +62,7 @@ public:
     void setCursor(Form& form, void* cursor) override;
     void resetCursor() override;
     void resetKeyFocusControl() override;
+    void forgetControl(const Control& control) override;
 
     // --- Selection and key focus ------------------------------------------
     void setSelectedControl(const Control& control, const Form& form);

@@ -8,6 +8,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/FormContainer_XGL.h"
 #include "xgl/src/Init_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
@@ -18,7 +19,7 @@
 namespace QZ::XGL {
 
 Form::eORBMode Form::s_eDefaultORBMode = Form::eORBNone;
-std::vector<Form::FormClassEntry> Form::m_collFormClasses;
+DETAIL::ClassRegistry<Form> Form::m_collFormClasses;
 
 namespace {
 
@@ -119,11 +120,8 @@ bool Form::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kNewestVersion) {
-        // A skin newer than this program: refuse the record, keep the host.
-        GP::DebugTrace::outputString("Invalid Form resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kNewestVersion, "Form"))
         return false;
-    }
     if (version == kFormPictureOnlyVersion) {
         const uint32_t pictureID = stream.readU32();
         m_background.setDrawMode(eDrawPicture);
@@ -280,9 +278,12 @@ void Form::deInit()
     m_pCaptureControl = nullptr;
     forgetHover();
     m_pCursorControl = nullptr;
-    for (size_t i = 0; i < m_collControls.size(); ++i)
+    for (size_t i = 0; i < m_collControls.size(); ++i) {
         if (m_collControls[i]->isSelected())
             onControlSelected(*m_collControls[i], false);
+        if (m_pFormContainer)
+            m_pFormContainer->forgetControl(*m_collControls[i]);
+    }
     m_bInitialized = false;
 }
 
@@ -430,7 +431,9 @@ void Form::addControl(Control* control)
 void Form::frontControl(Control* control)
 {
     const auto it = std::find(m_collControls.begin(), m_collControls.end(), control);
-    if (it == m_collControls.end() || it + 1 == m_collControls.end() || (*(it + 1))->getFormLayer() != control->getFormLayer())
+    // Nothing to do when it already is the last of its layer.
+    if (it == m_collControls.end() || it + 1 == m_collControls.end()
+        || (*(it + 1))->getFormLayer() != control->getFormLayer())
         return;
     m_collControls.erase(it);
     insertByLayer(control);
@@ -468,6 +471,8 @@ void Form::unlinkControl(Control* control)
         resetCursor();
     if (control->isSelected())
         onControlSelected(*control, false);
+    if (m_pFormContainer)
+        m_pFormContainer->forgetControl(*control);
     const GP::Rect old = control->getPosition();
     control->onDestroy();
     m_collControls.erase(std::find(m_collControls.begin(), m_collControls.end(), control));
@@ -496,6 +501,8 @@ void Form::removeAllControls()
         Control* control = m_collControls.back();
         if (control->isSelected())
             onControlSelected(*control, false);
+        if (m_pFormContainer)
+            m_pFormContainer->forgetControl(*control);
         control->onDestroy();
         m_collControls.pop_back();
         delete control;
@@ -1018,19 +1025,14 @@ Control* Form::getControlWithAutomationID(int id)
 
 // --- Form classes -----------------------------------------------------------------------------
 
-void Form::addFormClass(const char* name, tFactory create) { m_collFormClasses.push_back({name, create}); }
+void Form::addFormClass(const char* name, tFactory create) { m_collFormClasses.add(name, create); }
 
 Form* Form::createObject(const char* name)
 {
-    const auto it = std::find_if(m_collFormClasses.begin(), m_collFormClasses.end(),
-                                 [name](const FormClassEntry& e) { return e.name == name; });
-    return it == m_collFormClasses.end() ? nullptr : it->factory();
+    const FormClassEntry* entry = m_collFormClasses.find(name);
+    return entry ? entry->factory() : nullptr;
 }
 
-void Form::unregisterAllFormClasses()
-{
-    m_collFormClasses.clear();
-    m_collFormClasses.shrink_to_fit();
-}
+void Form::unregisterAllFormClasses() { m_collFormClasses.clear(); }
 
 } // namespace QZ::XGL

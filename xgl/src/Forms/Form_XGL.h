@@ -11,6 +11,7 @@
 #include "gp/src/Common/Rect_GP.h"
 #include "gp/src/Common/Region_GP.h"
 #include "uia/src/Events/EventTarget_UIA.h"
+#include "xgl/src/Detail/ClassRegistry_XGL.h"
 #include "xgl/src/Detail/PanelItem_XGL.h"
 
 #include <cstdint>
@@ -39,10 +40,7 @@ public:
     // Opaque-region mode: 0 none kept, 1 computed when needed, 2 cached per layer.
     enum eORBMode : uint32_t { eORBNone = 0, eORBCompute = 1, eORBCached = 2 };
     using tFactory = Form* (*)();
-    struct FormClassEntry {
-        std::string name;
-        tFactory factory = nullptr;
-    };
+    using FormClassEntry = DETAIL::ClassRegistry<Form>::Entry;
 
     static constexpr uint32_t kNoID = 0xFFFFFFFF;
     static constexpr uint32_t kNewestVersion = 5;
@@ -233,7 +231,7 @@ private:
     bool m_bControlListChanged = false;
 
     static eORBMode s_eDefaultORBMode;
-    static std::vector<FormClassEntry> m_collFormClasses;
+    static DETAIL::ClassRegistry<Form> m_collFormClasses;
 };
 
 } // namespace QZ::XGL

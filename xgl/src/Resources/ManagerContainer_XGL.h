@@ -2,9 +2,7 @@
 // resource manager its forms use and leads to the window.
 #pragma once
 
-namespace QZ::UIA {
-class WindowBase;
-} // namespace QZ::UIA
+#include "uia/src/Services/WindowBase_UIA.h"
 
 namespace QZ::XGL {
 
@@ -27,9 +25,16 @@ public:
     virtual void setFormManager(FormManager* formManager, bool owned);
     virtual void setResourceManager(ResourceManager* resourceManager) { m_pResourceManager = resourceManager; }
 
+    // Copies the creation data and fills in what the caller left open: the
+    // parent container's window as parent, the forms' size as client size,
+    // and for a dialog (unless its style has bit 0x01) the resizable style
+    // when its only form is resizable.
+    void completeCreateData(const UIA::WindowBase::CreateData& data, UIA::WindowBase::CreateData& out,
+                            bool dialog);
+
     FormManager* getFormManager() const { return m_pFormManager; }
     ResourceManager* getResourceManager() const { return m_pResourceManager; }
-    ManagerContainer* getParent() const { return m_pParent; }
+    ManagerContainer* getParentContainer() const { return m_pParent; }
 
 private:
     ManagerContainer* m_pParent = nullptr;

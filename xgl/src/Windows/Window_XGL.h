@@ -9,13 +9,14 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/CGPicture_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Forms/FormManager_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
 
 namespace QZ::XGL {
 
 template <class T>
-class Window : public T, public ManagerContainer {
+class Window : public ManagerContainer, public T {
 public:
     // Frame ticks come before ordinary timers of the same period.
     static constexpr int32_t kFrameTimerPriority = -10;
@@ -25,6 +26,17 @@ public:
     {
     }
     ~Window() override { this->killEventTimer(m_frameTimer); }
+
+    // Creates the platform window (standalone and popup windows); a size
+    // left open is the forms' size, a parent left open the parent
+    // container's window.
+    bool create(const UIA::WindowBase::CreateData& data)
+        requires requires(T& window) { window.create(data); }
+    {
+        UIA::WindowBase::CreateData completed;
+        completeCreateData(data, completed, false);
+        return T::create(completed);
+    }
 
     const UIA::WindowBase* getWindowBase() const override { return this; }
     UIA::WindowBase* getWindowBase() override { return this; }
