@@ -378,8 +378,9 @@ int main(int argc, char** argv)
     auto& app = static_cast<DemoApplication&>(*module.getApplication());
     int status = 0;
     {
-        DemoForm demo;
+        // The form goes before the window whose form manager it reports to.
         DemoWindow window;
+        DemoForm demo;
         UIA::WindowBase::CreateData data;
         data.m_uFlags |= UIA::WindowBase::CreateData::eSizeGiven | UIA::WindowBase::CreateData::ePositionGiven |
                          UIA::WindowBase::CreateData::eClientSize | UIA::WindowBase::CreateData::eClientPosition;

@@ -1,7 +1,7 @@
 #include "xgl/src/Controls/LabelControl_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
 namespace QZ::XGL {
@@ -41,10 +41,8 @@ bool LabelControl::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid Label control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "Label control"))
         return false;
-    }
     if (!m_item.read(stream))
         return false;
     m_uPictureIndex = version >= 2 ? stream.readU32() : 0;

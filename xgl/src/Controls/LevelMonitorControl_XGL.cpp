@@ -1,8 +1,8 @@
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 
 #include <algorithm>
 
@@ -125,10 +125,8 @@ bool LevelMonitorControl::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk() || version < kOldestRecordVersion)
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid LevelMonitor control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "LevelMonitor control"))
         return false;
-    }
     stream.readU32(); // reference tag (version 3) or unused word (version 2)
     const uint32_t pictureID = stream.readU32();
     if (version == 3) {

@@ -1,8 +1,8 @@
 #include "xgl/src/Controls/ScopeControl_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 
 #include <algorithm>
 
@@ -196,10 +196,8 @@ bool ScopeControl::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk() || version == 0)
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid Scope control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "Scope control"))
         return false;
-    }
     if (version >= 2)
         m_uColor = stream.readU32();
     if (version == 4) {

@@ -6,6 +6,7 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <algorithm>
@@ -614,10 +615,8 @@ bool SelectorControl::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk() || version < kOldestRecordVersion)
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid Selector control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "Selector control"))
         return false;
-    }
     m_eBehaviour = eDrag;
     m_eDefaultMode = eResetToZero;
     m_bVertical = true;

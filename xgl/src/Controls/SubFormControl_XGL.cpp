@@ -1,11 +1,11 @@
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Region_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
 namespace QZ::XGL {
@@ -368,10 +368,8 @@ bool SubFormControl::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk() || version == 0)
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid SubForm control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "SubForm control"))
         return false;
-    }
     m_strFormClassName = stream.readString();
     m_uFormResourceID = stream.readU32();
     return stream.isOk();

@@ -1,11 +1,11 @@
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Message_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 
 #include <algorithm>
 
@@ -308,10 +308,8 @@ bool SwitchControl::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk() || version < kOldestRecordVersion)
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid Switch control resource version! (%u)\n", version);
+    if (!DETAIL::isKnownRecordVersion(version, kRecordVersion, "Switch control"))
         return false;
-    }
     if (version <= 8)
         return readOldRecord(stream, version);
     if (!m_item.read(stream))

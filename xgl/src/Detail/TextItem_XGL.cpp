@@ -1,9 +1,9 @@
 #include "xgl/src/Detail/TextItem_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/FontImplFreeType_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 
 #include <cstring>
 
@@ -98,10 +98,8 @@ bool TextItem::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid Text Item resource version! (%u)\n", version);
+    if (!isKnownRecordVersion(version, kRecordVersion, "Text Item"))
         return false;
-    }
     stream.readU32(); // reference tag
     const uint32_t fontID = stream.readU32();
     const uint32_t horz = stream.readU32();

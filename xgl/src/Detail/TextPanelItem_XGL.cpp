@@ -1,7 +1,7 @@
 #include "xgl/src/Detail/TextPanelItem_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 
 namespace QZ::XGL::DETAIL {
 
@@ -28,10 +28,8 @@ bool TextPanelItem::read(GP::Stream& stream)
     const uint32_t version = stream.readU32();
     if (!stream.isOk())
         return false;
-    if (version > kRecordVersion) {
-        GP::DebugTrace::outputString("Invalid TextPanel Item resource version! (%u)\n", version);
+    if (!isKnownRecordVersion(version, kRecordVersion, "TextPanel Item"))
         return false;
-    }
     if (!PanelItem::read(stream) || !TextItem::read(stream))
         return false;
     if (version >= 2) {
