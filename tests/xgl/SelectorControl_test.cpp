@@ -512,3 +512,31 @@ TEST_F(Selector, RecordsOutsideTheVersionsOrWithAnUnsoundRangeAreRefused)
         EXPECT_EQ(in.getSteps(), 3u) << c.what;
     }
 }
+
+TEST_F(Selector, AnAutomatedKnobWearsItsOutlineOverItsFrame)
+{
+    auto strip = makeStrip(32, 32, 11);
+    Control::useDefaultAutomationDrawCallback(true);
+    const struct {
+        int32_t automationID;
+        Control::eAutomationState state;
+        bool outlined;
+    } cases[] = {
+        {5, Control::eAutomationYellow, true},
+        {5, Control::eAutomationNone, false},
+        {-1, Control::eAutomationYellow, false},
+    };
+    for (const auto& c : cases) {
+        Sel* s = make(Rect(40, 40, 72, 72));
+        s->setAnimation(true);
+        s->setExternalPicture(strip.get());
+        s->setAutomationID(c.automationID);
+        s->setAutomationState(c.automationID, c.state);
+        draw();
+        EXPECT_EQ(pixel(40, 40) != frameColor(0), c.outlined) << c.automationID << " " << c.state;
+        EXPECT_EQ(pixel(71, 55) != frameColor(0), c.outlined) << c.automationID << " " << c.state;
+        EXPECT_EQ(pixel(41, 41), frameColor(0));
+        form.removeControl(1);
+    }
+    Control::useDefaultAutomationDrawCallback(false);
+}

@@ -51,36 +51,6 @@ void ScopeControl::setData(const uint32_t* values, size_t count)
     invalidate(0);
 }
 
-void ScopeControl::setBackgroundDrawMode(eDrawMode mode)
-{
-    if (m_background.setDrawMode(mode))
-        invalidate(0);
-}
-
-void ScopeControl::setBackgroundPictureID(uint32_t id)
-{
-    if (m_background.setPictureID(id))
-        invalidate(0);
-}
-
-void ScopeControl::setBackgroundColor(uint32_t color)
-{
-    if (m_background.setColor(color))
-        invalidate(0);
-}
-
-void ScopeControl::setBackgroundPanelPropertiesFrom(const DETAIL::PanelItem& panel)
-{
-    if (m_background.setPanelPropertiesFrom(panel))
-        invalidate(0);
-}
-
-void ScopeControl::setBackgroundExternalPicture(UIA::Picture* picture)
-{
-    m_background.setExternalPicture(picture);
-    invalidate(0);
-}
-
 void ScopeControl::resetColumns()
 {
     const GP::Rect& r = getPosition();
@@ -167,8 +137,7 @@ void ScopeControl::drawSpectrum2Colors(UIA::Picture& picture) const
 
 void ScopeControl::onDraw(UIA::Picture& picture)
 {
-    const GP::Rect& r = getPosition();
-    m_background.draw(picture, r, 0, r);
+    drawBackground(picture);
     if (!m_bHasColumns)
         return;
     switch (m_eBehaviour) {

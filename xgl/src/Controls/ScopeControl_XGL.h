@@ -4,14 +4,13 @@
 // bottom row; in a trace -1 marks a column without a point.
 #pragma once
 
-#include "xgl/src/Controls/Control_XGL.h"
-#include "xgl/src/Detail/PanelItem_XGL.h"
+#include "xgl/src/Controls/BackgroundPanelControl_XGL.h"
 
 #include <vector>
 
 namespace QZ::XGL {
 
-class ScopeControl : public Control {
+class ScopeControl : public BackgroundPanelControl {
 public:
     static constexpr uint32_t kRecordVersion = 4;
     static constexpr int32_t kNoPoint = -1;
@@ -40,15 +39,6 @@ public:
     void setData(const uint32_t* values, size_t count);
     const std::vector<int32_t>& getData() const { return m_columns; }
 
-    void setBackgroundDrawMode(eDrawMode mode);
-    void setBackgroundPictureID(uint32_t id);
-    void setBackgroundColor(uint32_t color);
-    void setBackgroundPanelPropertiesFrom(const DETAIL::PanelItem& panel);
-    void setBackgroundExternalPicture(UIA::Picture* picture);
-    eDrawMode getBackgroundDrawMode() const { return m_background.getDrawMode(); }
-    uint32_t getBackgroundPictureID() const { return m_background.getPictureID(); }
-    UIA::Picture* getBackgroundPicture() const { return m_background.getPicture(); }
-    uint32_t getBackgroundColor() const { return m_background.getColor(); }
 
     void drawOsc(UIA::Picture& picture, uint32_t color) const;
     void drawSpectrum(UIA::Picture& picture) const;
@@ -69,7 +59,6 @@ private:
     void resetColumns();
     bool m_bHasColumns = false;
 
-    DETAIL::PanelItem m_background;
     uint32_t m_uColor = 0xFFFFFFFF;
     uint32_t m_uLineColor = 0xFFFFFFFF;
     std::vector<int32_t> m_columns;

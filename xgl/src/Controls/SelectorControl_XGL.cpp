@@ -174,36 +174,6 @@ void SelectorControl::setExternalPicture(UIA::Picture* picture)
     invalidate(0);
 }
 
-void SelectorControl::setBackgroundDrawMode(eDrawMode mode)
-{
-    if (m_background.setDrawMode(mode))
-        invalidate(0);
-}
-
-void SelectorControl::setBackgroundPictureID(uint32_t id)
-{
-    if (m_background.setPictureID(id))
-        invalidate(0);
-}
-
-void SelectorControl::setBackgroundColor(uint32_t color)
-{
-    if (m_background.setColor(color))
-        invalidate(0);
-}
-
-void SelectorControl::setBackgroundPanelPropertiesFrom(const DETAIL::PanelItem& panel)
-{
-    if (m_background.setPanelPropertiesFrom(panel))
-        invalidate(0);
-}
-
-void SelectorControl::setBackgroundExternalPicture(UIA::Picture* picture)
-{
-    m_background.setExternalPicture(picture);
-    invalidate(0);
-}
-
 // --- Mouse calculations -------------------------------------------------------
 
 float SelectorControl::calculateMouseDragPos(int32_t x, int32_t y, bool first, float scale)
@@ -564,8 +534,7 @@ void SelectorControl::onDestroy()
 
 void SelectorControl::onDraw(UIA::Picture& picture)
 {
-    const GP::Rect& r = getPosition();
-    m_background.draw(picture, r, 0, r);
+    drawBackground(picture);
     if (m_bAnimation)
         drawAnimation(picture);
     else

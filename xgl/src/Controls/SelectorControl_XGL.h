@@ -10,9 +10,8 @@
 // zero and the control keeps its last sound state.
 #pragma once
 
+#include "xgl/src/Controls/BackgroundPanelControl_XGL.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
-#include "xgl/src/Controls/Control_XGL.h"
-#include "xgl/src/Detail/PanelItem_XGL.h"
 
 namespace QZ::UIA {
 struct MouseButtonEventData;
@@ -28,7 +27,7 @@ struct SelectorEventData : ControlEventData {
     float value = 0;
 };
 
-class SelectorControl : public Control {
+class SelectorControl : public BackgroundPanelControl {
 public:
     static constexpr uint32_t kRecordVersion = 12;
     static constexpr uint32_t kOldestRecordVersion = 7;
@@ -106,15 +105,6 @@ public:
     UIA::Picture* getPicture() const { return m_pPicture; }
     // Shows a picture the caller owns: the frame strip or the handle.
     void setExternalPicture(UIA::Picture* picture);
-    void setBackgroundDrawMode(eDrawMode mode);
-    void setBackgroundPictureID(uint32_t id);
-    void setBackgroundColor(uint32_t color);
-    void setBackgroundPanelPropertiesFrom(const DETAIL::PanelItem& panel);
-    void setBackgroundExternalPicture(UIA::Picture* picture);
-    eDrawMode getBackgroundDrawMode() const { return m_background.getDrawMode(); }
-    uint32_t getBackgroundPictureID() const { return m_background.getPictureID(); }
-    UIA::Picture* getBackgroundPicture() const { return m_background.getPicture(); }
-    uint32_t getBackgroundColor() const { return m_background.getColor(); }
 
     // --- Mouse calculations (normalised values) ------------------------------
     float calculateMouseDragPos(int32_t x, int32_t y, bool first, float scale);
@@ -156,7 +146,6 @@ private:
     // Takes bounds and steps from a record when they are sound.
     bool takeRange(float minimum, float maximum, uint32_t steps);
 
-    DETAIL::PanelItem m_background;
     uint32_t m_uPictureID = 0;
     UIA::Picture* m_pPicture = nullptr;
     float m_fNormValue = 0;

@@ -36,25 +36,21 @@ void TextPanelControl::setExternalPicture(UIA::Picture* picture)
     m_item.setExternalPicture(picture);
     onPanelChanged();
 }
-void TextPanelControl::setTextBorderTop(int32_t pixels)
+void TextPanelControl::applyBorder(void (DETAIL::TextPanelItem::*set)(int32_t), int32_t pixels)
 {
-    m_item.setTextBorderTop(pixels);
+    (m_item.*set)(pixels);
     onPanelChanged();
 }
+
+void TextPanelControl::setTextBorderTop(int32_t pixels) { applyBorder(&DETAIL::TextPanelItem::setTextBorderTop, pixels); }
 void TextPanelControl::setTextBorderBottom(int32_t pixels)
 {
-    m_item.setTextBorderBottom(pixels);
-    onPanelChanged();
+    applyBorder(&DETAIL::TextPanelItem::setTextBorderBottom, pixels);
 }
-void TextPanelControl::setTextBorderLeft(int32_t pixels)
-{
-    m_item.setTextBorderLeft(pixels);
-    onPanelChanged();
-}
+void TextPanelControl::setTextBorderLeft(int32_t pixels) { applyBorder(&DETAIL::TextPanelItem::setTextBorderLeft, pixels); }
 void TextPanelControl::setTextBorderRight(int32_t pixels)
 {
-    m_item.setTextBorderRight(pixels);
-    onPanelChanged();
+    applyBorder(&DETAIL::TextPanelItem::setTextBorderRight, pixels);
 }
 void TextPanelControl::setTextPanelPropertiesFrom(const DETAIL::TextPanelItem& item)
 {

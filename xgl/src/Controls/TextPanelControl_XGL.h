@@ -65,6 +65,7 @@ protected:
 
 private:
     void applyIfChanged(bool changed);
+    void applyBorder(void (DETAIL::TextPanelItem::*set)(int32_t), int32_t pixels);
 };
 
 } // namespace QZ::XGL
