@@ -74,6 +74,7 @@ struct ControlPanel {
             knob->setPosition(r);
             knob->setAnimation(true);
             knob->setSteps(63);
+            knob->setValue(0.5f);
             knob->setExternalPicture(knobStrip.get());
             return knob;
         }
@@ -81,6 +82,7 @@ struct ControlPanel {
             auto* fader = new SelectorControl;
             fader->setPosition(r);
             fader->setSteps(100);
+            fader->setValue(0.5f);
             fader->setBackgroundDrawMode(eDrawColor);
             fader->setBackgroundColor(0xFF181818);
             fader->setExternalPicture(handleStrip.get());
@@ -134,12 +136,14 @@ struct ControlPanel {
         picture.detachDDContext();
         dc.detachOSHandle();
     }
-    // One drag step on the selector with that ID: press once, then move
-    // by one pixel up or down each call.
+    // One drag step on a pressed selector: 3 pixels up or down, turning
+    // at 12 pixels from the press, so that every step moves the value (a
+    // step that moved nothing would leave no update region, and a paint
+    // without one redraws everything).
     void dragStep(Control& selector, int32_t& y, int32_t& direction)
     {
-        y += direction;
-        if (y < 5 || y > 60)
+        y += 3 * direction;
+        if (y <= 18 || y >= 42)
             direction = -direction;
         UIA::MouseMoveEventData move;
         move.x = selector.getPosition().x1 + 8;
