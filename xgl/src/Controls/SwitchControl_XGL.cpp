@@ -287,18 +287,21 @@ void SwitchControl::onDestroy()
 void SwitchControl::onDraw(UIA::Picture& picture)
 {
     // The caption moves while the switch is pressed.
-    const DETAIL::TextPanelItem saved = m_item;
+    const int32_t left = m_item.getTextBorderLeft();
+    const int32_t top = m_item.getTextBorderTop();
+    const int32_t right = m_item.getTextBorderRight();
+    const int32_t bottom = m_item.getTextBorderBottom();
     if (m_uClickedCount > 0) {
-        m_item.setTextBorderLeft(saved.getTextBorderLeft() + m_iPressedTextOffsetX);
-        m_item.setTextBorderTop(saved.getTextBorderTop() + m_iPressedTextOffsetY);
-        m_item.setTextBorderRight(saved.getTextBorderRight() - m_iPressedTextOffsetX);
-        m_item.setTextBorderBottom(saved.getTextBorderBottom() - m_iPressedTextOffsetY);
+        m_item.setTextBorderLeft(left + m_iPressedTextOffsetX);
+        m_item.setTextBorderTop(top + m_iPressedTextOffsetY);
+        m_item.setTextBorderRight(right - m_iPressedTextOffsetX);
+        m_item.setTextBorderBottom(bottom - m_iPressedTextOffsetY);
     }
     drawPanel(picture, getShowPicture());
-    m_item.setTextBorderLeft(saved.getTextBorderLeft());
-    m_item.setTextBorderTop(saved.getTextBorderTop());
-    m_item.setTextBorderRight(saved.getTextBorderRight());
-    m_item.setTextBorderBottom(saved.getTextBorderBottom());
+    m_item.setTextBorderLeft(left);
+    m_item.setTextBorderTop(top);
+    m_item.setTextBorderRight(right);
+    m_item.setTextBorderBottom(bottom);
 }
 
 bool SwitchControl::read(GP::Stream& stream)
