@@ -1,0 +1,248 @@
+// tools/xgl-demo on a virtual display, driven through XTest: the knob and
+// the fader follow drags, the switches (also the one inside the sub-form)
+// follow clicks, the meter follows both selectors, each change is printed,
+// and closing the demo leaves a screenshot in the build folder.
+#include "uia/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The demo as a child whose printed lines the test reads.
+class XglDemo {
+public:
+    XglDemo(const fs::path& program, const std::string& display, const fs::path& screenshot)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1); // the library tests check leaks
+            ::execl(program.c_str(), program.c_str(), "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~XglDemo()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+    // The next printed line that starts with the text, read within 5 s.
+    bool expectLine(const std::string& start, std::string* found = nullptr)
+    {
+        const auto end = Clock::now() + 5s;
+        while (true) {
+            for (; m_next < m_lines.size(); ++m_next)
+                if (m_lines[m_next].rfind(start, 0) == 0) {
+                    if (found)
+                        *found = m_lines[m_next];
+                    ++m_next;
+                    return true;
+                }
+            if (Clock::now() > end)
+                return false;
+            readSome(50);
+        }
+    }
+    int waitForExit()
+    {
+        const auto end = Clock::now() + 5s;
+        while (Clock::now() < end) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            readSome(20);
+        }
+        return -1;
+    }
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+private:
+    bool readSome(int milliseconds)
+    {
+        pollfd ready{m_out, POLLIN, 0};
+        if (::poll(&ready, 1, milliseconds) <= 0)
+            return false;
+        char buffer[1024];
+        const ssize_t got = ::read(m_out, buffer, sizeof(buffer));
+        if (got <= 0)
+            return false;
+        m_partial.append(buffer, size_t(got));
+        for (size_t cut; (cut = m_partial.find('\n')) != std::string::npos; m_partial.erase(0, cut + 1))
+            m_lines.push_back(m_partial.substr(0, cut));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_partial;
+    std::vector<std::string> m_lines;
+    size_t m_next = 0;
+};
+
+// The pointer and the screen of the demo's window, through a second
+// connection.
+struct Pointer {
+    Pointer(const std::string& display, Window w) : x(XOpenDisplay(display.c_str())), window(w) {}
+    ~Pointer()
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+    void moveTo(int px, int py)
+    {
+        int sx = 0;
+        int sy = 0;
+        Window child = None;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), px, py, &sx, &sy, &child);
+        XTestFakeMotionEvent(x, -1, sx, sy, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(10ms);
+    }
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(x, 1, down, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(10ms);
+    }
+    void click(int px, int py)
+    {
+        moveTo(px, py);
+        button(true);
+        button(false);
+    }
+    void drag(int px, int py, int toX, int toY)
+    {
+        moveTo(px, py);
+        button(true);
+        moveTo(toX, toY);
+        button(false);
+    }
+    uint32_t pixel(int px, int py)
+    {
+        XImage* image = XGetImage(x, window, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        const uint32_t value = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return value;
+    }
+    // The demo paints on its own tick: waits until the pixel shows the colour.
+    bool pixelBecomes(int px, int py, uint32_t rgb)
+    {
+        for (const auto end = Clock::now() + 3s; pixel(px, py) != rgb;) {
+            if (Clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+    void close()
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        XSendEvent(x, window, False, NoEventMask, &message);
+        XSync(x, False);
+    }
+
+    Display* x;
+    Window window;
+};
+
+} // namespace
+
+TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    const fs::path screenshot = folder / "xgl-demo.png";
+    fs::remove(screenshot);
+
+    XglDemo demo(program, server.getDisplayName(), screenshot);
+    std::string ready;
+    ASSERT_TRUE(demo.expectLine("ready", &ready));
+    unsigned long window = 0;
+    ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
+    Pointer pointer(server.getDisplayName(), Window(window));
+    ASSERT_NE(pointer.x, nullptr);
+
+    // The knob (20, 40, 32 x 32, 11 frames) dragged up by its height less
+    // one reaches its last frame; the meter's level follows it.
+    pointer.drag(36, 60, 36, 29);
+    EXPECT_TRUE(demo.expectLine("value 10 0 0.000"));
+    EXPECT_TRUE(demo.expectLine("value 10 10 1.000"));
+    EXPECT_TRUE(pointer.pixelBecomes(36, 56, 0xF03028));
+    EXPECT_TRUE(pointer.pixelBecomes(172, 139, 0x30D040));
+    EXPECT_TRUE(pointer.pixelBecomes(172, 45, 0x30D040));
+
+    // The fader's handle (12 high on a 100-high track at 80, 40) dragged up
+    // by 50 pixels: half the track's travel, snapped to its 100 steps; the
+    // meter's peak follows it.
+    pointer.drag(88, 134, 88, 84);
+    EXPECT_TRUE(demo.expectLine("value 11 51 0.510"));
+    EXPECT_TRUE(pointer.pixelBecomes(88, 88, 0xD0D0D0));
+    EXPECT_TRUE(pointer.pixelBecomes(172, 40, 0xFF4040));
+
+    // The toggle turns on; the momentary switch reports on and off; the
+    // switch inside the sub-form turns on.
+    pointer.click(130, 50);
+    EXPECT_TRUE(demo.expectLine("value 20 1"));
+    EXPECT_TRUE(pointer.pixelBecomes(112, 42, 0x20C040));
+    pointer.click(114, 80);
+    EXPECT_TRUE(demo.expectLine("value 21 1"));
+    EXPECT_TRUE(demo.expectLine("value 21 0"));
+    pointer.click(210, 150);
+    EXPECT_TRUE(demo.expectLine("value 51 1"));
+    EXPECT_TRUE(pointer.pixelBecomes(206, 140, 0x20C040));
+
+    pointer.close();
+    EXPECT_EQ(demo.waitForExit(), 0);
+    std::ifstream picture(screenshot, std::ios::binary);
+    char signature[8] = {};
+    picture.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << "no screenshot at " << screenshot;
+    if (HasFailure())
+        for (const std::string& line : demo.lines())
+            std::fprintf(stderr, "demo: %s\n", line.c_str());
+}

@@ -1,0 +1,419 @@
+// xgl-demo: the toolkit's simple controls on one form in a stand-alone
+// window. A knob (frame strip), a fader (handle on a track), a toggle and a
+// momentary switch, a level meter that follows the knob (level) and the
+// fader (peak), a scope whose sine follows the knob, a label, and a
+// sub-form with its own label and switch. Pictures are strips drawn here,
+// one colour per frame. Every value a control reports is printed:
+//   value <control id> <value>          switches
+//   value <control id> <index> <value>  knob and fader (value to 3 places)
+// The first line is "ready window=<id>" with the native window ID.
+//
+//   xgl-demo [--headless] [--screenshot FILE.png]
+//
+// On a display the demo runs until its window is closed; without one (or
+// with --headless) it plays a short scripted session (a knob drag and a
+// toggle click) on the headless window system and ends. With --screenshot
+// the window's content is written into a PNG when the demo ends. Exit
+// status: 0, 1 when the window cannot be made or the picture not written,
+// 2 for bad arguments.
+#include "tools/common/PicturePng.h"
+#include "uia/src/Events/Application_UIA.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include "uia/src/Headless/WindowSystemHeadless_UIA.h"
+#include "uia/src/Init_UIA.h"
+#include "uia/src/Services/AppModule_UIA.h"
+#include "uia/src/Services/DeviceContext_UIA.h"
+#include "uia/src/Services/NativeEvent_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "uia/src/Services/StandaloneWindow_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+#include "uia/src/Services/WindowSystem_UIA.h"
+#include "xgl/src/Controls/ControlListener_XGL.h"
+#include "xgl/src/Controls/LabelControl_XGL.h"
+#include "xgl/src/Controls/LevelMonitorControl_XGL.h"
+#include "xgl/src/Controls/ScopeControl_XGL.h"
+#include "xgl/src/Controls/SelectorControl_XGL.h"
+#include "xgl/src/Controls/StandardControls_XGL.h"
+#include "xgl/src/Controls/SubFormControl_XGL.h"
+#include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Init_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "xgl/src/Windows/Window_XGL.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QZ::XGL;
+using QZ::GP::Point;
+using QZ::GP::Rect;
+namespace UIA = QZ::UIA;
+
+// Control IDs; the test that drives the demo knows them and their places.
+enum eDemoControl : uint32_t {
+    eKnob = 10,
+    eFader = 11,
+    eToggle = 20,
+    eMomentary = 21,
+    eMeter = 30,
+    eScope = 40,
+    eSubForm = 50,
+    eInnerSwitch = 51,
+    eTitle = 60,
+};
+
+constexpr Point kFormSize(360, 180);
+constexpr uint32_t kFormColor = 0xFF303840;
+constexpr uint32_t kKnobFrames = 11;
+constexpr int32_t kScopeWidth = 140;
+
+// Frame f of the knob: a blue that brightens towards red as it turns.
+constexpr uint32_t knobColor(uint32_t f) { return 0xFF000000u | (40u + f * 20u) << 16 | 0x30u << 8 | (240u - f * 20u); }
+
+// A strip of frames stacked top to bottom, frame f filled by colorOf(f).
+std::unique_ptr<UIA::Picture> makeDemoStrip(int32_t w, int32_t h, uint32_t frames,
+                                            const std::function<uint32_t(uint32_t)>& colorOf)
+{
+    auto strip = std::make_unique<UIA::Picture>();
+    strip->setSize(w, h * int32_t(frames), true);
+    strip->setAnimationOrientation(UIA::PictureProperties::eFramesStacked);
+    strip->setNumAnimations(frames);
+    for (uint32_t f = 0; f < frames; ++f)
+        strip->fillArea(0, h * int32_t(f), w, h, colorOf(f));
+    return strip;
+}
+
+// The meter strip: 10 level frames lit from the bottom, then 2 peak frames
+// that only paint their top row (the rest is see-through).
+std::unique_ptr<UIA::Picture> makeMeterStrip()
+{
+    constexpr int32_t w = 10;
+    constexpr int32_t h = 100;
+    auto strip = makeDemoStrip(w, h, 12, [](uint32_t) { return 0xFF101810u; });
+    for (int32_t f = 0; f < 10; ++f) {
+        const int32_t lit = (f + 1) * h / 10;
+        strip->fillArea(0, f * h + h - lit, w, lit, 0xFF30D040);
+    }
+    for (int32_t f = 10; f < 12; ++f) {
+        uint32_t* frame = strip->getData() + int64_t(f) * h * w;
+        std::fill(frame, frame + int64_t(h) * w, 0u);
+        std::fill(frame, frame + 2 * w, f == 10 ? 0xFFE0E040u : 0xFFFF4040u);
+    }
+    strip->setAlphaChannel(true);
+    return strip;
+}
+
+// Prints every value report and lets the knob and fader drive the meter
+// and the scope.
+class DemoPanel : public ControlListener {
+public:
+    DemoPanel(LevelMonitorControl& meter, ScopeControl& scope) : m_meter(meter), m_scope(scope) {}
+
+    bool onControlEvent(uint32_t id, uint32_t event, ControlEventData* data) override
+    {
+        if (event != eCtlValueChanged)
+            return false;
+        if (id == eKnob || id == eFader) {
+            const auto* report = static_cast<SelectorEventData*>(data);
+            std::printf("value %u %u %.3f\n", id, report->index, double(report->value));
+            follow(id, report->value);
+        } else {
+            std::printf("value %u %u\n", id, static_cast<SwitchEventData*>(data)->value);
+        }
+        std::fflush(stdout);
+        return false;
+    }
+
+private:
+    void follow(uint32_t id, float value)
+    {
+        const auto level = uint32_t(std::lround(value * 255.0f));
+        if (id == eFader) {
+            m_meter.setPeak(level);
+            return;
+        }
+        m_meter.setLevel(level);
+        std::vector<uint32_t> columns(kScopeWidth);
+        for (int32_t x = 0; x < kScopeWidth; ++x)
+            columns[size_t(x)] = uint32_t(30 + std::lround(value * 28.0 * std::sin(x * 2.0 * std::numbers::pi / 35.0)));
+        m_scope.setData(columns.data(), columns.size());
+    }
+
+    LevelMonitorControl& m_meter;
+    ScopeControl& m_scope;
+};
+
+// The demo's form and the strips its controls show.
+class DemoForm {
+public:
+    DemoForm()
+    {
+        m_knobStrip = makeDemoStrip(32, 32, kKnobFrames, knobColor);
+        m_handleStrip = makeDemoStrip(16, 12, 2, [](uint32_t f) { return f == 0 ? 0xFFD0D0D0u : 0xFF707070u; });
+        m_toggleStrip = makeDemoStrip(48, 20, 2, [](uint32_t f) { return f == 0 ? 0xFF602020u : 0xFF20C040u; });
+        m_momentaryStrip = makeDemoStrip(48, 20, 4, [](uint32_t f) {
+            const uint32_t colors[] = {0xFF404870u, 0xFF6070C0u, 0xFF8090F0u, 0xFFA0B0FFu};
+            return colors[f];
+        });
+        m_meterStrip = makeMeterStrip();
+
+        m_form.resize(kFormSize);
+        m_form.setBackgroundDrawMode(eDrawColor);
+        m_form.setBackgroundColor(kFormColor);
+        m_form.setResourceManager(&m_resources);
+        m_form.init();
+
+        auto* title = add(new LabelControl, eTitle, Rect(10, 8, 200, 24));
+        title->setText("xgl-demo");
+        title->setHorzAlignment(eAlignNear);
+        title->setColor(0xFF8090A0);
+
+        auto* knob = add(new SelectorControl, eKnob, Rect(20, 40, 52, 72));
+        knob->setAnimation(true);
+        knob->setSteps(kKnobFrames - 1);
+        knob->setExternalPicture(m_knobStrip.get());
+        // Shown as the host's automation highlight would be.
+        knob->setAutomationID(1);
+        knob->setAutomationState(1, Control::eAutomationYellow);
+
+        auto* fader = add(new SelectorControl, eFader, Rect(80, 40, 96, 140));
+        fader->setSteps(100);
+        fader->setBackgroundDrawMode(eDrawColor);
+        fader->setBackgroundColor(0xFF181818);
+        fader->setExternalPicture(m_handleStrip.get());
+
+        auto* toggle = add(new SwitchControl, eToggle, Rect(110, 40, 158, 60));
+        toggle->setDrawMode(eDrawPicture);
+        toggle->setExternalPicture(m_toggleStrip.get());
+        toggle->setText("on/off");
+
+        auto* momentary = add(new SwitchControl, eMomentary, Rect(110, 70, 158, 90));
+        momentary->setBehaviour(SwitchControl::ePressAndRelease);
+        momentary->setHasClickedState(true);
+        momentary->setDrawMode(eDrawPicture);
+        momentary->setExternalPicture(m_momentaryStrip.get());
+        momentary->setText("push");
+
+        auto* meter = add(new LevelMonitorControl, eMeter, Rect(170, 40, 180, 140));
+        meter->setNumPeakPictures(2);
+        meter->setExternalPicture(m_meterStrip.get());
+
+        auto* scope = add(new ScopeControl, eScope, Rect(200, 40, 200 + kScopeWidth, 100));
+        scope->setBackgroundDrawMode(eDrawColor);
+        scope->setBackgroundColor(0xFF102010);
+        scope->setColor(0xFF60FF60);
+
+        auto* sub = add(new SubFormControl, eSubForm, Rect(200, 110, 340, 170));
+        Form* inner = sub->getEmbeddedForm();
+        inner->setBackgroundDrawMode(eDrawColor);
+        inner->setBackgroundColor(0xFF404858);
+        auto* innerLabel = new LabelControl;
+        innerLabel->setPosition(Rect(4, 4, 136, 20));
+        innerLabel->setText("sub-form");
+        inner->addControl(innerLabel);
+        auto* innerSwitch = new SwitchControl;
+        innerSwitch->setID(eInnerSwitch);
+        innerSwitch->setPosition(Rect(4, 28, 52, 48));
+        innerSwitch->setDrawMode(eDrawPicture);
+        innerSwitch->setExternalPicture(m_toggleStrip.get());
+        inner->addControl(innerSwitch);
+
+        m_panel = std::make_unique<DemoPanel>(*meter, *scope);
+        for (Control* c : {static_cast<Control*>(knob), static_cast<Control*>(fader),
+                           static_cast<Control*>(toggle), static_cast<Control*>(momentary),
+                           static_cast<Control*>(innerSwitch)})
+            c->addEventListener(m_panel.get());
+    }
+
+    Form& getForm() { return m_form; }
+
+private:
+    template <class T>
+    T* add(T* control, uint32_t id, const Rect& rect)
+    {
+        control->setID(id);
+        control->setPosition(rect);
+        m_form.addControl(control);
+        return control;
+    }
+
+    std::unique_ptr<UIA::Picture> m_knobStrip;
+    std::unique_ptr<UIA::Picture> m_handleStrip;
+    std::unique_ptr<UIA::Picture> m_toggleStrip;
+    std::unique_ptr<UIA::Picture> m_momentaryStrip;
+    std::unique_ptr<UIA::Picture> m_meterStrip;
+    ResourceManager m_resources;
+    std::unique_ptr<DemoPanel> m_panel;
+    Form m_form;
+};
+
+// Runs a hook when it is asked whether it may quit (the window's close box,
+// Ctrl-C), while the window still shows.
+class DemoApplication : public UIA::Application {
+public:
+    std::function<void()> onQuitQuery;
+
+    bool onEvent(uint32_t event, UIA::EventData* data) override
+    {
+        if (event == UIA::eEvtQuitQuery && onQuitQuery)
+            onQuitQuery();
+        return UIA::Application::onEvent(event, data);
+    }
+};
+
+class DemoModule : public UIA::AppModule {
+public:
+    bool init() override
+    {
+        if (!UIA::Lib::init(UIA::Lib::kCompiledVersion, UIA::Lib::kCompiledFlavour))
+            return false;
+        if (!Lib::init(Lib::kCompiledVersion, Lib::kCompiledFlavour))
+            return false;
+        registerStandardControls();
+        Control::useDefaultAutomationDrawCallback(true);
+        return attachApplication(new DemoApplication);
+    }
+    void deInit(bool) override
+    {
+        destroyApplication();
+        Lib::deInit();
+        UIA::Lib::deInit();
+    }
+};
+
+using DemoWindow = Window<UIA::StandaloneWindow>;
+
+struct tDemoArguments {
+    bool headless = false;
+    std::string screenshot;
+};
+
+bool parseArguments(int argc, char** argv, tDemoArguments& arguments)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0)
+            arguments.headless = true;
+        else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+            arguments.screenshot = argv[++i];
+        else
+            return false;
+    }
+    return true;
+}
+
+// The headless session, one step every 50 ms: the knob dragged up by 31
+// pixels (to its last frame) and the toggle clicked; then `atEnd` runs and
+// the application quits.
+void playScript(UIA::DETAIL::WindowSystemHeadless& system, UIA::WindowBase& window, UIA::Application& app,
+                const std::function<void()>& atEnd)
+{
+    using UIA::DETAIL::NativeEvent;
+    struct tStep {
+        NativeEvent::eKind kind;
+        Point at;
+    };
+    const tStep steps[] = {
+        {NativeEvent::eMouseMoved, {36, 60}}, {NativeEvent::eMouseDown, {36, 60}},
+        {NativeEvent::eMouseDragged, {36, 45}}, {NativeEvent::eMouseDragged, {36, 29}},
+        {NativeEvent::eMouseUp, {36, 29}},     {NativeEvent::eMouseMoved, {130, 50}},
+        {NativeEvent::eMouseDown, {130, 50}},  {NativeEvent::eMouseUp, {130, 50}},
+    };
+    uint64_t delay = 0;
+    for (const tStep& step : steps) {
+        delay += 50000000;
+        UIA::DETAIL::MainLoopPosix::getMain().addTimer(delay, 0, [&system, &window, step] {
+            NativeEvent event(step.kind);
+            void* handle = window.getOSHandle();
+            const Rect client = system.findWindow(handle)->clientRect;
+            event.position = step.at;
+            event.screenPosition = Point(client.x1 + step.at.x, client.y1 + step.at.y);
+            system.inject(handle, event);
+        });
+    }
+    UIA::DETAIL::MainLoopPosix::getMain().addTimer(delay + 150000000, 0, [&app, atEnd] {
+        if (atEnd)
+            atEnd();
+        app.quit();
+    });
+}
+
+// Copies what the window shows into a picture.
+bool writeScreenshot(UIA::WindowBase& window, const std::string& path)
+{
+    UIA::DeviceContext* dc = window.getDC();
+    UIA::Picture* surface = dc ? dc->getSurface() : nullptr;
+    bool written = false;
+    if (surface) {
+        UIA::Picture sheet;
+        sheet.setSize(surface->getWidth(), surface->getHeight(), true);
+        sheet.copyArea(0, 0, surface->getWidth(), surface->getHeight(), *surface, 0, 0);
+        written = korvane_tools::writePicturePng(sheet, path);
+    }
+    window.releaseDC(dc);
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tDemoArguments arguments;
+    if (!parseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr, "usage: xgl-demo [--headless] [--screenshot FILE.png]\n");
+        return 2;
+    }
+    UIA::DETAIL::WindowSystem::request(arguments.headless ? UIA::DETAIL::WindowSystem::eHeadless
+                                                          : UIA::DETAIL::WindowSystem::eAutomatic);
+    DemoModule module;
+    if (!module.create())
+        return 1;
+    auto& app = static_cast<DemoApplication&>(*module.getApplication());
+    int status = 0;
+    {
+        // The form goes before the window whose form manager it reports to.
+        DemoWindow window;
+        DemoForm demo;
+        UIA::WindowBase::CreateData data;
+        data.m_uFlags |= UIA::WindowBase::CreateData::eSizeGiven | UIA::WindowBase::CreateData::ePositionGiven |
+                         UIA::WindowBase::CreateData::eClientSize | UIA::WindowBase::CreateData::eClientPosition;
+        data.m_rect = Rect(40, 60, 40 + kFormSize.x, 60 + kFormSize.y);
+        data.setTitle("xgl-demo");
+        if (!window.create(data)) {
+            std::fprintf(stderr, "xgl-demo: the window cannot be made\n");
+            status = 1;
+        } else {
+            window.getFormManager()->addForm(&demo.getForm(), true);
+            bool written = arguments.screenshot.empty();
+            const auto screenshot = [&] { written = writeScreenshot(window, arguments.screenshot); };
+            if (!arguments.screenshot.empty())
+                app.onQuitQuery = screenshot;
+            window.show(true);
+            window.activate();
+            std::printf("ready window=%#lx\n", uintptr_t(window.getOSHandle()));
+            std::fflush(stdout);
+            if (UIA::DETAIL::WindowSystemHeadless* headless = UIA::DETAIL::WindowSystemHeadless::getHeadless()) {
+                app.onQuitQuery = nullptr;
+                playScript(*headless, window, app,
+                           arguments.screenshot.empty() ? std::function<void()>() : screenshot);
+            }
+            app.run();
+            if (!written) {
+                std::fprintf(stderr, "xgl-demo: %s cannot be written\n", arguments.screenshot.c_str());
+                status = 1;
+            }
+            window.getFormManager()->resetForms();
+        }
+        app.setMainWindow(nullptr);
+        app.onQuitQuery = nullptr;
+    }
+    module.destroy();
+    return status;
+}
