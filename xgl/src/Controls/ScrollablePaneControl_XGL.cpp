@@ -3,24 +3,13 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
+#include "xgl/src/Detail/ScrollBarParts_XGL.h"
 
 #include <algorithm>
 
 namespace QZ::XGL {
 
 namespace {
-
-// The span a handle is hit-tested over: at least kMinHandleHitSpan long,
-// centred on a shorter handle.
-void paneHandleHitSpan(int32_t start, int32_t end, int32_t& spanStart, int32_t& spanEnd)
-{
-    spanStart = start;
-    spanEnd = end;
-    if (end - start < ScrollablePaneControl::kMinHandleHitSpan) {
-        spanEnd = (start + end + ScrollablePaneControl::kMinHandleHitSpan) / 2;
-        spanStart = spanEnd - ScrollablePaneControl::kMinHandleHitSpan;
-    }
-}
 
 // Handle length and position along a track of `track` pixels for a view of
 // `view` pixels over `total` pixels of content scrolled by `offset`.
@@ -139,10 +128,7 @@ void ScrollablePaneControl::drawScrollBars(UIA::Picture& picture)
 
 void ScrollablePaneControl::drawScrollBar(UIA::Picture& picture, const GP::Rect& r)
 {
-    picture.drawLineH(r.x1 + 1, r.y1, r.getWidth() - 2, m_uBarColor);
-    picture.drawLineH(r.x1 + 1, r.y2 - 1, r.getWidth() - 2, m_uBarColor);
-    picture.drawLineV(r.x1, r.y1 + 1, r.getHeight() - 2, m_uBarColor);
-    picture.drawLineV(r.x2 - 1, r.y1 + 1, r.getHeight() - 2, m_uBarColor);
+    DETAIL::drawOpenCornerFrame(picture, r, m_uBarColor);
 }
 
 void ScrollablePaneControl::drawScrollHandle(UIA::Picture& picture, const GP::Rect& r)
@@ -155,7 +141,9 @@ bool ScrollablePaneControl::LButtonDown(GP::Point p, bool shift, bool command)
     int32_t spanStart = 0, spanEnd = 0;
     bool handled = false;
     if (m_bVertShown && m_rVertTrack.contains(p.x, p.y)) {
-        paneHandleHitSpan(m_rVertHandle.y1, m_rVertHandle.y2, spanStart, spanEnd);
+        spanStart = m_rVertHandle.y1;
+        spanEnd = m_rVertHandle.y2;
+        DETAIL::getScrollHandleHitSpan(spanStart, spanEnd);
         if (p.y >= spanStart && p.y < spanEnd) {
             m_iDragStartY = p.y;
             m_bVertDrag = true;
@@ -165,7 +153,9 @@ bool ScrollablePaneControl::LButtonDown(GP::Point p, bool shift, bool command)
         }
         handled = true;
     } else if (m_bHorzShown && m_rHorzTrack.contains(p.x, p.y)) {
-        paneHandleHitSpan(m_rHorzHandle.x1, m_rHorzHandle.x2, spanStart, spanEnd);
+        spanStart = m_rHorzHandle.x1;
+        spanEnd = m_rHorzHandle.x2;
+        DETAIL::getScrollHandleHitSpan(spanStart, spanEnd);
         if (p.x >= spanStart && p.x < spanEnd) {
             m_iDragStartX = p.x;
             m_bHorzDrag = true;

@@ -11,7 +11,6 @@ namespace QZ::XGL {
 
 class ScrollablePaneControl : public Control {
 public:
-    static constexpr int32_t kMinHandleHitSpan = 16; // a shorter handle is hit-tested as this long
     static constexpr int32_t kMinHandleLength = 4;
     static constexpr int32_t kPageRepeatTicks = 5; // timer events between page steps
     static constexpr double kPageShare = 0.85;     // a page step is this share of the draw area

@@ -5,6 +5,7 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
+#include "xgl/src/Detail/ScrollBarParts_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
 #include <algorithm>
@@ -502,10 +503,7 @@ bool ScrollablePane::pressOnBar(GP::Point p, uint32_t modifiers, bool vertical)
         const GP::Rect& handle = m_panels[vertical ? eVertHandle : eHorzHandle].rect;
         int32_t start = vertical ? handle.y1 : handle.x1;
         int32_t end = vertical ? handle.y2 : handle.x2;
-        if (end - start < kMinHandleHitSpan) {
-            end = (start + end + kMinHandleHitSpan) / 2;
-            start = end - kMinHandleHitSpan;
-        }
+        getScrollHandleHitSpan(start, end);
         const int32_t at = vertical ? p.y : p.x;
         if (at < start || at >= end) {
             m_iClickX = p.x;
@@ -694,14 +692,6 @@ void ScrollablePane::drawScrollablePane(UIA::Picture& picture, const GP::Region&
         drawRightBottom(picture);
 }
 
-void ScrollablePane::drawColourFrame(UIA::Picture& picture, const GP::Rect& r, uint32_t colour) const
-{
-    picture.drawLineH(r.x1 + 1, r.y1, r.getWidth() - 2, colour);
-    picture.drawLineH(r.x1 + 1, r.y2 - 1, r.getWidth() - 2, colour);
-    picture.drawLineV(r.x1, r.y1 + 1, r.getHeight() - 2, colour);
-    picture.drawLineV(r.x2 - 1, r.y1 + 1, r.getHeight() - 2, colour);
-}
-
 void ScrollablePane::drawScrollBar(UIA::Picture& picture, bool vertical)
 {
     const Panel& track = m_panels[vertical ? eVertTrack : eHorzTrack];
@@ -709,7 +699,7 @@ void ScrollablePane::drawScrollBar(UIA::Picture& picture, bool vertical)
     track.item.draw(picture, track.rect, 0, track.rect);
     if (handle.item.getDrawMode() == eDrawColor) {
         const uint32_t colour = handle.item.getColor();
-        drawColourFrame(picture, track.rect, colour);
+        drawOpenCornerFrame(picture, track.rect, colour);
         const GP::Rect& h = handle.rect;
         picture.fillArea(h.x1, h.y1, h.getWidth(), h.getHeight(), colour);
     } else {
@@ -742,7 +732,7 @@ void ScrollablePane::drawButtons(UIA::Picture& picture, bool vertical)
         if (back)
             picture.fillArea(r.x1, r.y1, r.getWidth(), r.getHeight(), back);
         if (fore)
-            drawColourFrame(picture, r, fore);
+            drawOpenCornerFrame(picture, r, fore);
         if (zoom) {
             const int32_t midY = r.y1 + r.getHeight() / 2, midX = r.x1 + r.getWidth() / 2;
             picture.drawLineH(r.x1 + 3, midY - 1, r.getWidth() - 6, fore);

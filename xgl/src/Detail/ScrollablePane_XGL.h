@@ -77,7 +77,6 @@ public:
     };
 
     static constexpr uint32_t kRecordVersion = 1;
-    static constexpr int32_t kMinHandleHitSpan = 16; // a shorter handle is hit-tested as this long
     static constexpr int32_t kRepeatDelay = 10;       // timer events before a held button repeats
     static constexpr uint32_t kForegroundColor = 0xFF516861;
 
@@ -205,7 +204,6 @@ private:
     bool endWorkMode();
     void onMouseWheel(int32_t delta, uint32_t modifiers);
     void scrollBy(int32_t dx, int32_t dy) { setOrigin({m_iOriginX + dx, m_iOriginY + dy}, false); }
-    void drawColourFrame(UIA::Picture& picture, const GP::Rect& r, uint32_t colour) const;
 
     const GP::Rect& m_rOwner;
     Panel m_panels[ePanelCount];
