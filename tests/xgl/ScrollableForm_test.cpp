@@ -1,5 +1,6 @@
 #include "XglTestSupport.h"
 
+#include "xgl/src/Forms/FormContainer_XGL.h"
 #include "xgl/src/Forms/ScrollableForm_XGL.h"
 
 namespace {
@@ -119,6 +120,51 @@ TEST_F(Scrolled, ResizeMakesTheContentTheFormSize)
     EXPECT_FALSE(form.isHorzScrollbarVisible());
     EXPECT_FALSE(form.isVertScrollbarVisible());
     EXPECT_EQ(form.getOrigin(), Point(0, 0));
+}
+
+} // namespace
+
+namespace {
+
+struct ScrollContainer : FormContainer {
+    void onControlEnableChanged(const Control&) override {}
+    void onControlVisibleChanged(const Control&) override {}
+    void onControlSelected(const Control&, const Form&, bool) override {}
+    void onControlKeyFocusChanged(const Control&, bool) override {}
+    bool translateRectFormToScreen(const Form&, Rect&) override { return true; }
+    bool translateRectFormToWindow(const Form&, Rect&) override { return true; }
+    bool translatePointFormToScreen(const Form&, Point&) override { return true; }
+    bool translatePointFormToWindow(const Form&, Point&) override { return true; }
+};
+
+struct InContainer : RegionPool {};
+
+TEST_F(InContainer, PagingCapturesThroughTheContainerAndCountsFrameTicks)
+{
+    ScrollableForm form;
+    form.resize({400, 300});
+    ScrollContainer container;
+    container.addForm(&form, true);
+    MouseButtonEventData press;
+    press.x = 194; // the vertical track below the handle
+    press.y = 124;
+    press.button = 1;
+    press.action = 1;
+    ASSERT_TRUE(container.sendEvent(QZ::UIA::eEvtMouseButton, &press));
+    EXPECT_EQ(form.getOrigin().y, -138);
+    EXPECT_EQ(container.getCaptureForm(), &form);
+    EXPECT_TRUE(form.hasMouseCapture());
+    QZ::UIA::TimerEventData tick;
+    for (int i = 0; i < 9; ++i)
+        container.sendEvent(QZ::UIA::eEvtTimer, &tick);
+    EXPECT_EQ(form.getOrigin().y, -138) << "the repeat waits ten frame ticks";
+    container.sendEvent(QZ::UIA::eEvtTimer, &tick);
+    EXPECT_EQ(form.getOrigin().y, -162);
+    press.action = 2;
+    EXPECT_TRUE(container.sendEvent(QZ::UIA::eEvtMouseButton, &press));
+    EXPECT_EQ(container.getCaptureForm(), nullptr);
+    EXPECT_FALSE(form.hasMouseCapture());
+    container.removeForm(&form);
 }
 
 } // namespace
