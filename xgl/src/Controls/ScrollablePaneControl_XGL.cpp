@@ -145,7 +145,6 @@ bool ScrollablePaneControl::LButtonDown(GP::Point p, bool shift, bool command)
         spanEnd = m_rVertHandle.y2;
         DETAIL::getScrollHandleHitSpan(spanStart, spanEnd);
         if (p.y >= spanStart && p.y < spanEnd) {
-            m_iDragStartY = p.y;
             m_bVertDrag = true;
         } else {
             const int32_t step = int32_t(m_rDrawArea.getHeight() * kPageShare);
@@ -157,7 +156,6 @@ bool ScrollablePaneControl::LButtonDown(GP::Point p, bool shift, bool command)
         spanEnd = m_rHorzHandle.x2;
         DETAIL::getScrollHandleHitSpan(spanStart, spanEnd);
         if (p.x >= spanStart && p.x < spanEnd) {
-            m_iDragStartX = p.x;
             m_bHorzDrag = true;
         } else {
             const int32_t step = int32_t(m_rDrawArea.getWidth() * kPageShare);
@@ -167,12 +165,8 @@ bool ScrollablePaneControl::LButtonDown(GP::Point p, bool shift, bool command)
     }
     if (!handled)
         return false;
-    if (m_bVertDrag || m_bHorzDrag) {
-        m_iStartOffsetX = m_iOffsetX;
-        m_iStartOffsetY = m_iOffsetY;
-        m_bZoomDrag = command;
-        m_bLastShift = shift;
-    }
+    if (m_bVertDrag || m_bHorzDrag)
+        m_drag.begin(p, getScrollOffset(), shift, command);
     setMouseCapture();
     invalidate(0);
     return true;
@@ -226,9 +220,9 @@ bool ScrollablePaneControl::endPaging()
 bool ScrollablePaneControl::LButtonUp()
 {
     if (m_bHorzDrag || m_bVertDrag) {
-        if (m_bZoomDrag)
+        if (m_drag.zoom)
             finishZoom();
-        m_bHorzDrag = m_bVertDrag = m_bZoomDrag = false;
+        m_bHorzDrag = m_bVertDrag = m_drag.zoom = false;
         releaseMouseCapture();
         return true;
     }
@@ -239,32 +233,21 @@ bool ScrollablePaneControl::MouseMove(GP::Point p, bool shift)
 {
     if (!m_bHorzDrag && !m_bVertDrag)
         return (m_bVertShown && m_rVertTrack.contains(p.x, p.y)) || (m_bHorzShown && m_rHorzTrack.contains(p.x, p.y));
-    if (shift != m_bLastShift && !m_bZoomDrag) {
-        m_iDragStartX = p.x;
-        m_iDragStartY = p.y;
-        m_iStartOffsetX = m_iOffsetX;
-        m_iStartOffsetY = m_iOffsetY;
-    }
-    m_bLastShift = shift;
+    const bool vertical = m_bVertDrag;
+    const int32_t d = m_drag.follow(p, getScrollOffset(), shift, vertical);
     int tw = 0, th = 0;
     getTotalSize(tw, th);
-    const bool vertical = m_bVertDrag;
-    const int32_t d = vertical ? m_iDragStartY - p.y : m_iDragStartX - p.x;
     const int32_t view = vertical ? m_rDrawArea.getHeight() : m_rDrawArea.getWidth();
-    const int32_t total = vertical ? th : tw;
-    if (m_bZoomDrag) {
-        if (view > 0) {
-            const float relative = float(d) / float(view) * (shift ? 0.05f : 1.0f);
-            if (vertical ? zoomRequestVert(relative) : zoomRequestHorz(relative))
-                invalidate(0);
-        }
+    if (m_drag.zoom) {
+        const float relative = DETAIL::getDragZoomRequest(d, view, shift);
+        if (view > 0 && (vertical ? zoomRequestVert(relative) : zoomRequestHorz(relative)))
+            invalidate(0);
         return true;
     }
     const double factor = shift ? (vertical ? m_fFineDragY : m_fFineDragX) : 1.0;
-    const double share = total > view ? double(view) / double(total) : 1.0;
-    const int32_t start = vertical ? m_iStartOffsetY : m_iStartOffsetX;
-    const int32_t moved = int32_t(start + d / share * factor);
-    setScrollOffset(vertical ? GP::Point{m_iStartOffsetX, moved} : GP::Point{moved, m_iStartOffsetY});
+    const GP::Point start = m_drag.startOrigin;
+    const int32_t moved = DETAIL::getDraggedOrigin(vertical ? start.y : start.x, d, view, vertical ? th : tw, factor);
+    setScrollOffset(vertical ? GP::Point{start.x, moved} : GP::Point{moved, start.y});
     invalidate(0);
     return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Detail/ScrollBarParts_XGL.h"
 
 namespace QZ::XGL {
 
@@ -67,8 +68,6 @@ private:
     bool m_bAlwaysShowVert = false;
     bool m_bHorzShown = false;
     bool m_bVertShown = false;
-    bool m_bZoomDrag = false;
-    bool m_bLastShift = false;
     float m_fFineDragX = 0.1f; // handle-drag speed while shift is held
     float m_fFineDragY = 0.1f;
     int32_t m_iWheelAxis = 1; // 1 vertical (shift: horizontal), 0 horizontal (shift: vertical)
@@ -77,8 +76,7 @@ private:
     GP::Rect m_rHorzTrack, m_rVertTrack, m_rHorzHandle, m_rVertHandle;
     bool m_bHorzDrag = false;
     bool m_bVertDrag = false;
-    int32_t m_iDragStartX = 0, m_iDragStartY = 0;
-    int32_t m_iStartOffsetX = 0, m_iStartOffsetY = 0;
+    DETAIL::ScrollDragAnchor m_drag;
     uint32_t m_uBackgroundColor = 0xFFD0D0E0;
     uint32_t m_uBarColor = 0xFF516861;
     bool m_bRepeatActive = false;

@@ -514,14 +514,9 @@ bool ScrollablePane::pressOnBar(GP::Point p, uint32_t modifiers, bool vertical)
                 startScrolling(at >= end ? eWorkPageRight : eWorkPageLeft);
             return true;
         }
-        m_iDragStartX = p.x;
-        m_iDragStartY = p.y;
-        m_iStartOriginX = m_iOriginX;
-        m_iStartOriginY = m_iOriginY;
         m_uWorkMode = vertical ? eWorkDragVert : eWorkDragHorz;
         setMouseCapture();
-        m_bZoomDrag = (modifiers & UIA::eModCommand) != 0;
-        m_bLastShift = (modifiers & UIA::eModShift) != 0;
+        m_drag.begin(p, getOrigin(), (modifiers & UIA::eModShift) != 0, (modifiers & UIA::eModCommand) != 0);
         return true;
     }
     if (m_eLayout == eLayoutNone)
@@ -594,35 +589,21 @@ bool ScrollablePane::onMouseMove(GP::Point p, uint32_t modifiers)
     if (m_uWorkMode != eWorkDragHorz && m_uWorkMode != eWorkDragVert)
         return m_uWorkMode != eWorkNone;
     const bool shift = (modifiers & UIA::eModShift) != 0;
-    if (shift != m_bLastShift && !m_bZoomDrag) {
-        m_iDragStartX = p.x;
-        m_iDragStartY = p.y;
-        m_iStartOriginX = m_iOriginX;
-        m_iStartOriginY = m_iOriginY;
-    }
-    m_bLastShift = shift;
     const bool vertical = m_uWorkMode == eWorkDragVert;
+    const int32_t d = m_drag.follow(p, getOrigin(), shift, vertical);
     int tw = 0, th = 0;
     getTotalSize(tw, th);
-    const int32_t d = vertical ? m_iDragStartY - p.y : m_iDragStartX - p.x;
     const int32_t work = vertical ? m_rWorkArea.getHeight() : m_rWorkArea.getWidth();
-    const int32_t total = vertical ? th : tw;
-    if (work <= 0)
-        return true; // nothing to scroll or zoom against
-    if (m_bZoomDrag) {
-        const float relative = float(d) / float(work) * (shift ? 0.05f : 1.0f);
-        if (vertical ? zoomRequestVert(relative) : zoomRequestHorz(relative))
+    if (m_drag.zoom) {
+        const float relative = getDragZoomRequest(d, work, shift);
+        if (work > 0 && (vertical ? zoomRequestVert(relative) : zoomRequestHorz(relative)))
             invalidateScrollablePane();
         return true;
     }
     const double factor = shift ? (vertical ? m_fFineDragY : m_fFineDragX) : 1.0;
-    const double ratio = total < work ? 1.0 : double(work) / double(total);
-    const int32_t start = vertical ? m_iStartOriginY : m_iStartOriginX;
-    const double moved = std::clamp(start + factor * d / ratio, double(INT32_MIN), double(INT32_MAX));
-    if (vertical)
-        setOrigin({m_iStartOriginX, int32_t(moved)}, false);
-    else
-        setOrigin({int32_t(moved), m_iStartOriginY}, false);
+    const GP::Point start = m_drag.startOrigin;
+    const int32_t moved = getDraggedOrigin(vertical ? start.y : start.x, d, work, vertical ? th : tw, factor);
+    setOrigin(vertical ? GP::Point{start.x, moved} : GP::Point{moved, start.y}, false);
     return true;
 }
 
@@ -633,9 +614,9 @@ bool ScrollablePane::endWorkMode()
         return false; // a release that ends no gesture belongs to the owner
     if (hasMouseCapture())
         releaseMouseCapture();
-    if ((mode == eWorkDragHorz || mode == eWorkDragVert) && m_bZoomDrag) {
+    if ((mode == eWorkDragHorz || mode == eWorkDragVert) && m_drag.zoom) {
         finishZoom();
-        m_bZoomDrag = false;
+        m_drag.zoom = false;
     }
     if (mode >= eWorkButtonLeft && mode <= eWorkPageDown)
         deleteTimer(0);

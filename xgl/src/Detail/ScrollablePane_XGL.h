@@ -9,6 +9,7 @@
 #include "gp/src/Common/Point_GP.h"
 #include "gp/src/Common/Rect_GP.h"
 #include "xgl/src/Detail/PanelItem_XGL.h"
+#include "xgl/src/Detail/ScrollBarParts_XGL.h"
 
 #include <cstdint>
 
@@ -222,10 +223,7 @@ private:
     int32_t m_iOriginX = 0, m_iOriginY = 0;
     uint32_t m_uWorkMode = eWorkNone;
     bool m_bHorzShown = false, m_bVertShown = false;
-    bool m_bZoomDrag = false;
-    bool m_bLastShift = false;
-    int32_t m_iDragStartX = 0, m_iDragStartY = 0;
-    int32_t m_iStartOriginX = 0, m_iStartOriginY = 0;
+    ScrollDragAnchor m_drag;
     int32_t m_iRepeatDX = 0, m_iRepeatDY = 0;
     int32_t m_iClickX = 0, m_iClickY = 0;
     int32_t m_iRepeatCountdown = 0;
