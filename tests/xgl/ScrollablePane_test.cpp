@@ -295,3 +295,52 @@ TEST(ScrollablePane, RecordRoundTripAndOldWriteVersions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScrollablePane, StaticDefaultSetupIsCopied)
+{
+    TestPane setup(200, 150, 0, 0);
+    setup.setLayout(ScrollablePane::eLayoutScrollButtons);
+    setup.setSBBordersAll(1);
+    setup.setScrollbarWidthAndRecalc(16);
+    setup.setScrollbarFGColor(0xFF00AA00);
+    setup.setHorzScrollbarBGDrawMode(eDrawColor);
+    setup.setHorzScrollbarBGColor(0xFF123456);
+    setup.setSBHandleOffset({1, 3});
+    setup.setWorkAreaBordersAll(2);
+    ScrollablePane* const saved = ScrollablePane::s_pScrollablePaneDefaultSetup;
+    ScrollablePane::s_pScrollablePaneDefaultSetup = &setup;
+    TestPane pane(200, 150, 400, 100);
+    pane.applyStaticDefaultSetup();
+    setup.applyStaticDefaultSetup(); // the default itself copies nothing
+    ScrollablePane::s_pScrollablePaneDefaultSetup = saved;
+    pane.recalcLayout();
+    EXPECT_EQ(pane.getVertScrollbarFGColor(), 0xFF00AA00u);
+    EXPECT_EQ(pane.getHorzZISLBtnColor(), 0xFF00AA00u);
+    EXPECT_EQ(pane.getHorzScrollbarBGColor(), 0xFF123456u);
+    EXPECT_EQ(pane.getHorzScrollbarBGDrawMode(), eDrawColor);
+    // Borders 1 and 2, width 16, handle inset 1 along and 3 across.
+    EXPECT_EQ(pane.getWorkArea(), Rect(2, 2, 198, 132));
+    // Split buttons of 16 with the default gap of 3 at both ends of the track.
+    EXPECT_EQ(pane.getPanelRect(ScrollablePane::eHorzTrack), Rect(1 + 16 + 3, 133, 199 - 16 - 3, 149));
+    EXPECT_EQ(pane.getPanelRect(ScrollablePane::eHorzHandle).y1, 136);
+}
+
+TEST(ScrollablePane, RefusedRecordKeepsTheSetup)
+{
+    TestPane pane(200, 150, 400, 100);
+    pane.setSBBorderLeft(7);
+    Record wrong;
+    wrong.out.writeU32(2);
+    wrong.out.writeU32(0);
+    EXPECT_FALSE(pane.read(wrong.in()));
+    Record check;
+    ASSERT_TRUE(pane.write(check.out));
+    TestPane copy(200, 150, 400, 100);
+    ASSERT_TRUE(copy.read(check.in()));
+    copy.recalcLayout();
+    EXPECT_EQ(copy.getPanelRect(ScrollablePane::eHorzTrack).x1, 7);
+}
+
+} // namespace
