@@ -1,6 +1,6 @@
 #include "XglTestSupport.h"
 
-#include "xgl/src/Forms/FormContainer_XGL.h"
+#include "ParentContainer.h"
 #include "xgl/src/Forms/ScrollableForm_XGL.h"
 
 namespace {
@@ -126,24 +126,13 @@ TEST_F(Scrolled, ResizeMakesTheContentTheFormSize)
 
 namespace {
 
-struct ScrollContainer : FormContainer {
-    void onControlEnableChanged(const Control&) override {}
-    void onControlVisibleChanged(const Control&) override {}
-    void onControlSelected(const Control&, const Form&, bool) override {}
-    void onControlKeyFocusChanged(const Control&, bool) override {}
-    bool translateRectFormToScreen(const Form&, Rect&) override { return true; }
-    bool translateRectFormToWindow(const Form&, Rect&) override { return true; }
-    bool translatePointFormToScreen(const Form&, Point&) override { return true; }
-    bool translatePointFormToWindow(const Form&, Point&) override { return true; }
-};
-
 struct InContainer : RegionPool {};
 
 TEST_F(InContainer, PagingCapturesThroughTheContainerAndCountsFrameTicks)
 {
     ScrollableForm form;
     form.resize({400, 300});
-    ScrollContainer container;
+    ParentContainer container;
     container.addForm(&form, true);
     MouseButtonEventData press;
     press.x = 194; // the vertical track below the handle

@@ -1,5 +1,6 @@
 #include "XglTestSupport.h"
 
+#include "ParentContainer.h"
 #include "xgl/src/Forms/StackedForm_XGL.h"
 
 #include <memory>
@@ -148,6 +149,28 @@ TEST_F(Stack, DrawsTheSelectedFormClippedToTheStack)
     EXPECT_EQ(picture.getPixel(100, 40), 0xFF00FF00u);
     EXPECT_EQ(picture.getPixel(250, 40), 0xFF000000u) << "outside the stack's 200 × 80";
     EXPECT_FALSE(picture.isClipping()) << "clip restored";
+}
+
+TEST_F(Stack, CaptureSelectionAndTranslationsGoThroughTheParent)
+{
+    addAll();
+    ParentContainer parent;
+    parent.addForm(&stacked, true);
+    Form& inner = *forms[2];
+    EXPECT_TRUE(static_cast<FormContainer&>(stacked).setMouseCapture(inner));
+    EXPECT_EQ(stacked.getCaptureForm(), &inner);
+    EXPECT_EQ(parent.getCaptureForm(), &stacked) << "the parent captures for the stacked form";
+    EXPECT_TRUE(static_cast<FormContainer&>(stacked).releaseMouseCapture());
+    EXPECT_EQ(parent.getCaptureForm(), nullptr);
+
+    TestControl control;
+    stacked.onControlSelected(control, inner, true);
+    EXPECT_EQ(parent.selectedOn, std::vector<const Form*>{&stacked});
+
+    Point p(5, 6);
+    EXPECT_TRUE(stacked.translatePointFormToWindow(inner, p));
+    EXPECT_EQ(p, Point(1005, 6));
+    parent.removeForm(&stacked);
 }
 
 } // namespace
