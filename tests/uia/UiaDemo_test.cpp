@@ -2,6 +2,7 @@
 // connection: its windows follow the mouse and the keys, its log shows the
 // layer's events, and closing it leaves a screenshot in the build folder.
 #include "XvfbServer.h"
+#include "support/DemoProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -27,97 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The demo as a child process whose standard output the test reads.
-class DemoProcess {
-public:
-    DemoProcess(const std::string& program, const std::string& display, const std::string& screenshot)
-    {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::setenv("DISPLAY", display.c_str(), 1);
-            // The leak check at exit of a sanitised build would take most of
-            // the test's time; the window layer's own tests check for leaks.
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            ::execl(program.c_str(), program.c_str(), "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~DemoProcess()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    // Reads lines until one starts with the text; false when none does in
-    // time. Every line read is kept in the log.
-    bool waitForLine(const std::string& start, std::string* found = nullptr, std::chrono::milliseconds limit = 5s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            for (; m_next < m_lines.size(); ++m_next) {
-                if (m_lines[m_next].compare(0, start.size(), start) == 0) {
-                    if (found)
-                        *found = m_lines[m_next];
-                    ++m_next;
-                    return true;
-                }
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(int(left.count())))
-                return false;
-        }
-    }
-    // Waits for the demo to end; its exit status, or -1.
-    int waitForExit(std::chrono::milliseconds limit = 5s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            readSome(20);
-        }
-        return -1;
-    }
-    const std::vector<std::string>& getLog() const { return m_lines; }
-
-private:
-    bool readSome(int milliseconds)
-    {
-        pollfd ready{m_out, POLLIN, 0};
-        if (::poll(&ready, 1, milliseconds) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t got = ::read(m_out, buffer, sizeof(buffer));
-        if (got <= 0)
-            return false;
-        m_partial.append(buffer, size_t(got));
-        for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
-            m_lines.push_back(m_partial.substr(0, end));
-            m_partial.erase(0, end + 1);
-        }
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_partial;
-    std::vector<std::string> m_lines;
-    size_t m_next = 0;
-};
+using korvane_test::DemoProcess;
 
 fs::path buildFolder()
 {

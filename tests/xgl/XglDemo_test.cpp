@@ -3,6 +3,7 @@
 // follow clicks, the meter follows both selectors, each change is printed,
 // and closing the demo leaves a screenshot in the build folder.
 #include "uia/XvfbServer.h"
+#include "support/DemoProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -29,89 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The demo as a child whose printed lines the test reads.
-class XglDemo {
-public:
-    XglDemo(const fs::path& program, const std::string& display, const fs::path& screenshot)
-    {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1); // the library tests check leaks
-            ::execl(program.c_str(), program.c_str(), "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~XglDemo()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-    // The next printed line that starts with the text, read within 5 s.
-    bool expectLine(const std::string& start, std::string* found = nullptr)
-    {
-        const auto end = Clock::now() + 5s;
-        while (true) {
-            for (; m_next < m_lines.size(); ++m_next)
-                if (m_lines[m_next].rfind(start, 0) == 0) {
-                    if (found)
-                        *found = m_lines[m_next];
-                    ++m_next;
-                    return true;
-                }
-            if (Clock::now() > end)
-                return false;
-            readSome(50);
-        }
-    }
-    int waitForExit()
-    {
-        const auto end = Clock::now() + 5s;
-        while (Clock::now() < end) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            readSome(20);
-        }
-        return -1;
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-private:
-    bool readSome(int milliseconds)
-    {
-        pollfd ready{m_out, POLLIN, 0};
-        if (::poll(&ready, 1, milliseconds) <= 0)
-            return false;
-        char buffer[1024];
-        const ssize_t got = ::read(m_out, buffer, sizeof(buffer));
-        if (got <= 0)
-            return false;
-        m_partial.append(buffer, size_t(got));
-        for (size_t cut; (cut = m_partial.find('\n')) != std::string::npos; m_partial.erase(0, cut + 1))
-            m_lines.push_back(m_partial.substr(0, cut));
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_partial;
-    std::vector<std::string> m_lines;
-    size_t m_next = 0;
-};
+using XglDemo = korvane_test::DemoProcess;
 
 // The pointer and the screen of the demo's window, through a second
 // connection.
@@ -201,7 +120,7 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
 
     XglDemo demo(program, server.getDisplayName(), screenshot);
     std::string ready;
-    ASSERT_TRUE(demo.expectLine("ready", &ready));
+    ASSERT_TRUE(demo.waitForLine("ready", &ready));
     unsigned long window = 0;
     ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
     Pointer pointer(server.getDisplayName(), Window(window));
@@ -210,8 +129,8 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
     // The knob (20, 40, 32 x 32, 11 frames) dragged up by its height less
     // one reaches its last frame; the meter's level follows it.
     pointer.drag(36, 60, 36, 29);
-    EXPECT_TRUE(demo.expectLine("value 10 0 0.000"));
-    EXPECT_TRUE(demo.expectLine("value 10 10 1.000"));
+    EXPECT_TRUE(demo.waitForLine("value 10 0 0.000"));
+    EXPECT_TRUE(demo.waitForLine("value 10 10 1.000"));
     EXPECT_TRUE(pointer.pixelBecomes(36, 56, 0xF03028));
     EXPECT_TRUE(pointer.pixelBecomes(172, 139, 0x30D040));
     EXPECT_TRUE(pointer.pixelBecomes(172, 45, 0x30D040));
@@ -220,20 +139,20 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
     // by 50 pixels: half the track's travel, snapped to its 100 steps; the
     // meter's peak follows it.
     pointer.drag(88, 134, 88, 84);
-    EXPECT_TRUE(demo.expectLine("value 11 51 0.510"));
+    EXPECT_TRUE(demo.waitForLine("value 11 51 0.510"));
     EXPECT_TRUE(pointer.pixelBecomes(88, 88, 0xD0D0D0));
     EXPECT_TRUE(pointer.pixelBecomes(172, 40, 0xFF4040));
 
     // The toggle turns on; the momentary switch reports on and off; the
     // switch inside the sub-form turns on.
     pointer.click(130, 50);
-    EXPECT_TRUE(demo.expectLine("value 20 1"));
+    EXPECT_TRUE(demo.waitForLine("value 20 1"));
     EXPECT_TRUE(pointer.pixelBecomes(112, 42, 0x20C040));
     pointer.click(114, 80);
-    EXPECT_TRUE(demo.expectLine("value 21 1"));
-    EXPECT_TRUE(demo.expectLine("value 21 0"));
+    EXPECT_TRUE(demo.waitForLine("value 21 1"));
+    EXPECT_TRUE(demo.waitForLine("value 21 0"));
     pointer.click(210, 150);
-    EXPECT_TRUE(demo.expectLine("value 51 1"));
+    EXPECT_TRUE(demo.waitForLine("value 51 1"));
     EXPECT_TRUE(pointer.pixelBecomes(206, 140, 0x20C040));
 
     pointer.close();
@@ -243,6 +162,6 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
     picture.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG") << "no screenshot at " << screenshot;
     if (HasFailure())
-        for (const std::string& line : demo.lines())
+        for (const std::string& line : demo.getLog())
             std::fprintf(stderr, "demo: %s\n", line.c_str());
 }
