@@ -21,6 +21,7 @@
 // are written into a PNG when the demo ends. Exit status: 0, 1 when the
 // windows cannot be made or the picture not written, 2 for bad arguments.
 #include "gp/src/Common/Rect_GP.h"
+#include "tools/common/DemoArguments.h"
 #include "tools/common/PicturePng.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -236,23 +237,8 @@ private:
     void* m_pHandle = nullptr;
 };
 
-struct tDemoArguments {
-    bool headless = false;
-    std::string screenshot;
-};
-
-bool parseArguments(int argc, char** argv, tDemoArguments& arguments)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0)
-            arguments.headless = true;
-        else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            arguments.screenshot = argv[++i];
-        else
-            return false;
-    }
-    return true;
-}
+using korvane_tools::parseArguments;
+using korvane_tools::tDemoArguments;
 
 // The headless session: the mouse over the stand-alone window, a click, a
 // key, then a click in the editor, one step every 50 ms; then `atEnd` runs

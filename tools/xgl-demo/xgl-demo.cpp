@@ -16,6 +16,7 @@
 // the window's content is written into a PNG when the demo ends. Exit
 // status: 0, 1 when the window cannot be made or the picture not written,
 // 2 for bad arguments.
+#include "tools/common/DemoArguments.h"
 #include "tools/common/PicturePng.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -291,23 +292,8 @@ public:
 
 using DemoWindow = Window<UIA::StandaloneWindow>;
 
-struct tDemoArguments {
-    bool headless = false;
-    std::string screenshot;
-};
-
-bool parseArguments(int argc, char** argv, tDemoArguments& arguments)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0)
-            arguments.headless = true;
-        else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            arguments.screenshot = argv[++i];
-        else
-            return false;
-    }
-    return true;
-}
+using korvane_tools::parseArguments;
+using korvane_tools::tDemoArguments;
 
 // The headless session, one step every 50 ms: the knob dragged up by 31
 // pixels (to its last frame) and the toggle clicked; then `atEnd` runs and
