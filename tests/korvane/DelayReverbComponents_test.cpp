@@ -4,6 +4,7 @@
 // leaving the data alone, presets without "Time Tap", tap tempo and the
 // Delay Time text that follows the sync switch.
 #include "EngineFixture.h"
+#include "RegistryRows.h"
 
 #include "src/components/DidavuRiredud/DidavuRiredudAU_COMP.h"
 #include "src/components/DidavuRiredud/DidavuRiredud_COMP.h"
@@ -425,34 +426,20 @@ TEST(DelayReverbRegistry, TheFourRowsOfTheReverbAndDelayCategory)
     QZ::VANE::DB::Database db;
     db.init();
     const QZ::VANE::DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
-    const struct {
-        const char* name;
-        unsigned long id;
-        uint32_t icons[3];
-        uint32_t info;
-        const char* file;
-    } rows[] = {
+    const RegistryRow rows[] = {
         {"Spring Reverb", 27000, {213, 214, 212}, 166, "Spring Reverb.cid"},
         {"Studio Reverb", 33000, {232, 233, 231}, 234, "Studio Reverb.cid"},
         {"Delay", 23000, {204, 205, 203}, 147, "Quad Delay.cid"},
         {"DidavuRiredud", 36000, {301, 302, 300}, 303, "Psyche Delayic.cid"},
     };
-    std::vector<unsigned long> order;
-    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
-        if (descriptor->getCategory() == "Reverb & Delay")
-            order.push_back(descriptor->getTableID());
-    }
+    const std::vector<unsigned long> order = categoryOrder(registry, "Reverb & Delay");
     EXPECT_EQ(order, (std::vector<unsigned long>{27000, 33000, 23000, 36000}));
     const std::filesystem::path infoTexts =
         std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Internal" / "Info Texts";
     for (const auto& row : rows) {
         ComponentDescriptor* descriptor = registry.getDescriptor(row.id);
         ASSERT_NE(descriptor, nullptr) << row.name;
-        EXPECT_STREQ(descriptor->getName(), row.name);
-        for (int page = 0; page < 3; ++page)
-            EXPECT_EQ(descriptor->getIconForm(page), row.icons[page]) << row.name;
-        EXPECT_EQ(descriptor->getInfoForm(), row.info);
-        EXPECT_STREQ(descriptor->getInfoFile(), row.file);
+        expectDescriptorIs(*descriptor, row);
         Component* created = descriptor->create();
         EXPECT_EQ(created->getComponentsTableID(), row.id);
         delete created;

@@ -4,6 +4,7 @@
 // accessors on the live data or the internal copy, rate changes) and their
 // presets.
 #include "DynamicsRack.h"
+#include "RegistryRows.h"
 
 #include "src/components/EQ_Graphic/EQ_GraphicAU_COMP.h"
 #include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
@@ -134,11 +135,7 @@ std::vector<float> testSignal(size_t frames)
 TEST_F(Equalisers, RegistryRows)
 {
     const QZ::VANE::DB::ComponentsDatabase& registry = *m_db.getComponentsDatabase();
-    std::vector<unsigned long> order;
-    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
-        if (descriptor->getCategory() == "EQ")
-            order.push_back(descriptor->getTableID());
-    }
+    const std::vector<unsigned long> order = categoryOrder(registry, "EQ");
     ASSERT_GE(order.size(), equalisers().size());
     for (size_t row = 0; row < equalisers().size(); ++row) {
         const tEQ& eq = equalisers()[row];

@@ -4,6 +4,7 @@
 // saved again, the big view of the two components without one, and the Cry
 // Wah's pedal after a change of sample rate.
 #include "EngineFixture.h"
+#include "RegistryRows.h"
 
 #include "src/components/AutoFilter/AutoFilter_COMP.h"
 #include "src/components/CryBaby/CryBabyAudioData_COMP.h"
@@ -343,33 +344,19 @@ TEST(FilterRegistry, TheFiveRowsOfTheEQCategory)
     QZ::VANE::DB::Database db;
     db.init();
     const QZ::VANE::DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
-    const struct {
-        const char* name;
-        unsigned long id;
-        uint32_t icons[3];
-        uint32_t info;
-        const char* file;
-    } rows[] = {
+    const RegistryRow rows[] = {
         {"ProFilter", 64000, {408, 409, 407}, 410, "ProFilter.cid"},
         {"AutoFilter", 47000, {320, 321, 319}, 322, "AutoFilter.cid"},
         {"Wahwah Pedal", 21000, {228, 229, 227}, 142, "WahWah Pedal.cid"},
         {"Talk Wah", 22000, {216, 217, 215}, 134, "Talk Wah.cid"},
         {"Cry Wah", 71000, {428, 429, 427}, 430, "Cry Wah.cid"},
     };
-    std::vector<unsigned long> order;
-    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
-        if (descriptor->getCategory() == "EQ")
-            order.push_back(descriptor->getTableID());
-    }
+    const std::vector<unsigned long> order = categoryOrder(registry, "EQ");
     size_t next = 0;
     for (const auto& row : rows) {
         ComponentDescriptor* descriptor = registry.getDescriptor(row.id);
         ASSERT_NE(descriptor, nullptr) << row.name;
-        EXPECT_STREQ(descriptor->getName(), row.name);
-        for (int page = 0; page < 3; ++page)
-            EXPECT_EQ(descriptor->getIconForm(page), row.icons[page]) << row.name;
-        EXPECT_EQ(descriptor->getInfoForm(), row.info);
-        EXPECT_STREQ(descriptor->getInfoFile(), row.file);
+        expectDescriptorIs(*descriptor, row);
         const auto at = std::find(order.begin() + static_cast<std::ptrdiff_t>(next), order.end(), row.id);
         ASSERT_NE(at, order.end()) << row.name;
         next = static_cast<size_t>(at - order.begin()) + 1;

@@ -4,6 +4,7 @@
 // leaving the data alone, presets saved, loaded and saved again, lamps, and
 // rate texts that follow the live sync switch.
 #include "EngineFixture.h"
+#include "RegistryRows.h"
 
 #include "src/components/Ensemble/Ensemble_COMP.h"
 #include "src/components/FlangerTC/FlangerTC_COMP.h"
@@ -304,7 +305,7 @@ TEST(ModulationRegistry, TheRowsOfTheModCategory)
     QZ::VANE::DB::Database db;
     db.init();
     const QZ::VANE::DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
-    const struct { const char* name; unsigned long id; uint32_t icons[3]; uint32_t info; const char* file; } rows[] = {
+    const RegistryRow rows[] = {
         {"Tremolo", 13000, {124, 125, 123}, 65, "Tremolo.cid"},
         {"Ensemble", 29000, {127, 128, 126}, 154, "Ensemble.cid"},
         {"Flanger", 28000, {219, 220, 218}, 171, "ChorusFlanger.cid"},
@@ -316,21 +317,13 @@ TEST(ModulationRegistry, TheRowsOfTheModCategory)
         {"Vizoda Rive", 75000, {455, 456, 454}, 457, "Vizoda Rive.cid"},
         {"Harmonic Synthesizer", 76000, {461, 462, 460}, 463, "Harmonic Synthesizer.cid"},
     };
-    std::vector<unsigned long> order;
-    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
-        if (descriptor->getCategory() == "Mod")
-            order.push_back(descriptor->getTableID());
-    }
+    const std::vector<unsigned long> order = categoryOrder(registry, "Mod");
     size_t next = 0;
     for (const auto& row : rows) {
         ComponentDescriptor* descriptor = registry.getDescriptor(row.id);
         ASSERT_NE(descriptor, nullptr) << row.name;
-        EXPECT_STREQ(descriptor->getName(), row.name);
-        for (int page = 0; page < 3; ++page)
-            EXPECT_EQ(descriptor->getIconForm(page), row.icons[page]) << row.name;
-        EXPECT_EQ(descriptor->getInfoForm(), row.info);
+        expectDescriptorIs(*descriptor, row);
         EXPECT_EQ(descriptor->getCategory(), "Mod");
-        EXPECT_STREQ(descriptor->getInfoFile(), row.file);
         // The rows stand in table order among the category's types.
         const auto at = std::find(order.begin() + static_cast<std::ptrdiff_t>(next), order.end(), row.id);
         ASSERT_NE(at, order.end()) << row.name;

@@ -3,6 +3,7 @@
 // plays, the on/off bypass, an unchanged sample rate leaving the data alone,
 // a new rate reaching the kernel, and presets saved, loaded and saved again.
 #include "EngineFixture.h"
+#include "RegistryRows.h"
 
 #include "src/components/Dizuva/DizuvaAU_COMP.h"
 #include "src/components/Dizuva/Dizuva_COMP.h"
@@ -236,11 +237,7 @@ TEST(PitchRotaryRegistry, RowsStandInTableOrderInTheModCategory)
     const QZ::VANE::DB::ComponentsDatabase& registry = *db.getComponentsDatabase();
     // The category's ten types in table order.
     const unsigned long tableOrder[] = {13000, 29000, 28000, 20000, 31000, 35000, 37000, 74000, 75000, 76000};
-    std::vector<unsigned long> registered;
-    for (const ComponentDescriptor* descriptor : registry.getOrderedComponentList()) {
-        if (descriptor->getCategory() == "Mod")
-            registered.push_back(descriptor->getTableID());
-    }
+    const std::vector<unsigned long> registered = categoryOrder(registry, "Mod");
     std::vector<unsigned long> expected;
     for (unsigned long id : tableOrder) {
         if (std::find(registered.begin(), registered.end(), id) != registered.end())
