@@ -92,7 +92,8 @@ void LevelMonitorControl::adjustSize()
     if (!getPicture())
         return;
     const GP::Rect& r = getPosition();
-    const GP::Rect fitted(r.x1, r.y1, r.x1 + getPicture()->getAnimationWidth(), r.y1 + getPicture()->getAnimationHeight());
+    const UIA::Picture* strip = getPicture();
+    const GP::Rect fitted(r.x1, r.y1, r.x1 + strip->getAnimationWidth(), r.y1 + strip->getAnimationHeight());
     if (!(fitted == r))
         setPosition(fitted);
 }
