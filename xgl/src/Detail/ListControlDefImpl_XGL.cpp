@@ -1,0 +1,299 @@
+#include "xgl/src/Detail/ListControlDefImpl_XGL.h"
+
+#include "gp/src/Common/Region_GP.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Fonts/Font_XGL.h"
+#include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Resources/PictureManager_XGL.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace QZ::XGL::DETAIL {
+
+namespace {
+
+// Character height assumed for an item without a loaded font.
+constexpr int kListNoFontCharHeight = 8;
+
+int listItemHeight(const TextPanelItem& item)
+{
+    return kListNoFontCharHeight + item.getTextBorderTop() + item.getTextBorderBottom();
+}
+
+int listFrameWidth(const UIA::Picture* picture) { return picture ? picture->getAnimationWidth() : 0; }
+int listFrameHeight(const UIA::Picture* picture) { return picture ? picture->getAnimationHeight() : 0; }
+
+} // namespace
+
+ListControlDefImpl::ListControlDefImpl()
+{
+    m_header.setDrawMode(eDrawColor);
+    m_list.setDrawMode(eDrawColor);
+    m_background.setDrawMode(eDrawColor);
+    setPaneBordersAll(kPaneBorder);
+    applyStaticDefaultSetup();
+}
+
+ListControlDefImpl::~ListControlDefImpl() = default;
+
+// --- Geometry hooks --------------------------------------------------------------------
+
+int ListControlDefImpl::getLineHeight() const
+{
+    return getLineSpacing() + std::max({listItemHeight(m_list), listFrameHeight(m_pIcon1), listFrameHeight(m_pIcon2)});
+}
+
+int ListControlDefImpl::getHeaderHeight() const { return listItemHeight(m_header); }
+
+int ListControlDefImpl::getOptimalColumnWidth(int col)
+{
+    int best = getMinColumnWidth(col);
+    const Font* font = getListFont();
+    if (!font)
+        return best;
+    for (int row = 0, rows = getNumRows(); row < rows; ++row) {
+        const std::string text = cellText(row, col);
+        best = std::max(best, font->getStringWidth(text.c_str(), int(text.size())) + m_list.getTextBorderLeft() +
+                                  m_list.getTextBorderRight());
+    }
+    return best;
+}
+
+bool ListControlDefImpl::isIconCell(int row, int col) const
+{
+    return col == 0 && ((getIcon1Index(row) != -1 && m_pIcon1) || (getIcon2Index(row) != -1 && m_pIcon2));
+}
+
+bool ListControlDefImpl::highlightCellIfSelected(int row, int col) { return !isIconCell(row, col); }
+
+bool ListControlDefImpl::isCellDragSource(int, int col) const
+{
+    // A numeric cell in a slider-mode editor is dragged to change its value.
+    if (getCellType(getDataColumn(col)) == eCellNumeric)
+        return false;
+    return m_bDragSource;
+}
+
+// --- Settings --------------------------------------------------------------------------------
+
+ListControlDefImpl& ListControlDefImpl::setSelectionMode(eSelectionMode mode)
+{
+    m_eSelectionMode = mode;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::setGrid(bool on)
+{
+    m_bGrid = on;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::setColumnSort(bool on)
+{
+    m_bColumnSort = on;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::enableDragSource(bool on)
+{
+    m_bDragSource = on;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::enableDropTarget(bool on)
+{
+    m_bDropTarget = on;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::setGridColor(uint32_t colour)
+{
+    m_uGridColor = colour;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::setIconSpacing(int spacing)
+{
+    m_iIconSpacing = spacing;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::setIcon1PictureID(uint32_t id)
+{
+    m_uIcon1PictureID = id;
+    return *this;
+}
+
+ListControlDefImpl& ListControlDefImpl::setIcon2PictureID(uint32_t id)
+{
+    m_uIcon2PictureID = id;
+    return *this;
+}
+
+void ListControlDefImpl::setHideHeader(bool hide)
+{
+    m_bHeaderShown = !hide;
+    invalidate(0);
+}
+
+void ListControlDefImpl::setLineSpacing(int spacing)
+{
+    m_iLineSpacing = spacing;
+    invalidate(0);
+}
+
+void ListControlDefImpl::setColumnSpacing(int spacing)
+{
+    m_iColumnSpacing = spacing;
+    invalidate(0);
+}
+
+// --- Other operations ------------------------------------------------------------------------
+
+int ListControlDefImpl::getColumnSortDirection(int col) const
+{
+    switch (getCurrentSortDirection(col)) {
+    case eSortAscending:
+        return 1;
+    case eSortDescending:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+void ListControlDefImpl::setColumnSortDirection(int col, int direction)
+{
+    sortColumn(col, direction == 1 ? eSortAscending : direction == -1 ? eSortDescending : eSortNone);
+}
+
+void ListControlDefImpl::setSelection(int row, bool select, bool notify, bool)
+{
+    if (getRowSelected(row) != select)
+        selectRow(row, select, notify);
+}
+
+int ListControlDefImpl::getSelectedEntry() const
+{
+    return getNumSelectedRows() == 1 ? getCurrentCell().first : -1;
+}
+
+bool ListControlDefImpl::scrollToView(int row, int col, bool)
+{
+    scrollToCell(row, col);
+    return true;
+}
+
+int ListControlDefImpl::getIconHeight() const { return std::max(listFrameHeight(m_pIcon1), listFrameHeight(m_pIcon2)); }
+
+int ListControlDefImpl::getIconsWidth() const
+{
+    int width = 0;
+    for (const UIA::Picture* icon : {m_pIcon1, m_pIcon2})
+        if (icon)
+            width += listFrameWidth(icon) + m_iIconSpacing;
+    return width;
+}
+
+void ListControlDefImpl::shrinkString(std::string& text, int width, const Font* font)
+{
+    if (text.empty() || !font)
+        return;
+    const int n = font->getCharPos(text.c_str(), width, true);
+    if (n >= int(text.size()))
+        return;
+    text.resize(size_t(std::max(n, 0)));
+    if (n >= 1)
+        text.back() = '~';
+    if (font->getStringWidth(text.c_str(), int(text.size())) <= width)
+        return;
+    text.resize(size_t(std::max(n - 1, 0)));
+    if (n >= 2)
+        text.back() = '~';
+}
+
+std::string ListControlDefImpl::cellText(int row, int col)
+{
+    AlphaNumericalValue value;
+    getCellValue(row, getDataColumn(col), value);
+    return value.getString();
+}
+
+// --- Drawing ------------------------------------------------------------------------------------
+
+bool ListControlDefImpl::onDraw(UIA::Picture& picture, const GP::Region& region)
+{
+    const GP::Rect& r = getPosition();
+    for (const GP::Rect& rect : region)
+        m_background.draw(picture, r, 0, rect.intersection(r));
+    return ListControlBase::onDraw(picture, region);
+}
+
+void ListControlDefImpl::drawListCell(UIA::Picture& picture, int row, int col, const GP::Rect& rect)
+{
+    drawListCellTextLen(picture, row, col, rect, rect.getWidth());
+}
+
+void ListControlDefImpl::drawListCellTextLen(UIA::Picture& picture, int row, int col, const GP::Rect& rect, int width)
+{
+    const bool icons = isIconCell(row, col);
+    std::string text;
+    if (!icons) {
+        text = cellText(row, col);
+        shrinkString(text, width, getListFont());
+    }
+    m_list.draw(picture, rect, 0, rect);
+    m_list.drawText(picture, rect, rect, text.c_str());
+    if (!icons)
+        return;
+    int x = rect.x1;
+    if (m_pIcon1) {
+        if (getIcon1Index(row) != -1)
+            picture.putPicture(x, rect.y1, *m_pIcon1, uint32_t(getIcon1Index(row)), nullptr);
+        x += listFrameWidth(m_pIcon1);
+    }
+    if (m_pIcon2 && getIcon2Index(row) != -1)
+        picture.putPicture(x + m_iIconSpacing, rect.y1, *m_pIcon2, uint32_t(getIcon2Index(row)), nullptr);
+}
+
+void ListControlDefImpl::drawHeaderCell(UIA::Picture& picture, int col, const GP::Rect& rect)
+{
+    std::string text = getHeaderText(getDataColumn(col));
+    shrinkString(text, rect.getWidth() - m_header.getTextBorderLeft() - m_header.getTextBorderRight(), getHeaderFont());
+    m_header.draw(picture, rect, 0, rect);
+    m_header.drawText(picture, rect, rect, text.c_str());
+}
+
+// --- Life cycle ---------------------------------------------------------------------------------
+
+void ListControlDefImpl::onInit(Form* form)
+{
+    ListControlBase::onInit(form);
+    updateStandardRowHeight();
+    if (PictureManager* pictures = getPictureManager()) {
+        if (m_uIcon1PictureID != 0)
+            m_pIcon1 = pictures->allocResource(m_uIcon1PictureID, false);
+        if (m_uIcon2PictureID != 0)
+            m_pIcon2 = pictures->allocResource(m_uIcon2PictureID, false);
+    }
+    updateStandardRowHeight();
+}
+
+void ListControlDefImpl::releaseIcons()
+{
+    PictureManager* pictures = getPictureManager();
+    if (pictures && m_pIcon1)
+        pictures->releaseResource(m_uIcon1PictureID);
+    if (pictures && m_pIcon2)
+        pictures->releaseResource(m_uIcon2PictureID);
+    m_pIcon1 = m_pIcon2 = nullptr;
+}
+
+void ListControlDefImpl::onDestroy()
+{
+    releaseIcons();
+    ListControlBase::onDestroy();
+}
+
+} // namespace QZ::XGL::DETAIL
