@@ -7,6 +7,7 @@
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
 
 namespace QZ::XGL {
 
@@ -19,6 +20,7 @@ void registerStandardControls()
     SubFormControl::doRegister();
     ScopeControl::doRegister();
     LevelMonitorControl::doRegister();
+    TextEditControl::doRegister();
 }
 
 } // namespace QZ::XGL
