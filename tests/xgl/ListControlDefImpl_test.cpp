@@ -41,7 +41,7 @@ TEST(ListControlDefImpl, RowHeightFollowsTheListItem)
     list.setListTextBorderBottom(2);
     EXPECT_EQ(list.getLineHeight(), 2 + 12);
     list.setHeaderTextBorderTop(3);
-    EXPECT_EQ(list.getHeaderHeight(), 11);
+    EXPECT_EQ(list.getHeaderHeight(), 12); // 8 + 3 + the default border 1
     EXPECT_EQ(list.getLineSpacing(), 2);
     EXPECT_EQ(list.getColumnSpacing(), 2);
 }

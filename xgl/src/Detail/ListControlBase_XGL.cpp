@@ -9,7 +9,6 @@
 #include "xgl/src/Forms/FormContainer_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
-#include "xgl/src/Resources/PictureManager_XGL.h"
 
 #include <algorithm>
 
@@ -277,13 +276,7 @@ void ListControlBase::invalidateScrollablePane() { Control::invalidate(0); }
 
 bool ListControlBase::setPanelItemPictureID(PanelItem& item, uint32_t pictureID)
 {
-    if (!item.setPictureID(pictureID))
-        return false;
-    PictureManager* manager = getPictureManager();
-    if (!manager || pictureID == 0)
-        return false;
-    item.setExternalPicture(manager->allocResource(pictureID, false));
-    return item.getPicture() != nullptr;
+    return Control::setPanelItemPictureID(item, pictureID);
 }
 
 // --- Life cycle -------------------------------------------------------------------------

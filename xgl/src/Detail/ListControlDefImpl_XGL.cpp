@@ -4,7 +4,6 @@
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
-#include "xgl/src/Resources/PictureManager_XGL.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,14 +11,6 @@
 namespace QZ::XGL::DETAIL {
 
 namespace {
-
-// Character height assumed for an item without a loaded font.
-constexpr int kListNoFontCharHeight = 8;
-
-int listItemHeight(const TextPanelItem& item)
-{
-    return kListNoFontCharHeight + item.getTextBorderTop() + item.getTextBorderBottom();
-}
 
 int listFrameWidth(const UIA::Picture* picture) { return picture ? picture->getAnimationWidth() : 0; }
 int listFrameHeight(const UIA::Picture* picture) { return picture ? picture->getAnimationHeight() : 0; }
@@ -41,10 +32,10 @@ ListControlDefImpl::~ListControlDefImpl() = default;
 
 int ListControlDefImpl::getLineHeight() const
 {
-    return getLineSpacing() + std::max({listItemHeight(m_list), listFrameHeight(m_pIcon1), listFrameHeight(m_pIcon2)});
+    return getLineSpacing() + std::max({m_list.getItemHeight(), listFrameHeight(m_pIcon1), listFrameHeight(m_pIcon2)});
 }
 
-int ListControlDefImpl::getHeaderHeight() const { return listItemHeight(m_header); }
+int ListControlDefImpl::getHeaderHeight() const { return m_header.getItemHeight(); }
 
 int ListControlDefImpl::getOptimalColumnWidth(int col)
 {
@@ -243,18 +234,14 @@ void ListControlDefImpl::drawListCellTextLen(UIA::Picture& picture, int row, int
         text = cellText(row, col);
         shrinkString(text, width, getListFont());
     }
-    m_list.draw(picture, rect, 0, rect);
-    m_list.drawText(picture, rect, rect, text.c_str());
+    m_list.draw(picture, rect, rect, text.c_str(), getRowSelected(row), !getRowEnabled(row));
     if (!icons)
         return;
-    int x = rect.x1;
-    if (m_pIcon1) {
-        if (getIcon1Index(row) != -1)
-            picture.putPicture(x, rect.y1, *m_pIcon1, uint32_t(getIcon1Index(row)), nullptr);
-        x += listFrameWidth(m_pIcon1);
-    }
+    if (m_pIcon1 && getIcon1Index(row) != -1)
+        picture.putPicture(rect.x1, rect.y1, *m_pIcon1, uint32_t(getIcon1Index(row)), nullptr);
     if (m_pIcon2 && getIcon2Index(row) != -1)
-        picture.putPicture(x + m_iIconSpacing, rect.y1, *m_pIcon2, uint32_t(getIcon2Index(row)), nullptr);
+        picture.putPicture(rect.x1 + m_iIconSpacing + listFrameWidth(m_pIcon1), rect.y1, *m_pIcon2,
+                           uint32_t(getIcon2Index(row)), nullptr);
 }
 
 void ListControlDefImpl::drawHeaderCell(UIA::Picture& picture, int col, const GP::Rect& rect)
@@ -270,30 +257,84 @@ void ListControlDefImpl::drawHeaderCell(UIA::Picture& picture, int col, const GP
 void ListControlDefImpl::onInit(Form* form)
 {
     ListControlBase::onInit(form);
+    initTextPanelItem(m_header);
+    initSelectableTextPanelItem(m_list);
+    initPanelItem(m_background);
     updateStandardRowHeight();
-    if (PictureManager* pictures = getPictureManager()) {
-        if (m_uIcon1PictureID != 0)
-            m_pIcon1 = pictures->allocResource(m_uIcon1PictureID, false);
-        if (m_uIcon2PictureID != 0)
-            m_pIcon2 = pictures->allocResource(m_uIcon2PictureID, false);
-    }
+    if (m_uIcon1PictureID != 0)
+        m_pIcon1 = allocPicture(m_uIcon1PictureID);
+    if (m_uIcon2PictureID != 0)
+        m_pIcon2 = allocPicture(m_uIcon2PictureID);
     updateStandardRowHeight();
-}
-
-void ListControlDefImpl::releaseIcons()
-{
-    PictureManager* pictures = getPictureManager();
-    if (pictures && m_pIcon1)
-        pictures->releaseResource(m_uIcon1PictureID);
-    if (pictures && m_pIcon2)
-        pictures->releaseResource(m_uIcon2PictureID);
-    m_pIcon1 = m_pIcon2 = nullptr;
 }
 
 void ListControlDefImpl::onDestroy()
 {
-    releaseIcons();
+    if (m_pIcon1)
+        releasePicture(m_uIcon1PictureID);
+    if (m_pIcon2)
+        releasePicture(m_uIcon2PictureID);
+    m_pIcon1 = m_pIcon2 = nullptr;
+    deInitPanelItem(m_background);
+    deInitSelectableTextPanelItem(m_list);
+    deInitTextPanelItem(m_header);
     ListControlBase::onDestroy();
+}
+
+bool ListControlDefImpl::forcesOriginalSkin() const
+{
+    const Form* form = getForm();
+    return form && form->getForceOriginalSkin();
+}
+
+// --- List looks ---------------------------------------------------------------------------------
+
+void ListControlDefImpl::setListSelectedFontID(uint32_t id)
+{
+    m_list.setSelectedFontID(id, getFontManager(), forcesOriginalSkin());
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListDisabledFontID(uint32_t id)
+{
+    m_list.setDisabledFontID(id, getFontManager(), forcesOriginalSkin());
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListSelectionColor(uint32_t colour)
+{
+    m_list.setSelectedColor(colour);
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListDisabledColor(uint32_t colour)
+{
+    m_list.setDisabledColor(colour);
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListDrawSelectedOnTop(bool on)
+{
+    m_list.setDrawSelectedOnTop(on);
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListDrawDisabledOnTop(bool on)
+{
+    m_list.setDrawDisabledOnTop(on);
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListDrawSelectionUsingSelectionFont(bool on)
+{
+    m_list.setDrawSelectionUsingSelectionFont(on);
+    invalidate(0);
+}
+
+void ListControlDefImpl::setListSelectableTextPanelPropertiesFrom(const SelectableTextPanelItem& from)
+{
+    m_list.setSelectableTextPanelPropertiesFrom(from);
+    invalidate(0);
 }
 
 } // namespace QZ::XGL::DETAIL

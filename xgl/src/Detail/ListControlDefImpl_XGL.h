@@ -10,7 +10,7 @@
 #include "xgl/src/Controls/AlphaNumericalValue_XGL.h"
 #include "xgl/src/Detail/ListControlBase_XGL.h"
 #include "xgl/src/Detail/PanelItem_XGL.h"
-#include "xgl/src/Detail/TextPanelItem_XGL.h"
+#include "xgl/src/Detail/SelectableTextPanelItem_XGL.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +45,7 @@ namespace DETAIL {
 
 // The text setters and getters of a text panel of the list, named after it.
 #define QZ_XGL_LIST_TEXT_ACCESSORS(Name, item)                                                                    \
-    void set##Name##FontID(uint32_t id) { repaintIf(item.setFontID(id)); }                                        \
+    void set##Name##FontID(uint32_t id) { repaintIf(setTextItemFontID(item, id)); }                                        \
     void set##Name##HorzAlignment(eAlignment a) { repaintIf(item.setHorzAlignment(a)); }                          \
     void set##Name##VertAlignment(eAlignment a) { repaintIf(item.setVertAlignment(a)); }                          \
     void set##Name##Text(const char* text) { repaintIf(item.setText(text)); }                                     \
@@ -156,11 +156,25 @@ public:
     QZ_XGL_LIST_PANEL_ACCESSORS(Background, m_background)
     QZ_XGL_LIST_TEXT_ACCESSORS(Header, m_header)
     QZ_XGL_LIST_TEXT_ACCESSORS(List, m_list)
-    // The loaded fonts of the header and the rows (null until loaded).
-    Font* getHeaderFont() const { return nullptr; }
-    Font* getListFont() const { return nullptr; }
+    Font* getHeaderFont() const { return m_header.getFont(); }
+    Font* getListFont() const { return m_list.getFont(); }
+    void setListSelectedFontID(uint32_t id);
+    void setListDisabledFontID(uint32_t id);
+    void setListSelectionColor(uint32_t colour);
+    void setListDisabledColor(uint32_t colour);
+    void setListDrawSelectedOnTop(bool on);
+    void setListDrawDisabledOnTop(bool on);
+    void setListDrawSelectionUsingSelectionFont(bool on);
+    void setListSelectableTextPanelPropertiesFrom(const SelectableTextPanelItem& from);
+    uint32_t getListSelectedFontID() const { return m_list.getSelectedFontID(); }
+    uint32_t getListDisabledFontID() const { return m_list.getDisabledFontID(); }
+    uint32_t getListSelectionColor() const { return m_list.getSelectedColor(); }
+    uint32_t getListDisabledColor() const { return m_list.getDisabledColor(); }
+    bool getListDrawSelectedOnTop() const { return m_list.getDrawSelectedOnTop(); }
+    bool getListDrawDisabledOnTop() const { return m_list.getDrawDisabledOnTop(); }
+    bool getListDrawSelectionUsingSelectionFont() const { return m_list.getDrawSelectionUsingSelectionFont(); }
     const TextPanelItem& getHeaderItem() const { return m_header; }
-    const TextPanelItem& getListItem() const { return m_list; }
+    const SelectableTextPanelItem& getListItem() const { return m_list; }
     const PanelItem& getBackgroundItem() const { return m_background; }
 
     // --- Other operations -------------------------------------------------------------
@@ -195,10 +209,11 @@ protected:
     void updateStandardRowHeight() { setStandardRowHeight(getLineHeight() - getLineSpacing()); }
 
 private:
-    void releaseIcons();
+    // The form's flag that loads pictures and fonts of the original skin.
+    bool forcesOriginalSkin() const;
 
     TextPanelItem m_header;
-    TextPanelItem m_list;
+    SelectableTextPanelItem m_list;
     PanelItem m_background;
     eSelectionMode m_eSelectionMode = eSelectionSingle;
     int32_t m_iColumnSpacing = 2;
