@@ -1,9 +1,12 @@
 #include "xgl/src/Detail/ListControlDefImpl_XGL.h"
 
 #include "gp/src/Common/Region_GP.h"
+#include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Fonts/Font_XGL.h"
+#include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Init_XGL.h"
 
 #include <algorithm>
 #include <cstring>
@@ -279,6 +282,134 @@ void ListControlDefImpl::onDestroy()
     deInitSelectableTextPanelItem(m_list);
     deInitTextPanelItem(m_header);
     ListControlBase::onDestroy();
+}
+
+// --- Record -------------------------------------------------------------------------------------
+
+bool ListControlDefImpl::read(GP::Stream& stream)
+{
+    if (!Control::read(stream))
+        return false;
+    const uint32_t version = stream.readU32();
+    if (!stream.isOk() || !isKnownRecordVersion(version, kNewestVersion, "List"))
+        return false;
+    if (version < kOldestVersion)
+        return false;
+    const bool done = version == kNewestVersion ? readNewLayout(stream) : readOldLayout(stream, version);
+    invalidate(0);
+    return done;
+}
+
+bool ListControlDefImpl::readOldLayout(GP::Stream& stream, uint32_t version)
+{
+    m_header.read(stream);
+    // Versions 9 and 10 hold only the text panel part of the row item; the
+    // selected and disabled looks stay as they are.
+    if (version == kOldLayoutVersion)
+        m_list.read(stream);
+    else
+        m_list.TextPanelItem::read(stream);
+    m_eSelectionMode = eSelectionMode(stream.readS32());
+    m_iColumnSpacing = stream.readS32();
+    m_iLineSpacing = stream.readS32();
+    m_iIconSpacing = stream.readS32();
+    const uint32_t background = stream.readU32();
+    m_background.setColor(background);
+    if (background < 0x01000000)
+        m_background.setDrawMode(eDrawNothing);
+    setScrollbarFGColor(stream.readU32());
+    m_list.setSelectedColor(stream.readU32());
+    stream.readU32(); // reserved
+    stream.readU32(); // reserved
+    m_bGrid = stream.readBoolean();
+    m_uGridColor = stream.readU32();
+    m_uIcon1PictureID = stream.readU32();
+    m_uIcon2PictureID = stream.readU32();
+    setSortColumns(stream.readBoolean());
+    m_list.setDrawSelectedOnTop(stream.readBoolean());
+    updateStandardRowHeight();
+    return stream.isOk();
+}
+
+bool ListControlDefImpl::readNewLayout(GP::Stream& stream)
+{
+    m_header.read(stream);
+    m_bHeaderShown = stream.readBoolean();
+    m_list.read(stream);
+    m_bGrid = stream.readBoolean();
+    m_uGridColor = stream.readU32();
+    m_background.read(stream);
+    m_eSelectionMode = eSelectionMode(stream.readS32());
+    setStandardColumnWidth(stream.readS32());
+    m_iColumnSpacing = stream.readS32();
+    m_bColumnSort = stream.readBoolean();
+    setStandardRowHeight(stream.readS32());
+    m_iLineSpacing = stream.readS32();
+    m_uIcon1PictureID = stream.readU32();
+    m_uIcon2PictureID = stream.readU32();
+    m_iIconSpacing = stream.readS32();
+    ScrollablePane::read(stream);
+    return stream.isOk();
+}
+
+bool ListControlDefImpl::write(GP::Stream& stream)
+{
+    if (!Control::write(stream))
+        return false;
+    switch (Lib::getWriteVersion()) {
+    case Lib::eWriteVersion3000000:
+    case Lib::eWriteVersion3000004:
+    case Lib::eWriteVersion3000005:
+        writeOldLayout(stream);
+        break;
+    default:
+        writeNewLayout(stream);
+        break;
+    }
+    return stream.isOk();
+}
+
+void ListControlDefImpl::writeOldLayout(GP::Stream& stream)
+{
+    stream.writeU32(kOldLayoutVersion);
+    m_header.write(stream);
+    m_list.write(stream);
+    stream.writeS32(m_eSelectionMode);
+    stream.writeS32(m_iColumnSpacing);
+    stream.writeS32(m_iLineSpacing);
+    stream.writeS32(m_iIconSpacing);
+    stream.writeU32(m_background.getColor());
+    stream.writeU32(getVertScrollbarFGColor());
+    stream.writeU32(m_list.getSelectedColor());
+    stream.writeU32(kReservedWord);
+    stream.writeU32(kReservedWord);
+    stream.writeBoolean(m_bGrid);
+    stream.writeU32(m_uGridColor);
+    stream.writeU32(m_uIcon1PictureID);
+    stream.writeU32(m_uIcon2PictureID);
+    stream.writeBoolean(isColumnSortable(0));
+    stream.writeBoolean(m_list.getDrawSelectedOnTop());
+}
+
+void ListControlDefImpl::writeNewLayout(GP::Stream& stream)
+{
+    stream.writeU32(kNewestVersion);
+    m_header.write(stream);
+    stream.writeBoolean(m_bHeaderShown);
+    m_list.write(stream);
+    stream.writeBoolean(m_bGrid);
+    stream.writeU32(m_uGridColor);
+    m_background.write(stream);
+    stream.writeS32(m_eSelectionMode);
+    stream.writeS32(getStandardColumnWidth());
+    stream.writeS32(m_iColumnSpacing);
+    stream.writeBoolean(m_bColumnSort);
+    stream.writeS32(getStandardRowHeight());
+    stream.writeS32(m_iLineSpacing);
+    stream.writeU32(m_uIcon1PictureID);
+    stream.writeU32(m_uIcon2PictureID);
+    stream.writeS32(m_iIconSpacing);
+    ScrollablePane::write(stream);
 }
 
 bool ListControlDefImpl::forcesOriginalSkin() const

@@ -109,6 +109,10 @@ public:
     int getLineSpacing() const override { return m_iLineSpacing; }
     int getColumnSpacing() const override { return m_iColumnSpacing; }
     bool isMultipleSelectionAllowed() const override { return m_eSelectionMode == eSelectionMultiple; }
+    // The control record, then the list's: versions 9 to 12 are read; 12 is
+    // written, 11 for the old toolkit write versions.
+    bool read(GP::Stream& stream) override;
+    bool write(GP::Stream& stream) override;
     bool isSelectionAllowed() const override { return m_eSelectionMode != eSelectionNone; }
 
     // --- The subclass's data ----------------------------------------------------
@@ -209,6 +213,10 @@ protected:
     void updateStandardRowHeight() { setStandardRowHeight(getLineHeight() - getLineSpacing()); }
 
 private:
+    bool readOldLayout(GP::Stream& stream, uint32_t version);
+    bool readNewLayout(GP::Stream& stream);
+    void writeOldLayout(GP::Stream& stream);
+    void writeNewLayout(GP::Stream& stream);
     // The form's flag that loads pictures and fonts of the original skin.
     bool forcesOriginalSkin() const;
 
