@@ -2,7 +2,6 @@
 
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
-#include "uia/src/Services/ClipBoard_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Init_XGL.h"
@@ -228,28 +227,22 @@ void TextEditControl::cancelEditMode()
 
 void TextEditControl::onCopy()
 {
-    if (!m_bPassword && m_buffer.hasSelection())
-        UIA::ClipBoard::setText(m_buffer.getSelectedText());
+    if (!m_bPassword)
+        DETAIL::editCopy(m_buffer);
 }
 
 void TextEditControl::onCut()
 {
-    if (m_bPassword || m_eState != eEditing || !m_buffer.hasSelection())
+    if (m_bPassword || m_eState != eEditing || !DETAIL::editCut(m_buffer))
         return;
-    onCopy();
-    m_buffer.eraseSelection();
     takeBufferText();
     repaint();
 }
 
 void TextEditControl::onPaste()
 {
-    std::string text;
-    if (m_eState != eEditing || !UIA::ClipBoard::containsText() || !UIA::ClipBoard::getText(text))
+    if (m_eState != eEditing || !DETAIL::editPaste(m_buffer))
         return;
-    if (text.empty() && !m_buffer.hasSelection())
-        return;
-    m_buffer.insert(text);
     takeBufferText();
     repaint();
 }

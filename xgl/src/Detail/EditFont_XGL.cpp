@@ -1,5 +1,6 @@
 #include "xgl/src/Detail/EditFont_XGL.h"
 
+#include "uia/src/Services/ClipBoard_UIA.h"
 #include "uia/src/Services/FontImplFreeType_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/TextEditBuffer_XGL.h"
@@ -133,6 +134,31 @@ void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuf
     font.drawSelected(picture, xa, y, std::min(xb, rightEdge) - xa, h, text + a, b - a);
     if (b < count)
         font.draw(picture, xb, y, std::max(x + w - xb, 0), h, text + b, count - b);
+}
+
+void editCopy(const TextEditBuffer& buffer)
+{
+    if (buffer.hasSelection())
+        UIA::ClipBoard::setText(buffer.getSelectedText());
+}
+
+bool editCut(TextEditBuffer& buffer)
+{
+    if (!buffer.hasSelection())
+        return false;
+    editCopy(buffer);
+    return buffer.eraseSelection();
+}
+
+bool editPaste(TextEditBuffer& buffer)
+{
+    std::string text;
+    if (!UIA::ClipBoard::containsText() || !UIA::ClipBoard::getText(text))
+        return false;
+    if (text.empty() && !buffer.hasSelection())
+        return false;
+    buffer.insert(text);
+    return true;
 }
 
 } // namespace QZ::XGL::DETAIL

@@ -71,4 +71,11 @@ void editKeepCursorVisible(const TextMeasure* font, TextEditBuffer& buffer, cons
 void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuffer& buffer, const std::string& shown,
                   int32_t start, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h, int32_t rightEdge);
 
+// The clipboard of a field: the selection as text, the selection cut (true
+// when the text changed), the clipboard's text pasted over the selection or
+// at the caret (true when the text changed).
+void editCopy(const TextEditBuffer& buffer);
+bool editCut(TextEditBuffer& buffer);
+bool editPaste(TextEditBuffer& buffer);
+
 } // namespace QZ::XGL::DETAIL
