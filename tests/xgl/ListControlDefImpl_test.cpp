@@ -2,7 +2,10 @@
 // directions, selection modes and the drawing of its panels.
 #include "ControlTestKit.h"
 
+#include "SkinTestKit.h"
 #include "xgl/src/Detail/ListControlDefImpl_XGL.h"
+#include "xgl/src/Fonts/Font_XGL.h"
+#include "xgl/src/Init_XGL.h"
 
 #include <string>
 #include <vector>
@@ -71,5 +74,145 @@ TEST(ListControlDefImpl, SelectionModes)
         list.setSelectionMode(c.mode);
         EXPECT_EQ(list.isSelectionAllowed(), c.allowed);
         EXPECT_EQ(list.isMultipleSelectionAllowed(), c.multiple);
+    }
+}
+
+namespace {
+
+constexpr uint32_t kRowColor = 0xFF2040C0;
+constexpr uint32_t kSelectionColor = 0xFF30C040;
+constexpr uint32_t kListBackground = 0xFF101010;
+
+// A text list on a form with skin resources: rows 8 + 2 + 2 = 12 high, 2
+// apart, the header alike; the first row starts at 3 + 12 + 2.
+struct DefList : SkinResourcesFixture {
+    TextList* make(int rows, uint32_t iconID = 0)
+    {
+        auto* created = new TextList(rows);
+        created->setPosition(Rect(0, 0, 200, 150));
+        created->setListTextBorderTop(2);
+        created->setListTextBorderBottom(2);
+        created->setHeaderTextBorderTop(2);
+        created->setHeaderTextBorderBottom(2);
+        created->setListColor(kRowColor);
+        created->setListSelectionColor(kSelectionColor);
+        created->setBackgroundColor(kListBackground);
+        created->setIcon1PictureID(iconID);
+        created->addEventListener(&events);
+        list = place(created);
+        return list;
+    }
+    static int rowTop(int row) { return 3 + 14 + 14 * row; }
+    TextList* list = nullptr;
+    RecordingListener events;
+};
+
+} // namespace
+
+TEST_F(DefList, IconsRaiseTheLineHeight)
+{
+    addStrip(7, 16, 16, 3);
+    make(3, 7);
+    // Icon 16 over an item of 12, line spacing 2.
+    EXPECT_EQ(list->getLineHeight(), 18);
+    EXPECT_EQ(list->getStandardRowHeight(), 16);
+    EXPECT_EQ(list->getIconHeight(), 16);
+    EXPECT_EQ(list->getIconsWidth(), 16 + 1);
+    EXPECT_EQ(useCount(7), 1u);
+    form.removeAllControls();
+    EXPECT_EQ(useCount(7), 0u);
+}
+
+TEST_F(DefList, RowsDrawInTheirLooksOverTheBackground)
+{
+    make(4);
+    list->setRowSelected(1, true);
+    draw();
+    EXPECT_EQ(list->getStandardRowHeight(), 12);
+    EXPECT_EQ(pixel(10, rowTop(0) + 1), kRowColor);
+    EXPECT_EQ(pixel(10, rowTop(1) + 1), kSelectionColor);
+    EXPECT_EQ(pixel(10, rowTop(1) - 1), kListBackground); // the line spacing
+    EXPECT_EQ(pixel(1, 1), kListBackground);              // the pane border
+}
+
+TEST_F(DefList, ShrinkStringCutsToTheWidthWithATilde)
+{
+    addFont(3, 4, 12); // fixed glyphs 10 wide
+    make(1);
+    list->setListFontID(3);
+    const QZ::XGL::Font* font = list->getListFont();
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* text;
+        int width;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Hello", 50, "Hello"}, Case{"", 5, ""}, Case{"HelloWorld!", 55, "Hell~"},
+                          Case{"HelloWorld!", 15, "~"}, Case{"HelloWorld!", 5, ""}}) {
+        std::string text = c.text;
+        ListControlDefImpl::shrinkString(text, c.width, font);
+        EXPECT_EQ(text, c.shown) << c.text << " in " << c.width;
+    }
+    std::string unchanged = "abc";
+    ListControlDefImpl::shrinkString(unchanged, 1, nullptr);
+    EXPECT_EQ(unchanged, "abc");
+}
+
+TEST_F(DefList, RecordRoundTripsInTheNewestLayout)
+{
+    TextList written(1);
+    written.setHideHeader(true);
+    written.setSelectionMode(QZ::XGL::eSelectionMultiple);
+    written.setStandardColumnWidth(77);
+    written.setColumnSpacing(4);
+    written.setListSelectionColor(0xFF123456);
+    written.setIcon2PictureID(9);
+    written.setGrid(true);
+    Record record;
+    ASSERT_TRUE(written.write(record.out));
+
+    TextList read(1);
+    ASSERT_TRUE(read.read(record.in()));
+    EXPECT_TRUE(read.getHideHeader());
+    EXPECT_EQ(read.getSelectionMode(), QZ::XGL::eSelectionMultiple);
+    EXPECT_EQ(read.getStandardColumnWidth(), 77);
+    EXPECT_EQ(read.getColumnSpacing(), 4);
+    EXPECT_EQ(read.getListSelectionColor(), 0xFF123456u);
+    EXPECT_EQ(read.getIcon2PictureID(), 9u);
+    EXPECT_TRUE(read.getGrid());
+}
+
+TEST_F(DefList, OldWriteVersionsWriteVersionElevenWhichLeavesTheNewFieldsAlone)
+{
+    TextList written(1);
+    written.setHideHeader(true);
+    written.setStandardColumnWidth(77);
+    written.setLineSpacing(6);
+    written.setBackgroundColor(0x00FFFFFF); // no alpha: the background is not drawn
+    QZ::XGL::Lib::setWriteVersion(QZ::XGL::Lib::eWriteVersion3000004);
+    Record record;
+    const bool done = written.write(record.out);
+    QZ::XGL::Lib::setWriteVersion(QZ::XGL::Lib::eWriteVersionNewest);
+    ASSERT_TRUE(done);
+    QZ::GP::MemoryStream& in = record.in();
+
+    TextList read(1);
+    ASSERT_TRUE(read.read(in));
+    EXPECT_FALSE(read.getHideHeader());
+    EXPECT_EQ(read.getStandardColumnWidth(), 100);
+    EXPECT_EQ(read.getLineSpacing(), 6);
+    EXPECT_EQ(read.getBackgroundDrawMode(), eDrawNothing);
+    // The row height follows the read line spacing: item 10 (8 + borders 1).
+    EXPECT_EQ(read.getStandardRowHeight(), 10);
+}
+
+TEST_F(DefList, RecordVersionsOutsideNineToTwelveAreRefused)
+{
+    for (uint32_t version : {8u, 13u}) {
+        Record record;
+        TextList(1).Control::write(record.out);
+        record.out.writeU32(version);
+        TextList read(1);
+        EXPECT_FALSE(read.read(record.in())) << "version " << version;
     }
 }

@@ -2,7 +2,10 @@
 
 #include "gp/src/Common/Region_GP.h"
 #include "gp/src/Common/Stream_GP.h"
+#include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
@@ -15,6 +18,12 @@ namespace QZ::XGL::DETAIL {
 
 namespace {
 
+// The text editor of the list's cells: a text edit control of its own kind.
+class ListTextEditControl : public TextEditControl {
+public:
+    ~ListTextEditControl() override = default;
+};
+
 int listFrameWidth(const UIA::Picture* picture) { return picture ? picture->getAnimationWidth() : 0; }
 int listFrameHeight(const UIA::Picture* picture) { return picture ? picture->getAnimationHeight() : 0; }
 
@@ -25,8 +34,9 @@ ListControlDefImpl::ListControlDefImpl()
     m_header.setDrawMode(eDrawColor);
     m_list.setDrawMode(eDrawColor);
     m_background.setDrawMode(eDrawColor);
-    setPaneBordersAll(kPaneBorder);
+    // The default look first, so that the list's own borders stay.
     applyStaticDefaultSetup();
+    setPaneBordersAll(kPaneBorder);
 }
 
 ListControlDefImpl::~ListControlDefImpl() = default;
@@ -65,7 +75,7 @@ bool ListControlDefImpl::isCellDragSource(int, int col) const
 {
     // A numeric cell in a slider-mode editor is dragged to change its value.
     if (getCellType(getDataColumn(col)) == eCellNumeric)
-        return false;
+        return m_pValueEditor && m_pValueEditor->getSliderMode() == ValueEditControl::eSliderModeNone;
     return m_bDragSource;
 }
 
@@ -264,6 +274,7 @@ void ListControlDefImpl::onInit(Form* form)
     initSelectableTextPanelItem(m_list);
     initPanelItem(m_background);
     updateStandardRowHeight();
+    createEditors();
     if (m_uIcon1PictureID != 0)
         m_pIcon1 = allocPicture(m_uIcon1PictureID);
     if (m_uIcon2PictureID != 0)
@@ -278,6 +289,7 @@ void ListControlDefImpl::onDestroy()
     if (m_pIcon2)
         releasePicture(m_uIcon2PictureID);
     m_pIcon1 = m_pIcon2 = nullptr;
+    removeEditors();
     deInitPanelItem(m_background);
     deInitSelectableTextPanelItem(m_list);
     deInitTextPanelItem(m_header);
@@ -416,6 +428,124 @@ bool ListControlDefImpl::forcesOriginalSkin() const
 {
     const Form* form = getForm();
     return form && form->getForceOriginalSkin();
+}
+
+// --- Editing -----------------------------------------------------------------------------------
+
+void ListControlDefImpl::createEditors()
+{
+    Form* inner = getEmbeddedForm();
+    if (!inner || m_pTextEditor)
+        return;
+    m_pTextEditor = new ListTextEditControl;
+    m_pValueEditor = new ValueEditControl;
+    m_pValueEditor->setSliderMode(ValueEditControl::eSliderModeLinear);
+    const std::pair<Control*, uint32_t> editors[] = {{m_pTextEditor, kTextEditorID}, {m_pValueEditor, kValueEditorID}};
+    for (const auto& [editor, id] : editors) {
+        editor->setID(id);
+        inner->addControl(editor);
+        editor->setVisible(false);
+        editor->addEventListener(this);
+    }
+    m_pTextEditor->setFontID(m_list.getFontID());
+    m_pValueEditor->setFontID(m_list.getFontID());
+}
+
+void ListControlDefImpl::removeEditors()
+{
+    if (Form* inner = getEmbeddedForm()) {
+        inner->removeControl(kTextEditorID);
+        inner->removeControl(kValueEditorID);
+    }
+    m_pTextEditor = nullptr;
+    m_pValueEditor = nullptr;
+}
+
+template <class Editor> void ListControlDefImpl::placeEditor(Editor& editor, int row, int col)
+{
+    editor.setPosition(getCellPos(row, col));
+    editor.setVisible(true);
+    editor.setEnable(true);
+    if (editor.getPictureID() != m_list.getPictureID())
+        editor.setPictureID(m_list.getPictureID());
+    editor.setDrawMode(m_list.getDrawMode());
+    editor.setColor(m_list.getColor());
+    if (editor.getFontID() != m_list.getFontID())
+        editor.setFontID(m_list.getFontID());
+    editor.setHorzAlignment(m_list.getHorzAlignment());
+    editor.setVertAlignment(m_list.getVertAlignment());
+    editor.setTextBorderTop(m_list.getTextBorderTop());
+    editor.setTextBorderBottom(m_list.getTextBorderBottom());
+    editor.setTextBorderLeft(m_list.getTextBorderLeft());
+    editor.setTextBorderRight(m_list.getTextBorderRight());
+}
+
+void ListControlDefImpl::onSetupValueEditControl(ValueEditControl* editor, int row, int col)
+{
+    placeEditor(*editor, row, col);
+    AlphaNumericalValue value;
+    getCellValue(row, getDataColumn(col), value);
+    editor->setTextEntry(true);
+    editor->setValueMode(value.getMode());
+    editor->setValueMin(Value::getMin(value.getMode()));
+    editor->setValueMax(Value::getMax(value.getMode()));
+    editor->setValue(value.getNumericalValue(), false, 0, nullptr, true);
+}
+
+bool ListControlDefImpl::startEditMode(int row, int col)
+{
+    if (!ListControlBase::startEditMode(row, col))
+        return false;
+    const int type = getCellType(getDataColumn(col));
+    EditorEventData setUp;
+    setUp.setRow(row).setCol(col);
+    if (type == eCellText && m_pTextEditor) {
+        placeEditor(*m_pTextEditor, row, col);
+        m_pTextEditor->setText(cellText(row, col));
+        setUp.editor = m_pTextEditor;
+    } else if (type == eCellNumeric && m_pValueEditor) {
+        onSetupValueEditControl(m_pValueEditor, row, col);
+        setUp.editor = m_pValueEditor;
+    }
+    fireEvent(kEditorSetUp, &setUp);
+    const GP::Rect cell = getCellPos(row, col);
+    const GP::Point centre((cell.x1 + cell.x2) / 2, (cell.y1 + cell.y2) / 2);
+    if (setUp.editor == m_pTextEditor && m_pTextEditor)
+        m_pTextEditor->startEditMode(centre);
+    else if (setUp.editor && m_pValueEditor->getSliderMode() == ValueEditControl::eSliderModeNone)
+        m_pValueEditor->startEditMode(centre);
+    return true;
+}
+
+bool ListControlDefImpl::leaveEditMode(bool accept, uint32_t event, UIA::EventData* data)
+{
+    if (!isInEditMode())
+        return false;
+    for (Control* editor : {static_cast<Control*>(m_pTextEditor), static_cast<Control*>(m_pValueEditor)}) {
+        if (!editor)
+            continue;
+        // Quietly: nothing of the hiding reaches the list.
+        editor->removeEventListener(this);
+        const GP::Rect& r = editor->getPosition();
+        editor->setPosition(GP::Rect(0, 0, r.getWidth(), r.getHeight()));
+        editor->setVisible(false);
+        editor->setEnable(false);
+        editor->addEventListener(this);
+    }
+    return ListControlBase::leaveEditMode(accept, event, data);
+}
+
+bool ListControlDefImpl::onEvent(uint32_t event, UIA::EventData* data)
+{
+    const bool wasEditing = isInEditMode();
+    const bool handled = ListControlBase::onEvent(event, data);
+    if (event != UIA::eEvtMouseButton || !data || wasEditing || !isInEditMode() || !m_pTextEditor)
+        return handled;
+    const auto* mouse = static_cast<const UIA::MouseButtonEventData*>(data);
+    if (mouse->button == 1 && mouse->action != 2 && m_pTextEditor->isVisible() && m_pTextEditor->isEnabled() &&
+        m_pTextEditor->getEditState() != TextEditControl::eIdle)
+        m_pTextEditor->selectAll();
+    return handled;
 }
 
 // --- List looks ---------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 namespace QZ::XGL {
 
 class Font;
+class TextEditControl;
+class ValueEditControl;
 
 enum eSelectionMode : int32_t {
     eSelectionNone = 0,
@@ -85,6 +87,13 @@ public:
     // Version written for the old toolkit write versions.
     static constexpr uint32_t kOldLayoutVersion = 11;
 
+    // Sent with 100201: the list's event data and the editor set up over the
+    // cell, null for a cell type without editor.
+    struct EditorEventData : ListControlEventData {
+        EditorEventData() : ListControlEventData(0, nullptr) {}
+        Control* editor = nullptr;
+    };
+
     ListControlDefImpl();
     ~ListControlDefImpl() override;
 
@@ -102,6 +111,9 @@ public:
     int getHeaderHeight() const override;
     bool isColumnSortable(int) const override { return m_bColumnSort; }
     bool isCellEditable(int, int) const override { return false; }
+    bool startEditMode(int row, int col) override;
+    bool leaveEditMode(bool accept, uint32_t event, UIA::EventData* data) override;
+    bool onEvent(uint32_t event, UIA::EventData* data) override;
     bool isCellDragSource(int row, int col) const override;
     bool isCellDropTarget(int, int) const override { return m_bDropTarget; }
     void drawListCell(UIA::Picture& picture, int row, int col, const GP::Rect& rect) override;
@@ -127,6 +139,9 @@ public:
     // Receives the column-sort flag of old records; keeps nothing here.
     virtual void setSortColumns(bool) {}
     virtual bool getRowEnabled(int) const { return true; }
+    // Places the value editor over the cell with the row look and the
+    // cell's value, typed entry on.
+    virtual void onSetupValueEditControl(ValueEditControl* editor, int row, int col);
     virtual void setIcon1Index(int, int) {}
     virtual void setIcon2Index(int, int) {}
 
@@ -193,6 +208,8 @@ public:
     bool scrollToView(int row, int col, bool);
     int getIconHeight() const;
     int getIconsWidth() const;
+    TextEditControl* getTextEditor() const { return m_pTextEditor; }
+    ValueEditControl* getValueEditor() const { return m_pValueEditor; }
     UIA::Picture* getIcon1Picture() const { return m_pIcon1; }
     UIA::Picture* getIcon2Picture() const { return m_pIcon2; }
     // Cuts the text so that it fits into width pixels in the font, its last
@@ -217,6 +234,10 @@ private:
     bool readNewLayout(GP::Stream& stream);
     void writeOldLayout(GP::Stream& stream);
     void writeNewLayout(GP::Stream& stream);
+    // Over the cell, shown, enabled and with the look of the row item.
+    template <class Editor> void placeEditor(Editor& editor, int row, int col);
+    void createEditors();
+    void removeEditors();
     // The form's flag that loads pictures and fonts of the original skin.
     bool forcesOriginalSkin() const;
 
@@ -237,6 +258,8 @@ private:
     UIA::Picture* m_pIcon1 = nullptr;
     UIA::Picture* m_pIcon2 = nullptr;
     uint32_t m_uIcon2PictureID = 0;
+    TextEditControl* m_pTextEditor = nullptr;   // on the inner form, which owns it
+    ValueEditControl* m_pValueEditor = nullptr; // on the inner form, which owns it
 };
 
 #undef QZ_XGL_LIST_PANEL_ACCESSORS
