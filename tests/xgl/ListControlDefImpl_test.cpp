@@ -3,6 +3,8 @@
 #include "ControlTestKit.h"
 
 #include "SkinTestKit.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
 #include "xgl/src/Detail/ListControlDefImpl_XGL.h"
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Init_XGL.h"
@@ -215,4 +217,109 @@ TEST_F(DefList, RecordVersionsOutsideNineToTwelveAreRefused)
         TextList read(1);
         EXPECT_FALSE(read.read(record.in())) << "version " << version;
     }
+}
+
+namespace {
+
+// Cells are editable; the editor set up over a cell is recorded.
+struct EditableList : TextList {
+    using TextList::TextList;
+    bool isCellEditable(int, int) const override { return true; }
+    void getCellValue(int row, int col, AlphaNumericalValue& value) override
+    {
+        if (cellType == eCellNumeric)
+            value = AlphaNumericalValue(row * 10 + col, QZ::XGL::eValueModeInt);
+        else
+            TextList::getCellValue(row, col, value);
+    }
+};
+
+struct EditorSeen : ControlListener {
+    bool onControlEvent(uint32_t, uint32_t event, ControlEventData* data) override
+    {
+        events.push_back(event);
+        if (event == ListControlDefImpl::kEditorSetUp)
+            editor = static_cast<ListControlDefImpl::EditorEventData*>(data)->editor;
+        if (event == 100001 || event == 100110) {
+            const auto* e = static_cast<ListControlDefImpl::ListControlEventData*>(data);
+            cells.emplace_back(e->getRow(), e->getCol());
+        }
+        return false;
+    }
+    std::vector<uint32_t> events;
+    Control* editor = nullptr;
+    std::vector<std::pair<int, int>> cells;
+};
+
+struct DefListEditing : DefList {
+    EditableList* makeEditable(int type)
+    {
+        auto* created = new EditableList(4);
+        created->cellType = type;
+        created->setPosition(Rect(0, 0, 200, 150));
+        created->addEventListener(&seen);
+        place(created);
+        return created;
+    }
+    EditorSeen seen;
+};
+
+} // namespace
+
+TEST_F(DefListEditing, TextCellsOpenTheTextEditorOverTheCell)
+{
+    EditableList* list = makeEditable(ListControlDefImpl::eCellText);
+    QZ::XGL::TextEditControl* editor = list->getTextEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getID(), ListControlDefImpl::kTextEditorID);
+    EXPECT_FALSE(editor->isVisible());
+
+    ASSERT_TRUE(list->startEditMode(2, 1));
+    EXPECT_EQ(seen.events, (std::vector<uint32_t>{100109, ListControlDefImpl::kEditorSetUp}));
+    EXPECT_EQ(seen.editor, editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->getPosition(), list->getCellPos(2, 1));
+    EXPECT_EQ(editor->getText(), "r2c1");
+    EXPECT_NE(editor->getEditState(), QZ::XGL::TextEditControl::eIdle);
+
+    // The editor's commit reaches the listeners as the list's, for the edit cell.
+    editor->endEditMode(0, nullptr);
+    EXPECT_FALSE(list->isInEditMode());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->getPosition().getTopLeft(), Point(0, 0));
+    EXPECT_EQ(seen.cells, (std::vector<std::pair<int, int>>{{2, 1}, {2, 1}}));
+    EXPECT_EQ(seen.events.back(), 100110u);
+}
+
+TEST_F(DefListEditing, NumericCellsInSliderModeAreDraggedNotTyped)
+{
+    EditableList* list = makeEditable(ListControlDefImpl::eCellNumeric);
+    QZ::XGL::ValueEditControl* editor = list->getValueEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getSliderMode(), QZ::XGL::ValueEditControl::eSliderModeLinear);
+    list->enableDragSource(true);
+    EXPECT_FALSE(list->isCellDragSource(1, 0));
+
+    ASSERT_TRUE(list->startEditMode(1, 2));
+    EXPECT_EQ(seen.editor, editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->getValue().getInt(), 12);
+    EXPECT_EQ(editor->getEditState(), QZ::XGL::ValueEditControl::eIdle);
+    list->endEditMode(false);
+    EXPECT_FALSE(editor->isVisible());
+
+    editor->setSliderMode(QZ::XGL::ValueEditControl::eSliderModeNone);
+    EXPECT_TRUE(list->isCellDragSource(1, 0));
+    ASSERT_TRUE(list->startEditMode(3, 0));
+    EXPECT_NE(editor->getEditState(), QZ::XGL::ValueEditControl::eIdle);
+}
+
+TEST_F(DefListEditing, CellTypesWithoutEditorAnnounceNone)
+{
+    EditableList* list = makeEditable(1);
+    ASSERT_TRUE(list->startEditMode(0, 0));
+    EXPECT_EQ(seen.events, (std::vector<uint32_t>{100109, ListControlDefImpl::kEditorSetUp}));
+    EXPECT_EQ(seen.editor, nullptr);
+    EXPECT_FALSE(list->getTextEditor()->isVisible());
+    EXPECT_FALSE(list->getValueEditor()->isVisible());
 }
