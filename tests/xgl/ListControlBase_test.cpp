@@ -521,3 +521,43 @@ TEST_F(ListDrag, DropAndDataRequestReachTheListeners)
     const std::vector<ListEvents::Entry> sent{{100105, 5, 0}, {100103, 5, -1}, {100106, -1, -1}};
     EXPECT_EQ(events.log, sent);
 }
+
+TEST_F(ListDrag, HeaderEdgesResizeColumns)
+{
+    // Column 0 ends at 50; its zone runs from 48 to 50 + 5 + 2.
+    EXPECT_FALSE(moveTo(*list, 47, 3));
+    EXPECT_EQ(list->getMouseDragMode(), ListControlBase::eDragNone);
+    EXPECT_TRUE(moveTo(*list, 57, 3));
+    EXPECT_EQ(list->getMouseDragMode(), ListControlBase::eDragColumnResize);
+    EXPECT_TRUE(list->hasMouseCapture());
+
+    buttons(1);
+    EXPECT_TRUE(click(*list, 57, 3, kPress));
+    EXPECT_TRUE(moveTo(*list, 80, 40));
+    EXPECT_EQ(list->getColumnWidth(0), 80);
+    const std::vector<ListEvents::Entry> widths{{100112, -1, 0}};
+    EXPECT_EQ(events.only(100112), widths);
+
+    // A double click gives the column its optimal width, here the standard.
+    click(*list, 80, 3, kDoubleClick);
+    EXPECT_EQ(list->getColumnWidth(0), kColWidth);
+
+    buttons(0);
+    EXPECT_FALSE(moveTo(*list, 20, 60)); // leaving the zone ends the mode
+    EXPECT_EQ(list->getMouseDragMode(), ListControlBase::eDragNone);
+    EXPECT_FALSE(list->hasMouseCapture());
+}
+
+TEST_F(ListOnForm, ScrollToRowMovesOnlyWhatIsHidden)
+{
+    remake(30, 3);
+    struct Step {
+        int row, originY;
+    };
+    // Row 20 ends at 281, the work area at 150; row 0 comes back under the
+    // header (8 high) with its spacing hidden.
+    for (const Step& s : {Step{20, -131}, Step{20, -131}, Step{15, -131}, Step{0, -5}}) {
+        list->scrollToRow(s.row);
+        EXPECT_EQ(list->getOrigin().y, s.originY) << "row " << s.row;
+    }
+}
