@@ -3,6 +3,7 @@
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
+#include "xgl/src/Controls/ListControl_XGL.h"
 #include "xgl/src/Controls/ScopeControl_XGL.h"
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
@@ -19,6 +20,7 @@ void registerStandardControls()
     SubFormControl::doRegister();
     ScopeControl::doRegister();
     LevelMonitorControl::doRegister();
+    ListControl::doRegister();
 }
 
 } // namespace QZ::XGL
