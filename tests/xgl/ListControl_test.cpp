@@ -5,6 +5,7 @@
 
 #include "xgl/src/Controls/ListControl_XGL.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 
 #include <memory>
@@ -621,4 +622,83 @@ TEST_F(ListControlTest, DrawsMarksAndTheDropMarker)
     EXPECT_EQ(rgb(x, rowY(4) + 2), 0xFF7F7Fu);
     EXPECT_EQ(rgb(x, rowY(4) + 3), 0xFFFFFFu);
     EXPECT_EQ(rgb(area.x1 + 80, rowY(1) + 1), 0xFFFFFFu); // beyond the line width
+}
+
+namespace {
+
+// Column 2 of the fixture's list is editable; row 1 is selected.
+struct EditingList : ListFixture {
+    EditingList()
+    {
+        list->setColumnEditable(2, true);
+        list->setString(1, 2, "old", "sort");
+        list->setSelection(1, true, false, false);
+        editor = list->getEditor();
+        log.notices.clear();
+    }
+    Point cellPoint(int row) const { return {area.x1 + 50, rowPoint(row).y}; }
+    TextEditControl* editor = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditingList, ClickOnEditableCellOfSelectedRowOpensTheEditor)
+{
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(form.getControl(list->getID() | ListControl::kEditorIDBit), editor);
+    EXPECT_FALSE(list->isInEditMode());
+    click(*list, cellPoint(1).x, cellPoint(1).y, kPress);
+    ASSERT_TRUE(list->isInEditMode());
+    EXPECT_EQ(editor->getText(), "old");
+    EXPECT_EQ(editor->getEditState(), TextEditControl::eEditing);
+    EXPECT_TRUE(list->getCellPos(1, 2).encloses(editor->getPosition()));
+    EXPECT_EQ(log.changes(), (std::vector<ListNotice>{{ListControl::eLstActivated, 1, 2, false}}));
+}
+
+TEST_F(EditingList, CommittedTextGoesIntoTheCell)
+{
+    ASSERT_TRUE(list->startEditMode(1, 2));
+    editor->setText("new");
+    editor->endEditMode(0, nullptr); // as Return does
+    EXPECT_FALSE(list->isInEditMode());
+    EXPECT_EQ(list->getEntry(1)->texts[2], "new");
+    EXPECT_EQ(list->getEntry(1)->sortTexts[2], ""); // the sort text goes with the edit
+    EXPECT_EQ(log.changes(), (std::vector<ListNotice>{{ListControl::eLstEditAccepted, 1, 2, false}}));
+}
+
+TEST_F(EditingList, ClickElsewhereCommitsAndWheelIsSwallowed)
+{
+    ASSERT_TRUE(list->startEditMode(1, 2));
+    editor->setText("typed");
+    const int before = list->getScrollOffset().y;
+    QZ::UIA::MouseWheelEventData wheel;
+    wheel.delta = -3;
+    EXPECT_TRUE(list->sendEvent(QZ::UIA::eEvtMouseWheel, &wheel));
+    EXPECT_EQ(list->getScrollOffset().y, before);
+    press(3, 0, kRelease); // a release elsewhere keeps the edit
+    EXPECT_TRUE(list->isInEditMode());
+    press(3);
+    EXPECT_FALSE(list->isInEditMode());
+    EXPECT_EQ(list->getEntry(1)->texts[2], "typed");
+    EXPECT_EQ(selectedRows(), (std::vector<int>{3}));
+}
+
+TEST_F(EditingList, CancelRestoresTheCell)
+{
+    ASSERT_TRUE(list->startEditMode(1, 2));
+    editor->setText("dropped");
+    list->cancelEditMode();
+    EXPECT_FALSE(list->isInEditMode());
+    EXPECT_EQ(editor->getEditState(), TextEditControl::eIdle);
+    EXPECT_EQ(list->getEntry(1)->texts[2], "old");
+    EXPECT_EQ(log.changes(), (std::vector<ListNotice>{{ListControl::eLstEditCancelled, 1, 2, false}}));
+    list->cancelEditMode(); // nothing edited: row and column -1
+    EXPECT_EQ(log.changes().back(), (ListNotice{ListControl::eLstEditCancelled, -1, -1, false}));
+}
+
+TEST_F(EditingList, RemovingTheListTakesTheEditorAlong)
+{
+    const uint32_t editorID = list->getID() | ListControl::kEditorIDBit;
+    form.removeControl(list->getID());
+    EXPECT_EQ(form.getControl(editorID), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/CursorManager_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
@@ -124,6 +125,8 @@ bool ListControl::setString(int row, int column, const char* text, const char* s
 {
     if (!isRow(row) || !isColumn(column))
         return false;
+    if (isInEditMode() && row == m_iEditRow && column == m_iEditColumn)
+        m_pEditor->setText(text ? text : "");
     Entry& entry = *m_collEntries[size_t(row)];
     entry.texts[column] = text ? text : "";
     entry.sortTexts[column] = sortText ? sortText : "";
@@ -694,7 +697,8 @@ void ListControl::drawLine(UIA::Picture& picture, int x, int y, int row, const G
             break;
         if (left + width + m_iColumnSpacing >= bounds.x1) {
             const int available = width - (first ? getIconsWidth() : 0);
-            if (available > 0) {
+            const bool edited = row == m_iEditRow && c == m_iEditColumn && isInEditMode();
+            if (!edited && available > 0) {
                 fitText(m_list, entry.texts[c].c_str(), available, fitted);
                 drawCell(picture, row, c, GP::Rect(left, y, left + width, y + h), fitted,
                          entry.selected || entry.highlighted);
@@ -760,12 +764,35 @@ void ListControl::onInit(Form* form)
     m_cursors[eCursorResize] = CursorManager::s_hStdCursors[CursorManager::eResizeHorizontal];
     m_cursors[eCursorHand] = CursorManager::s_hStdCursors[CursorManager::ePointingHand];
     m_cursors[eCursorCross] = CursorManager::s_hStdCursors[CursorManager::eCrossHair];
+    if (form)
+        createEditor(*form);
     setTimer(kListTimerID, 0);
     calcDrawArea();
 }
 
+void ListControl::createEditor(Form& form)
+{
+    if (m_pEditor)
+        return;
+    m_pEditor = new TextEditControl;
+    m_pEditor->setID(getID() | kEditorIDBit);
+    m_pEditor->setFontID(m_list.getFontID());
+    m_pEditor->setFormLayer(getFormLayer() + 1);
+    form.addControl(m_pEditor);
+    m_pEditor->setVisible(false);
+    m_pEditor->addEventListener(this);
+}
+
 void ListControl::onDestroy()
 {
+    TextEditControl* editor = m_pEditor;
+    m_pEditor = nullptr;
+    m_iEditRow = m_iEditColumn = -1;
+    // The form may have deleted the editor already when it goes down.
+    if (Form* form = getForm(); form && editor && form->getControl(getID() | kEditorIDBit) == editor) {
+        editor->removeEventListener(this);
+        delete form->detachControl(editor->getID());
+    }
     deleteTimer(kListTimerID);
     if (PictureManager* pictures = getPictureManager()) {
         if (m_bIcon1Managed)
@@ -864,7 +891,95 @@ bool ListControl::write(GP::Stream& stream)
 
 // --- Events ----------------------------------------------------------------
 
-bool ListControl::onControlEvent(uint32_t, uint32_t, ControlEventData*) { return false; }
+// --- Cell editing ------------------------------------------------------------
+
+bool ListControl::isInEditMode() const { return m_pEditor && m_pEditor->isVisible(); }
+
+bool ListControl::startEditMode(int row, int column)
+{
+    leaveEditMode(false, 0, nullptr);
+    if (!m_pEditor || !isRow(row) || !isColumn(column))
+        return false;
+    GP::Rect cell = getCellPos(row, column);
+    if (column == 0)
+        cell.x1 += getIconsWidth();
+    cell = GP::Rect(cell.x1 + m_list.getTextBorderLeft(), cell.y1 + m_list.getTextBorderTop(),
+                    cell.x2 - m_list.getTextBorderRight(), cell.y2 - m_list.getTextBorderBottom());
+    m_pEditor->setPosition(cell);
+    m_pEditor->setText(m_collEntries[size_t(row)]->texts[column]);
+    m_pEditor->setVisible(true);
+    m_pEditor->setEnable(true);
+    m_iEditRow = row;
+    m_iEditColumn = column;
+    if (m_pEditor->startEditMode(cell.getTopLeft()))
+        return true;
+    leaveEditMode(false, 0, nullptr);
+    return false;
+}
+
+void ListControl::leaveEditMode(bool accept, uint32_t uiaEvent, UIA::EventData* data)
+{
+    if (!isInEditMode())
+        return;
+    const bool running = m_pEditor->getEditState() != TextEditControl::eIdle;
+    if (accept && running) {
+        // Commits the text (100001 writes the cell); the editor's end of the
+        // gesture (100005) comes back here and finishes the edit.
+        m_pEditor->endEditMode(uiaEvent, data);
+        if (!isInEditMode())
+            return;
+    }
+    m_pEditor->setVisible(false);
+    if (accept)
+        notify(eLstEditAccepted, uiaEvent, data, m_iEditRow, m_iEditColumn);
+    m_pEditor->setEnable(false);
+    m_iEditRow = m_iEditColumn = -1;
+    if (!accept && running) {
+        // The editor is hidden now, so its end notice changes nothing here.
+        m_pEditor->cancelEditMode();
+        m_pEditor->cancelEdit(0, nullptr);
+    }
+    invalidate(0);
+}
+
+void ListControl::cancelEditMode()
+{
+    notify(eLstEditCancelled, 0, nullptr, m_iEditRow, m_iEditColumn);
+    leaveEditMode(false, 0, nullptr);
+}
+
+bool ListControl::onControlEvent(uint32_t controlID, uint32_t event, ControlEventData* data)
+{
+    if (!m_pEditor || controlID != m_pEditor->getID())
+        return false;
+    if (event == eCtlValueChanged)
+        setString(m_iEditRow, m_iEditColumn, m_pEditor->getText().c_str(), nullptr);
+    else if (event == eCtlEditEnd)
+        leaveEditMode(true, data ? data->uiaEvent : 0, data ? data->eventData : nullptr);
+    return true;
+}
+
+bool ListControl::filterWhileEditing(uint32_t event, UIA::EventData* data)
+{
+    if (!isInEditMode())
+        return false;
+    if (m_pEditor->getEditState() == TextEditControl::eIdle) {
+        if (event != UIA::eEvtTimer)
+            leaveEditMode(true, event, data);
+        return false;
+    }
+    if (event == UIA::eEvtMouseWheel)
+        return true;
+    if (event == UIA::eEvtMouseButton && data) {
+        auto& mouse = *static_cast<UIA::MouseButtonEventData*>(data);
+        int column = -1;
+        bool onIcon = false, onHeader = false;
+        const int row = findFromClick({mouse.x, mouse.y}, column, onIcon, onHeader);
+        if (mouse.action != 2 && (row != m_iEditRow || column != m_iEditColumn))
+            leaveEditMode(true, event, data);
+    }
+    return false;
+}
 
 bool ListControl::endCaptureGesture()
 {
@@ -884,7 +999,7 @@ bool ListControl::onEvent(uint32_t event, UIA::EventData* data)
         if (endCaptureGesture())
             return true;
     }
-    if (ScrollablePaneControl::onEvent(event, data))
+    if (filterWhileEditing(event, data) || ScrollablePaneControl::onEvent(event, data))
         return true;
     switch (event) {
     case UIA::eEvtMouseButton:
@@ -1022,6 +1137,8 @@ bool ListControl::onPlainPress(UIA::MouseButtonEventData& mouse, int row, int co
         setSelection(row, true, true, onIcon);
     } else if (!onIcon && (!m_bDragSource || mouse.action == 3)) {
         notify(eLstActivated, UIA::eEvtMouseButton, &mouse, row, column);
+        if (m_columns[column].editable && startEditMode(row, column))
+            return true;
     }
     if (m_bDragSource)
         m_bDragArmed = true;

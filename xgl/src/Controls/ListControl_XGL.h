@@ -19,6 +19,8 @@
 
 namespace QZ::XGL {
 
+class TextEditControl;
+
 class ListControl : public ScrollablePaneControl, public ControlListener {
 public:
     static constexpr int kMaxColumns = 48;
@@ -30,6 +32,8 @@ public:
     // A drag closer than this to the row area's top or bottom scrolls it.
     static constexpr int32_t kDragScrollZone = 16;
     static constexpr int32_t kDragScrollMaxSpeed = 20;
+    // The inner cell editor's ID is the list's with this bit set.
+    static constexpr uint32_t kEditorIDBit = 0x80000000;
 
     enum eSelectionMode : int32_t { eSelectNone = 0, eSelectSingle = 1, eSelectMultiple = 2 };
     enum eListEvent : uint32_t {
@@ -114,6 +118,19 @@ public:
     int getNumEntriesVisible() const;
     GP::Rect getCellPos(int row, int column) const;
     void sortByColumn(int column);
+
+    // --- Cell editing -----------------------------------------------------
+    // Opens the inner editor over the cell; whether it started.
+    bool startEditMode(int row, int column);
+    // Hides the editor; with accept a running edit is committed first and
+    // 100109 goes out.
+    void leaveEditMode(bool accept, uint32_t uiaEvent, UIA::EventData* data);
+    // 100110, then the edit is left without acceptance (its text restored).
+    void cancelEditMode();
+    bool isInEditMode() const;
+    TextEditControl* getEditor() const { return m_pEditor; }
+    int getEditRow() const { return m_iEditRow; }
+    int getEditColumn() const { return m_iEditColumn; }
     int findHeader(GP::Point point) const;
     int findHeaderSplit(GP::Point point) const;
     int findFromClick(GP::Point point, int& column, bool& onIcon, bool& onHeader) const;
@@ -264,6 +281,8 @@ private:
     bool onDragOver(UIA::DragDropRequestEventData& drag);
     void setDropMarker(int row);
     bool endCaptureGesture();
+    bool filterWhileEditing(uint32_t event, UIA::EventData* data);
+    void createEditor(Form& form);
 
     DETAIL::TextPanelItem m_header;
     DETAIL::TextPanelItem m_list;
@@ -304,6 +323,9 @@ private:
     int32_t m_iDragScrollSpeed = 0;
     eCursorKind m_eCursorKind = eCursorDefault;
     void* m_cursors[eCursorKinds] = {};
+    TextEditControl* m_pEditor = nullptr; // owned by the form it is added to
+    int32_t m_iEditRow = -1;
+    int32_t m_iEditColumn = -1;
 };
 
 } // namespace QZ::XGL
