@@ -1,7 +1,7 @@
 // The multi-column list: its record, geometry and hit tests, text fitting,
 // selection by mouse with its control events, sorting, the rubber band,
 // header splits, drag and drop, and what it draws.
-#include "ControlTestKit.h"
+#include "SkinTestKit.h"
 
 #include "xgl/src/Controls/ListControl_XGL.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
@@ -50,12 +50,19 @@ struct ListLog : ControlListener {
     std::vector<ListNotice> notices;
 };
 
-// A list over the whole 200 x 150 form: columns 0 (40 px), 1 (0 px), 2
-// (30 px), the others absent; five rows "r0".."r4".
-struct ListFixture : FormSurface {
+constexpr uint32_t kListFont = 1;
+
+// A list over the whole 200 x 150 form with a 10-pixel font of 6-pixel
+// glyphs: columns 0 (40 px), 1 (0 px), 2 (30 px), the others absent; five
+// rows "r0".."r4".
+struct ListFixture : SkinResourcesFixture {
     ListFixture()
     {
-        list = place(new ListControl);
+        addFont(kListFont, 100, 10, 6);
+        list = new ListControl;
+        list->getListItem().setFontID(kListFont);
+        list->getHeaderItem().setFontID(kListFont);
+        place(list);
         list->setPosition(Rect(0, 0, 200, 150));
         list->setColumnWidth(0, 40);
         list->setColumnWidth(1, 0);

@@ -7,7 +7,6 @@
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
-#include "xgl/src/Resources/PictureManager_XGL.h"
 
 #include <algorithm>
 #include <cctype>
@@ -399,7 +398,7 @@ int ListControl::getLineHeight() const
 {
     // A negative line spacing from a record must not make the line empty:
     // rows are counted by dividing by it.
-    return std::max(1, std::max(DETAIL::getTextPanelItemHeight(m_list), getIconHeight()) + m_iLineSpacing);
+    return std::max(1, std::max(m_list.getItemHeight(), getIconHeight()) + m_iLineSpacing);
 }
 
 int ListControl::getLineWidth() const
@@ -642,7 +641,7 @@ void ListControl::drawHeader(UIA::Picture& picture, const GP::Rect& bounds)
 {
     if (!DETAIL::hasTextFont(m_header))
         return;
-    const int height = DETAIL::getTextPanelItemHeight(m_header);
+    const int height = m_header.getItemHeight();
     int x = bounds.x1 + getScrollOffset().x;
     char fitted[kMaxFittedText + 1];
     for (const Column& column : m_columns) {
@@ -652,7 +651,7 @@ void ListControl::drawHeader(UIA::Picture& picture, const GP::Rect& bounds)
         if (!cell.isEmpty() && column.width > 0 && cell.overlaps(bounds)) {
             fitText(m_header, column.headerText.c_str(), column.width, fitted);
             m_header.draw(picture, cell, 0, cell.intersection(bounds));
-            m_header.drawText(picture, cell, cell, fitted);
+            m_header.drawText(picture, cell, cell, fitted, false, 0);
         }
         x += column.width + m_iColumnSpacing;
     }
@@ -727,7 +726,7 @@ void ListControl::drawCell(UIA::Picture& picture, int, int column, const GP::Rec
     if (column == 0)
         m_list.setTextBorderLeft(border + getIconsWidth());
     m_list.draw(picture, cell, 0, cell);
-    m_list.drawText(picture, cell, cell, text);
+    m_list.drawText(picture, cell, cell, text, marked, 0);
     m_list.setDrawMode(mode);
     m_list.setTextBorderLeft(border);
 }
@@ -748,17 +747,16 @@ void ListControl::drawRubberBand(UIA::Picture& picture) const
 void ListControl::onInit(Form* form)
 {
     ScrollablePaneControl::onInit(form);
-    if (PictureManager* pictures = getPictureManager()) {
-        const bool original = form && form->getForceOriginalSkin();
-        if (m_uIcon1PictureID && !m_pIcon1) {
-            m_pIcon1 = pictures->allocResource(m_uIcon1PictureID, original);
-            m_bIcon1Managed = m_pIcon1 != nullptr;
-        }
-        if (m_uIcon2PictureID && !m_pIcon2) {
-            m_pIcon2 = pictures->allocResource(m_uIcon2PictureID, original);
-            m_bIcon2Managed = m_pIcon2 != nullptr;
-        }
+    if (m_uIcon1PictureID && !m_pIcon1) {
+        m_pIcon1 = allocPicture(m_uIcon1PictureID);
+        m_bIcon1Managed = m_pIcon1 != nullptr;
     }
+    if (m_uIcon2PictureID && !m_pIcon2) {
+        m_pIcon2 = allocPicture(m_uIcon2PictureID);
+        m_bIcon2Managed = m_pIcon2 != nullptr;
+    }
+    initTextPanelItem(m_header);
+    initTextPanelItem(m_list);
     using UIA::CursorManager;
     m_cursors[eCursorArrow] = CursorManager::s_hStdCursors[CursorManager::eArrow];
     m_cursors[eCursorResize] = CursorManager::s_hStdCursors[CursorManager::eResizeHorizontal];
@@ -794,17 +792,17 @@ void ListControl::onDestroy()
         delete form->detachControl(editor->getID());
     }
     deleteTimer(kListTimerID);
-    if (PictureManager* pictures = getPictureManager()) {
-        if (m_bIcon1Managed)
-            pictures->releaseResource(m_uIcon1PictureID);
-        if (m_bIcon2Managed)
-            pictures->releaseResource(m_uIcon2PictureID);
-    }
+    if (m_bIcon1Managed)
+        releasePicture(m_uIcon1PictureID);
+    if (m_bIcon2Managed)
+        releasePicture(m_uIcon2PictureID);
     if (m_bIcon1Managed)
         m_pIcon1 = nullptr;
     if (m_bIcon2Managed)
         m_pIcon2 = nullptr;
     m_bIcon1Managed = m_bIcon2Managed = false;
+    deInitTextPanelItem(m_header);
+    deInitTextPanelItem(m_list);
     ScrollablePaneControl::onDestroy();
 }
 

@@ -194,8 +194,8 @@ public:
     void setListDrawMode(eDrawMode mode) { repaintIf(m_list.setDrawMode(mode)); }
     void setHeaderColor(uint32_t colour) { repaintIf(m_header.setColor(colour)); }
     void setListColor(uint32_t colour) { repaintIf(m_list.setColor(colour)); }
-    void setHeaderFontID(uint32_t id) { textChanged(m_header.setFontID(id)); }
-    void setListFontID(uint32_t id) { textChanged(m_list.setFontID(id)); }
+    void setHeaderFontID(uint32_t id) { textChanged(setTextItemFontID(m_header, id)); }
+    void setListFontID(uint32_t id) { textChanged(setTextItemFontID(m_list, id)); }
     void setHeaderHorzAlignment(eAlignment a) { repaintIf(m_header.setHorzAlignment(a)); }
     void setListHorzAlignment(eAlignment a) { repaintIf(m_list.setHorzAlignment(a)); }
     void setHeaderVertAlignment(eAlignment a) { repaintIf(m_header.setVertAlignment(a)); }

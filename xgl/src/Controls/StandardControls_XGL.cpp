@@ -8,6 +8,7 @@
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Controls/TreeControl_XGL.h"
 #include "xgl/src/Controls/TextEditControl_XGL.h"
 
 namespace QZ::XGL {
@@ -22,6 +23,7 @@ void registerStandardControls()
     ScopeControl::doRegister();
     LevelMonitorControl::doRegister();
     ListControl::doRegister();
+    TreeControl::doRegister();
     TextEditControl::doRegister();
 }
 

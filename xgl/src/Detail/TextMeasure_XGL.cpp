@@ -1,44 +1,22 @@
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 
-#include "uia/src/Services/FontImplFreeType_UIA.h"
-#include "xgl/src/Detail/TextPanelItem_XGL.h"
-
-#include <cstring>
+#include "xgl/src/Detail/TextItem_XGL.h"
+#include "xgl/src/Fonts/Font_XGL.h"
 
 namespace QZ::XGL::DETAIL {
 
-namespace {
-// Character height counted when no face is there.
-constexpr int32_t kNoFontCharHeight = 8;
+bool hasTextFont(const TextItem& item) { return item.getFont() != nullptr; }
 
-const UIA::DETAIL::FontImplFreeType* measuringFace(const TextItem&)
+int32_t getTextCharHeight(const TextItem& item, int32_t fallback)
 {
-    const UIA::DETAIL::FontImplFreeType& face = UIA::DETAIL::FontImplFreeType::getStandard();
-    return face.isLoaded() ? &face : nullptr;
-}
-} // namespace
-
-bool hasTextFont(const TextItem& item) { return measuringFace(item) != nullptr; }
-
-int32_t getTextCharHeight(const TextItem& item)
-{
-    const auto* face = measuringFace(item);
-    return face ? face->getMetrics().ascent + face->getMetrics().descent : kNoFontCharHeight;
+    const Font* font = item.getFont();
+    return font ? font->getCharHeight() : fallback;
 }
 
 int32_t getTextWidth(const TextItem& item, const char* text)
 {
-    const auto* face = measuringFace(item);
-    if (!face || !text)
-        return 0;
-    const char* end = std::strchr(text, '\n');
-    const size_t length = end ? size_t(end - text) : std::strlen(text);
-    return face->getMetrics().advance * int32_t(length);
-}
-
-int32_t getTextPanelItemHeight(const TextPanelItem& item)
-{
-    return getTextCharHeight(item) + item.getTextBorderTop() + item.getTextBorderBottom();
+    const Font* font = item.getFont();
+    return font && text ? font->getStringWidth(text, -1) : 0;
 }
 
 } // namespace QZ::XGL::DETAIL
