@@ -709,3 +709,20 @@ TEST_F(EditingList, RemovingTheListTakesTheEditorAlong)
     form.removeControl(list->getID());
     EXPECT_EQ(form.getControl(editorID), nullptr);
 }
+
+TEST_F(ListControlTest, HeaderTextIsFittedToItsColumn)
+{
+    list->setColumnHeaderText(0, "abcdefgh"); // 48 px in a 40-px column
+    list->setColumnHeaderText(2, "xy");
+    draw();
+    const int y = area.y1 + 5;
+    const int textX = area.x1 + 1; // the header item's left border
+    EXPECT_EQ(pixel(textX + 1, y), glyphColor('a'));
+    EXPECT_EQ(pixel(textX + 4 * 6 + 1, y), glyphColor('e'));
+    EXPECT_EQ(pixel(textX + 5 * 6 + 1, y), glyphColor('~'));
+    EXPECT_EQ(pixel(area.x1 + 46 + 1 + 1, y), glyphColor('x')); // column 2 follows the 0-px column's gap
+    EXPECT_EQ(pixel(textX + 1, y + line), glyphColor('r')); // row 0 below the header line
+    list->setHeaderHidden(true);
+    draw();
+    EXPECT_EQ(pixel(textX + 1, y), glyphColor('r'));
+}

@@ -436,3 +436,16 @@ TEST_F(TreeControlTest, LineHeightNeverBelowOne)
     bool onIcon = false;
     EXPECT_EQ(tree->findFromClick({kInset + 1, kInset}, onIcon), &tree->getRootNode());
 }
+
+TEST_F(TreeControlTest, SelectedRowShowsTheSelectionColour)
+{
+    tree->setItemDrawMode(eDrawColor);
+    tree->setItemColor(0xFF0000FF);
+    tree->setItemSelectionColor(0xFF00FF00);
+    tree->setSelectedNode(beta);
+    draw();
+    const int x = 150; // right of every text
+    EXPECT_EQ(pixel(x, kInset + 4 * kRow + 5), 0xFF00FF00u);
+    EXPECT_EQ(pixel(x, kInset + 3 * kRow + 5), 0xFF0000FFu);
+    EXPECT_EQ(pixel(x, kInset + 3 * kRow + 10), kSurfaceColor); // the line spacing stays empty
+}
