@@ -5,6 +5,7 @@
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/TextEditControl_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
+#include "xgl/src/Fonts/BasicFont_XGL.h"
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
@@ -18,39 +19,6 @@ namespace {
 // The frame timer that drives the drag auto-scroll.
 constexpr uint32_t kListTimerID = 1;
 
-// Saves a picture's origin and clip and puts them back when it goes.
-class ListClipGuard {
-public:
-    explicit ListClipGuard(UIA::Picture& picture)
-        : m_picture(picture)
-        , m_origin(picture.getOrigin())
-        , m_bClipping(picture.isClipping())
-        , m_clip(picture.getClipRect())
-    {
-    }
-    ~ListClipGuard()
-    {
-        m_picture.setOrigin(m_origin);
-        if (m_bClipping)
-            m_picture.setClipRect(m_clip);
-        else
-            m_picture.resetClipRect();
-    }
-    // Clips to rect within the clip that was set when the guard was made.
-    void clipTo(const GP::Rect& rect)
-    {
-        GP::Rect cut = m_bClipping ? rect.intersection(m_clip) : rect;
-        if (cut.isEmpty())
-            cut = GP::Rect();
-        m_picture.setClipRect(cut);
-    }
-
-private:
-    UIA::Picture& m_picture;
-    GP::Point m_origin;
-    bool m_bClipping;
-    GP::Rect m_clip;
-};
 
 GP::Rect normalisedRect(GP::Point a, GP::Point b)
 {
@@ -617,13 +585,12 @@ void ListControl::onDraw(UIA::Picture& picture)
         picture.fillArea(rect.x1, rect.y1, rect.getWidth(), rect.getHeight(), getBackgroundColor());
     ScrollablePaneControl::onDraw(picture);
 
-    ListClipGuard guard(picture);
     const GP::Rect& area = getDrawArea();
-    guard.clipTo(area);
+    DETAIL::PictureClipScope areaClip(picture, area.x1, area.y1, area.getWidth(), area.getHeight());
     if (isHeaderShown())
         drawHeader(picture, area);
     const GP::Rect rows = getRowArea();
-    guard.clipTo(rows);
+    DETAIL::PictureClipScope rowsClip(picture, rows.x1, rows.y1, rows.getWidth(), rows.getHeight());
     const int x0 = area.x1 + getScrollOffset().x;
     const int line = getLineHeight();
     for (int row = 0; row < getEntryCount(); ++row) {

@@ -6,6 +6,7 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
+#include "xgl/src/Fonts/BasicFont_XGL.h"
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 #include "xgl/src/Init_XGL.h"
@@ -24,38 +25,6 @@ constexpr int32_t kTreeTextBorder = 1;
 // Inset of the scroll pane from the control's edges.
 constexpr int32_t kTreePaneBorder = 3;
 
-// Keeps a picture's origin and clip and restores them when it goes.
-class TreeClipGuard {
-public:
-    explicit TreeClipGuard(UIA::Picture& picture)
-        : m_picture(picture)
-        , m_origin(picture.getOrigin())
-        , m_bClipping(picture.isClipping())
-        , m_clip(picture.getClipRect())
-    {
-    }
-    ~TreeClipGuard()
-    {
-        m_picture.setOrigin(m_origin);
-        if (m_bClipping)
-            m_picture.setClipRect(m_clip);
-        else
-            m_picture.resetClipRect();
-    }
-    void clipTo(const GP::Rect& rect)
-    {
-        GP::Rect cut = m_bClipping ? rect.intersection(m_clip) : rect;
-        if (cut.isEmpty())
-            cut = GP::Rect();
-        m_picture.setClipRect(cut);
-    }
-
-private:
-    UIA::Picture& m_picture;
-    GP::Point m_origin;
-    bool m_bClipping;
-    GP::Rect m_clip;
-};
 } // namespace
 
 TreeControl::TreeControl()
@@ -437,13 +406,12 @@ void TreeControl::onDraw(UIA::Picture& picture)
     const GP::Rect& rect = getPosition();
     m_background.draw(picture, rect, 0, rect);
     Control::onDraw(picture);
+    const GP::Rect& work = getWorkArea();
     {
-        TreeClipGuard guard(picture);
-        guard.clipTo(getWorkArea());
-        drawNodes(picture, getWorkArea());
+        DETAIL::PictureClipScope clip(picture, work.x1, work.y1, work.getWidth(), work.getHeight());
+        drawNodes(picture, work);
     }
-    TreeClipGuard guard(picture);
-    guard.clipTo(rect);
+    DETAIL::PictureClipScope clip(picture, rect.x1, rect.y1, rect.getWidth(), rect.getHeight());
     drawScrollablePane(picture, GP::Region(rect));
 }
 
