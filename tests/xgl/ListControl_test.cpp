@@ -726,3 +726,34 @@ TEST_F(ListControlTest, HeaderTextIsFittedToItsColumn)
     draw();
     EXPECT_EQ(pixel(textX + 1, y), glyphColor('r'));
 }
+
+TEST_F(ListControlTest, InitialisingTheFormInitialisesTheListOnce)
+{
+    Form other;
+    other.resize(Point(200, 150));
+    other.setResourceManager(&resources);
+    auto* top = new ListControl;
+    top->getListItem().setFontID(kListFont);
+    top->setID(5);
+    top->setFormLayer(7); // its editor lands on layer 6, in front of it in the walk
+    top->setPosition(Rect(0, 0, 200, 150));
+    top->setColumnWidth(0, 40);
+    top->resize(30, false);
+    other.addControl(top);
+    ASSERT_TRUE(other.init());
+    EXPECT_EQ(other.getControls().size(), 2u);
+    // One timer subscription: a drag at the row area's top scrolls 20 per tick.
+    ListLog accepting;
+    accepting.answer = true;
+    top->addEventListener(&accepting);
+    top->setDragAndDrop(true);
+    top->setScrollOffset({0, -100});
+    QZ::UIA::DragDropRequestEventData drag;
+    drag.x = top->getDrawArea().x1 + 5;
+    drag.y = top->getDrawArea().y1 + top->getLineHeight();
+    top->sendEvent(QZ::UIA::eEvtDragOver, &drag);
+    tick(other);
+    EXPECT_EQ(top->getScrollOffset().y, -80);
+    other.removeAllControls();
+    other.setResourceManager(nullptr);
+}

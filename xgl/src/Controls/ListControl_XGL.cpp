@@ -713,6 +713,10 @@ void ListControl::drawRubberBand(UIA::Picture& picture) const
 
 void ListControl::onInit(Form* form)
 {
+    // A form initialising its controls may reach the list again after the
+    // list added its editor in front of it; the second call finds it ready.
+    if (m_pEditor && form && getForm() == form)
+        return;
     ScrollablePaneControl::onInit(form);
     if (m_uIcon1PictureID && !m_pIcon1) {
         m_pIcon1 = allocPicture(m_uIcon1PictureID);
