@@ -449,3 +449,32 @@ TEST_F(TreeControlTest, SelectedRowShowsTheSelectionColour)
     EXPECT_EQ(pixel(x, kInset + 3 * kRow + 5), 0xFF0000FFu);
     EXPECT_EQ(pixel(x, kInset + 3 * kRow + 10), kSurfaceColor); // the line spacing stays empty
 }
+
+TEST_F(TreeControlTest, IconFramesFollowTheExpandedState)
+{
+    addStrip(200, 8, 8, 3);
+    auto* iconic = new TreeControl;
+    iconic->setIconPictureID(200);
+    iconic->setItemHeight(0); // worked out at init: the larger of font and icon
+    iconic->setPosition(Rect(0, 0, 100, 60));
+    tree->setVisible(false);
+    place(iconic, 2);
+    EXPECT_EQ(useCount(200), 1u);
+    EXPECT_EQ(iconic->getIconWidth(), 8);
+    EXPECT_EQ(iconic->getItemHeight(), 10u); // 10 without a font, more than the icon's 8
+    Node* open = iconic->addSubNode(iconic->getRootNode(), "open", 0, false, nullptr);
+    Node* shut = iconic->addSubNode(iconic->getRootNode(), "shut", 0, false, nullptr);
+    iconic->addSubNode(*open, "leaf", 0, false, nullptr);
+    open->expanded = true;
+    for (Node* n : {open, shut}) {
+        n->collapsedIconFrame = 0;
+        n->expandedIconFrame = 1;
+    }
+    iconic->invalidate(0);
+    draw();
+    const int row = int(iconic->getItemHeight()) + 1;
+    EXPECT_EQ(pixel(kInset + 4 + 1, kInset + row + 1), frameColor(1)); // open, with children
+    EXPECT_EQ(pixel(kInset + 4 + 1, kInset + 3 * row + 1), frameColor(0)); // shut
+    form.removeControl(2);
+    EXPECT_EQ(useCount(200), 0u);
+}
