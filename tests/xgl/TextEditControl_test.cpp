@@ -363,10 +363,11 @@ TEST_F(TextEdit, DrawsPanelTextSelectionAndCaret)
     tick(*edit); // the caret's visible phase
     draw();
     EXPECT_EQ(pixel(11, 11), kInkColor);
-    EXPECT_EQ(pixel(10 + 2 * 6, 12), kCaretColor);
+    // The text starts inside the default one-pixel text border.
+    EXPECT_EQ(pixel(11 + 2 * 6, 12), kCaretColor);
     tick(*edit);
     draw();
-    EXPECT_EQ(pixel(10 + 2 * 6, 12), kPanelColor) << "blinks";
+    EXPECT_EQ(pixel(11 + 2 * 6, 12), kPanelColor) << "blinks";
 }
 
 TEST_F(TextEdit, AlignmentAppliesUntilTheTextScrolls)
