@@ -3,6 +3,7 @@
 #include "gp/src/Common/Region_GP.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Resources/PictureManager_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
 namespace korvane_skin {
@@ -23,6 +24,13 @@ bool renderSkinForm(uint32_t formID, QZ::UIA::Picture& target)
         QZ::XGL::Form form;
         form.setResourceManager(&resources);
         if (form.create(formID)) {
+            // Asking for the background picture once records it as missing
+            // when the skin lacks it, whoever draws the background.
+            const uint32_t background = form.getBackgroundPictureID();
+            if (background != 0) {
+                resources.getPictureManager()->allocResource(background, true);
+                resources.getPictureManager()->releaseResource(background);
+            }
             const QZ::GP::Point size = form.getVisibleSize();
             drawn = size.x > 0 && size.y > 0 && target.setSize(size.x, size.y, true);
             if (drawn) {
