@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -76,6 +77,12 @@ public:
         if (!parseSkinNumber(found->second, value))
             m_error = std::string("colour ") + key + " is not a number";
         return uint32_t(value);
+    }
+
+    std::string text(const char* key, const char* fallback) const
+    {
+        const auto found = m_def.options.find(key);
+        return found == m_def.options.end() ? fallback : found->second;
     }
 
 private:
@@ -201,11 +208,11 @@ void fillTriangle(SkinFrame& f, const double p[6], uint32_t colour)
         }
 }
 
-void paintArrow(SkinFrame& f, SkinPalette& p, const std::string& dir)
+void paintArrow(SkinFrame& f, SkinPalette& p)
 {
     paintButton(f, p);
     double pts[6];
-    arrowPoints(f, dir, pts);
+    arrowPoints(f, p.text("dir", "down"), pts);
     fillTriangle(f, pts, f.index % 4 == 3 ? 0xFF8A8A8A : p.colour("mark", 0xFFE8E8E8));
 }
 
@@ -253,6 +260,12 @@ void paintPlain(SkinFrame& f, SkinPalette& p)
                            p.colour("mark", 0xFFE0A030));
 }
 
+using SkinFramePainter = void (*)(SkinFrame&, SkinPalette&);
+const std::map<std::string, SkinFramePainter> kSkinPainters = {
+    {"panel", paintPanel}, {"knob", paintKnob},   {"button", paintButton}, {"led", paintLed},
+    {"meter", paintMeter}, {"icons", paintIcon}, {"arrow", paintArrow},   {"plain", paintPlain},
+};
+
 } // namespace
 
 bool paintSkinPicture(const PictureDef& def, Picture& target, std::string& error)
@@ -266,28 +279,12 @@ bool paintSkinPicture(const PictureDef& def, Picture& target, std::string& error
         return false;
     }
     target.clear(0);
-    const auto dirOption = def.options.find("dir");
-    const std::string dir = dirOption == def.options.end() ? "down" : dirOption->second;
     SkinPalette palette(def, error);
     for (uint32_t k = 0; k < def.frames; ++k) {
         SkinFrame f{target, side ? int32_t(k) * def.width : 0, side ? 0 : int32_t(k) * def.height, def.width, def.height,
                     k, def.frames};
-        if (def.kind == "panel")
-            paintPanel(f, palette);
-        else if (def.kind == "knob")
-            paintKnob(f, palette);
-        else if (def.kind == "button")
-            paintButton(f, palette);
-        else if (def.kind == "led")
-            paintLed(f, palette);
-        else if (def.kind == "meter")
-            paintMeter(f, palette);
-        else if (def.kind == "icons")
-            paintIcon(f, palette);
-        else if (def.kind == "arrow")
-            paintArrow(f, palette, dir);
-        else
-            paintPlain(f, palette);
+        const auto painter = kSkinPainters.find(def.kind);
+        (painter == kSkinPainters.end() ? paintPlain : painter->second)(f, palette);
     }
     return error.empty();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -141,7 +142,8 @@ bool SkinSource::loadFolder(const std::string& folder)
     return m_errors.empty();
 }
 
-void SkinSource::parse(const std::string& text, const std::string& fileName)
+void SkinSource::forEachLine(const std::string& text, const std::string& fileName,
+                             const std::function<void(const std::vector<std::string>&, const std::string&)>& take)
 {
     std::istringstream lines(text);
     std::string line;
@@ -152,31 +154,29 @@ void SkinSource::parse(const std::string& text, const std::string& fileName)
         if (!ok)
             error(where, "a quoted text is not closed");
         else if (!tokens.empty())
-            parseLine(tokens, where);
+            take(tokens, where);
     }
+}
+
+void SkinSource::parse(const std::string& text, const std::string& fileName)
+{
+    forEachLine(text, fileName, [this](const auto& tokens, const auto& where) { parseLine(tokens, where); });
 }
 
 void SkinSource::parseManifest(const std::string& text, const std::string& fileName)
 {
     static const std::set<std::string> kKinds = {"form", "picture", "font", "piclist", "fontlist", "ttf"};
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        const std::string where = fileName + ":" + std::to_string(number);
-        bool ok = true;
-        const std::vector<std::string> tokens = splitSkinLine(line, ok);
-        if (tokens.empty())
-            continue;
+    forEachLine(text, fileName, [this](const std::vector<std::string>& tokens, const std::string& where) {
         int64_t id = 0;
-        if (!ok || tokens.size() < 3 || !kKinds.count(tokens[0]) || !parseSkinNumber(tokens[1], id)) {
+        if (tokens.size() < 3 || !kKinds.count(tokens[0]) || !parseSkinNumber(tokens[1], id)) {
             error(where, "expected: form|picture|font|piclist|fontlist|ttf ID who asks for it");
-            continue;
+            return;
         }
         ManifestEntry entry{tokens[0], uint32_t(id), {}, where};
         for (size_t i = 2; i < tokens.size(); ++i)
             entry.askedBy += (i > 2 ? " " : "") + tokens[i];
         m_manifest.push_back(std::move(entry));
-    }
+    });
 }
 
 void SkinSource::parseLine(const std::vector<std::string>& tokens, const std::string& where)

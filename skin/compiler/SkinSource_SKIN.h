@@ -7,6 +7,7 @@
 #include "gp/src/Common/Rect_GP.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ public:
     const std::vector<std::string>& getErrors() const { return m_errors; }
 
 private:
+    // Splits each line of the text and hands on the ones with words.
+    void forEachLine(const std::string& text, const std::string& fileName,
+                     const std::function<void(const std::vector<std::string>&, const std::string&)>& take);
     void parseLine(const std::vector<std::string>& tokens, const std::string& where);
     void parsePicture(const std::vector<std::string>& tokens, const std::string& where);
     void parseFont(const std::vector<std::string>& tokens, const std::string& where);
