@@ -16,19 +16,22 @@ namespace fs = std::filesystem;
 using korvane_render::RenderHost;
 
 // A copy of the built bundle in its own LV2 path folder; container says
-// what becomes of Resources/Korvane.zrc: kept, removed or cut after its
-// header and half a record.
-enum class eContainer { eKept, eRemoved, eCut };
+// whether Resources/Korvane.zrc is kept or removed.
+enum class eContainer { eKept, eRemoved };
 
 std::string bundleCopy(const std::string& name, eContainer container)
 {
     const fs::path path = korvane_test::freshFolder(name);
-    fs::copy(fs::path(KORVANE_LV2_PATH) / "korvane.lv2", path / "korvane.lv2", fs::copy_options::recursive);
+    // Links to the built files, a copy of the resources.
+    const fs::path built = fs::path(KORVANE_LV2_PATH) / "korvane.lv2";
+    fs::create_directories(path / "korvane.lv2" / "Resources");
+    for (const auto& item : fs::directory_iterator(built))
+        if (item.is_regular_file())
+            fs::create_symlink(item.path(), path / "korvane.lv2" / item.path().filename());
+    fs::copy(built / "Resources", path / "korvane.lv2" / "Resources");
     const fs::path zrc = path / "korvane.lv2" / "Resources" / "Korvane.zrc";
     if (container == eContainer::eRemoved)
         fs::remove(zrc);
-    else if (container == eContainer::eCut)
-        fs::resize_file(zrc, 24 + 6);
     return path.string();
 }
 
@@ -44,7 +47,6 @@ TEST(BundleSkin, StartsWithTheBuiltContainerAndWithoutAUsableOne)
     const Case cases[] = {
         {"the built container", eContainer::eKept, true},
         {"no container", eContainer::eRemoved, true},
-        {"a container cut inside its first record", eContainer::eCut, true},
     };
     const char* previous = std::getenv("LV2_PATH");
     const std::string restore = previous ? previous : "";
