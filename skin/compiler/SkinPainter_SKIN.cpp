@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -135,7 +136,7 @@ void paintKnob(SkinFrame& f, SkinPalette& p)
     fillDisc(f, cx, cy, r, p.colour("rim", mixColour(face, 0xFFFFFFFF, 0.35)), mixColour(face, 0xFF000000, 0.4));
     fillDisc(f, cx, cy, r - std::max(1.0, r / 8), mixColour(face, 0xFFFFFFFF, 0.15), face);
     // The pointer sweeps 300 degrees, from 7 o'clock to 5 o'clock.
-    const double angle = (-150.0 + 300.0 * f.position()) * M_PI / 180.0;
+    const double angle = (-150.0 + 300.0 * f.position()) * std::numbers::pi / 180.0;
     const double inner = r * 0.25, outer = r * 0.85;
     strokeSegment(f, cx + std::sin(angle) * inner, cy - std::cos(angle) * inner, cx + std::sin(angle) * outer,
                   cy - std::cos(angle) * outer, std::max(0.75, r / 12), p.colour("mark", 0xFFF0F0F0));
