@@ -1,28 +1,13 @@
 // The self-drawn popup menu: size and placement, the release guard after
 // opening, choosing and its reports, sub-menus and paths, the overlay and a
 // lost capture, the record, the class-wide look and the drawn box.
-#include "ControlTestKit.h"
-
-#include "gp/src/Common/MemoryStorage_GP.h"
-#include "xgl/src/Controls/PopupMenu_XGL.h"
-#include "xgl/src/Forms/FormManager_XGL.h"
-#include "xgl/src/Resources/ManagerContainer_XGL.h"
+#include "MenuTestKit.h"
 
 #include <stdexcept>
 
 using namespace xgl_test;
 
 namespace {
-
-// A manager container without a window: the road from a form to its form
-// manager.
-struct WindowlessContainer : ManagerContainer {
-    WindowlessContainer(FormManager* manager) : ManagerContainer(nullptr, manager, false) {}
-    const QZ::UIA::WindowBase* getWindowBase() const override { return nullptr; }
-    QZ::UIA::WindowBase* getWindowBase() override { return nullptr; }
-};
-
-constexpr int32_t kRow = 12; // line height without a font: 10 + spacing 2
 
 struct Popup : FormSurface {
     Popup()
@@ -36,12 +21,6 @@ struct Popup : FormSurface {
     {
         for (int i = 0; i < n; ++i)
             m.addEntry("", nullptr, i);
-    }
-    // The middle of row i of an open menu.
-    static Point rowPoint(const PopupMenu& m, int i)
-    {
-        const Rect& c = m.getContentRect();
-        return Point((c.x1 + c.x2) / 2, c.y1 + i * kRow + kRow / 2);
     }
     void openAndArm(Point at = Point(10, 10))
     {
@@ -75,7 +54,7 @@ TEST_F(Popup, PlacementCutsToTheSpaceAndPushesInside)
         Rect rect;
         bool scrolling;
     } cases[] = {
-        {3, Point(10, 10), Rect(10, 10, 19, 10 + 3 * kRow + 9), false},
+        {3, Point(10, 10), Rect(10, 10, 19, 10 + 3 * kMenuRow + 9), false},
         {3, Point(195, 140), Rect(191, 105, 200, 150), false},
         {3, Point(-5, -8), Rect(0, 0, 9, 45), false},
         // Too tall: cut to the space height, 16 pixels wider, pushed up.
@@ -98,7 +77,7 @@ TEST_F(Popup, TheReleaseOfTheOpeningPressChoosesNothing)
 {
     addRows(*menu, 3);
     menu->popup(Point(10, 10), &form, false, true);
-    const Point row1 = rowPoint(*menu, 1);
+    const Point row1 = menuRowPoint(*menu, 1);
     for (int i = 0; i < PopupMenu::kReleaseTicks; ++i) {
         EXPECT_TRUE(release(row1));
         EXPECT_TRUE(menu->isOpen()) << "after " << i << " ticks";
@@ -116,7 +95,7 @@ TEST_F(Popup, ChoosingReportsTheEntryThenTheClosingAndTogglesTheMark)
     for (int32_t expected : {2, 1, 2}) {
         log.log.clear();
         openAndArm();
-        EXPECT_TRUE(release(rowPoint(*menu, 2)));
+        EXPECT_TRUE(release(menuRowPoint(*menu, 2)));
         EXPECT_EQ(log.events(), (std::vector<uint32_t>{100001, 100101}));
         ASSERT_EQ(log.reports().size(), 1u);
         EXPECT_EQ(log.reports()[0].index, 2);
@@ -147,7 +126,7 @@ TEST_F(Popup, EntriesThatCannotBeChosenLeaveTheMenuOpen)
     menu->setSubMenu(3, new PopupMenu);
     openAndArm();
     for (int row : {1, 2, 3}) {
-        EXPECT_TRUE(click(*menu, rowPoint(*menu, row).x, rowPoint(*menu, row).y, kPress));
+        EXPECT_TRUE(click(*menu, menuRowPoint(*menu, row).x, menuRowPoint(*menu, row).y, kPress));
         EXPECT_TRUE(menu->isOpen()) << row;
     }
     EXPECT_TRUE(log.events().empty());
@@ -169,14 +148,14 @@ TEST_F(Popup, HoveringOpensTheSubMenuAndAChoiceThereNamesItsPath)
     menu->setSubMenu(1, sub);
     openAndArm();
     const Rect rootRect = menu->getMenuRect();
-    EXPECT_FALSE(moveTo(*menu, rowPoint(*menu, 0).x, rootRect.y1 + 1)); // the margin: no row
-    EXPECT_TRUE(moveTo(*menu, rowPoint(*menu, 1).x, rowPoint(*menu, 1).y));
+    EXPECT_FALSE(moveTo(*menu, menuRowPoint(*menu, 0).x, rootRect.y1 + 1)); // the margin: no row
+    EXPECT_TRUE(moveTo(*menu, menuRowPoint(*menu, 1).x, menuRowPoint(*menu, 1).y));
     ASSERT_TRUE(sub->isOpen());
-    EXPECT_EQ(sub->getMenuRect().getTopLeft(), Point(rootRect.x2 + 1, rootRect.y1 + 4 + kRow));
+    EXPECT_EQ(sub->getMenuRect().getTopLeft(), Point(rootRect.x2 + 1, rootRect.y1 + 4 + kMenuRow));
     // The root's control covers the cascade.
     EXPECT_EQ(menu->getPosition(), Rect(rootRect.x1, rootRect.y1, sub->getMenuRect().x2, sub->getMenuRect().y2));
 
-    EXPECT_TRUE(release(rowPoint(*sub, 1)));
+    EXPECT_TRUE(release(menuRowPoint(*sub, 1)));
     ASSERT_EQ(log.reports().size(), 1u);
     EXPECT_EQ(log.reports()[0].menu, sub);
     EXPECT_EQ(log.reports()[0].index, 1);
@@ -200,9 +179,9 @@ TEST_F(Popup, MovingToAnotherRowClosesTheOpenSubMenu)
     sub->addEntry("Inner", nullptr, 3);
     menu->setSubMenu(0, sub);
     openAndArm();
-    moveTo(*menu, rowPoint(*menu, 0).x, rowPoint(*menu, 0).y);
+    moveTo(*menu, menuRowPoint(*menu, 0).x, menuRowPoint(*menu, 0).y);
     ASSERT_TRUE(sub->isOpen());
-    EXPECT_TRUE(moveTo(*menu, rowPoint(*menu, 1).x, rowPoint(*menu, 1).y));
+    EXPECT_TRUE(moveTo(*menu, menuRowPoint(*menu, 1).x, menuRowPoint(*menu, 1).y));
     EXPECT_FALSE(sub->isOpen());
     EXPECT_EQ(menu->getHighlightedIndex(), 1);
 }
@@ -269,11 +248,11 @@ TEST_F(Popup, TheWheelAndTheHandleScrollATallMenu)
     addRows(*menu, 20);
     openAndArm(Point(10, 0));
     ASSERT_TRUE(menu->isScrolling());
-    const int32_t lowest = menu->getContentRect().getHeight() - 20 * kRow;
+    const int32_t lowest = menu->getContentRect().getHeight() - 20 * kMenuRow;
     QZ::UIA::MouseWheelEventData wheel;
     wheel.delta = -3;
     EXPECT_TRUE(menu->sendEvent(QZ::UIA::eEvtMouseWheel, &wheel));
-    EXPECT_EQ(menu->getScrollOffset().y, -3 * kRow);
+    EXPECT_EQ(menu->getScrollOffset().y, -3 * kMenuRow);
     wheel.delta = -100;
     menu->sendEvent(QZ::UIA::eEvtMouseWheel, &wheel);
     EXPECT_EQ(menu->getScrollOffset().y, lowest);
@@ -359,7 +338,7 @@ TEST_F(Popup, NewMenusTakeTheClassLookAndDrawWithIt)
     addRows(*styled, 2);
     styled->addSeparator();
     styled->popup(Point(20, 20), &form, false, true);
-    moveTo(*styled, rowPoint(*styled, 1).x, rowPoint(*styled, 1).y);
+    moveTo(*styled, menuRowPoint(*styled, 1).x, menuRowPoint(*styled, 1).y);
     draw();
     const Rect r = styled->getMenuRect(); // (20, 20, 29, 65)
     const Rect c = styled->getContentRect();
@@ -374,9 +353,9 @@ TEST_F(Popup, NewMenusTakeTheClassLookAndDrawWithIt)
         {Point(r.x1 + 2, r.y2 - 1), 0xFF708090},      // bottom shadow
         {Point(r.x1, r.y2 - 1), kSurfaceColor},
         {Point(c.x1, c.y1 + 1), 0xFF102030},          // row 0
-        {Point(c.x1, c.y1 + kRow + 1), 0xFF405060},  // row 1, highlighted
-        {Point(c.x1, c.y1 + 2 * kRow + kRow / 2), 0xFFA0B0C0}, // separator line
-        {Point(c.x1, c.y1 + 2 * kRow + 1), 0xFF102030},
+        {Point(c.x1, c.y1 + kMenuRow + 1), 0xFF405060},  // row 1, highlighted
+        {Point(c.x1, c.y1 + 2 * kMenuRow + kMenuRow / 2), 0xFFA0B0C0}, // separator line
+        {Point(c.x1, c.y1 + 2 * kMenuRow + 1), 0xFF102030},
     };
     for (const auto& px : pixels)
         EXPECT_EQ(pixel(px.p.x, px.p.y), px.colour) << px.p.x << "," << px.p.y;
@@ -395,7 +374,7 @@ TEST_F(Popup, NoExceptionOfAListenerLeavesTheEventDispatch)
     menu->addEventListener(&throwing);
     openAndArm();
     bool handled = false;
-    EXPECT_NO_THROW(handled = release(rowPoint(*menu, 0)));
+    EXPECT_NO_THROW(handled = release(menuRowPoint(*menu, 0)));
     EXPECT_TRUE(handled);
     EXPECT_FALSE(menu->isOpen());
     menu->removeEventListener(&throwing);

@@ -1,10 +1,10 @@
 #include "xgl/src/Controls/PopupMenu_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/FontImplFreeType_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/MenuEventGuard_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Fonts/FontManager_XGL.h"
 #include "xgl/src/Fonts/Font_XGL.h"
@@ -16,7 +16,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <exception>
 
 namespace QZ::XGL {
 
@@ -623,16 +622,7 @@ bool PopupMenu::onSelectEntry(GP::Point point, unsigned int uiaEvent, UIA::Event
 
 bool PopupMenu::onEvent(uint32_t event, UIA::EventData* data)
 {
-    // A listener's or handler's exception ends here, so that the window's
-    // event dispatch never sees it.
-    try {
-        return handleEvent(event, data);
-    } catch (const std::exception& e) {
-        GP::DebugTrace::outputString("PopupMenu: event %u failed: %s\n", event, e.what());
-    } catch (...) {
-        GP::DebugTrace::outputString("PopupMenu: event %u failed\n", event);
-    }
-    return true;
+    return DETAIL::guardMenuEvent("PopupMenu", event, [&] { return handleEvent(event, data); });
 }
 
 bool PopupMenu::handleEvent(uint32_t event, UIA::EventData* data)
@@ -903,7 +893,7 @@ void PopupMenu::drawRow(UIA::Picture& picture, int32_t index, int32_t top, int32
     const int32_t lineHeight = getLineHeight();
     const bool highlighted = index == m_iHighlighted;
     picture.fillArea(c.x1, top, c.getWidth(), lineHeight, highlighted ? m_colorSelection : m_colorBackground);
-    if (entry.disabled && entry.text.empty()) {
+    if (entry.isSeparator()) {
         picture.drawLineH(c.x1, top + lineHeight / 2, c.getWidth(), m_colorContent);
         return;
     }

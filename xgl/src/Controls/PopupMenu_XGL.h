@@ -44,6 +44,7 @@ public:
         uint8_t disabled = 0;      // cannot be chosen; with an empty text a separator
         int32_t state = 0;         // 0 no mark, 1 checked (drawn), 2 unchecked
         PopupMenu* subMenu = nullptr; // owned
+        bool isSeparator() const { return disabled && text.empty(); }
     };
 
     static constexpr uint32_t kRecordVersion = 1;
