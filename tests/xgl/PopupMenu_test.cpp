@@ -379,3 +379,30 @@ TEST_F(Popup, NoExceptionOfAListenerLeavesTheEventDispatch)
     EXPECT_FALSE(menu->isOpen());
     menu->removeEventListener(&throwing);
 }
+
+TEST_F(Popup, CloseMenuChoosesTheLastHighlightedRowOrOnlyCloses)
+{
+    addRows(*menu, 3);
+    const struct {
+        bool hover, choose;
+        std::vector<uint32_t> events;
+    } cases[] = {
+        {true, true, {100001, 100101}},
+        {true, false, {100101}},
+        {false, true, {100101}},
+    };
+    for (const auto& c : cases) {
+        log.log.clear();
+        openAndArm();
+        if (c.hover)
+            moveTo(*menu, menuRowPoint(*menu, 1).x, menuRowPoint(*menu, 1).y);
+        menu->closeMenu(c.choose);
+        EXPECT_FALSE(menu->isOpen());
+        EXPECT_EQ(log.events(), c.events) << c.hover << c.choose;
+        for (const auto& entry : log.log)
+            EXPECT_EQ(entry.uiaEvent, 0u);
+        if (c.events.size() == 2) {
+            EXPECT_EQ(log.reports()[0].index, 1);
+        }
+    }
+}
