@@ -4,11 +4,15 @@
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
+#include "xgl/src/Controls/ListControl_XGL.h"
 #include "xgl/src/Controls/ScopeControl_XGL.h"
 #include "xgl/src/Controls/ShadeAreaControl_XGL.h"
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Controls/TreeControl_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
 
 namespace QZ::XGL {
 
@@ -21,6 +25,10 @@ void registerStandardControls()
     SubFormControl::doRegister();
     ScopeControl::doRegister();
     LevelMonitorControl::doRegister();
+    ListControl::doRegister();
+    TreeControl::doRegister();
+    TextEditControl::doRegister();
+    ValueEditControl::doRegister();
     ShadeAreaControl::doRegister();
     ButtonMenuControl::doRegister();
 }
