@@ -2,9 +2,10 @@
 // window. A knob (frame strip), a fader (handle on a track), a toggle and a
 // momentary switch, a level meter that follows the knob (level) and the
 // fader (peak), a scope whose sine follows the knob, a label, a sub-form
-// with its own label and switch, a text field and a number field. Pictures are strips drawn here,
-// one colour per frame. Every value a control reports is printed:
-//   value <control id> <value>          switches
+// with its own label and switch, a text field, a number field and a button
+// menu of amp voices. Pictures are strips drawn here, one colour per frame.
+// Every value a control reports is printed:
+//   value <control id> <value>          switches and the button menu
 //   value <control id> <index> <value>  knob and fader (value to 3 places)
 //   value <control id> <text>           the value field, when a value is final
 //   text <control id> <text>            the text field, when an edit commits
@@ -31,6 +32,7 @@
 #include "uia/src/Services/StandaloneWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
+#include "xgl/src/Controls/ButtonMenuControl_XGL.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
@@ -75,6 +77,7 @@ enum eDemoControl : uint32_t {
     eTitle = 60,
     eValueField = 70,
     eTextField = 71,
+    eButtonMenu = 80,
 };
 
 constexpr Point kFormSize(360, 180);
@@ -157,6 +160,19 @@ private:
     LevelMonitorControl& m_meter;
     ScopeControl& m_scope;
 };
+
+// A button menu choosing an amp voice; its menu opens below it and the
+// chosen voice becomes its caption.
+void addButtonMenu(Form& form, ControlListener& panel)
+{
+    auto* voice = new ButtonMenuControl;
+    voice->setID(eButtonMenu);
+    voice->setPosition(Rect(10, 90, 74, 108));
+    voice->setMenuItems("Clean,Crunch,-,Lead");
+    voice->setValue(0);
+    voice->addEventListener(&panel);
+    form.addControl(voice);
+}
 
 // Prints the text field's commits and the value field's final values.
 class EditFieldReporter : public ControlListener {
@@ -283,6 +299,7 @@ public:
                            static_cast<Control*>(toggle), static_cast<Control*>(momentary),
                            static_cast<Control*>(innerSwitch)})
             c->addEventListener(m_panel.get());
+        addButtonMenu(m_form, *m_panel);
     }
 
     Form& getForm() { return m_form; }
@@ -331,6 +348,7 @@ public:
             return false;
         registerStandardControls();
         Control::useDefaultAutomationDrawCallback(true);
+        ButtonMenuControl::setDefaultPopupLocation(1);
         return attachApplication(new DemoApplication);
     }
     void deInit(bool) override
