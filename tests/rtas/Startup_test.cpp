@@ -13,6 +13,7 @@
 #include "src/Products/Korvane/KorvaneAppModuleKV_APP.h"
 #include "src/Products/Korvane/Startup_APP.h"
 #include "uia/src/Events/Application_UIA.h"
+#include "xgl/src/Controls/ButtonMenuControl_XGL.h"
 
 #include <gtest/gtest.h>
 
@@ -304,9 +305,11 @@ public:
 TEST(Startup, LibrariesStartInOrderAndEndInReverse)
 {
     ASSERT_EQ(StartupComponent::s_iInstanceCount, 0); // nothing runs now
+    XGL::ButtonMenuControl::setDefaultPopupLocation(0);
     LoggingModule module;
     ASSERT_TRUE(module.create());
     EXPECT_TRUE(module.isApplicationAttached());
+    EXPECT_EQ(XGL::ButtonMenuControl::getDefaultPopupLocation(), 1); // menus open below their buttons
     module.destroy();
     EXPECT_EQ(module.log, (std::vector<std::string>{"gpInit", "uiaInit", "xglInit", "dspInit", "mediaInit", "xhlInit",
                                                     "appInit", "createApplication", "appDeInit", "xhlDeInit",

@@ -165,3 +165,55 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
         for (const std::string& line : demo.getLog())
             std::fprintf(stderr, "demo: %s\n", line.c_str());
 }
+
+// The button menu (10, 90, 64 x 18) opens its menu below it on a click; a
+// click on the last entry ("Lead", value 2: the separator takes no number)
+// closes the menu, reports the value and makes it the caption.
+TEST(XglDemo, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
+    const fs::path screenshot = folder / "xgl-demo-buttonmenu.png";
+    fs::remove(screenshot);
+
+    XglDemo demo(program, server.getDisplayName(), screenshot);
+    std::string ready;
+    ASSERT_TRUE(demo.waitForLine("ready", &ready));
+    unsigned long window = 0;
+    ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
+    Pointer pointer(server.getDisplayName(), Window(window));
+    ASSERT_NE(pointer.x, nullptr);
+
+    auto caption = [&] {
+        std::vector<uint32_t> out;
+        for (int y = 90; y < 108; ++y)
+            for (int x = 10; x < 74; ++x)
+                out.push_back(pointer.pixel(x, y));
+        return out;
+    };
+    constexpr uint32_t kFormRGB = 0x303840;
+    constexpr uint32_t kMenuRGB = 0xB0B0B0;
+    ASSERT_TRUE(pointer.pixelBecomes(12, 100, 0xB0B0B0)); // the button's face
+    const std::vector<uint32_t> clean = caption();
+
+    // The menu's body below the button: 4 rows of 12 from y 112.
+    EXPECT_EQ(pointer.pixel(12, 130), kFormRGB);
+    pointer.click(40, 99);
+    EXPECT_TRUE(pointer.pixelBecomes(12, 130, kMenuRGB));
+    pointer.click(25, 112 + 3 * 12 + 6);
+    EXPECT_TRUE(demo.waitForLine("value 70 2"));
+    EXPECT_TRUE(pointer.pixelBecomes(12, 130, kFormRGB));
+    for (const auto end = Clock::now() + 3s; caption() == clean && Clock::now() < end;)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(caption(), clean);
+
+    pointer.close();
+    EXPECT_EQ(demo.waitForExit(), 0);
+    EXPECT_TRUE(fs::exists(screenshot)) << "no screenshot at " << screenshot;
+    if (HasFailure())
+        for (const std::string& line : demo.getLog())
+            std::fprintf(stderr, "demo: %s\n", line.c_str());
+}

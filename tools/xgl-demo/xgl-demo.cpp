@@ -2,9 +2,10 @@
 // window. A knob (frame strip), a fader (handle on a track), a toggle and a
 // momentary switch, a level meter that follows the knob (level) and the
 // fader (peak), a scope whose sine follows the knob, a label, and a
-// sub-form with its own label and switch. Pictures are strips drawn here,
-// one colour per frame. Every value a control reports is printed:
-//   value <control id> <value>          switches
+// sub-form with its own label and switch, and a button menu of amp voices.
+// Pictures are strips drawn here, one colour per frame. Every value a
+// control reports is printed:
+//   value <control id> <value>          switches and the button menu
 //   value <control id> <index> <value>  knob and fader (value to 3 places)
 // The first line is "ready window=<id>" with the native window ID.
 //
@@ -29,6 +30,7 @@
 #include "uia/src/Services/StandaloneWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
+#include "xgl/src/Controls/ButtonMenuControl_XGL.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
@@ -69,6 +71,7 @@ enum eDemoControl : uint32_t {
     eSubForm = 50,
     eInnerSwitch = 51,
     eTitle = 60,
+    eButtonMenu = 70,
 };
 
 constexpr Point kFormSize(360, 180);
@@ -152,6 +155,19 @@ private:
     ScopeControl& m_scope;
 };
 
+// A button menu choosing an amp voice; its menu opens below it and the
+// chosen voice becomes its caption.
+void addButtonMenu(Form& form, ControlListener& panel)
+{
+    auto* voice = new ButtonMenuControl;
+    voice->setID(eButtonMenu);
+    voice->setPosition(Rect(10, 90, 74, 108));
+    voice->setMenuItems("Clean,Crunch,-,Lead");
+    voice->setValue(0);
+    voice->addEventListener(&panel);
+    form.addControl(voice);
+}
+
 // The demo's form and the strips its controls show.
 class DemoForm {
 public:
@@ -232,6 +248,7 @@ public:
                            static_cast<Control*>(toggle), static_cast<Control*>(momentary),
                            static_cast<Control*>(innerSwitch)})
             c->addEventListener(m_panel.get());
+        addButtonMenu(m_form, *m_panel);
     }
 
     Form& getForm() { return m_form; }
@@ -280,6 +297,7 @@ public:
             return false;
         registerStandardControls();
         Control::useDefaultAutomationDrawCallback(true);
+        ButtonMenuControl::setDefaultPopupLocation(1);
         return attachApplication(new DemoApplication);
     }
     void deInit(bool) override

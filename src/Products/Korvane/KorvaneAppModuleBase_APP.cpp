@@ -10,6 +10,7 @@
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
+#include "xgl/src/Controls/ButtonMenuControl_XGL.h"
 
 namespace QZ::VANE::APP {
 
@@ -127,6 +128,8 @@ bool KorvaneAppModuleBase::xglInit()
     // The toolkit's start-up and its control classes join here once the
     // toolkit is built; until then the plug-in runs without an editor.
     registerXGLControls();
+    // The product's button menus open below the button.
+    XGL::ButtonMenuControl::setDefaultPopupLocation(1);
     return true;
 }
 

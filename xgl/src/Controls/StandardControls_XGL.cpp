@@ -1,9 +1,11 @@
 #include "xgl/src/Controls/StandardControls_XGL.h"
 
+#include "xgl/src/Controls/ButtonMenuControl_XGL.h"
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
 #include "xgl/src/Controls/ScopeControl_XGL.h"
+#include "xgl/src/Controls/ShadeAreaControl_XGL.h"
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
@@ -19,6 +21,8 @@ void registerStandardControls()
     SubFormControl::doRegister();
     ScopeControl::doRegister();
     LevelMonitorControl::doRegister();
+    ShadeAreaControl::doRegister();
+    ButtonMenuControl::doRegister();
 }
 
 } // namespace QZ::XGL
