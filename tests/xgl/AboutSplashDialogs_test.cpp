@@ -231,3 +231,23 @@ TEST_F(Splash, AProgressReportDispatchesWhatWaitsAndNeverWaitsForMore)
     EXPECT_EQ(timed, 0);
     splash.hide();
 }
+
+// Shown again without a hide, the splash replaces its form and window: the
+// form manager holds only the new form, and one splash window is left.
+TEST_F(Splash, ShownTwiceItKeepsOnlyTheNewFormAndWindow)
+{
+    addEmptyLists(10000);
+    splash.show(nullptr);
+    splash.show(nullptr);
+    SplashWindow2& window = splash.getWindow();
+    ASSERT_FALSE(window.isNull());
+    FormManager* manager = window.getFormManager();
+    ASSERT_EQ(manager->getFormCount(), 1u);
+    EXPECT_EQ(manager->getFormAtIndex(0), splash.getForm());
+    EXPECT_TRUE(record(window).shown);
+    splash.updateProgress(50, "Again");
+    EXPECT_EQ(labelText(*splash.getForm(), 3), "Again");
+    splash.hide();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(manager->getFormCount(), 0u);
+}

@@ -18,6 +18,10 @@ void SplashDialog2::enableControls(Form*) {}
 
 void SplashDialog2::show(UIA::Window* parent)
 {
+    // A splash shown again starts afresh: the form manager never keeps the
+    // form that the new one replaces.
+    if (m_pForm)
+        hide();
     m_pForm = std::make_unique<Form>();
     m_resourceManager.init(getSplashPictureManagerID(), getSplashFontManagerID());
     m_window.setResourceManager(&m_resourceManager);

@@ -1,8 +1,8 @@
 // The splash: a frameless popup centred on the screen with one form that
 // shows the version, a progress text and a progress bar, repainted at once
 // on every progress report. Subclasses give the resource and control
-// numbers and may set up further controls in enableControls. Call show
-// before hide, and hide once per show.
+// numbers and may set up further controls in enableControls. A show while
+// the splash is shown hides it first; hide without a show does nothing.
 #pragma once
 
 #include "xgl/src/Forms/Form_XGL.h"
@@ -33,7 +33,8 @@ public:
     virtual void enableControls(Form* form);
 
     // Loads the resources and the form, makes the window, centres and
-    // shows it and paints it at once.
+    // shows it and paints it at once; a splash already shown is hidden
+    // first.
     void show(UIA::Window* parent);
     // Shows the text and fills the progress bar by percent (0 empty, 100
     // full), then repaints at once.
