@@ -15,12 +15,12 @@
 
 #include <string>
 
-namespace {
-
+using namespace QZ::XGL;
 using QZ::GP::Point;
 using QZ::GP::Rect;
 using QZ::GP::Region;
-using namespace QZ::XGL;
+
+namespace {
 
 // The road from a form to its form manager, without a window.
 struct BenchManagerContainer : ManagerContainer {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 
 namespace QZ::XGL {
 
