@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
@@ -251,6 +252,93 @@ TEST(XglDemo, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);
     EXPECT_TRUE(fs::exists(screenshot)) << "no screenshot at " << screenshot;
+    if (HasFailure())
+        for (const std::string& line : demo.getLog())
+            std::fprintf(stderr, "demo: %s\n", line.c_str());
+}
+
+// The "menu" button (110, 126, 48 x 20) runs the platform menu "Clear" 999
+// with the sub-menus "Fixed Components" (Gain 1000 checked, Bass 1001
+// disabled) and "Amp 1" below itself: the toolkit's popup menu in a window
+// of its own, rows of 12 from 4 pixels below its top. A click on "Clear",
+// a click on "Gain" in the sub-menu that opens beside the hovered row,
+// Escape and a click on the empty screen each end the menu, and the demo
+// prints the command the menu service answers.
+TEST(XglDemo, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
+    const fs::path screenshot = folder / "xgl-demo-platformmenu.png";
+
+    XglDemo demo(program, server.getDisplayName(), screenshot);
+    std::string ready;
+    ASSERT_TRUE(demo.waitForLine("ready", &ready));
+    unsigned long window = 0;
+    ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
+    Pointer pointer(server.getDisplayName(), Window(window));
+    ASSERT_NE(pointer.x, nullptr);
+    // The menu's window lies over the demo's: its pixels are read from the
+    // screen, at the demo window's coordinates.
+    Pointer screen(server.getDisplayName(), DefaultRootWindow(pointer.x));
+    ASSERT_NE(screen.x, nullptr);
+    int originX = 0;
+    int originY = 0;
+    Window child = None;
+    XTranslateCoordinates(pointer.x, Window(window), DefaultRootWindow(pointer.x), 0, 0, &originX, &originY, &child);
+    const auto shownAt = [&](int x, int y, uint32_t rgb) { return screen.pixelBecomes(originX + x, originY + y, rgb); };
+
+    constexpr uint32_t kMenuRGB = 0xB0B0B0;
+    constexpr uint32_t kShadowRGB = 0x0F0F0F;
+    constexpr int kLeft = 110;
+    constexpr int kTop = 146;
+    // Each opening click lands 10 pixels right of the last, so that two
+    // never make a double click.
+    int clickX = 114;
+    const auto openMenu = [&] {
+        pointer.click(clickX, 136);
+        clickX += 10;
+        return shownAt(kLeft + 1, kTop + 10, kMenuRGB);
+    };
+    const auto rowY = [](int row) { return kTop + 4 + row * 12 + 6; };
+
+    ASSERT_TRUE(openMenu());
+    pointer.click(kLeft + 10, rowY(0));
+    EXPECT_TRUE(demo.waitForLine("menu 999"));
+
+    // The root menu's right edge is its shadow column, found in its top
+    // margin.
+    ASSERT_TRUE(openMenu());
+    int edge = kLeft + 10;
+    while (edge < kLeft + 400 && screen.pixel(originX + edge, originY + kTop + 2) != kShadowRGB)
+        ++edge;
+    ASSERT_LT(edge, kLeft + 400);
+    pointer.moveTo(kLeft + 10, rowY(1));
+    const int subLeft = edge + 2;
+    EXPECT_TRUE(shownAt(subLeft + 1, rowY(1) + 4, kMenuRGB));
+    pointer.moveTo(subLeft + 10, rowY(1) + 6);
+    pointer.button(true);
+    pointer.button(false);
+    EXPECT_TRUE(demo.waitForLine("menu 1000"));
+
+    ASSERT_TRUE(openMenu());
+    const KeyCode escape = XKeysymToKeycode(pointer.x, XK_Escape);
+    XTestFakeKeyEvent(pointer.x, escape, True, CurrentTime);
+    XTestFakeKeyEvent(pointer.x, escape, False, CurrentTime);
+    XSync(pointer.x, False);
+    EXPECT_TRUE(demo.waitForLine("menu -1"));
+
+    // Outside the menu's window only the release is seen; the release of
+    // the opening click is ignored for 7 of the menu's ticks (2 frames each).
+    ASSERT_TRUE(openMenu());
+    std::this_thread::sleep_for(500ms);
+    screen.click(originX + 360 + 100, originY + 180 + 100);
+    EXPECT_TRUE(demo.waitForLine("menu -1"));
+
+    pointer.close();
+    EXPECT_EQ(demo.waitForExit(), 0);
     if (HasFailure())
         for (const std::string& line : demo.getLog())
             std::fprintf(stderr, "demo: %s\n", line.c_str());

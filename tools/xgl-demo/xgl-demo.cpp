@@ -29,6 +29,7 @@
 #include "uia/src/Services/DeviceContext_UIA.h"
 #include "uia/src/Services/NativeEvent_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "uia/src/Services/PopupMenu_UIA.h"
 #include "uia/src/Services/StandaloneWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
@@ -78,6 +79,7 @@ enum eDemoControl : uint32_t {
     eValueField = 70,
     eTextField = 71,
     eButtonMenu = 80,
+    eMenuButton = 90,
 };
 
 constexpr Point kFormSize(360, 180);
@@ -217,6 +219,57 @@ void addEditFields(Form& form)
     form.addControl(value);
 }
 
+// A push button that opens the controller-assignment style platform menu
+// below itself: "Clear" (command 999), then sub-menus "Fixed Components"
+// and "Amp 1" whose menu and command IDs count up from 1000 (Gain 1000,
+// Bass 1001 and Level 1002; Bass disabled, Gain checked). The command
+// chosen is printed as "menu <command>" (-1 for none).
+class PlatformMenuButton : public ControlListener {
+public:
+    bool onControlEvent(uint32_t id, uint32_t event, ControlEventData*) override
+    {
+        // Once the click has ended, so that the button holds the mouse no more.
+        if (id != eMenuButton || event != eCtlEditEnd)
+            return false;
+        Form* form = m_pButton->getForm();
+        FormContainer* container = form ? form->getFormContainer() : nullptr;
+        ManagerContainer* holder = container ? container->getManagerContainer() : nullptr;
+        UIA::WindowBase* window = holder ? holder->getWindowBase() : nullptr;
+        if (!window)
+            return false;
+        Point below(m_pButton->getPosition().x1, m_pButton->getPosition().y2);
+        form->translatePointToWindow(below);
+        UIA::PopupMenu menu;
+        menu.create(1000);
+        menu.insertCommandAt(-1, "Clear", 999, 0, 0);
+        UIA::HPopupMenu fixed;
+        fixed.create(1001);
+        fixed.insertCommandAt(-1, "Gain", 1000, 2, 0);
+        fixed.insertCommandAt(-1, "Bass", 1001, 1, 0);
+        menu.insertSubMenuAt(-1, "Fixed Components", fixed);
+        UIA::HPopupMenu amp;
+        amp.create(1002);
+        amp.insertCommandAt(-1, "Level", 1002, 0, 0);
+        menu.insertSubMenuAt(-1, "Amp 1", amp);
+        std::printf("menu %d\n", menu.run(window, window, false, &below));
+        std::fflush(stdout);
+        return true;
+    }
+
+    void add(Form& form)
+    {
+        m_pButton = new SwitchControl;
+        m_pButton->setID(eMenuButton);
+        m_pButton->setPosition(Rect(110, 126, 158, 146));
+        m_pButton->setText("menu");
+        m_pButton->addEventListener(this);
+        form.addControl(m_pButton);
+    }
+
+private:
+    SwitchControl* m_pButton = nullptr;
+};
+
 // The demo's form and the strips its controls show.
 class DemoForm {
 public:
@@ -300,6 +353,7 @@ public:
                            static_cast<Control*>(innerSwitch)})
             c->addEventListener(m_panel.get());
         addButtonMenu(m_form, *m_panel);
+        m_menuButton.add(m_form);
     }
 
     Form& getForm() { return m_form; }
@@ -321,6 +375,7 @@ private:
     std::unique_ptr<UIA::Picture> m_meterStrip;
     ResourceManager m_resources;
     std::unique_ptr<DemoPanel> m_panel;
+    PlatformMenuButton m_menuButton;
     Form m_form;
 };
 

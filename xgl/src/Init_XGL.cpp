@@ -4,10 +4,25 @@
 #include "gp/src/Common/Init_GP.h"
 #include "gp/src/Common/Region_GP.h"
 #include "uia/src/Init_UIA.h"
+#include "uia/src/Services/MenuTracker_UIA.h"
+#include "uia/src/Services/WindowSystem_UIA.h"
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Windows/PopupMenuTracker_XGL.h"
 
 namespace QZ::XGL {
+
+namespace {
+
+// Popup menus of the window layer show as the toolkit's popup menu on a
+// display; headless, the layer's scripted tracker answers.
+PopupMenuTracker& desktopMenuTracker()
+{
+    static PopupMenuTracker tracker;
+    return tracker;
+}
+
+} // namespace
 
 bool Lib::s_bInitialized = false;
 Lib::eWriteVersion Lib::s_eWriteVersion = Lib::eWriteVersionNewest;
@@ -31,12 +46,17 @@ bool Lib::init(int32_t version, int32_t flavour)
         deInit();
         return false;
     }
+    const UIA::DETAIL::WindowSystem* system = UIA::DETAIL::WindowSystem::get();
+    if (system && !system->isHeadless())
+        UIA::DETAIL::MenuTracker::set(&desktopMenuTracker());
     s_bInitialized = true;
     return true;
 }
 
 void Lib::deInit()
 {
+    if (&UIA::DETAIL::MenuTracker::get() == &desktopMenuTracker())
+        UIA::DETAIL::MenuTracker::set(nullptr);
     Form::unregisterAllFormClasses();
     Control::unregisterAllControlClasses();
     if (s_bInitialized)

@@ -303,7 +303,14 @@ void HMenu::destroy(bool)
     if (!m_pMenu)
         return;
     if (m_bMenuBar) {
-        m_pMenu->getItems().clear();
+        // The application's bar is cleared; a bar of a plug-in's own goes.
+        if (PlatformMenu::isApplicationMenuBar(m_pMenu)) {
+            m_pMenu->getItems().clear();
+        } else {
+            if (&PlatformMenu::getMenuBar() == m_pMenu)
+                PlatformMenu::setCurrentMenuBar(nullptr);
+            delete m_pMenu;
+        }
     } else {
         // Sub-menus first; the list is copied because destroying a sub-menu
         // changes the menus that are known.

@@ -1,15 +1,72 @@
 #include "uia/src/Services/HPopupMenu_UIA.h"
 
+#include "gp/src/Common/Point_GP.h"
+#include "uia/src/Events/Application_UIA.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include "uia/src/Services/MenuTracker_UIA.h"
 #include "uia/src/Services/PlatformMenu_UIA.h"
+#include "uia/src/Services/WindowBase_UIA.h"
 
 namespace QZ::UIA {
 
+using DETAIL::MenuTracker;
 using DETAIL::PlatformMenu;
 
 bool HPopupMenu::s_bIsTempPopUp = false;
 int32_t HPopupMenu::s_iLastMenuID = 1;
 int32_t HPopupMenu::s_iSetSelectedCmdID = 0;
 int32_t HPopupMenu::s_iSetSelectedMenuWord = 0;
+
+namespace {
+
+// Menus that name each other as sub-menus must not send the update pass
+// round in circles.
+constexpr int kMaxPopupUpdateDepth = 64;
+
+// To the target, then to the application when the target does not handle it.
+bool sendToTargetOrApplication(EventTarget& target, uint32_t event, EventData& data)
+{
+    if (target.sendEvent(event, &data))
+        return true;
+    Application* app = Application::getApplication();
+    return app && app->sendEvent(event, &data);
+}
+
+void updatePopupMenu(HMenu& menu, EventTarget& target, int depth)
+{
+    CommandUpdateEventData menuUpdate(0xFFFFFFFF, &menu);
+    if (sendToTargetOrApplication(target, eEvtMenuUpdate, menuUpdate))
+        return;
+    for (int position = 0; position < menu.getItemCount(); ++position) {
+        switch (menu.getItemTypeAt(position)) {
+        case HMenu::eCommandItem: {
+            CommandUpdateEventData update(uint32_t(menu.getCmdIdAt(position)), &menu);
+            sendToTargetOrApplication(target, eEvtCommandUpdate, update);
+            break;
+        }
+        case HMenu::eSubMenuItem: {
+            HMenu sub = menu.getHSubMenuAt(position);
+            if (sub.getHandle() && depth < kMaxPopupUpdateDepth)
+                updatePopupMenu(sub, target, depth + 1);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// The item the menu word names; null when there is none.
+const DETAIL::PlatformMenuItem* itemOfMenuWord(uint32_t word)
+{
+    const PlatformMenu* menu = PlatformMenu::find(MenuTracker::getMenuIdOf(word));
+    const int position = MenuTracker::getPositionOf(word);
+    if (!menu || position < 0 || position >= int(menu->getItems().size()))
+        return nullptr;
+    return &menu->getItems()[size_t(position)];
+}
+
+} // namespace
 
 PlatformMenu* HPopupMenu::create(int wantedId)
 {
@@ -29,6 +86,51 @@ PlatformMenu* HPopupMenu::create(int wantedId)
     m_bMenuBar = false;
     m_nItemCount = 0;
     return m_pMenu;
+}
+
+int HPopupMenu::run(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point)
+{
+    if (!target || !window || !m_pMenu)
+        return -1;
+    struct tGuard {
+        tGuard() { ++s_guardPopupMenu; }
+        ~tGuard() { --s_guardPopupMenu; }
+    } guard;
+
+    GP::Point screen;
+    if (point) {
+        screen = *point;
+        window->toScreen(screen);
+    }
+    PlatformMenu::insert(m_pMenu);
+    s_iLastMenuID = 1;
+    updatePopupMenu(*this, *target, 0);
+    window->sendEvent(eEvtCancelTracking, nullptr);
+
+    s_iSetSelectedCmdID = 0;
+    s_iSetSelectedMenuWord = 0;
+    const uint32_t word = MenuTracker::get().track(*m_pMenu, *window, point ? &screen : nullptr);
+    // The menu service records the chosen item as the layer's command
+    // handler does while a popup runs.
+    if (const DETAIL::PlatformMenuItem* item = itemOfMenuWord(word)) {
+        s_iSetSelectedMenuWord = int32_t(word);
+        s_iSetSelectedCmdID = item->commandId;
+    }
+
+    int command = 0;
+    if (word == 0 || s_bUseAppMenuBar) {
+        command = s_iSetSelectedCmdID;
+    } else {
+        s_iSetSelectedCmdID = 0;
+        s_iSetSelectedMenuWord = 0;
+        if (const DETAIL::PlatformMenuItem* item = itemOfMenuWord(word))
+            s_iSetSelectedCmdID = command = item->commandId;
+    }
+    if (sendCommand && command != 0 && command != -1) {
+        CommandExecuteEventData execute{uint32_t(command)};
+        sendToTargetOrApplication(*target, eEvtCommand, execute);
+    }
+    return command == 0 ? -1 : command;
 }
 
 } // namespace QZ::UIA

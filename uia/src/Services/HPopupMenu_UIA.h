@@ -5,7 +5,14 @@
 
 #include "uia/src/Services/HMenu_UIA.h"
 
+namespace QZ::GP {
+struct Point;
+} // namespace QZ::GP
+
 namespace QZ::UIA {
+
+class EventTarget;
+class WindowBase;
 
 class HPopupMenu : public HMenu {
 public:
@@ -19,6 +26,16 @@ public:
     // none is free). Returns the new menu.
     DETAIL::PlatformMenu* create(int wantedId);
     int32_t getMenuId() const { return m_nMenuId; }
+
+    // Shows the menu for the window and returns the command chosen, -1 when
+    // none was. Before it shows, the target (then the application) gets a
+    // menu update 1202 for the menu; unless that is handled, a command
+    // update 1201 for each command item, sub-menus in turn. The window gets
+    // 1000007 (end mouse tracking) before the menu shows. With sendCommand
+    // the chosen command goes to the target (then the application) as 1200.
+    // point: the menu's top-left in the window's client coordinates; null
+    // shows it at the mouse pointer. -1 at once without target or window.
+    int run(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point);
 
     static void setSelectedCmdID(int command) { s_iSetSelectedCmdID = command; }
     static int getSelectedCmdID() { return s_iSetSelectedCmdID; }

@@ -45,8 +45,8 @@ bool PlatformMenu::findCommandIn(int32_t commandId, PlatformMenu*& menu, int& po
 void PlatformMenu::insert(PlatformMenu* menu)
 {
     auto& menus = knownMenus();
-    if (std::find(menus.begin(), menus.end(), menu) == menus.end())
-        menus.push_back(menu);
+    std::erase(menus, menu);
+    menus.push_back(menu);
 }
 
 void PlatformMenu::remove(PlatformMenu* menu)
@@ -59,16 +59,36 @@ void PlatformMenu::remove(PlatformMenu* menu)
 
 PlatformMenu* PlatformMenu::find(int32_t id)
 {
-    for (PlatformMenu* menu : knownMenus())
-        if (menu->getId() == id)
-            return menu;
-    return nullptr;
+    const auto& menus = knownMenus();
+    const auto found =
+        std::find_if(menus.rbegin(), menus.rend(), [id](const PlatformMenu* menu) { return menu->getId() == id; });
+    return found == menus.rend() ? nullptr : *found;
 }
 
-PlatformMenu& PlatformMenu::getMenuBar()
+namespace {
+
+PlatformMenu& applicationMenuBar()
 {
     static PlatformMenu s_bar(0, "");
     return s_bar;
 }
+
+PlatformMenu* s_pCurrentMenuBar = nullptr;
+
+} // namespace
+
+PlatformMenu& PlatformMenu::getMenuBar()
+{
+    return s_pCurrentMenuBar ? *s_pCurrentMenuBar : applicationMenuBar();
+}
+
+PlatformMenu* PlatformMenu::setCurrentMenuBar(PlatformMenu* bar)
+{
+    PlatformMenu* previous = &getMenuBar();
+    s_pCurrentMenuBar = bar;
+    return previous;
+}
+
+bool PlatformMenu::isApplicationMenuBar(const PlatformMenu* bar) { return bar == &applicationMenuBar(); }
 
 } // namespace QZ::UIA::DETAIL

@@ -43,14 +43,21 @@ public:
     bool findCommand(int32_t commandId, PlatformMenu*& menu, int& position);
 
     // Known menus. insert makes a menu known by its ID (a menu inserted
-    // twice is known once); remove forgets it and takes it off the menu bar
-    // unless another known menu has its ID.
+    // twice is known once); where menus share an ID, find answers the one
+    // inserted last (a temporary popup keeps the IDs it asks for). remove
+    // forgets a menu and takes it off the menu bar unless another known
+    // menu has its ID.
     static void insert(PlatformMenu* menu);
     static void remove(PlatformMenu* menu);
     static PlatformMenu* find(int32_t id);
 
-    // The menu bar: its items name the menus it shows, in order.
+    // The current menu bar: its items name the menus it shows, in order.
+    // The application's own bar is current unless another was made current.
     static PlatformMenu& getMenuBar();
+    // Makes a bar current (null: the application's own); answers the bar
+    // that was current.
+    static PlatformMenu* setCurrentMenuBar(PlatformMenu* bar);
+    static bool isApplicationMenuBar(const PlatformMenu* bar);
 
 private:
     bool findCommandIn(int32_t commandId, PlatformMenu*& menu, int& position, int depth);

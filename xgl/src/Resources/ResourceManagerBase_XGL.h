@@ -186,6 +186,14 @@ public:
     }
     bool isInitialised() const { return m_bInitialised; }
     size_t getEntryCount() const { return m_entries.size(); }
+    // Calls visit with every object that is made at the moment.
+    template <class tVisit>
+    void forEachResource(tVisit&& visit) const
+    {
+        for (const auto& [id, entry] : m_entries)
+            if (tResource* resource = entry->getResource())
+                visit(*resource);
+    }
 
 private:
     bool readList(uint32_t listID)
