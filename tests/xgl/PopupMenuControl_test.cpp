@@ -30,6 +30,8 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 constexpr int kRowHeight = 12; // text borders 6 + 6 and no font
 
+Point operator+(const Point& a, const Point& b) { return Point(a.x + b.x, a.y + b.y); }
+
 // An application entry that leaves the menu open when chosen.
 struct StayOpenEntry : CommonMenuEntry {
     using CommonMenuEntry::CommonMenuEntry;
@@ -122,16 +124,20 @@ struct Menu : RegionPool {
         const Rect at = onScreen(depth);
         return Point(at.x1 + cell.x1 + l->getOrigin().x + 30, at.y1 + cell.y1 + l->getOrigin().y + cell.getHeight() / 2);
     }
-    bool move(const Point& p) { return moveTo(manager(), p.x, p.y); }
-    // The first move only arms the threshold; the second, far away, passes it.
-    void armPointer(uint32_t depth)
+    bool move(const Point& p)
     {
-        move(Point(0, 0));
-        move(rowPoint(depth, 0) + Point(0, 0));
-        (void)depth;
+        QZ::UIA::MouseMoveEventData data;
+        data.x = p.x;
+        data.y = p.y;
+        return manager().sendEvent(QZ::UIA::eEvtMouseMove, &data);
+    }
+    bool button(const Point& p, uint32_t action)
+    {
+        QZ::UIA::MouseButtonEventData data = mouseButton(p.x, p.y, action);
+        return manager().sendEvent(QZ::UIA::eEvtMouseButton, &data);
     }
     void hover(uint32_t depth, int row) { move(rowPoint(depth, row)); }
-    bool release(const Point& p) { return click(manager(), p.x, p.y, kRelease); }
+    bool release(const Point& p) { return button(p, kRelease); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -157,8 +163,6 @@ struct Menu : RegionPool {
     Picture surface;
 };
 
-Point operator+(const Point& a, const Point& b) { return Point(a.x + b.x, a.y + b.y); }
-
 using Seen = MenuLog::Seen;
 
 } // namespace
@@ -168,7 +172,7 @@ TEST_F(Menu, PopupShowsTheRootLevelAsOverlayAndTheControlCoversItsLevels)
     EXPECT_EQ(menu.getID(), 0xFFFABCu);
     menu.popup(Point(40, 30), &manager());
     ASSERT_TRUE(menu.isOpen());
-    EXPECT_EQ(log.take(), std::vector<Seen>{Seen{PopupMenuControlBase::eMnuLevelCreated, {}}});
+    EXPECT_EQ(log.take(), (std::vector<Seen>{Seen{PopupMenuControlBase::eMnuLevelCreated, {}}}));
     ASSERT_NE(level(0), nullptr);
     EXPECT_EQ(menu.getLevelCount(), 1);
     EXPECT_EQ(level(0)->getPosition().getTopLeft(), Point(0, 0));
@@ -198,7 +202,7 @@ TEST_F(Menu, HoveringASubMenuRowOpensItsLevelOnTheTenthTick)
 {
     openAt(Point(40, 30));
     hover(0, 3);
-    EXPECT_EQ(log.take(), std::vector<Seen>{Seen{PopupMenuControlBase::eMnuEntryHighlighted, {3}}});
+    EXPECT_EQ(log.take(), (std::vector<Seen>{Seen{PopupMenuControlBase::eMnuEntryHighlighted, {3}}}));
     ticks(9);
     EXPECT_EQ(level(1), nullptr);
     ticks(1);
@@ -268,9 +272,9 @@ TEST_F(Menu, AButtonPressOutsideEveryLevelClosesTheMenuUnhandled)
 {
     openAt(Point(40, 30));
     const Rect root = onScreen(0);
-    EXPECT_TRUE(click(manager(), root.x1 + 5, root.y1 + 5, kPress));
+    EXPECT_TRUE(button(Point(root.x1 + 5, root.y1 + 5), kPress));
     EXPECT_TRUE(menu.isOpen());
-    EXPECT_FALSE(click(manager(), root.x2 + 50, root.y2 + 50, kPress));
+    EXPECT_FALSE(button(Point(root.x2 + 50, root.y2 + 50), kPress));
     EXPECT_FALSE(menu.isOpen());
     EXPECT_EQ(menu.getLevelCount(), 0);
 }

@@ -10,6 +10,7 @@
 
 #include "xgl/src/Controls/AlphaNumericalValue_XGL.h"
 #include "xgl/src/Controls/PopupMenuControlBase_XGL.h"
+#include "xgl/src/Detail/ListControlDefImpl_XGL.h"
 #include "xgl/src/Detail/MenuIndexPath_XGL.h"
 
 #include <string>
