@@ -45,6 +45,13 @@ struct RecordingSubForm : SubFormControl {
 
 struct SubForm : FormSurface {
     SubForm() { form.setResourceManager(&resources); }
+    // The form gives its resources back before the manager goes.
+    ~SubForm() override
+    {
+        form.removeAllControls();
+        form.deInit();
+        form.setResourceManager(nullptr);
+    }
     // A sub-form at (100, 100) of 80 x 40 on the parent form.
     RecordingSubForm* make()
     {
@@ -107,6 +114,7 @@ TEST_F(SubForm, AFixedFormSizesTheControlAndAResizableOneFollowsIt)
         const Point size = sub->getEmbeddedForm()->getVisibleSize();
         EXPECT_EQ(size, Point(c.after.getWidth(), c.after.getHeight())) << c.resizable;
         form.removeControl(1);
+        form.setResourceManager(&resources);
     }
 }
 

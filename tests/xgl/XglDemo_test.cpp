@@ -1,7 +1,8 @@
 // tools/xgl-demo on a virtual display, driven through XTest: the knob and
 // the fader follow drags, the switches (also the one inside the sub-form)
-// follow clicks, the meter follows both selectors, each change is printed,
-// and closing the demo leaves a screenshot in the build folder.
+// follow clicks, the meter follows both selectors, the text field takes
+// typed text and the number field a drag, each change is printed, and
+// closing the demo leaves a screenshot in the build folder.
 #include "uia/XvfbServer.h"
 #include "support/DemoProcess.h"
 
@@ -9,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -69,6 +71,25 @@ struct Pointer {
         button(true);
         moveTo(toX, toY);
         button(false);
+    }
+    void key(KeySym symbol, bool down)
+    {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), down, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(10ms);
+    }
+    // Presses the keys in order, then lets them go in reverse.
+    void chord(const std::vector<KeySym>& symbols)
+    {
+        for (KeySym symbol : symbols)
+            key(symbol, true);
+        for (auto it = symbols.rbegin(); it != symbols.rend(); ++it)
+            key(*it, false);
+    }
+    void type(const std::string& letters)
+    {
+        for (char c : letters)
+            chord({KeySym(c)});
     }
     uint32_t pixel(int px, int py)
     {
@@ -154,6 +175,23 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
     pointer.click(210, 150);
     EXPECT_TRUE(demo.waitForLine("value 51 1"));
     EXPECT_TRUE(pointer.pixelBecomes(206, 140, 0x20C040));
+
+    // The text field (10, 150, 90 x 20, text 2 pixels in) takes the key
+    // focus at a click; shift-Home selects the typed text, whose selection
+    // shows above the lower-case letters; Return commits it.
+    pointer.click(30, 160);
+    pointer.type("lead");
+    pointer.chord({XK_Shift_L, XK_Home});
+    EXPECT_TRUE(pointer.pixelBecomes(12 + 9, 153, 0x3A6EA5));
+    pointer.chord({XK_Return});
+    EXPECT_TRUE(demo.waitForLine("text 71 lead"));
+    EXPECT_TRUE(pointer.pixelBecomes(12 + 9, 153, 0xE8E8D0));
+
+    // The number field (110, 100, 50 x 20; 0 .. 100, one per pixel) dragged
+    // up by 20 pixels.
+    pointer.drag(135, 115, 135, 95);
+    EXPECT_TRUE(demo.waitForLine("value 70 20"));
+    EXPECT_TRUE(pointer.pixelBecomes(111, 101, 0xD0E8E8));
 
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);

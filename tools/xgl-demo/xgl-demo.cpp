@@ -1,11 +1,13 @@
 // xgl-demo: the toolkit's simple controls on one form in a stand-alone
 // window. A knob (frame strip), a fader (handle on a track), a toggle and a
 // momentary switch, a level meter that follows the knob (level) and the
-// fader (peak), a scope whose sine follows the knob, a label, and a
-// sub-form with its own label and switch. Pictures are strips drawn here,
+// fader (peak), a scope whose sine follows the knob, a label, a sub-form
+// with its own label and switch, a text field and a number field. Pictures are strips drawn here,
 // one colour per frame. Every value a control reports is printed:
 //   value <control id> <value>          switches
 //   value <control id> <index> <value>  knob and fader (value to 3 places)
+//   value <control id> <text>           the value field, when a value is final
+//   text <control id> <text>            the text field, when an edit commits
 // The first line is "ready window=<id>" with the native window ID.
 //
 //   xgl-demo [--headless] [--screenshot FILE.png]
@@ -37,6 +39,8 @@
 #include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 #include "xgl/src/Init_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
@@ -69,6 +73,8 @@ enum eDemoControl : uint32_t {
     eSubForm = 50,
     eInnerSwitch = 51,
     eTitle = 60,
+    eValueField = 70,
+    eTextField = 71,
 };
 
 constexpr Point kFormSize(360, 180);
@@ -152,6 +158,49 @@ private:
     ScopeControl& m_scope;
 };
 
+// Prints the text field's commits and the value field's final values.
+class EditFieldReporter : public ControlListener {
+public:
+    bool onControlEvent(uint32_t id, uint32_t event, ControlEventData* data) override
+    {
+        if (event != eCtlValueChanged)
+            return false;
+        if (id == eTextField)
+            std::printf("text %u %s\n", id, static_cast<TextEditControl::TextEditEventData*>(data)->text);
+        else if (static_cast<ValueEditControl::ValueEditEventData*>(data)->isFinal)
+            std::printf("value %u %d\n", id, static_cast<ValueEditControl::ValueEditEventData*>(data)->value.getInt());
+        std::fflush(stdout);
+        return false;
+    }
+};
+
+// A text field (click and type, Return commits) and a number field of
+// 0 .. 100 that a drag changes by one per pixel (double click to type).
+void addEditFields(Form& form)
+{
+    static EditFieldReporter reporter;
+    auto* text = new TextEditControl;
+    text->setID(eTextField);
+    text->setPosition(Rect(10, 150, 100, 170));
+    text->setColor(0xFFE8E8D0);
+    text->setHorzAlignment(eAlignNear);
+    text->setVertAlignment(eAlignNear);
+    text->setTextBorderLeft(2);
+    text->setTextBorderTop(2);
+    text->addEventListener(&reporter);
+    form.addControl(text);
+
+    auto* value = new ValueEditControl;
+    value->setID(eValueField);
+    value->setPosition(Rect(110, 100, 160, 120));
+    value->setColor(0xFFD0E8E8);
+    value->setValueMode(eValueModeInt);
+    value->setSensitivity(1.0f);
+    value->setTextEntry(true);
+    value->addEventListener(&reporter);
+    form.addControl(value);
+}
+
 // The demo's form and the strips its controls show.
 class DemoForm {
 public:
@@ -226,6 +275,8 @@ public:
         innerSwitch->setDrawMode(eDrawPicture);
         innerSwitch->setExternalPicture(m_toggleStrip.get());
         inner->addControl(innerSwitch);
+
+        addEditFields(m_form);
 
         m_panel = std::make_unique<DemoPanel>(*meter, *scope);
         for (Control* c : {static_cast<Control*>(knob), static_cast<Control*>(fader),

@@ -10,7 +10,8 @@ void BackgroundPanelControl::setBackgroundDrawMode(eDrawMode mode)
 
 void BackgroundPanelControl::setBackgroundPictureID(uint32_t id)
 {
-    if (m_background.setPictureID(id))
+    const bool changed = id != m_background.getPictureID();
+    if (setPanelItemPictureID(m_background, id) || changed)
         invalidate(0);
 }
 
@@ -30,6 +31,18 @@ void BackgroundPanelControl::setBackgroundExternalPicture(UIA::Picture* picture)
 {
     m_background.setExternalPicture(picture);
     invalidate(0);
+}
+
+void BackgroundPanelControl::onInit(Form* form)
+{
+    Control::onInit(form);
+    initPanelItem(m_background);
+}
+
+void BackgroundPanelControl::onDestroy()
+{
+    deInitPanelItem(m_background);
+    Control::onDestroy();
 }
 
 void BackgroundPanelControl::drawBackground(UIA::Picture& picture) const

@@ -1,7 +1,8 @@
 // The common ground of the selector and the scope: a control painted over a
 // background panel item (nothing, a colour, or a picture frame). The
 // setters repaint the control when the panel reports a change; an external
-// picture always repaints.
+// picture always repaints. On a form the picture of the ID comes from the
+// form's picture manager.
 #pragma once
 
 #include "xgl/src/Controls/Control_XGL.h"
@@ -21,6 +22,11 @@ public:
     uint32_t getBackgroundPictureID() const { return m_background.getPictureID(); }
     UIA::Picture* getBackgroundPicture() const { return m_background.getPicture(); }
     uint32_t getBackgroundColor() const { return m_background.getColor(); }
+
+    // Take the background's picture from the form's picture manager, and
+    // give it back.
+    void onInit(Form* form) override;
+    void onDestroy() override;
 
 protected:
     // Frame 0 of the panel over the control's rectangle, cut to it.

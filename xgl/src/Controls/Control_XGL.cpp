@@ -8,7 +8,10 @@
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
+#include "xgl/src/Detail/SelectableTextPanelItem_XGL.h"
+#include "xgl/src/Fonts/FontManager_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Resources/PictureManager_XGL.h"
 
 #include <algorithm>
 #include <memory>
@@ -210,6 +213,38 @@ uint32_t Control::getAutomationColor(eAutomationState state)
         return 0x99FFFF00;
     case eAutomationBlue:
         return 0x990000FF;
+    default:
+        return 0;
+    }
+}
+
+Control::eAutomationState Control::getAutomationStateForHostCode(int32_t code)
+{
+    switch (code) {
+    case 1:
+        return eAutomationYellow;
+    case 2:
+        return eAutomationGreen;
+    case 3:
+        return eAutomationHostRed;
+    case 4:
+        return eAutomationBlue;
+    default:
+        return eAutomationNone;
+    }
+}
+
+int32_t Control::getHostCodeForAutomationState(eAutomationState state)
+{
+    switch (state) {
+    case eAutomationGreen:
+        return 2;
+    case eAutomationHostRed:
+        return 3;
+    case eAutomationYellow:
+        return 1;
+    case eAutomationBlue:
+        return 4;
     default:
         return 0;
     }
@@ -443,6 +478,60 @@ void Control::translateRectToWindow(GP::Rect& rect) const
 PictureManager* Control::getPictureManager() const { return m_pForm ? m_pForm->getPictureManager() : nullptr; }
 
 FontManager* Control::getFontManager() const { return m_pForm ? m_pForm->getFontManager() : nullptr; }
+
+// --- Pictures, fonts and items ------------------------------------------------------
+
+bool Control::forceOriginalSkin() const { return m_pForm && m_pForm->getForceOriginalSkin(); }
+
+UIA::Picture* Control::allocPicture(uint32_t pictureID)
+{
+    PictureManager* manager = getPictureManager();
+    return manager ? manager->allocResource(pictureID, forceOriginalSkin()) : nullptr;
+}
+
+void Control::releasePicture(uint32_t pictureID)
+{
+    if (PictureManager* manager = getPictureManager())
+        manager->releaseResource(pictureID);
+}
+
+bool Control::initPanelItem(DETAIL::PanelItem& item)
+{
+    return m_pForm && item.init(getPictureManager(), forceOriginalSkin());
+}
+
+bool Control::initTextItem(DETAIL::TextItem& item) { return m_pForm && item.init(getFontManager(), forceOriginalSkin()); }
+
+bool Control::initTextPanelItem(DETAIL::TextPanelItem& item)
+{
+    return m_pForm && item.init(getPictureManager(), getFontManager(), forceOriginalSkin());
+}
+
+bool Control::initSelectableTextPanelItem(DETAIL::SelectableTextPanelItem& item)
+{
+    return m_pForm && item.init(getPictureManager(), getFontManager(), forceOriginalSkin());
+}
+
+void Control::deInitPanelItem(DETAIL::PanelItem& item) { item.deInit(getPictureManager()); }
+
+void Control::deInitTextItem(DETAIL::TextItem& item) { item.deInit(getFontManager()); }
+
+void Control::deInitTextPanelItem(DETAIL::TextPanelItem& item) { item.deInit(getPictureManager(), getFontManager()); }
+
+void Control::deInitSelectableTextPanelItem(DETAIL::SelectableTextPanelItem& item)
+{
+    item.deInit(getPictureManager(), getFontManager());
+}
+
+bool Control::setPanelItemPictureID(DETAIL::PanelItem& item, uint32_t id)
+{
+    return item.setPictureID(id, getPictureManager(), forceOriginalSkin());
+}
+
+bool Control::setTextItemFontID(DETAIL::TextItem& item, uint32_t id)
+{
+    return item.setFontID(id, getFontManager(), forceOriginalSkin());
+}
 
 // --- Record -------------------------------------------------------------------
 

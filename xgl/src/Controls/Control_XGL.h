@@ -30,6 +30,12 @@ namespace QZ::XGL {
 
 class ControlListener;
 class Form;
+namespace DETAIL {
+class PanelItem;
+class TextItem;
+class TextPanelItem;
+class SelectableTextPanelItem;
+} // namespace DETAIL
 class FormContainer;
 class PictureManager;
 class FontManager;
@@ -109,6 +115,10 @@ public:
     static void drawAutomationState(UIA::Picture& picture, eAutomationState state, const GP::Rect& rect);
     // The frame colour of a state, 0 for none.
     static uint32_t getAutomationColor(eAutomationState state);
+    // The plug-in host's highlight codes as states and back: 1 → 4, 2 → 2,
+    // 3 → 3, 4 → 5; any other code is no highlight (0), any other state 0.
+    static eAutomationState getAutomationStateForHostCode(int32_t code);
+    static int32_t getHostCodeForAutomationState(eAutomationState state);
 
     // --- Invalidation and drawing -----------------------------------------
     // ORs the aspects into the pending set; 0 stands for the default set.
@@ -162,6 +172,25 @@ public:
     PictureManager* getPictureManager() const;
     FontManager* getFontManager() const;
 
+    // --- Pictures, fonts and items through the form's managers ------------
+    // Each load passes the form's force-original-skin flag. Without a form
+    // (or manager) the loads answer null or false and the releases do
+    // nothing, so a control gives back in onDestroy what onInit took.
+    UIA::Picture* allocPicture(uint32_t pictureID);
+    void releasePicture(uint32_t pictureID);
+    bool initPanelItem(DETAIL::PanelItem& item);
+    bool initTextItem(DETAIL::TextItem& item);
+    bool initTextPanelItem(DETAIL::TextPanelItem& item);
+    bool initSelectableTextPanelItem(DETAIL::SelectableTextPanelItem& item);
+    void deInitPanelItem(DETAIL::PanelItem& item);
+    void deInitTextItem(DETAIL::TextItem& item);
+    void deInitTextPanelItem(DETAIL::TextPanelItem& item);
+    void deInitSelectableTextPanelItem(DETAIL::SelectableTextPanelItem& item);
+    // The item's new ID, loaded when the control is on a form; true when
+    // the picture or font was (re)loaded.
+    bool setPanelItemPictureID(DETAIL::PanelItem& item, uint32_t id);
+    bool setTextItemFontID(DETAIL::TextItem& item, uint32_t id);
+
     // --- Record ---------------------------------------------------------
     // Reads the base record (versions 0 to 6); a newer version is refused.
     virtual bool read(GP::Stream& stream);
@@ -182,6 +211,7 @@ protected:
 
 private:
     void notifySelection(bool selected);
+    bool forceOriginalSkin() const;
 
     std::string m_strClassID;
     std::string m_strAltClassID;

@@ -28,7 +28,7 @@ void LabelControl::onPanelChanged()
 
 void LabelControl::onInit(Form* form)
 {
-    Control::onInit(form);
+    TextPanelControl::onInit(form);
     fitToPanel();
 }
 

@@ -70,7 +70,7 @@ bool ScopeControl::isTransparent() const { return m_background.isTransparent(); 
 
 void ScopeControl::onInit(Form* form)
 {
-    Control::onInit(form);
+    BackgroundPanelControl::onInit(form);
     resetColumns();
 }
 

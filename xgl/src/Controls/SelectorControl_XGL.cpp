@@ -518,7 +518,7 @@ bool SelectorControl::getOpaqueRegion(GP::Region& region) const
 
 void SelectorControl::onInit(Form* form)
 {
-    Control::onInit(form);
+    BackgroundPanelControl::onInit(form);
     initDependentVars();
 }
 
@@ -529,7 +529,7 @@ void SelectorControl::onDestroy()
         m_bWheelTimer = false;
         m_iWheelCountdown = -1;
     }
-    Control::onDestroy();
+    BackgroundPanelControl::onDestroy();
 }
 
 void SelectorControl::onDraw(UIA::Picture& picture)

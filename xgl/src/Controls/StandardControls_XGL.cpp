@@ -7,6 +7,8 @@
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
 
 namespace QZ::XGL {
 
@@ -19,6 +21,8 @@ void registerStandardControls()
     SubFormControl::doRegister();
     ScopeControl::doRegister();
     LevelMonitorControl::doRegister();
+    TextEditControl::doRegister();
+    ValueEditControl::doRegister();
 }
 
 } // namespace QZ::XGL

@@ -273,7 +273,7 @@ bool SwitchControl::openURL(const std::string& url)
 
 void SwitchControl::onInit(Form* form)
 {
-    Control::onInit(form);
+    TextPanelControl::onInit(form);
     initPanel();
 }
 
@@ -281,7 +281,7 @@ void SwitchControl::onDestroy()
 {
     stopAutoRepeat();
     m_uNumStates = 1;
-    Control::onDestroy();
+    TextPanelControl::onDestroy();
 }
 
 void SwitchControl::onDraw(UIA::Picture& picture)

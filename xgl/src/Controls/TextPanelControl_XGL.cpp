@@ -6,6 +6,13 @@ TextPanelControl::TextPanelControl()
 {
     m_item.setDrawMode(eDrawColor);
     m_item.setColor(DETAIL::PanelItem::kDefaultColor);
+    // Captions sit centred on the whole panel unless the record says else.
+    m_item.setHorzAlignment(eAlignCenter);
+    m_item.setVertAlignment(eAlignCenter);
+    m_item.setTextBorderLeft(0);
+    m_item.setTextBorderRight(0);
+    m_item.setTextBorderTop(0);
+    m_item.setTextBorderBottom(0);
 }
 
 void TextPanelControl::applyIfChanged(bool changed)
@@ -15,13 +22,21 @@ void TextPanelControl::applyIfChanged(bool changed)
 }
 
 void TextPanelControl::setDrawMode(eDrawMode mode) { applyIfChanged(m_item.setDrawMode(mode)); }
-void TextPanelControl::setPictureID(uint32_t id) { applyIfChanged(m_item.setPictureID(id)); }
+void TextPanelControl::setPictureID(uint32_t id)
+{
+    const bool changed = id != m_item.getPictureID();
+    applyIfChanged(setPanelItemPictureID(m_item, id) || changed);
+}
 void TextPanelControl::setColor(uint32_t color) { applyIfChanged(m_item.setColor(color)); }
 void TextPanelControl::setPanelPropertiesFrom(const DETAIL::PanelItem& panel)
 {
     applyIfChanged(m_item.setPanelPropertiesFrom(panel));
 }
-void TextPanelControl::setFontID(uint32_t id) { applyIfChanged(m_item.setFontID(id)); }
+void TextPanelControl::setFontID(uint32_t id)
+{
+    const bool changed = id != m_item.getFontID();
+    applyIfChanged(setTextItemFontID(m_item, id) || changed);
+}
 void TextPanelControl::setHorzAlignment(eAlignment alignment) { applyIfChanged(m_item.setHorzAlignment(alignment)); }
 void TextPanelControl::setVertAlignment(eAlignment alignment) { applyIfChanged(m_item.setVertAlignment(alignment)); }
 void TextPanelControl::setText(const char* text) { applyIfChanged(m_item.setText(text)); }
@@ -59,6 +74,18 @@ void TextPanelControl::setTextPanelPropertiesFrom(const DETAIL::TextPanelItem& i
 }
 
 bool TextPanelControl::isTransparent() const { return m_item.isTransparent(); }
+
+void TextPanelControl::onInit(Form* form)
+{
+    Control::onInit(form);
+    initTextPanelItem(m_item);
+}
+
+void TextPanelControl::onDestroy()
+{
+    deInitTextPanelItem(m_item);
+    Control::onDestroy();
+}
 
 void TextPanelControl::fitToPanel()
 {

@@ -41,7 +41,7 @@ public:
     UIA::Picture* getPicture() const { return m_item.getPicture(); }
     uint32_t getColor() const { return m_item.getColor(); }
     uint32_t getFontID() const { return m_item.getFontID(); }
-    UIA::Font* getFont() const { return m_item.getFont(); }
+    Font* getFont() const { return m_item.getFont(); }
     eAlignment getHorzAlignment() const { return m_item.getHorzAlignment(); }
     eAlignment getVertAlignment() const { return m_item.getVertAlignment(); }
     const std::string& getText() const { return m_item.getText(); }
@@ -53,6 +53,10 @@ public:
 
     // The panel's transparency.
     bool isTransparent() const override;
+    // Take the panel's picture and the text's font from the form's managers,
+    // and give them back.
+    void onInit(Form* form) override;
+    void onDestroy() override;
 
 protected:
     // Fits the rectangle to one frame of the panel's picture.

@@ -3,13 +3,9 @@
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
+#include "xgl/src/Resources/PictureManager_XGL.h"
 
 namespace QZ::XGL::DETAIL {
-
-namespace {
-// A resource reference inside a record: this word, then the ID.
-constexpr uint32_t kResourceRefTag = 1;
-} // namespace
 
 bool PanelItem::setDrawMode(eDrawMode mode)
 {
@@ -29,21 +25,43 @@ bool PanelItem::setColor(uint32_t color)
 
 bool PanelItem::setPictureID(uint32_t id)
 {
-    if (id == m_uPictureID)
+    if (id == m_picture.getID())
         return false;
-    m_uPictureID = id;
-    m_pPicture = nullptr;
+    setPictureID(id, nullptr, false);
     return true;
 }
 
-void PanelItem::setExternalPicture(UIA::Picture* picture) { m_pPicture = picture; }
+bool PanelItem::setPictureID(uint32_t id, PictureManager* manager, bool forceOriginalSkin)
+{
+    if (id != m_picture.getID())
+        m_pExternalPicture = nullptr;
+    return m_picture.setID(id, manager, forceOriginalSkin);
+}
+
+bool PanelItem::init(PictureManager* manager, bool forceOriginalSkin)
+{
+    return m_picture.init(manager, forceOriginalSkin);
+}
+
+void PanelItem::deInit(PictureManager* manager)
+{
+    if (manager)
+        m_picture.release(manager);
+}
+
+void PanelItem::setExternalPicture(UIA::Picture* picture)
+{
+    if (!m_picture.isLoaded())
+        m_picture.setID(0);
+    m_pExternalPicture = picture;
+}
 
 bool PanelItem::setPanelPropertiesFrom(const PanelItem& other)
 {
     const bool changed = m_eDrawMode != other.m_eDrawMode || m_uColor != other.m_uColor;
     m_eDrawMode = other.m_eDrawMode;
     m_uColor = other.m_uColor;
-    setPictureID(other.m_uPictureID);
+    m_picture.setID(other.m_picture.getID());
     return changed;
 }
 
@@ -54,7 +72,7 @@ bool PanelItem::isTransparent() const
         return (m_uColor >> 24) != 0xFF;
     case eDrawPicture:
     case eDrawStretched:
-        return m_pPicture ? m_pPicture->hasAlphaChannel() : true;
+        return getPicture() ? getPicture()->hasAlphaChannel() : true;
     default:
         return true;
     }
@@ -62,41 +80,45 @@ bool PanelItem::isTransparent() const
 
 void PanelItem::adjustSize(GP::Rect& rect) const
 {
-    if (!m_pPicture)
+    const UIA::Picture* picture = getPicture();
+    if (!picture)
         return;
-    const int32_t w = m_pPicture->getAnimationWidth();
-    const int32_t h = m_pPicture->getAnimationHeight();
+    const int32_t w = picture->getAnimationWidth();
+    const int32_t h = picture->getAnimationHeight();
     if (m_eDrawMode == eDrawPicture) {
         rect.x2 = rect.x1 + w;
         rect.y2 = rect.y1 + h;
     } else if (m_eDrawMode == eDrawStretched) {
-        if (!m_pPicture->isHorzResizable())
+        if (!picture->isHorzResizable())
             rect.x2 = rect.x1 + w;
-        if (!m_pPicture->isVertResizable())
+        if (!picture->isVertResizable())
             rect.y2 = rect.y1 + h;
     }
 }
 
 void PanelItem::draw(UIA::Picture& target, const GP::Rect& rect, uint32_t frame, const GP::Rect& clip) const
 {
+    UIA::Picture* picture = getPicture();
     switch (m_eDrawMode) {
     case eDrawColor:
         target.fillArea(clip.x1, clip.y1, clip.getWidth(), clip.getHeight(), m_uColor);
         break;
     case eDrawPicture:
-        if (m_pPicture) {
-            const int32_t w = m_pPicture->getAnimationWidth();
-            const int32_t h = m_pPicture->getAnimationHeight();
+        if (picture) {
+            // Only the part of the frame under the clip, where a full
+            // drawing would put it.
+            const int32_t w = picture->getAnimationWidth();
+            const int32_t h = picture->getAnimationHeight();
             const GP::Rect placed = GP::Rect(rect.x1, rect.y1, rect.x1 + w, rect.y1 + h).intersection(clip);
             if (placed.isEmpty())
                 return;
             const GP::Rect source(placed.x1 - rect.x1, placed.y1 - rect.y1, placed.x2 - rect.x1, placed.y2 - rect.y1);
-            target.putPicture(placed.x1, placed.y1, *m_pPicture, frame, &source);
+            target.putPicture(placed.x1, placed.y1, *picture, frame, &source);
         }
         break;
     case eDrawStretched:
-        if (m_pPicture)
-            target.putStretched(rect, *m_pPicture, frame, &clip);
+        if (picture)
+            target.putStretched(rect, *picture, frame, &clip);
         break;
     default:
         break;
@@ -112,13 +134,12 @@ bool PanelItem::read(GP::Stream& stream)
         return false;
     const uint32_t mode = stream.readU32();
     const uint32_t color = stream.readU32();
-    stream.readU32(); // reference tag
-    const uint32_t pictureID = stream.readU32();
-    if (!stream.isOk())
+    ResourceRef<UIA::Picture, PictureManager> picture;
+    if (!picture.read(stream))
         return false;
     m_eDrawMode = eDrawMode(mode);
     m_uColor = color;
-    setPictureID(pictureID);
+    m_picture.setID(picture.getID());
     return true;
 }
 
@@ -127,8 +148,7 @@ bool PanelItem::write(GP::Stream& stream) const
     stream.writeU32(kRecordVersion);
     stream.writeU32(m_eDrawMode);
     stream.writeU32(m_uColor);
-    stream.writeU32(kResourceRefTag);
-    stream.writeU32(m_uPictureID);
+    m_picture.write(stream);
     return stream.isOk();
 }
 

@@ -124,6 +124,9 @@ public:
     bool isVertScrollbarVisible() const { return m_bVertShown; }
     uint32_t getWorkMode() const { return m_uWorkMode; }
     const GP::Rect& getPanelRect(ePanel panel) const { return m_panels[panel].rect; }
+    // The pane borders as left, top, right and bottom in x1, y1, x2, y2.
+    const GP::Rect& getPaneBorders() const { return m_paneBorders; }
+    int getScrollbarWidth() const { return m_panels[eVertTrack].rect.getWidth(); }
 
     void setLayout(eLayout layout) { setAndLayout(m_eLayout, layout); }
     void setVertScrollbarVisibility(eScrollBarVisibility v) { setAndLayout(m_eVertVisibility, v); }

@@ -239,6 +239,7 @@ bool Form::write(GP::Stream& stream)
 
 bool Form::init()
 {
+    m_background.init(getPictureManager(), m_bForceOriginalSkin);
     switch (m_background.getDrawMode()) {
     case eDrawNothing:
         m_bTransparent = true;
@@ -284,6 +285,7 @@ void Form::deInit()
         if (m_pFormContainer)
             m_pFormContainer->forgetControl(*m_collControls[i]);
     }
+    m_background.deInit(getPictureManager());
     m_bInitialized = false;
 }
 
@@ -392,10 +394,27 @@ void Form::setBackgroundColor(uint32_t color)
 
 void Form::setBackgroundPictureID(uint32_t id)
 {
-    if (m_background.setPictureID(id)) {
+    if (id == m_background.getPictureID())
+        return;
+    m_background.setPictureID(id, getPictureManager(), m_bForceOriginalSkin);
+    init();
+    invalidate(0);
+}
+
+void Form::setBackgroundPanelPropertiesFrom(const DETAIL::PanelItem& panel)
+{
+    const bool newPicture = panel.getPictureID() != m_background.getPictureID();
+    if (newPicture)
+        m_background.setPictureID(panel.getPictureID(), getPictureManager(), m_bForceOriginalSkin);
+    if (m_background.setPanelPropertiesFrom(panel) || newPicture) {
         init();
         invalidate(0);
     }
+}
+
+bool Form::setPanelItemPictureID(DETAIL::PanelItem& item, uint32_t id)
+{
+    return item.setPictureID(id, getPictureManager(), m_bForceOriginalSkin);
 }
 
 void Form::setBackgroundExternalPicture(UIA::Picture* picture)

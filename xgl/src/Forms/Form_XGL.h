@@ -97,6 +97,13 @@ public:
     void setBackgroundColor(uint32_t color);
     void setBackgroundPictureID(uint32_t id);
     void setBackgroundExternalPicture(UIA::Picture* picture);
+    // Mode, colour and picture ID of another panel; a new picture ID gives
+    // the old picture back and loads the new one.
+    void setBackgroundPanelPropertiesFrom(const DETAIL::PanelItem& panel);
+    UIA::Picture* getBackgroundPicture() const { return m_background.getPicture(); }
+    // Loads the picture of `id` into a control's panel item through the
+    // form's picture manager; true when it was (re)loaded.
+    bool setPanelItemPictureID(DETAIL::PanelItem& item, uint32_t id);
     eDrawMode getBackgroundDrawMode() const { return m_background.getDrawMode(); }
     uint32_t getBackgroundColor() const { return m_background.getColor(); }
     uint32_t getBackgroundPictureID() const { return m_background.getPictureID(); }

@@ -51,21 +51,53 @@ public:
     // true when it is loaded afterwards or the ID is 0.
     bool load(Manager& manager, bool flag)
     {
-        if (m_uID != 0 && !m_pResource)
+        if (m_uID != 0 && !m_pResource) {
             m_pResource = static_cast<T*>(manager.allocResource(m_uID, flag));
+            m_uLoadedID = m_uID;
+        }
         return m_uID == 0 || m_pResource != nullptr;
     }
-    // Gives the use back when loaded.
+    // The setters of the items: a new ID first gives a loaded object back
+    // (to the manager when there is one) and forgets it. Then, with a
+    // manager and nothing loaded, loads (ID 0 loads nothing) and answers
+    // true; otherwise false.
+    bool setID(uint32_t id, Manager* manager, bool flag)
+    {
+        if (id != m_uID) {
+            release(manager);
+            m_uID = id;
+        }
+        if (!manager || m_pResource)
+            return false;
+        load(*manager, flag);
+        return true;
+    }
+    // The items' init: true at once for ID 0 or a loaded object, false
+    // without a manager; otherwise loads and answers true.
+    bool init(Manager* manager, bool flag)
+    {
+        if (m_uID == 0 || m_pResource)
+            return true;
+        if (!manager)
+            return false;
+        load(*manager, flag);
+        return true;
+    }
+    // Gives the use back, under the ID it was taken with, when loaded.
     void release(Manager* manager)
     {
         if (manager && m_pResource)
-            manager->releaseResource(m_uID);
+            manager->releaseResource(m_uLoadedID);
         m_pResource = nullptr;
     }
 
 private:
     uint32_t m_uID = 0;
     T* m_pResource = nullptr;
+    // The ID the object was taken under: the ID may change while the object
+    // stays loaded (a record read, copied properties), and the use must go
+    // back to the entry it came from.
+    uint32_t m_uLoadedID = 0;
 };
 
 } // namespace QZ::XGL::DETAIL

@@ -1,0 +1,164 @@
+#include "xgl/src/Detail/EditFont_XGL.h"
+
+#include "uia/src/Services/ClipBoard_UIA.h"
+#include "uia/src/Services/FontImplFreeType_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Detail/TextEditBuffer_XGL.h"
+#include "xgl/src/Detail/TextItem_XGL.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace QZ::XGL::DETAIL {
+
+namespace {
+
+const UIA::DETAIL::FontImplFreeType& editStandardFace() { return UIA::DETAIL::FontImplFreeType::getStandard(); }
+
+} // namespace
+
+const StandardEditFont* StandardEditFont::get()
+{
+    static const StandardEditFont font;
+    return editStandardFace().isLoaded() ? &font : nullptr;
+}
+
+int32_t StandardEditFont::getCharPos(const char* text, int32_t count, int32_t width) const
+{
+    const int32_t advance = std::max(editStandardFace().getMetrics().advance, 1);
+    const int32_t fit = std::min(std::max(width, 0) / advance, count);
+    for (int32_t i = 0; i < fit; ++i)
+        if (text[i] == '\n')
+            return i;
+    return fit;
+}
+
+int32_t StandardEditFont::getTextWidth(const char*, int32_t count) const
+{
+    return count * editStandardFace().getMetrics().advance;
+}
+
+int32_t StandardEditFont::getCharHeight() const
+{
+    const auto& metrics = editStandardFace().getMetrics();
+    return metrics.ascent + metrics.descent;
+}
+
+void StandardEditFont::drawInk(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                               int32_t count, uint32_t rgb) const
+{
+    const bool wasClipping = picture.isClipping();
+    const GP::Rect savedClip = picture.getClipRect();
+    GP::Rect cut(x, y, x + w, y + h);
+    if (wasClipping)
+        cut = cut.intersection(savedClip);
+    if (cut.isEmpty() || count <= 0)
+        return;
+    picture.setClipRect(cut);
+    const std::string run(text, size_t(count));
+    editStandardFace().draw(picture, x, y + editStandardFace().getMetrics().ascent, run.c_str(), rgb);
+    if (wasClipping)
+        picture.setClipRect(savedClip);
+    else
+        picture.resetClipRect();
+}
+
+void StandardEditFont::draw(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                            int32_t count) const
+{
+    drawInk(picture, x, y, w, h, text, count, TextItem::kTextColor);
+}
+
+void StandardEditFont::drawSelected(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                                    const char* text, int32_t count) const
+{
+    GP::Rect box(x, y, x + w, y + std::min(h, getCharHeight()));
+    if (picture.isClipping())
+        box = box.intersection(picture.getClipRect());
+    if (!box.isEmpty())
+        picture.fillArea(box.x1, box.y1, box.getWidth(), box.getHeight(), kSelectionBackColor);
+    drawInk(picture, x, y, w, h, text, count, kSelectionTextColor);
+}
+
+void StandardEditFont::drawCursor(UIA::Picture& picture, int32_t x, int32_t y) const
+{
+    picture.drawLineV(x, y, getCharHeight(), kCursorColor);
+}
+
+int32_t editTextWidth(const TextMeasure* font, const char* text, int32_t count)
+{
+    return font ? font->getTextWidth(text, count) : count * TextLines::kNoFontCharSize;
+}
+
+int32_t editNearestBoundary(const TextMeasure* font, const char* text, int32_t count, int32_t x)
+{
+    int32_t best = 0;
+    int32_t bestDistance = std::abs(x);
+    for (int32_t i = 1; i <= count && text[i - 1] != '\n'; ++i) {
+        const int32_t distance = std::abs(editTextWidth(font, text, i) - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void editKeepCursorVisible(const TextMeasure* font, TextEditBuffer& buffer, const std::string& shown, int32_t width)
+{
+    const int32_t cursor = buffer.getCursor();
+    if (cursor < 0 || shown.empty())
+        return;
+    int32_t first = std::min(buffer.getFirstVisible(), cursor);
+    while (first < cursor && editTextWidth(font, shown.data() + first, cursor - first) >= width)
+        ++first;
+    buffer.setFirstVisible(first);
+}
+
+void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuffer& buffer, const std::string& shown,
+                  int32_t start, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h, int32_t rightEdge)
+{
+    const char* text = shown.data() + start;
+    int selStart = 0, selEnd = 0;
+    buffer.getSelection(selStart, selEnd, false);
+    const int32_t a = std::clamp(selStart - start, 0, count);
+    const int32_t b = std::clamp(selEnd - start, 0, count);
+    if (!buffer.hasSelection() || a == b) {
+        font.draw(picture, x, y, w, h, text, count);
+        return;
+    }
+    const int32_t xa = x + font.getTextWidth(text, a);
+    const int32_t xb = x + font.getTextWidth(text, b);
+    if (a > 0)
+        font.draw(picture, x, y, xa - x, h, text, a);
+    font.drawSelected(picture, xa, y, std::min(xb, rightEdge) - xa, h, text + a, b - a);
+    if (b < count)
+        font.draw(picture, xb, y, std::max(x + w - xb, 0), h, text + b, count - b);
+}
+
+void editCopy(const TextEditBuffer& buffer)
+{
+    if (buffer.hasSelection())
+        UIA::ClipBoard::setText(buffer.getSelectedText());
+}
+
+bool editCut(TextEditBuffer& buffer)
+{
+    if (!buffer.hasSelection())
+        return false;
+    editCopy(buffer);
+    return buffer.eraseSelection();
+}
+
+bool editPaste(TextEditBuffer& buffer)
+{
+    std::string text;
+    if (!UIA::ClipBoard::containsText() || !UIA::ClipBoard::getText(text))
+        return false;
+    if (text.empty() && !buffer.hasSelection())
+        return false;
+    buffer.insert(text);
+    return true;
+}
+
+} // namespace QZ::XGL::DETAIL

@@ -1,0 +1,81 @@
+// What an edit field needs of its font beyond line breaking: drawing a run
+// of characters plain or selected, drawing the caret, and the character
+// boundary nearest to a pixel. StandardEditFont is the face every text item
+// draws with until the items carry their skin font; another font plugs in
+// through the same interface. Without a font (null) characters measure 8
+// pixels and nothing is drawn.
+#pragma once
+
+#include "xgl/src/Detail/TextLines_XGL.h"
+
+#include "gp/src/Common/Rect_GP.h"
+
+#include <cstdint>
+#include <string>
+
+namespace QZ::UIA {
+class Picture;
+} // namespace QZ::UIA
+
+namespace QZ::XGL::DETAIL {
+
+class TextEditBuffer;
+
+class EditFont : public TextMeasure {
+public:
+    // text[0, count) with its top-left at (x, y), cut to the box (x, y, w, h).
+    virtual void draw(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                      int32_t count) const = 0;
+    // The same on the selection background.
+    virtual void drawSelected(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                              int32_t count) const = 0;
+    // The caret with its top at (x, y).
+    virtual void drawCursor(UIA::Picture& picture, int32_t x, int32_t y) const = 0;
+};
+
+// The window layer's standard face (fixed advance) as an edit font.
+class StandardEditFont : public EditFont {
+public:
+    static constexpr uint32_t kSelectionBackColor = 0xFF3A6EA5;
+    static constexpr uint32_t kSelectionTextColor = 0xFFFFFF;
+    static constexpr uint32_t kCursorColor = 0xFF000000;
+
+    // The shared instance, null when the face cannot be loaded.
+    static const StandardEditFont* get();
+
+    int32_t getCharPos(const char* text, int32_t count, int32_t width) const override;
+    int32_t getTextWidth(const char* text, int32_t count) const override;
+    int32_t getCharHeight() const override;
+    void draw(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+              int32_t count) const override;
+    void drawSelected(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                      int32_t count) const override;
+    void drawCursor(UIA::Picture& picture, int32_t x, int32_t y) const override;
+
+private:
+    void drawInk(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text, int32_t count,
+                 uint32_t rgb) const;
+};
+
+// The width of text[0, count), 8 pixels a character without a font.
+int32_t editTextWidth(const TextMeasure* font, const char* text, int32_t count);
+// The character boundary of text[0, count) nearest to x (0 for x <= 0),
+// never past a line feed.
+int32_t editNearestBoundary(const TextMeasure* font, const char* text, int32_t count, int32_t x);
+// Moves the first visible character of a one-line field so that the caret
+// lies inside `width` pixels.
+void editKeepCursorVisible(const TextMeasure* font, TextEditBuffer& buffer, const std::string& shown, int32_t width);
+// Draws shown[start, start + count) from (x, y) in a box h high, the part
+// inside the buffer's selection with the selected look (its box cut at
+// rightEdge), the rest plain.
+void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuffer& buffer, const std::string& shown,
+                  int32_t start, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h, int32_t rightEdge);
+
+// The clipboard of a field: the selection as text, the selection cut (true
+// when the text changed), the clipboard's text pasted over the selection or
+// at the caret (true when the text changed).
+void editCopy(const TextEditBuffer& buffer);
+bool editCut(TextEditBuffer& buffer);
+bool editPaste(TextEditBuffer& buffer);
+
+} // namespace QZ::XGL::DETAIL
