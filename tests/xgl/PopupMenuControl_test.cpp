@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-constexpr int kRowHeight = 12; // text borders 6 + 6 and no font
+// Rows without a font: the text height of 8 and text borders of 2 + 2.
+constexpr int kRowBorder = 2;
+constexpr int kRowHeight = QZ::XGL::DETAIL::TextPanelItem::kNoFontCharHeight + 2 * kRowBorder;
 
 Point operator+(const Point& a, const Point& b) { return Point(a.x + b.x, a.y + b.y); }
 
@@ -68,8 +70,8 @@ struct MenuLog : ControlListener {
         seen.push_back({event, *menu->path});
         if (event == PopupMenuControlBase::eMnuLevelCreated) {
             auto* level = static_cast<StandardMenuControl*>(menu->level);
-            level->setListTextBorderTop(kRowHeight / 2);
-            level->setListTextBorderBottom(kRowHeight / 2);
+            level->setListTextBorderTop(kRowBorder);
+            level->setListTextBorderBottom(kRowBorder);
             EXPECT_EQ(level->getForm(), nullptr); // not placed yet
         }
         if (throwOn == event)
@@ -122,7 +124,8 @@ struct Menu : RegionPool {
         StandardMenuControl* l = level(depth);
         const Rect cell = l->getCellPos(row, 0);
         const Rect at = onScreen(depth);
-        return Point(at.x1 + cell.x1 + l->getOrigin().x + 30, at.y1 + cell.y1 + l->getOrigin().y + cell.getHeight() / 2);
+        return Point(at.x1 + cell.x1 + l->getOrigin().x + cell.getWidth() / 2,
+                     at.y1 + cell.y1 + l->getOrigin().y + cell.getHeight() / 2);
     }
     bool move(const Point& p)
     {
@@ -136,6 +139,22 @@ struct Menu : RegionPool {
         QZ::UIA::MouseButtonEventData data = mouseButton(p.x, p.y, action);
         return manager().sendEvent(QZ::UIA::eEvtMouseButton, &data);
     }
+    // The first move onto a level, which rows do not follow yet: a corner
+    // pixel of the level that no other level covers, away from every row's middle.
+    void enter(uint32_t depth)
+    {
+        const Rect r = onScreen(depth);
+        for (const Point& p : {Point(r.x2 - 1, r.y2 - 1), Point(r.x1, r.y2 - 1), Point(r.x2 - 1, r.y1), r.getTopLeft()}) {
+            bool covered = false;
+            for (uint32_t other = 0; level(other); ++other)
+                covered = covered || (other != depth && onScreen(other).contains(p.x, p.y));
+            if (!covered) {
+                move(p);
+                return;
+            }
+        }
+        ADD_FAILURE() << "level " << depth << " has no free corner";
+    }
     void hover(uint32_t depth, int row) { move(rowPoint(depth, row)); }
     bool release(const Point& p) { return button(p, kRelease); }
     void ticks(int n)
@@ -147,7 +166,7 @@ struct Menu : RegionPool {
     {
         menu.popup(p, &manager());
         log.take();
-        move(Point(p.x - 50, p.y - 50)); // the threshold's first point, far off
+        enter(0);
     }
     Picture& draw()
     {
@@ -158,8 +177,8 @@ struct Menu : RegionPool {
     }
 
     Host host;
+    MenuLog log; // outlives the menu, which reports its levels' removal when it is destroyed
     PopupMenuControl menu;
-    MenuLog log;
     Picture surface;
 };
 
@@ -259,8 +278,7 @@ TEST_F(Menu, ASeparatorIsOnePixelHighNeverHighlightedAndNeverChosen)
     EXPECT_EQ(level(0)->getRowHeight(0), kRowHeight);
     hover(0, 0);
     log.take();
-    const Rect cell = level(0)->getCellPos(1, 0);
-    const Point onSeparator(onScreen(0).x1 + 30, onScreen(0).y1 + cell.y1);
+    const Point onSeparator = rowPoint(0, 1);
     move(onSeparator);
     EXPECT_EQ(level(0)->getHighlightedRow(), 0);
     release(onSeparator);
@@ -326,6 +344,7 @@ TEST_F(Menu, ASubLevelHighlightsThePathThatLeadsToIt)
     hover(0, 5);
     ticks(10);
     ASSERT_NE(level(1), nullptr);
+    enter(1);
     hover(1, 0);
     ticks(10);
     ASSERT_NE(level(2), nullptr);
@@ -339,13 +358,14 @@ TEST_F(Menu, ASubLevelHighlightsThePathThatLeadsToIt)
 TEST_F(Menu, LevelsOpenLeftWhereTheRightHasNoRoomAndKeepGoingLeft)
 {
     // Root near the right edge: every level opens to the left of its parent.
-    openAt(Point(kWidth - 60, 10));
+    openAt(Point(kWidth - 10, 10));
     const Rect root = onScreen(0);
     EXPECT_EQ(root.x2, kWidth); // pushed inside
     hover(0, 5);
     ticks(10);
     ASSERT_NE(level(1), nullptr);
     EXPECT_LT(onScreen(1).x1, root.x1);
+    enter(1);
     hover(1, 0);
     ticks(10);
     ASSERT_NE(level(2), nullptr);
@@ -365,7 +385,7 @@ TEST_F(Menu, MoveInsidePushesARectangleIntoTheBoundsEndingFlushRightAndBottom)
         Rect in, out;
     };
     for (const Case& c : {Case{Rect(-5, -6, 15, 14), Rect(0, 0, 20, 20)}, Case{Rect(90, 70, 110, 90), Rect(80, 60, 100, 80)},
-                          Case{Rect(-10, 0, 130, 10), Rect(-30, 0, 100, 10)}, Case{Rect(10, 10, 20, 20), Rect(10, 10, 20, 20)}})
+                          Case{Rect(-10, 0, 130, 10), Rect(-40, 0, 100, 10)}, Case{Rect(10, 10, 20, 20), Rect(10, 10, 20, 20)}})
         EXPECT_EQ(PopupMenuControlBase::moveInside(bounds, c.in), c.out);
 }
 
@@ -394,7 +414,7 @@ TEST_F(Menu, CheckBoxesAndArrowsAreDrawnByInvertingPixels)
     StandardMenuControl* root = level(0);
     const Rect at = onScreen(0);
     const uint32_t white = 0xFFFFFFFF;
-    const uint32_t inverted = ~white;
+    const uint32_t inverted = white ^ 0x00FFFFFF; // colour inverted, alpha kept
 
     // The box of a row: s = min(b - 4, h - 4) square at the centre of the left border.
     auto box = [&](int row) {
@@ -418,18 +438,19 @@ TEST_F(Menu, CheckBoxesAndArrowsAreDrawnByInvertingPixels)
         EXPECT_EQ(picture.getPixel(r.x1 - 1, r.y1 + 2), white);
     }
 
-    // The arrow of "More" (row 3): a triangle pointing right in the right border.
+    // The arrow of "More" (row 3): a triangle pointing right in the right
+    // border, its pixels inverted whole (the alpha too).
+    const auto flipped = [&](int x, int y) { return (picture.getPixel(x, y) & 0x00FFFFFF) == 0; };
     const Rect cell = root->getCellPos(3, 0);
     const int e = root->getListTextBorderRight();
     const int s = std::min(cell.getHeight() - 4, e - 4);
     const int n = s % 2 ? s : s - 1;
-    const int x0 = at.x1 + cell.x2 - e / 2 - (n + 1) / 4 - 1;
     const int yMid = at.y1 + cell.y1 + cell.getHeight() / 2;
     int tip = -1, widest = 0, tipColumn = -1;
     for (int x = at.x1 + cell.x2 - e; x < at.x1 + cell.x2; ++x) {
         int column = 0;
         for (int y = at.y1 + cell.y1; y < at.y1 + cell.y2; ++y)
-            column += picture.getPixel(x, y) == inverted;
+            column += flipped(x, y);
         if (column > 0) {
             if (widest == 0)
                 widest = column;
@@ -439,8 +460,7 @@ TEST_F(Menu, CheckBoxesAndArrowsAreDrawnByInvertingPixels)
     }
     EXPECT_EQ(widest, n);
     EXPECT_EQ(tip, 1);
-    EXPECT_EQ(picture.getPixel(tipColumn, yMid), inverted);
-    (void)x0;
+    EXPECT_TRUE(flipped(tipColumn, yMid));
 }
 
 TEST_F(Menu, AddEntryRefusesPositionsOutsideTheChildrenAndPathsOutsideThrow)

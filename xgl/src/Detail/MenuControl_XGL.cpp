@@ -226,6 +226,10 @@ bool MenuControl<List>::onLevelMouseButton(UIA::MouseButtonEventData* button)
 {
     if (!this->getWorkArea().contains(button->x, button->y))
         return false;
+    // A release over a row that cannot be highlighted (a separator) leaves the
+    // highlight on the row before it: that row is not chosen.
+    if (this->getCellUnderPoint(GP::Point(button->x, button->y)).first != m_iHighlightedRow)
+        return true;
     const MenuEntry* entry = getMenuEntry(m_iHighlightedRow);
     if (entry && entry->isEnabled() && entry->isSelectable()) {
         // Choosing may close the menu and delete this level: nothing of the
