@@ -2,7 +2,7 @@
 // created, placed and removed, sub-menus on the timer, choosing, closing,
 // the pointer threshold, highlight paths, and the standard level's look
 // checked at chosen pixels of the overlay drawn offscreen.
-#include "ControlTestKit.h"
+#include "SkinTestKit.h"
 
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Detail/CheckboxMenuEntry_XGL.h"
@@ -13,6 +13,7 @@
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
+#include <memory>
 #include <stdexcept>
 
 using namespace xgl_test;
@@ -42,7 +43,7 @@ struct StayOpenEntry : CommonMenuEntry {
 
 // A form manager of 400 x 300 without a window.
 struct Host : ManagerContainer {
-    Host()
+    explicit Host(ResourceManager& resources)
     {
         setResourceManager(&resources);
         background.resize(Point(kWidth, kHeight));
@@ -52,7 +53,6 @@ struct Host : ManagerContainer {
     ~Host() override { getFormManager()->resetForms(); }
     const QZ::UIA::WindowBase* getWindowBase() const override { return nullptr; }
     QZ::UIA::WindowBase* getWindowBase() override { return nullptr; }
-    ResourceManager resources;
     Form background;
 };
 
@@ -88,7 +88,8 @@ struct MenuLog : ControlListener {
     uint32_t throwOn = 0;
 };
 
-struct Menu : RegionPool {
+// The test menu on a form manager whose resources hold the fonts a test adds.
+struct Menu : SkinResourcesFixture {
     Menu()
     {
         // Root: 0 "Plain", 1 separator, 2 "Check", 3 "More" >, 4 "Stay", 5 "Deep" >
@@ -176,10 +177,9 @@ struct Menu : RegionPool {
         return surface;
     }
 
-    Host host;
+    Host host{resources};
     MenuLog log; // outlives the menu, which reports its levels' removal when it is destroyed
     PopupMenuControl menu;
-    Picture surface;
 };
 
 using Seen = MenuLog::Seen;
@@ -404,6 +404,71 @@ TEST_F(Menu, TheStandardLookIndentsForCheckBoxesAndArrowsAndHighlightsTranslucen
     EXPECT_EQ(root->getListTextBorderLeft(), more->getListTextBorderLeft());
     EXPECT_EQ(root->getListSelectionColor(), 0x7D7D7D7Du);
     EXPECT_EQ(root->getListColor(), 0u);
+
+    // "Deep" opens sub-menus only: no check-box indent, the arrow space kept.
+    hover(0, 5);
+    ticks(10);
+    StandardMenuControl* deep = level(1);
+    ASSERT_EQ(deep->getPath(), tPath{5});
+    EXPECT_EQ(root->getListTextBorderLeft() - deep->getListTextBorderLeft(), 20);
+    EXPECT_EQ(root->getListTextBorderRight(), deep->getListTextBorderRight());
+}
+
+TEST_F(Menu, LevelsTakeTheMenuFontsTheStandardOneStandingInForUnsetOnes)
+{
+    constexpr uint32_t kUnset = PopupMenuControl::kUnsetFontID;
+    struct Case {
+        uint32_t disabled, selected, wantDisabled, wantSelected;
+    };
+    menu.setStandardFontID(3);
+    for (const Case& c : {Case{kUnset, kUnset, 3, 3}, Case{8, kUnset, 8, 3}, Case{kUnset, 9, 3, 9}, Case{8, 9, 8, 9}}) {
+        menu.setDisabledFontID(c.disabled);
+        menu.setSelectedFontID(c.selected);
+        std::unique_ptr<PopupMenuControlBase::tMenuLevel> made(menu.createMenuControl({}, 0));
+        const auto* level = static_cast<const StandardMenuControl*>(made.get());
+        EXPECT_EQ(level->getListFontID(), 3u);
+        EXPECT_EQ(level->getHeaderFontID(), 3u);
+        EXPECT_EQ(level->getListDisabledFontID(), c.wantDisabled);
+        EXPECT_EQ(level->getListSelectedFontID(), c.wantSelected);
+    }
+}
+
+TEST_F(Menu, TheStandardFontSizesTheRowsAndTheColumn)
+{
+    addFont(3, 4, 12); // glyphs 10 x 12
+    menu.setStandardFontID(3);
+    openAt(Point(40, 30));
+    StandardMenuControl* root = level(0);
+    ASSERT_NE(root->getListFont(), nullptr);
+    EXPECT_EQ(root->getRowHeight(0), 12 + 2 * kRowBorder);
+    EXPECT_EQ(root->getColumnWidth(0), 5 * 10 + root->getListTextBorderLeft() + root->getListTextBorderRight());
+}
+
+TEST_F(Menu, ALevelOpeningLeftBeyondTheFormOpensRightInstead)
+{
+    // Wide levels from a root at the right edge: the first sub-level opens
+    // left, the next one would start left of the form and opens right.
+    addFont(3, 4, 12);
+    menu.setStandardFontID(3);
+    menu.appendEntry({}, new SubMenuMenuEntry("Wide level 0")); // root row 6
+    menu.appendEntry({6}, new SubMenuMenuEntry("Wide level 1"));
+    menu.appendEntry({6, 0}, new SubMenuMenuEntry("Wide level 2"));
+    menu.appendEntry({6, 0, 0}, new CommonMenuEntry("End"));
+    openAt(Point(kWidth - 10, 10));
+    const Rect root = onScreen(0);
+    EXPECT_EQ(root.x2, kWidth);
+    hover(0, 6);
+    ticks(10);
+    ASSERT_NE(level(1), nullptr);
+    const Rect first = onScreen(1);
+    EXPECT_LT(first.x1, root.x1);
+    EXPECT_GE(first.x1 - PopupMenuControlBase::kSubMenuOffset, 0);
+    enter(1);
+    hover(1, 0);
+    ticks(10);
+    ASSERT_NE(level(2), nullptr);
+    EXPECT_GT(onScreen(2).x1, first.x1);
+    EXPECT_GE(onScreen(2).x1, 0);
 }
 
 TEST_F(Menu, CheckBoxesAndArrowsAreDrawnByInvertingPixels)
