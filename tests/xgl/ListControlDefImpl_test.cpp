@@ -323,3 +323,15 @@ TEST_F(DefListEditing, CellTypesWithoutEditorAnnounceNone)
     EXPECT_FALSE(list->getTextEditor()->isVisible());
     EXPECT_FALSE(list->getValueEditor()->isVisible());
 }
+
+TEST_F(DefList, SelectedEntryIsTheAnchorOfASingleSelection)
+{
+    make(5);
+    EXPECT_EQ(list->getSelectedEntry(), -1);
+    click(*list, 20, rowTop(2) + 2, kPress);
+    EXPECT_EQ(list->getSelectedEntry(), 2);
+    list->setSelection(4, true, true, false);
+    EXPECT_EQ(list->getSelectedEntry(), -1);
+    list->clearSelection(false);
+    EXPECT_EQ(list->selected, std::vector<bool>(5, false));
+}

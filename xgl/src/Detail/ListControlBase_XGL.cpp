@@ -1078,6 +1078,8 @@ bool ListControlBase::leaveEditMode(bool accept, uint32_t event, UIA::EventData*
 
 bool ListControlBase::onControlEvent(uint32_t, uint32_t event, ControlEventData* data)
 {
+    // The editor's own record travels in the event-data slot; listeners of
+    // 100001 cast it back to the editor's control event data.
     if (event == eCtlValueChanged)
         return fire(eCtlValueChanged, m_editRow, m_editCol, eCtlValueChanged, reinterpret_cast<UIA::EventData*>(data));
     if (event != eCtlEditEnd)

@@ -233,6 +233,7 @@ public:
     bool isInEditMode() const { return m_bEditMode; }
     tCell getEditCell() const { return {m_editRow, m_editCol}; }
     tCell getCurrentCell() const { return {m_curRow, m_curCol}; }
+    tCell getAnchorCell() const { return {m_anchorRow, m_anchorCol}; }
     int getDropMarkerRow() const { return m_iDropMarkerRow; }
     eMouseDragMode getMouseDragMode() const { return m_eMouseDragMode; }
     void setMouseDragMode(eMouseDragMode mode);

@@ -180,7 +180,7 @@ void ListControlDefImpl::setSelection(int row, bool select, bool notify, bool)
 
 int ListControlDefImpl::getSelectedEntry() const
 {
-    return getNumSelectedRows() == 1 ? getCurrentCell().first : -1;
+    return getNumSelectedRows() == 1 ? getAnchorCell().first : -1;
 }
 
 bool ListControlDefImpl::scrollToView(int row, int col, bool)
