@@ -338,6 +338,22 @@ TEST_F(Menu, ScrollingALevelClosesTheLevelsOpenedFromIt)
     EXPECT_EQ(menu.getLevelCount(), 1);
 }
 
+TEST_F(Menu, PressingALevelsScrollBarHandleClosesTheLevelsOpenedFromIt)
+{
+    for (int i = 0; i < 40; ++i)
+        menu.appendEntry({}, new CommonMenuEntry("Long"));
+    openAt(Point(40, 10));
+    ASSERT_TRUE(level(0)->isVertScrollbarVisible());
+    hover(0, 3);
+    ticks(10);
+    ASSERT_NE(level(1), nullptr);
+    Rect handle = level(0)->getPanelRect(QZ::XGL::DETAIL::ScrollablePane::eVertHandle);
+    handle.moveBy(menu.getPosition().x1, menu.getPosition().y1);
+    EXPECT_TRUE(button(Point((handle.x1 + handle.x2) / 2, (handle.y1 + handle.y2) / 2), kPress));
+    EXPECT_EQ(level(1), nullptr);
+    EXPECT_TRUE(menu.isOpen());
+}
+
 TEST_F(Menu, ASubLevelHighlightsThePathThatLeadsToIt)
 {
     openAt(Point(40, 30));
