@@ -73,6 +73,10 @@ struct MenuLog : ControlListener {
             level->setListTextBorderTop(kRowBorder);
             level->setListTextBorderBottom(kRowBorder);
             EXPECT_EQ(level->getForm(), nullptr); // not placed yet
+            if (separatorPictureID != 0) {
+                level->setSeparatorDrawMode(QZ::XGL::eDrawPicture);
+                level->setSeparatorPictureID(separatorPictureID);
+            }
         }
         if (throwOn == event)
             throw std::runtime_error("listener failed");
@@ -86,6 +90,7 @@ struct MenuLog : ControlListener {
     }
     std::vector<Seen> seen;
     uint32_t throwOn = 0;
+    uint32_t separatorPictureID = 0; // the separator look given to new levels when set
 };
 
 // The test menu on a form manager whose resources hold the fonts a test adds.
@@ -284,6 +289,17 @@ TEST_F(Menu, ASeparatorIsOnePixelHighNeverHighlightedAndNeverChosen)
     release(onSeparator);
     EXPECT_TRUE(log.seen.empty() || log.seen.front().event != PopupMenuControlBase::eMnuEntryChosen);
     EXPECT_TRUE(menu.isOpen());
+}
+
+TEST_F(Menu, ASeparatorPictureSetsTheSeparatorRowHeightAndIsGivenBack)
+{
+    addStrip(9, 30, 3, 1);
+    log.separatorPictureID = 9;
+    openAt(Point(40, 30));
+    EXPECT_EQ(level(0)->getRowHeight(1), 3);
+    EXPECT_EQ(useCount(9), 1u);
+    menu.close();
+    EXPECT_EQ(useCount(9), 0u);
 }
 
 TEST_F(Menu, AButtonPressOutsideEveryLevelClosesTheMenuUnhandled)

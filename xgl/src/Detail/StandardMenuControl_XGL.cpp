@@ -40,7 +40,7 @@ void StandardMenuControl::onInit(Form* form)
         m_checkBoxPicture.load(*pictures, false);
         m_subMenuPicture.load(*pictures, false);
     }
-    setSeparatorPictureID(m_separator.getPictureID());
+    initPanelItem(m_separator);
     measureRows();
     if (m_bHasCheckBoxes) {
         const UIA::Picture* box = m_checkBoxPicture.get();
@@ -77,7 +77,7 @@ void StandardMenuControl::measureRows()
 void StandardMenuControl::onDestroy()
 {
     PictureManager* pictures = getPictureManager();
-    m_separator.setExternalPicture(nullptr);
+    deInitPanelItem(m_separator);
     m_checkBoxPicture.release(pictures);
     m_subMenuPicture.release(pictures);
     MenuControl::onDestroy();
