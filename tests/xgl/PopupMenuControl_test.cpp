@@ -73,6 +73,8 @@ struct MenuLog : ControlListener {
             level->setListTextBorderTop(kRowBorder);
             level->setListTextBorderBottom(kRowBorder);
             EXPECT_EQ(level->getForm(), nullptr); // not placed yet
+            level->setCheckBoxPictureID(checkBoxPictureID, nullptr);
+            level->setSubMenuPictureID(arrowPictureID, nullptr);
             if (separatorPictureID != 0) {
                 level->setSeparatorDrawMode(QZ::XGL::eDrawPicture);
                 level->setSeparatorPictureID(separatorPictureID);
@@ -90,7 +92,10 @@ struct MenuLog : ControlListener {
     }
     std::vector<Seen> seen;
     uint32_t throwOn = 0;
-    uint32_t separatorPictureID = 0; // the separator look given to new levels when set
+    // Pictures given to new levels when set.
+    uint32_t separatorPictureID = 0;
+    uint32_t checkBoxPictureID = 0;
+    uint32_t arrowPictureID = 0;
 };
 
 // The test menu on a form manager whose resources hold the fonts a test adds.
@@ -558,6 +563,41 @@ TEST_F(Menu, CheckBoxesAndArrowsAreDrawnByInvertingPixels)
     EXPECT_EQ(widest, n);
     EXPECT_EQ(tip, 1);
     EXPECT_TRUE(flipped(tipColumn, yMid));
+}
+
+TEST_F(Menu, CheckBoxAndArrowPicturesReplaceTheInvertedMarks)
+{
+    menu.appendEntry({}, new CheckboxMenuEntry("Off", false)); // row 6
+    addStrip(11, 8, 8, 2);                                     // box: frame 0 unchecked, 1 checked
+    addStrip(12, 6, 8, 1);                                     // arrow
+    log.checkBoxPictureID = 11;
+    log.arrowPictureID = 12;
+    openAt(Point(40, 30));
+    StandardMenuControl* root = level(0);
+    {
+        // A level without marks, for the text borders they grow from.
+        std::unique_ptr<PopupMenuControlBase::tMenuLevel> made(menu.createMenuControl({}, 0));
+        const auto* plain = static_cast<const StandardMenuControl*>(made.get());
+        EXPECT_EQ(root->getListTextBorderLeft() - plain->getListTextBorderLeft(), 8);
+        EXPECT_EQ(root->getListTextBorderRight() - plain->getListTextBorderRight(), 6);
+    }
+    Picture& picture = draw();
+    const Rect at = onScreen(0);
+    struct Case {
+        int row;
+        int dx; // from the cell's left, or from its right when negative
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{2, 0, frameColor(1)}, Case{6, 0, frameColor(0)}, Case{3, -6, frameColor(0)}}) {
+        SCOPED_TRACE(c.row);
+        const Rect cell = root->getCellPos(c.row, 0);
+        const int x = at.x1 + (c.dx < 0 ? cell.x2 + c.dx : cell.x1 + c.dx);
+        EXPECT_EQ(picture.getPixel(x, at.y1 + cell.y1), c.colour);
+    }
+    EXPECT_EQ(useCount(11), 1u);
+    menu.close();
+    EXPECT_EQ(useCount(11), 0u);
+    EXPECT_EQ(useCount(12), 0u);
 }
 
 TEST_F(Menu, AddEntryRefusesPositionsOutsideTheChildrenAndPathsOutsideThrow)
