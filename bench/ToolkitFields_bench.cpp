@@ -1,14 +1,21 @@
 // Scrolling and value fields: a full repaint of a scrolled 1024 × 768 form
 // over content twice as large, one wheel step with its invalid region and
-// repaint, and the text of a value through an adjusted format.
+// repaint, the text of a value through an adjusted format, and a page of
+// 60 text and value fields made from their records.
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Region_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
 #include "xgl/src/Detail/ValueEditModel_XGL.h"
+#include "xgl/src/Forms/Form_XGL.h"
 #include "xgl/src/Forms/ScrollableForm_XGL.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -91,5 +98,43 @@ void BM_ValueText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ValueText);
+
+// A page of 30 text fields and 30 value fields (a preset page): each field
+// made by its class name and read from its record, added to a form, and the
+// form initialised.
+void BM_FieldsFormFromRecord(benchmark::State& state)
+{
+    Region::init();
+    TextEditControl::doRegister();
+    ValueEditControl::doRegister();
+    {
+        const char* const names[2] = {"TextEdit", "ValueEdit"};
+        QZ::GP::MemoryStream records;
+        records.init(QZ::GP::IStorage::eReadWrite, 0, 16384);
+        for (int i = 0; i < 60; ++i) {
+            std::unique_ptr<Control> field(Control::createObject(names[i % 2]));
+            field->setPosition(Rect(i % 6 * 100, i / 6 * 24, i % 6 * 100 + 90, i / 6 * 24 + 20));
+            if (auto* text = dynamic_cast<TextEditControl*>(field.get()))
+                text->setText("Preset name");
+            field->write(records);
+        }
+        const int64_t size = records.getStorage()->getPos();
+        for (auto _ : state) {
+            records.getStorage()->seek(0, QZ::GP::IStorage::eFromBegin);
+            Form page;
+            for (int i = 0; i < 60; ++i) {
+                Control* field = Control::createObject(names[i % 2]);
+                field->read(records);
+                page.addControl(field);
+            }
+            page.init();
+            benchmark::DoNotOptimize(page.getControls().size());
+        }
+        state.SetBytesProcessed(state.iterations() * size);
+    }
+    Control::unregisterAllControlClasses();
+    Region::deInit();
+}
+BENCHMARK(BM_FieldsFormFromRecord);
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "SkinTestKit.h"
 
 #include "xgl/src/Controls/LabelControl_XGL.h"
+#include "xgl/src/Controls/LevelMonitorControl_XGL.h"
 #include "xgl/src/Controls/ScopeControl_XGL.h"
+#include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Detail/SelectableTextPanelItem_XGL.h"
 
 using namespace xgl_test;
@@ -74,6 +76,38 @@ TEST_F(ControlResources, ControlsShareOnePictureByUseCount)
     EXPECT_EQ(useCount(kOtherStrip), 0u);
     EXPECT_EQ(fontUseCount(kFont), 0u);
     EXPECT_EQ(resources.getPictureManager()->findEntry(kStrip)->getResource(), nullptr);
+}
+
+TEST_F(ControlResources, KnobAndMeterStripsComeFromTheManager)
+{
+    // Set up off the form, as a form record does: only the IDs are known.
+    auto* knob = new SelectorControl;
+    knob->setPosition(Rect(10, 60, 100, 100));
+    knob->setAnimation(true);
+    knob->setSteps(1);
+    knob->setPictureID(kStrip);
+    auto* meter = new LevelMonitorControl;
+    meter->setPosition(Rect(110, 60, 190, 100));
+    meter->setNumPeakPictures(0);
+    meter->setPictureID(kStrip);
+    EXPECT_EQ(knob->getPicture(), nullptr);
+    EXPECT_EQ(useCount(kStrip), 0u);
+
+    place(knob, 1);
+    place(meter, 2);
+    EXPECT_EQ(useCount(kStrip), 2u);
+    EXPECT_EQ(knob->getPosition(), Rect(10, 60, 50, 80)); // one frame of the strip
+    EXPECT_EQ(meter->getPosition(), Rect(110, 60, 150, 80));
+    meter->setLevel(meter->getRange());
+    draw();
+    EXPECT_EQ(pixel(11, 61), frameColor(0));
+    EXPECT_EQ(pixel(111, 61), frameColor(1));
+
+    knob->setPictureID(kOtherStrip);
+    EXPECT_EQ(useCount(kStrip), 1u);
+    EXPECT_EQ(useCount(kOtherStrip), 1u);
+    form.removeAllControls();
+    EXPECT_EQ(useCount(kStrip) + useCount(kOtherStrip), 0u);
 }
 
 TEST_F(ControlResources, ItemOperationsWithoutAFormStoreOnly)

@@ -449,3 +449,20 @@ TEST_F(TextEdit, OldRecordsCarryFontTextAndAlignmentAndUnknownVersionsAreRefused
         EXPECT_EQ(in.getVertAlignment(), eAlignCenter);
     }
 }
+
+TEST_F(TextEdit, SeveralLinesDrawOneLineHeightApartInsideTheDrawArea)
+{
+    // Lines "abc", "def", "ghi" from y 10, 22 and 34; the draw area starts 3
+    // pixels in on every side.
+    TextEditControl* edit = editing("abc def ghi", Rect(10, 10, 46, 70), true);
+    keyDown(*edit, kKeyDown);
+    keyDown(*edit, kKeyDown);
+    keyDown(*edit, kKeyEnd, kShift);
+    draw();
+    EXPECT_EQ(pixel(14, 15), kInkColor);
+    EXPECT_EQ(pixel(14, 23), kInkColor);
+    EXPECT_EQ(pixel(14, 35), kSelectionColor);
+    EXPECT_EQ(pixel(11, 15), kPanelColor) << "outside the draw area";
+    EXPECT_EQ(pixel(14, 11), kPanelColor) << "outside the draw area";
+    EXPECT_EQ(pixel(14, 47), kPanelColor) << "no fourth line";
+}

@@ -406,3 +406,29 @@ TEST_F(ValueEdit, OldRecordsTheirModesAndAdjustedFormatsAndUnknownVersionsAreRef
         }
     }
 }
+
+TEST_F(ValueEdit, AVersionFourRecordCarriesTheRangeInItsModesWidth)
+{
+    Record record;
+    Control base;
+    base.write(record.out);
+    record.out.writeU32(4);
+    DETAIL::TextPanelItem().write(record.out);
+    record.out.writeBoolean(false);
+    record.out.writeBoolean(true);
+    record.out.writeS32(1);
+    record.out.writeF32(0.2f);
+    record.out.writeBoolean(true);
+    record.out.writeU32(eValueModeInt);
+    record.out.writeS32(-3);
+    record.out.writeS32(9);
+    record.out.writeString("%5.1f");
+    ValueEditControl in;
+    ASSERT_TRUE(in.read(record.in()));
+    EXPECT_EQ(in.getValueMode(), eValueModeInt);
+    EXPECT_EQ(in.getValueMin().getInt(), -3);
+    EXPECT_EQ(in.getValueMax().getInt(), 9);
+    EXPECT_EQ(in.getValueFormat(), "%5d");
+    EXPECT_TRUE(in.getKeyboardStepping());
+    EXPECT_FALSE(in.getHasDisabledState());
+}

@@ -500,7 +500,10 @@ bool Control::initPanelItem(DETAIL::PanelItem& item)
     return m_pForm && item.init(getPictureManager(), forceOriginalSkin());
 }
 
-bool Control::initTextItem(DETAIL::TextItem& item) { return m_pForm && item.init(getFontManager(), forceOriginalSkin()); }
+bool Control::initTextItem(DETAIL::TextItem& item)
+{
+    return m_pForm && item.init(getFontManager(), forceOriginalSkin());
+}
 
 bool Control::initTextPanelItem(DETAIL::TextPanelItem& item)
 {

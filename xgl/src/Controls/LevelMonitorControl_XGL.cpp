@@ -54,28 +54,33 @@ void LevelMonitorControl::setNumPeakPictures(uint32_t count)
     if (count == m_uPeakFrames)
         return;
     m_uPeakFrames = count;
-    if (m_pPicture)
+    if (getPicture())
         countFrames();
 }
 
 void LevelMonitorControl::countFrames()
 {
-    const uint32_t frames = m_pPicture ? m_pPicture->getNumAnimations() : 0;
+    const uint32_t frames = getPicture() ? getPicture()->getNumAnimations() : 0;
     m_uPeakFrames = std::min(m_uPeakFrames, frames);
     m_uLevelFrames = frames - m_uPeakFrames;
 }
 
 void LevelMonitorControl::setPictureID(uint32_t id)
 {
-    if (id == m_uPictureID)
+    if (id == m_strip.getPictureID())
         return;
-    m_uPictureID = id;
+    setPanelItemPictureID(m_strip, id);
+    if (getPicture()) {
+        countFrames();
+        updateCurPictures();
+        adjustSize();
+    }
     invalidate(0);
 }
 
 void LevelMonitorControl::setExternalPicture(UIA::Picture* picture)
 {
-    m_pPicture = picture;
+    m_strip.setExternalPicture(picture);
     countFrames();
     updateCurPictures();
     adjustSize();
@@ -84,20 +89,22 @@ void LevelMonitorControl::setExternalPicture(UIA::Picture* picture)
 
 void LevelMonitorControl::adjustSize()
 {
-    if (!m_pPicture)
+    if (!getPicture())
         return;
     const GP::Rect& r = getPosition();
-    const GP::Rect fitted(r.x1, r.y1, r.x1 + m_pPicture->getAnimationWidth(), r.y1 + m_pPicture->getAnimationHeight());
+    const UIA::Picture* strip = getPicture();
+    const GP::Rect fitted(r.x1, r.y1, r.x1 + strip->getAnimationWidth(), r.y1 + strip->getAnimationHeight());
     if (!(fitted == r))
         setPosition(fitted);
 }
 
-bool LevelMonitorControl::isTransparent() const { return !m_pPicture || m_pPicture->hasAlphaChannel(); }
+bool LevelMonitorControl::isTransparent() const { return !getPicture() || getPicture()->hasAlphaChannel(); }
 
 void LevelMonitorControl::onInit(Form* form)
 {
     Control::onInit(form);
-    if (m_pPicture) {
+    initPanelItem(m_strip);
+    if (getPicture()) {
         countFrames();
     } else {
         m_uLevelFrames = 0;
@@ -107,15 +114,21 @@ void LevelMonitorControl::onInit(Form* form)
     adjustSize();
 }
 
+void LevelMonitorControl::onDestroy()
+{
+    deInitPanelItem(m_strip);
+    Control::onDestroy();
+}
+
 void LevelMonitorControl::onDraw(UIA::Picture& picture)
 {
-    if (!m_pPicture)
+    if (!getPicture())
         return;
     const GP::Rect& r = getPosition();
     if (m_uLevelFrames != 0)
-        picture.putPicture(r.x1, r.y1, *m_pPicture, m_uCurLevel, nullptr);
+        picture.putPicture(r.x1, r.y1, *getPicture(), m_uCurLevel, nullptr);
     if (m_uPeakFrames != 0)
-        picture.putPicture(r.x1, r.y1, *m_pPicture, m_uLevelFrames + m_uCurPeak, nullptr);
+        picture.putPicture(r.x1, r.y1, *getPicture(), m_uLevelFrames + m_uCurPeak, nullptr);
 }
 
 bool LevelMonitorControl::read(GP::Stream& stream)
@@ -130,7 +143,7 @@ bool LevelMonitorControl::read(GP::Stream& stream)
     stream.readU32(); // reference tag (version 3) or unused word (version 2)
     const uint32_t pictureID = stream.readU32();
     if (version == 3) {
-        m_uPictureID = pictureID;
+        setPanelItemPictureID(m_strip, pictureID);
         m_uRange = stream.readU32();
         m_uPeakFrames = stream.readU32();
     } else {
@@ -150,7 +163,7 @@ bool LevelMonitorControl::write(GP::Stream& stream)
     const bool base = Control::write(stream);
     stream.writeU32(kRecordVersion);
     stream.writeU32(1);
-    stream.writeU32(m_uPictureID);
+    stream.writeU32(m_strip.getPictureID());
     stream.writeU32(m_uRange);
     stream.writeU32(m_uPeakFrames);
     return base && stream.isOk();

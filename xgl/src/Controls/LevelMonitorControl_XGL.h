@@ -5,6 +5,7 @@
 #pragma once
 
 #include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Detail/PanelItem_XGL.h"
 
 namespace QZ::XGL {
 
@@ -32,9 +33,10 @@ public:
     // Recomputes both frames; true when either changed.
     bool updateCurPictures();
 
-    uint32_t getPictureID() const { return m_uPictureID; }
+    uint32_t getPictureID() const { return m_strip.getPictureID(); }
+    // On a form the strip of the ID comes from the form's picture manager.
     void setPictureID(uint32_t id);
-    UIA::Picture* getPicture() const { return m_pPicture; }
+    UIA::Picture* getPicture() const { return m_strip.getPicture(); }
     // Shows a strip the caller owns and counts its frames.
     void setExternalPicture(UIA::Picture* picture);
     // Takes one frame's size at the same top-left.
@@ -42,6 +44,7 @@ public:
 
     bool isTransparent() const override;
     void onInit(Form* form) override;
+    void onDestroy() override;
     void onDraw(UIA::Picture& picture) override;
     using Control::onDraw;
     bool read(GP::Stream& stream) override;
@@ -51,8 +54,8 @@ private:
     void countFrames();
     void applyLevel(uint32_t& field, uint32_t value);
 
-    uint32_t m_uPictureID = 0;
-    UIA::Picture* m_pPicture = nullptr;
+    // The strip: the picture of its ID, or one the caller owns.
+    DETAIL::PanelItem m_strip;
     uint32_t m_uLevelFrames = 0;
     uint32_t m_uPeakFrames = 0;
     uint32_t m_uRange = kDefaultRange;

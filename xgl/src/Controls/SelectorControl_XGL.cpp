@@ -160,16 +160,16 @@ void SelectorControl::setDisabledPicture(bool on)
 
 void SelectorControl::setPictureID(uint32_t id)
 {
-    if (id == m_uPictureID)
+    if (id == m_strip.getPictureID())
         return;
-    m_uPictureID = id;
+    setPanelItemPictureID(m_strip, id);
     initDependentVars();
     invalidate(0);
 }
 
 void SelectorControl::setExternalPicture(UIA::Picture* picture)
 {
-    m_pPicture = picture;
+    m_strip.setExternalPicture(picture);
     initDependentVars();
     invalidate(0);
 }
@@ -432,8 +432,8 @@ bool SelectorControl::onKeyDown(UIA::EventData* data, bool base)
 
 // --- Layout and drawing ---------------------------------------------------------
 
-int32_t SelectorControl::handleWidth() const { return m_pPicture ? m_pPicture->getAnimationWidth() : 0; }
-int32_t SelectorControl::handleHeight() const { return m_pPicture ? m_pPicture->getAnimationHeight() : 0; }
+int32_t SelectorControl::handleWidth() const { return getPicture() ? getPicture()->getAnimationWidth() : 0; }
+int32_t SelectorControl::handleHeight() const { return getPicture() ? getPicture()->getAnimationHeight() : 0; }
 
 void SelectorControl::getSliderPositionFromNormValue(float value, int32_t& x, int32_t& y) const
 {
@@ -452,7 +452,7 @@ void SelectorControl::getSliderPositionFromNormValue(float value, int32_t& x, in
 
 void SelectorControl::initDependentVars()
 {
-    if (m_pPicture) {
+    if (getPicture()) {
         GP::Rect r = getPosition();
         if (m_bAnimation || !m_bVertical)
             r.y2 = r.y1 + handleHeight();
@@ -490,8 +490,8 @@ bool SelectorControl::isTransparent() const
 {
     if (!m_background.isTransparent())
         return false;
-    if (m_bAnimation && m_pPicture)
-        return m_pPicture->hasAlphaChannel();
+    if (m_bAnimation && getPicture())
+        return getPicture()->hasAlphaChannel();
     return true;
 }
 
@@ -499,7 +499,7 @@ bool SelectorControl::getOpaqueRegion(GP::Region& region) const
 {
     const GP::Rect& r = getPosition();
     if (m_background.isTransparent()) {
-        if (!m_pPicture || m_pPicture->hasAlphaChannel())
+        if (!getPicture() || getPicture()->hasAlphaChannel())
             return false;
         if (!m_bAnimation) {
             int32_t x = 0;
@@ -519,6 +519,7 @@ bool SelectorControl::getOpaqueRegion(GP::Region& region) const
 void SelectorControl::onInit(Form* form)
 {
     BackgroundPanelControl::onInit(form);
+    initPanelItem(m_strip);
     initDependentVars();
 }
 
@@ -529,6 +530,7 @@ void SelectorControl::onDestroy()
         m_bWheelTimer = false;
         m_iWheelCountdown = -1;
     }
+    deInitPanelItem(m_strip);
     BackgroundPanelControl::onDestroy();
 }
 
@@ -543,23 +545,23 @@ void SelectorControl::onDraw(UIA::Picture& picture)
 
 void SelectorControl::drawAnimation(UIA::Picture& picture)
 {
-    if (!m_pPicture)
+    if (!getPicture())
         return;
-    const uint32_t frames = std::max(m_pPicture->getNumAnimations(), 1u);
+    const uint32_t frames = std::max(getPicture()->getNumAnimations(), 1u);
     const bool disabledFrame = !isEnabled() && m_bDisabledPicture;
     const int32_t last = std::max(int32_t(frames) - 1 - (m_bDisabledPicture ? 1 : 0), 0);
     const uint32_t frame = disabledFrame ? frames - 1 : uint32_t(float(last) * m_fNormValue + 0.5f);
-    picture.putPicture(getPosition().x1, getPosition().y1, *m_pPicture, frame, nullptr);
+    picture.putPicture(getPosition().x1, getPosition().y1, *getPicture(), frame, nullptr);
 }
 
 void SelectorControl::drawSlider(UIA::Picture& picture)
 {
-    if (!m_pPicture)
+    if (!getPicture())
         return;
     int32_t x = 0;
     int32_t y = 0;
     getSliderPosition(x, y);
-    picture.putPicture(x, y, *m_pPicture, (!isEnabled() && m_bDisabledPicture) ? 1 : 0, nullptr);
+    picture.putPicture(x, y, *getPicture(), (!isEnabled() && m_bDisabledPicture) ? 1 : 0, nullptr);
 }
 
 // --- Record -----------------------------------------------------------------------
@@ -598,7 +600,7 @@ bool SelectorControl::read(GP::Stream& stream)
 bool SelectorControl::readRecord(GP::Stream& stream, uint32_t version)
 {
     stream.readU32(); // reference tag
-    m_uPictureID = stream.readU32();
+    setPanelItemPictureID(m_strip, stream.readU32());
     if (version >= 11 && !m_background.read(stream))
         return false;
     const float minimum = stream.readF32();
@@ -713,7 +715,7 @@ bool SelectorControl::write(GP::Stream& stream)
         return false;
     stream.writeU32(kRecordVersion);
     stream.writeU32(1);
-    stream.writeU32(m_uPictureID);
+    stream.writeU32(m_strip.getPictureID());
     m_background.write(stream);
     stream.writeF32(m_fMin);
     stream.writeF32(m_fMax);

@@ -100,9 +100,9 @@ public:
     void setDisabledPicture(bool on);
 
     // --- Pictures -----------------------------------------------------------
-    uint32_t getPictureID() const { return m_uPictureID; }
+    uint32_t getPictureID() const { return m_strip.getPictureID(); }
     void setPictureID(uint32_t id);
-    UIA::Picture* getPicture() const { return m_pPicture; }
+    UIA::Picture* getPicture() const { return m_strip.getPicture(); }
     // Shows a picture the caller owns: the frame strip or the handle.
     void setExternalPicture(UIA::Picture* picture);
 
@@ -146,8 +146,9 @@ private:
     // Takes bounds and steps from a record when they are sound.
     bool takeRange(float minimum, float maximum, uint32_t steps);
 
-    uint32_t m_uPictureID = 0;
-    UIA::Picture* m_pPicture = nullptr;
+    // The knob strip or fader handle: the picture of its ID, or one the
+    // caller owns.
+    DETAIL::PanelItem m_strip;
     float m_fNormValue = 0;
     float m_fMin = 0;
     float m_fMax = 1.0f;

@@ -541,6 +541,8 @@ void TextEditControl::onReleaseKeyFocus()
 bool TextEditControl::onEvent(uint32_t event, UIA::EventData* data)
 {
     if (event == eTkCaptureLost) {
+        if (m_bMultiLine)
+            ScrollablePaneControl::onEvent(event, data); // ends a bar drag or paging
         releaseMouseCapture();
         return true;
     }

@@ -45,8 +45,8 @@ public:
     eDrawMode getDrawMode() const { return m_eDrawMode; }
     uint32_t getColor() const { return m_uColor; }
     uint32_t getPictureID() const { return m_picture.getID(); }
-    // The managed picture when loaded, else the external one (or null).
-    UIA::Picture* getPicture() const { return m_picture.isLoaded() ? m_picture.get() : m_pExternalPicture; }
+    // The external picture when one is set, else the managed one (or null).
+    UIA::Picture* getPicture() const { return m_pExternalPicture ? m_pExternalPicture : m_picture.get(); }
     bool isPictureLoaded() const { return m_picture.isLoaded(); }
 
     // Each answers whether the value changed.
