@@ -134,6 +134,7 @@ public:
     void setBottomRightVisibility(eScrollBarVisibility v) { setAndLayout(m_eCornerVisibility, v); }
     void setNavButtonsPosition(eNavButtonsPosition p) { setAndLayout(m_eNavPosition, p); }
     void setSBWorkAreaDist(int gap) { setNonNegative(m_iButtonGap, gap); }
+    int getSBWorkAreaDist() const { return m_iButtonGap; }
     void setSBBorderLeft(int v) { setNonNegative(m_sbBorders.x1, v); }
     void setSBBorderTop(int v) { setNonNegative(m_sbBorders.y1, v); }
     void setSBBorderRight(int v) { setNonNegative(m_sbBorders.x2, v); }
