@@ -4,6 +4,7 @@
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
