@@ -331,11 +331,15 @@ TEST(XglDemo, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
     EXPECT_TRUE(demo.waitForLine("menu -1"));
 
     // Outside the menu's window only the release is seen; the release of
-    // the opening click is ignored for 7 of the menu's ticks (2 frames each).
+    // the opening click is ignored for the menu's first ticks, so the click
+    // is repeated until the menu has gone.
     ASSERT_TRUE(openMenu());
-    std::this_thread::sleep_for(500ms);
-    screen.click(originX + 360 + 100, originY + 180 + 100);
-    EXPECT_TRUE(demo.waitForLine("menu -1"));
+    bool dismissed = false;
+    for (const auto end = Clock::now() + 5s; !dismissed && Clock::now() < end;) {
+        screen.click(originX + 360 + 100, originY + 180 + 100);
+        dismissed = demo.waitForLine("menu -1", nullptr, 200ms);
+    }
+    EXPECT_TRUE(dismissed);
 
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);
