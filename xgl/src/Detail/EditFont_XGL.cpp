@@ -5,6 +5,7 @@
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/TextEditBuffer_XGL.h"
 #include "xgl/src/Detail/TextItem_XGL.h"
+#include "xgl/src/Fonts/Font_XGL.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +84,54 @@ void StandardEditFont::drawSelected(UIA::Picture& picture, int32_t x, int32_t y,
 void StandardEditFont::drawCursor(UIA::Picture& picture, int32_t x, int32_t y) const
 {
     picture.drawLineV(x, y, getCharHeight(), kCursorColor);
+}
+
+int32_t SkinEditFont::getCharPos(const char* text, int32_t count, int32_t width) const
+{
+    if (!m_pFont || count <= 0 || width <= 0)
+        return 0;
+    // The character holding x = width is the first that does not fit.
+    const std::string run(text, size_t(count));
+    return std::min(m_pFont->getCharPos(run.c_str(), width, true), count);
+}
+
+int32_t SkinEditFont::getTextWidth(const char* text, int32_t count) const
+{
+    return m_pFont && count > 0 ? m_pFont->getStringWidth(text, count) : 0;
+}
+
+int32_t SkinEditFont::getCharHeight() const { return m_pFont ? m_pFont->getCharHeight() : 0; }
+
+void SkinEditFont::draw(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                        int32_t count) const
+{
+    if (m_pFont && w > 0 && h > 0 && count > 0)
+        m_pFont->draw(picture, x, y, w, h, std::string(text, size_t(count)).c_str());
+}
+
+void SkinEditFont::drawSelected(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                                const char* text, int32_t count) const
+{
+    h = std::min(h, getCharHeight());
+    if (m_pFont && w > 0 && h > 0 && count > 0)
+        m_pFont->drawSelected(picture, x, y, w, h, std::string(text, size_t(count)).c_str());
+}
+
+void SkinEditFont::drawCursor(UIA::Picture& picture, int32_t x, int32_t y) const
+{
+    if (m_pFont)
+        m_pFont->drawCursor(picture, x, y);
+}
+
+const EditFont* EditFontChoice::get(const TextItem& item) const
+{
+    if (m_bSet)
+        return m_pSet;
+    if (const Font* font = item.getFont()) {
+        m_skin.setFont(font);
+        return &m_skin;
+    }
+    return StandardEditFont::get();
 }
 
 int32_t editTextWidth(const TextMeasure* font, const char* text, int32_t count)
