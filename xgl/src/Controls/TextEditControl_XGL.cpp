@@ -140,22 +140,9 @@ void TextEditControl::setSuppressLeadingSpacesInReadOnlyMode(bool on)
     repaint();
 }
 
-void TextEditControl::setHasDisabledState(bool on)
-{
-    if (on == m_bHasDisabledState)
-        return;
-    m_bHasDisabledState = on;
-    repaint();
-}
+void TextEditControl::setHasDisabledState(bool on) { DETAIL::editSetHasDisabledState(*this, m_bHasDisabledState, on); }
 
-void TextEditControl::setEnable(bool enable)
-{
-    if (enable == isEnabled())
-        return;
-    Control::setEnable(enable);
-    if (m_bHasDisabledState)
-        repaint();
-}
+void TextEditControl::setEnable(bool enable) { DETAIL::editSetEnable(*this, m_bHasDisabledState, enable); }
 
 // ---- Edit mode ----
 

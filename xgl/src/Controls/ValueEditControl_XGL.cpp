@@ -178,22 +178,9 @@ void ValueEditControl::setHideZeroValue(bool on)
     reapplyValue();
 }
 
-void ValueEditControl::setHasDisabledState(bool on)
-{
-    if (on == m_bHasDisabledState)
-        return;
-    m_bHasDisabledState = on;
-    repaint();
-}
+void ValueEditControl::setHasDisabledState(bool on) { DETAIL::editSetHasDisabledState(*this, m_bHasDisabledState, on); }
 
-void ValueEditControl::setEnable(bool enable)
-{
-    if (enable == isEnabled())
-        return;
-    Control::setEnable(enable);
-    if (m_bHasDisabledState)
-        repaint();
-}
+void ValueEditControl::setEnable(bool enable) { DETAIL::editSetEnable(*this, m_bHasDisabledState, enable); }
 
 // ---- Editing ----
 

@@ -1,6 +1,7 @@
 #include "xgl/src/Detail/EditFont_XGL.h"
 
 #include "uia/src/Services/ClipBoard_UIA.h"
+#include "xgl/src/Controls/Control_XGL.h"
 #include "uia/src/Services/FontImplFreeType_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/TextEditBuffer_XGL.h"
@@ -183,6 +184,23 @@ void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuf
     font.drawSelected(picture, xa, y, std::min(xb, rightEdge) - xa, h, text + a, b - a);
     if (b < count)
         font.draw(picture, xb, y, std::max(x + w - xb, 0), h, text + b, count - b);
+}
+
+void editSetHasDisabledState(Control& field, bool& hasDisabledState, bool on)
+{
+    if (on == hasDisabledState)
+        return;
+    hasDisabledState = on;
+    field.invalidate(0);
+}
+
+void editSetEnable(Control& field, bool hasDisabledState, bool enable)
+{
+    if (enable == field.isEnabled())
+        return;
+    field.Control::setEnable(enable);
+    if (hasDisabledState)
+        field.invalidate(0);
 }
 
 void editCopy(const TextEditBuffer& buffer)

@@ -18,6 +18,7 @@ class Picture;
 } // namespace QZ::UIA
 
 namespace QZ::XGL {
+class Control;
 class Font;
 } // namespace QZ::XGL
 
@@ -114,6 +115,12 @@ void editKeepCursorVisible(const TextMeasure* font, TextEditBuffer& buffer, cons
 // rightEdge), the rest plain.
 void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuffer& buffer, const std::string& shown,
                   int32_t start, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h, int32_t rightEdge);
+
+// The disabled look of a field: setting whether it has one repaints on a
+// change; enabling or disabling it (the control's own step) repaints when it
+// has one.
+void editSetHasDisabledState(Control& field, bool& hasDisabledState, bool on);
+void editSetEnable(Control& field, bool hasDisabledState, bool enable);
 
 // The clipboard of a field: the selection as text, the selection cut (true
 // when the text changed), the clipboard's text pasted over the selection or
