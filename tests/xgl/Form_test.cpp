@@ -8,6 +8,7 @@
 #include "xgl/src/Init_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
+#include <map>
 #include <memory>
 
 using namespace xgl_test;
@@ -372,6 +373,45 @@ TEST_F(FormRouting, AHandlerRemovingItsControlLetsTheWalkGoOn)
     EXPECT_EQ(form.getControls().size(), 2u);
     EXPECT_EQ(last->seen(), std::vector<uint32_t>{1100});
     EXPECT_EQ(static_cast<TestControl*>(form.getControl(2))->seen(), std::vector<uint32_t>{1100});
+}
+
+TEST(FormInit, EveryControlIsInitialisedOnceWhileOnInitAddsAndRemovesControls)
+{
+    // Counts its onInit calls; on its first one it may add a helper control
+    // in a given layer (behind or in front of itself in the list) and remove
+    // another control.
+    struct Counting : Control {
+        Counting(uint32_t id, std::map<uint32_t, int>& counts, uint32_t layer) : counts(counts)
+        {
+            setID(id);
+            setFormLayer(layer);
+        }
+        void onInit(Form* form) override
+        {
+            Control::onInit(form);
+            if (++counts[getID()] > 1)
+                return;
+            if (helper)
+                form->addControl(new Counting(helper, counts, helperLayer));
+            if (victim)
+                form->removeControl(victim);
+        }
+        std::map<uint32_t, int>& counts;
+        uint32_t helper = 0, helperLayer = 0, victim = 0;
+    };
+    std::map<uint32_t, int> counts;
+    Form form;
+    Counting* controls[5];
+    for (uint32_t id = 1; id <= 5; ++id)
+        form.addControl(controls[id - 1] = new Counting(id, counts, 5));
+    controls[1]->helper = 10; // behind everything: shifts the later ones
+    controls[1]->helperLayer = 1;
+    controls[2]->victim = 1; // already initialised, earlier in the list
+    controls[3]->helper = 11; // in front of everything
+    controls[3]->helperLayer = 9;
+    form.init();
+    EXPECT_EQ(counts, (std::map<uint32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {10, 1}, {11, 1}}));
+    EXPECT_EQ(form.getControls().size(), 6u);
 }
 
 TEST_F(FormRouting, TimersFireEveryPeriodPlusOneTicks)

@@ -2,6 +2,7 @@
 // cancel with their control events, the program's setValue against an edit
 // under way, read-only fields, drawing and the record in every version.
 #include "EditFieldTestKit.h"
+#include "SkinTestKit.h"
 
 #include "gp/src/Common/Stream_GP.h"
 #include "uia/src/Services/ClipBoard_UIA.h"
@@ -85,7 +86,60 @@ std::pair<int, int> selectionOf(const TextEditControl& edit)
     return {start, end};
 }
 
+// A single-line field at (10, 10) of 120 x 20 whose text item names skin
+// font 1 (picture glyphs of 7 x 10) before the form initialises it.
+struct SkinFontEdit : SkinResourcesFixture {
+    SkinFontEdit() { addFont(kFontID, 101, 10, 7); }
+    TextEditControl* make(const std::string& text, uint32_t fontID = kFontID)
+    {
+        auto* edit = new TextEditControl;
+        edit->setFontID(fontID);
+        edit->setHorzAlignment(eAlignNear);
+        edit->setVertAlignment(eAlignNear);
+        place(edit, ++m_uLastID);
+        edit->setPosition(Rect(10, 10, 130, 30));
+        edit->setText(text);
+        return edit;
+    }
+    static constexpr uint32_t kFontID = 1;
+    uint32_t m_uLastID = 0;
+};
+
 } // namespace
+
+TEST_F(SkinFontEdit, TheItemsSkinFontDrawsAndMeasuresTheText)
+{
+    TextEditControl* edit = make("ab");
+    draw();
+    EXPECT_EQ(pixel(11, 11), glyphColor('a'));
+    EXPECT_EQ(pixel(11 + 7, 11), glyphColor('b'));
+
+    click(*edit, 11, 11, kDoubleClick);
+    keyDown(*edit, kKeyEnd);
+    tick(*edit); // the caret's visible phase
+    draw();
+    EXPECT_EQ(pixel(11 + 2 * 7, 12), QZ::XGL::Font().m_uCursorColor) << "the caret after two 7-pixel glyphs";
+    EXPECT_EQ(pixel(11 + 2 * 7 - 1, 12), glyphColor('b'));
+}
+
+TEST_F(SkinFontEdit, AFontSetByCodeOrNoLoadedSkinFontKeepsTheOtherFonts)
+{
+    BoxFont box{6, 10};
+    TextEditControl* edit = make("ab");
+    edit->setEditFont(&box);
+    draw();
+    EXPECT_EQ(pixel(11 + 7, 11), kInkColor) << "the font set by code draws";
+    edit->setEditFont(nullptr);
+    EXPECT_EQ(edit->getEditFont(), nullptr);
+
+    TextEditControl* unskinned = make("ab", 77); // no such font, in front of the first
+    EXPECT_EQ(unskinned->getEditFont(), QZ::XGL::DETAIL::StandardEditFont::get());
+    unskinned->setFontID(kFontID);
+    draw();
+    EXPECT_EQ(pixel(11 + 7, 11), glyphColor('b')) << "a font named later loads at once";
+    form.removeAllControls();
+    EXPECT_EQ(fontUseCount(kFontID), 0u);
+}
 
 TEST_F(TextEdit, IsRegisteredByName)
 {

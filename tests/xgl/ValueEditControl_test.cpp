@@ -2,6 +2,7 @@
 // (linear, by decades, fine with shift), stepping keys, the events around
 // each gesture, drawing and the record in every version.
 #include "EditFieldTestKit.h"
+#include "SkinTestKit.h"
 
 #include "gp/src/Common/Stream_GP.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
@@ -325,6 +326,25 @@ TEST_F(ValueEdit, DrawsTheDisabledFrameAndTheSelectionWhileTyping)
     draw();
     EXPECT_EQ(pixel(11, 11), kSelectionColor);
     EXPECT_EQ(pixel(10 + 6 + 1, 11), frameColor(0)) << "one character, \"0\"";
+}
+
+struct SkinFontValueEdit : SkinResourcesFixture {};
+
+TEST_F(SkinFontValueEdit, TypedTextDrawsWithTheItemsSkinFont)
+{
+    addFont(1, 101, 10, 7);
+    auto* edit = new ValueEditControl;
+    edit->setFontID(1);
+    edit->setHorzAlignment(eAlignNear);
+    edit->setVertAlignment(eAlignNear);
+    edit->setTextEntry(true);
+    place(edit);
+    edit->setPosition(Rect(10, 10, 70, 30));
+    click(*edit, 11, 11, kDoubleClick);
+    typeText(*edit, "12");
+    draw();
+    EXPECT_EQ(pixel(11, 11), glyphColor('1'));
+    EXPECT_EQ(pixel(11 + 7, 11), glyphColor('2'));
 }
 
 TEST_F(ValueEdit, RecordsOfEveryVersion)

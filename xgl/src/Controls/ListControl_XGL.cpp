@@ -713,8 +713,8 @@ void ListControl::drawRubberBand(UIA::Picture& picture) const
 
 void ListControl::onInit(Form* form)
 {
-    // A form initialising its controls may reach the list again after the
-    // list added its editor in front of it; the second call finds it ready.
+    // Initialised again by the same form (the form's init after its deInit),
+    // the list finds its editor, items and pictures still there.
     if (m_pEditor && form && getForm() == form)
         return;
     ScrollablePaneControl::onInit(form);

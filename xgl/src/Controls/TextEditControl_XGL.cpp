@@ -58,7 +58,7 @@ int32_t textEditWholeShift(eAlignment alignment, int32_t area, int32_t width)
 
 bool TextEditControl::s_bReleaseFocusBeforeDataEvent = false;
 
-TextEditControl::TextEditControl() : m_pFont(DETAIL::StandardEditFont::get())
+TextEditControl::TextEditControl()
 {
     m_item.setDrawMode(eDrawColor);
     m_item.setColor(DETAIL::PanelItem::kDefaultColor);
@@ -140,22 +140,9 @@ void TextEditControl::setSuppressLeadingSpacesInReadOnlyMode(bool on)
     repaint();
 }
 
-void TextEditControl::setHasDisabledState(bool on)
-{
-    if (on == m_bHasDisabledState)
-        return;
-    m_bHasDisabledState = on;
-    repaint();
-}
+void TextEditControl::setHasDisabledState(bool on) { DETAIL::editSetHasDisabledState(*this, m_bHasDisabledState, on); }
 
-void TextEditControl::setEnable(bool enable)
-{
-    if (enable == isEnabled())
-        return;
-    Control::setEnable(enable);
-    if (m_bHasDisabledState)
-        repaint();
-}
+void TextEditControl::setEnable(bool enable) { DETAIL::editSetEnable(*this, m_bHasDisabledState, enable); }
 
 // ---- Edit mode ----
 
@@ -251,7 +238,7 @@ void TextEditControl::onPaste()
 
 DETAIL::TextLines TextEditControl::lines() const
 {
-    DETAIL::TextLines result(getText(), m_pFont);
+    DETAIL::TextLines result(getText(), getEditFont());
     result.setSuppressLeadingSpaces(m_bMultiLine && m_bReadOnly && m_bSuppressLeadingSpaces);
     return result;
 }
@@ -357,7 +344,7 @@ void TextEditControl::setCursorPosFromPixel(const GP::Point& point)
         const DETAIL::TextLines::Line current = lines().getNextLine(from, breakWidth(nullptr));
         x -= textEditLineShift(getHorzAlignment(), breakWidth(nullptr), current.width);
         const int32_t end = current.next >= 0 ? current.next : size;
-        const int32_t cursor = from + DETAIL::editNearestBoundary(m_pFont, start, end - from, x);
+        const int32_t cursor = from + DETAIL::editNearestBoundary(getEditFont(), start, end - from, x);
         m_bCursorAtLineEnd = current.next >= 0 && cursor >= current.next;
         m_buffer.setCursor(m_bCursorAtLineEnd ? current.next : cursor);
         return;
@@ -365,9 +352,9 @@ void TextEditControl::setCursorPosFromPixel(const GP::Point& point)
     const int32_t first = std::min(m_buffer.getFirstVisible(), size);
     if (first == 0) {
         const int32_t area = getPosition().getWidth() - m_item.getTextBorderLeft() - m_item.getTextBorderRight();
-        x -= textEditWholeShift(getHorzAlignment(), area, DETAIL::editTextWidth(m_pFont, text.c_str(), size));
+        x -= textEditWholeShift(getHorzAlignment(), area, DETAIL::editTextWidth(getEditFont(), text.c_str(), size));
     }
-    int32_t cursor = first + DETAIL::editNearestBoundary(m_pFont, text.c_str() + first, size - first, x);
+    int32_t cursor = first + DETAIL::editNearestBoundary(getEditFont(), text.c_str() + first, size - first, x);
     if (x < 0 && first > 0 && cursor > 0)
         --cursor;
     m_buffer.setCursor(cursor);
@@ -393,15 +380,16 @@ int TextEditControl::getTextHeight(int width) const
 GP::Point TextEditControl::getOptimalSize(int minWidth, int minHeight, int maxWidth, int maxHeight) const
 {
     const GP::Rect& rect = getPosition();
-    if (!m_pFont)
+    const DETAIL::EditFont* font = getEditFont();
+    if (!font)
         return {rect.getWidth(), rect.getHeight()};
     const int32_t bordersX = m_item.getTextBorderLeft() + m_item.getTextBorderRight();
     const int32_t bordersY = m_item.getTextBorderTop() + m_item.getTextBorderBottom();
     const std::string& text = getText();
     int32_t width = 0, height = 0;
     if (!m_bMultiLine) {
-        width = m_pFont->getTextWidth(text.c_str(), int32_t(text.size())) + bordersX;
-        height = m_pFont->getCharHeight() + bordersY;
+        width = font->getTextWidth(text.c_str(), int32_t(text.size())) + bordersX;
+        height = font->getCharHeight() + bordersY;
         if (maxWidth > 0 && width > maxWidth)
             width = maxWidth;
     } else {
@@ -440,7 +428,7 @@ GP::Point TextEditControl::getOptimalSize(int minWidth, int minHeight, int maxWi
 
 void TextEditControl::setEditFont(const DETAIL::EditFont* font)
 {
-    m_pFont = font;
+    m_font.set(font);
     refit();
 }
 
@@ -474,13 +462,21 @@ void TextEditControl::applyBorder(void (DETAIL::TextPanelItem::*set)(int32_t), i
 }
 
 void TextEditControl::setDrawMode(eDrawMode mode) { applyIfChanged(m_item.setDrawMode(mode)); }
-void TextEditControl::setPictureID(uint32_t id) { applyIfChanged(m_item.setPictureID(id)); }
+void TextEditControl::setPictureID(uint32_t id)
+{
+    const bool changed = id != m_item.getPictureID();
+    applyIfChanged(setPanelItemPictureID(m_item, id) || changed);
+}
 void TextEditControl::setColor(uint32_t color) { applyIfChanged(m_item.setColor(color)); }
 void TextEditControl::setPanelPropertiesFrom(const DETAIL::PanelItem& panel)
 {
     applyIfChanged(m_item.setPanelPropertiesFrom(panel));
 }
-void TextEditControl::setFontID(uint32_t id) { applyIfChanged(m_item.setFontID(id)); }
+void TextEditControl::setFontID(uint32_t id)
+{
+    const bool changed = id != m_item.getFontID();
+    applyIfChanged(setTextItemFontID(m_item, id) || changed);
+}
 void TextEditControl::setHorzAlignment(eAlignment alignment) { applyIfChanged(m_item.setHorzAlignment(alignment)); }
 void TextEditControl::setVertAlignment(eAlignment alignment) { applyIfChanged(m_item.setVertAlignment(alignment)); }
 void TextEditControl::setTextPropertiesFrom(const DETAIL::TextItem& text)
@@ -516,6 +512,7 @@ void TextEditControl::setTextPanelPropertiesFrom(const DETAIL::TextPanelItem& it
 void TextEditControl::onInit(Form* form)
 {
     ScrollablePaneControl::onInit(form);
+    initTextPanelItem(m_item);
     adjustSize();
     if (!m_bCaretTimer) {
         setTimer(kCaretTimer, kCaretPeriod);
@@ -529,6 +526,7 @@ void TextEditControl::onDestroy()
         deleteTimer(kCaretTimer);
         m_bCaretTimer = false;
     }
+    deInitTextPanelItem(m_item);
     Control::onDestroy();
 }
 
@@ -689,7 +687,7 @@ int32_t TextEditControl::caretXInLine(int32_t lineStart) const
 {
     const DETAIL::TextLines::Line line = lines().getNextLine(lineStart, breakWidth(nullptr));
     const int32_t count = std::min(m_buffer.getCursor() - lineStart, line.length);
-    return DETAIL::editTextWidth(m_pFont, getText().c_str() + lineStart, std::max(count, 0));
+    return DETAIL::editTextWidth(getEditFont(), getText().c_str() + lineStart, std::max(count, 0));
 }
 
 void TextEditControl::moveVertical(bool up, bool shift)
@@ -705,7 +703,7 @@ void TextEditControl::moveVertical(bool up, bool shift)
     const int32_t limit = up ? lineStart : text.getNextLine(from, width).next;
     const int32_t end = limit >= 0 ? limit : size;
     m_buffer.beginSelection(shift);
-    const int32_t cursor = from + DETAIL::editNearestBoundary(m_pFont, getText().c_str() + from, end - from, x);
+    const int32_t cursor = from + DETAIL::editNearestBoundary(getEditFont(), getText().c_str() + from, end - from, x);
     m_bCursorAtLineEnd = limit >= 0 && cursor >= limit;
     m_buffer.setCursor(m_bCursorAtLineEnd ? limit : cursor);
     m_buffer.endSelection(shift);
@@ -815,12 +813,13 @@ void TextEditControl::onDraw(UIA::Picture& picture)
     m_item.draw(picture, rect, 0, rect);
     if (m_bMultiLine)
         ScrollablePaneControl::onDraw(picture);
-    if (!m_pFont)
+    const DETAIL::EditFont* font = getEditFont();
+    if (!font)
         return;
     if (m_bMultiLine)
-        drawMultiLine(picture, *m_pFont);
+        drawMultiLine(picture, *font);
     else
-        drawSingleLine(picture, *m_pFont);
+        drawSingleLine(picture, *font);
 }
 
 void TextEditControl::drawCaret(UIA::Picture& picture, const DETAIL::EditFont& font, int32_t x, int32_t y) const

@@ -109,9 +109,10 @@ public:
     GP::Point getOptimalSize(int minWidth, int minHeight, int maxWidth, int maxHeight) const;
 
     // --- Font -----------------------------------------------------------------
-    // The font that measures and draws the text: the standard face unless
-    // set; null measures 8-pixel characters and draws no text.
-    const DETAIL::EditFont* getEditFont() const { return m_pFont; }
+    // The font that measures and draws the text: the one set here, else the
+    // item's loaded skin font, else the standard face; null measures 8-pixel
+    // characters and draws no text.
+    const DETAIL::EditFont* getEditFont() const { return m_font.get(m_item); }
     void setEditFont(const DETAIL::EditFont* font);
 
     // --- Appearance (refit when the item changed) ----------------------------
@@ -200,7 +201,7 @@ private:
     uint32_t m_uSelectionFontPictureID = 0;
     uint32_t m_uSelectionColor = 0;
     uint32_t m_uCursorPictureID = 0;
-    const DETAIL::EditFont* m_pFont;
+    DETAIL::EditFontChoice m_font;
 };
 
 } // namespace QZ::XGL

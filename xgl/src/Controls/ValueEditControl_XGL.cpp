@@ -72,7 +72,7 @@ void writeValueRange(GP::Stream& stream, eValueMode mode, const Value& min, cons
 
 } // namespace
 
-ValueEditControl::ValueEditControl() : m_pFont(DETAIL::StandardEditFont::get())
+ValueEditControl::ValueEditControl()
 {
     setSelectable(true);
     refreshText(false);
@@ -178,22 +178,9 @@ void ValueEditControl::setHideZeroValue(bool on)
     reapplyValue();
 }
 
-void ValueEditControl::setHasDisabledState(bool on)
-{
-    if (on == m_bHasDisabledState)
-        return;
-    m_bHasDisabledState = on;
-    repaint();
-}
+void ValueEditControl::setHasDisabledState(bool on) { DETAIL::editSetHasDisabledState(*this, m_bHasDisabledState, on); }
 
-void ValueEditControl::setEnable(bool enable)
-{
-    if (enable == isEnabled())
-        return;
-    Control::setEnable(enable);
-    if (m_bHasDisabledState)
-        repaint();
-}
+void ValueEditControl::setEnable(bool enable) { DETAIL::editSetEnable(*this, m_bHasDisabledState, enable); }
 
 // ---- Editing ----
 
@@ -289,9 +276,9 @@ void ValueEditControl::setCursorPosFromPixel(int x)
     x -= getPosition().x1 + getTextBorderLeft();
     if (getHorzAlignment() == eAlignCenter && first == 0) {
         const int32_t area = getPosition().getWidth() - getTextBorderLeft() - getTextBorderRight();
-        x -= (area - DETAIL::editTextWidth(m_pFont, text.c_str(), size)) / 2;
+        x -= (area - DETAIL::editTextWidth(getEditFont(), text.c_str(), size)) / 2;
     }
-    int32_t cursor = first + DETAIL::editNearestBoundary(m_pFont, text.c_str() + first, size - first, x);
+    int32_t cursor = first + DETAIL::editNearestBoundary(getEditFont(), text.c_str() + first, size - first, x);
     if (x < 0 && first > 0 && cursor > 0)
         --cursor;
     m_buffer.setCursor(cursor);
@@ -301,7 +288,7 @@ void ValueEditControl::setCursorPosFromPixel(int x)
 
 void ValueEditControl::onInit(Form* form)
 {
-    Control::onInit(form);
+    TextPanelControl::onInit(form);
     if (!m_bCaretTimer) {
         setTimer(kCaretTimer, kCaretPeriod);
         m_bCaretTimer = true;
@@ -314,7 +301,7 @@ void ValueEditControl::onDestroy()
         deleteTimer(kCaretTimer);
         m_bCaretTimer = false;
     }
-    Control::onDestroy();
+    TextPanelControl::onDestroy();
 }
 
 void ValueEditControl::onReleaseKeyFocus()
@@ -543,8 +530,8 @@ void ValueEditControl::onDraw(UIA::Picture& picture)
         return;
     }
     m_item.draw(picture, rect, 0, rect);
-    if (m_pFont)
-        drawEditing(picture, *m_pFont);
+    if (const DETAIL::EditFont* font = getEditFont())
+        drawEditing(picture, *font);
 }
 
 void ValueEditControl::drawEditing(UIA::Picture& picture, const DETAIL::EditFont& font)

@@ -105,10 +105,11 @@ public:
     void setCursorPosFromPixel(int x);
     void adjustSize() { fitToPanel(); }
 
-    // The font that measures and draws the text while editing: the standard
-    // face unless set; null draws no text while editing.
-    const DETAIL::EditFont* getEditFont() const { return m_pFont; }
-    void setEditFont(const DETAIL::EditFont* font) { m_pFont = font; }
+    // The font that measures and draws the text while editing: the one set
+    // here, else the item's loaded skin font, else the standard face; null
+    // draws no text while editing.
+    const DETAIL::EditFont* getEditFont() const { return m_font.get(m_item); }
+    void setEditFont(const DETAIL::EditFont* font) { m_font.set(font); }
 
     // --- Control ----------------------------------------------------------------
     bool onEvent(uint32_t event, UIA::EventData* data) override;
@@ -156,7 +157,7 @@ private:
     bool m_bFineDrag = false;
     GP::Point m_dragStart;
     Value m_dragStartValue;
-    const DETAIL::EditFont* m_pFont;
+    DETAIL::EditFontChoice m_font;
 };
 
 } // namespace QZ::XGL

@@ -1,10 +1,12 @@
 #include "xgl/src/Detail/EditFont_XGL.h"
 
 #include "uia/src/Services/ClipBoard_UIA.h"
+#include "xgl/src/Controls/Control_XGL.h"
 #include "uia/src/Services/FontImplFreeType_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/TextEditBuffer_XGL.h"
 #include "xgl/src/Detail/TextItem_XGL.h"
+#include "xgl/src/Fonts/Font_XGL.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,6 +87,54 @@ void StandardEditFont::drawCursor(UIA::Picture& picture, int32_t x, int32_t y) c
     picture.drawLineV(x, y, getCharHeight(), kCursorColor);
 }
 
+int32_t SkinEditFont::getCharPos(const char* text, int32_t count, int32_t width) const
+{
+    if (!m_pFont || count <= 0 || width <= 0)
+        return 0;
+    // The character holding x = width is the first that does not fit.
+    const std::string run(text, size_t(count));
+    return std::min(m_pFont->getCharPos(run.c_str(), width, true), count);
+}
+
+int32_t SkinEditFont::getTextWidth(const char* text, int32_t count) const
+{
+    return m_pFont && count > 0 ? m_pFont->getStringWidth(text, count) : 0;
+}
+
+int32_t SkinEditFont::getCharHeight() const { return m_pFont ? m_pFont->getCharHeight() : 0; }
+
+void SkinEditFont::draw(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
+                        int32_t count) const
+{
+    if (m_pFont && w > 0 && h > 0 && count > 0)
+        m_pFont->draw(picture, x, y, w, h, std::string(text, size_t(count)).c_str());
+}
+
+void SkinEditFont::drawSelected(UIA::Picture& picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                                const char* text, int32_t count) const
+{
+    h = std::min(h, getCharHeight());
+    if (m_pFont && w > 0 && h > 0 && count > 0)
+        m_pFont->drawSelected(picture, x, y, w, h, std::string(text, size_t(count)).c_str());
+}
+
+void SkinEditFont::drawCursor(UIA::Picture& picture, int32_t x, int32_t y) const
+{
+    if (m_pFont)
+        m_pFont->drawCursor(picture, x, y);
+}
+
+const EditFont* EditFontChoice::get(const TextItem& item) const
+{
+    if (m_bSet)
+        return m_pSet;
+    if (const Font* font = item.getFont()) {
+        m_skin.setFont(font);
+        return &m_skin;
+    }
+    return StandardEditFont::get();
+}
+
 int32_t editTextWidth(const TextMeasure* font, const char* text, int32_t count)
 {
     return font ? font->getTextWidth(text, count) : count * TextLines::kNoFontCharSize;
@@ -134,6 +184,23 @@ void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuf
     font.drawSelected(picture, xa, y, std::min(xb, rightEdge) - xa, h, text + a, b - a);
     if (b < count)
         font.draw(picture, xb, y, std::max(x + w - xb, 0), h, text + b, count - b);
+}
+
+void editSetHasDisabledState(Control& field, bool& hasDisabledState, bool on)
+{
+    if (on == hasDisabledState)
+        return;
+    hasDisabledState = on;
+    field.invalidate(0);
+}
+
+void editSetEnable(Control& field, bool hasDisabledState, bool enable)
+{
+    if (enable == field.isEnabled())
+        return;
+    field.Control::setEnable(enable);
+    if (hasDisabledState)
+        field.invalidate(0);
 }
 
 void editCopy(const TextEditBuffer& buffer)

@@ -268,10 +268,20 @@ bool Form::init()
     const bool wasInitialized = m_bInitialized;
     m_bInitialized = true;
     if (!wasInitialized)
-        for (size_t i = 0; i < m_collControls.size(); ++i)
-            m_collControls[i]->onInit(this);
+        initControls();
     setOptDataDirty();
     return true;
+}
+
+void Form::initControls()
+{
+    // A control's onInit may add controls (addControl initialises them, the
+    // form counting as initialised already) or remove some: walk the controls
+    // there were at the start, each once, skipping those gone meanwhile.
+    const std::vector<Control*> controls = m_collControls;
+    for (Control* control : controls)
+        if (std::find(m_collControls.begin(), m_collControls.end(), control) != m_collControls.end())
+            control->onInit(this);
 }
 
 void Form::deInit()

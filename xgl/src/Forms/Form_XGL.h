@@ -196,6 +196,8 @@ private:
     };
 
     bool readControl(GP::Stream& stream, bool oldHeader);
+    // Each control present when the form initialises gets onInit once.
+    void initControls();
     void insertByLayer(Control* control);
     // Takes the control out of the list and forgets every link to it.
     void unlinkControl(Control* control);
