@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,26 +128,52 @@ struct Pointer {
     Window window;
 };
 
+// Runs the demo on the shared X server with the pointer on its window; the
+// demo's output is printed when a test fails.
+class XglDemoRun : public testing::Test {
+protected:
+    // Skips without an X server; a fatal failure when the demo does not come up.
+    void start(const char* screenshotName)
+    {
+        uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+        if (!server.isRunning())
+            GTEST_SKIP() << server.getFailure();
+        const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+        const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
+        ASSERT_TRUE(fs::exists(program)) << program;
+        screenshot = folder / screenshotName;
+        fs::remove(screenshot);
+        display = server.getDisplayName();
+        demo = std::make_unique<XglDemo>(program, display, screenshot);
+        std::string ready;
+        ASSERT_TRUE(demo->waitForLine("ready", &ready));
+        unsigned long window = 0;
+        ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
+        pointer = std::make_unique<Pointer>(display, Window(window));
+        ASSERT_NE(pointer->x, nullptr);
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && demo)
+            for (const std::string& line : demo->getLog())
+                std::fprintf(stderr, "demo: %s\n", line.c_str());
+    }
+
+    std::string display;
+    fs::path screenshot;
+    std::unique_ptr<XglDemo> demo;
+    std::unique_ptr<Pointer> pointer;
+};
+
 } // namespace
 
-TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
+TEST_F(XglDemoRun, DrivenThroughXTestItsControlsFollowDragsAndClicks)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
-    const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
-    ASSERT_TRUE(fs::exists(program)) << program;
-    const fs::path screenshot = folder / "xgl-demo.png";
-    fs::remove(screenshot);
-
-    XglDemo demo(program, server.getDisplayName(), screenshot);
-    std::string ready;
-    ASSERT_TRUE(demo.waitForLine("ready", &ready));
-    unsigned long window = 0;
-    ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
-    Pointer pointer(server.getDisplayName(), Window(window));
-    ASSERT_NE(pointer.x, nullptr);
+    start("xgl-demo.png");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    XglDemo& demo = *this->demo;
+    Pointer& pointer = *this->pointer;
 
     // The knob (20, 40, 32 x 32, 11 frames) dragged up by its height less
     // one reaches its last frame; the meter's level follows it.
@@ -200,31 +227,18 @@ TEST(XglDemo, DrivenThroughXTestItsControlsFollowDragsAndClicks)
     char signature[8] = {};
     picture.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG") << "no screenshot at " << screenshot;
-    if (HasFailure())
-        for (const std::string& line : demo.getLog())
-            std::fprintf(stderr, "demo: %s\n", line.c_str());
 }
 
 // The button menu (ID 80 at 10, 90, 64 x 18) opens its menu below it on a click; a
 // click on the last entry ("Lead", value 2: the separator takes no number)
 // closes the menu, reports the value and makes it the caption.
-TEST(XglDemo, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
+TEST_F(XglDemoRun, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
-    const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
-    const fs::path screenshot = folder / "xgl-demo-buttonmenu.png";
-    fs::remove(screenshot);
-
-    XglDemo demo(program, server.getDisplayName(), screenshot);
-    std::string ready;
-    ASSERT_TRUE(demo.waitForLine("ready", &ready));
-    unsigned long window = 0;
-    ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
-    Pointer pointer(server.getDisplayName(), Window(window));
-    ASSERT_NE(pointer.x, nullptr);
+    start("xgl-demo-buttonmenu.png");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    XglDemo& demo = *this->demo;
+    Pointer& pointer = *this->pointer;
 
     auto caption = [&] {
         std::vector<uint32_t> out;
@@ -252,9 +266,6 @@ TEST(XglDemo, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);
     EXPECT_TRUE(fs::exists(screenshot)) << "no screenshot at " << screenshot;
-    if (HasFailure())
-        for (const std::string& line : demo.getLog())
-            std::fprintf(stderr, "demo: %s\n", line.c_str());
 }
 
 // The "menu" button (110, 126, 48 x 20) runs the platform menu "Clear" 999
@@ -264,30 +275,21 @@ TEST(XglDemo, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
 // a click on "Gain" in the sub-menu that opens beside the hovered row,
 // Escape and a click on the empty screen each end the menu, and the demo
 // prints the command the menu service answers.
-TEST(XglDemo, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
+TEST_F(XglDemoRun, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
-    const fs::path program = folder / "tools" / "xgl-demo" / "xgl-demo";
-    const fs::path screenshot = folder / "xgl-demo-platformmenu.png";
-
-    XglDemo demo(program, server.getDisplayName(), screenshot);
-    std::string ready;
-    ASSERT_TRUE(demo.waitForLine("ready", &ready));
-    unsigned long window = 0;
-    ASSERT_EQ(std::sscanf(ready.c_str(), "ready window=%lx", &window), 1);
-    Pointer pointer(server.getDisplayName(), Window(window));
-    ASSERT_NE(pointer.x, nullptr);
+    start("xgl-demo-platformmenu.png");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    XglDemo& demo = *this->demo;
+    Pointer& pointer = *this->pointer;
     // The menu's window lies over the demo's: its pixels are read from the
     // screen, at the demo window's coordinates.
-    Pointer screen(server.getDisplayName(), DefaultRootWindow(pointer.x));
+    Pointer screen(display, DefaultRootWindow(pointer.x));
     ASSERT_NE(screen.x, nullptr);
     int originX = 0;
     int originY = 0;
     Window child = None;
-    XTranslateCoordinates(pointer.x, Window(window), DefaultRootWindow(pointer.x), 0, 0, &originX, &originY, &child);
+    XTranslateCoordinates(pointer.x, pointer.window, DefaultRootWindow(pointer.x), 0, 0, &originX, &originY, &child);
     const auto shownAt = [&](int x, int y, uint32_t rgb) { return screen.pixelBecomes(originX + x, originY + y, rgb); };
 
     constexpr uint32_t kMenuRGB = 0xB0B0B0;
@@ -343,7 +345,4 @@ TEST(XglDemo, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
 
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);
-    if (HasFailure())
-        for (const std::string& line : demo.getLog())
-            std::fprintf(stderr, "demo: %s\n", line.c_str());
 }
