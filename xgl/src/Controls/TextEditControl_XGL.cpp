@@ -514,18 +514,12 @@ void TextEditControl::onInit(Form* form)
     ScrollablePaneControl::onInit(form);
     initTextPanelItem(m_item);
     adjustSize();
-    if (!m_bCaretTimer) {
-        setTimer(kCaretTimer, kCaretPeriod);
-        m_bCaretTimer = true;
-    }
+    m_caret.start(*this);
 }
 
 void TextEditControl::onDestroy()
 {
-    if (m_bCaretTimer) {
-        deleteTimer(kCaretTimer);
-        m_bCaretTimer = false;
-    }
+    m_caret.stop(*this);
     deInitTextPanelItem(m_item);
     Control::onDestroy();
 }
@@ -549,7 +543,7 @@ bool TextEditControl::onEvent(uint32_t event, UIA::EventData* data)
         return true;
     if (event == UIA::eEvtTimer) {
         if (m_eState != eIdle) {
-            m_bCaretPhase = !m_bCaretPhase;
+            m_caret.blink();
             repaint();
         }
         return true;
@@ -595,7 +589,7 @@ bool TextEditControl::onMouseEvent(uint32_t event, UIA::EventData* data)
         setMouseCapture();
         setCursorPosFromPixel({mouse->x, mouse->y});
         m_buffer.resetSelection();
-        m_bCaretPhase = true;
+        m_caret.show();
         repaint();
         return true;
     case 2: // release
@@ -824,7 +818,7 @@ void TextEditControl::onDraw(UIA::Picture& picture)
 
 void TextEditControl::drawCaret(UIA::Picture& picture, const DETAIL::EditFont& font, int32_t x, int32_t y) const
 {
-    if (m_eState != eIdle && m_bCaretPhase && m_buffer.getCursor() >= 0)
+    if (m_eState != eIdle && m_caret.isShown() && m_buffer.getCursor() >= 0)
         font.drawCursor(picture, x, y);
 }
 

@@ -8,6 +8,7 @@
 
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/ScrollablePaneControl_XGL.h"
+#include "xgl/src/Detail/EditCaret_XGL.h"
 #include "xgl/src/Detail/EditFont_XGL.h"
 #include "xgl/src/Detail/TextEditBuffer_XGL.h"
 #include "xgl/src/Detail/TextPanelItem_XGL.h"
@@ -25,8 +26,6 @@ public:
     // 1-3 font, text and alignments; 4 the text panel item; 5 the four mode
     // flags; 6 the disabled look.
     static constexpr uint32_t kRecordVersion = 6;
-    static constexpr uint32_t kCaretTimer = 0;
-    static constexpr uint32_t kCaretPeriod = 10; // frame ticks per blink phase
     static constexpr int32_t kPaneBorder = 3;     // the scroll pane's inset of its draw area
 
     enum eEditState : int32_t { eIdle = 0, eEditing = 1, eSelecting = 2 };
@@ -191,9 +190,8 @@ private:
     bool m_bHasDisabledState = false;
     std::string m_strSavedText;
     eEditState m_eState = eIdle;
-    bool m_bCaretPhase = false;
+    DETAIL::EditCaret m_caret;
     bool m_bCursorAtLineEnd = false;
-    bool m_bCaretTimer = false;
     bool m_bSuppressLeadingSpaces = false;
     bool m_bReleaseFocusBeforeDataEvent = s_bReleaseFocusBeforeDataEvent;
     // Version 2 records: applied to a skin font once the item has one.

@@ -289,18 +289,12 @@ void ValueEditControl::setCursorPosFromPixel(int x)
 void ValueEditControl::onInit(Form* form)
 {
     TextPanelControl::onInit(form);
-    if (!m_bCaretTimer) {
-        setTimer(kCaretTimer, kCaretPeriod);
-        m_bCaretTimer = true;
-    }
+    m_caret.start(*this);
 }
 
 void ValueEditControl::onDestroy()
 {
-    if (m_bCaretTimer) {
-        deleteTimer(kCaretTimer);
-        m_bCaretTimer = false;
-    }
+    m_caret.stop(*this);
     TextPanelControl::onDestroy();
 }
 
@@ -323,7 +317,7 @@ bool ValueEditControl::onEvent(uint32_t event, UIA::EventData* data)
     const bool base = Control::onEvent(event, data);
     if (event == UIA::eEvtTimer) {
         if (m_eState != eIdle) {
-            m_bCaretPhase = !m_bCaretPhase;
+            m_caret.blink();
             repaint();
         }
         return true;
@@ -551,7 +545,7 @@ void ValueEditControl::drawEditing(UIA::Picture& picture, const DETAIL::EditFont
     const int32_t y = getVertAlignment() == eAlignCenter ? y0 + (h - font.getCharHeight()) / 2 : y0;
     DETAIL::editDrawSpan(picture, font, m_buffer, text, first, size - first, x, y, x0 + w - x, y0 + h - y, rect.x2);
     const int32_t cursor = m_buffer.getCursor();
-    if (m_bCaretPhase && cursor >= first)
+    if (m_caret.isShown() && cursor >= first)
         font.drawCursor(picture, x + font.getTextWidth(text.c_str() + first, std::min(cursor, size) - first), y);
 }
 

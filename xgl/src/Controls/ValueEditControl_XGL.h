@@ -9,6 +9,7 @@
 
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/TextPanelControl_XGL.h"
+#include "xgl/src/Detail/EditCaret_XGL.h"
 #include "xgl/src/Detail/EditFont_XGL.h"
 #include "xgl/src/Detail/TextEditBuffer_XGL.h"
 #include "xgl/src/Detail/ValueEditModel_XGL.h"
@@ -28,8 +29,6 @@ public:
     // 1 text panel item; 2 range, format and options; 3 the mode; 4 the
     // range by mode; 5 the disabled look.
     static constexpr uint32_t kRecordVersion = 5;
-    static constexpr uint32_t kCaretTimer = 0;
-    static constexpr uint32_t kCaretPeriod = 10; // frame ticks per blink phase
 
     using eSliderMode = DETAIL::ValueEditModel::eSliderMode;
     static constexpr eSliderMode eSliderModeNone = DETAIL::ValueEditModel::eSliderModeNone;
@@ -149,8 +148,7 @@ private:
     DETAIL::TextEditBuffer m_buffer;
     std::string m_strSavedText;
     eEditState m_eState = eIdle;
-    bool m_bCaretPhase = false;
-    bool m_bCaretTimer = false;
+    DETAIL::EditCaret m_caret;
     bool m_bKeyboardStepping = false;
     bool m_bTextEntry = false;
     bool m_bHasDisabledState = false;
