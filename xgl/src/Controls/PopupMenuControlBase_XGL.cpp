@@ -1,14 +1,13 @@
 #include "xgl/src/Controls/PopupMenuControlBase_XGL.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Detail/MenuControl_XGL.h"
 #include "xgl/src/Detail/MenuEntry_XGL.h"
+#include "xgl/src/Detail/MenuEventGuard_XGL.h"
 #include "xgl/src/Forms/FormManager_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace QZ::XGL {
@@ -79,13 +78,15 @@ bool PopupMenuControlBase::onEvent(uint32_t event, UIA::EventData* data)
 {
     // A menu whose content changed under it must not take the window's event
     // loop down: the failure is logged and the menu closes.
-    try {
-        return dispatchEvent(event, data);
-    } catch (const std::exception& e) {
-        GP::DebugTrace::outputString("Popup menu: event %u failed (%s); menu closed\n", event, e.what());
-    }
-    close();
-    return true;
+    bool failed = true;
+    const bool handled = DETAIL::guardMenuEvent("Popup menu", event, [&] {
+        const bool result = dispatchEvent(event, data);
+        failed = false;
+        return result;
+    });
+    if (failed)
+        close();
+    return handled;
 }
 
 bool PopupMenuControlBase::dispatchEvent(uint32_t event, UIA::EventData* data)
