@@ -107,21 +107,11 @@ void FontImplFreeType::draw(Picture& surface, int32_t x, int32_t y, const char* 
 {
     if (!m_bLoaded || !text)
         return;
-    const GP::Rect area = surface.isClipping() ? surface.getClipRect()
-                                               : GP::Rect(0, 0, surface.getWidth(), surface.getHeight());
     int32_t penX = x;
     for (const char* p = text; *p; ++p) {
         const tGlyph& glyph = m_glyphs[uint8_t(*p)];
-        const uint8_t* coverage = m_coverage.data() + glyph.offset;
-        for (int32_t row = 0; row < glyph.height; ++row) {
-            const int32_t py = y - glyph.top + row;
-            for (int32_t col = 0; col < glyph.width; ++col) {
-                const uint32_t ink = coverage[row * glyph.width + col];
-                const int32_t px = penX + glyph.left + col;
-                if (ink != 0 && area.contains(px, py))
-                    surface.setPixelUC(px, py, ink << 24 | (rgb & 0x00FFFFFFu));
-            }
-        }
+        surface.drawCoverage(m_coverage.data() + glyph.offset, glyph.width, glyph.width, glyph.height,
+                             penX + glyph.left, y - glyph.top, rgb);
         penX += m_metrics.advance;
     }
 }

@@ -182,6 +182,24 @@ void Picture::setClipRect(const GP::Rect& r)
     m_bClipping = true;
 }
 
+void Picture::drawCoverage(const uint8_t* coverage, int32_t pitch, int32_t width, int32_t rows, int32_t x, int32_t y,
+                           uint32_t rgb)
+{
+    const GP::Rect area = m_bClipping ? m_clipRect : GP::Rect(0, 0, m_iWidth, m_iHeight);
+    const uint32_t colour = rgb & 0x00FFFFFFu;
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t py = y + row;
+        if (py < area.y1 || py >= area.y2)
+            continue;
+        const uint8_t* line = coverage + int64_t(row) * pitch;
+        for (int32_t col = 0; col < width; ++col) {
+            const int32_t px = x + col;
+            if (line[col] != 0 && px >= area.x1 && px < area.x2)
+                setPixelUC(px, py, uint32_t(line[col]) << 24 | colour);
+        }
+    }
+}
+
 void Picture::resetClipRect()
 {
     m_bClipping = false;

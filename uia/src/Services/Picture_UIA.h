@@ -81,6 +81,12 @@ public:
     const GP::Point& getOrigin() const { return m_origin; }
     bool isClipping() const { return m_bClipping; }
     const GP::Rect& getClipRect() const { return m_clipRect; }
+    // Lays an 8-bit coverage bitmap (rows `pitch` bytes apart, width x rows
+    // used) with its top-left at (x, y) in the colour rgb, the coverage as
+    // alpha (rgb's own alpha byte ignored); only the clip area (the whole
+    // picture without clipping) is drawn.
+    void drawCoverage(const uint8_t* coverage, int32_t pitch, int32_t width, int32_t rows, int32_t x, int32_t y,
+                      uint32_t rgb);
 
     // --- Unchecked primitives ----------------------------------------------
     void beginLineBunch() override {}

@@ -18,20 +18,9 @@ int32_t roundFixed(int64_t value) { return int32_t((value + 32) >> 6); }
 // Lays a glyph's coverage over the picture's clip area, pen at (penX, baseline).
 void blendGlyph(UIA::Picture& picture, const CharBitmap& glyph, int32_t penX, int32_t baseline, uint32_t rgb)
 {
-    if (!glyph.m_pBits)
-        return;
-    const GP::Rect& area = picture.getClipRect();
-    for (int32_t row = 0; row < glyph.m_iRows; ++row) {
-        const int32_t py = baseline - glyph.m_iTop + row;
-        if (py < area.y1 || py >= area.y2)
-            continue;
-        const uint8_t* coverage = glyph.m_pBits.get() + int64_t(row) * glyph.m_iPitch;
-        for (int32_t col = 0; col < glyph.m_iWidth; ++col) {
-            const int32_t px = penX + glyph.m_iLeft + col;
-            if (coverage[col] != 0 && px >= area.x1 && px < area.x2)
-                picture.setPixelUC(px, py, uint32_t(coverage[col]) << 24 | rgb);
-        }
-    }
+    if (glyph.m_pBits)
+        picture.drawCoverage(glyph.m_pBits.get(), glyph.m_iPitch, glyph.m_iWidth, glyph.m_iRows, penX + glyph.m_iLeft,
+                             baseline - glyph.m_iTop, rgb);
 }
 } // namespace
 
