@@ -35,7 +35,12 @@ public:
     virtual void onIOConfigChanged() = 0;
     virtual void onIOStateChanged() = 0;
     virtual void onSampleRateChanged(uint32_t rate) = 0;
+    // Any thread (the audio thread too): the host switched between real-time
+    // and offline (faster than real time) processing.
     virtual void onProcessModeChanged(eProcessMode) {}
+    // Off the audio thread, no render in progress: the host (re)activated the
+    // instance. What the instrument heard before must not sound after it.
+    virtual void onActivate() {}
     virtual bool doesSupportSampleRate(uint32_t) { return true; }
     virtual bool onCPUOverload() { return true; }
     virtual uint32_t getLatency() { return 0; }

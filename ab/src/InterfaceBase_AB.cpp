@@ -136,6 +136,12 @@ void InterfaceBase::onProcessModeChanged(eProcessMode mode)
         m_pInstrument->onProcessModeChanged(mode);
 }
 
+void InterfaceBase::onActivate()
+{
+    if (m_pInstrument != nullptr)
+        m_pInstrument->onActivate();
+}
+
 // ---------------------------------------------------------------------------
 // Events
 

@@ -66,6 +66,8 @@ public:
     virtual void changeAutomationParameter(uint32_t index, float scaledValue, eThread thread) = 0;
     virtual void releaseAutomationParameter(uint32_t index, eThread thread) = 0;
     virtual void onProcessModeChanged(eProcessMode mode);
+    // The host (re)activated the instance; passed to the instrument.
+    void onActivate();
     virtual void onProgramChange() = 0;
     virtual void onProgramNameChange(int32_t program) = 0;
     virtual void onPresetDataChange() = 0;
