@@ -423,8 +423,29 @@ TEST(GlyphSources, PictureFontLayouts)
         EXPECT_EQ(font.isFixedWidth(), c.fixed) << c.markers;
         EXPECT_EQ(font.getCharHeight(), c.charHeight) << c.markers;
         EXPECT_EQ(font.getFixedCharWidth(), c.charWidth) << c.markers;
-        EXPECT_EQ(picture.getNumAnimations(), c.fixed ? 256u : 0u);
+        EXPECT_EQ(picture.getNumAnimations(), 0u) << "a shared picture keeps its own frames";
     }
+}
+
+TEST(GlyphSources, FixedWidthPictureFontCopiesTheGlyphCellAndLeavesThePictureAlone)
+{
+    Picture glyphs;
+    glyphs.setSize(256 * 2, 3, false);
+    for (int k = 0; k < 256; ++k)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 2; ++x)
+                glyphs.getData()[y * glyphs.getWidth() + 2 * k + x] = 0xFF000000u | uint32_t(k);
+    glyphs.getData()[0] = 0; // no marker row: 256 cells of equal width
+    DETAIL::PictureFont font;
+    ASSERT_TRUE(font.create(glyphs));
+    Picture target;
+    target.setSize(4, 3, false);
+    target.clear(0);
+    font.drawChar('A', target, 1, 0, 0);
+    EXPECT_EQ(target.getData()[1], 0xFF000000u | 'A');
+    EXPECT_EQ(target.getData()[2 * 4 + 2], 0xFF000000u | 'A');
+    EXPECT_EQ(target.getData()[0], 0u);
+    EXPECT_EQ(glyphs.getNumAnimations(), 0u);
 }
 
 TEST(GlyphSources, CharPosOnTenPixelGlyphs)

@@ -7,6 +7,7 @@
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Forms/FormManager_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
 using namespace xgl_test;
@@ -196,4 +197,31 @@ TEST_F(SubForm, RecordVersion1AndNothingElse)
         SubFormControl refused;
         EXPECT_FALSE(refused.read(other.in())) << version;
     }
+}
+
+TEST(SubFormLife, AFormManagerGoneBeforeTheParentFormLeavesNothingPointingAtIt)
+{
+    ResourceManager resources;
+    auto* manager = new FormManager;
+    auto* parent = new Form;
+    parent->setResourceManager(&resources);
+    parent->resize(Point(300, 200));
+    manager->addForm(parent, true);
+    auto* sub = new RecordingSubForm;
+    sub->setPosition(Rect(100, 100, 180, 140));
+    parent->addControl(sub);
+    parent->init();
+    ASSERT_NE(sub->inner, nullptr);
+    ASSERT_EQ(sub->getParent(), manager);
+    sub->inner->addControl(new TestControl(Rect(0, 0, 10, 10)));
+
+    delete manager;
+    EXPECT_EQ(parent->getFormContainer(), nullptr);
+    EXPECT_EQ(sub->getParent(), nullptr);
+    // Destroying the form destroys the sub-form's inner controls, which report
+    // their going to the sub-form's parent: it must not be the manager.
+    parent->removeAllControls();
+    parent->deInit();
+    parent->setResourceManager(nullptr);
+    delete parent;
 }

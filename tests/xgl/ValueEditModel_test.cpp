@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -161,7 +162,7 @@ TEST(ValueEditModel, FormatAdjustment)
         {"gain", eValueModeFloat, "gain"},
         {"%s", eValueModeFloat, "%%?"},             // no number conversion: printed as it stands
         {"%.f %s", eValueModeFloat, "%%.%%s"},      // a dropped conversion never reaches the formatter
-        {"%f%% of %d", eValueModeFloat, "%f%%%% of %%d"}, // later '%' print literally
+        {"%f%% of %d", eValueModeFloat, "%f%% of %%d"}, // later text prints as written
         {"%*d", eValueModeInt, "%d"},               // '*' dropped
         {"%lf", eValueModeDouble, "%f"},            // no length modifier
         {"%ld", eValueModeInt, "%d"},
@@ -189,7 +190,7 @@ TEST(ValueEditModel, FormattedTexts)
         {"%4.2f", eValueModeInt, 7, "   7"},
         {"", eValueModeFloat, 0.5, "0.5"},
         {"", eValueModeInt, 12, "12"},
-        {"%f%% of %d", eValueModeFloat, 0.5, "0.500000%% of %d"},
+        {"%f%% of %d", eValueModeFloat, 0.5, "0.500000% of %d"},
         {"%.f %s", eValueModeFloat, 0.5, "%.%s"},
     };
     for (const Case& c : cases) {
@@ -333,6 +334,28 @@ TEST(ValueEditModel, AnyFormatReachesTheFormatterWithAtMostOneNumberConversion)
             const std::string allowed = mode == eValueModeInt ? "dioxuX" : "efgEG";
             EXPECT_NE(allowed.find(letter), std::string::npos) << format << " -> " << adjusted;
         }
+    }
+}
+
+TEST(ValueEditModel, TextAfterTheConversionPrintsAsWritten)
+{
+    struct Case {
+        const char* format;
+        eValueMode mode;
+        int32_t value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"%3d%%", eValueModeInt, 7, "  7%"},      // an escaped percent stays one percent
+        {"%d %", eValueModeInt, 7, "7 %"},         // a lone percent prints as written
+        {"%d%%%%", eValueModeInt, 50, "50%%"},     // two escaped percents
+        {"%%%d%%", eValueModeInt, 3, "%3%"},       // escaped before and after
+    };
+    for (const Case& c : cases) {
+        const std::string adjusted = ValueEditModel::adjustFormat(c.format, c.mode);
+        char text[64];
+        std::snprintf(text, sizeof text, adjusted.c_str(), c.value);
+        EXPECT_STREQ(text, c.shown) << c.format << " -> " << adjusted;
     }
 }
 

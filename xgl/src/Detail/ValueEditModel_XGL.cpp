@@ -33,13 +33,17 @@ template <class T> bool modelReadNumber(const std::string& text, T& out)
     return in.eof();
 }
 
-// Appends the rest of a format with every '%' doubled, so it prints literally.
+// Appends the rest of a format so that it prints literally: a "%%" the
+// writer escaped stays as written, a lone '%' is doubled.
 void modelAppendLiteral(std::string& out, const std::string& rest)
 {
-    for (char c : rest) {
-        out += c;
-        if (c == '%')
-            out += '%';
+    for (size_t i = 0; i < rest.size(); ++i) {
+        out += rest[i];
+        if (rest[i] != '%')
+            continue;
+        out += '%';
+        if (i + 1 < rest.size() && rest[i + 1] == '%')
+            ++i;
     }
 }
 

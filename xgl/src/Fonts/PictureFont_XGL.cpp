@@ -40,8 +40,8 @@ bool PictureFont::create(UIA::Picture& picture)
         m_arrStartX[k] = k * m_iFixedCharWidth;
         m_arrWidth[k] = m_iFixedCharWidth;
     }
-    picture.setHorizontalAnimation(true);
-    picture.setNumAnimations(kGlyphCount);
+    // The picture manager shares the picture with every user of its ID: the
+    // cells are addressed by position, the picture's own frames stay as they are.
     return true;
 }
 

@@ -98,6 +98,20 @@ uint32_t FormContainer::createAndAddForm(Form* form, uint32_t resourceID, const 
     return addForm(form, layout, visible);
 }
 
+void FormContainer::forgetForm(const Form* form)
+{
+    if (m_pHoverForm == form)
+        m_pHoverForm = nullptr;
+    if (m_pCaptureForm == form)
+        m_pCaptureForm = nullptr;
+    if (m_pCursorForm == form)
+        m_pCursorForm = nullptr;
+    if (tFormEntry* entry = findEntry(form)) {
+        std::copy(entry + 1, m_forms + m_uCount, entry);
+        m_forms[--m_uCount] = tFormEntry();
+    }
+}
+
 void FormContainer::removeForm(Form* form)
 {
     if (form->isVisible())
@@ -114,8 +128,7 @@ void FormContainer::removeForm(Form* form)
     std::copy(entry + 1, m_forms + m_uCount, entry);
     m_forms[--m_uCount] = tFormEntry();
     form->deInit();
-    if (m_bOwnsForms)
-        delete form;
+    releaseForm(form);
 }
 
 void FormContainer::resetForms()
@@ -125,9 +138,22 @@ void FormContainer::resetForms()
     m_pHoverForm = nullptr;
     m_pCaptureForm = nullptr;
     m_pCursorForm = nullptr;
-    if (m_bOwnsForms)
-        for (uint32_t i = 0; i < count; ++i)
-            delete m_forms[i].form;
+    for (uint32_t i = 0; i < count; ++i)
+        releaseForm(m_forms[i].form);
+}
+
+void FormContainer::releaseForm(Form* form)
+{
+    if (m_bOwnsForms) {
+        delete form;
+        return;
+    }
+    // A form that outlives its container (and the sub-forms on it, whose
+    // parent is this container) must not keep pointing at it.
+    if (form->getFormContainer() == this) {
+        form->setFormContainer(nullptr);
+        form->onFormChanged();
+    }
 }
 
 const FormContainer::tFormEntry* FormContainer::getFormLayout(const Form* form) const { return findEntry(form); }

@@ -51,6 +51,8 @@ public:
     virtual uint32_t createAndAddForm(Form* form, uint32_t resourceID, const GP::Rect& layout, bool visible);
     virtual void removeForm(Form* form);
     virtual void resetForms();
+    // A form being destroyed leaves the list (nothing else of it is touched).
+    void forgetForm(const Form* form);
     virtual void doLayout(const Form* form);
     virtual void setVisible(Form& form, bool visible);
     virtual void swapVisibility(Form& hide, Form& show);
@@ -109,6 +111,8 @@ protected:
     virtual bool onMouseEvent(uint32_t event, UIA::MouseEventData* data);
 
     tFormEntry* findEntry(const Form* form);
+    // Deletes a form the container owns; otherwise detaches it from this container.
+    void releaseForm(Form* form);
     const tFormEntry* findEntry(const Form* form) const;
     // The visible form whose non-empty layout contains the point.
     tFormEntry* entryAtPoint(const GP::Point& point);

@@ -84,7 +84,11 @@ Form::Form()
 
 Form::~Form()
 {
-    m_pFormContainer = nullptr;
+    // A container that outlives the form must not keep it in its list.
+    if (FormContainer* container = m_pFormContainer) {
+        m_pFormContainer = nullptr;
+        container->forgetForm(this);
+    }
     deInit();
     while (!m_collControls.empty()) {
         Control* control = m_collControls.back();
