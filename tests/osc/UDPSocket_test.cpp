@@ -1,0 +1,153 @@
+// The UDP layer on the loopback address: error texts, symbolic and resolved
+// addresses, a held port, reads with nothing waiting and cut datagrams, and
+// the receive thread's callback.
+#include "osc/TUDPAddress_OSC.h"
+#include "osc/TUDPSocket_OSC.h"
+#include "osc/UDPError_OSC.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// A socket bound to an ephemeral port of the loopback address.
+long openOnLoopback(TUDPSocket& socket, TUDPSocket::Callback callback = nullptr, void* context = nullptr)
+{
+    TUDPAddress local;
+    local.set(TUDPAddress::eLoopback, 0);
+    return socket.open(&local, callback, context);
+}
+
+TUDPAddress loopbackPort(unsigned port)
+{
+    TUDPAddress address;
+    address.set(TUDPAddress::eLoopback, port);
+    return address;
+}
+
+// Waits (bounded) until a datagram can be read.
+long recvWithin(TUDPSocket& socket, char* buffer, unsigned long size, TUDPAddress* from)
+{
+    for (int i = 0; i < 200; ++i) {
+        const long got = socket.recv(buffer, size, from);
+        if (got != UDP::kWouldBlock)
+            return got;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return UDP::kWouldBlock;
+}
+
+} // namespace
+
+TEST(UDPLayer, ErrorTexts)
+{
+    const struct {
+        long code;
+        const char* text;
+    } cases[] = {{-50001, "unknown error"}, {-50000, "unknown error"}, {-49999, "bad value"},
+                 {-49998, "bad pointer"},   {-49997, "host not found"}, {-49996, "address in use"},
+                 {-9999, "internal error"}, {-1, "internal error"},    {0, "internal error"}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(UDP::getErrorText(c.code), c.text) << c.code;
+        EXPECT_STREQ(UDP::Error(c.code).what(), c.text) << c.code;
+    }
+}
+
+TEST(UDPLayer, SymbolicAddressesAndNames)
+{
+    TUDPAddress address;
+    EXPECT_EQ(address.set(TUDPAddress::eAny, 5), 0);
+    EXPECT_EQ(address.getAddress(), 0u);
+    EXPECT_EQ(address.set(TUDPAddress::eLoopback, 6), 0);
+    EXPECT_EQ(address.getAddress(), 0x7F000001u);
+    EXPECT_EQ(address.getIPAddressString(), "127.0.0.1");
+    EXPECT_EQ(address.set(TUDPAddress::eBroadcast, 7), 0);
+    EXPECT_EQ(address.getAddress(), 0xFFFFFFFFu);
+    EXPECT_EQ(address.getPort(), 7u);
+    EXPECT_EQ(address.set(TUDPAddress::tSymbolicAddress(3), 8), UDP::kBadValue);
+
+    TUDPAddress dotted;
+    ASSERT_EQ(dotted.set("127.0.0.1", 9000), 0);
+    EXPECT_STREQ(dotted.getName(), "127.0.0.1");
+    const TUDPAddress copy(dotted);
+    EXPECT_EQ(copy.getAddress(), 0x7F000001u);
+    EXPECT_EQ(copy.getPort(), 9000u);
+    EXPECT_STREQ(copy.getName(), "127.0.0.1") << "the dotted form, made on demand";
+    TUDPAddress noPort(0x7F000001u, 0);
+    EXPECT_STREQ(noPort.getName(), "") << "no name until address and port are set";
+}
+
+TEST(UDPLayer, LocalhostIsThisMachinesNameAndKeepsItsText)
+{
+    TUDPAddress address;
+    ASSERT_EQ(address.set("localhost", 10000), 0);
+    EXPECT_STREQ(address.getName(), "localhost");
+    EXPECT_NE(address.getAddress(), 0u);
+    EXPECT_NE(address.getAddress(), 0xFFFFFFFFu);
+    EXPECT_EQ(address.getPort(), 10000u);
+}
+
+TEST(UDPLayer, AHeldPortIsInUse)
+{
+    TUDPSocket first;
+    ASSERT_EQ(openOnLoopback(first), 0);
+    TUDPAddress same = loopbackPort(first.getLocalPort());
+    TUDPSocket second;
+    const long result = second.open(&same, nullptr, nullptr);
+    EXPECT_EQ(result, UDP::kAddressInUse);
+    EXPECT_STREQ(UDP::getErrorText(result), "address in use");
+}
+
+TEST(UDPLayer, ReadsWithNothingWaitingAndCutDatagrams)
+{
+    TUDPSocket receiver;
+    TUDPSocket sender;
+    ASSERT_EQ(openOnLoopback(receiver), 0);
+    ASSERT_EQ(openOnLoopback(sender), 0);
+    char buffer[64];
+    EXPECT_EQ(receiver.recv(buffer, sizeof buffer, nullptr), UDP::kWouldBlock);
+
+    char datagram[30];
+    for (int i = 0; i < 30; ++i)
+        datagram[i] = char(i);
+    const TUDPAddress to = loopbackPort(receiver.getLocalPort());
+    ASSERT_EQ(sender.send(datagram, sizeof datagram, &to), 30);
+    TUDPAddress from;
+    ASSERT_EQ(recvWithin(receiver, buffer, 24, &from), 24);
+    EXPECT_EQ(std::memcmp(buffer, datagram, 24), 0);
+    EXPECT_EQ(from.getAddress(), 0x7F000001u);
+    EXPECT_EQ(from.getPort(), sender.getLocalPort());
+    EXPECT_EQ(receiver.recv(buffer, sizeof buffer, nullptr), UDP::kWouldBlock) << "the rest of it is gone";
+}
+
+TEST(UDPLayer, TheReceiveThreadCallsBackAndEndsWithTheSocket)
+{
+    struct Seen {
+        TUDPSocket* socket = nullptr;
+        std::atomic<int> datagrams{0};
+    } seen;
+    auto* receiver = new TUDPSocket;
+    seen.socket = receiver;
+    ASSERT_EQ(openOnLoopback(*receiver,
+                             [](void* context) {
+                                 auto* s = static_cast<Seen*>(context);
+                                 char buffer[16];
+                                 while (s->socket->recv(buffer, sizeof buffer, nullptr) >= 0)
+                                     ++s->datagrams;
+                             },
+                             &seen),
+              0);
+    TUDPSocket sender;
+    ASSERT_EQ(openOnLoopback(sender), 0);
+    const TUDPAddress to = loopbackPort(receiver->getLocalPort());
+    ASSERT_EQ(sender.send("ping", 4, &to), 4);
+    for (int i = 0; i < 400 && seen.datagrams.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(seen.datagrams.load(), 1);
+    EXPECT_TRUE(receiver->isRunning());
+    delete receiver; // the thread waits at most one wait time and ends
+}
