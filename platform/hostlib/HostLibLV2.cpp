@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <xmmintrin.h>
 
 namespace QZ::HOSTLIB {
@@ -23,6 +25,12 @@ StartupHook s_pStartup = nullptr;
 ShutdownHook s_pShutdown = nullptr;
 std::vector<EffectType> s_effectTypes;
 std::vector<LV2_Descriptor> s_descriptors;
+
+// Start-up and an instance's creation, like an instance's deletion and
+// shutdown, change the process's shared state (the application module, its
+// libraries, the instance count). LV2 lets hosts instantiate and free on
+// several threads at once: these run one at a time.
+std::mutex s_lifeLock;
 
 struct Urids {
     LV2_URID atomBlank, atomObject, atomChunk, atomFloat, atomDouble, atomInt, atomLong;
@@ -259,28 +267,67 @@ private:
     HostTransport m_transport;
 };
 
+// Starts the process's shared state for one more instance; false (and
+// nothing to shut down) when that fails. Called under the life lock.
+bool startUp()
+{
+    try {
+        return s_pStartup == nullptr || s_pStartup();
+    } catch (...) {
+        return false;
+    }
+}
+
+void shutDown()
+{
+    try {
+        if (s_pShutdown != nullptr)
+            s_pShutdown();
+    } catch (...) {
+    }
+}
+
+// Creates and initialises one process of the type at the rate, under the
+// life lock and between start-up and shutdown; null when anything fails.
+std::unique_ptr<Process> newProcess(const EffectType& type, double rate)
+{
+    try {
+        std::unique_ptr<Process> process(s_pFactory());
+        if (process && process->effectInit(type, rate))
+            return process;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const char*,
                           const LV2_Feature* const* features)
 {
     HostFPMode keep;
+    if (!(rate >= HostLib::kMinSampleRate && rate <= HostLib::kMaxSampleRate)) {
+        std::fprintf(stderr, "korvane: the sample rate %.17g Hz is outside %.0f to %.0f Hz; the plug-in does not start\n",
+                     rate, HostLib::kMinSampleRate, HostLib::kMaxSampleRate);
+        return nullptr;
+    }
     const LV2_URID_Map* map = nullptr;
     for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
         if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
             map = static_cast<const LV2_URID_Map*>(features[i]->data);
     const size_t index = size_t(descriptor - s_descriptors.data());
-    if (map == nullptr || index >= s_effectTypes.size() || s_pFactory == nullptr || !(rate > 0.0))
+    if (map == nullptr || index >= s_effectTypes.size() || s_pFactory == nullptr)
         return nullptr;
-    if (s_pStartup != nullptr && !s_pStartup())
+    const std::lock_guard<std::mutex> life(s_lifeLock);
+    if (!startUp())
         return nullptr;
-    try {
-        std::unique_ptr<Process> process(s_pFactory());
-        if (process && process->effectInit(s_effectTypes[index], rate)) {
-            return new InstanceLV2(s_effectTypes[index], rate, map, process.release());
+    if (std::unique_ptr<Process> process = newProcess(s_effectTypes[index], rate)) {
+        try {
+            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.get());
+            process.release(); // the instance owns it now
+            return instance;
+        } catch (...) {
         }
-    } catch (...) {
     }
-    if (s_pShutdown != nullptr)
-        s_pShutdown();
+    shutDown();
     return nullptr;
 }
 
@@ -301,12 +348,12 @@ void deactivateLV2(LV2_Handle) {}
 void cleanupLV2(LV2_Handle h)
 {
     HostFPMode keep;
+    const std::lock_guard<std::mutex> life(s_lifeLock);
     try {
         delete static_cast<InstanceLV2*>(h);
     } catch (...) {
     }
-    if (s_pShutdown != nullptr)
-        s_pShutdown();
+    shutDown();
 }
 
 LV2_State_Status saveLV2(LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t,
@@ -386,12 +433,12 @@ const LV2_Descriptor* HostLib::descriptor(uint32_t index)
 bool HostLib::describeControls(std::vector<ControlDescription>& out)
 {
     out.clear();
-    if (s_effectTypes.empty() || s_pFactory == nullptr || (s_pStartup != nullptr && !s_pStartup()))
+    const std::lock_guard<std::mutex> life(s_lifeLock);
+    if (s_effectTypes.empty() || s_pFactory == nullptr || !startUp())
         return false;
     bool ok = false;
     try {
-        std::unique_ptr<Process> process(s_pFactory());
-        if (process && process->effectInit(s_effectTypes.front(), 48000.0)) {
+        if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0)) {
             for (int32_t i = 0; i < process->getNumControls(); ++i)
                 out.push_back(process->describeControl(i));
             ok = true;
@@ -399,8 +446,7 @@ bool HostLib::describeControls(std::vector<ControlDescription>& out)
     } catch (...) {
         ok = false;
     }
-    if (s_pShutdown != nullptr)
-        s_pShutdown();
+    shutDown();
     return ok;
 }
 

@@ -114,6 +114,11 @@ using ShutdownHook = void (*)();
 
 class HostLib {
 public:
+    // The sample rates an instance starts at (every kernel is tested across
+    // them); instantiation at any other rate fails with a message.
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 768000.0;
+
     // The plug-in's registration, made while the bundle loads.
     static void setFactory(ProcessFactory factory, StartupHook startup, ShutdownHook shutdown);
     static void setEffectTypes(const std::vector<EffectType>& types);
