@@ -215,9 +215,9 @@ private:
         if (atomNumber(m_urids, bpm, v) && v > 0.0)
             m_transport.tempo = v;
         if (atomNumber(m_urids, beatsPerBar, v) && v >= 1.0)
-            m_transport.numerator = int32_t(v);
+            m_transport.numerator = meterPart(v);
         if (atomNumber(m_urids, beatUnit, v) && v >= 1.0)
-            m_transport.denominator = int32_t(v);
+            m_transport.denominator = meterPart(v);
         if (atomNumber(m_urids, speed, v))
             m_transport.playing = v != 0.0;
         double barNumber = 0.0;
@@ -232,6 +232,10 @@ private:
                 std::llround(quarters * double(HostTransport::kTicksPerQuarter)) - ticksOver(stamp);
         }
     }
+
+    // A part of the meter (beats to the bar, the beat's unit) as a whole
+    // number; any larger value than a meter has is cut before conversion.
+    static int32_t meterPart(double v) { return int32_t(std::min(v, double(HostTransport::kMaxMeterPart))); }
 
     // Host ticks that pass in frames at the current tempo.
     int64_t ticksOver(uint32_t frames) const

@@ -62,6 +62,8 @@ private:
 // ticks: 960000 per quarter note.
 struct HostTransport {
     static constexpr int64_t kTicksPerQuarter = 960000;
+    // The largest number of beats to a bar and beat unit taken from a host.
+    static constexpr int32_t kMaxMeterPart = 256;
     double tempo = 120.0;
     int32_t numerator = 4;
     int32_t denominator = 4;

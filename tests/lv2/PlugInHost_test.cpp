@@ -351,3 +351,16 @@ TEST(PlugInHost, DamagedSettingsChunksAreRefusedAndTheInstanceKeepsRunning)
         EXPECT_TRUE(allFinite(render(*host, 512, {128}))) << c.what;
     }
 }
+
+TEST(PlugInHost, AMeterBeyondAnyIntegerIsTakenWithoutOverflow)
+{
+    auto host = loaded(RenderHost::kStereoURI);
+    korvane_render::Transport transport;
+    transport.beatsPerBar = 1e12;
+    host->setTransport(transport);
+    EXPECT_TRUE(allFinite(render(*host, 1024, {256})));
+    transport.beatsPerBar = 3e38;
+    transport.bar = 7;
+    host->setTransport(transport);
+    EXPECT_TRUE(allFinite(render(*host, 1024, {256})));
+}
