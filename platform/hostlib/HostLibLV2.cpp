@@ -119,12 +119,34 @@ public:
             m_pEvents = static_cast<const LV2_Atom_Sequence*>(data);
         else if (--port < m_controlPorts.size())
             m_controlPorts[port] = static_cast<const float*>(data);
+        else if (port == m_controlPorts.size())
+            m_pFreeWheel = static_cast<const float*>(data);
+    }
+
+    bool isControlConnected(uint32_t index)
+    {
+        HostFPMode keep;
+        try {
+            return index < m_controlPorts.size() && m_pProcess->isControlConnected(int32_t(index));
+        } catch (...) {
+            return false;
+        }
+    }
+
+    void activate()
+    {
+        HostFPMode keep;
+        try {
+            m_pProcess->activate();
+        } catch (...) {
+        }
     }
 
     void run(uint32_t frames)
     {
         HostFPMode keep;
         try {
+            takeFreeWheeling();
             takeControlChanges();
             takeEvents(frames);
             m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
@@ -172,6 +194,15 @@ public:
     }
 
 private:
+    void takeFreeWheeling()
+    {
+        const bool offline = m_pFreeWheel != nullptr && *m_pFreeWheel != 0.0f;
+        if (offline == m_bOffline)
+            return;
+        m_bOffline = offline;
+        m_pProcess->setOffline(offline);
+    }
+
     void takeControlChanges()
     {
         for (size_t i = 0; i < m_controlPorts.size(); ++i) {
@@ -266,6 +297,8 @@ private:
     float* m_pOutputs[8] = {};
     const LV2_Atom_Sequence* m_pEvents = nullptr;
     std::vector<const float*> m_controlPorts;
+    const float* m_pFreeWheel = nullptr;
+    bool m_bOffline = false;
     std::vector<float> m_lastValues;
     MidiNode m_midi;
     HostTransport m_transport;
@@ -340,7 +373,10 @@ void connectLV2(LV2_Handle h, uint32_t port, void* data)
     static_cast<InstanceLV2*>(h)->connect(port, data);
 }
 
-void activateLV2(LV2_Handle) {}
+void activateLV2(LV2_Handle h)
+{
+    static_cast<InstanceLV2*>(h)->activate();
+}
 
 void runLV2(LV2_Handle h, uint32_t frames)
 {
@@ -372,10 +408,18 @@ LV2_State_Status restoreLV2(LV2_Handle h, LV2_State_Retrieve_Function retrieve, 
     return static_cast<InstanceLV2*>(h)->restore(retrieve, handle);
 }
 
+int32_t isControlConnectedLV2(void* h, uint32_t index)
+{
+    return static_cast<InstanceLV2*>(h)->isControlConnected(index) ? 1 : 0;
+}
+
 const void* extensionDataLV2(const char* uri)
 {
     static const LV2_State_Interface state = {saveLV2, restoreLV2};
-    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &state : nullptr;
+    static const ControlStateInterface controls = {isControlConnectedLV2};
+    if (std::strcmp(uri, LV2_STATE__interface) == 0)
+        return &state;
+    return std::strcmp(uri, kControlStateURI) == 0 ? &controls : nullptr;
 }
 
 } // namespace

@@ -74,6 +74,20 @@ struct HostTransport {
     int64_t cycleEndTicks = 0;
 };
 
+// The control input after the host controls: the host's freewheeling flag
+// (lv2:freeWheeling, nonzero while it renders faster than real time).
+inline constexpr const char* kFreeWheelSymbol = "freewheel";
+
+// The plug-in's own extension (extension_data) for hosts that ask whether a
+// host control acts on anything: a control's slot may have no parameter in
+// the instance's rack (its component is not in it).
+inline constexpr const char* kControlStateURI = "urn:quazar:korvane2:control-state";
+struct ControlStateInterface {
+    // 1 when host control index (0-based, the port after the events port
+    // is 0) acts on a parameter of the instance, 0 when it acts on nothing.
+    int32_t (*isConnected)(void* instance, uint32_t index);
+};
+
 // Control descriptions for the Turtle generator.
 struct ControlDescription {
     uint32_t index = 0;     // control c = index + 1
@@ -94,6 +108,14 @@ public:
     virtual ControlDescription describeControl(int32_t index) = 0;
     // Control c (1-based) got a new value from the host.
     virtual void updateControlValue(int32_t control, int32_t value) = 0;
+    // The host activated the instance (again, after a deactivation): what
+    // the instance heard before must not sound after. Never during a block.
+    virtual void activate() = 0;
+    // The host renders faster than real time (offline, true) or in real
+    // time; called on the audio thread before the block it applies to.
+    virtual void setOffline(bool offline) = 0;
+    // Whether host control index (0-based) acts on a parameter now.
+    virtual bool isControlConnected(int32_t index) = 0;
     virtual void setMute(bool on) = 0;
     virtual void setBypass(bool on) = 0;
     // The audio thread's block: the channel buffers of the type's stem
