@@ -34,6 +34,14 @@ std::string nodeText(const LilvNode* node)
     return node != nullptr ? lilv_node_as_string(node) : "";
 }
 
+// The prefixes a saved state uses.
+const char* const kStatePrefixes[] = {
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n",
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n",
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n",
+    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n",
+};
+
 // Enough digits to tell a value from the nearest limit.
 std::string numberText(double value)
 {
@@ -296,7 +304,7 @@ void RenderHost::setPortValue(const char* symbol, void* userData, const void* va
             std::memcpy(&c.value, value, sizeof(float));
 }
 
-bool RenderHost::saveState(std::string& text, std::string& error)
+bool RenderHost::saveState(std::string& text, std::string& error, const std::string& uri)
 {
     LilvState* state = lilv_state_new_from_instance(m_pPlugin, m_pInstance, m_urids.mapFeature(), nullptr, nullptr,
                                                     nullptr, nullptr, getPortValue, this,
@@ -306,13 +314,19 @@ bool RenderHost::saveState(std::string& text, std::string& error)
         return false;
     }
     char* turtle = lilv_state_to_string(m_pWorld, m_urids.mapFeature(), m_urids.unmapFeature(), state,
-                                        "urn:quazar:korvane2:state", nullptr);
+                                        uri.c_str(), nullptr);
     lilv_state_free(state);
     if (turtle == nullptr) {
         error = "the state could not be written";
         return false;
     }
-    text = turtle;
+    // lilv writes the state without declaring its prefixes; a file must
+    // declare them for lilv's (or any) Turtle reader to load it.
+    text.clear();
+    for (const char* prefix : kStatePrefixes)
+        if (std::strstr(turtle, prefix) == nullptr)
+            text += prefix;
+    text += turtle;
     lilv_free(turtle);
     return true;
 }

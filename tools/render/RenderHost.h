@@ -100,7 +100,10 @@ public:
     // The plug-in's state (its settings chunk and its control values) as
     // Turtle text, and back. False with a message when the text is no state
     // or the plug-in refused it (its controls then keep their values).
-    bool saveState(std::string& text, std::string& error);
+    // A state saved into a file is named by the file's URI, which is what
+    // lilv's file loader looks for.
+    static constexpr const char* kStateURI = "urn:quazar:korvane2:state";
+    bool saveState(std::string& text, std::string& error, const std::string& uri = kStateURI);
     bool restoreState(const std::string& text, std::string& error);
 
     LilvInstance* getInstance() const { return m_pInstance; }
