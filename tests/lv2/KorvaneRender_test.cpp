@@ -251,6 +251,7 @@ TEST(KorvaneRender, NothingIsWrittenOverTheInputOrTheOutput)
         {"--save-state " + in + in + quoted(folder / "out.wav"), "names the input"},
         {"--save-state " + quoted(folder / "missing" / "s.ttl") + in + quoted(folder / "out.wav"),
          "no folder"},
+        {"--save-state /dev/full " + in + quoted(folder / "out.wav"), "No space left on device"},
     };
     fs::create_directories(folder / "sub");
     for (const auto& c : cases) {

@@ -30,6 +30,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -306,8 +307,16 @@ bool checkFileNames(const Options& o, std::string& error)
         return error = "--save-state names the output file " + o.out, false;
     if (!o.demo && OutputFile::isSameFile(o.saveStateFile, o.in))
         return error = "--save-state names the input file " + o.in, false;
-    // The state's folder is checked before the render, not after it.
-    const fs::path folder = fs::path(OutputFile::resolveLinks(o.saveStateFile)).parent_path();
+    // Where the state goes is checked before the render, not after it: a
+    // stream must be writable, else the folder that gets the file.
+    const std::string target = OutputFile::resolveLinks(o.saveStateFile);
+    struct stat info{};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        if (::access(target.c_str(), W_OK) != 0)
+            return error = "cannot save the state to " + o.saveStateFile + ": " + std::strerror(errno), false;
+        return true;
+    }
+    const fs::path folder = fs::path(target).parent_path();
     const fs::path where = folder.empty() ? fs::path(".") : folder;
     std::error_code code;
     if (!fs::is_directory(where, code))
@@ -554,9 +563,11 @@ int main(int argc, char** argv)
         if (!writeText(stateFile.getDescriptor(), text))
             return fail("cannot save the state to " + o.saveStateFile + ": " + std::strerror(errno));
     }
-    if (!outFile.commit(error))
-        return fail(error);
+    // The state first: a state that cannot be written (a full device) leaves
+    // no output behind.
     if (!o.saveStateFile.empty() && !stateFile.commit(error))
+        return fail(error);
+    if (!outFile.commit(error))
         return fail(error);
     if (o.demo)
         std::printf("The demo take is in %s\n", fs::absolute(o.out).c_str());
