@@ -2,6 +2,7 @@
 // description the Turtle generator reads. Loading the bundle registers the
 // effect types and the process factory with the host library; the start-up
 // and shutdown entries run around every instance.
+#include "gp/src/Common/Assertion_GP.h"
 #include "plugin/KorvaneDescribe.h"
 #include "platform/hostlib/HostLibLV2.h"
 #include "rtas/NativeProcessGroup_RTAS.h"
@@ -15,6 +16,9 @@ namespace {
 void registerWithHostLibrary()
 {
     static const bool registered = [] {
+        // Inside a host's process a failed internal check refuses the call
+        // in progress; it never ends the host.
+        QZ::GP::Assertion::setHosted(true);
         const QZ::RTAS::NativeProcessGroup group;
         QZ::HOSTLIB::HostLib::setEffectTypes(group.CreateEffectTypes());
         QZ::HOSTLIB::HostLib::setFactory(QZ::RTAS::NewQZASPProcess, __qz_rtas_startup, __qz_rtas_shutdown);

@@ -90,6 +90,24 @@ void NativeProcess::SetSampleRate(double rate)
         m_pSynth->notifySampleRateChange(uint32_t(rate + 0.5));
 }
 
+void NativeProcess::activate()
+{
+    if (m_pSynth != nullptr)
+        m_pSynth->onActivate();
+}
+
+bool NativeProcess::isControlConnected(int32_t index)
+{
+    return hasParameters() && getControl(index + 1) != nullptr && m_pSynth->isControlConnected(index);
+}
+
+void NativeProcess::setOffline(bool offline)
+{
+    m_bOffline = offline;
+    if (m_pSynth != nullptr)
+        m_pSynth->onProcessModeChanged(offline ? QZ::AB::eProcessOffline : QZ::AB::eProcessRealtime);
+}
+
 void NativeProcess::UpdateControlValue(int32_t control, int32_t value)
 {
     NativeControl* c = getControl(control);

@@ -39,6 +39,9 @@ public:
     int32_t getNumControls() override { return int32_t(m_controls.size()); }
     HOSTLIB::ControlDescription describeControl(int32_t index) override;
     void updateControlValue(int32_t control, int32_t value) override { UpdateControlValue(control, value); }
+    void activate() override;
+    bool isControlConnected(int32_t index) override;
+    void setOffline(bool offline) override;
     void setMute(bool on) override { m_bMute = on; }
     void setBypass(bool on) override { m_bBypass = on; }
     int32_t getChunkSize() override;
@@ -81,6 +84,8 @@ protected:
     Synth* m_pSynth = nullptr;
     bool m_bMute = false;
     bool m_bBypass = false;
+    // The host renders faster than real time (audio thread only).
+    bool m_bOffline = false;
 
 private:
     void addAutomationControls();

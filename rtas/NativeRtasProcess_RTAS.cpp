@@ -37,7 +37,8 @@ void NativeRtasProcess::silence(float** outputs, int32_t channels, int32_t frame
 bool NativeRtasProcess::watchOverload(int32_t frames)
 {
     Synth& s = *m_pSynth;
-    if (!s.isOverloadDetection())
+    // Offline the host calls as fast as it can: a full load is no overload.
+    if (m_bOffline || !s.isOverloadDetection())
         return false;
     if (s.getCPULoad() < s.getOverloadThreshold()) {
         s.overloadCount() = 0;

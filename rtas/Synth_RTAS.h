@@ -40,6 +40,8 @@ public:
     virtual const char* getControlNameString(int32_t index);
     virtual const char* getControlUnitsString(int32_t index);
     virtual float getControlDefaultVal(int32_t index);
+    // Whether control index acts on a parameter now; the product knows.
+    virtual bool isControlConnected(int32_t) { return true; }
     virtual int32_t getControlColor(int32_t) { return 0; }
     virtual void setControlColor(int32_t, int32_t) {}
     virtual int32_t getControlUnderPoint(QZ::GP::Point) { return 0; }

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <xmmintrin.h>
 
 namespace QZ::HOSTLIB {
@@ -23,6 +25,12 @@ StartupHook s_pStartup = nullptr;
 ShutdownHook s_pShutdown = nullptr;
 std::vector<EffectType> s_effectTypes;
 std::vector<LV2_Descriptor> s_descriptors;
+
+// Start-up and an instance's creation, like an instance's deletion and
+// shutdown, change the process's shared state (the application module, its
+// libraries, the instance count). LV2 lets hosts instantiate and free on
+// several threads at once: these run one at a time.
+std::mutex s_lifeLock;
 
 struct Urids {
     LV2_URID atomBlank, atomObject, atomChunk, atomFloat, atomDouble, atomInt, atomLong;
@@ -111,12 +119,34 @@ public:
             m_pEvents = static_cast<const LV2_Atom_Sequence*>(data);
         else if (--port < m_controlPorts.size())
             m_controlPorts[port] = static_cast<const float*>(data);
+        else if (port == m_controlPorts.size())
+            m_pFreeWheel = static_cast<const float*>(data);
+    }
+
+    bool isControlConnected(uint32_t index)
+    {
+        HostFPMode keep;
+        try {
+            return index < m_controlPorts.size() && m_pProcess->isControlConnected(int32_t(index));
+        } catch (...) {
+            return false;
+        }
+    }
+
+    void activate()
+    {
+        HostFPMode keep;
+        try {
+            m_pProcess->activate();
+        } catch (...) {
+        }
     }
 
     void run(uint32_t frames)
     {
         HostFPMode keep;
         try {
+            takeFreeWheeling();
             takeControlChanges();
             takeEvents(frames);
             m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
@@ -164,6 +194,15 @@ public:
     }
 
 private:
+    void takeFreeWheeling()
+    {
+        const bool offline = m_pFreeWheel != nullptr && *m_pFreeWheel != 0.0f;
+        if (offline == m_bOffline)
+            return;
+        m_bOffline = offline;
+        m_pProcess->setOffline(offline);
+    }
+
     void takeControlChanges()
     {
         for (size_t i = 0; i < m_controlPorts.size(); ++i) {
@@ -207,9 +246,9 @@ private:
         if (atomNumber(m_urids, bpm, v) && v > 0.0)
             m_transport.tempo = v;
         if (atomNumber(m_urids, beatsPerBar, v) && v >= 1.0)
-            m_transport.numerator = int32_t(v);
+            m_transport.numerator = meterPart(v);
         if (atomNumber(m_urids, beatUnit, v) && v >= 1.0)
-            m_transport.denominator = int32_t(v);
+            m_transport.denominator = meterPart(v);
         if (atomNumber(m_urids, speed, v))
             m_transport.playing = v != 0.0;
         double barNumber = 0.0;
@@ -224,6 +263,10 @@ private:
                 std::llround(quarters * double(HostTransport::kTicksPerQuarter)) - ticksOver(stamp);
         }
     }
+
+    // A part of the meter (beats to the bar, the beat's unit) as a whole
+    // number; any larger value than a meter has is cut before conversion.
+    static int32_t meterPart(double v) { return int32_t(std::min(v, double(HostTransport::kMaxMeterPart))); }
 
     // Host ticks that pass in frames at the current tempo.
     int64_t ticksOver(uint32_t frames) const
@@ -254,33 +297,74 @@ private:
     float* m_pOutputs[8] = {};
     const LV2_Atom_Sequence* m_pEvents = nullptr;
     std::vector<const float*> m_controlPorts;
+    const float* m_pFreeWheel = nullptr;
+    bool m_bOffline = false;
     std::vector<float> m_lastValues;
     MidiNode m_midi;
     HostTransport m_transport;
 };
 
+// Starts the process's shared state for one more instance; false (and
+// nothing to shut down) when that fails. Called under the life lock.
+bool startUp()
+{
+    try {
+        return s_pStartup == nullptr || s_pStartup();
+    } catch (...) {
+        return false;
+    }
+}
+
+void shutDown()
+{
+    try {
+        if (s_pShutdown != nullptr)
+            s_pShutdown();
+    } catch (...) {
+    }
+}
+
+// Creates and initialises one process of the type at the rate, under the
+// life lock and between start-up and shutdown; null when anything fails.
+std::unique_ptr<Process> newProcess(const EffectType& type, double rate)
+{
+    try {
+        std::unique_ptr<Process> process(s_pFactory());
+        if (process && process->effectInit(type, rate))
+            return process;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const char*,
                           const LV2_Feature* const* features)
 {
     HostFPMode keep;
+    if (!(rate >= HostLib::kMinSampleRate && rate <= HostLib::kMaxSampleRate)) {
+        std::fprintf(stderr, "korvane: the sample rate %.17g Hz is outside %.0f to %.0f Hz; the plug-in does not start\n",
+                     rate, HostLib::kMinSampleRate, HostLib::kMaxSampleRate);
+        return nullptr;
+    }
     const LV2_URID_Map* map = nullptr;
     for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
         if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
             map = static_cast<const LV2_URID_Map*>(features[i]->data);
     const size_t index = size_t(descriptor - s_descriptors.data());
-    if (map == nullptr || index >= s_effectTypes.size() || s_pFactory == nullptr || !(rate > 0.0))
+    if (map == nullptr || index >= s_effectTypes.size() || s_pFactory == nullptr)
         return nullptr;
-    if (s_pStartup != nullptr && !s_pStartup())
+    const std::lock_guard<std::mutex> life(s_lifeLock);
+    if (!startUp())
         return nullptr;
-    try {
-        std::unique_ptr<Process> process(s_pFactory());
-        if (process && process->effectInit(s_effectTypes[index], rate)) {
-            return new InstanceLV2(s_effectTypes[index], rate, map, process.release());
+    if (std::unique_ptr<Process> process = newProcess(s_effectTypes[index], rate)) {
+        try {
+            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.get());
+            process.release(); // the instance owns it now
+            return instance;
+        } catch (...) {
         }
-    } catch (...) {
     }
-    if (s_pShutdown != nullptr)
-        s_pShutdown();
+    shutDown();
     return nullptr;
 }
 
@@ -289,7 +373,10 @@ void connectLV2(LV2_Handle h, uint32_t port, void* data)
     static_cast<InstanceLV2*>(h)->connect(port, data);
 }
 
-void activateLV2(LV2_Handle) {}
+void activateLV2(LV2_Handle h)
+{
+    static_cast<InstanceLV2*>(h)->activate();
+}
 
 void runLV2(LV2_Handle h, uint32_t frames)
 {
@@ -301,12 +388,12 @@ void deactivateLV2(LV2_Handle) {}
 void cleanupLV2(LV2_Handle h)
 {
     HostFPMode keep;
+    const std::lock_guard<std::mutex> life(s_lifeLock);
     try {
         delete static_cast<InstanceLV2*>(h);
     } catch (...) {
     }
-    if (s_pShutdown != nullptr)
-        s_pShutdown();
+    shutDown();
 }
 
 LV2_State_Status saveLV2(LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t,
@@ -321,10 +408,18 @@ LV2_State_Status restoreLV2(LV2_Handle h, LV2_State_Retrieve_Function retrieve, 
     return static_cast<InstanceLV2*>(h)->restore(retrieve, handle);
 }
 
+int32_t isControlConnectedLV2(void* h, uint32_t index)
+{
+    return static_cast<InstanceLV2*>(h)->isControlConnected(index) ? 1 : 0;
+}
+
 const void* extensionDataLV2(const char* uri)
 {
     static const LV2_State_Interface state = {saveLV2, restoreLV2};
-    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &state : nullptr;
+    static const ControlStateInterface controls = {isControlConnectedLV2};
+    if (std::strcmp(uri, LV2_STATE__interface) == 0)
+        return &state;
+    return std::strcmp(uri, kControlStateURI) == 0 ? &controls : nullptr;
 }
 
 } // namespace
@@ -386,12 +481,12 @@ const LV2_Descriptor* HostLib::descriptor(uint32_t index)
 bool HostLib::describeControls(std::vector<ControlDescription>& out)
 {
     out.clear();
-    if (s_effectTypes.empty() || s_pFactory == nullptr || (s_pStartup != nullptr && !s_pStartup()))
+    const std::lock_guard<std::mutex> life(s_lifeLock);
+    if (s_effectTypes.empty() || s_pFactory == nullptr || !startUp())
         return false;
     bool ok = false;
     try {
-        std::unique_ptr<Process> process(s_pFactory());
-        if (process && process->effectInit(s_effectTypes.front(), 48000.0)) {
+        if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0)) {
             for (int32_t i = 0; i < process->getNumControls(); ++i)
                 out.push_back(process->describeControl(i));
             ok = true;
@@ -399,8 +494,7 @@ bool HostLib::describeControls(std::vector<ControlDescription>& out)
     } catch (...) {
         ok = false;
     }
-    if (s_pShutdown != nullptr)
-        s_pShutdown();
+    shutDown();
     return ok;
 }
 

@@ -62,6 +62,8 @@ private:
 // ticks: 960000 per quarter note.
 struct HostTransport {
     static constexpr int64_t kTicksPerQuarter = 960000;
+    // The largest number of beats to a bar and beat unit taken from a host.
+    static constexpr int32_t kMaxMeterPart = 256;
     double tempo = 120.0;
     int32_t numerator = 4;
     int32_t denominator = 4;
@@ -70,6 +72,20 @@ struct HostTransport {
     bool cycleActive = false;
     int64_t cycleStartTicks = 0;
     int64_t cycleEndTicks = 0;
+};
+
+// The control input after the host controls: the host's freewheeling flag
+// (lv2:freeWheeling, nonzero while it renders faster than real time).
+inline constexpr const char* kFreeWheelSymbol = "freewheel";
+
+// The plug-in's own extension (extension_data) for hosts that ask whether a
+// host control acts on anything: a control's slot may have no parameter in
+// the instance's rack (its component is not in it).
+inline constexpr const char* kControlStateURI = "urn:quazar:korvane2:control-state";
+struct ControlStateInterface {
+    // 1 when host control index (0-based, the port after the events port
+    // is 0) acts on a parameter of the instance, 0 when it acts on nothing.
+    int32_t (*isConnected)(void* instance, uint32_t index);
 };
 
 // Control descriptions for the Turtle generator.
@@ -92,6 +108,14 @@ public:
     virtual ControlDescription describeControl(int32_t index) = 0;
     // Control c (1-based) got a new value from the host.
     virtual void updateControlValue(int32_t control, int32_t value) = 0;
+    // The host activated the instance (again, after a deactivation): what
+    // the instance heard before must not sound after. Never during a block.
+    virtual void activate() = 0;
+    // The host renders faster than real time (offline, true) or in real
+    // time; called on the audio thread before the block it applies to.
+    virtual void setOffline(bool offline) = 0;
+    // Whether host control index (0-based) acts on a parameter now.
+    virtual bool isControlConnected(int32_t index) = 0;
     virtual void setMute(bool on) = 0;
     virtual void setBypass(bool on) = 0;
     // The audio thread's block: the channel buffers of the type's stem
@@ -114,6 +138,11 @@ using ShutdownHook = void (*)();
 
 class HostLib {
 public:
+    // The sample rates an instance starts at (every kernel is tested across
+    // them); instantiation at any other rate fails with a message.
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 768000.0;
+
     // The plug-in's registration, made while the bundle loads.
     static void setFactory(ProcessFactory factory, StartupHook startup, ShutdownHook shutdown);
     static void setEffectTypes(const std::vector<EffectType>& types);

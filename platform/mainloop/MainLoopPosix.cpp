@@ -13,10 +13,13 @@ namespace {
 
 std::atomic<MainLoopPosix*> s_pMainLoop{nullptr};
 
+// Never destroyed: objects with static storage that were made before it (a
+// plug-in's application module, destroyed at the host's exit) remove their
+// timers and handlers from it while the process ends.
 MainLoopPosix& defaultMainLoop()
 {
-    static MainLoopPosix s_loop;
-    return s_loop;
+    static MainLoopPosix* const s_pLoop = new MainLoopPosix;
+    return *s_pLoop;
 }
 
 } // namespace

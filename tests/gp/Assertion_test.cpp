@@ -80,6 +80,44 @@ TEST(AssertionDeathTest, FailureInsideAFailureBreaksOnceAndReportsItself)
         ::testing::ExitedWithCode(1), "^Debugger break requested \\(no debugger attached\\)\nError inner:2\n\nsecond\n$");
 }
 
+TEST(Assertion, HostedAFailureRefusesTheCallAndIsWrittenOncePerPlace)
+{
+    Assertion::setHosted(true);
+    Assertion::setPreHandler(preHandler);
+    Assertion::setTerminationHandler(terminationHandler);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    int refused = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int line : {11, 12}) {
+            try {
+                Assertion::DoFail("/build/somewhere/src/Part_GP.cpp", line, "broken");
+            } catch (const QZ::GP::AssertionFailure& failure) {
+                ++refused;
+                EXPECT_STREQ(failure.what(), ("internal check failed at Part_GP.cpp:" + std::to_string(line) +
+                                              ": broken").c_str());
+            }
+        }
+    }
+    EXPECT_THROW(QZ_GP_ASSERT(1 == 2, nullptr), QZ::GP::AssertionFailure);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    Assertion::setHosted(false);
+    Assertion::setPreHandler(nullptr);
+    Assertion::setTerminationHandler(nullptr);
+    EXPECT_EQ(refused, 6);
+    // Each place once, by its file's name alone; nothing on standard output,
+    // no handler ran.
+    EXPECT_EQ(errors.find("korvane: internal check failed at Part_GP.cpp:11: broken\n"
+                          "korvane: internal check failed at Part_GP.cpp:12: broken\n"
+                          "korvane: internal check failed at Assertion_test.cpp:"),
+              0u)
+        << errors;
+    EXPECT_EQ(errors.find('/'), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("<pre>"), std::string::npos);
+    EXPECT_EQ(output, "");
+}
+
 TEST(DebugTrace, CutsAt511Characters)
 {
     const std::string text(600, 'a');

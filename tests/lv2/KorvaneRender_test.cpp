@@ -7,14 +7,22 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cctype>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using korvane_render::RenderHost;
+using korvane_render::UridMap;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,18 +58,30 @@ std::vector<float> readWav(const fs::path& path, int& channels)
 struct Result {
     int status;
     std::string errors;
+    std::string output;
 };
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 Result runRender(const std::string& arguments, const fs::path& folder)
 {
     const fs::path log = folder / "stderr.txt";
+    const fs::path out = folder / "stdout.txt";
     const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
-                                arguments + " 2>'" + log.string() + "' >/dev/null";
+                                arguments + " 2>'" + log.string() + "' >'" + out.string() + "'";
     const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(log), fileText(out)};
+}
+
+std::string quoted(const fs::path& path)
+{
+    return "'" + path.string() + "' ";
 }
 
 } // namespace
@@ -155,4 +175,258 @@ TEST(KorvaneRender, TheDemoTakeRendersToAFile)
     const std::vector<float> demo = readWav(folder / "demo.wav", channels);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(demo.size(), size_t(2 * 5 * kRate));
+}
+
+namespace {
+
+// A two-channel take of frames frames.
+std::vector<float> stereoTake(size_t frames)
+{
+    std::vector<float> take(2 * frames);
+    for (size_t i = 0; i < frames; ++i) {
+        take[2 * i] = 0.3f * float(std::sin(0.031 * double(i)));
+        take[2 * i + 1] = 0.2f * float(std::sin(0.017 * double(i)));
+    }
+    return take;
+}
+
+bool noPartFiles(const fs::path& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".part")
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(KorvaneRender, LinksAreFollowedAndStreamsWrittenInPlace)
+{
+    const fs::path folder = korvane_test::freshFolder("render-targets");
+    writeWav(folder / "in.wav", stereoTake(1000), 2);
+    const std::string in = quoted(folder / "in.wav");
+    ASSERT_EQ(runRender(in + quoted(folder / "plain.wav"), folder).status, 0);
+    const std::string plain = fileText(folder / "plain.wav");
+
+    // A link: its target gets the render, the link stays.
+    fs::create_symlink("target.wav", folder / "link.wav");
+    Result r = runRender(in + quoted(folder / "link.wav"), folder);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.wav"));
+    EXPECT_EQ(fileText(folder / "target.wav"), plain);
+
+    // A FIFO: the whole file comes through it, and it stays a FIFO.
+    const fs::path fifo = folder / "stream.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string streamed;
+    std::thread reader([&] { streamed = fileText(fifo); });
+    r = runRender(in + quoted(fifo), folder);
+    reader.join();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(streamed, plain);
+
+    // A device.
+    r = runRender(in + "/dev/null", folder);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_TRUE(noPartFiles(folder));
+}
+
+TEST(KorvaneRender, NothingIsWrittenOverTheInputOrTheOutput)
+{
+    const fs::path folder = korvane_test::freshFolder("render-same");
+    writeWav(folder / "in.wav", stereoTake(500), 2);
+    const std::string original = fileText(folder / "in.wav");
+    fs::create_hard_link(folder / "in.wav", folder / "alias.wav");
+    const std::string in = quoted(folder / "in.wav");
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {in + in, "is the input"},
+        {in + quoted(folder / "alias.wav"), "is the input"},
+        {in + quoted(folder / "sub" / ".." / "in.wav"), "is the input"},
+        {"--save-state " + quoted(folder / "out.wav") + in + quoted(folder / "out.wav"), "names the output"},
+        {"--save-state " + in + in + quoted(folder / "out.wav"), "names the input"},
+        {"--save-state " + quoted(folder / "missing" / "s.ttl") + in + quoted(folder / "out.wav"),
+         "no folder"},
+        {"--save-state /dev/full " + in + quoted(folder / "out.wav"), "No space left on device"},
+    };
+    fs::create_directories(folder / "sub");
+    for (const auto& c : cases) {
+        const Result r = runRender(c.arguments, folder);
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.arguments << ": " << r.errors;
+        EXPECT_EQ(fileText(folder / "in.wav"), original) << c.arguments;
+        EXPECT_FALSE(fs::exists(folder / "out.wav")) << c.arguments;
+        EXPECT_TRUE(noPartFiles(folder)) << c.arguments;
+    }
+}
+
+TEST(KorvaneRender, ASignalLeavesNoPartFileBehind)
+{
+    const fs::path folder = korvane_test::freshFolder("render-signal");
+    writeWav(folder / "in.wav", stereoTake(size_t(kRate) * 30), 2);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+            std::freopen("/dev/null", "w", stderr);
+            ::execl(KORVANE_RENDER, KORVANE_RENDER, "--block", "1", (folder / "in.wav").c_str(),
+                    (folder / "out.wav").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Wait until the render writes, then interrupt it.
+        for (int i = 0; i < 3000 && !fs::exists(folder / "out.wav.part"); ++i)
+            ::usleep(2000);
+        EXPECT_TRUE(fs::exists(folder / "out.wav.part")) << signal;
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_FALSE(fs::exists(folder / "out.wav")) << signal;
+        EXPECT_TRUE(noPartFiles(folder)) << signal;
+    }
+}
+
+TEST(KorvaneRender, SavedStatesAreTurtleThatLilvLoadsAndRendersAreRepeatable)
+{
+    const fs::path folder = korvane_test::freshFolder("render-state");
+    writeWav(folder / "in.wav", stereoTake(2000), 2);
+    const std::string in = quoted(folder / "in.wav");
+    Result r = runRender("--save-state " + quoted(folder / "s.ttl") + in + quoted(folder / "a.wav"), folder);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    UridMap urids;
+    LilvWorld* world = lilv_world_new();
+    LilvState* state = lilv_state_new_from_file(world, urids.mapFeature(), nullptr, (folder / "s.ttl").c_str());
+    EXPECT_NE(state, nullptr);
+    if (state != nullptr)
+        lilv_state_free(state);
+    lilv_world_free(world);
+    // The same renders again: the same bytes.
+    r = runRender(in + quoted(folder / "b.wav"), folder);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(fileText(folder / "a.wav"), fileText(folder / "b.wav"));
+    for (const char* name : {"c.wav", "d.wav"}) {
+        r = runRender("--state " + quoted(folder / "s.ttl") + in + quoted(folder / name), folder);
+        ASSERT_EQ(r.status, 0) << r.errors;
+    }
+    EXPECT_EQ(fileText(folder / "c.wav"), fileText(folder / "d.wav"));
+}
+
+TEST(KorvaneRender, UnusableStateFilesAreErrorsNamingTheFile)
+{
+    const fs::path folder = korvane_test::freshFolder("render-bad-state");
+    writeWav(folder / "in.wav", stereoTake(500), 2);
+    std::string saved, error;
+    {
+        ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+        RenderHost source;
+        ASSERT_TRUE(source.load(RenderHost::kStereoURI, kRate, kBlock, error)) << error;
+        ASSERT_TRUE(source.saveState(saved, error)) << error;
+    }
+    // A chunk whose header is intact and whose data is not: the plug-in
+    // refuses it.
+    std::string refused = saved;
+    const size_t chunk = refused.find("\"\"\"", refused.find("settings-chunk"));
+    ASSERT_NE(chunk, std::string::npos);
+    for (size_t at = chunk + 3 + 80; at < chunk + 3 + 400; ++at)
+        if (std::isalnum(static_cast<unsigned char>(refused[at])))
+            refused[at] = 'Q';
+    std::ofstream(folder / "empty.ttl") << "";
+    std::ofstream(folder / "broken.ttl") << saved.substr(0, saved.size() / 2) << " ] ] . <<<";
+    std::ofstream(folder / "refused.ttl") << refused;
+    fs::create_directories(folder / "folder.ttl");
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"empty.ttl", "is empty"},
+        {"folder.ttl", "is a folder"},
+        {"broken.ttl", "not a plug-in state in Turtle: line"},
+        {"refused.ttl", "refused"},
+    };
+    for (const auto& c : cases) {
+        const Result r = runRender("--state " + quoted(folder / c.file) + quoted(folder / "in.wav") +
+                                       quoted(folder / "out.wav"),
+                                   folder);
+        EXPECT_NE(r.status, 0) << c.file;
+        EXPECT_NE(r.errors.find(c.file), std::string::npos) << c.file << ": " << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.file << ": " << r.errors;
+        EXPECT_FALSE(fs::exists(folder / "out.wav")) << c.file;
+    }
+}
+
+TEST(KorvaneRender, MessagesSayWhatIsWrong)
+{
+    const fs::path folder = korvane_test::freshFolder("render-messages");
+    writeWav(folder / "in.wav", stereoTake(256), 2);
+    fs::create_directories(folder / "takes");
+    const std::string in = quoted(folder / "in.wav");
+    const std::string out = quoted(folder / "out.wav");
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {quoted(folder / "takes") + out, "is a folder"},
+        {"--set '<reserved> <reserved>=0.5' " + in + out, "ambiguous"},
+        {"--set slot001=1.0000001 " + in + out, "1.00000012 of slot001 is outside 0 .. 1"},
+        {"--set 'Delay Feedback=0.5' " + in + out, "has no parameter in the rack"},
+        {"--rate 48000.5 " + in + out, "whole number"},
+        {"--rate 4000 " + in + out, "8000 to 768000"},
+    };
+    for (const auto& c : cases) {
+        const Result r = runRender(c.arguments, folder);
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.arguments << ": " << r.errors;
+        EXPECT_FALSE(fs::exists(folder / "out.wav")) << c.arguments;
+    }
+    const Result help = runRender("--help", folder);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: korvane-render", 0), 0u) << help.output;
+    // After "--" a name that looks like an option is a file.
+    writeWav(folder / "-in.wav", stereoTake(256), 2);
+    const Result dashed = runRender("--block 64 -- '" + (folder / "-in.wav").string() + "' " + out, folder);
+    EXPECT_EQ(dashed.status, 0) << dashed.errors;
+    EXPECT_TRUE(fs::exists(folder / "out.wav"));
+}
+
+TEST(KorvaneRender, ATruncatedInputRendersWhatIsThereWithAWarning)
+{
+    const fs::path folder = korvane_test::freshFolder("render-truncated");
+    writeWav(folder / "in.wav", stereoTake(1000), 2);
+    // 300 frames of 8 bytes go; the header still promises 1000.
+    fs::resize_file(folder / "in.wav", fs::file_size(folder / "in.wav") - 300 * 8);
+    const Result r = runRender(quoted(folder / "in.wav") + quoted(folder / "out.wav"), folder);
+    int channels = 0;
+    const std::vector<float> out = readWav(folder / "out.wav", channels);
+    if (out.size() == 2 * 1000) {
+        GTEST_SKIP() << "this libsndfile reports the promised length and pads";
+    }
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(out.size(), 2u * 700u);
+    EXPECT_NE(r.errors.find("warning"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("300"), std::string::npos) << r.errors;
+}
+
+// Waits for the host automation's slots to be connected when the
+// instance starts (its fixed components are compiled before the slots
+// exist today).
+TEST(KorvaneRender, DISABLED_AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
+{
+    const fs::path folder = korvane_test::freshFolder("render-fresh");
+    writeWav(folder / "in.wav", stereoTake(size_t(kRate) / 2), 2);
+    const Result r = runRender("--set 'Audio Out Master Volume=0' " + quoted(folder / "in.wav") +
+                                   quoted(folder / "out.wav"),
+                               folder);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    int channels = 0;
+    const std::vector<float> out = readWav(folder / "out.wav", channels);
+    ASSERT_EQ(out.size(), size_t(kRate));
+    float loudest = 0.0f;
+    for (size_t i = size_t(kRate) / 4; i < out.size(); ++i)
+        loudest = std::max(loudest, std::fabs(out[i]));
+    EXPECT_LT(loudest, 1e-4f);
 }

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -350,4 +352,56 @@ TEST(PlugInHost, DamagedSettingsChunksAreRefusedAndTheInstanceKeepsRunning)
         EXPECT_EQ(state->restore(handle, retrieveChunk, &chunk, 0, nullptr), c.expected) << c.what;
         EXPECT_TRUE(allFinite(render(*host, 512, {128}))) << c.what;
     }
+}
+
+TEST(PlugInHost, AMeterBeyondAnyIntegerIsTakenWithoutOverflow)
+{
+    auto host = loaded(RenderHost::kStereoURI);
+    korvane_render::Transport transport;
+    transport.beatsPerBar = 1e12;
+    host->setTransport(transport);
+    EXPECT_TRUE(allFinite(render(*host, 1024, {256})));
+    transport.beatsPerBar = 3e38;
+    transport.bar = 7;
+    host->setTransport(transport);
+    EXPECT_TRUE(allFinite(render(*host, 1024, {256})));
+}
+
+TEST(PlugInHost, TheFreewheelingFlagFollowsTheControlsAndIsNoHostControl)
+{
+    auto ports = lv2infoPorts(RenderHost::kStereoURI);
+    ASSERT_EQ(ports.count("freewheel"), 1u);
+    EXPECT_NE(ports["freewheel"]["Designation"].find("freeWheeling"), std::string::npos);
+    EXPECT_NE(ports["freewheel"]["Properties"].find("toggled"), std::string::npos);
+    // The controls keep their indexes: the flag comes after the last one.
+    auto host = loaded(RenderHost::kStereoURI);
+    ASSERT_TRUE(host->hasFreeWheeling());
+    ASSERT_EQ(host->getControls().size(), kHostControls);
+    EXPECT_EQ(host->getControls().back().symbol, "slot550");
+    host->setFreeWheeling(true);
+    EXPECT_TRUE(allFinite(render(*host, 2048, {256})));
+    host->setFreeWheeling(false);
+    EXPECT_TRUE(allFinite(render(*host, 2048, {256})));
+    // A saved state carries no freewheeling value.
+    EXPECT_EQ(stateOf(*host).find("freewheel"), std::string::npos);
+}
+
+TEST(PlugInHost, TheReferenceStatesStillLoadAndRender)
+{
+    const std::filesystem::path folder = "/work/shared/ref/states";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        GTEST_SKIP() << "no reference states on this machine";
+    size_t loadedStates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        auto host = loaded(RenderHost::kStereoURI);
+        std::string message;
+        EXPECT_TRUE(host->restoreState(text.str(), message)) << entry.path() << ": " << message;
+        EXPECT_TRUE(allFinite(render(*host, 2048, {256}))) << entry.path();
+        ++loadedStates;
+    }
+    EXPECT_GT(loadedStates, 0u);
 }

@@ -2,7 +2,10 @@
 // BUNDLE_DIR/korvane.ttl from what the plug-in says about itself, so the
 // ports, names and defaults the host sees are the plug-in's own. Port order
 // of every type: audio inputs, audio outputs, the atom input (MIDI and
-// transport), then one control input per host control in control order.
+// transport), one control input per host control in control order, then the
+// host's freewheeling flag (after the controls, so that the controls keep
+// the indexes saved sessions know them by).
+#include "platform/hostlib/HostLibLV2.h"
 #include "plugin/KorvaneDescribe.h"
 
 #include <cstdio>
@@ -109,6 +112,10 @@ std::string pluginTurtle(const TypeInfo& type, const std::vector<ControlInfo>& c
             ttl << " ; rdfs:comment " << literal("units: " + c.units);
         ttl << " ]";
     }
+    ttl << " ,\n    [ a lv2:InputPort, lv2:ControlPort ; lv2:index " << index++ << " ; lv2:symbol \""
+        << QZ::HOSTLIB::kFreeWheelSymbol << "\" ; lv2:name \"Freewheel\" ;\n"
+        << "      lv2:designation lv2:freeWheeling ; lv2:portProperty lv2:toggled ;\n"
+        << "      lv2:default 0.0 ; lv2:minimum 0.0 ; lv2:maximum 1.0 ]";
     ttl << " .\n\n";
     return ttl.str();
 }

@@ -3,26 +3,34 @@
 //
 //   korvane-render [--plugin mono|stereo] [--state FILE] [--set NAME=VALUE]...
 //                  [--program N] [--tempo BPM] [--rate R] [--block N]
-//                  [--save-state FILE] IN OUT
+//                  [--save-state FILE] [--] IN OUT
 //   korvane-render [options] --demo OUT
 //
 // --demo synthesises a short plucked-string guitar take and renders it.
-// The output is a 32-bit float WAV with two channels at the input's rate. It
-// is written to a temporary file beside OUT and renamed when complete, so a
-// failed render never leaves a file behind.
+// The output is a 32-bit float WAV with two channels at the input's rate,
+// rendered offline (the plug-in's freewheeling flag set). Outputs and saved
+// states are written as OutputFile describes: a failed or interrupted render
+// leaves no file behind and replaces none.
+#include "tools/render/OutputFile.h"
 #include "tools/render/RenderHost.h"
 
+#include <serd/serd.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,14 +49,20 @@ struct Options {
     uint32_t block = 512;
     std::string saveStateFile;
     bool demo = false;
+    bool help = false;
     std::string in;
     std::string out;
 };
 
+// The plug-in's sample rates.
+constexpr double kMinRate = 8000.0;
+constexpr double kMaxRate = 768000.0;
+
 const char* kUsage =
     "usage: korvane-render [--plugin mono|stereo] [--state FILE] [--set NAME=VALUE]... [--program N]\n"
-    "                      [--tempo BPM] [--rate R] [--block N] [--save-state FILE] IN OUT\n"
-    "       korvane-render [options] --demo OUT\n";
+    "                      [--tempo BPM] [--rate R] [--block N] [--save-state FILE] [--] IN OUT\n"
+    "       korvane-render [options] --demo OUT\n"
+    "       korvane-render --help\n";
 
 int fail(const std::string& message)
 {
@@ -63,10 +77,41 @@ bool parseNumber(const std::string& text, double& out)
     return !text.empty() && end != nullptr && *end == '\0' && std::isfinite(out);
 }
 
+bool isWhole(double n)
+{
+    return n == std::floor(n);
+}
+
+// Checks a numeric option's value; false with a message.
+bool takeNumberOption(const std::string& option, double n, Options& o, std::string& error)
+{
+    if (option == "--program") {
+        if (n < 0 || n > 127 || !isWhole(n))
+            return error = "--program is a whole number from 0 to 127", false;
+        o.program = int(n);
+    } else if (option == "--tempo") {
+        if (n < 10 || n > 999)
+            return error = "--tempo is 10 to 999 beats per minute", false;
+        o.tempo = n;
+    } else if (option == "--rate") {
+        if (!isWhole(n))
+            return error = "--rate takes a whole number of Hz", false;
+        if (n < kMinRate || n > kMaxRate)
+            return error = "--rate is 8000 to 768000 Hz", false;
+        o.rate = n;
+    } else {
+        if (n < 1 || n > 8192 || !isWhole(n))
+            return error = "--block is 1 to 8192 frames", false;
+        o.block = uint32_t(n);
+    }
+    return true;
+}
+
 // False with a message for anything it cannot use.
 bool parseArguments(int argc, char** argv, Options& o, std::string& error)
 {
     std::vector<std::string> files;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -79,7 +124,13 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error)
         };
         std::string v;
         double n = 0.0;
-        if (a == "--plugin") {
+        if (!options || a == "-" || a.empty() || a[0] != '-') {
+            files.push_back(a);
+        } else if (a == "--") {
+            options = false;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--plugin") {
             if (!value(v))
                 return false;
             if (v != "mono" && v != "stereo")
@@ -94,7 +145,7 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error)
         } else if (a == "--set") {
             if (!value(v))
                 return false;
-            const size_t eq = v.find('=');
+            const size_t eq = v.rfind('=');
             if (eq == std::string::npos || eq == 0)
                 return error = "--set takes NAME=VALUE, not " + v, false;
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
@@ -103,31 +154,16 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error)
                 return false;
             if (!parseNumber(v, n))
                 return error = a + " takes a number, not " + v, false;
-            if (a == "--program") {
-                if (n < 0 || n > 127 || n != std::floor(n))
-                    return error = "--program is 0 to 127", false;
-                o.program = int(n);
-            } else if (a == "--tempo") {
-                if (n < 10 || n > 999)
-                    return error = "--tempo is 10 to 999 beats per minute", false;
-                o.tempo = n;
-            } else if (a == "--rate") {
-                if (n < 8000 || n > 384000)
-                    return error = "--rate is 8000 to 384000 Hz", false;
-                o.rate = n;
-            } else {
-                if (n < 1 || n > 8192 || n != std::floor(n))
-                    return error = "--block is 1 to 8192 frames", false;
-                o.block = uint32_t(n);
-            }
+            if (!takeNumberOption(a, n, o, error))
+                return false;
         } else if (a == "--demo") {
             o.demo = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return error = "unknown option " + a, false;
         } else {
-            files.push_back(a);
+            return error = "unknown option " + a, false;
         }
     }
+    if (o.help)
+        return true;
     if (o.demo && files.size() == 1) {
         o.out = files[0];
         return true;
@@ -194,28 +230,114 @@ private:
     int m_last = -1;
 };
 
-bool readText(const std::string& path, std::string& out)
+// The first syntax error of a Turtle text, as "line L, column C: what";
+// empty when the text parses.
+std::string turtleSyntaxError(const std::string& text)
 {
+    std::string first;
+    SerdReader* reader = serd_reader_new(SERD_TURTLE, &first, nullptr, nullptr, nullptr, nullptr, nullptr);
+    serd_reader_set_strict(reader, true);
+    serd_reader_set_error_sink(
+        reader,
+        [](void* handle, const SerdError* e) {
+            auto* out = static_cast<std::string*>(handle);
+            if (out->empty()) {
+                char what[256];
+                va_list args;
+                va_copy(args, *e->args);
+                std::vsnprintf(what, sizeof what, e->fmt, args);
+                va_end(args);
+                *out = "line " + std::to_string(e->line) + ", column " + std::to_string(e->col) + ": " + what;
+                while (!out->empty() && out->back() == '\n')
+                    out->pop_back();
+            }
+            return SERD_SUCCESS;
+        },
+        &first);
+    const SerdStatus status = serd_reader_read_string(reader, reinterpret_cast<const uint8_t*>(text.c_str()));
+    serd_reader_free(reader);
+    if (status != SERD_SUCCESS && first.empty())
+        first = serd_strerror(status) != nullptr ? reinterpret_cast<const char*>(serd_strerror(status)) : "unreadable";
+    return first;
+}
+
+// The file: URI of a path.
+std::string fileURI(const std::string& path)
+{
+    const std::string absolute = fs::absolute(path).lexically_normal().string();
+    SerdNode node = serd_node_new_file_uri(reinterpret_cast<const uint8_t*>(absolute.c_str()), nullptr, nullptr, true);
+    std::string uri(reinterpret_cast<const char*>(node.buf), node.n_bytes);
+    serd_node_free(&node);
+    return uri;
+}
+
+// The text of a state file; false with a message naming the file for a
+// folder, an unreadable or an empty file.
+bool readStateFile(const std::string& path, std::string& out, std::string& error)
+{
+    std::error_code code;
+    if (fs::is_directory(path, code))
+        return error = "the state file " + path + " is a folder", false;
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return error = "cannot read the state file " + path + ": " + std::strerror(errno != 0 ? errno : ENOENT), false;
     std::ostringstream s;
     s << in.rdbuf();
     out = s.str();
-    return bool(in) || in.eof();
+    if (in.bad())
+        return error = "cannot read the state file " + path, false;
+    if (out.find_first_not_of(" \t\r\n") == std::string::npos)
+        return error = "the state file " + path + " is empty", false;
+    const std::string syntax = turtleSyntaxError(out);
+    if (!syntax.empty())
+        return error = "the state file " + path + " is not a plug-in state in Turtle: " + syntax, false;
+    return true;
 }
 
-bool writeTextAtomically(const std::string& path, const std::string& text)
+// Refuses file names that would overwrite what the render reads or writes.
+bool checkFileNames(const Options& o, std::string& error)
 {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        if (!(out << text) || !out.flush())
-            return false;
+    using korvane_render::OutputFile;
+    if (!o.demo && OutputFile::isSameFile(o.in, o.out))
+        return error = "the output " + o.out + " is the input file", false;
+    if (o.saveStateFile.empty())
+        return true;
+    if (OutputFile::isSameFile(o.saveStateFile, o.out))
+        return error = "--save-state names the output file " + o.out, false;
+    if (!o.demo && OutputFile::isSameFile(o.saveStateFile, o.in))
+        return error = "--save-state names the input file " + o.in, false;
+    // Where the state goes is checked before the render, not after it: a
+    // stream must be writable, else the folder that gets the file.
+    const std::string target = OutputFile::resolveLinks(o.saveStateFile);
+    struct stat info{};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        if (::access(target.c_str(), W_OK) != 0)
+            return error = "cannot save the state to " + o.saveStateFile + ": " + std::strerror(errno), false;
+        return true;
     }
-    std::error_code error;
-    fs::rename(temp, path, error);
-    return !error;
+    const fs::path folder = fs::path(target).parent_path();
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    std::error_code code;
+    if (!fs::is_directory(where, code))
+        return error = "cannot save the state to " + o.saveStateFile + ": there is no folder " + where.string(), false;
+    if (::access(where.c_str(), W_OK) != 0)
+        return error = "cannot save the state to " + o.saveStateFile + ": " + std::strerror(errno), false;
+    return true;
+}
+
+// Writes all of text to the open file; false with errno set.
+bool writeText(int fd, const std::string& text)
+{
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
 }
 
 // Without LV2_PATH and without an installed bundle the build's own bundle is
@@ -233,6 +355,86 @@ void chooseBundlePath()
 #endif
 }
 
+// The frames a WAV file's data chunk claims, which libsndfile cuts to what
+// the file holds; -1 for other files or when the header cannot tell.
+int64_t framesTheHeaderPromises(const std::string& path, const SF_INFO& info)
+{
+    static const struct {
+        int subtype;
+        int bytes;
+    } kSampleBytes[] = {{SF_FORMAT_PCM_U8, 1}, {SF_FORMAT_PCM_S8, 1}, {SF_FORMAT_PCM_16, 2}, {SF_FORMAT_PCM_24, 3},
+                        {SF_FORMAT_PCM_32, 4}, {SF_FORMAT_FLOAT, 4},   {SF_FORMAT_DOUBLE, 8}};
+    int bytes = 0;
+    for (const auto& k : kSampleBytes)
+        if ((info.format & SF_FORMAT_SUBMASK) == k.subtype)
+            bytes = k.bytes;
+    std::ifstream in(path, std::ios::binary);
+    char riff[12];
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || bytes == 0 || info.channels <= 0 ||
+        !in.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return -1;
+    for (char chunk[8]; in.read(chunk, sizeof chunk);) {
+        const uint32_t size = uint32_t(uint8_t(chunk[4])) | uint32_t(uint8_t(chunk[5])) << 8 |
+                              uint32_t(uint8_t(chunk[6])) << 16 | uint32_t(uint8_t(chunk[7])) << 24;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return int64_t(size) / (int64_t(bytes) * info.channels);
+        in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
+    }
+    return -1;
+}
+
+// Opens the input file; false with a message for a folder or a file
+// libsndfile cannot read.
+bool openInput(const Options& o, SF_INFO& info, SNDFILE*& in, std::string& error)
+{
+    std::error_code code;
+    if (fs::is_directory(o.in, code))
+        return error = "the input " + o.in + " is a folder", false;
+    in = sf_open(o.in.c_str(), SFM_READ, &info);
+    if (in == nullptr)
+        return error = "cannot read " + o.in + ": " + sf_strerror(nullptr), false;
+    if (o.rate > 0 && int(o.rate) != info.samplerate)
+        return error = o.in + " is at " + std::to_string(info.samplerate) + " Hz; --rate must match it", false;
+    if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
+        return error = o.in + " is at " + std::to_string(info.samplerate) + " Hz; the plug-in runs at 8000 to 768000 Hz",
+               false;
+    return true;
+}
+
+// Starts the plug-in with the state file and the --set values; false with a
+// message.
+bool startPlugIn(const Options& o, double rate, const std::string& stateText, RenderHost& host, std::string& error)
+{
+    // Controls are checked before the plug-in starts, so a bad --set costs
+    // nothing.
+    if (!host.discover(o.mono ? RenderHost::kMonoURI : RenderHost::kStereoURI, error))
+        return false;
+    for (const auto& [name, text] : o.sets) {
+        double v = 0.0;
+        if (!parseNumber(text, v))
+            return error = "--set " + name + " takes a number, not " + text, false;
+        if (!host.setControl(name, float(v), error))
+            return false;
+    }
+    if (!host.instantiate(rate, o.block, error))
+        return false;
+    // An offline render: the plug-in keeps its real-time guards off.
+    host.setFreeWheeling(true);
+    if (!stateText.empty() && !host.restoreState(stateText, error))
+        return error = "the state file " + o.stateFile + ": " + error, false;
+    // A state file carries control values too; --set wins over them. A
+    // control whose slot has no parameter in this rack would change nothing.
+    for (const auto& [name, text] : o.sets) {
+        host.setControl(name, float(std::strtod(text.c_str(), nullptr)), error);
+        const int control = host.findControl(name, error);
+        if (control >= 0 && !host.isControlConnected(size_t(control)))
+            return error = "the control " + name + " (" + host.getControls()[size_t(control)].symbol +
+                           ") has no parameter in the rack: setting it changes nothing",
+                   false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,6 +445,10 @@ int main(int argc, char** argv)
         return std::fprintf(stderr, "%s", kUsage), 2;
     if (!parseArguments(argc, argv, o, error))
         return std::fprintf(stderr, "korvane-render: %s\n%s", error.c_str(), kUsage), 2;
+    if (o.help)
+        return std::printf("%s", kUsage), 0;
+    if (!checkFileNames(o, error))
+        return fail(error);
 
     // The input: a file, or the synthesised take.
     SF_INFO inInfo{};
@@ -251,61 +457,45 @@ int main(int argc, char** argv)
     double rate = o.rate > 0 ? o.rate : 48000.0;
     int inChannels = 1;
     int64_t totalFrames = 0;
+    int64_t promisedFrames = 0;
     if (o.demo) {
         take = demoTake(rate);
         totalFrames = int64_t(take.size());
     } else {
-        in = sf_open(o.in.c_str(), SFM_READ, &inInfo);
-        if (in == nullptr)
-            return fail("cannot read " + o.in + ": " + sf_strerror(nullptr));
-        if (o.rate > 0 && int(o.rate) != inInfo.samplerate) {
-            sf_close(in);
-            return fail(o.in + " is at " + std::to_string(inInfo.samplerate) + " Hz; --rate must match it");
+        const bool opened = openInput(o, inInfo, in, error);
+        if (!opened) {
+            if (in != nullptr)
+                sf_close(in);
+            return fail(error);
         }
         rate = inInfo.samplerate;
         inChannels = inInfo.channels;
         totalFrames = inInfo.frames;
+        promisedFrames = std::max(totalFrames, framesTheHeaderPromises(o.in, inInfo));
     }
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> inCloser(in, [](SNDFILE* f) { return f ? sf_close(f) : 0; });
     std::string stateText;
-    if (!o.stateFile.empty() && !readText(o.stateFile, stateText)) {
-        if (in)
-            sf_close(in);
-        return fail("cannot read the state file " + o.stateFile);
-    }
+    if (!o.stateFile.empty() && !readStateFile(o.stateFile, stateText, error))
+        return fail(error);
 
     chooseBundlePath();
-    // Controls are checked before the plug-in starts, so a bad --set costs
-    // nothing.
     RenderHost host;
-    bool ready = host.discover(o.mono ? RenderHost::kMonoURI : RenderHost::kStereoURI, error);
-    for (size_t i = 0; ready && i < o.sets.size(); ++i) {
-        double v = 0.0;
-        const auto& [name, text] = o.sets[i];
-        ready = parseNumber(text, v) ? host.setControl(name, float(v), error)
-                                     : (error = "--set " + name + " takes a number, not " + text, false);
-    }
-    ready = ready && host.instantiate(rate, o.block, error) &&
-            (stateText.empty() || host.restoreState(stateText, error));
-    if (!ready) {
-        if (in)
-            sf_close(in);
+    if (!startPlugIn(o, rate, stateText, host, error))
         return fail(error);
-    }
-    // A state file carries control values too; --set wins over them.
-    for (const auto& [name, text] : o.sets)
-        host.setControl(name, float(std::strtod(text.c_str(), nullptr)), error);
 
-    const std::string temp = o.out + ".part";
+    korvane_render::OutputFile outFile;
+    if (!outFile.open(o.out, error))
+        return fail(error);
     SF_INFO outInfo{};
     outInfo.samplerate = int(rate);
     outInfo.channels = 2;
     outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* out = sf_open(temp.c_str(), SFM_WRITE, &outInfo);
-    if (out == nullptr) {
-        if (in)
-            sf_close(in);
+    SNDFILE* out = sf_open_fd(outFile.getDescriptor(), SFM_WRITE, &outInfo, SF_FALSE);
+    if (out == nullptr)
         return fail("cannot write " + o.out + ": " + sf_strerror(nullptr));
-    }
+    // No PEAK chunk: it carries the time of writing, and identical renders
+    // must give identical files.
+    sf_command(out, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 
     const uint32_t block = o.block;
     std::vector<float> interleavedIn(size_t(block) * size_t(inChannels));
@@ -323,14 +513,17 @@ int main(int argc, char** argv)
     if (o.program >= 0)
         host.addMidi(0, {0xC0, uint8_t(o.program)});
     Progress progress(totalFrames);
-    bool ok = true;
-    for (int64_t done = 0; done < totalFrames && ok;) {
-        const auto n = uint32_t(std::min<int64_t>(block, totalFrames - done));
+    bool written = true;
+    int64_t done = 0;
+    while (done < totalFrames && written) {
+        auto n = uint32_t(std::min<int64_t>(block, totalFrames - done));
         if (o.demo) {
             std::copy_n(take.data() + done, n, channels[0].data());
             std::copy_n(take.data() + done, n, channels[1].data());
         } else {
-            ok = sf_readf_float(in, interleavedIn.data(), n) == sf_count_t(n);
+            n = uint32_t(std::max<sf_count_t>(0, sf_readf_float(in, interleavedIn.data(), n)));
+            if (n == 0)
+                break; // the file ends before its header says
             for (uint32_t i = 0; i < n; ++i) {
                 channels[0][i] = interleavedIn[size_t(i) * size_t(inChannels)];
                 channels[1][i] = interleavedIn[size_t(i) * size_t(inChannels) + (inChannels > 1 ? 1 : 0)];
@@ -341,25 +534,41 @@ int main(int argc, char** argv)
             interleavedOut[2 * i] = channels[2][i];
             interleavedOut[2 * i + 1] = channels[3][i];
         }
-        ok = ok && sf_writef_float(out, interleavedOut.data(), n) == sf_count_t(n);
+        written = sf_writef_float(out, interleavedOut.data(), n) == sf_count_t(n);
         done += n;
         progress.update(done);
     }
-    if (in)
-        sf_close(in);
-    ok = sf_close(out) == 0 && ok;
-    std::error_code renameError;
-    if (ok)
-        fs::rename(temp, o.out, renameError);
-    if (!ok || renameError) {
-        fs::remove(temp, renameError);
-        return fail("writing " + o.out + " failed");
+    if (!written) {
+        error = std::string("writing ") + o.out + " failed: " + sf_strerror(out);
+        sf_close(out);
+        return fail(error);
     }
+    if (sf_close(out) != 0)
+        return fail("writing " + o.out + " failed: " + std::strerror(errno));
+    if (!o.demo && done < promisedFrames)
+        std::fprintf(stderr,
+                     "korvane-render: warning: %s ends early: %lld of the %lld frames its header promises are "
+                     "missing; rendered the %lld frames there\n",
+                     o.in.c_str(), (long long)(promisedFrames - done), (long long)promisedFrames, (long long)done);
+
+    // The state is written aside before either file takes its name, so a
+    // failed save leaves neither.
+    korvane_render::OutputFile stateFile;
     if (!o.saveStateFile.empty()) {
         std::string text;
-        if (!host.saveState(text, error) || !writeTextAtomically(o.saveStateFile, text))
-            return fail("cannot save the state to " + o.saveStateFile + (error.empty() ? "" : ": " + error));
+        if (!host.saveState(text, error, fileURI(korvane_render::OutputFile::resolveLinks(o.saveStateFile))))
+            return fail("cannot save the state to " + o.saveStateFile + ": " + error);
+        if (!stateFile.open(o.saveStateFile, error))
+            return fail(error);
+        if (!writeText(stateFile.getDescriptor(), text))
+            return fail("cannot save the state to " + o.saveStateFile + ": " + std::strerror(errno));
     }
+    // The state first: a state that cannot be written (a full device) leaves
+    // no output behind.
+    if (!o.saveStateFile.empty() && !stateFile.commit(error))
+        return fail(error);
+    if (!outFile.commit(error))
+        return fail(error);
     if (o.demo)
         std::printf("The demo take is in %s\n", fs::absolute(o.out).c_str());
     return 0;

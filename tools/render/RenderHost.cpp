@@ -1,5 +1,7 @@
 #include "tools/render/RenderHost.h"
 
+#include "platform/hostlib/HostLibLV2.h"
+
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace korvane_render {
@@ -29,6 +32,41 @@ const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid)
 std::string nodeText(const LilvNode* node)
 {
     return node != nullptr ? lilv_node_as_string(node) : "";
+}
+
+// The prefixes a saved state uses.
+const char* const kStatePrefixes[] = {
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n",
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n",
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n",
+    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n",
+};
+
+// Enough digits to tell a value from the nearest limit.
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The plug-in's answer to a restore: lilv does not pass it on, so the
+// restore goes through a copy of the instance whose state interface notes
+// it. One restore at a time per thread.
+thread_local const LV2_State_Interface* t_pPluginState = nullptr;
+thread_local LV2_State_Status t_restoreStatus = LV2_STATE_SUCCESS;
+
+LV2_State_Status noteRestore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                             uint32_t flags, const LV2_Feature* const* features)
+{
+    t_restoreStatus = t_pPluginState->restore(instance, retrieve, handle, flags, features);
+    return t_restoreStatus;
+}
+
+const void* notingExtensionData(const char* uri)
+{
+    static const LV2_State_Interface noting = {nullptr, noteRestore};
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &noting : nullptr;
 }
 
 } // namespace
@@ -84,6 +122,10 @@ bool RenderHost::discover(const std::string& uri, std::string& error)
     LilvNode* control = lilv_new_uri(m_pWorld, LV2_CORE__ControlPort);
     LilvNode* input = lilv_new_uri(m_pWorld, LV2_CORE__InputPort);
     LilvNode* atomPort = lilv_new_uri(m_pWorld, LV2_ATOM__AtomPort);
+    LilvNode* freeWheeling = lilv_new_uri(m_pWorld, LV2_CORE__freeWheeling);
+    const LilvPort* freeWheelPort = lilv_plugin_get_port_by_designation(m_pPlugin, input, freeWheeling);
+    m_uFreeWheelPort = freeWheelPort != nullptr ? lilv_port_get_index(m_pPlugin, freeWheelPort) : UINT32_MAX;
+    lilv_node_free(freeWheeling);
     const uint32_t ports = lilv_plugin_get_num_ports(m_pPlugin);
     m_controls.reserve(ports);
     for (uint32_t i = 0; i < ports; ++i) {
@@ -93,7 +135,7 @@ bool RenderHost::discover(const std::string& uri, std::string& error)
             (isInput ? m_inputPorts : m_outputPorts).push_back(i);
         } else if (lilv_port_is_a(m_pPlugin, port, atomPort) && isInput) {
             m_uEventPort = i;
-        } else if (lilv_port_is_a(m_pPlugin, port, control) && isInput) {
+        } else if (lilv_port_is_a(m_pPlugin, port, control) && isInput && i != m_uFreeWheelPort) {
             ControlPort c;
             c.index = i;
             c.symbol = nodeText(lilv_port_get_symbol(m_pPlugin, port));
@@ -134,26 +176,47 @@ bool RenderHost::instantiate(double sampleRate, uint32_t maxBlock, std::string& 
         lilv_instance_connect_port(m_pInstance, c.index, &c.value);
     if (m_uEventPort != UINT32_MAX)
         lilv_instance_connect_port(m_pInstance, m_uEventPort, m_sequence.data());
+    if (m_uFreeWheelPort != UINT32_MAX)
+        lilv_instance_connect_port(m_pInstance, m_uFreeWheelPort, &m_fFreeWheel);
     resetSequence();
     lilv_instance_activate(m_pInstance);
     return true;
 }
 
+int RenderHost::findControl(const std::string& key, std::string& error) const
+{
+    std::vector<size_t> named;
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i].symbol == key)
+            return int(i);
+        if (m_controls[i].name == key)
+            named.push_back(i);
+    }
+    if (named.size() == 1)
+        return int(named.front());
+    if (named.empty()) {
+        error = "there is no control named " + key;
+        return -1;
+    }
+    error = "the name " + key + " is ambiguous: it belongs to " + std::to_string(named.size()) + " controls (";
+    for (size_t i = 0; i < named.size(); ++i)
+        error += (i == 0 ? "" : ", ") + m_controls[named[i]].symbol;
+    error += "); give the control's symbol";
+    return -1;
+}
+
 bool RenderHost::setControl(const std::string& key, float value, std::string& error)
 {
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        const ControlPort& c = m_controls[i];
-        if (c.symbol != key && c.name != key)
-            continue;
-        if (!(value >= c.minimum && value <= c.maximum)) {
-            error = "the value " + std::to_string(value) + " of " + key + " is outside " +
-                    std::to_string(c.minimum) + " .. " + std::to_string(c.maximum);
-            return false;
-        }
-        return setControlByIndex(i, value);
+    const int found = findControl(key, error);
+    if (found < 0)
+        return false;
+    const ControlPort& c = m_controls[size_t(found)];
+    if (!(value >= c.minimum && value <= c.maximum)) {
+        error = "the value " + numberText(value) + " of " + key + " is outside " + numberText(c.minimum) + " .. " +
+                numberText(c.maximum);
+        return false;
     }
-    error = "there is no control named " + key;
-    return false;
+    return setControlByIndex(size_t(found), value);
 }
 
 bool RenderHost::setControlByIndex(size_t control, float value)
@@ -162,6 +225,16 @@ bool RenderHost::setControlByIndex(size_t control, float value)
         return false;
     m_controls[control].value = value;
     return true;
+}
+
+bool RenderHost::isControlConnected(size_t control) const
+{
+    using QZ::HOSTLIB::ControlStateInterface;
+    const auto* controls = m_pInstance != nullptr ? static_cast<const ControlStateInterface*>(
+                                                        lilv_instance_get_extension_data(m_pInstance, QZ::HOSTLIB::kControlStateURI))
+                                                  : nullptr;
+    return controls == nullptr ||
+           controls->isConnected(lilv_instance_get_handle(m_pInstance), uint32_t(control)) != 0;
 }
 
 void RenderHost::resetSequence()
@@ -231,7 +304,7 @@ void RenderHost::setPortValue(const char* symbol, void* userData, const void* va
             std::memcpy(&c.value, value, sizeof(float));
 }
 
-bool RenderHost::saveState(std::string& text, std::string& error)
+bool RenderHost::saveState(std::string& text, std::string& error, const std::string& uri)
 {
     LilvState* state = lilv_state_new_from_instance(m_pPlugin, m_pInstance, m_urids.mapFeature(), nullptr, nullptr,
                                                     nullptr, nullptr, getPortValue, this,
@@ -241,13 +314,19 @@ bool RenderHost::saveState(std::string& text, std::string& error)
         return false;
     }
     char* turtle = lilv_state_to_string(m_pWorld, m_urids.mapFeature(), m_urids.unmapFeature(), state,
-                                        "urn:quazar:korvane2:state", nullptr);
+                                        uri.c_str(), nullptr);
     lilv_state_free(state);
     if (turtle == nullptr) {
         error = "the state could not be written";
         return false;
     }
-    text = turtle;
+    // lilv writes the state without declaring its prefixes; a file must
+    // declare them for lilv's (or any) Turtle reader to load it.
+    text.clear();
+    for (const char* prefix : kStatePrefixes)
+        if (std::strstr(turtle, prefix) == nullptr)
+            text += prefix;
+    text += turtle;
     lilv_free(turtle);
     return true;
 }
@@ -256,11 +335,30 @@ bool RenderHost::restoreState(const std::string& text, std::string& error)
 {
     LilvState* state = lilv_state_new_from_string(m_pWorld, m_urids.mapFeature(), text.c_str());
     if (state == nullptr) {
-        error = "the state file is not readable";
+        error = "it is not a plug-in state in Turtle";
         return false;
     }
-    lilv_state_restore(state, m_pInstance, setPortValue, this, 0, nullptr);
+    t_pPluginState = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(m_pInstance, LV2_STATE__interface));
+    if (t_pPluginState == nullptr) {
+        lilv_state_free(state);
+        error = "the plug-in keeps no state";
+        return false;
+    }
+    LV2_Descriptor noting = *m_pInstance->lv2_descriptor;
+    noting.extension_data = notingExtensionData;
+    LilvInstance instance = *m_pInstance;
+    instance.lv2_descriptor = &noting;
+    t_restoreStatus = LV2_STATE_SUCCESS;
+    // Control values are taken only from a state the plug-in accepted.
+    const std::vector<ControlPort> before = m_controls;
+    lilv_state_restore(state, &instance, setPortValue, this, 0, nullptr);
     lilv_state_free(state);
+    if (t_restoreStatus != LV2_STATE_SUCCESS) {
+        m_controls = before;
+        error = "the plug-in refused the state";
+        return false;
+    }
     return true;
 }
 

@@ -73,10 +73,21 @@ public:
     uint32_t getNumInputs() const { return uint32_t(m_inputPorts.size()); }
     uint32_t getNumOutputs() const { return uint32_t(m_outputPorts.size()); }
     const std::vector<ControlPort>& getControls() const { return m_controls; }
-    // By symbol or by name; false with a message for an unknown control or
-    // a value outside its range.
+    // The control of a symbol or a name; -1 with a message for an unknown
+    // control or a name several controls share.
+    int findControl(const std::string& key, std::string& error) const;
+    // By symbol or by name; false with a message for an unknown or
+    // ambiguous control or a value outside its range.
     bool setControl(const std::string& key, float value, std::string& error);
     bool setControlByIndex(size_t control, float value);
+    // Whether a control acts on a parameter of the running instance (the
+    // plug-in's own answer; true when it gives none).
+    bool isControlConnected(size_t control) const;
+
+    // The plug-in's freewheeling flag (a host that renders faster than real
+    // time sets it); false when the plug-in has no such port.
+    bool hasFreeWheeling() const { return m_uFreeWheelPort != UINT32_MAX; }
+    void setFreeWheeling(bool on) { m_fFreeWheel = on ? 1.0f : 0.0f; }
 
     // Queued for the next block: MIDI at a frame offset, a transport change
     // at offset 0.
@@ -87,8 +98,12 @@ public:
     void run(const float* const* inputs, float* const* outputs, uint32_t frames);
 
     // The plug-in's state (its settings chunk and its control values) as
-    // Turtle text, and back. False with a message when refused.
-    bool saveState(std::string& text, std::string& error);
+    // Turtle text, and back. False with a message when the text is no state
+    // or the plug-in refused it (its controls then keep their values).
+    // A state saved into a file is named by the file's URI, which is what
+    // lilv's file loader looks for.
+    static constexpr const char* kStateURI = "urn:quazar:korvane2:state";
+    bool saveState(std::string& text, std::string& error, const std::string& uri = kStateURI);
     bool restoreState(const std::string& text, std::string& error);
 
     LilvInstance* getInstance() const { return m_pInstance; }
@@ -105,6 +120,8 @@ private:
     std::vector<uint32_t> m_inputPorts;
     std::vector<uint32_t> m_outputPorts;
     uint32_t m_uEventPort = UINT32_MAX;
+    uint32_t m_uFreeWheelPort = UINT32_MAX;
+    float m_fFreeWheel = 0.0f;
     std::vector<ControlPort> m_controls;
     std::vector<uint8_t> m_sequence;
     LV2_Atom_Forge m_forge;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 
 namespace QZ::GP {
@@ -19,6 +21,59 @@ Assertion::Handler s_terminationHandler = nullptr;
 const char* s_caption = nullptr;
 // 1 while no failure is being reported; a failure on any thread may come here.
 std::atomic<int32_t> s_reentry{1};
+std::atomic<bool> s_hosted{false};
+
+// The places whose failure was written to standard error already. A fixed
+// table: a failure may come from any thread, the audio thread too, and
+// allocates nothing to note itself. Once it is full every further place is
+// written each time.
+class ReportedPlaces {
+public:
+    // True the first time file and line come here.
+    bool firstTime(const char* file, int line)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        for (size_t i = 0; i < m_uCount; ++i)
+            if (m_places[i].line == line && std::strcmp(m_places[i].file, file) == 0)
+                return false;
+        if (m_uCount < kCapacity)
+            m_places[m_uCount++] = {file, line};
+        return true;
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;
+    struct tPlace {
+        const char* file;
+        int line;
+    };
+    std::mutex m_lock;
+    tPlace m_places[kCapacity] = {};
+    size_t m_uCount = 0;
+};
+
+ReportedPlaces s_reported;
+
+// The last part of a source path: a report never shows the build's folders.
+const char* fileName(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// Inside a host: write the failure once per place, then refuse the call.
+[[noreturn]] void refuseCall(const char* file, int line, const char* message)
+{
+    const std::string text = std::string("internal check failed at ") + fileName(file) + ":" +
+                             std::to_string(line) + (message != nullptr && *message != '\0' ? ": " : "") +
+                             (message != nullptr ? makePlatformString(message, eStringEncodingMacRoman) : "");
+    if (s_reported.firstTime(file, line)) {
+        std::fprintf(stderr, "korvane: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+    throw AssertionFailure(text);
+}
+
 } // namespace
 
 bool getFalseConstantInternal()
@@ -29,6 +84,16 @@ bool getFalseConstantInternal()
 void InvokeDebugger()
 {
     DETAIL::DebuggerPosix::breakIn();
+}
+
+void Assertion::setHosted(bool hosted)
+{
+    s_hosted.store(hosted);
+}
+
+bool Assertion::isHosted()
+{
+    return s_hosted.load();
 }
 
 Assertion::Handler Assertion::setPreHandler(Handler handler)
@@ -69,6 +134,10 @@ void Assertion::formatText(char (&text)[kMaxTextLength + 1], const char* file, i
 
 void Assertion::DoFail(const char* file, int line, const char* message)
 {
+    if (file == nullptr)
+        file = "";
+    if (s_hosted.load())
+        refuseCall(file, line, message);
     bool reentered = false;
     if (--s_reentry < 0) {
         // Reported while another failure is being reported.

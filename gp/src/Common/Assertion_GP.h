@@ -3,8 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace QZ::GP {
+
+// What a failure throws inside a host's process (see Assertion::setHosted):
+// the call in progress is refused, the host's process goes on.
+class AssertionFailure : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 // A false that the compiler cannot see through; the condition of the
 // do-while loop around each assertion macro.
@@ -20,7 +28,12 @@ public:
     // The longest report text; longer ones are cut.
     static constexpr int32_t kMaxTextLength = 1023;
 
-    // Reports a broken invariant and ends the process with exit code 1:
+    // Reports a broken invariant. Hosted (a plug-in inside a host's
+    // process), it writes "korvane: internal check failed at <file name>:
+    // <line>: <message>" to standard error, once per place it comes from,
+    // and throws AssertionFailure: the call in progress is refused and the
+    // host goes on; no handler runs and no box is shown. Otherwise it
+    // ends the process with exit code 1:
     // calls the pre-assertion handler, shows "Error <file>:<line>", two line
     // feeds and the message (no message: the first part alone) in a message
     // box with an OK button, calls the termination handler and exits. A
@@ -28,6 +41,11 @@ public:
     // box) breaks into the debugger, skips the handlers and the window, and
     // writes its own report to standard error before it exits.
     [[noreturn]] static void DoFail(const char* file, int line, const char* message);
+
+    // Whether the program runs inside a host's process; set once by the
+    // plug-in's entry before any instance exists.
+    static void setHosted(bool hosted);
+    static bool isHosted();
 
     // Install a handler and return the previous one.
     static Handler setPreHandler(Handler handler);

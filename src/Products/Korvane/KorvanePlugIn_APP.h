@@ -4,6 +4,9 @@
 #pragma once
 
 #include "rtas/Synth_RTAS.h"
+#include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
+
+#include <string>
 
 namespace QZ::VANE::APP {
 
@@ -11,6 +14,17 @@ class KorvanePlugIn : public QZ::RTAS::Synth {
 public:
     KorvanePlugIn() : Synth(2, 2) {}
     ~KorvanePlugIn() override { deInit(); }
+
+    // A slot without a parameter in the rack shows "unused".
+    bool isControlConnected(int32_t index) override
+    {
+        auto* audio = dynamic_cast<AUDIO::KorvaneAudioClassBase*>(getInstrument());
+        if (audio == nullptr || index < 0)
+            return false;
+        std::string text;
+        audio->getParameterDisplay(uint32_t(index), 0, text);
+        return text != "unused";
+    }
 };
 
 } // namespace QZ::VANE::APP
