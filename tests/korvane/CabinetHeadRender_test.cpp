@@ -176,7 +176,7 @@ TEST(CabinetHeadRender, AStateWithAnAmplifierAndItsHeadRendersThroughTheCabinet)
 {
     const std::filesystem::path dir = std::filesystem::path(std::getenv("TMPDIR")) / "head-render";
     std::filesystem::create_directories(dir);
-    writeNoise(dir / "noise.wav", 44100);
+    writeNoise(dir / "noise.wav", 22050);
 
     std::vector<uint8_t> ampAlone;
     std::vector<uint8_t> ampAndHead;
@@ -201,8 +201,8 @@ TEST(CabinetHeadRender, AStateWithAnAmplifierAndItsHeadRendersThroughTheCabinet)
     }
     const std::vector<float> plain = render(dir, "amp", ampAlone);
     const std::vector<float> cabinet = render(dir, "amp-head", ampAndHead);
-    ASSERT_GT(plain.size(), 22050u);
-    ASSERT_GT(cabinet.size(), 22050u);
+    ASSERT_EQ(plain.size(), 22050u);
+    ASSERT_EQ(cabinet.size(), 22050u);
     EXPECT_LT(brightness(cabinet), 0.25 * brightness(plain));
 }
 

@@ -383,6 +383,15 @@ TEST_F(LocalPresets, EachAmplifierGivesItsHeadTheNamedCabinet)
     cabinet->getAudio()->findParameterByName("Mic Pos")->getValue(value);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(head->getComponentTemplateNameFromPreset(), "DA Rir INIT");
+
+    // A state that names the template finds its number again.
+    const std::vector<uint8_t> state = saveToBytes([&](QZ::GP::Stream& s) { head->save(s); });
+    presets().reset();
+    auto* again = static_cast<CabinetHead*>(db().getComponentsDatabase()->createComponent(CabinetHead::kTableID));
+    rack().appendComponent(again, true, true);
+    loadFromBytes(state, [&](QZ::GP::Stream& s) { again->load(s); });
+    EXPECT_EQ(again->getComponentTemplateNameFromPreset(), "DA Rir INIT");
+    EXPECT_EQ(static_cast<int>(again->getLastSelectedPresetNumber()), presets().getPresetNumber(kHead, "DA Rir INIT"));
 }
 
 TEST_F(LocalPresets, DamagedFilesNeverEscapeAndTheOthersStayListed)

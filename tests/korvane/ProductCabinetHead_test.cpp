@@ -8,6 +8,7 @@
 #include "src/components/AC30/AC30_COMP.h"
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
+#include "src/database/RackSelection_DB.h"
 #include "src/database/Rack_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
@@ -155,4 +156,25 @@ TEST(ProductCabinetHead, CabinetsAreAddedAndRemovedAsUndoableRackEdits)
     EXPECT_EQ(countOf(db, CabinetHead::kTableID), 0);
     EXPECT_EQ(countOf(db, Cabinet::kTableID), 0);
     EXPECT_EQ(rackOf(db).getRecompilationSuppression(), 0);
+}
+
+TEST(ProductCabinetHead, ACopiedHeadIsPastedWithItsCabinets)
+{
+    ProductDatabase db;
+    auto* head = static_cast<CabinetHead*>(appendFromComponentBox(db, CabinetHead::kTableID));
+    head->getCabinets().front()->addSubCabinet();
+    DB::RackSelection& selection = db.getRackSelection();
+    selection.onComponentSelection(head->getCabinets().back(), false, false);
+    EXPECT_EQ(selection.getNumSelectedComponents(), 3);
+    selection.onCopy();
+    selection.onPaste();
+    EXPECT_EQ(countOf(db, CabinetHead::kTableID), 2);
+    EXPECT_EQ(countOf(db, Cabinet::kTableID), 4);
+    for (Component* c = rackOf(db).getComponentList(); c != nullptr; c = c->getNext()) {
+        if (c->getComponentsTableID() == CabinetHead::kTableID) {
+            auto* pasted = static_cast<CabinetHead*>(c);
+            EXPECT_EQ(pasted->getCabinets().size(), 2u);
+            EXPECT_EQ(pasted->getNumActiveSubCabs(), 2);
+        }
+    }
 }
