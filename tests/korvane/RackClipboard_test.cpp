@@ -280,6 +280,15 @@ TEST_F(RackClipboard, DamagedContentKeepsWhatWasInsertedAndCompilesOnce)
         bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
         paste(bytes);
     }
+    // An entry of a type this build does not know is passed over.
+    const int splits = count(SplitA::kTableID);
+    const size_t gainStages = gains().size();
+    std::vector<uint8_t> unknown = valid;
+    const uint32_t id = 999000;
+    std::memcpy(unknown.data() + 24 + 20, &id, 4);
+    paste(unknown);
+    EXPECT_EQ(count(SplitA::kTableID), splits + 1);
+    EXPECT_EQ(gains().size(), gainStages);
     // A count beyond what the content can hold pastes nothing.
     const int before = rack().getNumNonFixComponents();
     std::vector<uint8_t> greedy = valid;
