@@ -3,6 +3,7 @@
 // loading as one undo step, the first preset of a new component, the head
 // presets the amplifiers bring, and damaged files.
 #include "ProductEngine.h"
+#include "ProductRack.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileName_GP.h"
@@ -438,3 +439,33 @@ TEST(ShippedHeadPresets, TheBundleHoldsTheEightHeadPresets)
     }
 }
 #endif
+
+TEST_F(LocalPresets, WithoutAFolderTheEditorWindowAsksForOneBeforeWriting)
+{
+    Registry::remove(LocalPresetsDB::kFolderKey, Registry::eSetApplication);
+    FixedRackDatabase db;
+    LocalPresetsDB& presets = *db.getComponentsDatabase()->getLocalPresetsDB();
+    const auto type = static_cast<ComponentsTable>(GainStageComponent::kTableID);
+    GainStageComponent* stage = db.addGainStage();
+
+    // No window: no question, nothing written.
+    presets.addPreset(stage, "Quiet");
+    EXPECT_TRUE(db.ui().m_aFolderQuestions.empty());
+    EXPECT_EQ(presets.getNumPresets(type), 0);
+
+    // A cancelled question writes nothing either.
+    db.ui().m_bWindowOpen = true;
+    presets.addPreset(stage, "Cancelled");
+    ASSERT_EQ(db.ui().m_aFolderQuestions.size(), 1u);
+    EXPECT_EQ(db.ui().m_aFolderQuestions.front(), "select folder for component templates...");
+    EXPECT_EQ(presets.getNumPresets(type), 0);
+
+    db.ui().m_sChosenFolder = QZ::GP::FileName::POSIX2HFSPath(m_aRoot.string()) + ":";
+    presets.addPreset(stage, "Chosen");
+    EXPECT_TRUE(std::filesystem::exists(m_aRoot / "Gain Stage" / "Chosen.lpd"));
+    EXPECT_EQ(presets.getNumPresets(type), 1);
+    std::string stored;
+    Registry::get(LocalPresetsDB::kFolderKey, "", stored, Registry::eGetApplicationThenShared);
+    EXPECT_EQ(stored, db.ui().m_sChosenFolder);
+    std::filesystem::remove_all(m_aRoot / "Gain Stage");
+}
