@@ -41,7 +41,11 @@ public:
         m_aHost.attachInstrument(m_pClass);
         m_aHost.init();
         m_aHost.notifySampleRateChange(44100);
+        // Edits while the host holds the instance muted: each compile
+        // hands its lists over at once.
+        m_aHost.doMute(true);
     }
+    ~ProductInstance() { m_aHost.doMute(false); }
     DB::Rack& rack() { return *m_pClass->database().getSoundDatabase()->getRack(); }
     Component* create(unsigned long id)
     {
