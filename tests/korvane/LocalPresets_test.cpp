@@ -4,6 +4,7 @@
 // presets the amplifiers bring, and damaged files.
 #include "ProductEngine.h"
 #include "ProductRack.h"
+#include "support/DSPStart.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileName_GP.h"
@@ -11,6 +12,8 @@
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CabinetHead/CabinetHeadPresets_COMP.h"
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
+#include "src/components/Framework/AmplifierComponent_COMP.h"
+#include "src/components/Framework/ComponentDescriptor_COMP.h"
 #include "src/database/ComponentsDatabase_DB.h"
 #include "src/database/LocalPresetsDB_DB.h"
 #include "src/database/Rack_DB.h"
@@ -468,4 +471,41 @@ TEST_F(LocalPresets, WithoutAFolderTheEditorWindowAsksForOneBeforeWriting)
     Registry::get(LocalPresetsDB::kFolderKey, "", stored, Registry::eGetApplicationThenShared);
     EXPECT_EQ(stored, db.ui().m_sChosenFolder);
     std::filesystem::remove_all(m_aRoot / "Gain Stage");
+}
+
+TEST_F(LocalPresets, EveryAmplifierBringsTheCabinetItsPresetNames)
+{
+    startDSPOnce();
+    ASSERT_TRUE(QZ::VANE::COMP::CabinetHeadPresets::writeFiles(makeHeadFolder().string()));
+    int amplifiers = 0;
+    for (QZ::VANE::COMP::ComponentDescriptor* type : db().getComponentsDatabase()->getOrderedComponentList()) {
+        Component* component = db().getComponentsDatabase()->createComponent(static_cast<int>(type->getTableID()));
+        auto* amp = dynamic_cast<QZ::VANE::COMP::AmplifierComponent*>(component);
+        if (amp == nullptr) {
+            QZ::VANE::DB::ComponentsDatabase::releaseComponent(component);
+            continue;
+        }
+        ++amplifiers;
+        SCOPED_TRACE(amp->getCabinetHeadPreset());
+        rack().clearRack();
+        rack().appendComponent(amp, true, true);
+        ASSERT_TRUE(amp->wantsAutoFollowingComponents());
+        auto* head = static_cast<CabinetHead*>(db().getComponentsDatabase()->createComponent(CabinetHead::kTableID));
+        rack().appendComponent(head, true, true);
+        amp->initAutoFollowingComponent(0, head);
+        const auto* expected = QZ::VANE::COMP::CabinetHeadPresets::find(amp->getCabinetHeadPreset());
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(head->getComponentTemplateNameFromPreset(), expected->name);
+        ASSERT_EQ(head->getCabinets().size(), 1u);
+        int cabinet = -1;
+        int mic = -1;
+        int position = -1;
+        head->getCabinets().front()->getAudio()->findParameterByName("Cabinet")->getValue(cabinet);
+        head->getCabinets().front()->getAudio()->findParameterByName("Mic")->getValue(mic);
+        head->getCabinets().front()->getAudio()->findParameterByName("Mic Pos")->getValue(position);
+        EXPECT_EQ(cabinet, expected->cabinet);
+        EXPECT_EQ(mic, expected->mic);
+        EXPECT_EQ(position, expected->position);
+    }
+    EXPECT_GE(amplifiers, 8);
 }
