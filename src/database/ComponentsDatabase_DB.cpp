@@ -72,7 +72,7 @@ ComponentsDatabase::ComponentsDatabase() = default;
 
 ComponentsDatabase::~ComponentsDatabase() = default;
 
-void ComponentsDatabase::onDatabaseSet() {}
+void ComponentsDatabase::onDatabaseSet() { announceDatabase(&m_aLocalPresets); }
 
 void ComponentsDatabase::init()
 {
@@ -214,8 +214,19 @@ void ComponentsDatabase::deleteQueued()
         delete waiting;
 }
 
-int ComponentsDatabase::getNumLocalPresets(unsigned long) { return 0; }
-int ComponentsDatabase::getLocalPresetNumber(unsigned long, const std::string&) { return -1; }
-void ComponentsDatabase::loadLocalPreset(COMP::Component*, int) {}
+int ComponentsDatabase::getNumLocalPresets(unsigned long tableID)
+{
+    return m_aLocalPresets.getNumPresets(static_cast<ComponentsTable>(tableID));
+}
+
+int ComponentsDatabase::getLocalPresetNumber(unsigned long tableID, const std::string& name)
+{
+    return m_aLocalPresets.getPresetNumber(static_cast<ComponentsTable>(tableID), name.c_str());
+}
+
+void ComponentsDatabase::loadLocalPreset(COMP::Component* component, int index)
+{
+    m_aLocalPresets.loadPreset(component, index);
+}
 
 } // namespace QZ::VANE::DB

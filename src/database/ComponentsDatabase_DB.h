@@ -12,6 +12,7 @@
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/database/BlockingUndoSubscriber_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/database/LocalPresetsDB_DB.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ public:
     // Frees no descriptor and no queued component: deInit does.
     ~ComponentsDatabase() override;
 
-    // Announces the database to the local presets (none yet).
+    // Announces the database to the local presets.
     void onDatabaseSet() override;
     virtual void registerComponents() = 0;
     Database* getDatabasePtr() override { return DatabaseOwner::getDatabasePtr(); }
@@ -100,7 +101,8 @@ public:
     // calls it, once the compiled rack no longer reaches those components.
     void onSafeDeletionTime();
 
-    // Component-local presets: none while there is no local presets database.
+    // The component-local presets of this instance.
+    LocalPresetsDB* getLocalPresetsDB() { return &m_aLocalPresets; }
     int getNumLocalPresets(unsigned long tableID) override;
     int getLocalPresetNumber(unsigned long tableID, const std::string& name) override;
     void loadLocalPreset(COMP::Component* component, int index) override;
@@ -121,6 +123,7 @@ private:
     // Consumers (compile thread, deInit) are serialised.
     std::recursive_mutex m_aDrainLock; // a destructor may lead to another drain
     bool m_bDescriptorsRegistered = false;
+    LocalPresetsDB m_aLocalPresets;
 };
 
 } // namespace QZ::VANE::DB

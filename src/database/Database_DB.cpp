@@ -82,6 +82,7 @@ void Database::onDatabaseSet()
     announceDatabase(m_pComponentsDatabase);
     announceDatabase(m_pSoundDatabase);
     announceDatabase(m_pRealTimeControlDB);
+    announceDatabase(m_aRackSelection);
     if (m_pInstrument != nullptr)
         setSampleRate(static_cast<float>(m_pInstrument->getHostInterfaceSampleRate()));
     if (m_pStompdesk2Interface != nullptr)
@@ -335,5 +336,43 @@ COMP::RealTimeControlLink* Database::tLink::getRealTimeControl() { return m_rDat
 COMP::UIDatabaseLink* Database::tLink::getUIDatabase() { return m_rDatabase.m_pUIDatabase; }
 COMP::SoundDatabaseLink* Database::tLink::getSoundDatabase() { return m_rDatabase.m_pSoundDatabase; }
 COMP::ComponentsDatabaseLink* Database::tLink::getComponentsDatabase() { return m_rDatabase.m_pComponentsDatabase; }
+COMP::RackSelectionLink* Database::tLink::getRackSelection() { return &m_rDatabase.m_aRackSelection; }
+
+COMP::RackEditLink* Database::tLink::getRackEdits()
+{
+    return getRack() != nullptr && m_rDatabase.m_pComponentsDatabase != nullptr ? this : nullptr;
+}
+
+Rack* Database::tLink::getRack() const
+{
+    SoundDatabase* sound = m_rDatabase.m_pSoundDatabase;
+    return sound != nullptr ? sound->getRack() : nullptr;
+}
+
+COMP::Component* Database::tLink::createComponent(unsigned long tableID)
+{
+    ComponentsDatabase* registry = m_rDatabase.m_pComponentsDatabase;
+    if (registry == nullptr || tableID > 0x7FFFFFFFul)
+        return nullptr;
+    return registry->createComponent(static_cast<int>(tableID));
+}
+
+void Database::tLink::insertComponent(COMP::Component* component, COMP::Component* before, bool withImplicit)
+{
+    if (Rack* rack = getRack())
+        rack->insertComponent(component, before, before == nullptr, false, withImplicit);
+}
+
+void Database::tLink::removeComponent(COMP::Component* component)
+{
+    if (Rack* rack = getRack())
+        rack->removeComponent(component, false);
+}
+
+void Database::tLink::suppressRecompilation(bool suppress)
+{
+    if (Rack* rack = getRack())
+        rack->suppressRecompilation(suppress);
+}
 
 } // namespace QZ::VANE::DB

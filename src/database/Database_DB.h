@@ -21,6 +21,7 @@
 #include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/BlockingUndoSubscriber_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/database/RackSelection_DB.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,6 +48,7 @@ class Stompdesk2Interface;
 namespace QZ::VANE::DB {
 
 class ComponentsDatabase;
+class Rack;
 class RealTimeControlDB;
 class SoundDatabase;
 class UIDatabaseBase;
@@ -133,6 +135,8 @@ public:
     SoundDatabase* getSoundDatabase() const { return m_pSoundDatabase; }
     ComponentsDatabase* getComponentsDatabase() const { return m_pComponentsDatabase; }
     RealTimeControlDB* getRealTimeControlDB() const { return m_pRealTimeControlDB; }
+    // The rack's selection and clipboard.
+    RackSelection& getRackSelection() { return m_aRackSelection; }
     COMP::Stompdesk2Interface* getStompdesk2Interface() const { return m_pStompdesk2Interface; }
     // The compiled audio rack of the rack model; null before init.
     AUDIO::Rack* getAudioRack() const;
@@ -171,8 +175,10 @@ protected:
     void readLastStateFile();
 
 private:
-    // The framework's view of this Database and its parts.
-    class tLink : public COMP::DatabaseLink {
+    // The framework's view of this Database and its parts. The rack edits
+    // a component makes itself (a cabinet head's cabinets) are the rack
+    // model's undoable commands.
+    class tLink : public COMP::DatabaseLink, public COMP::RackEditLink {
     public:
         explicit tLink(Database& database) : m_rDatabase(database) {}
         float getSampleRate() const override { return m_rDatabase.getSampleRate(); }
@@ -183,9 +189,21 @@ private:
         COMP::UIDatabaseLink* getUIDatabase() override;
         COMP::SoundDatabaseLink* getSoundDatabase() override;
         COMP::ComponentsDatabaseLink* getComponentsDatabase() override;
+        COMP::RackSelectionLink* getRackSelection() override;
+        COMP::RackEditLink* getRackEdits() override;
         QZ::DSP::TimeInfoManager* getTimeInfoManager() override { return &m_rDatabase.m_aTimeInfoManager; }
 
+        COMP::Component* createComponent(unsigned long tableID) override;
+        // A null `before` inserts at the component's append position, inside
+        // the user's part of the rack.
+        void insertComponent(COMP::Component* component, COMP::Component* before, bool withImplicit) override;
+        void removeComponent(COMP::Component* component) override;
+        void suppressRecompilation(bool suppress) override;
+
     private:
+        // Null before init and after the parts are gone.
+        Rack* getRack() const;
+
         Database& m_rDatabase;
     };
 
@@ -207,6 +225,7 @@ private:
     QZ::GP::HThread m_aUIThread;
     QZ::GP::HThread m_aEventThread;
     COMP::NotificationQueue m_aNotifications;
+    RackSelection m_aRackSelection;
     tLink m_aLink{*this};
     COMP::DatabaseLink* m_pLink = &m_aLink;
 };

@@ -3,8 +3,12 @@
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/database/LocalPresetsDB_DB.h"
+#include "gp/src/Common/MemoryStream_GP.h"
+
 
 #include <cstring>
+#include <fstream>
 
 namespace QZ::VANE::COMP {
 
@@ -53,6 +57,31 @@ void CabinetHeadPresets::write(const tCabinetHeadPreset& preset, QZ::GP::Stream&
     head.saveLocalPreset(stream);
     cabinet.setPrevItem(nullptr);
     head.setNextItem(nullptr);
+}
+
+bool CabinetHeadPresets::writeFiles(const std::string& folder)
+{
+    using QZ::VANE::DB::LocalPresetsDB;
+    bool written = true;
+    for (const tCabinetHeadPreset& init : s_InitPresets) {
+        ComponentPreset preset;
+        preset.m_sName = init.name;
+        {
+            QZ::GP::MemoryStream data;
+            data.init(QZ::GP::IStorage::eReadWrite, 128, 128);
+            write(init, data);
+            preset.m_aData.assign(data.getBuffer(), data.getBuffer() + data.getPos());
+        }
+        QZ::GP::MemoryStream file;
+        file.init(QZ::GP::IStorage::eReadWrite, 256, 256);
+        LocalPresetsDB::writePresetFile(file, static_cast<QZ::VANE::DB::ComponentsTable>(CabinetHead::kTableID), preset);
+        const std::string path = folder + "/" + LocalPresetsDB::generateFailSafeFileName(init.name) + "." +
+                                 LocalPresetsDB::kExtension;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.getBuffer()), static_cast<std::streamsize>(file.getPos()));
+        written = static_cast<bool>(out.flush()) && written;
+    }
+    return written;
 }
 
 } // namespace QZ::VANE::COMP

@@ -4,6 +4,8 @@
 // store installs them with this data.
 #pragma once
 
+#include <string>
+
 namespace QZ::GP {
 class Stream;
 }
@@ -27,6 +29,10 @@ public:
     // Writes the preset's data: what a head with that one cabinet writes as
     // its local preset.
     static void write(const tCabinetHeadPreset& preset, QZ::GP::Stream& stream);
+    // Writes every preset as a local-presets file of the head's type into
+    // the folder (a system path that exists), named after the preset. False
+    // when a file could not be written.
+    static bool writeFiles(const std::string& folder);
 };
 
 } // namespace QZ::VANE::COMP

@@ -19,26 +19,6 @@ RackEditLink* rackEditsOf(const Component* component)
     return link != nullptr ? link->getRackEdits() : nullptr;
 }
 
-// Suppresses recompilation for its lifetime, also when an exception passes.
-class RecompilationPause {
-public:
-    explicit RecompilationPause(RackEditLink* edits) : m_pEdits(edits)
-    {
-        if (m_pEdits != nullptr)
-            m_pEdits->suppressRecompilation(true);
-    }
-    ~RecompilationPause()
-    {
-        if (m_pEdits != nullptr)
-            m_pEdits->suppressRecompilation(false);
-    }
-    RecompilationPause(const RecompilationPause&) = delete;
-    RecompilationPause& operator=(const RecompilationPause&) = delete;
-
-private:
-    RackEditLink* m_pEdits;
-};
-
 // Walks a head preset's structure without changing anything: the head's
 // record, the cabinets block, its count and that many records inside it.
 // Returns the count; throws ChunkBlockError when the structure is broken or

@@ -105,9 +105,10 @@ public:
     // the database but neither configured nor in a rack; null for an unknown
     // type. The caller owns it.
     virtual Component* createComponent(unsigned long tableID) = 0;
-    // Inserts the component directly before `before` (null: at the end) as
-    // one undo step named "insert " and its display name; with
-    // withImplicit, its implicit sub-components follow it.
+    // Inserts the component directly before `before` (null: at its append
+    // position, after the user's components) as one undo step named
+    // "insert " and its display name; with withImplicit, its implicit
+    // sub-components follow it.
     virtual void insertComponent(Component* component, Component* before, bool withImplicit) = 0;
     // Removes the component as one undo step named "remove " and its
     // display name; its implicit sub-components go first.
@@ -115,6 +116,38 @@ public:
     // Brackets a multi-step edit: the audio engine compiles once, when the
     // last suppression ends.
     virtual void suppressRecompilation(bool suppress) = 0;
+};
+
+// Suppresses recompilation for its lifetime (nothing without rack edits):
+// the rack compiles once, at release() or when the pause ends. Left by an
+// exception, the suppression ends too; a failing compile then does not
+// replace the exception on its way.
+class RecompilationPause {
+public:
+    explicit RecompilationPause(RackEditLink* edits) : m_pEdits(edits)
+    {
+        if (m_pEdits != nullptr)
+            m_pEdits->suppressRecompilation(true);
+    }
+    ~RecompilationPause()
+    {
+        try {
+            release();
+        } catch (...) {
+        }
+    }
+    void release()
+    {
+        RackEditLink* edits = m_pEdits;
+        m_pEdits = nullptr;
+        if (edits != nullptr)
+            edits->suppressRecompilation(false);
+    }
+    RecompilationPause(const RecompilationPause&) = delete;
+    RecompilationPause& operator=(const RecompilationPause&) = delete;
+
+private:
+    RackEditLink* m_pEdits;
 };
 
 class DatabaseLink {
