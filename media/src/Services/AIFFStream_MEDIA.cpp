@@ -15,6 +15,10 @@ uint32_t sampleRateFromExtended(const uint8_t b[10])
     const uint32_t low = uint32_t(b[6]) << 24 | uint32_t(b[7]) << 16 | uint32_t(b[8]) << 8 | b[9];
     if (exponent == 0 && high == 0 && low == 0)
         return 0;
+    // All exponent bits set: infinite, or not a number when the fraction
+    // (below the integer bit) is not zero.
+    if (exponent == 0x7FFF)
+        return negative || (high & 0x7FFFFFFFu) != 0 || low != 0 ? 0 : 4294967295u;
     double value = std::ldexp(std::ldexp(double(high), -31) + std::ldexp(double(low), -63), exponent - 16383);
     if (negative)
         value = -value;
