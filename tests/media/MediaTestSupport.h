@@ -6,6 +6,7 @@
 #include "gp/src/Common/MemoryStorage_GP.h"
 #include "media/src/Services/AudioDecoderStream_MEDIA.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -110,7 +111,7 @@ inline Channels readAll(QZ::MEDIA::AudioDecoderStream& stream, uint32_t channels
     block.allocateBuffers(channels, blockFrames);
     uint32_t total = 0;
     while (total < maxFrames) {
-        block.setFrameCount(blockFrames);
+        block.setFrameCount(std::min(blockFrames, maxFrames - total));
         const unsigned n = stream.implGetSamples(block);
         if (n == 0)
             break;

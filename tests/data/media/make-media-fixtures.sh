@@ -21,11 +21,12 @@ sox -n -r 44100 -b 16 -c 1 "$tmp/mono44b.wav" synth 0.5 pluck E2 gain -3
 # MP3: constant 64 kbit/s MPEG-1 stereo (no Xing frame, so every frame is
 # audio), a variable bit-rate file, a mono file, an MPEG-2 file at 22050 Hz
 # and one that begins with an ID3v2 tag.
-lame --quiet -t -b 64 --cbr "$tmp/stereo44.wav" cbr64-stereo-44k.mp3
-lame --quiet -V 6 -t "$tmp/stereo44.wav" vbr-stereo-44k.mp3
-lame --quiet -t -b 48 --cbr -m m "$tmp/mono44.wav" cbr48-mono-44k.mp3
-lame --quiet -t -b 32 --cbr "$tmp/stereo22.wav" cbr32-stereo-22k.mp3
-lame --quiet -t -b 64 --cbr --id3v2-only --tt "Take" --ta "Band" "$tmp/mono44.wav" id3v2-mono-44k.mp3
+# lame would lower the sample rate of low bit rates: --resample keeps it.
+lame --quiet -t -b 64 --cbr --resample 44.1 "$tmp/stereo44.wav" cbr64-stereo-44k.mp3
+lame --quiet -V 6 -t --resample 44.1 "$tmp/stereo44.wav" vbr-stereo-44k.mp3
+lame --quiet -t -b 48 --cbr -m m --resample 44.1 "$tmp/mono44.wav" cbr48-mono-44k.mp3
+lame --quiet -t -b 32 --cbr --resample 22.05 "$tmp/stereo22.wav" cbr32-stereo-22k.mp3
+lame --quiet -t -b 64 --cbr -m m --resample 44.1 --id3v2-only --tt "Take" --ta "Band" "$tmp/mono44.wav" id3v2-mono-44k.mp3
 
 # Ogg Vorbis: a stereo file with TITLE and ARTIST, a mono file with lower-case
 # field names, a file with managed bit-rate limits (lower and upper differ),
