@@ -156,6 +156,11 @@ bool OggVorbisDecoderStream::openOggVorbisFile()
     if (ov_open_callbacks(this, m_pVorbisFile, reinterpret_cast<const char*>(m_initialBuffer),
                           static_cast<long>(m_nInitialBytes), callbacks) == 0) {
         m_bOpened = true;
+        // libvorbisfile leaves a seekable chained file positioned in its
+        // last logical bitstream after opening: playback starts at the
+        // first.
+        if (ov_seekable(m_pVorbisFile) && ov_streams(m_pVorbisFile) > 1)
+            ov_raw_seek(m_pVorbisFile, 0);
         return true;
     }
     m_nInitialBytes = 0;
