@@ -53,7 +53,13 @@ uint32_t powerOfTwoBelow(uint32_t n)
 
 } // namespace
 
-MP3DecoderStream::~MP3DecoderStream() = default;
+MP3DecoderStream::~MP3DecoderStream()
+{
+    // The owner calls deInit first; a stream dropped without it still
+    // releases its decoder instance (never the storage).
+    if (m_hDecoder)
+        Mp3FrameDecoder::free(&m_hDecoder);
+}
 
 AudioDecoderStream* MP3DecoderStream::createDecoder(const char*, bool, void*)
 {
@@ -78,6 +84,8 @@ bool MP3DecoderStream::init(GP::IStorage* storage, bool storageSeekable, bool ow
 {
     AudioStream::init(storage, storageSeekable, ownsStorage);
     m_nFrameCount = 0;
+    if (m_hDecoder)
+        Mp3FrameDecoder::free(&m_hDecoder);
     if (Mp3FrameDecoder::init(&m_hDecoder, 0) != 0)
         return false;
     m_info = Info();

@@ -26,7 +26,10 @@ constexpr int kMaxHoles = 16;
 
 OggVorbisDecoderStream::~OggVorbisDecoderStream()
 {
-    // The owner calls deInit; only the record's memory is released here.
+    // The owner calls deInit first; a stream dropped without it still
+    // releases its decoder state (never the storage).
+    if (m_bOpened)
+        ov_clear(m_pVorbisFile);
     delete m_pVorbisFile;
 }
 
