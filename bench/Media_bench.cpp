@@ -86,17 +86,26 @@ Bytes toneAiff()
     return f;
 }
 
+// The reader over the bytes, analysed; false (and the benchmark skipped)
+// when the file does not open.
+template <typename Reader>
+bool openOn(benchmark::State& state, Reader& reader, MemoryStorage& storage, Bytes& bytes)
+{
+    storage.init(IStorage::eRead, bytes.data(), bytes.size());
+    reader.init(&storage, true, false);
+    if (reader.analyse())
+        return true;
+    state.SkipWithError("the file does not open");
+    return false;
+}
+
 template <typename Reader>
 void decodeAll(benchmark::State& state, Bytes bytes)
 {
     MemoryStorage storage;
-    storage.init(IStorage::eRead, bytes.data(), bytes.size());
     Reader reader;
-    reader.init(&storage, true, false);
-    if (!reader.analyse()) {
-        state.SkipWithError("the file does not open");
+    if (!openOn(state, reader, storage, bytes))
         return;
-    }
     QZ::AB::AudioBlock block;
     block.allocateBuffers(2, kBlock);
     uint64_t frames = 0;
@@ -180,13 +189,9 @@ void BM_Mp3SeekAndFirstBlock(benchmark::State& state)
 {
     Bytes bytes = megabyteOfMp3();
     MemoryStorage storage;
-    storage.init(IStorage::eRead, bytes.data(), bytes.size());
     MP3DecoderStream reader;
-    reader.init(&storage, true, false);
-    if (!reader.analyse()) {
-        state.SkipWithError("the file does not open");
+    if (!openOn(state, reader, storage, bytes))
         return;
-    }
     QZ::AB::AudioBlock block;
     block.allocateBuffers(2, kBlock);
     std::mt19937 random(7);

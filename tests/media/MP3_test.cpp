@@ -166,13 +166,7 @@ TEST(MP3, AMonoFileFillsChannelZeroOnly)
     bool ok = false;
     auto stream = open<MP3DecoderStream>(loadFile("cbr48-mono-44k.mp3"), &ok);
     ASSERT_TRUE(ok);
-    QZ::AB::AudioBlock block;
-    block.allocateBuffers(2, 4000);
-    for (uint32_t i = 0; i < 4000; ++i)
-        block.getChannel(1)[i] = 0.125f;
-    EXPECT_EQ(stream->implGetSamples(block), 4000u);
-    for (uint32_t i = 0; i < 4000; ++i)
-        ASSERT_EQ(block.getChannel(1)[i], 0.125f);
+    expectSecondChannelUntouched(*stream, 4000);
 }
 
 TEST(MP3, AfterAnySeekTheSamplesEqualAContinuousDecode)

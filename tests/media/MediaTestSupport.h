@@ -122,6 +122,22 @@ inline Channels readAll(QZ::MEDIA::AudioDecoderStream& stream, uint32_t channels
     return out;
 }
 
+// A mono stream read into two-channel blocks writes channel 0 only: reads
+// `frames` frames and checks that channel 1 keeps what it held.
+inline void expectSecondChannelUntouched(QZ::MEDIA::AudioDecoderStream& stream, uint32_t frames)
+{
+    QZ::AB::AudioBlock block;
+    block.allocateBuffers(2, 1024);
+    std::fill_n(block.getChannel(1), 1024, 0.125f);
+    for (uint32_t total = 0; total < frames;) {
+        const unsigned n = stream.implGetSamples(block);
+        ASSERT_GT(n, 0u);
+        for (uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(block.getChannel(1)[i], 0.125f);
+        total += n;
+    }
+}
+
 // A reader over a storage it owns, analysed.
 template <typename Reader>
 std::unique_ptr<Reader> openReader(const Bytes& bytes, bool* analysed = nullptr, bool seekable = true)

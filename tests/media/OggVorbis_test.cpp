@@ -103,18 +103,7 @@ TEST(OggVorbis, AMonoFileFillsChannelZeroOnly)
     auto stream = open<OggVorbisDecoderStream>(loadFile("mono-44k.ogg"), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(stream->getInfo().numChannels, 1u);
-    QZ::AB::AudioBlock block;
-    block.allocateBuffers(2, 1024);
-    for (uint32_t i = 0; i < 1024; ++i)
-        block.getChannel(1)[i] = 0.125f;
-    uint32_t total = 0;
-    while (total < 4000) {
-        const unsigned n = stream->implGetSamples(block);
-        ASSERT_GT(n, 0u);
-        for (uint32_t i = 0; i < n; ++i)
-            ASSERT_EQ(block.getChannel(1)[i], 0.125f);
-        total += n;
-    }
+    expectSecondChannelUntouched(*stream, 4000);
 }
 
 TEST(OggVorbis, BytesThatAreNotOggNeverOpen)

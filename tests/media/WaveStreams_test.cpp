@@ -34,6 +34,14 @@ AudioStream::Info writerInfo(uint32_t rate, uint32_t channels, uint32_t bits)
     return info;
 }
 
+// The writer over the sink with its Info set and its header written.
+bool startWriter(WaveEncoderStream& writer, SinkStorage& sink, uint32_t rate, uint32_t channels, uint32_t bits)
+{
+    writer.init(&sink, true, false);
+    writer.setInfo(writerInfo(rate, channels, bits));
+    return writer.analyse();
+}
+
 void fill(QZ::AB::AudioBlock& block, uint32_t channels, uint32_t frames, float value)
 {
     block.allocateBuffers(channels, frames);
@@ -194,9 +202,7 @@ TEST(WaveWriter, TwentyFourBitStereoByteForByte)
 {
     SinkStorage sink;
     WaveEncoderStream writer;
-    writer.init(&sink, true, false);
-    writer.setInfo(writerInfo(44100, 2, 24));
-    ASSERT_TRUE(writer.analyse());
+    ASSERT_TRUE(startWriter(writer, sink, 44100, 2, 24));
     QZ::AB::AudioBlock block;
     block.allocateBuffers(2, 1000);
     for (uint32_t i = 0; i < 1000; ++i) {
@@ -234,9 +240,7 @@ TEST(WaveWriter, RewritingAfterASeekKeepsTheLengthAndAGapReadsAsSilence)
 {
     SinkStorage sink;
     WaveEncoderStream writer;
-    writer.init(&sink, true, false);
-    writer.setInfo(writerInfo(44100, 2, 24));
-    ASSERT_TRUE(writer.analyse());
+    ASSERT_TRUE(startWriter(writer, sink, 44100, 2, 24));
     QZ::AB::AudioBlock loud;
     fill(loud, 2, 1000, 0.5f);
     EXPECT_EQ(writer.implPutSamples(loud), 1000u);
@@ -270,9 +274,7 @@ TEST(WaveWriter, WidthsClipAndRefuse)
     for (const Case& c : cases) {
         SinkStorage sink;
         WaveEncoderStream writer;
-        writer.init(&sink, true, false);
-        writer.setInfo(writerInfo(1000, 2, c.bits));
-        EXPECT_EQ(writer.analyse(), c.ok) << c.bits;
+        EXPECT_EQ(startWriter(writer, sink, 1000, 2, c.bits), c.ok) << c.bits;
         QZ::AB::AudioBlock block;
     fill(block, 2, 2, 1.5f);
         block.getChannel(1)[0] = -1.5f;

@@ -24,14 +24,12 @@ AudioDecoderStream* AIFFDecoderStream::createDecoder(const char*, bool, void*)
 
 void AIFFDecoderStream::doRegister()
 {
-    for (const char* extension : kAiffExtensions)
-        AudioStreamFactory::registerDecoderStream(kAiffDisplayName, extension, true, &createDecoder, AudioStreamFactory::kDefaultPriority);
+    AudioStreamFactory::registerDecoderKeys(kAiffDisplayName, {}, kAiffExtensions, &createDecoder);
 }
 
 void AIFFDecoderStream::doUnregister()
 {
-    for (const char* extension : kAiffExtensions)
-        AudioStreamFactory::unregisterDecoderStream(extension, true, &createDecoder);
+    AudioStreamFactory::unregisterDecoderKeys({}, kAiffExtensions, &createDecoder);
 }
 
 bool AIFFDecoderStream::init(GP::IStorage* storage, bool storageSeekable, bool ownsStorage)

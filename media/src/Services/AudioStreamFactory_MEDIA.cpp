@@ -48,6 +48,24 @@ void AudioStreamFactory::unregisterEncoderStream(const std::string& key, bool by
     findInCollection(table(byExtension), key, false, nullptr, createFn, true);
 }
 
+void AudioStreamFactory::registerDecoderKeys(const std::string& name, tKeys mimeTypes,
+                                             tKeys extensions, CreateDecoderFn createFn)
+{
+    for (const char* type : mimeTypes)
+        registerDecoderStream(name, type, false, createFn, kDefaultPriority);
+    for (const char* extension : extensions)
+        registerDecoderStream(name, extension, true, createFn, kDefaultPriority);
+}
+
+void AudioStreamFactory::unregisterDecoderKeys(tKeys mimeTypes,
+                                               tKeys extensions, CreateDecoderFn createFn)
+{
+    for (const char* type : mimeTypes)
+        unregisterDecoderStream(type, false, createFn);
+    for (const char* extension : extensions)
+        unregisterDecoderStream(extension, true, createFn);
+}
+
 const AudioStreamFactory::AudioStreamEntry* AudioStreamFactory::findInCollection(tEntries& entries,
                                                                                  const std::string& key,
                                                                                  bool isDecoder,

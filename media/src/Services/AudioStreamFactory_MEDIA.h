@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     using tAudioStreamPriority = int32_t;
     // The priority every stream of this program registers with.
     static constexpr tAudioStreamPriority kDefaultPriority = 128;
+    using tKeys = std::span<const char* const>;
     using CreateDecoderFn = AudioDecoderStream* (*)(const char* type, bool fromFile, void* context);
     using CreateEncoderFn = AudioEncoderStream* (*)(const char* type, bool fromFile, void* context);
 
@@ -41,6 +43,12 @@ public:
                                       CreateEncoderFn createFn, tAudioStreamPriority priority);
     static void unregisterDecoderStream(const std::string& key, bool byExtension, CreateDecoderFn createFn);
     static void unregisterEncoderStream(const std::string& key, bool byExtension, CreateEncoderFn createFn);
+    // A reader under each MIME type, then each extension, at the default
+    // priority; and the removal of exactly those entries.
+    static void registerDecoderKeys(const std::string& name, tKeys mimeTypes,
+                                    tKeys extensions, CreateDecoderFn createFn);
+    static void unregisterDecoderKeys(tKeys mimeTypes,
+                                      tKeys extensions, CreateDecoderFn createFn);
 
     // A reader that owns the opened file storage, initialised but not yet
     // analysed; null when no reader fits or the file does not open.

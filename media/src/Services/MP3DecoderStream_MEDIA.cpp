@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kMp3DisplayName = "MPEG Layer III";
 constexpr const char* kMp3MimeTypes[] = {"audio/mpeg", "audio/x-mpeg", "audio/mp3", "audio/x-mp3", "audio/mpeg3",
-                                      "audio/x-mpeg3", "audio/mpg", "audio/x-mpg", "audio/x-mpegaudio"};
+                                         "audio/x-mpeg3", "audio/mpg", "audio/x-mpg", "audio/x-mpegaudio"};
+constexpr const char* kMp3Extensions[] = {"mp3"};
 
 // By the header's version bits: 0 MPEG-2.5, 1 reserved, 2 MPEG-2, 3 MPEG-1.
 constexpr uint32_t arrSampleRates[4 * 4] = {11025, 12000, 8000,  0, 0, 0, 0, 0,
@@ -68,16 +69,12 @@ AudioDecoderStream* MP3DecoderStream::createDecoder(const char*, bool, void*)
 
 void MP3DecoderStream::doRegister()
 {
-    for (const char* type : kMp3MimeTypes)
-        AudioStreamFactory::registerDecoderStream(kMp3DisplayName, type, false, &createDecoder, AudioStreamFactory::kDefaultPriority);
-    AudioStreamFactory::registerDecoderStream(kMp3DisplayName, "mp3", true, &createDecoder, AudioStreamFactory::kDefaultPriority);
+    AudioStreamFactory::registerDecoderKeys(kMp3DisplayName, kMp3MimeTypes, kMp3Extensions, &createDecoder);
 }
 
 void MP3DecoderStream::doUnregister()
 {
-    for (const char* type : kMp3MimeTypes)
-        AudioStreamFactory::unregisterDecoderStream(type, false, &createDecoder);
-    AudioStreamFactory::unregisterDecoderStream("mp3", true, &createDecoder);
+    AudioStreamFactory::unregisterDecoderKeys(kMp3MimeTypes, kMp3Extensions, &createDecoder);
 }
 
 bool MP3DecoderStream::init(GP::IStorage* storage, bool storageSeekable, bool ownsStorage)

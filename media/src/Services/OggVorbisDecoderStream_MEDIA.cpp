@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kOggDisplayName = "Ogg Vorbis";
 constexpr const char* kOggMimeTypes[] = {"audio/x-ogg", "application/ogg", "application/x-ogg"};
+constexpr const char* kOggExtensions[] = {"ogg"};
 constexpr uint32_t kMaxChannels = 32;
 // Gaps in the data (a lost page) that one call steps over before it gives
 // up: a damaged page does not end the playback of the rest of the file.
@@ -40,16 +41,12 @@ AudioDecoderStream* OggVorbisDecoderStream::createDecoder(const char*, bool, voi
 
 void OggVorbisDecoderStream::doRegister()
 {
-    for (const char* type : kOggMimeTypes)
-        AudioStreamFactory::registerDecoderStream(kOggDisplayName, type, false, &createDecoder, AudioStreamFactory::kDefaultPriority);
-    AudioStreamFactory::registerDecoderStream(kOggDisplayName, "ogg", true, &createDecoder, AudioStreamFactory::kDefaultPriority);
+    AudioStreamFactory::registerDecoderKeys(kOggDisplayName, kOggMimeTypes, kOggExtensions, &createDecoder);
 }
 
 void OggVorbisDecoderStream::doUnregister()
 {
-    for (const char* type : kOggMimeTypes)
-        AudioStreamFactory::unregisterDecoderStream(type, false, &createDecoder);
-    AudioStreamFactory::unregisterDecoderStream("ogg", true, &createDecoder);
+    AudioStreamFactory::unregisterDecoderKeys(kOggMimeTypes, kOggExtensions, &createDecoder);
 }
 
 bool OggVorbisDecoderStream::init(GP::IStorage* storage, bool storageSeekable, bool ownsStorage)

@@ -26,8 +26,7 @@ void WaveEncoderStream::doUnregister()
 bool WaveEncoderStream::init(GP::IStorage* storage, bool storageSeekable, bool ownsStorage)
 {
     AudioStream::init(storage, storageSeekable, ownsStorage);
-    m_pStream = std::make_unique<GP::Stream>(storage);
-    m_pStream->setByteOrder(GP::Endian::eLittleEndian);
+    m_pStream = makeStream(storage);
     m_nHeaderPos = storage ? storage->getPos() : -1;
     return true;
 }

@@ -2,7 +2,10 @@
 // block-sized byte buffer that only grows.
 #pragma once
 
+#include "gp/src/Common/Stream_GP.h"
+
 #include <cstdint>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +20,14 @@ protected:
     static uint32_t bytesPerFrame(uint32_t channels, uint32_t bitsPerSample)
     {
         return channels * ((bitsPerSample + 7) / 8);
+    }
+    // The stream a WAV reader or writer owns over its storage: RIFF sizes
+    // are little-endian.
+    static std::unique_ptr<GP::Stream> makeStream(GP::IStorage* storage)
+    {
+        auto stream = std::make_unique<GP::Stream>(storage);
+        stream->setByteOrder(GP::Endian::eLittleEndian);
+        return stream;
     }
     // The conversion buffer with room for bytes, cleared to zero.
     static uint8_t* clearedBuffer(std::vector<uint8_t>& buffer, size_t bytes)
