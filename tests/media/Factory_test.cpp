@@ -169,4 +169,14 @@ TEST_F(Factory, TheWriterRecreatesTheFileAndOwnsItsStorage)
     EXPECT_EQ(reader->getInfo().sampleRate, 22050u);
     EXPECT_EQ(reader->getInfo().numFrames, 100u);
     dispose(reader);
+
+    // A writer that refuses its format leaves the file as it was.
+    writer = AudioStreamFactory::createEncoderStream(name);
+    ASSERT_NE(writer, nullptr);
+    info.bitsPerSample = 12;
+    writer->setInfo(info);
+    EXPECT_FALSE(writer->analyse());
+    EXPECT_EQ(writer->implPutSamples(block), 0u);
+    dispose(writer);
+    EXPECT_EQ(std::filesystem::file_size(m_root / "out.wav"), 44u + 200u);
 }

@@ -180,6 +180,12 @@ TEST(MP3, AfterAnySeekTheSamplesEqualAContinuousDecode)
 
     auto stream = open<MP3DecoderStream>(file, &ok);
     ASSERT_TRUE(ok);
+    // 2000 is in frame 1: decoding restarts at frame 0; 11520 is frame 10:
+    // it restarts four frames earlier, at frame 6.
+    ASSERT_TRUE(stream->seekToSample(2000));
+    EXPECT_EQ(stream->getStorage()->getPos(), stream->getFramePositions()[0]);
+    ASSERT_TRUE(stream->seekToSample(11520));
+    EXPECT_EQ(stream->getStorage()->getPos(), stream->getFramePositions()[6]);
     for (uint32_t target : {11520u, 2000u, 0u, 1151u, 1152u, 5000u, uint32_t(reference[0].size()) - 10}) {
         ASSERT_TRUE(stream->seekToSample(target)) << target;
         const Channels got = readAll(*stream, 2, 333, 3000);

@@ -76,10 +76,12 @@ bool WaveEncoderStream::analyse()
     m_pDataChunk = m_pPendingDataChunk.get();
     m_pDataChunk->setStream(m_pStream.get());
     m_chunkList.insertChunk(m_chunkList.getNumChunks(), m_pPendingDataChunk.release());
-    m_bHeaderWritten = m_storage->isOk();
-    if (!m_bHeaderWritten)
+    if (!m_storage->isOk())
         m_bWriteFailed = true;
-    return setupEncoder() && m_bHeaderWritten;
+    // Only a writer that can take samples finishes its file at deInit; a
+    // refused format leaves the previous file (of a file storage) in place.
+    m_bHeaderWritten = setupEncoder() && !m_bWriteFailed;
+    return m_bHeaderWritten;
 }
 
 bool WaveEncoderStream::setupEncoder()
