@@ -121,6 +121,7 @@ void decodeAll(benchmark::State& state, Bytes bytes)
         benchmark::DoNotOptimize(block.getChannel(0)[0]);
     }
     reader.deInit();
+    state.counters["frames_per_pass"] = double(frames) / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["time_per_frame"] =
         benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
