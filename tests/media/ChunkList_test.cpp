@@ -1,7 +1,10 @@
 #include "MediaTestSupport.h"
 
 #include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileName_GP.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
 #include "media/src/Services/ChunkList_MEDIA.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +157,32 @@ TEST(ChunkList, MemoryChunksCopyAndGrowOnWrite)
     EXPECT_EQ(copy->read(b, 0, 10), 5u);
     EXPECT_EQ(b[0], 0);
     EXPECT_EQ(b[4], 3);
+}
+
+TEST(ChunkList, ATemporaryFileChunkLoadsSavesAndCopiesItsData)
+{
+    QZ::GP::FileTypeManager::init();
+    const auto folder = korvane_test::freshFolder("media-chunks");
+    QZ::GP::FileName name(QZ::GP::FileName::POSIX2HFSPath((folder / "chunk.tmp").string()));
+    name.setType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
+    CachedStreamedChunk chunk(id("bext"));
+    ASSERT_TRUE(chunk.setTmpFileName(name));
+
+    // Loaded from a stream standing at the size field.
+    TestStorage source(ByteWriter().le32(5).raw({10, 20, 30, 40, 50}).bytes);
+    QZ::GP::Stream in(&source);
+    chunk.load(&in);
+    EXPECT_EQ(chunk.getChunkSize(), 5u);
+    uint8_t b[5] = {};
+    EXPECT_EQ(chunk.read(b, 1, 10), 4u);
+    EXPECT_EQ(b[3], 50);
+    const uint8_t more[2] = {60, 70};
+    EXPECT_EQ(chunk.write(more, 5, 2), 2u);
+
+    std::unique_ptr<ChunkBase> copy(chunk.createCopy());
+    EXPECT_EQ(copy->getChunkSize(), 7u);
+    SinkStorage sink;
+    QZ::GP::Stream out(&sink);
+    copy->save(&out);
+    EXPECT_EQ(sink.written(11), ByteWriter().le32(7).raw({10, 20, 30, 40, 50, 60, 70}).bytes);
 }
