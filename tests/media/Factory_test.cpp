@@ -180,3 +180,27 @@ TEST_F(Factory, TheWriterRecreatesTheFileAndOwnsItsStorage)
     dispose(writer);
     EXPECT_EQ(std::filesystem::file_size(m_root / "out.wav"), 44u + 200u);
 }
+
+TEST_F(Factory, FilesCutShortOpenWithTheFramesTheyHold)
+{
+    Bytes wav = makeWav(44100, 2, 16, Bytes(400, 1));
+    wav.resize(44 + 4 * 30 + 2);
+    AudioDecoderStream* reader = AudioStreamFactory::createDecoderStream(put("cut.wav", wav));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(reader->analyse());
+    EXPECT_EQ(reader->getInfo().numFrames, 30u);
+    EXPECT_EQ(readAll(*reader, 2)[0].size(), 30u);
+    dispose(reader);
+
+    // An AIFF file whose SSND is cut after 7 of its 50 stereo 16-bit frames.
+    ByteWriter aiff;
+    aiff.raw("FORM").be32(4 + 26 + 16 + 200).raw("AIFF");
+    aiff.raw("COMM").be32(18).be16(2).be32(50).be16(16).raw({0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0});
+    aiff.raw("SSND").be32(8 + 200).be32(0).be32(0).zeros(4 * 7 + 3);
+    reader = AudioStreamFactory::createDecoderStream(put("cut.aiff", aiff.bytes));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(reader->analyse());
+    EXPECT_EQ(reader->getInfo().numFrames, 7u);
+    EXPECT_EQ(readAll(*reader, 2)[0].size(), 7u);
+    dispose(reader);
+}
