@@ -223,6 +223,14 @@ TEST(WaveWriter, TwentyFourBitStereoByteForByte)
     header.raw("RIFF").le32(6036).raw("WAVE").raw("fmt ").le32(16).le16(1).le16(2).le32(44100).le32(264600).le16(6);
     header.le16(24).raw("data").le32(6000);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 44), header.bytes);
+    // Every sample: the top 24 bits of x * 2147483640, lowest byte first.
+    ByteWriter samples;
+    for (uint32_t i = 0; i < 1000; ++i)
+        for (uint32_t c = 0; c < 2; ++c) {
+            const auto v = static_cast<uint32_t>(std::lrint(double(block.getChannel(c)[i]) * 2147483640.0));
+            samples.raw({uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        }
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), samples.bytes);
     EXPECT_EQ(Bytes(file.begin() + 47, file.begin() + 50), (Bytes{0xFF, 0xFF, 0x7F})); // right of frame 0 is 1.0
     EXPECT_EQ(Bytes(file.begin() + 53, file.begin() + 56), (Bytes{0x00, 0x00, 0x80})); // then -1.0
 
