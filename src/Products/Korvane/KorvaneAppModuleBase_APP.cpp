@@ -7,6 +7,7 @@
 #include "src/Products/Korvane/KorvaneAppBase_APP.h"
 #include "src/database/TempFileManager_DB.h"
 #include "dsp/src/Init_DSP.h"
+#include "media/src/Init_MEDIA.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
@@ -141,6 +142,16 @@ bool KorvaneAppModuleBase::dspInit()
 void KorvaneAppModuleBase::dspDeInit(bool)
 {
     DSP::Lib::deInit();
+}
+
+bool KorvaneAppModuleBase::mediaInit()
+{
+    return MEDIA::Lib::init(kMEDIAVersion, kFlavour);
+}
+
+void KorvaneAppModuleBase::mediaDeInit(bool)
+{
+    MEDIA::Lib::deInit();
 }
 
 bool KorvaneAppModuleBase::appInit()

@@ -25,6 +25,7 @@ public:
     static constexpr int32_t kXGLVersion = 0x03040000;
     static constexpr int32_t kDSPVersion = 0x01010000;
     static constexpr int32_t kXHLVersion = 0x01030001;
+    static constexpr int32_t kMEDIAVersion = 0x14010000;
     static constexpr uint32_t kSignature = UIA::fourCC("QzKv");
     static constexpr uint32_t kComponentsClipboardType = UIA::fourCC("KvRC");
 
@@ -44,8 +45,10 @@ public:
     virtual void gpDeInit(bool);
     virtual bool dspInit();
     virtual void dspDeInit(bool);
-    virtual bool mediaInit() { return true; }
-    virtual void mediaDeInit(bool) {}
+    // The audio file streams: their library and every reader and writer
+    // registered with the stream factory; the end removes them again.
+    virtual bool mediaInit();
+    virtual void mediaDeInit(bool);
     virtual bool xhlInit() { return true; }
     virtual void xhlDeInit(bool) {}
     virtual bool pmInit() { return true; }

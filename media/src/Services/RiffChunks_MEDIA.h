@@ -1,0 +1,158 @@
+// The chunks of a RIFF-style file (ID, 32-bit size, data). The chunk kinds
+// differ only in where they keep their data: in memory, in the stream they
+// were parsed from or written to, or in a temporary file. Offsets of read
+// and write count from the chunk's first data byte.
+#pragma once
+
+#include "gp/src/Common/MemoryStream_GP.h"
+#include "gp/src/Files/FileStream_GP.h"
+
+#include <cstdint>
+
+namespace QZ::MEDIA {
+
+class ChunkBase {
+public:
+    explicit ChunkBase(uint32_t id) : m_nID(id) {}
+    ChunkBase(const ChunkBase&) = delete;
+    ChunkBase& operator=(const ChunkBase&) = delete;
+    virtual ~ChunkBase();
+
+    virtual ChunkBase* createCopy() const = 0;
+    // Entered just after the chunk's ID was read: reads the size field.
+    virtual void load(GP::Stream* stream);
+    // Entered just after the chunk's ID was written: writes the size field.
+    virtual void save(GP::Stream* stream);
+    virtual unsigned read(void* target, unsigned offset, unsigned length) = 0;
+    virtual unsigned write(const void* source, unsigned offset, unsigned length) = 0;
+    virtual unsigned getChunkSize() const { return m_nSize; }
+    virtual void setChunkSize(unsigned size) { m_nSize = size; }
+
+    uint32_t getChunkID() const { return m_nID; }
+    // The size field as the file stated it (the parser skips this many data
+    // bytes; a refused chunk states 0).
+    uint32_t getLoadedSize() const { return m_nLoadedSize; }
+    static unsigned getHeaderSize() { return 8; }
+    // Moves count bytes between the streams' current positions in pieces of
+    // at most 1024 bytes; stops when the source yields no more. Returns the
+    // bytes moved.
+    static uint64_t copy(GP::Stream* target, GP::Stream* source, uint64_t count);
+
+protected:
+    uint32_t m_nID;
+    uint32_t m_nSize = 0;
+    uint32_t m_nLoadedSize = 0;
+};
+
+// Data in its own growing memory buffer.
+class MemoryCachedChunk : public ChunkBase {
+public:
+    explicit MemoryCachedChunk(uint32_t id);
+    ~MemoryCachedChunk() override;
+    ChunkBase* createCopy() const override;
+    // A size that is negative as a signed number, or that exceeds what the
+    // storage still holds by more than 32 bytes, becomes 0 and nothing is
+    // read.
+    void load(GP::Stream* stream) override;
+    void save(GP::Stream* stream) override;
+    unsigned read(void* target, unsigned offset, unsigned length) override;
+    unsigned write(const void* source, unsigned offset, unsigned length) override;
+
+private:
+    uint8_t* room(uint64_t size);
+    GP::MemoryStream m_data;
+};
+
+// A chunk of another ID, kept in memory.
+class UnknownChunk : public MemoryCachedChunk {
+public:
+    using MemoryCachedChunk::MemoryCachedChunk;
+};
+
+// Data left in a stream (not owned) from its data start on. Reads stop at
+// the chunk's size.
+class StreamedChunk : public ChunkBase {
+public:
+    explicit StreamedChunk(uint32_t id) : ChunkBase(id) {}
+    ChunkBase* createCopy() const override;
+    void load(GP::Stream* stream) override;
+    // Into its own stream only the size field (the data is in place);
+    // into another stream also the data.
+    void save(GP::Stream* stream) override;
+    unsigned read(void* target, unsigned offset, unsigned length) override;
+    // A write beyond the size first fills the gap with zero bytes, so the
+    // data never holds bytes nobody wrote.
+    unsigned write(const void* source, unsigned offset, unsigned length) override;
+
+    // Attaches the stream; its current position becomes the data start (-1
+    // without storage).
+    void setStream(GP::Stream* stream);
+    GP::Stream* getStream() const { return m_pStream; }
+    int64_t getDataStart() const { return m_nDataStart; }
+
+private:
+    bool seekTo(uint64_t offset);
+    GP::Stream* m_pStream = nullptr;
+    int64_t m_nDataStart = -1;
+};
+
+// Data in a temporary file of its own, opened by setTmpFileName.
+class CachedStreamedChunk : public ChunkBase {
+public:
+    explicit CachedStreamedChunk(uint32_t id) : ChunkBase(id) {}
+    bool setTmpFileName(const GP::FileName& name);
+    // The copy keeps its data in memory: it has no temporary file of its own.
+    ChunkBase* createCopy() const override;
+    void load(GP::Stream* stream) override;
+    void save(GP::Stream* stream) override;
+    unsigned read(void* target, unsigned offset, unsigned length) override;
+    unsigned write(const void* source, unsigned offset, unsigned length) override;
+
+private:
+    GP::FileStream m_file;
+};
+
+// The 16 bytes of a "fmt " chunk.
+struct WaveFormatBlock {
+    uint16_t wFormatTag = 1;
+    uint16_t nChannels = 0;
+    uint32_t nSamplesPerSec = 0;
+    uint32_t nAvgBytesPerSec = 0;
+    uint16_t nBlockAlign = 0;
+    uint16_t wBitsPerSample = 0;
+};
+
+class WaveFormatChunk : public ChunkBase {
+public:
+    static constexpr uint16_t kTagPCM = 1;
+    static constexpr uint16_t kTagFloat = 3;
+    static constexpr uint16_t kTagExtensible = 0xFFFE;
+
+    WaveFormatChunk();
+    ChunkBase* createCopy() const override;
+    // Reads the block; of a longer chunk of the extensible form also the
+    // sub-format. A chunk shorter than the block describes nothing (zero
+    // channels). Afterwards the chunk's size is 16, its loaded size the
+    // file's.
+    void load(GP::Stream* stream) override;
+    // Size 16 and the block, its byte rate recomputed; an extensible format
+    // is written under the tag of its sub-format.
+    void save(GP::Stream* stream) override;
+    unsigned read(void*, unsigned, unsigned) override { return 0; }
+    unsigned write(const void*, unsigned, unsigned) override { return 0; }
+
+    WaveFormatBlock& getWaveFormatBlock() { return m_block; }
+    const WaveFormatBlock& getWaveFormatBlock() const { return m_block; }
+    // The encoding: the tag, or for the extensible form the sub-format's tag
+    // (0 when the sub-format is not a standard one).
+    uint16_t getEncoding() const;
+
+    // Container width of one sample in bytes: 1, 2, 3 (20 and 24 bits), 4.
+    static uint32_t bytesPerSample(uint32_t bitsPerSample) { return (bitsPerSample + 7) / 8; }
+
+private:
+    WaveFormatBlock m_block;
+    uint16_t m_nSubFormat = 0;
+};
+
+} // namespace QZ::MEDIA

@@ -1,0 +1,155 @@
+#include "media/src/Services/WaveEncoderStream_MEDIA.h"
+
+#include "gp/src/Files/FileStorage_GP.h"
+#include "media/src/Services/AudioStreamFactory_MEDIA.h"
+#include "media/src/Services/WaveDecoderStream_MEDIA.h"
+
+namespace QZ::MEDIA {
+
+WaveEncoderStream::~WaveEncoderStream() = default;
+
+AudioEncoderStream* WaveEncoderStream::createEncoder(const char*, bool, void*)
+{
+    return new WaveEncoderStream;
+}
+
+void WaveEncoderStream::doRegister()
+{
+    AudioStreamFactory::registerEncoderStream(kDisplayName, "wav", true, &createEncoder, AudioStreamFactory::kDefaultPriority);
+}
+
+void WaveEncoderStream::doUnregister()
+{
+    AudioStreamFactory::unregisterEncoderStream("wav", true, &createEncoder);
+}
+
+bool WaveEncoderStream::init(GP::IStorage* storage, bool storageSeekable, bool ownsStorage)
+{
+    AudioStream::init(storage, storageSeekable, ownsStorage);
+    m_pStream = makeStream(storage);
+    m_nHeaderPos = storage ? storage->getPos() : -1;
+    return true;
+}
+
+bool WaveEncoderStream::prepare(WaveDecoderStream* reader)
+{
+    m_bPrepared = true;
+    const ChunkList& source = reader->getChunkList();
+    m_chunkList.setFileGroupID(source.getFileGroupID());
+    m_chunkList.setFileTypeID(source.getFileTypeID());
+    for (int i = 0; i < source.getNumChunks(); ++i) {
+        const ChunkBase* chunk = source.getChunk(i);
+        if (chunk->getChunkID() == ChunkList::kData)
+            m_pPendingDataChunk = std::make_unique<StreamedChunk>(ChunkList::kData);
+        else
+            m_chunkList.insertChunk(m_chunkList.getNumChunks(), chunk->createCopy());
+    }
+    m_pFormatChunk = static_cast<WaveFormatChunk*>(m_chunkList.findChunkByID(ChunkList::kFmt));
+    return true;
+}
+
+bool WaveEncoderStream::analyse()
+{
+    if (!m_pStream || !m_storage)
+        return false;
+    if (!m_bPrepared) {
+        m_chunkList.setFileGroupID(ChunkList::kRIFF);
+        m_chunkList.setFileTypeID(ChunkList::kWAVE);
+        m_pFormatChunk = new WaveFormatChunk;
+        WaveFormatBlock& f = m_pFormatChunk->getWaveFormatBlock();
+        f.wFormatTag = m_info.bitsPerSample == 32 ? WaveFormatChunk::kTagFloat : WaveFormatChunk::kTagPCM;
+        f.nChannels = static_cast<uint16_t>(m_info.numChannels);
+        f.nSamplesPerSec = m_info.sampleRate;
+        f.nBlockAlign = static_cast<uint16_t>(bytesPerFrame(m_info.numChannels, m_info.bitsPerSample));
+        f.wBitsPerSample = static_cast<uint16_t>(m_info.bitsPerSample);
+        m_chunkList.insertChunk(0, m_pFormatChunk);
+    }
+    if (!m_pPendingDataChunk)
+        m_pPendingDataChunk = std::make_unique<StreamedChunk>(ChunkList::kData);
+
+    m_chunkList.save(m_pStream.get());
+    // The data chunk's ID and size are written by deInit; their room (and
+    // the pad byte that deInit's save will put before them) is kept here.
+    static const uint8_t kRoom[9] = {};
+    const bool pad = m_storage->getPos() % 2 != 0;
+    m_pStream->writeRaw(kRoom, pad ? 9 : 8);
+    m_pDataChunk = m_pPendingDataChunk.get();
+    m_pDataChunk->setStream(m_pStream.get());
+    m_chunkList.insertChunk(m_chunkList.getNumChunks(), m_pPendingDataChunk.release());
+    if (!m_storage->isOk())
+        m_bWriteFailed = true;
+    // Only a writer that can take samples finishes its file at deInit; a
+    // refused format leaves the previous file (of a file storage) in place.
+    m_bHeaderWritten = setupEncoder() && !m_bWriteFailed;
+    return m_bHeaderWritten;
+}
+
+bool WaveEncoderStream::setupEncoder()
+{
+    m_pfnConverter = nullptr;
+    if (!m_pFormatChunk)
+        return false;
+    const WaveFormatBlock& f = m_pFormatChunk->getWaveFormatBlock();
+    const uint16_t encoding = m_pFormatChunk->getEncoding();
+    if (!isUsableLayout(f.nChannels, f.nSamplesPerSec) ||
+        (encoding != WaveFormatChunk::kTagPCM && encoding != WaveFormatChunk::kTagFloat))
+        return false;
+    const GP::Stream* dataStream = m_pDataChunk ? m_pDataChunk->getStream() : m_pStream.get();
+    m_pfnConverter = DETAIL::findSampleWriter(f.wBitsPerSample, encoding == WaveFormatChunk::kTagFloat,
+                                              dataStream->getByteOrder());
+    return m_pfnConverter != nullptr;
+}
+
+unsigned WaveEncoderStream::implPutSamples(const AB::ConstAudioBlock& block)
+{
+    if (!m_pfnConverter)
+        return 0;
+    const WaveFormatBlock& f = m_pFormatChunk->getWaveFormatBlock();
+    const uint32_t bpf = bytesPerFrame(f.nChannels, f.wBitsPerSample);
+    const uint64_t bytes = uint64_t(block.getFrameCount()) * bpf;
+    const uint64_t offset = uint64_t(m_nPosition) * bpf;
+    if (offset + bytes > 0xFFFFFFFFu) {
+        m_bWriteFailed = true;
+        return 0;
+    }
+    uint8_t* buffer = clearedBuffer(m_buffer, size_t(bytes));
+    m_pfnConverter(buffer, block, f.nChannels);
+    if (m_pDataChunk->write(buffer, static_cast<unsigned>(offset), static_cast<unsigned>(bytes)) != bytes ||
+        !m_storage->isOk()) {
+        m_bWriteFailed = true;
+        return 0;
+    }
+    m_nPosition += block.getFrameCount();
+    m_info.numFrames = std::max(m_info.numFrames, m_nPosition);
+    return block.getFrameCount();
+}
+
+bool WaveEncoderStream::seekToSample(unsigned frame)
+{
+    m_nPosition = frame;
+    return true;
+}
+
+void WaveEncoderStream::deInit()
+{
+    if (m_pStream && m_storage && m_bHeaderWritten) {
+        if (m_storage->seek(m_nHeaderPos, GP::IStorage::eFromBegin) == m_nHeaderPos)
+            m_chunkList.save(m_pStream.get());
+        if (!m_storage->isOk())
+            m_bWriteFailed = true;
+    }
+    // A file storage replaces the named file only now: a failed or
+    // unfinished file leaves the previous one in place.
+    if (auto* file = m_ownsStorage ? dynamic_cast<GP::FileStorage*>(m_storage) : nullptr) {
+        if (!m_bHeaderWritten || m_bWriteFailed)
+            file->discard();
+        else if (!file->close())
+            m_bWriteFailed = true;
+    }
+    AudioStream::deInit();
+    m_pStream.reset();
+    m_bPrepared = false;
+    m_bHeaderWritten = false;
+}
+
+} // namespace QZ::MEDIA

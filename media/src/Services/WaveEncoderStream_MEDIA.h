@@ -1,0 +1,59 @@
+// The writer of RIFF WAVE files: integer PCM of 8, 16, 20 and 24 bits, and
+// 32-bit IEEE floats under format tag 3. analyse writes a provisional
+// header, samples go straight into the file behind it, deInit writes the
+// header again with the final sizes. Storage errors are reported: a block
+// that could not be written returns 0 frames, and hasWriteFailed tells
+// after deInit whether the file is complete.
+#pragma once
+
+#include "media/src/Services/AudioEncoderStream_MEDIA.h"
+#include "media/src/Services/ChunkList_MEDIA.h"
+#include "media/src/Services/SampleConverter_MEDIA.h"
+#include "media/src/Services/WaveStreamTools_MEDIA.h"
+
+#include <memory>
+#include <vector>
+
+namespace QZ::MEDIA {
+
+class WaveDecoderStream;
+
+class WaveEncoderStream : public AudioEncoderStream, protected DETAIL::WaveStreamTools {
+public:
+    WaveEncoderStream() = default;
+    ~WaveEncoderStream() override;
+
+    static AudioEncoderStream* createEncoder(const char*, bool, void*);
+    static void doRegister();
+    static void doUnregister();
+
+    bool init(GP::IStorage* storage, bool storageSeekable, bool ownsStorage) override;
+    void deInit() override;
+    bool analyse() override;
+    unsigned implPutSamples(const AB::ConstAudioBlock& block) override;
+    bool seekToSample(unsigned frame) override;
+    bool hasWriteFailed() const override { return m_bWriteFailed; }
+
+    // Reproduces a reader's file structure (its chunks, a new empty data
+    // chunk last); called before analyse.
+    bool prepare(WaveDecoderStream* reader);
+    // Picks the converter from the format chunk (the last step of analyse).
+    bool setupEncoder();
+
+private:
+    DETAIL::SampleWriteFunction m_pfnConverter = nullptr;
+    ChunkList m_chunkList;
+    StreamedChunk* m_pDataChunk = nullptr;
+    // The data chunk until analyse hands it to the list.
+    std::unique_ptr<StreamedChunk> m_pPendingDataChunk;
+    WaveFormatChunk* m_pFormatChunk = nullptr;
+    std::unique_ptr<GP::Stream> m_pStream;
+    uint32_t m_nPosition = 0;
+    std::vector<uint8_t> m_buffer;
+    int64_t m_nHeaderPos = 0;
+    bool m_bPrepared = false;
+    bool m_bHeaderWritten = false;
+    bool m_bWriteFailed = false;
+};
+
+} // namespace QZ::MEDIA
