@@ -7,13 +7,14 @@
 // class with a static getName() gives its display name through it, so that
 // component and registry show the same name.
 
+#include "src/components/Modulators/LFO/LFO_COMP.h"
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
 namespace QZ::VANE::DB {
 
 void ComponentsDatabaseKV::registerModifiers()
 {
-    // not built yet: add<COMP::LFO>(COMP::LFO::getName(), 59000, 376, 377, 375, 378, "Modifiers", "LFO.cid");
+    add<COMP::LFO>(COMP::LFO::getName(), 59000, 376, 377, 375, 378, "Modifiers", "LFO.cid");
     // not built yet: add<COMP::MultiStepEnvelope>(COMP::MultiStepEnvelope::getName(), 57000, 364, 365, 363, 366, "Modifiers", "MultiStepEnvelope.cid");
     // not built yet: add<COMP::StepSequencer>(COMP::StepSequencer::getName(), 61000, 388, 389, 387, 390, "Modifiers", "Step Sequencer.cid");
     // not built yet: add<COMP::StepSequencer2>(COMP::StepSequencer2::getName(), 68000, 278, 279, 277, 280, "Modifiers", "Analog Sequencer.cid");
