@@ -5,6 +5,8 @@
 
 #include "src/components/Modulators/StepSequencer/StepSequencerAU_COMP.h"
 #include "src/components/Modulators/StepSequencer/StepSequencer_COMP.h"
+#include "src/components/Modulators/StepSequencer2/StepSequencer2AU_COMP.h"
+#include "src/components/Modulators/StepSequencer2/StepSequencer2_COMP.h"
 #include "src/components/Modulators/StepNames_COMP.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 
 using namespace korvane_test;
+using QZ::VANE::COMP::StepSequencer2AudioData;
 using QZ::VANE::COMP::StepSequencerAudioData;
 
 namespace {
@@ -67,6 +70,9 @@ TEST(StepSequencer, AttackAndDecayCoefficients)
         seq.data.setDecay(c.v);
         EXPECT_NEAR(seq.data.getAttackCoefficient(), c.attack, 2e-5) << c.v;
         EXPECT_NEAR(seq.data.getDecayCoefficient(), c.decay, 2e-5) << c.v;
+        Sixteenths<StepSequencer2AudioData> analog;
+        analog.data.setAttack(c.v);
+        EXPECT_NEAR(analog.data.getCoefficient(), c.attack, 2e-5) << c.v;
     }
 }
 
@@ -218,6 +224,71 @@ TEST(StepSequencer, TextsAndParameters)
     EXPECT_STREQ(param(seq, "s16")->getDisplayName(), "Step 16");
     EXPECT_EQ(seq->getAudio()->getModulators().front()->getID(), "S");
     EXPECT_EQ(seq->getAudio()->getModulators().front()->getName(), "Step Sequencer");
+}
+
+TEST(AnalogSequencer, GlidesBetweenStepLevels)
+{
+    Sixteenths<StepSequencer2AudioData> seq;
+    float out = 0.0f;
+    for (int i = 0; i < 100; ++i)
+        out = seq.tick();
+    EXPECT_EQ(out, 0.0f) << "default levels are 0";
+
+    seq.data.setAttack(0.0f);
+    seq.data.setStepValue(0, 1.0f);
+    seq.startAt(0);
+    for (int i = 0; i < 4; ++i)
+        out = seq.tick();
+    EXPECT_NEAR(out, 1.0f, 0.01f) << "slide 0: within 1 % after 4 ticks";
+
+    // Slide 1 with alternating ends never reaches either.
+    seq.data.setAttack(1.0f);
+    for (int i = 0; i < 16; ++i)
+        seq.data.setStepValue(i, i % 2 == 0 ? 1.0f : 0.0f);
+    float highest = -1.0f;
+    float lowest = 1.0f;
+    for (int i = 0; i < 43 * 64; ++i) {
+        out = seq.tick();
+        if (i < 43 * 32)
+            continue; // settling
+        highest = std::max(highest, out);
+        lowest = std::min(lowest, out);
+    }
+    EXPECT_LT(highest, 0.6f);
+    EXPECT_GT(lowest, -0.6f);
+}
+
+TEST(AnalogSequencer, ANewSampleRateRetimesTheSteps)
+{
+    Sixteenths<StepSequencer2AudioData> seq;
+    EXPECT_EQ(seq.data.getClock().getTicksPerStep(), 43);
+    seq.data.setRate(48000.0f, 128);
+    EXPECT_EQ(seq.data.getClock().getTicksPerStep(), 46);
+    seq.data.setRate(48000.0f, 64);
+    EXPECT_EQ(seq.data.getClock().getTicksPerStep(), 93);
+}
+
+TEST(AnalogSequencer, TextsAndParameters)
+{
+    ProductDatabase db;
+    auto* seq = insertComponent<QZ::VANE::COMP::StepSequencer2>(db);
+    std::vector<ModifierParam> params = {{"Pwr"}};
+    for (int i = 1; i <= 16; ++i)
+        params.push_back({QZ::VANE::COMP::StepNames::id(i - 1)});
+    params.push_back({"a"});
+    for (const char* id : {"4", "8", "16", "32"})
+        params.push_back({id, true, true, false});
+    params.push_back({"ns"});
+    params.push_back({"is", true, false});
+    params.push_back({"ds", true, false});
+    expectParameters(seq, 510051014, params);
+    EXPECT_EQ(textOf(seq, "s1", 0.75f), "+0.50");
+    EXPECT_EQ(textOf(seq, "s1", 0.0f), "-1.00");
+    EXPECT_EQ(textOf(seq, "a", 0.5f), "   69 ms");
+    param(seq, "s2")->setValue(1.0f);
+    EXPECT_EQ(liveData<StepSequencer2AudioData>(seq)->getStepValue(1), 1.0f);
+    EXPECT_EQ(seq->getAudio()->getModulators().front()->getName(), "Analog Sequencer");
+    EXPECT_EQ(seq->getBigUIID(), 0u);
 }
 
 } // namespace
