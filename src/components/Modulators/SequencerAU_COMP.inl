@@ -11,7 +11,9 @@ void SequencerAU<AU, D>::registerPatternParameters(bool buttonsAutomatable)
     noModulation(this->template registerParameter<int>(&m_aNoteLength8Adaptor, "8th", "8", CONV::on_off, true, false));
     noModulation(this->template registerParameter<int>(&m_aNoteLength16Adaptor, "16th", "16", CONV::on_off, true, false));
     noModulation(this->template registerParameter<int>(&m_aNoteLength32Adaptor, "32th", "32", CONV::on_off, true, false));
-    this->template registerParameter<int>(&m_aNumStepsAdaptor, "Num Steps", "ns", CONV::lexical, true, false);
+    // The default (16 steps) is set here too, so that the host sees it.
+    this->template registerParameter<int>(&m_aNumStepsAdaptor, "Num Steps", "ns", CONV::lexical, true, false)
+        ->setDefaultValue(D::kMaxSteps);
     ParameterBase* plus =
         this->template registerParameter<bool>(&m_aStepsPlusAdaptor, "Increment Steps", "is", CONV::on_off, true, false);
     ParameterBase* minus =

@@ -23,6 +23,7 @@ void LFOAU::registerParameters()
     Parameter<bool>* autoTrigger =
         registerParameter<bool>(&m_aAutoTriggerAdaptor, "Auto Trigger", "at", CONV::on_off, true, false);
     autoTrigger->setFlag(ParameterBase::kAutomatable, false);
+    autoTrigger->setDefaultValue(true);
     setTimeParametersWereAdded(5, 10, 5, 10, 11);
 }
 

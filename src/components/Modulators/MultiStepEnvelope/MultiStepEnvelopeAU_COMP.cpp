@@ -10,8 +10,10 @@ void MultiStepEnvelopeAU::registerParameters()
     Parameter<bool>* trigger =
         registerParameter<bool>(&m_aTriggerAdaptor, "Trigger Envelope", "tr", CONV::on_off, false, false);
     trigger->setFlag(ParameterBase::kMomentary, true);
-    registerParameter<bool>(&m_aLoopAdaptor, "Loop On/Off", "L", CONV::on_off, true, false);
-    registerParameter<bool>(&m_aRespectReleaseAdaptor, "Respect Release", "rR", CONV::on_off, true, false);
+    // Their defaults (on) are set here too, so that the host sees them.
+    registerParameter<bool>(&m_aLoopAdaptor, "Loop On/Off", "L", CONV::on_off, true, false)->setDefaultValue(true);
+    registerParameter<bool>(&m_aRespectReleaseAdaptor, "Respect Release", "rR", CONV::on_off, true, false)
+        ->setDefaultValue(true);
     Parameter<bool>* autoTrigger =
         registerParameter<bool>(&m_aAutoTriggerAdaptor, "Auto Trigger", "at", CONV::on_off, true, false);
     autoTrigger->setFlag(ParameterBase::kAutomatable, false);
