@@ -44,7 +44,7 @@ Outcome runCommand(const std::string& command, const fs::path& folder)
 std::vector<uint8_t> modifierRecord(const fs::path& folder, bool damagedEnvelope)
 {
     const fs::path file = folder / (damagedEnvelope ? "damaged.bin" : "record.bin");
-    const Outcome made = runCommand(std::string("ASAN_OPTIONS=detect_leaks=0 '") + KORVANE_MODIFIER_STATE + "' '" +
+    const Outcome made = runCommand(std::string("'") + KORVANE_MODIFIER_STATE + "' '" +
                                         file.string() + "'" + (damagedEnvelope ? " --damaged-envelope" : ""),
                                     folder);
     EXPECT_EQ(made.status, 0) << made.errors;
@@ -198,7 +198,7 @@ TEST(ModifiersFromOutside, AStateWithAllFiveRendersWithTheLFOMovingItsTarget)
         ASSERT_TRUE(host.saveState(state, error)) << error;
     }
     std::ofstream(folder / "state.ttl") << state;
-    writeTake(folder / "in.wav", 2 * kRate);
+    writeTake(folder / "in.wav", kRate);
     const std::string files = "'" + (folder / "in.wav").string() + "' '" + (folder / "out.wav").string() + "'";
     const std::string render = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' --state '" +
                                (folder / "state.ttl").string() + "' ";
@@ -206,9 +206,9 @@ TEST(ModifiersFromOutside, AStateWithAllFiveRendersWithTheLFOMovingItsTarget)
     Outcome r = runCommand(render + files, folder);
     ASSERT_EQ(r.status, 0) << r.errors;
     const int slow = levelSwings(readLeft(folder / "out.wav"));
-    // 2.56 Hz for 2 s: about ten swings of the pedal's level.
-    EXPECT_GE(slow, 7);
-    EXPECT_LE(slow, 13);
+    // 2.56 Hz for 1 s: about five swings of the pedal's level.
+    EXPECT_GE(slow, 3);
+    EXPECT_LE(slow, 7);
 
     fs::remove(folder / "out.wav");
     r = runCommand(render + "--set 'LFO Rate=1' " + files, folder);
