@@ -179,9 +179,10 @@ TEST(MultiStepEnvelope, AutoTriggerFollowsTheInputTrigger)
     setInputTrigger(db, 1.0f);
     EXPECT_EQ(QZ::VANE::COMP::InputTrigger::read(*data), 1.0f);
     analyser->suspend();
-    if (analyser->isSuspended()) {
-        EXPECT_EQ(QZ::VANE::COMP::InputTrigger::read(*data), 0.0f);
-    }
+    ASSERT_TRUE(analyser->isSuspended());
+    EXPECT_EQ(QZ::VANE::COMP::InputTrigger::read(*data), 0.0f);
+    data->onControlRate();
+    EXPECT_EQ(data->getCurrentSegment(), 2) << "no restart from a switched-off analyser";
     analyser->resume();
 }
 
