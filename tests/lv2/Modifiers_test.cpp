@@ -1,0 +1,240 @@
+// The five modifiers seen from outside the plug-in: their host controls in
+// the bundle, a state holding all five with modulation connections (built in
+// process by korvane-modifier-state) restored by the plug-in and rendered by
+// korvane-render with the LFO's target moving, and a state whose envelope
+// block is damaged.
+#include "support/TestSupport.h"
+#include "tools/render/RenderHost.h"
+
+#include <gtest/gtest.h>
+#include <lv2/state/state.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using korvane_render::RenderHost;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+struct Outcome {
+    int status;
+    std::string errors;
+};
+
+Outcome runCommand(const std::string& command, const fs::path& folder)
+{
+    const fs::path log = folder / "stderr.txt";
+    const int status = std::system((command + " 2>'" + log.string() + "' >/dev/null").c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// The settings record of the modifiers' rack, as the plug-in stores it.
+std::vector<uint8_t> modifierRecord(const fs::path& folder, bool damagedEnvelope)
+{
+    const fs::path file = folder / (damagedEnvelope ? "damaged.bin" : "record.bin");
+    const Outcome made = runCommand(std::string("'") + KORVANE_MODIFIER_STATE + "' '" +
+                                        file.string() + "'" + (damagedEnvelope ? " --damaged-envelope" : ""),
+                                    folder);
+    EXPECT_EQ(made.status, 0) << made.errors;
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Record {
+    std::vector<uint8_t> bytes;
+    uint32_t type = 0;
+};
+
+const void* retrieveRecord(LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t* flags)
+{
+    auto* record = static_cast<Record*>(handle);
+    *size = record->bytes.size();
+    *type = record->type;
+    *flags = LV2_STATE_IS_POD;
+    return record->bytes.data();
+}
+
+LV2_State_Status storeRecord(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type,
+                             uint32_t)
+{
+    auto* record = static_cast<Record*>(handle);
+    record->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+    record->type = type;
+    return LV2_STATE_SUCCESS;
+}
+
+// Hands a settings record to the plug-in through its state interface.
+LV2_State_Status restoreRecord(RenderHost& host, const std::vector<uint8_t>& bytes)
+{
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(host.getInstance(), LV2_STATE__interface));
+    LV2_Handle handle = lilv_instance_get_handle(host.getInstance());
+    Record own;
+    state->save(handle, storeRecord, &own, 0, nullptr); // learns the chunk's type
+    Record record{bytes, own.type};
+    return state->restore(handle, retrieveRecord, &record, 0, nullptr);
+}
+
+void writeTake(const fs::path& path, int frames)
+{
+    std::vector<float> take(2 * size_t(frames));
+    for (size_t i = 0; i < take.size() / 2; ++i)
+        take[2 * i] = take[2 * i + 1] = 0.25f * float(std::sin(2.0 * M_PI * 440.0 * double(i) / kRate));
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_writef_float(f, take.data(), frames);
+    sf_close(f);
+}
+
+std::vector<float> readLeft(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(f, samples.data(), info.frames);
+    sf_close(f);
+    std::vector<float> left;
+    for (size_t i = 0; i < samples.size(); i += size_t(info.channels))
+        left.push_back(samples[i]);
+    return left;
+}
+
+// How often the level (RMS over 10 ms) crosses between its low and high
+// thirds: twice per cycle of the LFO that drives the pedal.
+int levelSwings(const std::vector<float>& signal)
+{
+    std::vector<float> levels;
+    for (size_t at = 0; at + 480 <= signal.size(); at += 480) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + 480; ++i)
+            sum += double(signal[i]) * signal[i];
+        levels.push_back(float(std::sqrt(sum / 480.0)));
+    }
+    if (levels.empty())
+        return 0;
+    const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+    const float lowThird = *low + (*high - *low) / 3.0f;
+    const float highThird = *high - (*high - *low) / 3.0f;
+    int swings = 0;
+    int side = 0;
+    for (float level : levels) {
+        const int now = level >= highThird ? 1 : (level <= lowThird ? -1 : side);
+        if (side != 0 && now != side)
+            ++swings;
+        side = now;
+    }
+    return swings;
+}
+
+TEST(ModifiersFromOutside, TheBundleNamesTheModifiersHostControls)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    RenderHost host;
+    std::string error;
+    ASSERT_TRUE(host.discover(RenderHost::kStereoURI, error)) << error;
+    const struct {
+        const char* name;
+        float defaultValue;
+    } expected[] = {
+        {"LFO Rate", 0.5f},
+        {"LFO Waveform", 0.0f},
+        {"Step Sequencer Width", 0.5f},
+        {"Step Sequencer Step 1", 0.0f},
+        {"Analog Sequencer Slide", 0.5f},
+        {"Analog Sequencer Step 16", 0.5f},
+        {"Envelope Loop On/Off", 1.0f},
+        {"Envelope Trigger Envelope", 0.0f},
+        {"Step Sequencer Num Steps", 1.0f},
+        {"Input Level Volume", 0.5f},
+        {"Input Level Decay", 0.5f},
+    };
+    for (const auto& e : expected) {
+        const auto& controls = host.getControls();
+        const auto found = std::find_if(controls.begin(), controls.end(),
+                                        [&](const korvane_render::ControlPort& c) { return c.name == e.name; });
+        ASSERT_NE(found, controls.end()) << e.name;
+        EXPECT_EQ(found->minimum, 0.0f) << e.name;
+        EXPECT_EQ(found->maximum, 1.0f) << e.name;
+        EXPECT_NEAR(found->defaultValue, e.defaultValue, 1e-6f) << e.name;
+    }
+    // Kept from the host: the automatic triggers and the analog sequencer's
+    // step buttons.
+    for (const char* hidden : {"LFO Auto Trigger", "Envelope Auto Trigger", "Analog Sequencer Increment Steps"}) {
+        const auto& controls = host.getControls();
+        EXPECT_EQ(std::count_if(controls.begin(), controls.end(),
+                                [&](const korvane_render::ControlPort& c) { return c.name == hidden; }),
+                  0)
+            << hidden;
+    }
+}
+
+TEST(ModifiersFromOutside, AStateWithAllFiveRendersWithTheLFOMovingItsTarget)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path folder = korvane_test::freshFolder("modifiers-render");
+    std::string state, error;
+    {
+        RenderHost host;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 512, error)) << error;
+        ASSERT_EQ(restoreRecord(host, modifierRecord(folder, false)), LV2_STATE_SUCCESS);
+        ASSERT_TRUE(host.saveState(state, error)) << error;
+    }
+    std::ofstream(folder / "state.ttl") << state;
+    writeTake(folder / "in.wav", kRate);
+    const std::string files = "'" + (folder / "in.wav").string() + "' '" + (folder / "out.wav").string() + "'";
+    const std::string render = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' --state '" +
+                               (folder / "state.ttl").string() + "' ";
+
+    Outcome r = runCommand(render + files, folder);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const int slow = levelSwings(readLeft(folder / "out.wav"));
+    // 2.56 Hz for 1 s: about five swings of the pedal's level.
+    EXPECT_GE(slow, 3);
+    EXPECT_LE(slow, 7);
+
+    fs::remove(folder / "out.wav");
+    r = runCommand(render + "--set 'LFO Rate=1' " + files, folder);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const int fast = levelSwings(readLeft(folder / "out.wav"));
+    EXPECT_GT(fast, 3 * slow) << "10.24 Hz";
+}
+
+// The envelope refuses its damaged block (ChunkBlockError); the rack loader
+// ends the load there and keeps what loaded, and the instance runs on.
+TEST(ModifiersFromOutside, ADamagedEnvelopeBlockEndsTheLoadAndTheInstanceRunsOn)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path folder = korvane_test::freshFolder("modifiers-damaged");
+    RenderHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 512, error)) << error;
+    const LV2_State_Status status = restoreRecord(host, modifierRecord(folder, true));
+    EXPECT_TRUE(status == LV2_STATE_SUCCESS || status == LV2_STATE_ERR_UNKNOWN) << status;
+    // The instance keeps running.
+    std::vector<float> in(512, 0.1f), outL(512), outR(512);
+    const float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    for (int block = 0; block < 8; ++block)
+        host.run(ins, outs, 512);
+    EXPECT_TRUE(std::all_of(outL.begin(), outL.end(), [](float s) { return std::isfinite(s); }));
+}
+
+} // namespace
