@@ -16,8 +16,9 @@ public:
     virtual UndoBuffer* getUndoBuffer() = 0;
 
     // Hands the command to the undo buffer, which owns it from now on and
-    // performs it; with logging off it only takes effect. May throw
-    // UndoSyncError. Returns whether the command was recorded.
+    // performs it; with logging off, or without an undo buffer, it only
+    // takes effect. May throw UndoSyncError. Returns whether the command was
+    // recorded.
     bool addUndoCommand(UndoCommand* command);
 
     // With logging on: open a transaction named name / the given transaction
