@@ -244,7 +244,7 @@ TEST(PresetNames, StoringTheEditBufferIsOneStepEach)
     ASSERT_TRUE(bank->insertEditBuffer(0));
     EXPECT_EQ(rig.undo().getNumUndos(), 2);
     EXPECT_EQ(PresetRig::slots(*bank, 2)[1], "Clean"); // pushed up by one
-    EXPECT_EQ(bank->getPreset(0)->getName().substr(0, 6), "Clean\x1F");
+    EXPECT_EQ(bank->getPresetName(0, true), "<new> "); // slot 0 was emptied: no reference name
 
     bank->selectedSlot() = 10;
     ASSERT_TRUE(bank->appendEditBuffer());

@@ -27,9 +27,6 @@ Preset* fresh(PresetRig& rig)
     return rig.synth().createPreset();
 }
 
-// The preset of the last DeletePreset made: an undone one leaves it to us.
-Preset* s_pHandedOver = nullptr;
-
 } // namespace
 
 TEST(PresetCommands, WhatEachFreesWhenDropped)
@@ -62,7 +59,7 @@ TEST(PresetCommands, WhatEachFreesWhenDropped)
          2, 2},
         {"AssignPointer", [](PresetRig& r, Bank& bank) { return new AssignPointer(&bank, 0, fresh(r)); }, 1, 1},
         {"EmptyPreset", [](PresetRig&, Bank& bank) { return new EmptyPreset(&bank, 0); }, 1, 0},
-        {"DeletePreset", [](PresetRig& r, Bank&) { return new DeletePreset(s_pHandedOver = fresh(r)); }, 1, 0},
+        {"DeletePreset", [](PresetRig& r, Bank&) { return new DeletePreset(fresh(r)); }, 1, 1},
     };
     for (bool undone : {false, true}) {
         for (const tCommandCase& c : cases) {
@@ -71,7 +68,7 @@ TEST(PresetCommands, WhatEachFreesWhenDropped)
             const int before = CountedPreset::s_iLive;
             QZ::PM::UndoCommand* command = c.m_fMake(rig, *bank);
             const int made = CountedPreset::s_iLive - before;
-            bank->addUndoCommand(command);
+            rig.add(*bank, command);
             if (undone) {
                 ASSERT_TRUE(rig.undoStep()) << c.m_pName;
             }
@@ -79,8 +76,6 @@ TEST(PresetCommands, WhatEachFreesWhenDropped)
             const int freed = before + made - CountedPreset::s_iLive;
             EXPECT_EQ(freed, undone ? c.m_iFreedAfterUndo : c.m_iFreedAfterDo)
                 << c.m_pName << (undone ? " dropped after undo" : " dropped after do");
-            if (c.m_pName == std::string("DeletePreset") && undone)
-                delete s_pHandedOver;
         }
     }
 }
@@ -91,14 +86,14 @@ TEST(PresetCommands, UndoAndRedoOfTheSlotCommands)
     Bank* bank = rig.bank({"A", "", "B"});
     Preset* a = bank->getPreset(0);
     Preset* c = rig.preset("C");
-    bank->addUndoCommand(new AssignPointer(bank, 1, c));
+    rig.add(*bank, new AssignPointer(bank, 1, c));
     EXPECT_EQ(bank->getPreset(1), c);
     ASSERT_TRUE(rig.undoStep());
     EXPECT_EQ(bank->getPreset(1), nullptr);
     ASSERT_TRUE(rig.redoStep());
     EXPECT_EQ(bank->getPreset(1), c);
 
-    bank->addUndoCommand(new InsertPreset(bank, 0, rig.preset("D")));
+    rig.add(*bank, new InsertPreset(bank, 0, rig.preset("D")));
     EXPECT_EQ(PresetRig::slots(*bank, 5), (std::vector<std::string>{"D", "A", "C", "B", "-"}));
     EXPECT_EQ(bank->getNumPresets(), 129);
     ASSERT_TRUE(rig.undoStep());
@@ -119,7 +114,7 @@ TEST(PresetCommands, SelectPresetClampsAndExchanges)
     };
     for (const tCase& c : std::vector<tCase>{{5, -1, 0, 5}, {5, 500, 127, 5}, {-1, 3, 3, 0}}) {
         bank->selectedSlot() = c.m_iStart;
-        bank->addUndoCommand(new SelectPreset(bank, c.m_iSlot));
+        rig.add(*bank, new SelectPreset(bank, c.m_iSlot));
         EXPECT_EQ(bank->getSelectedPresetNumber(), c.m_iAfterDo) << c.m_iSlot;
         ASSERT_TRUE(rig.undoStep());
         EXPECT_EQ(bank->getSelectedPresetNumber(), c.m_iAfterUndo) << c.m_iSlot;
@@ -134,21 +129,21 @@ TEST(PresetCommands, BankListCommandsLinkAndUnlink)
     PresetRig rig;
     BankManager& m = rig.manager();
     auto* only = new BankListElement(nullptr);
-    m.addUndoCommand(new InsertBank(&m, only, false, true)); // front of an empty list
+    rig.add(m, new InsertBank(&m, only, false, true)); // front of an empty list
     EXPECT_EQ(m.getBankList(), only);
     EXPECT_EQ(m.getLastElement(), only);
-    m.addUndoCommand(new RemoveBank(&m, only, true));
+    rig.add(m, new RemoveBank(&m, only, true));
     EXPECT_EQ(m.getBankList(), nullptr);
     EXPECT_EQ(m.getLastElement(), nullptr);
     ASSERT_TRUE(rig.undoStep());
     EXPECT_EQ(m.getBankList(), only);
     EXPECT_EQ(m.getNumBanks(), 1);
 
-    m.addUndoCommand(new SelectBankCommand(&m, 1)); // the number of places: nothing
+    rig.add(m, new SelectBankCommand(&m, 1)); // the number of places: nothing
     EXPECT_EQ(m.getSelectedBankNumber(), -1);
-    m.addUndoCommand(new SelectBankCommand(&m, 0));
+    rig.add(m, new SelectBankCommand(&m, 0));
     EXPECT_EQ(m.getSelectedBankNumber(), 0);
-    m.addUndoCommand(new SelectBankCommand(&m, -1));
+    rig.add(m, new SelectBankCommand(&m, -1));
     EXPECT_EQ(m.getSelectedBankNumber(), -1);
     ASSERT_TRUE(rig.undoStep());
     EXPECT_EQ(m.getSelectedBankNumber(), 0);
@@ -158,7 +153,7 @@ TEST(PresetCommands, SetModifiedFalseStaysClearedOnUndo)
 {
     PresetRig rig;
     Bank* bank = rig.bank();
-    bank->addUndoCommand(new SetModified(bank, false));
+    rig.add(*bank, new SetModified(bank, false));
     ASSERT_TRUE(rig.undoStep());
     EXPECT_FALSE(bank->wasCollectionModified());
     EXPECT_EQ(rig.undoName(), "-");

@@ -164,6 +164,13 @@ public:
         }
         return out;
     }
+    // Adds a command as the model does: holding the undo buffer's lock.
+    void add(QZ::PM::UndoSubscriber& subscriber, QZ::PM::UndoCommand* command)
+    {
+        m_aUndo.lockCriticalSection();
+        subscriber.addUndoCommand(command);
+        m_aUndo.unlockCriticalSection();
+    }
     bool undoStep()
     {
         m_aUndo.lockCriticalSection();

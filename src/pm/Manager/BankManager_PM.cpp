@@ -349,7 +349,7 @@ void BankManager::deleteBank(Bank* bank)
     if (file.isEmpty() || m_aBankDirectory.isEmpty() || !QZ::GP::FileManager::existsFile(file))
         return;
     const QZ::GP::FileName folder(file, QZ::GP::FileName::eDirectory);
-    if (folder == QZ::GP::FileName(m_aBankDirectory, QZ::GP::FileName::eDirectory))
+    if (m_aBankDirectory.isDirectory() && folder.getFull() == m_aBankDirectory.getFull())
         QZ::GP::FileManager::deleteFile(file);
 }
 

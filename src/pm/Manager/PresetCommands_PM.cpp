@@ -153,8 +153,9 @@ bool AssignPointer::implDeInit()
 
 bool DeletePreset::implDeInit()
 {
-    if (isDone())
-        delete m_pPreset;
+    // The preset is in no slot whether the step stands done or undone, so it
+    // is freed either way (freeing it only when done lost it after an undo).
+    delete m_pPreset;
     m_pPreset = nullptr;
     return true;
 }

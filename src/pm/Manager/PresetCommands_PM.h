@@ -131,8 +131,8 @@ public:
     EmptyPreset(PresetCollection* collection, int slot) : AssignPointer(collection, slot, nullptr) {}
 };
 
-// Hands a preset that ended in no slot to the history: freed when dropped
-// while done.
+// Hands a preset that ended in no slot to the history: freed when the
+// history drops the step, done or undone.
 class DeletePreset : public QZ::PM::UndoCommand {
 public:
     explicit DeletePreset(Preset* preset) : m_pPreset(preset) {}
