@@ -1,6 +1,7 @@
 // The bank and its file: the bytes written and read, the readers' refusals,
 // saving beside the old file, the slot operations, overflow banks, drops and
 // the save-as flow.
+#include "ParameterFixture.h"
 #include "PresetRig.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
@@ -20,34 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> data;
-    Bytes& s32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& u8(uint8_t v)
-    {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& str(const std::string& s)
-    {
-        s32(static_cast<int32_t>(s.size()));
-        data.insert(data.end(), s.begin(), s.end());
-        return *this;
-    }
-    // A bank file head up to the slot count.
-    Bytes& head(int32_t version, int32_t slots, const std::string& application = "Quazar Korvane")
-    {
-        s32(version);
-        if (version >= 2)
-            str("Quazar Preset Bank");
-        return str(application).s32(2).s32(slots);
-    }
-};
+using korvane_test::Bytes;
+
+// A bank file head up to the slot count.
+Bytes& head(Bytes& b, int32_t version, int32_t slots, const std::string& application = "Quazar Korvane")
+{
+    b.s32(version);
+    if (version >= 2)
+        b.str("Quazar Preset Bank");
+    return b.str(application).s32(2).s32(slots);
+}
 
 std::vector<uint8_t> written(Bank& bank)
 {
@@ -95,12 +78,12 @@ TEST(BankFile, EmptyUnlockedBankIs185Bytes)
     EXPECT_EQ(bank->getName(), "<new bank>");
     EXPECT_TRUE(bank->getFileName().empty());
     Bytes expected;
-    expected.head(3, 128);
+    head(expected, 3, 128);
     for (int i = 0; i < 128; ++i)
         expected.u8(0);
     expected.u8(0).s32(0);
-    EXPECT_EQ(written(*bank), expected.data);
-    EXPECT_EQ(expected.data.size(), 185u);
+    EXPECT_EQ(written(*bank), expected.bytes());
+    EXPECT_EQ(expected.bytes().size(), 185u);
 }
 
 TEST(BankFile, RoundTripKeepsSlotsLockAndMetaStringsInKeyOrder)
@@ -116,8 +99,8 @@ TEST(BankFile, RoundTripKeepsSlotsLockAndMetaStringsInKeyOrder)
     // The meta strings at the end: count 2, key 1 first.
     Bytes tail;
     tail.u8(1).s32(2).s32(1).str("one").s32(7).str("seven");
-    ASSERT_GE(bytes.size(), tail.data.size());
-    EXPECT_TRUE(std::equal(tail.data.begin(), tail.data.end(), bytes.end() - static_cast<long>(tail.data.size())));
+    ASSERT_GE(bytes.size(), tail.bytes().size());
+    EXPECT_TRUE(std::equal(tail.bytes().begin(), tail.bytes().end(), bytes.end() - static_cast<long>(tail.bytes().size())));
 
     Bank* copy = rig.bank();
     ASSERT_TRUE(readInto(*copy, bytes));
@@ -142,10 +125,10 @@ TEST(BankFile, OlderAndNewerVersionsRead)
         Bank* bank = rig.bank();
         bank->setMetaString(5, "existing");
         Bytes b;
-        b.head(c.m_iVersion, 2).u8(0).u8(0).u8(0);
+        head(b, c.m_iVersion, 2).u8(0).u8(0).u8(0);
         if (c.m_iVersion >= 3)
             b.s32(0);
-        EXPECT_TRUE(readInto(*bank, b.data)) << c.m_iVersion;
+        EXPECT_TRUE(readInto(*bank, b.bytes())) << c.m_iVersion;
         EXPECT_EQ(bank->getNumPresets(), 2) << c.m_iVersion;
         EXPECT_EQ(bank->hasMetaString(5), c.m_bMetaStringsKept) << c.m_iVersion;
     }
@@ -162,13 +145,13 @@ TEST(BankFile, RefusalsLeaveTheBankAsItWas)
     Bytes magic;
     magic.s32(3).str("Quazar Preset Bang").str("Quazar Korvane").s32(2).s32(0).u8(0).s32(0);
     Bytes foreign;
-    foreign.head(3, 0, "Quazar Other").u8(0).s32(0);
+    head(foreign, 3, 0, "Quazar Other").u8(0).s32(0);
     Bytes newer;
     newer.s32(3).str("Quazar Preset Bank").str("Quazar Korvane").s32(3).s32(0).u8(0).s32(0);
     Bytes negative;
-    negative.head(3, -1);
+    head(negative, 3, -1);
     Bytes tooMany;
-    tooMany.head(3, 100000).u8(0);
+    head(tooMany, 3, 100000).u8(0);
     for (const tCase& c : std::vector<tCase>{{"version 0", version0},
                                             {"wrong magic", magic},
                                             {"other application", foreign},
@@ -177,7 +160,7 @@ TEST(BankFile, RefusalsLeaveTheBankAsItWas)
                                             {"more slots than bytes", tooMany}}) {
         PresetRig rig;
         Bank* bank = rig.bank({"Keep"});
-        EXPECT_FALSE(readInto(*bank, c.m_aBytes.data)) << c.m_pWhat;
+        EXPECT_FALSE(readInto(*bank, c.m_aBytes.bytes())) << c.m_pWhat;
         EXPECT_EQ(PresetRig::slots(*bank, 1)[0], "Keep") << c.m_pWhat;
         EXPECT_EQ(bank->getNumPresets(), 128) << c.m_pWhat;
         EXPECT_FALSE(rig.undo().canUndo()) << c.m_pWhat;
@@ -189,11 +172,11 @@ TEST(BankFile, HundredSlotsThenFillWithInits)
     PresetRig rig;
     Bank* bank = rig.bank();
     Bytes b;
-    b.head(3, 100);
+    head(b, 3, 100);
     for (int i = 0; i < 100; ++i)
         b.u8(0);
     b.u8(0).s32(0);
-    ASSERT_TRUE(readInto(*bank, b.data));
+    ASSERT_TRUE(readInto(*bank, b.bytes()));
     EXPECT_EQ(bank->getNumPresets(), 100);
     bank->fillWithInits();
     EXPECT_EQ(bank->getNumPresets(), 128);

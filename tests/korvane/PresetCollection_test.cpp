@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace preset_test;
 
@@ -278,4 +279,37 @@ TEST(PresetNames, ACopyThatFindsNoSlotGoesToTheHistory)
     rig.undo().reset();
     rig.undo().waitForWorker();
     EXPECT_EQ(CountedPreset::s_iLive, before);
+}
+
+TEST(PresetCollection, EachChangeIsOneNamedStep)
+{
+    struct tCase {
+        const char* m_pName;
+        std::function<void(PresetCollection&)> m_fChange;
+    };
+    const std::vector<tCase> cases = {
+        {"Protect Bank", [](PresetCollection& c) { c.lockBank(); }},
+        {"select preset", [](PresetCollection& c) { c.selectPreset(2, false); }},
+        {"empty preset", [](PresetCollection& c) { c.emptyPreset(0); }},
+        {"overwrite preset", [](PresetCollection& c) { c.overwritePreset(1, nullptr); }},
+        {"provide space", [](PresetCollection& c) { c.provideSpace(0, 9); }},
+        {"remove tail", [](PresetCollection& c) { c.removeEmptyTail(); }},
+        {"move preset", [](PresetCollection& c) { c.movePreset(0, 1); }},
+        {"clean-up bank", [](PresetCollection& c) { c.defrag(); }},
+        {"rename preset", [](PresetCollection& c) { c.renameSelectedPreset("R"); }},
+    };
+    for (const tCase& c : cases) {
+        PresetRig rig;
+        auto col = collection(rig, {"A", "", "B", ""});
+        c.m_fChange(*col);
+        EXPECT_EQ(rig.undo().getNumUndos(), 1) << c.m_pName;
+        EXPECT_EQ(rig.undoName(), c.m_pName);
+    }
+    // Every preset the model makes is the product's own class.
+    PresetRig rig;
+    auto col = collection(rig, {"A"});
+    std::unique_ptr<Preset> copy(col->copyPreset(col->getPreset(0)));
+    EXPECT_NE(dynamic_cast<CountedPreset*>(copy.get()), nullptr);
+    std::unique_ptr<Preset> edit(col->getEditBuffer());
+    EXPECT_NE(dynamic_cast<CountedPreset*>(edit.get()), nullptr);
 }

@@ -1,5 +1,6 @@
 // The preset record and the chunk record: their bytes, the readers' refusals
 // and the modified-flag cycle.
+#include "ParameterFixture.h"
 #include "PresetRig.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
@@ -15,28 +16,7 @@ using namespace preset_test;
 
 namespace {
 
-// A little-endian writer of expected bytes.
-struct Bytes {
-    std::vector<uint8_t> data;
-    Bytes& s32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-    Bytes& u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& u8(uint8_t v)
-    {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& str(const std::string& s)
-    {
-        s32(static_cast<int32_t>(s.size()));
-        data.insert(data.end(), s.begin(), s.end());
-        return *this;
-    }
-};
+using korvane_test::Bytes;
 
 std::vector<uint8_t> saved(Preset& p)
 {
@@ -81,15 +61,15 @@ TEST(PresetRecord, IsWrittenByteForByte)
     signedOrder.s32(1).str("Clean\x1F").s32(1).s32(3).u8(1).u8(2).u8(3);
     signedOrder.str("Blues").str("Warm").str("Guitar, electric").str("me").str("info").u8(1).u32(p.getLastChange());
     signedOrder.u32(3).u32(0xFFFFFFFFu).str("minus").u32(2).str("two").u32(9).str("nine");
-    EXPECT_EQ(saved(p), signedOrder.data);
+    EXPECT_EQ(saved(p), signedOrder.bytes());
 
     // Read back into a preset that had other meta strings: every field.
-    std::vector<uint8_t> bytes = signedOrder.data;
+    std::vector<uint8_t> bytes = signedOrder.bytes();
     Reader in(bytes);
     Preset q;
     q.setMetaString(5, "gone");
     ASSERT_TRUE(q.load(in.stream));
-    EXPECT_EQ(saved(q), signedOrder.data);
+    EXPECT_EQ(saved(q), signedOrder.bytes());
     EXPECT_FALSE(q.hasMetaString(5));
     EXPECT_EQ(q.getMetaString(-1), "minus");
     EXPECT_TRUE(q.getIsFavourite());
@@ -117,7 +97,8 @@ TEST(PresetRecord, ReaderAcceptsWhatTheWriterNeverWrites)
         Bytes b;
         b.s32(c.m_iVersion).str("A").s32(1).s32(0).str("").str("").str("").str("").str("");
         b.u8(c.m_uFavourite).u32(1234).u32(c.m_uMetaCount).u32(4).str("four");
-        Reader in(b.data);
+        std::vector<uint8_t> bytes = b.bytes();
+        Reader in(bytes);
         Preset p;
         EXPECT_TRUE(p.load(in.stream)) << c.m_pWhat;
         EXPECT_EQ(p.getIsFavourite(), c.m_bFavourite) << c.m_pWhat;
@@ -158,9 +139,10 @@ TEST(PresetRecord, ChunkRecordOfEmptyChunkAndItsStream)
     ASSERT_EQ(out.getPos(), 8);
     Bytes expected;
     expected.s32(1).s32(0);
-    EXPECT_EQ(std::vector<uint8_t>(out.getBuffer(), out.getBuffer() + 8), expected.data);
+    std::vector<uint8_t> bytes = expected.bytes();
+    EXPECT_EQ(std::vector<uint8_t>(out.getBuffer(), out.getBuffer() + 8), bytes);
 
-    Reader in(expected.data);
+    Reader in(bytes);
     ASSERT_TRUE(chunk.load(in.stream));
     EXPECT_EQ(chunk.getRawChunk(), nullptr);
     QZ::GP::MemoryStream untouched;
@@ -178,7 +160,8 @@ TEST(PresetRecord, GetStreamLendsTheBytesWithoutCopying)
     Chunk chunk;
     Bytes b;
     b.s32(1).s32(4).u8(9).u8(8).u8(7).u8(6);
-    Reader in(b.data);
+    std::vector<uint8_t> bytes = b.bytes();
+    Reader in(bytes);
     ASSERT_TRUE(chunk.load(in.stream));
     uint8_t* const buffer = chunk.getRawChunk();
     QZ::GP::MemoryStream lent;
@@ -187,7 +170,7 @@ TEST(PresetRecord, GetStreamLendsTheBytesWithoutCopying)
     EXPECT_EQ(lent.readU8(), 9);
 
     // A load of the same size keeps the buffer.
-    Reader again(b.data);
+    Reader again(bytes);
     ASSERT_TRUE(chunk.load(again.stream));
     EXPECT_EQ(chunk.getRawChunk(), buffer);
 }
@@ -197,7 +180,8 @@ TEST(PresetRecord, ChunkSizeOutsideTheStreamIsRefusedWithoutAllocation)
     for (int32_t size : {-1, -2147483647, 5, 2147483647}) {
         Bytes b;
         b.s32(1).s32(size).u8(1).u8(2).u8(3).u8(4);
-        Reader in(b.data);
+        std::vector<uint8_t> bytes = b.bytes();
+        Reader in(bytes);
         Chunk chunk;
         EXPECT_FALSE(chunk.load(in.stream)) << size;
         EXPECT_FALSE(in.stream.isOk()) << size;

@@ -153,6 +153,7 @@ void BankManager::linkElement(BankListElement* element, BankListElement* before,
     }
     (element->m_pPrevious != nullptr ? element->m_pPrevious->m_pNext : m_pFirst) = element;
     (element->m_pNext != nullptr ? element->m_pNext->m_pPrevious : m_pLast) = element;
+    m_iNumPlaces.fetch_add(1, std::memory_order_relaxed);
 }
 
 void BankManager::unlinkElement(BankListElement* element)
@@ -160,14 +161,7 @@ void BankManager::unlinkElement(BankListElement* element)
     (element->m_pPrevious != nullptr ? element->m_pPrevious->m_pNext : m_pFirst) = element->m_pNext;
     (element->m_pNext != nullptr ? element->m_pNext->m_pPrevious : m_pLast) = element->m_pPrevious;
     element->m_pPrevious = element->m_pNext = nullptr;
-}
-
-int BankManager::getNumBanks() const
-{
-    int count = 0;
-    for (const BankListElement* element = m_pFirst; element != nullptr; element = element->m_pNext)
-        ++count;
-    return count;
+    m_iNumPlaces.fetch_sub(1, std::memory_order_relaxed);
 }
 
 BankListElement* BankManager::getElementAt(int place) const
@@ -248,7 +242,7 @@ void BankManager::remove(BankListElement* element, bool owns)
     if (element == nullptr || findElement(element) < 0)
         return;
     QZ::PM::TransactionHelper transaction(this, "Remove Bank");
-    const Bank* selected = getBank(m_iSelectedPlace);
+    const Bank* selected = getBank(getSelectedBankNumber());
     const bool removesSelected = element->m_pBank == selected;
     record(new RemoveBank(this, element, owns));
     if (!removesSelected)
@@ -357,12 +351,12 @@ void BankManager::deleteBank(Bank* bank)
 
 PresetCollection* BankManager::getSelectedBank() const
 {
-    return getBank(m_iSelectedPlace);
+    return getBank(getSelectedBankNumber());
 }
 
 bool BankManager::selectBank(int place, bool load)
 {
-    if (place == m_iSelectedPlace)
+    if (place == getSelectedBankNumber())
         return true;
     QZ::PM::TransactionHelper transaction(this, "bank select");
     if (Bank* bank = load ? getBank(place) : nullptr)

@@ -16,6 +16,7 @@
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/pm/Undo/UndoSubscriber_PM.h"
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,8 +103,8 @@ public:
     // ---- the list
     BankListElement* getBankList() const { return m_pFirst; }
     BankListElement* getLastElement() const { return m_pLast; }
-    // Places, empty ones included.
-    virtual int getNumBanks() const;
+    // Places, empty ones included; any thread.
+    virtual int getNumBanks() const { return m_iNumPlaces.load(std::memory_order_relaxed); }
     BankListElement* getElementAt(int place) const;
     // Null for an empty place or one out of range.
     Bank* getBank(int place) const;
@@ -136,10 +137,10 @@ public:
     void setupPresetCollection(PresetCollection* collection);
 
     // ---- selection
-    virtual int getSelectedBankNumber() const { return m_iSelectedPlace; }
+    virtual int getSelectedBankNumber() const { return m_iSelectedPlace.load(std::memory_order_relaxed); }
     // Null for none, an empty place or one out of range.
     virtual PresetCollection* getSelectedBank() const;
-    Bank* getSelectedBankPtr() const { return getBank(m_iSelectedPlace); }
+    Bank* getSelectedBankPtr() const { return getBank(getSelectedBankNumber()); }
     bool selectBank(int place, bool load);
     bool selectBank(Bank* bank, bool load);
     bool selectBank(const std::string& path, bool load);
@@ -163,7 +164,7 @@ public:
     void linkElement(BankListElement* element, BankListElement* before, bool atEnd);
     void unlinkElement(BankListElement* element);
     // Exchanges place with the selected place.
-    void exchangeSelectedPlace(int& place) { std::swap(place, m_iSelectedPlace); }
+    void exchangeSelectedPlace(int& place) { place = m_iSelectedPlace.exchange(place, std::memory_order_relaxed); }
 
 protected:
     // Adds the command; a failure to add resets the undo buffer and the
@@ -172,7 +173,11 @@ protected:
 
 private:
     Synth* m_pSynth = nullptr;
-    int m_iSelectedPlace = -1;
+    // The place count and the selection are read without a lock by the
+    // audio thread (a MIDI bank select) and the controller selectors; they
+    // change only inside undo transactions.
+    std::atomic<int> m_iSelectedPlace{-1};
+    std::atomic<int> m_iNumPlaces{0};
     std::vector<std::string> m_aCategories[kNumCategoryLists];
     QZ::GP::FileTypeHandle m_hBankFileType;
     QZ::GP::FileTypeHandle m_hBankOrderFileType;
