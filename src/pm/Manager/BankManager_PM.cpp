@@ -9,7 +9,6 @@
 #include "src/pm/Manager/Preset_PM.h"
 #include "src/pm/Manager/Synth_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
-#include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -45,16 +44,6 @@ Bank* BankManager::createBank()
 QZ::PM::UndoBuffer* BankManager::getUndoBuffer()
 {
     return static_cast<const BankManager*>(this)->getUndoBuffer();
-}
-
-void BankManager::record(QZ::PM::UndoCommand* command)
-{
-    try {
-        addUndoCommand(command);
-    } catch (...) {
-        if (QZ::PM::UndoBuffer* buffer = getUndoBuffer())
-            buffer->reset();
-    }
 }
 
 // ------------------------------------------------------------ set-up
@@ -228,13 +217,13 @@ bool BankManager::isBankInList(const Bank* bank) const
 void BankManager::insert(BankListElement* element, BankListElement* before, bool owns)
 {
     QZ::PM::TransactionHelper transaction(this, "Insert Bank");
-    record(new InsertBank(this, element, before, owns));
+    recordUndoCommand(new InsertBank(this, element, before, owns));
 }
 
 void BankManager::insert(BankListElement* element, bool atEnd, bool owns)
 {
     QZ::PM::TransactionHelper transaction(this, "Insert Bank");
-    record(new InsertBank(this, element, atEnd, owns));
+    recordUndoCommand(new InsertBank(this, element, atEnd, owns));
 }
 
 void BankManager::remove(BankListElement* element, bool owns)
@@ -244,7 +233,7 @@ void BankManager::remove(BankListElement* element, bool owns)
     QZ::PM::TransactionHelper transaction(this, "Remove Bank");
     const Bank* selected = getBank(getSelectedBankNumber());
     const bool removesSelected = element->m_pBank == selected;
-    record(new RemoveBank(this, element, owns));
+    recordUndoCommand(new RemoveBank(this, element, owns));
     if (!removesSelected)
         return;
     int place = 0;
@@ -361,7 +350,7 @@ bool BankManager::selectBank(int place, bool load)
     QZ::PM::TransactionHelper transaction(this, "bank select");
     if (Bank* bank = load ? getBank(place) : nullptr)
         bank->selectPreset(bank->getSelectedPresetNumber(), true);
-    record(new SelectBankCommand(this, place));
+    recordUndoCommand(new SelectBankCommand(this, place));
     return true;
 }
 

@@ -166,11 +166,6 @@ public:
     // Exchanges place with the selected place.
     void exchangeSelectedPlace(int& place) { place = m_iSelectedPlace.exchange(place, std::memory_order_relaxed); }
 
-protected:
-    // Adds the command; a failure to add resets the undo buffer and the
-    // operation goes on.
-    void record(QZ::PM::UndoCommand* command);
-
 private:
     Synth* m_pSynth = nullptr;
     // The place count and the selection are read without a lock by the

@@ -460,7 +460,7 @@ bool Bank::onDropPresets(QZ::PM::GUI::DragDropPreset* data, unsigned int mode, i
     selectPreset(slot, true);
     if (edit != nullptr) {
         data->clear(); // the record must not point at a preset the history frees
-        record(new DeletePreset(edit));
+        recordUndoCommand(new DeletePreset(edit));
     }
     return true;
 }
@@ -484,7 +484,7 @@ void Bank::destroyData(QZ::PM::GUI::DragDropPreset* data)
         if (slot >= 0)
             source->emptyPreset(slot);
         else
-            record(new DeletePreset(preset));
+            recordUndoCommand(new DeletePreset(preset));
     }
     data->clear();
 }

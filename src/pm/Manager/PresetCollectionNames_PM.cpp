@@ -75,7 +75,7 @@ void PresetCollection::copyProperties(Preset* target)
     auto* snapshot = new PresetSnapshot(this, target);
     source->copyProperties(target);
     snapshot->setAfter(target);
-    record(snapshot);
+    recordUndoCommand(snapshot);
 }
 
 std::string PresetCollection::getBaseName(const std::string& name)
@@ -127,7 +127,7 @@ void PresetCollection::suggestName(Preset* preset, bool numbered)
     if (preset != nullptr)
         preset->setName(out);
     snapshot->setAfter(preset);
-    record(snapshot);
+    recordUndoCommand(snapshot);
 }
 
 void PresetCollection::overwriteWithEditBuffer(int slot, bool suggest)
@@ -154,7 +154,7 @@ bool PresetCollection::storeEditBuffer(int slot, bool suggest)
     } else {
         if (getCollectionModifiedPointer() == &modified)
             resetCollectionModifiedPointer();
-        record(new DeletePreset(edit));
+        recordUndoCommand(new DeletePreset(edit));
     }
     return ok;
 }
@@ -180,7 +180,7 @@ bool PresetCollection::appendEditBuffer()
     suggestName(edit, true);
     const bool ok = appendPreset(edit);
     if (!ok)
-        record(new DeletePreset(edit));
+        recordUndoCommand(new DeletePreset(edit));
     const int slot = findPreset(edit);
     if (ok && slot >= 0)
         selectPreset(slot, true);
@@ -200,7 +200,7 @@ void PresetCollection::renameSelectedPreset(const char* name)
     auto* snapshot = new PresetSnapshot(this, preset);
     preset->setName(std::string(name) + kNameMark);
     snapshot->setAfter(preset);
-    record(snapshot);
+    recordUndoCommand(snapshot);
     if (m_pBankManager != nullptr)
         m_pBankManager->updateGUI();
 }

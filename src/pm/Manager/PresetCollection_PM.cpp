@@ -6,7 +6,6 @@
 #include "src/pm/Manager/Preset_PM.h"
 #include "src/pm/Manager/Synth_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
-#include "src/pm/Undo/UndoBuffer_PM.h"
 
 namespace QZ::PM::MGR {
 
@@ -40,18 +39,6 @@ PresetCollection::~PresetCollection()
 QZ::PM::UndoBuffer* PresetCollection::getUndoBuffer()
 {
     return m_pBankManager != nullptr ? m_pBankManager->getUndoBuffer() : nullptr;
-}
-
-void PresetCollection::record(QZ::PM::UndoCommand* command)
-{
-    try {
-        addUndoCommand(command);
-    } catch (...) {
-        // The buffer owns the command in any case; the history cannot be
-        // trusted any more, the operation goes on.
-        if (QZ::PM::UndoBuffer* buffer = getUndoBuffer())
-            buffer->reset();
-    }
 }
 
 // ------------------------------------------------------------ reading
@@ -176,7 +163,7 @@ void PresetCollection::setCollectionModified(bool modified, bool direct)
         removeCollectionState(kModified);
         return;
     }
-    record(new SetModified(this, modified));
+    recordUndoCommand(new SetModified(this, modified));
     onCollectionModification();
 }
 
@@ -193,7 +180,7 @@ bool PresetCollection::lockBank()
     QZ::PM::TransactionHelper transaction(this, "Protect Bank");
     if (isLocked())
         return false;
-    record(new LockBank(this));
+    recordUndoCommand(new LockBank(this));
     return true;
 }
 
@@ -202,14 +189,14 @@ bool PresetCollection::unlockBank()
     QZ::PM::TransactionHelper transaction(this, "Unprotect Bank");
     if (!isLocked())
         return false;
-    record(new UnLockBank(this));
+    recordUndoCommand(new UnLockBank(this));
     return true;
 }
 
 void PresetCollection::selectPreset(int slot, bool load)
 {
     QZ::PM::TransactionHelper transaction(this, "select preset");
-    record(new SelectPreset(this, slot));
+    recordUndoCommand(new SelectPreset(this, slot));
     if (load)
         doSetChunk();
     updateGuiOnPresetSlection();
@@ -237,7 +224,7 @@ bool PresetCollection::emptyPreset(int slot)
     if (isLocked() || isPresetEmpty(slot))
         return false;
     CollectionModified modified(this);
-    record(new EmptyPreset(this, slot));
+    recordUndoCommand(new EmptyPreset(this, slot));
     return true;
 }
 
@@ -261,17 +248,17 @@ bool PresetCollection::overwritePreset(int slot, Preset* preset)
 
 void PresetCollection::assignPtr(int slot, Preset* preset)
 {
-    record(new AssignPointer(this, slot, preset));
+    recordUndoCommand(new AssignPointer(this, slot, preset));
 }
 
 void PresetCollection::doArrayInsert(int index, Preset* preset)
 {
-    record(new InsertPreset(this, index, preset));
+    recordUndoCommand(new InsertPreset(this, index, preset));
 }
 
 void PresetCollection::doArrayRemove(int index)
 {
-    record(new RemovePreset(this, index));
+    recordUndoCommand(new RemovePreset(this, index));
 }
 
 bool PresetCollection::insertSpace(int index, int count)

@@ -167,9 +167,6 @@ protected:
     void assignPtr(int slot, Preset* preset);
     void doArrayInsert(int index, Preset* preset);
     void doArrayRemove(int index);
-    // Adds the command; a failure to add resets the undo buffer and the
-    // operation goes on.
-    void record(QZ::PM::UndoCommand* command);
     bool isSlot(int slot) const { return slot >= 0 && slot < getNumPresets(); }
 
     std::vector<Preset*> m_aSlots;

@@ -25,6 +25,16 @@ bool UndoSubscriber::addUndoCommand(UndoCommand* command)
     return buffer->addCommand(command, m_bLogActionsIntoUndoBuffer);
 }
 
+void UndoSubscriber::recordUndoCommand(UndoCommand* command)
+{
+    try {
+        addUndoCommand(command);
+    } catch (...) {
+        if (UndoBuffer* buffer = getUndoBuffer())
+            buffer->reset();
+    }
+}
+
 bool UndoSubscriber::startUndoTransaction(const char* name)
 {
     if (!m_bLogActionsIntoUndoBuffer)

@@ -20,6 +20,10 @@ public:
     // takes effect. May throw UndoSyncError. Returns whether the command was
     // recorded.
     bool addUndoCommand(UndoCommand* command);
+    // addUndoCommand for edits that go on when the history fails: an
+    // exception while adding resets the undo buffer (the command is the
+    // buffer's in any case).
+    void recordUndoCommand(UndoCommand* command);
 
     // With logging on: open a transaction named name / the given transaction
     // (named name; its subscriber is left as the caller set it), leave the
