@@ -447,3 +447,22 @@ TEST(BankSaveAs, ScriptedChooser)
     EXPECT_EQ(rig.manager().getNumBanks(), 2);
     rig.manager().setView(nullptr);
 }
+
+TEST(BankSlots, OverflowBanksPointingAtEachOtherEndTheWalk)
+{
+    PresetRig rig;
+    Bank* a = rig.bank();
+    Bank* b = rig.bank();
+    for (Bank* bank : {a, b})
+        for (auto& slot : bank->getPresetCollection())
+            slot = rig.preset("Full");
+    a->setOverflowBank(b);
+    b->setOverflowBank(a);
+    const int before = CountedPreset::s_iLive;
+    EXPECT_FALSE(a->insertPreset(rig.preset("Lost"), 3));
+    Preset* appended = rig.preset("Kept by the caller");
+    EXPECT_FALSE(a->appendPreset(appended));
+    delete appended;
+    EXPECT_EQ(CountedPreset::s_iLive, before);
+    EXPECT_EQ(rig.manager().getNumBanks(), 2);
+}

@@ -361,7 +361,10 @@ bool Bank::provideSpace(int slot, int count)
 bool Bank::insertPreset(Preset* preset, int slot)
 {
     Bank* bank = this;
-    while (bank != nullptr && bank->isSlot(slot) && !bank->isLocked()) {
+    // Overflow banks may point at each other (a restored state can say
+    // anything): the walk visits each listed bank at most once.
+    const int maxHops = getBankManager() != nullptr ? getBankManager()->getNumBanks() : 0;
+    for (int hops = 0; bank != nullptr && hops <= maxHops && bank->isSlot(slot) && !bank->isLocked(); ++hops) {
         const int empty = bank->findNextEmpty(slot);
         if (empty < 0) {
             bank = bank->hasOverflowBank() ? bank->getOverflowBank() : bank->createOverflowBank();
@@ -391,13 +394,22 @@ bool Bank::appendPreset(Preset* preset)
     BankManager* manager = getBankManager();
     if (manager == nullptr)
         return false;
-    if (!hasOverflowBank() && (!askForCreateNewBank() || createOverflowBank() == nullptr))
+    // Along the overflow banks (each visited once) to the first with room
+    // after its selection, asking before each bank that has to be made.
+    Bank* bank = this;
+    int target = -1;
+    for (int hops = 0; target < 0; ++hops) {
+        if (!bank->hasOverflowBank() && (!bank->askForCreateNewBank() || bank->createOverflowBank() == nullptr))
+            return false;
+        bank = bank->getOverflowBank();
+        if (hops > manager->getNumBanks())
+            return false;
+        target = bank->findNextEmpty(bank->getSelectedPresetNumber() < 0 ? 0 : bank->getSelectedPresetNumber());
+    }
+    if (!bank->overwritePreset(target, preset))
         return false;
-    Bank* overflow = m_pOverflowBank;
-    if (!overflow->appendPreset(preset))
-        return false;
-    overflow->selectPreset(overflow->findPreset(preset), true);
-    manager->selectBank(overflow, true);
+    bank->selectPreset(target, true);
+    manager->selectBank(bank, true);
     return true;
 }
 
