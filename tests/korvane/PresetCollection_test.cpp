@@ -144,6 +144,16 @@ TEST(PresetCollection, OverwriteIsOneStepWithOneModifiedMark)
     EXPECT_EQ(c->getPreset(0), old);
     EXPECT_TRUE(c->wasCollectionModified());
     EXPECT_FALSE(c->emptyPreset(1));
+    // Slots outside the collection are refused, whatever the operation.
+    const int steps = rig.undo().getNumUndos();
+    EXPECT_FALSE(c->overwritePreset(7, nullptr));
+    EXPECT_FALSE(c->overwritePreset(-1, nullptr));
+    EXPECT_FALSE(c->insertSpace(9, 1));
+    EXPECT_FALSE(c->removeSpace(0, 5));
+    EXPECT_FALSE(c->provideSpace(-2, 1));
+    EXPECT_FALSE(c->storeEditBuffer(3, false));
+    EXPECT_EQ(c->getNumPresets(), 1);
+    EXPECT_EQ(rig.undo().getNumUndos(), steps + 1); // the store's copy went to the history
 }
 
 TEST(PresetCollection, LoggingOffLeavesNothingToUndo)

@@ -343,9 +343,9 @@ bool Bank::isSpaceAvailable(int slot, int count) const
 
 bool Bank::provideSpace(int slot, int count)
 {
-    QZ::PM::TransactionHelper transaction(this, "provide space");
     if (isLocked() || !isSlot(slot) || getSpaceAfterPlace(slot) < count)
         return false;
+    QZ::PM::TransactionHelper transaction(this, "provide space");
     while (!isSpaceAvailable(slot, count)) {
         const int first = findNextNonEmpty(slot);
         const int empty = first >= 0 ? findNextEmpty(first) : -1;

@@ -177,18 +177,18 @@ void PresetCollection::setCollectionModifiedPointer(CollectionModified* marker)
 
 bool PresetCollection::lockBank()
 {
-    QZ::PM::TransactionHelper transaction(this, "Protect Bank");
     if (isLocked())
         return false;
+    QZ::PM::TransactionHelper transaction(this, "Protect Bank");
     recordUndoCommand(new LockBank(this));
     return true;
 }
 
 bool PresetCollection::unlockBank()
 {
-    QZ::PM::TransactionHelper transaction(this, "Unprotect Bank");
     if (!isLocked())
         return false;
+    QZ::PM::TransactionHelper transaction(this, "Unprotect Bank");
     recordUndoCommand(new UnLockBank(this));
     return true;
 }
@@ -220,9 +220,9 @@ void PresetCollection::doProgramChangePrev()
 
 bool PresetCollection::emptyPreset(int slot)
 {
-    QZ::PM::TransactionHelper transaction(this, "empty preset");
     if (isLocked() || isPresetEmpty(slot))
         return false;
+    QZ::PM::TransactionHelper transaction(this, "empty preset");
     CollectionModified modified(this);
     recordUndoCommand(new EmptyPreset(this, slot));
     return true;
@@ -236,9 +236,9 @@ bool PresetCollection::emptyPreset(Preset* preset)
 
 bool PresetCollection::overwritePreset(int slot, Preset* preset)
 {
-    QZ::PM::TransactionHelper transaction(this, "overwrite preset");
     if (isLocked() || !isSlot(slot))
         return false;
+    QZ::PM::TransactionHelper transaction(this, "overwrite preset");
     CollectionModified modified(this);
     if (!isPresetEmpty(slot))
         emptyPreset(slot);
@@ -281,9 +281,9 @@ bool PresetCollection::removeSpace(int index, int count)
 
 bool PresetCollection::provideSpace(int first, int count)
 {
-    QZ::PM::TransactionHelper transaction(this, "provide space");
     if (first < 0 || first > getNumPresets())
         return false;
+    QZ::PM::TransactionHelper transaction(this, "provide space");
     int empty = 0;
     for (int i = first; i < getNumPresets(); ++i) {
         if (!isPresetEmpty(i))
@@ -308,9 +308,9 @@ bool PresetCollection::appendPreset(Preset* preset)
 
 void PresetCollection::removeEmptyTail()
 {
-    QZ::PM::TransactionHelper transaction(this, "remove tail");
     if (isLocked())
         return;
+    QZ::PM::TransactionHelper transaction(this, "remove tail");
     const int last = findPrevNonEmpty(getNumPresets() - 1);
     if (last >= 0 && last + 1 < getNumPresets())
         removeSpace(last + 1, getNumPresets() - 1 - last);
@@ -318,9 +318,9 @@ void PresetCollection::removeEmptyTail()
 
 bool PresetCollection::movePreset(int from, int to)
 {
-    QZ::PM::TransactionHelper transaction(this, "move preset");
     if (isLocked() || !isSlot(from) || !isSlot(to))
         return false;
+    QZ::PM::TransactionHelper transaction(this, "move preset");
     if (Preset* occupant = getPreset(to))
         emptyPreset(occupant);
     Preset* moving = getPreset(from);

@@ -121,7 +121,7 @@ public:
     // The caller owns it.
     Preset* copyPreset(Preset* preset) const;
 
-    // ---- changes, each one named undo step
+    // ---- changes, each one named undo step; a refused change records nothing
     bool lockBank();
     bool unlockBank();
     bool emptyPreset(int slot);
