@@ -190,6 +190,7 @@ TEST(BankList, CategoriesKeysAndTheBankDrag)
     EXPECT_EQ(m.getRegistryKeyAskForCreateNewBanks(), "Korvane2AskForCreateNewBanks");
     EXPECT_EQ(m.getRegistryKeyAskBeforeOverwrite(), "Korvane2AskIfPresetOverwrite");
     EXPECT_EQ(m.getRegistryKeyAskIfPresetChanged(), "Korvane2AskIfPresetChanged");
+    EXPECT_TRUE(m.hasEditBufferChanged()); // the Synth's default: always offer to store
 
     // A dragged bank is only pointed at: the record and the list part
     // without touching it.

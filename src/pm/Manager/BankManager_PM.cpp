@@ -108,6 +108,11 @@ void BankManager::updateGUI()
 
 // ------------------------------------------------------------ edit buffer
 
+bool BankManager::hasEditBufferChanged() const
+{
+    return m_pSynth == nullptr || m_pSynth->hasEditBufferChanged();
+}
+
 void BankManager::doGetChunk(QZ::GP::Stream& stream, Preset* preset)
 {
     if (m_pSynth != nullptr)

@@ -95,6 +95,9 @@ public:
     void updateGUI();
 
     // ---- the product's edit buffer
+    // Whether the product's sound changed since it was last loaded or
+    // stored; true without a Synth.
+    bool hasEditBufferChanged() const;
     void doGetChunk(QZ::GP::Stream& stream, Preset* preset);
     // Lends the preset's chunk to the product in "load preset"; nothing for
     // null or without a Synth.
