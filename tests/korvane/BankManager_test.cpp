@@ -202,3 +202,27 @@ TEST(BankList, CategoriesKeysAndTheBankDrag)
     }
     EXPECT_EQ(m.getBank(0), bank);
 }
+
+TEST(BankList, AppendingACopyOfABank)
+{
+    PresetRig rig;
+    BankManager& m = rig.manager();
+    TestBank outside("Korvane2");
+    rig.manager().setupBank(&outside);
+    outside.getPresetCollection()[3] = rig.preset("Three");
+    outside.setName("Guest");
+    outside.setMetaString(2, "two");
+    outside.selectedSlot() = 3;
+    outside.addCollectionState(PresetCollection::kLocked);
+    Bank* copy = m.appendBank(outside);
+    ASSERT_NE(copy, &outside);
+    EXPECT_EQ(m.findBank(copy), 0);
+    EXPECT_EQ(copy->getName(), "Guest");
+    EXPECT_EQ(copy->getNumPresets(), 128);
+    ASSERT_NE(copy->getPreset(3), nullptr);
+    EXPECT_NE(copy->getPreset(3), outside.getPreset(3)); // its own copy
+    EXPECT_EQ(copy->getPresetName(3, true), "Three ");
+    EXPECT_EQ(copy->getSelectedPresetNumber(), 3);
+    EXPECT_TRUE(copy->isLocked());
+    EXPECT_EQ(copy->getMetaString(2), "two");
+}

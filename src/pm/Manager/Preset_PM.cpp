@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t kPresetRecordVersion = 1;
 
-uint32_t now()
+uint32_t presetClockNow()
 {
     return static_cast<uint32_t>(std::time(nullptr));
 }
@@ -24,7 +24,7 @@ bool validCategory(int index)
 
 } // namespace
 
-Preset::Preset() : m_uLastChange(now())
+Preset::Preset() : m_uLastChange(presetClockNow())
 {
     // A subclass's override is not reached from the constructor.
     setIsModified(true);
@@ -118,7 +118,7 @@ uint32_t Preset::getLastChange() const
 
 void Preset::setLastChangeDate()
 {
-    m_uLastChange = now();
+    m_uLastChange = presetClockNow();
     setIsModified(true);
 }
 
