@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <thread>
 
 namespace QZ::VANE::DB {
@@ -142,10 +143,15 @@ void RemoteControlDatabase::takeUpLearns()
         if (!m_aPendingLearns.tryPop(learn))
             break;
         m_iWaitingLearns.fetch_sub(1, std::memory_order_acq_rel);
-        if (learn.m_pLearner == nullptr)
-            m_aLayer.completeEventLearn(learn.m_uReal, learn.m_uAbstract);
-        else if (!isForgotten(learn.m_pLearner, position))
-            doRemoteControlLearn(learn);
+        try {
+            if (learn.m_pLearner == nullptr)
+                m_aLayer.completeEventLearn(learn.m_uReal, learn.m_uAbstract);
+            else if (!isForgotten(learn.m_pLearner, position))
+                doRemoteControlLearn(learn);
+        } catch (const std::exception&) {
+            // A learn the undo system could not take is lost; the service
+            // thread that calls here goes on with the next one.
+        }
     }
     // A forgotten parameter's learns are all taken once the reading
     // position passed the point where it was forgotten.
@@ -170,12 +176,12 @@ void RemoteControlDatabase::doRemoteControlLearn(const tPendingLearn& learn)
     // The event that completed the learn drives what its control now
     // drives (the learner, or a fixed component's parameter that keeps the
     // control).
+    // The parameter is set outside the maps' lock, so the event thread never
+    // waits for what a set runs here; it cannot leave meanwhile, since this
+    // thread holds the undo lock.
     const AbstractFingerprint abstract = implicitPedal ? m_aLayer.getAssignment(learn.m_uReal) : learn.m_uAbstract;
-    {
-        CriticalSectionLocker lock(m_aLock);
-        if (ParameterBase* parameter = assignedParameter(abstract))
-            driveParameter(parameter, learn.m_fValue, learn.m_bBinary, learn.m_bHadGate, learn.m_bOldGate);
-    }
+    if (ParameterBase* parameter = getParameterForSource(abstract))
+        driveParameter(parameter, learn.m_fValue, learn.m_bBinary, learn.m_bHadGate, learn.m_bOldGate);
     // A new pedal's modulator follows a continuous control; a switch flips
     // it from its next press on (its pressed state belongs to the event
     // thread). Nothing is connected to a new pedal's modulator yet.
