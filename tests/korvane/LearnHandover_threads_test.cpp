@@ -87,20 +87,25 @@ TEST(LearnHandoverThreads, TheAudioCallDoesNotWaitForTheUndoAndRackLocks)
 
 TEST(LearnHandoverThreads, LearningDuringRackEditsWithQueuedControllersNeverDeadlocks)
 {
-    const Watchdog watchdog(120s);
+    const Watchdog watchdog(60s);
     LearnHost host;
     ParameterBase& volume = host.masterVolume();
+    // Two Volume Pedals the editing thread keeps swapping: each move holds
+    // the undo lock and the rack's write lock, then hands the new lists to
+    // the audio thread.
+    Component* pedals[2];
+    for (Component*& pedal : pedals) {
+        pedal = host.database().getComponentsDatabase()->createComponent(14000);
+        host.rack().insertComponent(pedal, nullptr, true, false, true);
+    }
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         while (!stop.load())
             host.render();
     });
     std::thread editor([&] {
-        for (int edit = 0; edit < 12; ++edit) {
-            Component* pedal = host.database().getComponentsDatabase()->createComponent(14000); // Volume Pedal
-            host.rack().insertComponent(pedal, nullptr, true, false, true);
-            host.rack().removeComponent(pedal, false);
-        }
+        for (int edit = 0; edit < 24; ++edit)
+            host.rack().moveComponent(pedals[edit % 2], pedals[(edit + 1) % 2]);
     });
     int learned = 0;
     for (int learn = 0; learn < 24; ++learn) {
