@@ -175,8 +175,7 @@ void RemoteControlDatabase::doRemoteControlLearn(const tPendingLearn& learn)
     }
     // The event that completed the learn drives what its control now
     // drives (the learner, or a fixed component's parameter that keeps the
-    // control).
-    // The parameter is set outside the maps' lock, so the event thread never
+    // control). It is set outside the maps' lock, so the event thread never
     // waits for what a set runs here; it cannot leave meanwhile, since this
     // thread holds the undo lock.
     const AbstractFingerprint abstract = implicitPedal ? m_aLayer.getAssignment(learn.m_uReal) : learn.m_uAbstract;
