@@ -9,6 +9,7 @@
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/MidiEvent_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
 #include "src/database/ABMidiEvent_AUDIO.h"
 #include "src/database/Database_DB.h"
@@ -209,6 +210,9 @@ void KorvaneAudioClassBase::processAudio()
         m_iSilenceCountdown = std::max(0, m_iSilenceCountdown - frames);
         return; // queued events stay queued
     }
+    // What the events of this block would tell others (parameter notices,
+    // the edit-buffer flag, the panels) waits for the main thread.
+    const COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
     passTimeInfo();
     walkBlock(numInputs, numOutputs);
     dequeueEvents();

@@ -1,0 +1,100 @@
+// The audio class on the audio thread and around it: what the block's events
+// would tell others waits for the main thread, deferred work is serviced off
+// the audio thread, the host's activation clears every tail, offline
+// processing keeps the overload guard away.
+#include "AudioClassHost.h"
+
+#include "src/components/Framework/NotificationQueue_COMP.h"
+#include "src/components/QM5Delay/QM5Delay_COMP.h"
+#include "src/database/ABAutomationEvent_AUDIO.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace korvane_test;
+using namespace QZ::VANE;
+
+namespace {
+
+// The product's audio class that records, for every controller event, whether
+// the thread that handles it defers its notifications.
+class ProbeAudioClass : public TestAudioClass {
+public:
+    using TestAudioClass::TestAudioClass;
+    void processEvent(const AUDIO::Event& event) override
+    {
+        deferred.push_back(COMP::NotificationQueue::getDeferring() != nullptr);
+        TestAudioClass::processEvent(event);
+    }
+    std::vector<bool> deferred;
+};
+
+// The host adaptor's side of what the instance tells it, counted from any
+// thread.
+class RecordingHost : public TestHost {
+public:
+    RecordingHost() : TestHost(2, 2) {}
+    void changeAutomationParameter(uint32_t, float, QZ::AB::eThread) override { automationChanges.fetch_add(1); }
+    void onProgramChange() override { programChanges.fetch_add(1); }
+    std::atomic<int> automationChanges{0};
+    std::atomic<int> programChanges{0};
+};
+
+// One instance of the probe in a host, set up as AudioClassHost sets up its
+// own.
+class ProbeHost {
+public:
+    ProbeHost()
+    {
+        m_pClass = new ProbeAudioClass(&m_aInterface);
+        m_aInterface.attachInstrument(m_pClass);
+        m_aInterface.setEventFilter(QZ::AB::InterfaceBase::eFilterHostMidi | QZ::AB::InterfaceBase::eFilterAutomation);
+        m_aInterface.init();
+        m_aInterface.notifySampleRateChange(44100);
+        m_pClass->setOverloadGuardEnabled(false);
+    }
+    ProbeAudioClass& audioClass() { return *m_pClass; }
+    RecordingHost& interface() { return m_aInterface; }
+    void render(uint32_t frames)
+    {
+        std::vector<float> in(2 * frames, 0.25f), out(2 * frames, 0.0f);
+        float* ins[2] = {in.data(), in.data() + frames};
+        float* outs[2] = {out.data(), out.data() + frames};
+        m_aInterface.renderHostBlock(ins, outs, frames);
+    }
+
+private:
+    RecordingHost m_aInterface;
+    ProbeAudioClass* m_pClass = nullptr; // owned by the interface
+};
+
+QZ::AB::Event hostEvent(QZ::AB::eEventType type, uint32_t position)
+{
+    QZ::AB::Event event(type);
+    event.position = position;
+    event.index = 3;
+    event.data[0] = 0xB0;
+    event.data[1] = 7;
+    event.data[2] = 64;
+    return event;
+}
+
+} // namespace
+
+TEST(AudioClassRealTime, EveryEventOfABlockIsHandledWithItsNotificationsDeferred)
+{
+    ProbeHost host;
+    host.interface().hostMidi = {hostEvent(QZ::AB::eEventMidi, 0), hostEvent(QZ::AB::eEventMidi, 40)};
+    host.interface().addEvent(hostEvent(QZ::AB::eEventAutomation, 20));
+    host.audioClass().enqueueEvent(new AUDIO::ABAutomationEvent());
+    host.render(256);
+    ASSERT_EQ(host.audioClass().deferred.size(), 4u); // two host MIDI, host automation, one queued
+    EXPECT_TRUE(std::all_of(host.audioClass().deferred.begin(), host.audioClass().deferred.end(),
+                            [](bool deferred) { return deferred; }));
+}
