@@ -162,9 +162,13 @@ bool InterfaceBase::reserveEvents(uint32_t count)
 
 void InterfaceBase::addEvent(const Event& event)
 {
-    BufferedEvent* e = EventBuffer::takeElement(m_mainPool, true);
-    if (e == nullptr)
-        throw std::bad_alloc();
+    // The host adaptor posts its control changes from the audio thread: the
+    // pool never grows here; reserveEvents sizes it for a block's worth.
+    BufferedEvent* e = EventBuffer::takeElement(m_mainPool);
+    if (e == nullptr) {
+        m_eventBuffer.countDropped();
+        return;
+    }
     e->event = event;
     m_mainStack.push(e);
 }

@@ -117,8 +117,9 @@ public:
     int32_t getOutputStateCounter() const { return m_outputStates.get(); }
 
     // --- events -------------------------------------------------------------
-    // Threads other than the audio thread: posts a copy for the next render;
-    // the pool grows when empty (std::bad_alloc when it cannot).
+    // Any thread, the audio thread too: posts a copy for the next render.
+    // The pool is not grown: an event that finds it empty is dropped and
+    // counted with the block's drops (EventBuffer::getDroppedCount).
     void addEvent(const Event& event);
     // Any thread, the audio thread too: posts an automation gesture for the
     // host's idle call. The report pool is not grown: a gesture that finds it
