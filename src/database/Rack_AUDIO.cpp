@@ -95,14 +95,25 @@ void raisePeaks(std::atomic<float>& left, std::atomic<float>& right, float* cons
 // Marks one processing call of the audio thread (the call count is odd
 // while it lives): a compiling thread that claims the lists waits for the
 // call in progress. It reads the hand-over state once, after counting itself.
+// Calls nest (a MIDI walk inside a stretch, from the controller events the
+// controller-rate work drains): only the outermost one counts, so the count
+// stays odd until the lists are left, and an inner call reads the state the
+// outer one read.
 class Rack::AudioCall {
 public:
     explicit AudioCall(Rack& rack) : m_rRack(rack)
     {
-        m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
-        m_iState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
+        if (m_rRack.m_iAudioCallDepth++ == 0) {
+            m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
+            m_rRack.m_iOuterCallState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
+        }
+        m_iState = m_rRack.m_iOuterCallState;
     }
-    ~AudioCall() { m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release); }
+    ~AudioCall()
+    {
+        if (--m_rRack.m_iAudioCallDepth == 0)
+            m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release);
+    }
     AudioCall(const AudioCall&) = delete;
     AudioCall& operator=(const AudioCall&) = delete;
 

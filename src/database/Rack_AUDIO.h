@@ -233,6 +233,10 @@ private:
     // Processing calls of the audio thread, counted at their start and end:
     // odd while one runs.
     std::atomic<uint32_t> m_uAudioCalls{0};
+    // The thread in a processing call only: how deep its calls nest, and the
+    // hand-over state its outermost call read.
+    int32_t m_iAudioCallDepth = 0;
+    int32_t m_iOuterCallState = eSwapIdle;
     // Audio thread only, except while the compiling thread holds the lists.
     int32_t m_iSwapCountdown = 0;
     bool m_bFadeOutStarted = false;
