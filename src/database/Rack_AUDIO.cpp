@@ -644,6 +644,14 @@ void Rack::findMaxOutputLevels(AudioSystemData* data, int frames)
                data->m_iNumOutputChannels, data->m_iOffset, frames);
 }
 
+void Rack::doTimeInfo(const QZ::AB::TimeInfo* info)
+{
+    AudioCall call(*this);
+    if (m_pDatabase == nullptr || !call.mayUseLists())
+        return; // the listeners are being moved; the next block tells them
+    m_pDatabase->getTimeInfoManager().setTimeInfo(info);
+}
+
 void Rack::doMidiEvent(COMP::MidiEvent& event)
 {
     AudioCall call(*this);

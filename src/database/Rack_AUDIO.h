@@ -43,6 +43,9 @@
 #include <set>
 #include <vector>
 
+namespace QZ::AB {
+struct TimeInfo;
+}
 namespace QZ::VANE::COMP {
 class Component;
 class ComponentAudioData;
@@ -136,6 +139,10 @@ public:
     void doAudioLoop(COMP::AudioSystemData* data, int frames);
     void findMaxInputLevels(COMP::AudioSystemData* data, int frames);
     void findMaxOutputLevels(COMP::AudioSystemData* data, int frames);
+    // Hands the block's time information to the time-info manager, whose
+    // listeners are the listed components' audio data: a processing call of
+    // its own, so it stays away from the lists while a compile moves them.
+    void doTimeInfo(const QZ::AB::TimeInfo* info);
     // Hands one MIDI event to every component of the MIDI list.
     void doMidiEvent(COMP::MidiEvent& event);
 

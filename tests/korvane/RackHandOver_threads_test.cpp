@@ -147,3 +147,29 @@ TEST(RackHandOver, ACompileWaitsForTheStretchAroundANestedMidiWalk)
     EXPECT_FALSE(compiledDuringTheStretch);
     EXPECT_TRUE(compiled);
 }
+
+TEST(RackHandOver, TimeInformationDoesNotReachListenersBeingHandedOver)
+{
+    AudioClassHost host;
+    host.edit([&] { insertIntoRack(host.database(), new ListenerComponent()); });
+    for (int i = 0; i < 4; ++i)
+        host.render(256);
+
+    ListenerAudioData::s_bHandingOver = false;
+    ListenerAudioData::s_iCallsDuringHandOver = 0;
+    ListenerAudioData::s_bRelease = false;
+    ListenerAudioData::s_bHold = true;
+    std::thread compile([&] { host.rack().onStructureChange(true); });
+    // The audio thread fades out and parks; the compile then holds with the
+    // listener's new data registered.
+    EXPECT_TRUE(waitFor([&] {
+        host.render(64);
+        return ListenerAudioData::s_bHandingOver.load();
+    }));
+    host.render(64); // a block while the lists are handed over
+    EXPECT_EQ(ListenerAudioData::s_iCallsDuringHandOver.load(), 0);
+    ListenerAudioData::s_bRelease = true;
+    compile.join();
+    ListenerAudioData::s_bHandingOver = false;
+    host.render(64);
+}

@@ -239,7 +239,8 @@ void KorvaneAudioClassBase::passTimeInfo()
         return;
     QZ::AB::TimeInfo info; // 120 beats per minute, 4/4 until the host fills it
     m_pInterface->getTimeInfo(info);
-    m_pDatabase->getTimeInfoManager().setTimeInfo(&info);
+    if (Rack* rack = m_pDatabase->getAudioRack())
+        rack->doTimeInfo(&info);
 }
 
 void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
