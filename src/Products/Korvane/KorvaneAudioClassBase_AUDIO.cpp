@@ -2,8 +2,8 @@
 
 #include "ab/src/AudioBlock_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
+#include "ab/src/ThreadRole_AB.h"
 #include "ab/src/TimeInfo_AB.h"
-#include "gp/src/Common/HThread_GP.h"
 #include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
 #include "src/Products/Korvane/DSPStartup_APP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
@@ -190,8 +190,7 @@ void KorvaneAudioClassBase::processAudio()
 {
     // The host's floating-point mode comes back on every way out.
     const AudioThreadFPMode fpMode;
-    if (m_pDatabase != nullptr)
-        QZ::GP::HThread::_getHCurrentThread(m_pDatabase->getAudioThread());
+    const QZ::AB::ThreadRole::Scope role(QZ::AB::eThreadAudio);
     QZ::AB::AudioBlock* firstInput = m_inputs.getNumBlocks() > 0 ? m_inputs.getBlock(0) : nullptr;
     QZ::AB::AudioBlock* firstOutput = m_outputs.getNumBlocks() > 0 ? m_outputs.getBlock(0) : nullptr;
     const int numInputs = usableChannels(firstInput);
@@ -293,7 +292,11 @@ void KorvaneAudioClassBase::processEvent(const Event& event)
 {
     if (m_pDatabase == nullptr)
         return;
-    QZ::GP::HThread::_getHCurrentThread(m_pDatabase->getEventThread());
+    // The audio thread handles the events of its blocks; any other thread
+    // that drains the queue is the event thread while it does.
+    const QZ::AB::ThreadRole::Scope role(QZ::AB::ThreadRole::current() == QZ::AB::eThreadAudio
+                                             ? QZ::AB::eThreadAudio
+                                             : QZ::AB::eThreadEvents);
     if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB())
         control->doEvent(event);
     if (event.getEventType() != eABMidiEvent)
