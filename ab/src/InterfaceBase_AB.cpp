@@ -8,6 +8,7 @@
 #include "gp/src/Common/Timer_GP.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 namespace QZ::AB {
@@ -213,6 +214,8 @@ void InterfaceBase::reportNonGUIAutomation()
 {
     if (!m_bReportAutomation)
         return;
+    // The instrument's service thread and a host's idle call may both come.
+    const std::lock_guard<std::mutex> one(m_reportLock);
     m_reportBuffer.insertEventsFrom(m_reportStack, nullptr);
     for (const BufferedEvent* e = m_reportBuffer.getFirst(); e != nullptr; e = e->next) {
         switch (e->event.extra) {

@@ -85,6 +85,24 @@ QZ::AB::Event hostEvent(QZ::AB::eEventType type, uint32_t position)
     return event;
 }
 
+// Waits up to two seconds for done().
+template <typename Done>
+bool eventually(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void countDelivery(void* target, int32_t)
+{
+    static_cast<std::atomic<int>*>(target)->fetch_add(1);
+}
+
 } // namespace
 
 TEST(AudioClassRealTime, EveryEventOfABlockIsHandledWithItsNotificationsDeferred)
@@ -97,4 +115,35 @@ TEST(AudioClassRealTime, EveryEventOfABlockIsHandledWithItsNotificationsDeferred
     ASSERT_EQ(host.audioClass().deferred.size(), 4u); // two host MIDI, host automation, one queued
     EXPECT_TRUE(std::all_of(host.audioClass().deferred.begin(), host.audioClass().deferred.end(),
                             [](bool deferred) { return deferred; }));
+}
+
+TEST(AudioClassRealTime, DeferredWorkIsServicedWithoutAnIdleCallFromTheHost)
+{
+    ProbeHost host;
+    std::atomic<int> delivered{0};
+    host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
+    host.interface().addAutomationReport(3, 0.5f, QZ::AB::eActionChange);
+    host.audioClass().banks().m_iSelectedBank = 0;
+    // A preset load: the host hears of the program change.
+    const std::vector<uint8_t> preset =
+        saveToBytes([&](QZ::GP::Stream& stream) { host.audioClass().getPresetChunk(stream, nullptr); });
+    loadFromBytes(preset, [&](QZ::GP::Stream& stream) { host.audioClass().setPresetChunk(stream, nullptr); });
+    EXPECT_TRUE(eventually([&] { return delivered.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return host.interface().automationChanges.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return host.interface().programChanges.load() == 1; }));
+}
+
+TEST(AudioClassRealTime, TheEditorsIdleTakesTheServiceOver)
+{
+    ProbeHost host;
+    host.audioClass().setIdleFromEditor(true);
+    std::atomic<int> delivered{0};
+    host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * AUDIO::KorvaneAudioClassBase::kServiceIntervalMilliseconds));
+    EXPECT_EQ(delivered.load(), 0);
+    host.audioClass().serviceIdle(); // the editor's idle
+    EXPECT_EQ(delivered.load(), 1);
+    host.audioClass().setIdleFromEditor(false);
+    host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
+    EXPECT_TRUE(eventually([&] { return delivered.load() == 2; }));
 }

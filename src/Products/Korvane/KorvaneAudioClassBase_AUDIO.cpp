@@ -24,6 +24,8 @@
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace QZ::VANE::AUDIO {
@@ -103,12 +105,14 @@ bool KorvaneAudioClassBase::init()
     m_bEngineInitialized = IInstrument::init();
     m_pDatabase->getSoundDatabase()->startAudio();
     m_hTimer = setEventTimer(0, 0);
+    startServiceThread();
     return m_bEngineInitialized;
 }
 
 void KorvaneAudioClassBase::deInit()
 {
     if (m_bEngineInitialized) {
+        stopServiceThread();
         killEventTimer(m_hTimer);
         m_hTimer = nullptr;
         m_aEventQueue.clear();
@@ -413,10 +417,65 @@ bool KorvaneAudioClassBase::copyProgram(int, long destination)
 
 bool KorvaneAudioClassBase::onEvent(uint32_t event, QZ::UIA::EventData*)
 {
-    if (event == kTimerTick && m_bEngineInitialized && getCurrentBank() != nullptr && m_pInterface != nullptr &&
+    if (event == kTimerTick)
+        reportProgramChange();
+    return false;
+}
+
+void KorvaneAudioClassBase::reportProgramChange()
+{
+    if (m_bEngineInitialized && getCurrentBank() != nullptr && m_pInterface != nullptr &&
         m_bProgramChangeNotice.exchange(false, std::memory_order_acq_rel))
         m_pInterface->onProgramChange();
-    return false;
+}
+
+// ---- the main thread's share
+
+void KorvaneAudioClassBase::serviceIdle()
+{
+    const std::lock_guard<std::mutex> one(m_aIdleLock);
+    if (!m_bEngineInitialized || m_pDatabase == nullptr)
+        return;
+    m_pDatabase->deliverNotifications();
+    if (m_pInterface != nullptr)
+        m_pInterface->reportNonGUIAutomation();
+    reportProgramChange();
+}
+
+void KorvaneAudioClassBase::startServiceThread()
+{
+    m_bServiceStop = false;
+    m_aServiceThread = std::thread([this] { runServiceThread(); });
+}
+
+void KorvaneAudioClassBase::stopServiceThread()
+{
+    if (!m_aServiceThread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(m_aServiceLock);
+        m_bServiceStop = true;
+    }
+    m_aServiceWake.notify_all();
+    m_aServiceThread.join();
+}
+
+void KorvaneAudioClassBase::runServiceThread()
+{
+    std::unique_lock<std::mutex> hold(m_aServiceLock);
+    while (!m_aServiceWake.wait_for(hold, std::chrono::milliseconds(kServiceIntervalMilliseconds),
+                                    [this] { return m_bServiceStop; })) {
+        if (isIdleFromEditor())
+            continue;
+        hold.unlock();
+        try {
+            serviceIdle();
+        } catch (...) {
+            // A failing notification is not the service's end: the next
+            // round delivers what follows it.
+        }
+        hold.lock();
+    }
 }
 
 // ---- parameters

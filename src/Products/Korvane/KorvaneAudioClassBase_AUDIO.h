@@ -19,8 +19,11 @@
 #include "uia/src/Events/EventTarget_UIA.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace QZ::AB {
 class AudioBlock;
@@ -160,6 +163,18 @@ public:
     // a program change that a preset load made.
     bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
 
+    // ---- the main thread's share of the instance's work
+    // About 30 times a second: runs the notifications the audio thread
+    // deferred, hands the automation gestures to the host and tells it of a
+    // program change a preset load made. The instance's service thread calls
+    // it from init to deInit, unless the editor's idle drives it.
+    void serviceIdle();
+    // While set, the editor's idle calls serviceIdle and the service thread
+    // leaves it alone.
+    void setIdleFromEditor(bool fromEditor) { m_bIdleFromEditor.store(fromEditor, std::memory_order_relaxed); }
+    bool isIdleFromEditor() const { return m_bIdleFromEditor.load(std::memory_order_relaxed); }
+    static constexpr int kServiceIntervalMilliseconds = 33;
+
     // ---- what the engine asks of the audio class
     bool isHostInterfaceActive() const override;
     void muteHostInterface(bool mute) override;
@@ -191,6 +206,11 @@ private:
     // The event walk over the block with the rack between the events.
     void walkBlock(int numInputs, int numOutputs);
     void processHostEvent(const QZ::AB::Event& event);
+    void startServiceThread();
+    void stopServiceThread();
+    void runServiceThread();
+    // Tells the host of a waiting program-change notice.
+    void reportProgramChange();
     void getBusProperties(uint32_t index, QZ::AB::BusProperties& properties, const char* prefix) const;
     QZ::PM::MGR::PresetCollection* getCurrentBank() const;
     // The UI section; skipped (reading) or empty (writing) without a UI
@@ -213,6 +233,14 @@ private:
     bool m_bReadingChunk = false;
     QZ::UIA::HEventTimer m_hTimer = nullptr;
     tUndoUpdates m_aUndoUpdates{*this};
+    // The service thread and what stops it; serviceIdle runs on one thread
+    // at a time.
+    std::thread m_aServiceThread;
+    std::mutex m_aServiceLock;
+    std::condition_variable m_aServiceWake;
+    bool m_bServiceStop = false; // under m_aServiceLock
+    std::atomic<bool> m_bIdleFromEditor{false};
+    std::mutex m_aIdleLock;
 };
 
 } // namespace QZ::VANE::AUDIO
