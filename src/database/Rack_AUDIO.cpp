@@ -184,6 +184,18 @@ bool Rack::isAudioRunning() const
     return sound != nullptr && sound->getAudioEnabled();
 }
 
+void Rack::resetComponentStates()
+{
+    RackBlocker blocker;
+    block(blocker, eRackReadAccess);
+    for (Component* c = getComponentList(); c != nullptr; c = c->getNext()) {
+        // A unit's resume clears its kernel's state; it is already on, so
+        // its switch stays as it is.
+        if (!c->isFix() && !c->isSuspended() && c->getAudio() != nullptr)
+            c->getAudio()->resume();
+    }
+}
+
 // ---- locks and look-ups
 
 void Rack::block(RackBlocker& blocker, eRackBlockingModes mode)

@@ -120,6 +120,13 @@ public:
     // Numbers the parallel paths: depth and running index of every A part.
     void setupSplits();
 
+    // Off the audio thread while no processing call runs (the host
+    // activates the instance): every component of the rack that is on
+    // clears what it heard (tails, filter and envelope states) and fades in
+    // at the next block. The fixed components keep their state: loops and
+    // recordings are the user's.
+    void resetComponentStates();
+
     // Takes the locks of the blocking mode into the blocker.
     void block(RackBlocker& blocker, eRackBlockingModes mode);
     // The component's live data in the active block when it is plugged in,

@@ -147,3 +147,35 @@ TEST(AudioClassRealTime, TheEditorsIdleTakesTheServiceOver)
     host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
     EXPECT_TRUE(eventually([&] { return delivered.load() == 2; }));
 }
+
+namespace {
+
+// The loudest output sample of a second of silence, block by block.
+float peakOfASecondOfSilence(AudioClassHost& host)
+{
+    float peak = 0.0f;
+    for (int block = 0; block < 87; ++block) {
+        host.render(512, 0.0f);
+        for (uint32_t c = 0; c < 2; ++c) {
+            for (float y : host.out(c))
+                peak = std::max(peak, std::fabs(y));
+        }
+    }
+    return peak;
+}
+
+} // namespace
+
+TEST(AudioClassRealTime, NothingHeardBeforeAnActivationSoundsAfterIt)
+{
+    AudioClassHost host;
+    host.edit([&] { insertIntoRack(host.database(), new COMP::QM5Delay()); });
+    for (int block = 0; block < 8; ++block)
+        host.render(512, 0.5f);
+    EXPECT_GT(peakOfASecondOfSilence(host), 1e-3f); // the repeats of what went in
+
+    for (int block = 0; block < 8; ++block)
+        host.render(512, 0.5f);
+    host.interface().onActivate(); // the host deactivates and activates again
+    EXPECT_EQ(peakOfASecondOfSilence(host), 0.0f);
+}

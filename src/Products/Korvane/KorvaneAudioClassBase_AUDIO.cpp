@@ -221,6 +221,12 @@ void KorvaneAudioClassBase::processAudio()
     dequeueEvents();
 }
 
+void KorvaneAudioClassBase::onActivate()
+{
+    if (Rack* rack = m_pDatabase != nullptr ? m_pDatabase->getAudioRack() : nullptr)
+        rack->resetComponentStates();
+}
+
 bool KorvaneAudioClassBase::guardAgainstOverload()
 {
     if (m_bOverloadGuard) {

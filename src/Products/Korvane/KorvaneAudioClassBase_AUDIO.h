@@ -73,6 +73,9 @@ public:
 
     // ---- audio (the host's audio thread)
     void processAudio() override;
+    // The host (re)activated the instance: nothing heard before it sounds
+    // after it (every tail and filter state is cleared for the next block).
+    void onActivate() override;
     void onIOConfigChanged() override {}
     void onIOStateChanged() override {}
     // The Database's rate: the host's, doubled in hi-res mode.
