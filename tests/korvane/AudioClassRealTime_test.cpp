@@ -179,3 +179,38 @@ TEST(AudioClassRealTime, NothingHeardBeforeAnActivationSoundsAfterIt)
     host.interface().onActivate(); // the host deactivates and activates again
     EXPECT_EQ(peakOfASecondOfSilence(host), 0.0f);
 }
+
+namespace {
+
+// Renders blocks of 256 frames at a load above the guard's, paced as a
+// real-time host paces them or as fast as possible; true when one was silent.
+bool anyOverloadedBlockSilent(AudioClassHost& host, int blocks, bool realTimePace)
+{
+    bool silent = false;
+    for (int i = 0; i < blocks; ++i) {
+        if (realTimePace)
+            std::this_thread::sleep_for(std::chrono::microseconds(256 * 1000000 / 44100));
+        host.interface().setCPULoad(100.0f);
+        host.render(256);
+        const std::vector<float> out = host.out(0);
+        silent = silent || std::all_of(out.begin(), out.end(), [](float y) { return y == 0.0f; });
+    }
+    return silent;
+}
+
+} // namespace
+
+TEST(AudioClassRealTime, TheOverloadGuardSilencesNothingOfferedFasterThanRealTimeOrOffline)
+{
+    AudioClassHost host;
+    host.addTrace();
+    host.audioClass().setOverloadGuardEnabled(true);
+    // Freewheeling: the host says so.
+    host.interface().onProcessModeChanged(QZ::AB::eProcessOffline);
+    EXPECT_FALSE(anyOverloadedBlockSilent(host, 14, true));
+    // Faster than real time without the host saying so.
+    host.interface().onProcessModeChanged(QZ::AB::eProcessRealtime);
+    EXPECT_FALSE(anyOverloadedBlockSilent(host, 30, false));
+    // Real time again: the guard acts.
+    EXPECT_TRUE(anyOverloadedBlockSilent(host, 12, true));
+}

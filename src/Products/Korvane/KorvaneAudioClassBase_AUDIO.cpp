@@ -227,13 +227,35 @@ void KorvaneAudioClassBase::onActivate()
         rack->resetComponentStates();
 }
 
+void KorvaneAudioClassBase::onProcessModeChanged(QZ::AB::eProcessMode mode)
+{
+    m_bOffline.store(mode == QZ::AB::eProcessOffline, std::memory_order_relaxed);
+}
+
+bool KorvaneAudioClassBase::isFasterThanRealTime()
+{
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const bool faster = m_iLastBlockStart != 0 && now - m_iLastBlockStart < m_iLastBlockNanoseconds / 2;
+    const double rate = m_pInterface != nullptr ? m_pInterface->getSampleRate() : 0.0;
+    m_iLastBlockStart = now;
+    m_iLastBlockNanoseconds = rate > 0.0 ? std::llround(1e9 * m_outputs.getFrames() / rate) : 0;
+    return faster;
+}
+
 bool KorvaneAudioClassBase::guardAgainstOverload()
 {
-    if (m_bOverloadGuard) {
+    const bool fasterThanRealTime = isFasterThanRealTime();
+    if (isProcessingOffline()) {
+        // Offline every block counts: nothing is ever skipped.
+        m_iOverloadCounter = 0;
+        m_iSilenceCountdown = 0;
+    } else if (m_bOverloadGuard) {
         const float load = m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f;
         if (load <= kOverloadLoad) {
             m_iOverloadCounter = 0;
-        } else if (++m_iOverloadCounter > kOverloadBlocks) {
+        } else if (!fasterThanRealTime && ++m_iOverloadCounter > kOverloadBlocks) {
             // One second of samples; every further overloaded block starts
             // the second again.
             m_iSilenceCountdown = static_cast<int32_t>(m_pDatabase->getSampleRate());

@@ -96,6 +96,10 @@ public:
     void setSync(bool sync) { m_bHostSync.store(sync, std::memory_order_relaxed); }
     // The overload guard is on unless switched off (tests of other parts).
     void setOverloadGuardEnabled(bool enabled) { m_bOverloadGuard = enabled; }
+    // Any thread, the audio thread too: while the host processes offline
+    // (freewheeling), the overload guard stays off.
+    void onProcessModeChanged(QZ::AB::eProcessMode mode) override;
+    bool isProcessingOffline() const { return m_bOffline.load(std::memory_order_relaxed); }
 
     // ---- programs (through the preset manager's selected bank)
     uint32_t getProgram() override;
@@ -205,6 +209,10 @@ private:
     void silenceOutputs(bool keepRackChannels);
     // The overload guard of one block; true when the block is to be silent.
     bool guardAgainstOverload();
+    // Whether this block came sooner after the previous one than half that
+    // one's duration: a host that calls faster than real time is never
+    // overloaded. Audio thread.
+    bool isFasterThanRealTime();
     void passTimeInfo();
     // The event walk over the block with the rack between the events.
     void walkBlock(int numInputs, int numOutputs);
@@ -228,6 +236,9 @@ private:
     int32_t m_iSamplesSkipped = 0;
     int32_t m_iSilenceCountdown = 0;
     int32_t m_iOverloadCounter = 0;
+    std::atomic<bool> m_bOffline{false};
+    int64_t m_iLastBlockStart = 0;       // steady clock, nanoseconds; audio thread
+    int64_t m_iLastBlockNanoseconds = 0; // the duration of that block
     int32_t m_iLastBank = -1;
     int32_t m_iLastProgram = -1;
     std::atomic<bool> m_bProgramChangeNotice{false};
