@@ -47,6 +47,18 @@ constexpr float kSwapFadeSeconds = 0.01f;
 constexpr int64_t kSlotAlignment = 32;
 // No piece may be longer than the components' 128-frame output buffers.
 constexpr int32_t kLongestPiece = 128;
+// The host runs the instance while a processing call began within twice the
+// longest recent stretch, and at least within this time.
+constexpr int64_t kRunningGapNanoseconds = 100'000'000;
+// A compile waiting for the audio thread looks this often whether the host
+// still runs the instance.
+constexpr int kRunningCheckMilliseconds = 5;
+
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 DB::HostAutomationDB* hostAutomationOf(DB::Database* database)
 {
@@ -104,6 +116,7 @@ public:
     explicit AudioCall(Rack& rack) : m_rRack(rack)
     {
         if (m_rRack.m_iAudioCallDepth++ == 0) {
+            m_rRack.m_iLastCallStart.store(steadyNanoseconds(), std::memory_order_relaxed);
             m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
             m_rRack.m_iOuterCallState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
         }
@@ -176,6 +189,15 @@ void Rack::setSampleRate(float sampleRate)
 float Rack::getDatabaseSampleRate() const
 {
     return m_pDatabase != nullptr ? m_pDatabase->getSampleRate() : 0.0f;
+}
+
+bool Rack::isHostCalling() const
+{
+    if ((m_uAudioCalls.load(std::memory_order_acquire) & 1u) != 0)
+        return true;
+    const int64_t gap = std::max(kRunningGapNanoseconds, 2 * m_iLastStretchNanoseconds.load(std::memory_order_relaxed));
+    const int64_t start = m_iLastCallStart.load(std::memory_order_relaxed);
+    return start != 0 && steadyNanoseconds() - start < gap;
 }
 
 bool Rack::isAudioRunning() const
@@ -358,12 +380,17 @@ void Rack::takeOverFromAudio()
 {
     m_iSwapState.store(eSwapPending, std::memory_order_seq_cst);
     if (isAudioRunning()) {
+        // Wait for the fade-out while the host runs the instance; a host that
+        // does not call it (activated, not running) gets the swap at once.
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSwapWaitMilliseconds);
-        while (m_iSwapState.load(std::memory_order_acquire) != eSwapParked) {
+        while (m_iSwapState.load(std::memory_order_acquire) != eSwapParked && isHostCalling()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0 || !m_aSwapEvent.wait(static_cast<int>(left)))
+            if (left <= 0) {
+                m_uSwapTimeouts.fetch_add(1, std::memory_order_relaxed);
                 break;
+            }
+            m_aSwapEvent.wait(static_cast<int>(std::min<int64_t>(left, kRunningCheckMilliseconds)));
         }
     }
     int32_t expected = eSwapPending;
@@ -482,6 +509,8 @@ void Rack::doAudio(AudioSystemData* data)
     const int frames = data->m_iFrames;
     if (frames <= 0)
         return;
+    if (const float rate = getDatabaseSampleRate(); rate > 0.0f)
+        m_iLastStretchNanoseconds.store(std::llround(1e9 * frames / rate), std::memory_order_relaxed);
     if (m_pDatabase == nullptr || !call.mayUseLists()) {
         // Parked for a swap (or without Database): silence, reported later
         // as samples the components skipped.

@@ -178,6 +178,9 @@ public:
     bool isSwapPending() const { return m_iSwapState.load(std::memory_order_acquire) != eSwapIdle; }
     // Compiles whose swap the compiling thread made itself.
     uint32_t getSelfSwapCount() const { return m_uSelfSwaps.load(std::memory_order_relaxed); }
+    // Of those, the compiles that waited the whole kSwapWaitMilliseconds for
+    // a running audio thread to park.
+    uint32_t getSwapTimeoutCount() const { return m_uSwapTimeouts.load(std::memory_order_relaxed); }
 
 private:
     // Hand-over states of the intermediate lists.
@@ -209,6 +212,9 @@ private:
     void park();
     COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const;
     bool isAudioRunning() const;
+    // A processing call runs, or one began so recently that the host is
+    // taken to call the instance block by block.
+    bool isHostCalling() const;
     float getDatabaseSampleRate() const;
     // The double-rate path of one stretch.
     void doDoubleRate(COMP::AudioSystemData* data);
@@ -256,6 +262,11 @@ private:
     bool m_bFadeOutStarted = false;
     int32_t m_iParkedSkipped = 0; // samples of parked calls, reported as skipped
     std::atomic<uint32_t> m_uSelfSwaps{0};
+    std::atomic<uint32_t> m_uSwapTimeouts{0};
+    // The audio thread's pace: when its latest outermost processing call
+    // began (steady clock) and how long its latest stretch lasts.
+    std::atomic<int64_t> m_iLastCallStart{0};
+    std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
     ReadWriteLock m_aRackLock;
     std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;

@@ -173,3 +173,28 @@ TEST(RackHandOver, TimeInformationDoesNotReachListenersBeingHandedOver)
     ListenerAudioData::s_bHandingOver = false;
     host.render(64);
 }
+
+TEST(RackHandOver, AnInstanceTheHostDoesNotRunSwapsAtOnce)
+{
+    // Activated (audio on) but never called, as while a host restores a
+    // session: no compile waits for a fade that never comes.
+    AudioClassHost host;
+    AUDIO::Rack& rack = host.database().audioRack();
+    const uint32_t swaps = rack.getSelfSwapCount();
+    insertIntoRack(host.database(), new GainStageComponent());
+    insertIntoRack(host.database(), new GainStageComponent());
+    EXPECT_EQ(rack.getSelfSwapCount(), swaps + 2);
+    EXPECT_EQ(rack.getSwapTimeoutCount(), 0u);
+
+    // Running, it fades out and parks as before.
+    for (int i = 0; i < 4; ++i)
+        host.render(256);
+    std::thread compile([&] { host.rack().onStructureChange(true); });
+    EXPECT_TRUE(waitFor([&] { return rack.isSwapPending(); }));
+    EXPECT_TRUE(waitFor([&] {
+        host.render(256);
+        return !rack.isSwapPending();
+    }));
+    compile.join();
+    EXPECT_EQ(rack.getSelfSwapCount(), swaps + 2);
+}
