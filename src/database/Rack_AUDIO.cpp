@@ -191,6 +191,13 @@ float Rack::getDatabaseSampleRate() const
     return m_pDatabase != nullptr ? m_pDatabase->getSampleRate() : 0.0f;
 }
 
+int32_t Rack::getSwapFadeLength() const
+{
+    // Rounded explicitly: the audio thread computes it with the floating-point
+    // unit rounding toward minus infinity.
+    return static_cast<int32_t>(std::lround(kSwapFadeSeconds * getDatabaseSampleRate()));
+}
+
 bool Rack::isHostCalling() const
 {
     if ((m_uAudioCalls.load(std::memory_order_acquire) & 1u) != 0)
@@ -456,7 +463,7 @@ void Rack::swapIntermediateAndActive()
 {
     std::swap(m_pActiveCallLists, m_pIntermediateCallLists);
     std::swap(m_pActiveBlock, m_pIntermediateBlock);
-    m_iSwapCountdown = static_cast<int32_t>(-kSwapFadeSeconds * getDatabaseSampleRate());
+    m_iSwapCountdown = -getSwapFadeLength();
     m_bFadeOutStarted = false;
 }
 
@@ -522,7 +529,7 @@ void Rack::doAudio(AudioSystemData* data)
 
     if (call.isSwapPending() && !m_bFadeOutStarted) {
         // The fade-out starts from the gain a running fade-in has reached.
-        const auto length = static_cast<int32_t>(kSwapFadeSeconds * getDatabaseSampleRate());
+        const int32_t length = getSwapFadeLength();
         m_iSwapCountdown = m_iSwapCountdown < 0 ? std::max(0, length + m_iSwapCountdown) : length;
         m_bFadeOutStarted = true;
     }
@@ -570,7 +577,7 @@ void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
     int32_t& countdown = m_iSwapCountdown;
     if (countdown == 0)
         return;
-    const float length = kSwapFadeSeconds * getDatabaseSampleRate();
+    const auto length = static_cast<float>(getSwapFadeLength());
     float start = 1.0f;
     float end = 1.0f;
     if (countdown > 0) {

@@ -216,6 +216,8 @@ private:
     // taken to call the instance block by block.
     bool isHostCalling() const;
     float getDatabaseSampleRate() const;
+    // Frames of the swap fade at the Database's rate.
+    int32_t getSwapFadeLength() const;
     // The double-rate path of one stretch.
     void doDoubleRate(COMP::AudioSystemData* data);
     void doDoubleRatePiece(COMP::AudioSystemData* data, int offset, int frames);

@@ -174,6 +174,29 @@ TEST(RackHandOver, TimeInformationDoesNotReachListenersBeingHandedOver)
     host.render(64);
 }
 
+TEST(RackHandOver, TheFadeOutLastsTenMillisecondsUnderTheAudioThreadsRounding)
+{
+    TestDatabase db;
+    insertIntoRack(db, new HostInComponent());
+    insertIntoRack(db, new HostOutComponent());
+    AUDIO::Rack& rack = db.audioRack();
+    HostBlock settle(1024);
+    settle.run(rack);
+    db.startAudio();
+    std::thread compile([&] { db.rack().onStructureChange(true); });
+    ASSERT_TRUE(waitFor([&] { return rack.isSwapPending(); }));
+    {
+        // The audio thread's mode rounds toward minus infinity.
+        const AUDIO::AudioThreadFPMode mode;
+        HostBlock one(1);
+        one.run(rack);
+    }
+    EXPECT_EQ(rack.getSwapCountdown(), 441 - 1); // 10 ms at 44.1 kHz, one frame done
+    HostBlock rest(1024);
+    rest.run(rack);
+    compile.join();
+}
+
 TEST(RackHandOver, AnInstanceTheHostDoesNotRunSwapsAtOnce)
 {
     // Activated (audio on) but never called, as while a host restores a
