@@ -1,6 +1,5 @@
 #include "src/database/Rack_AUDIO.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/HThread_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/BackgroundWorkComponent_COMP.h"
@@ -404,10 +403,6 @@ void Rack::takeOverFromAudio()
     if (!m_iSwapState.compare_exchange_strong(expected, eSwapClaimed, std::memory_order_seq_cst))
         return; // parked: the audio thread has left the lists
     m_uSelfSwaps.fetch_add(1, std::memory_order_relaxed);
-#ifndef NDEBUG
-    // A plug-in writes no text into the host's output in a release build.
-    QZ::GP::DebugTrace::outputString("\nswapped from compile thread");
-#endif
     // A processing call that began before the claim still uses the lists;
     // later ones see the claim and stay away.
     const uint32_t calls = m_uAudioCalls.load(std::memory_order_seq_cst);
