@@ -346,6 +346,7 @@ void HostAutomationDB::getParamStringFromVal(uint32_t slot, float value, std::st
     const AutomatableParameter* record = getAutomatableParameter(slot);
     if (parameter == nullptr || record == nullptr) {
         text = "unused";
+        cutTo(text, maxLength);
         return;
     }
     text.clear();

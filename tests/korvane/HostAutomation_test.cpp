@@ -201,7 +201,7 @@ TEST_F(HostAutomationTest, ValueTextsAreCutAndUnusedSlotsSaySo)
         int32_t length;
         const char* text;
     };
-    const tCase cases[] = {{5, 100, "5.00"}, {5, 2, "5."}, {5, 0, ""}, {2, 100, "unused"}, {549, 3, "unused"},
+    const tCase cases[] = {{5, 100, "5.00"}, {5, 2, "5."}, {5, 0, ""}, {2, 100, "unused"}, {549, 3, "unu"},
                            {550, 100, "unused"}};
     for (const tCase& c : cases) {
         std::string text = "previous";
