@@ -111,8 +111,8 @@ bool KorvaneAudioClassBase::init()
 
 void KorvaneAudioClassBase::deInit()
 {
+    stopServiceThread(); // also after an init whose engine did not start
     if (m_bEngineInitialized) {
-        stopServiceThread();
         killEventTimer(m_hTimer);
         m_hTimer = nullptr;
         m_aEventQueue.clear();
@@ -472,6 +472,8 @@ void KorvaneAudioClassBase::serviceIdle()
 
 void KorvaneAudioClassBase::startServiceThread()
 {
+    if (m_aServiceThread.joinable())
+        return; // one per instance
     m_bServiceStop = false;
     m_aServiceThread = std::thread([this] { runServiceThread(); });
 }
