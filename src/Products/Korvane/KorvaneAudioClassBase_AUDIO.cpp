@@ -464,6 +464,9 @@ void KorvaneAudioClassBase::serviceIdle()
     const std::lock_guard<std::mutex> one(m_aIdleLock);
     if (!m_bEngineInitialized || m_pDatabase == nullptr)
         return;
+    // It stands in for the main thread's idle: what it tells the host comes
+    // from the user interface's side.
+    const QZ::AB::ThreadRole::Scope role(QZ::AB::eThreadUI);
     m_pDatabase->deliverNotifications();
     if (m_pInterface != nullptr)
         m_pInterface->reportNonGUIAutomation();
