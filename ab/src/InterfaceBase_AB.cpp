@@ -2,6 +2,8 @@
 // estimate and vendor properties of the interface base.
 #include "ab/src/InterfaceBase_AB.h"
 
+#include "osc/TOSCPortManager_OSC.h"
+
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/Transport_AB.h"
 
@@ -427,6 +429,8 @@ void InterfaceBase::doMute(bool mute)
         m_iMuteCount.fetch_add(1, std::memory_order_acq_rel);
     else if (m_iMuteCount.load(std::memory_order_acquire) > 0)
         m_iMuteCount.fetch_sub(1, std::memory_order_acq_rel);
+    if (m_pTempoSync != nullptr)
+        m_pTempoSync->setActive(isInitialised() && m_iMuteCount.load(std::memory_order_acquire) == 0);
 }
 
 void InterfaceBase::enableOverloadDetection(bool on, float threshold)

@@ -25,6 +25,9 @@
 #include <memory>
 #include <mutex>
 
+// The network tempo-sync service (osc/); an interface may hold one.
+class TOSCPortManager;
+
 namespace QZ::AB {
 
 class IInstrument;
@@ -170,6 +173,8 @@ public:
                m_iMuteCount.load(std::memory_order_acquire) <= 0;
     }
     void getTimeInfo(TimeInfo& info) { getInterfaceTimeInfo(info); }
+    // Counts nested mute requests; with a tempo-sync service attached, each
+    // counted request sets its `active` flag to "initialised and unmuted".
     void doMute(bool mute);
     int32_t getMuteCount() const { return m_iMuteCount.load(std::memory_order_acquire); }
     void enableClipping(bool on) { m_bClipping.store(on, std::memory_order_release); }
@@ -202,6 +207,10 @@ public:
 
     // --- clock -----------------------------------------------------------------
     Transport* getClock() const { return m_pClock; }
+    // The network tempo-sync service the interface holds; null unless a
+    // holder attaches one (the product attaches none). Not owned.
+    void setTempoSyncService(TOSCPortManager* service) { m_pTempoSync = service; }
+    TOSCPortManager* getTempoSyncService() const { return m_pTempoSync; }
     // The render entry's overload guard mutes without taking the lock.
     void muteFromRender() { m_iMuteCount.fetch_add(1, std::memory_order_acq_rel); }
 
@@ -276,6 +285,7 @@ private:
     uint32_t m_uReportCapacity = kReportPoolCount; // set-up threads only
     std::atomic<uint32_t> m_uDroppedReports{0};
     Transport* m_pClock = nullptr;
+    TOSCPortManager* m_pTempoSync = nullptr;
     QZ::GP::CriticalSection m_lock;
     QZ::GP::AtomicCounter m_busy;
     std::atomic<bool> m_bProcessingEnabled{false};

@@ -73,6 +73,10 @@ void HostAutomationDB::setupHostAutomatableParameters()
         }
         stamp = nextStamp;
     }
+    // The rack compiled before the slots existed (its fixed components come
+    // first): its parameters are tied to their slots now, so every control
+    // acts from the first block of a fresh instance.
+    refreshHostAutomationConnections();
 }
 
 COMP::Component* HostAutomationDB::createComponentForAutomationSetup(ComponentsTable type)

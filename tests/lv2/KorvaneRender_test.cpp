@@ -397,7 +397,7 @@ TEST(KorvaneRender, ATruncatedInputRendersWhatIsThereWithAWarning)
 // Waits for the host automation's slots to be connected when the
 // instance starts (its fixed components are compiled before the slots
 // exist today).
-TEST(KorvaneRender, DISABLED_AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
+TEST(KorvaneRender, AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
 {
     const fs::path folder = korvane_test::freshFolder("render-fresh");
     writeWav(folder / "in.wav", stereoTake(size_t(kRate) / 2), 2);

@@ -468,6 +468,10 @@ void KorvaneAudioClassBase::serviceIdle()
     // from the user interface's side.
     const QZ::AB::ThreadRole::Scope role(QZ::AB::eThreadUI);
     m_pDatabase->deliverNotifications();
+    // Learns the event thread recorded become their pedals, assignments and
+    // undo steps here, never on the audio thread.
+    if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB())
+        control->serviceMainThread();
     if (m_pInterface != nullptr)
         m_pInterface->reportNonGUIAutomation();
     reportProgramChange();
