@@ -3,6 +3,7 @@
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
+#include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/StateVariable_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
@@ -219,7 +220,9 @@ void SpringModel<Springs>::applySettings()
         SpringCombFilter& spring = m_aSprings[i];
         spring.setSpringLength(length);
         m_aRamp.setTargetOnly(eFeedbackLanes + i, ExpTable::getGainFromDB(k * spring.getLengthFactor()));
-        int32_t half = static_cast<int32_t>(0.5f * spring.getLength() * samplesPerMs);
+        int32_t half = NearestRounding::apply(
+            [](float ms, float perMs) { return static_cast<int32_t>(0.5f * ms * perMs); }, spring.getLength(),
+            samplesPerMs);
         if (half > m_iLineSize)
             half = m_iLineSize - 1;
         m_aRamp.setTargetOnly(eStaticDelayLanes + i, static_cast<float>(half));
