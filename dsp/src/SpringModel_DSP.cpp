@@ -5,6 +5,7 @@
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/StateVariable_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
@@ -64,8 +65,12 @@ Vec4 SpringModel<Springs>::notch(Vec4 x, Vec4& a, Vec4& b, Vec4 f, Vec4 d)
 template <int Springs>
 float SpringModel<Springs>::notchFrequency(float pitch, float sampleRate)
 {
+    // Capped below 1 as a state-variable section's coefficient: at low rates
+    // the notch lies near or above Nyquist, where the section would ring up.
     const float f = ExpTable::getFreqFromPitch(pitch) * 2.0f / sampleRate;
-    return f > 0.0f ? f : 0.0f;
+    if (!(f > 0.0f))
+        return 0.0f;
+    return f < StateVariable::c_fMaxCoeff ? f : StateVariable::c_fMaxCoeff;
 }
 
 template <int Springs>
@@ -202,6 +207,8 @@ int32_t SpringModel<Springs>::onControlRate()
     if (Handover::take(m_uResume) != 0)
         applyResume();
     m_iRampState = RampClock::phaseAfter(m_iRampState, m_aRamp.tick());
+    if (!Sanitize::finite(m_vFeedbackIn + m_vInputLp + m_vLoopLp + m_vDampLp + m_vNotchA + m_vNotchB))
+        applyResume(); // a state gone non-finite starts again from silence
     return m_iRampState;
 }
 
