@@ -1,7 +1,7 @@
 // A fresh instance of the product plays a steady sine at its level from the
 // first frame: the start-up fade and the fixed components' first control
 // periods never raise it or turn it over, at any rate and block size.
-#include "AudioClassHost.h"
+#include "ProductAudioClass.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,6 @@ using namespace korvane_test;
 using namespace QZ::VANE;
 
 namespace {
-
-class ProductAudioClass : public QZ::VANE::AUDIO::KorvaneAudioClassKV {
-public:
-    using KorvaneAudioClassKV::KorvaneAudioClassKV;
-};
 
 constexpr float kLevel = 0.5f;
 

@@ -3,7 +3,7 @@
 // damaged chunks, keep rendering the same samples and saving the same
 // bytes. The damage: truncations, flipped bits and changed length fields of
 // the chunk blocks, with fixed seeds.
-#include "AudioClassHost.h"
+#include "ProductAudioClass.h"
 
 #include "src/database/ChunkBlock_DB.h"
 
@@ -18,14 +18,6 @@ using namespace korvane_test;
 using namespace QZ::VANE;
 
 namespace {
-
-// The product's audio class with the product's own Database and no preset
-// manager, as the plug-in makes it.
-class ProductAudioClass : public QZ::VANE::AUDIO::KorvaneAudioClassKV {
-public:
-    using KorvaneAudioClassKV::KorvaneAudioClassKV;
-    DB::Database& database() { return *m_pDatabase; }
-};
 
 class ProductInstance {
 public:
