@@ -7,6 +7,7 @@
 #include "media/src/Services/WaveDecoderStream_MEDIA.h"
 #include "media/src/Services/WaveEncoderStream_MEDIA.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -22,20 +23,22 @@ inline Bytes pcm16(const std::vector<std::vector<float>>& channels)
     const size_t frames = channels[0].size();
     for (size_t i = 0; i < frames; ++i)
         for (const auto& ch : channels) {
-            const auto v = int16_t(std::lrint(std::max(-1.0f, std::min(1.0f, ch[i])) * 32767.0f));
+            // Scaled by 32768 so that a ramp frame's value survives exactly.
+            const auto v = int16_t(std::clamp<long>(std::lrint(ch[i] * 32768.0f), -32768, 32767));
             data.push_back(uint8_t(v));
             data.push_back(uint8_t(uint16_t(v) >> 8));
         }
     return data;
 }
 
-// A ramp that names each frame: frame i holds (i % 32768) / 32768, so a
-// read sample tells which source frame it came from.
+// A ramp that names each frame: frame i holds (i % 16384) / 16384 (two
+// 16-bit steps per frame, so either 16-bit scale reads it back exactly), so
+// a read sample tells which source frame it came from.
 inline std::vector<float> rampFrames(uint32_t frames)
 {
     std::vector<float> v(frames);
     for (uint32_t i = 0; i < frames; ++i)
-        v[i] = float(i % 32768) / 32768.0f;
+        v[i] = float(i % 16384) / 16384.0f;
     return v;
 }
 
@@ -48,7 +51,7 @@ inline std::vector<float> sine(uint32_t frames, double hz, double rate, float le
 }
 
 // The source frame a ramp sample stands for.
-inline int32_t rampIndex(float sample) { return int32_t(std::lrint(sample * 32768.0f)); }
+inline int32_t rampIndex(float sample) { return int32_t(std::lrint(sample * 16384.0f)); }
 
 // A WAV reader over its own in-memory file, not yet analysed.
 inline QZ::MEDIA::WaveDecoderStream* wavReader(const std::vector<std::vector<float>>& channels, uint32_t rate)

@@ -121,8 +121,8 @@ private:
     {
         m_tid.store(static_cast<pid_t>(::syscall(SYS_gettid)));
         m_started.signal();
-        if (m_stop.load())
-            return;
+        // No early return on a stop flag: a stop's wake-up always gets a
+        // pass, so work queued right after the start is still done.
         QZ::GP::Timer timer;
         for (;;) {
             if (m_measureLoad)
