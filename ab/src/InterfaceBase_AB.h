@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace QZ::AB {
 
@@ -117,8 +118,9 @@ public:
     int32_t getOutputStateCounter() const { return m_outputStates.get(); }
 
     // --- events -------------------------------------------------------------
-    // Threads other than the audio thread: posts a copy for the next render;
-    // the pool grows when empty (std::bad_alloc when it cannot).
+    // Any thread, the audio thread too: posts a copy for the next render.
+    // The pool is not grown: an event that finds it empty is dropped and
+    // counted with the block's drops (EventBuffer::getDroppedCount).
     void addEvent(const Event& event);
     // Any thread, the audio thread too: posts an automation gesture for the
     // host's idle call. The report pool is not grown: a gesture that finds it
@@ -132,6 +134,8 @@ public:
     uint32_t getEventCapacity() const { return m_uMainCapacity; }
     virtual void prepareProcessAudio(uint32_t frames);
     void resetAutomationEventStacks();
+    // Off the audio thread (the instrument's idle service, a host's idle
+    // call): hands the waiting automation gestures to the host adaptor.
     void reportNonGUIAutomation();
     void enableAutomationReports(bool on) { m_bReportAutomation = on; }
     uint32_t getEventFilter() const { return m_uEventFilter; }
@@ -266,6 +270,7 @@ private:
     EventPool m_reportPool;
     EventStack m_reportStack;
     EventBuffer m_reportBuffer;
+    std::mutex m_reportLock; // one reportNonGUIAutomation at a time
     bool m_bReportAutomation = false;
     uint32_t m_uMainCapacity = kMainPoolCount;     // set-up threads only
     uint32_t m_uReportCapacity = kReportPoolCount; // set-up threads only

@@ -144,6 +144,7 @@ TEST(RemoteControlAssignments, LearningAnUnknownControllerMakesAPedalAndAppliesI
     rig.remote().setRemoteControlLearner(&rig.gain());
     rig.remote().doEvent(controlChange(7, 127));
     EXPECT_EQ(rig.remote().getRemoteControlLearner(), nullptr);
+    rig.remote().takeUpLearns(); // the main thread's share
     EXPECT_EQ(rig.layer().getAssignment(kCC7), kController1);
     EXPECT_EQ(rig.remote().getRemoteControlForTarget(&rig.gain()), kController1);
     EXPECT_FLOAT_EQ(rig.gain().getNormedValue(), 1.0f);
