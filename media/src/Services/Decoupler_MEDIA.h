@@ -3,10 +3,13 @@
 // is buffered; the audio thread only copies frames out of the queue. A seek
 // drops what is buffered and restarts the read-ahead at the new position.
 //
-// A seek raises the reader's generation under the queue's lock; the worker
-// appends a finished block under the same lock only when the generation is
-// still the one it started with, so a block read across a seek is never
-// played.
+// A seek stores the new source position and raises the reader's generation
+// under the queue's lock. The worker takes the generation and any stored
+// position together under that lock before each block, hands the position
+// to the looper, and appends the finished block under the same lock only
+// when the generation is still the one it started with: a block read
+// across a seek is never played, and the seek's position is never used up
+// by a block that is thrown away.
 #pragma once
 
 #include "media/src/Services/Asyncer_MEDIA.h"
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace QZ::MEDIA {
 
@@ -38,6 +42,7 @@ public:
         std::atomic<int32_t> m_buffered{0}; // frames in the queued blocks (read part of the front included)
         int32_t m_readOffset = 0;           // frames of the front block copied out; under the decoupler lock
         std::atomic<uint32_t> m_generation{0}; // raised by every seek, under the queue's lock
+        int32_t m_seekPosition = -1;            // source frame of a seek not yet read from; under the queue's lock
     };
 
     Decoupler() { m_decouplerLock.init(); }
@@ -77,6 +82,7 @@ public:
             ra.m_pool.fill(kPooledBlocks, [](QZ::AB::AudioBlock&) {});
             ra.m_queue.reserve(kQueueSlots);
             ra.m_readOffset = 0;
+            ra.m_seekPosition = -1;
         }
         m_asyncer.start(this);
         m_asyncer.raiseToClass1();
@@ -107,12 +113,19 @@ public:
                 const int32_t n = std::min(m_maxBuffered.load() - ra.m_buffered.load(), m_maxBlockFrames.load());
                 if (n <= 0)
                     break;
-                const uint32_t generation = ra.m_generation.load();
+                uint32_t generation = 0;
+                int32_t seekPosition = -1;
+                ra.m_queue.locked([&] {
+                    generation = ra.m_generation.load();
+                    seekPosition = std::exchange(ra.m_seekPosition, -1);
+                });
+                if (seekPosition >= 0)
+                    Base::requestPosition(int(r), seekPosition);
                 BlockPool::Element* block = ra.m_pool.take(true);
                 if (block->getSourceTargetMap() == nullptr)
                     block->createSourceTargetMap();
-                Base::refreshInfo();
-                block->provideCapacity(std::max(Base::getStageInfo().numChannels, 2u), uint32_t(n));
+                const uint32_t channels = Base::refreshInfo().numChannels;
+                block->provideCapacity(std::max(channels, 2u), uint32_t(n));
                 block->setFrameCount(uint32_t(n));
                 block->setInactive(false);
                 block->setChannelMask(0);
@@ -180,20 +193,18 @@ public:
     // position queue restarts at.
     double seekReader(int reader, double x)
     {
-        Base::refreshInfo();
-        const double total = double(Base::getStageInfo().numFrames);
+        const double total = double(Base::refreshInfo().numFrames);
         const double f = std::trunc(total * x);
         const double g = double(Base::getEffectiveStretch(0));
         const double source = std::trunc(std::trunc(std::max(f / g, 0.0)) * double(Base::getRatio()));
-        Base::requestPosition(reader, int32_t(std::min(source, 2147483647.0)));
         tReadAhead& ra = m_readAhead[reader];
         ra.m_queue.locked([&] {
+            ra.m_seekPosition = int32_t(std::min(source, 2147483647.0));
             ra.m_generation.fetch_add(1);
             drain(ra);
         });
         m_asyncer.wake();
-        Base::refreshInfo();
-        const double length = double(Base::getStageInfo().numFrames);
+        const double length = double(Base::refreshInfo().numFrames);
         return length != 0.0 ? f / length : 0.0;
     }
 

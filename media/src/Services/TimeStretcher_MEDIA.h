@@ -83,12 +83,14 @@ public:
     }
 
     // The sample-rate stage's record, its length scaled by reader 0's
-    // stretch factor.
-    void refreshInfo()
+    // stretch factor; returns a copy taken under the chain lock (the
+    // record may change on another thread once it is left).
+    AudioStream::Info refreshInfo()
     {
         QZ::GP::CriticalSectionLocker lock(this->m_lock);
         m_info = Base::getStageInfo();
         m_info.numFrames = uint32_t(std::lrint(double(m_info.numFrames) * double(getEffectiveStretch(0))));
+        return m_info;
     }
     const AudioStream::Info& getStageInfo() const { return m_info; }
 
