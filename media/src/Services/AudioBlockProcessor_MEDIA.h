@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ab/src/AudioBlock_AB.h"
+#include "gp/src/Common/CriticalSection_GP.h"
 #include "media/src/Services/PositionQueue_MEDIA.h"
 
 #include <atomic>

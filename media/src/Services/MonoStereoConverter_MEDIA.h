@@ -3,6 +3,7 @@
 // its first channel copied into the second.
 #pragma once
 
+#include "ab/src/AudioBlock_AB.h"
 #include "media/src/Services/AudioStream_MEDIA.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ab/src/AudioBlock_AB.h"
+#include "gp/src/Common/CriticalSection_GP.h"
 #include "ab/src/SampleRateConverter_DSP.h"
 #include "media/src/Services/AudioStream_MEDIA.h"
 
