@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace chain_test {
@@ -62,6 +63,19 @@ inline QZ::MEDIA::WaveDecoderStream* wavReader(const std::vector<std::vector<flo
                  true, true);
     return reader;
 }
+
+// A WAV reader that calls a hook before each read (to act in the middle
+// of a chain's read).
+class HookedReader : public QZ::MEDIA::WaveDecoderStream {
+public:
+    std::function<void()> hook;
+    unsigned implGetSamples(QZ::AB::AudioBlock& block) override
+    {
+        if (hook)
+            hook();
+        return WaveDecoderStream::implGetSamples(block);
+    }
+};
 
 // Zero crossings upward per second: the frequency of a clean tone.
 inline double toneFrequency(const float* samples, size_t count, double rate)

@@ -16,17 +16,6 @@ using QZ::AB::AudioBlock;
 
 namespace {
 
-class HookedReader : public WaveDecoderStream {
-public:
-    std::function<void()> hook;
-    unsigned implGetSamples(QZ::AB::AudioBlock& block) override
-    {
-        if (hook)
-            hook();
-        return WaveDecoderStream::implGetSamples(block);
-    }
-};
-
 struct PlaybackFixture : ::testing::Test {
     PlaybackChain chain;
     HookedReader* reader = new HookedReader;

@@ -14,18 +14,6 @@ using QZ::AB::AudioBlock;
 
 namespace {
 
-// A WAV reader that calls a hook before each read.
-class HookedReader : public WaveDecoderStream {
-public:
-    std::function<void()> hook;
-    unsigned implGetSamples(QZ::AB::AudioBlock& block) override
-    {
-        if (hook)
-            hook();
-        return WaveDecoderStream::implGetSamples(block);
-    }
-};
-
 using LoopStack = SimpleLooper<DecoderEnd>;
 
 struct LoopFixture : ::testing::Test {

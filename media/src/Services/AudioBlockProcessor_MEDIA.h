@@ -78,9 +78,10 @@ public:
     void seek(int reader, double position)
         requires kDecoupledRead
     {
+        const auto seek = Base::prepareSeek(position);
         QZ::GP::CriticalSectionLocker lock(Base::getDecouplerLock());
-        const double p = Base::seekReader(reader, position);
-        m_readers[size_t(reader)].m_positions.reset(p);
+        Base::applySeek(reader, seek);
+        m_readers[size_t(reader)].m_positions.reset(seek.m_position);
     }
 
     void setActive(int reader, bool active) { m_readers[size_t(reader)].m_active.store(active); }

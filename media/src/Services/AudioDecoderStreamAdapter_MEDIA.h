@@ -17,13 +17,7 @@ public:
     bool init(int /*numReaders*/)
     {
         m_readFailed.store(false);
-        if (this->m_stream == nullptr)
-            return false;
-        try {
-            return this->m_stream->analyse();
-        } catch (...) {
-            return false;
-        }
+        return this->analyseStream();
     }
     void deInit() {}
 
@@ -42,23 +36,17 @@ public:
                 break;
             filled += std::min<uint32_t>(got, n - filled);
         }
-        if (filled < n && this->m_stream != nullptr && m_position + filled < getStreamInfo().numFrames)
+        if (filled < n && this->m_stream != nullptr && m_position + filled < this->getStreamInfo().numFrames)
             m_readFailed.store(true); // the file ends before its stated length: damaged
         silenceFrames(block, filled, n - filled);
         if (auto* map = block.getSourceTargetMap()) {
             const double offset = double(block.getStartOffset());
             map->entries[offset] = double(m_position);
             map->entries[offset + double(filled)] = double(m_position) + double(filled);
-            map->factor = double(getStreamInfo().numFrames);
+            map->factor = double(this->getStreamInfo().numFrames);
         }
         m_position += filled;
         return filled;
-    }
-
-    const AudioStream::Info& getStreamInfo() const
-    {
-        static const AudioStream::Info kNone;
-        return this->m_stream != nullptr ? this->m_stream->getInfo() : kNone;
     }
 
     // Where the next read starts, as the chain sees it.

@@ -12,16 +12,7 @@ namespace QZ::MEDIA {
 template <typename T>
 class AudioEncoderStreamAdapter : public virtual AudioStreamAdapter<T> {
 public:
-    bool init(int /*numWriters*/)
-    {
-        if (this->m_stream == nullptr)
-            return false;
-        try {
-            return this->m_stream->analyse();
-        } catch (...) {
-            return false;
-        }
-    }
+    bool init(int /*numWriters*/) { return this->analyseStream(); }
     void deInit() {}
 
     // Writes frames of the block, asking again until all are written or the
@@ -42,11 +33,7 @@ public:
     bool seekStream(uint32_t frame) { return this->m_stream != nullptr && this->m_stream->seekToSample(frame); }
 
     // The stream's record (the file's rate and length).
-    const AudioStream::Info& getStageInfo() const
-    {
-        static const AudioStream::Info kNone;
-        return this->m_stream != nullptr ? this->m_stream->getInfo() : kNone;
-    }
+    const AudioStream::Info& getStageInfo() const { return this->getStreamInfo(); }
 };
 
 } // namespace QZ::MEDIA

@@ -38,9 +38,29 @@ public:
     }
 
     T* getStream() const { return m_stream; }
+
+    // The stream's record, or the defaults without a stream.
+    const AudioStream::Info& getStreamInfo() const
+    {
+        static const AudioStream::Info kNone;
+        return m_stream != nullptr ? m_stream->getInfo() : kNone;
+    }
     QZ::GP::CriticalSection& getChainLock() const { return m_lock; }
 
 protected:
+    // The stream's analyse (a reader reads its header, a writer writes
+    // it); false without a stream or when it fails or throws.
+    bool analyseStream()
+    {
+        if (m_stream == nullptr)
+            return false;
+        try {
+            return m_stream->analyse();
+        } catch (...) {
+            return false;
+        }
+    }
+
     T* m_stream = nullptr;
     bool m_ownsStream = false;
     mutable QZ::GP::CriticalSection m_lock;

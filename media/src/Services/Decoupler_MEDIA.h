@@ -172,7 +172,7 @@ public:
             const uint32_t available = front->getFrameCount() - uint32_t(ra.m_readOffset);
             const uint32_t count = std::min(remaining, available);
             if (count > 0)
-                copyOut(*front, uint32_t(ra.m_readOffset), block, filled, count);
+                block.copy(*front, filled, uint32_t(ra.m_readOffset), count);
             ra.m_readOffset += int32_t(count);
             remaining -= count;
             if (uint32_t(ra.m_readOffset) >= front->getFrameCount()) {
@@ -188,24 +188,34 @@ public:
         slot.m_positions.update(block);
     }
 
-    // Moves a reader to a normalised position of the output length; the
-    // caller holds the decoupler lock. Returns the position the reader's
-    // position queue restarts at.
-    double seekReader(int reader, double x)
+    // A seek of a reader to a normalised position x of the output length,
+    // worked out under the chain lock (never under the decoupler lock, so
+    // the audio thread never waits for a worker's block).
+    struct tSeek {
+        int32_t m_source = 0;    // the looper's position: a source frame
+        double m_position = 0.0; // where the position queue restarts, 0..1
+    };
+    tSeek prepareSeek(double x)
     {
         const double total = double(Base::refreshInfo().numFrames);
         const double f = std::trunc(total * x);
         const double g = double(Base::getEffectiveStretch(0));
         const double source = std::trunc(std::trunc(std::max(f / g, 0.0)) * double(Base::getRatio()));
+        const double length = double(Base::refreshInfo().numFrames);
+        return tSeek{int32_t(std::min(source, 2147483647.0)), length != 0.0 ? f / length : 0.0};
+    }
+
+    // Drops what the reader has read ahead and restarts it at the seek's
+    // source frame; the caller holds the decoupler lock.
+    void applySeek(int reader, const tSeek& seek)
+    {
         tReadAhead& ra = m_readAhead[reader];
         ra.m_queue.locked([&] {
-            ra.m_seekPosition = int32_t(std::min(source, 2147483647.0));
+            ra.m_seekPosition = seek.m_source;
             ra.m_generation.fetch_add(1);
             drain(ra);
         });
         m_asyncer.wake();
-        const double length = double(Base::refreshInfo().numFrames);
-        return length != 0.0 ? f / length : 0.0;
     }
 
     QZ::GP::CriticalSection& getDecouplerLock() { return m_decouplerLock; }
@@ -224,24 +234,6 @@ private:
         }
         ra.m_buffered.store(0);
         ra.m_readOffset = 0;
-    }
-
-    static void copyOut(const QZ::AB::AudioBlock& from, uint32_t fromOffset, QZ::AB::AudioBlock& to,
-                        uint32_t toOffset, uint32_t count)
-    {
-        if (from.isInactive()) {
-            to.setInactive(true);
-        } else {
-            to.setInactive(false);
-            to.setChannelMask(from.getChannelMask());
-            const uint32_t channels = std::min(to.getNumChannels(), from.getNumChannels());
-            for (uint32_t c = 0; c < channels; ++c)
-                if (!to.isChannelMasked(c))
-                    std::memcpy(to.getChannel(c) + toOffset, from.getChannel(c) + fromOffset,
-                                size_t(count) * sizeof(float));
-        }
-        to.setFrameCount(std::max(to.getFrameCount(), toOffset + count));
-        to.copySourceTargetMapStretched(from, 1.0f, 1.0f, toOffset, fromOffset, count);
     }
 
     QZ::GP::CriticalSection m_decouplerLock;
