@@ -268,3 +268,17 @@ TEST_F(BankFolder, FuzzedOrderFilesNeverCrash)
         run(bytes);
     }
 }
+
+TEST(FactoryBank, TheBundleShipsTheFactoryPresets)
+{
+    const fs::path file = fs::path(KORVANE_TEMPLATES_DIR).parent_path() / BankManager::kFactoryBankPath;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    WorkingRig rig;
+    rig.manager().setFactoryBankFile(fileName(file));
+    rig.manager().loadDefaultDirectory(); // no folder chosen: the factory bank alone
+    ASSERT_EQ(rig.manager().getNumBanks(), 1);
+    Bank* bank = rig.manager().getBank(0);
+    EXPECT_EQ(PresetRig::slots(*bank, 5), (std::vector<std::string>{"Clean", "Crunch", "Lead", "Ambient", "-"}));
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_GT(bank->getPreset(slot)->getChunk()->getSize(), 0) << slot;
+}

@@ -31,7 +31,7 @@ uint32_t at(int day, int month, int year, int h, int m, int s)
 }
 
 struct PresetFields {
-    std::string name, cat0, cat1, cat2, info, author;
+    std::string name{}, cat0{}, cat1{}, cat2{}, info{}, author{};
     bool favourite = false;
     uint32_t changed = 0;
 };

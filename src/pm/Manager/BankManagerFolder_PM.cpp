@@ -11,6 +11,8 @@
 #include "src/pm/Manager/PresetManagerView_PM.h"
 #include "src/pm/Manager/Synth_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
+#include "uia/src/Services/AppModule_UIA.h"
+#include "uia/src/Services/ModuleBundle_UIA.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +29,17 @@ std::string readDirectoryKey(const std::string& key)
     if (QZ::GP::Registry::isInitialised())
         QZ::GP::Registry::get(key.c_str(), "", value, QZ::GP::Registry::eGetApplicationThenShared);
     return value;
+}
+
+// The factory bank in the running module's bundle, else the empty name.
+QZ::GP::FileName shippedFactoryBank()
+{
+    QZ::UIA::AppModule* module = QZ::UIA::AppModule::getCurrentModule();
+    auto* bundle = module != nullptr ? static_cast<QZ::UIA::DETAIL::ModuleBundle*>(module->getBundle()) : nullptr;
+    QZ::GP::FileName file;
+    if (bundle != nullptr && !bundle->getFolder().empty())
+        file.setFullFromSystemPath(bundle->getFolder() + "/" + BankManager::kFactoryBankPath);
+    return file;
 }
 
 bool pathEndsWith(const std::string& text, const std::string& tail)
@@ -72,7 +85,9 @@ void BankManager::loadDefaultDirectory()
     if (path.empty()) {
         // No folder: the factory bank alone, with nothing written back.
         resetManager(true, false);
-        if (!m_aFactoryBankFile.isEmpty())
+        if (m_aFactoryBankFile.isEmpty())
+            m_aFactoryBankFile = shippedFactoryBank();
+        if (!m_aFactoryBankFile.isEmpty() && QZ::GP::FileManager::existsFile(m_aFactoryBankFile))
             appendBankFile(m_aFactoryBankFile);
     } else {
         if (!pathEndsWith(path, "/") && !pathEndsWith(path, ":"))

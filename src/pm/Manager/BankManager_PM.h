@@ -54,6 +54,8 @@ public:
 
     static constexpr const char* kOrderFileName = "BankSelectOrder.pm";
     static constexpr const char* kEmptyPlace = "<empty>";
+    // The factory bank inside the plug-in's bundle.
+    static constexpr const char* kFactoryBankPath = "Presets/Factory.bnk";
     static constexpr int32_t kChunkVersion = 4;
 
     // Starts the program-change thread; makes the search result.
@@ -96,7 +98,8 @@ public:
     // The folder of the user's banks; deleteBank deletes files only inside it.
     const QZ::GP::FileName& getBankDirectory() const { return m_aBankDirectory; }
     void setBankDirectory(const QZ::GP::FileName& folder) { m_aBankDirectory = folder; }
-    // The bank shipped with the product, listed while no folder is chosen.
+    // The bank shipped with the product, listed while no folder is chosen;
+    // by default the bundle's (kFactoryBankPath).
     void setFactoryBankFile(const QZ::GP::FileName& file) { m_aFactoryBankFile = file; }
     const QZ::GP::FileName& getFactoryBankFile() const { return m_aFactoryBankFile; }
     // Stops its threads, saves the bank order file, removes the banks; once.
