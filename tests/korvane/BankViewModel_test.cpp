@@ -2,7 +2,9 @@
 // clean-up, save selection as bank, new preset, load source bank.
 #include "WorkingPresetRig.h"
 
+#include "src/pm/GUI/BankListModel_PM.h"
 #include "src/pm/GUI/BankViewModel_PM.h"
+#include "src/pm/GUI/DragDropPreset_PM.h"
 #include "src/pm/Manager/PresetClipboard_PM.h"
 #include "src/pm/Manager/SearchQuery_PM.h"
 #include "src/pm/Manager/SearchResult_PM.h"
@@ -113,4 +115,42 @@ TEST(BankView, LoadSourceBankSelectsWithoutLoading)
     EXPECT_EQ(b->getSelectedPresetNumber(), 1);
     EXPECT_EQ(rig.synth().m_iLoadCount.load(), loads);
     EXPECT_FALSE(view.loadSourceBank(5));
+}
+
+TEST(BankList, PresetDropAppendsCopiesAndTheSourceEmptiesUnlessCopying)
+{
+    WorkingRig rig;
+    Bank* a = rig.bank("A", {"p0", "p1", "p2"});
+    Bank* b = rig.bank("B", {"b0"});
+    QZ::PM::GUI::BankListModel list;
+    list.setBankManager(&rig.manager());
+    for (const bool copy : {false, true}) {
+        QZ::PM::GUI::DragDropPreset payload;
+        payload.setSource(a);
+        payload.addPreset(a->getPreset(copy ? 0 : 1));
+        ASSERT_TRUE(list.dropPresets(payload, 1));
+        EXPECT_EQ(undoName(rig.undo()), "append presets");
+        QZ::PM::GUI::BankListModel::dragFinished(payload, copy);
+        EXPECT_TRUE(payload.isEmpty());
+    }
+    EXPECT_EQ(PresetRig::slots(*b, 4), (std::vector<std::string>{"b0", "p1", "p0", "-"}));
+    EXPECT_EQ(PresetRig::slots(*a, 3), (std::vector<std::string>{"p0", "-", "p2"}));
+    QZ::PM::GUI::DragDropPreset nowhere;
+    EXPECT_FALSE(list.dropPresets(nowhere, 7));
+}
+
+TEST(BankList, BankDropsChangeTheOrder)
+{
+    WorkingRig rig;
+    rig.bank("A");
+    rig.bank("B");
+    Bank* c = rig.bank("C");
+    QZ::PM::GUI::BankListModel list;
+    list.setBankManager(&rig.manager());
+    list.dropBank(c, 0, Bank::eDropInsert);
+    EXPECT_EQ(undoName(rig.undo()), "change bank order");
+    EXPECT_EQ(rig.manager().findBank(c), 0);
+    EXPECT_EQ(rig.manager().getSelectedBankNumber(), 0);
+    list.dropBank(c, 1, Bank::eDropReplace); // onto a bank: only selects
+    EXPECT_EQ(rig.manager().findBank(c), 0);
 }
