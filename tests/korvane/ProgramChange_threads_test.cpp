@@ -15,14 +15,19 @@ using namespace preset_test;
 
 namespace {
 
-// Waits (bounded) until the thread has nothing pending and has let go of
-// the undo buffer.
-void settle(WorkingRig& rig)
+// Waits (bounded) until the thread has carried out `count` requests in all.
+void waitDone(WorkingRig& rig, uint32_t count)
 {
-    for (int i = 0; i < 2000 && rig.manager().getProgramChangeThread().isPending(); ++i)
+    for (int i = 0; i < 2000 && rig.manager().getProgramChangesDone() < count; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    rig.undo().lockCriticalSection();
-    rig.undo().unlockCriticalSection();
+}
+
+// Posts one request and waits until it is carried out.
+void carryOut(WorkingRig& rig, int bank, int preset)
+{
+    const uint32_t done = rig.manager().getProgramChangesDone();
+    rig.manager().queueAsyncProgramChange(bank, preset);
+    waitDone(rig, done + 1);
 }
 
 // Holds back the program-change thread: requests posted meanwhile stay
@@ -43,7 +48,9 @@ TEST(ProgramChange, LoadsOnTheThreadAndOnlyTheLatestOfTwo)
     rig.manager().queueAsyncProgramChange(-1, 2);
     const int loads = rig.synth().m_iLoadCount.load();
     release(rig);
-    settle(rig);
+    waitDone(rig, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // room for a wrong second one
+    EXPECT_EQ(rig.manager().getProgramChangesDone(), 1u);
     EXPECT_EQ(rig.synth().m_iLoadCount.load(), loads + 1);
     EXPECT_EQ(rig.synth().m_aSound, "a2");
     EXPECT_EQ(rig.manager().getSelectedBank()->getSelectedPresetNumber(), 2);
@@ -57,19 +64,22 @@ TEST(ProgramChange, BankSelectLoadsThatBanksSelectedSlot)
     b->getPresetCollection()[7] = rig.preset("b7", "b7");
     b->selectedSlot() = 7;
     rig.manager().selectBank(0, false);
-    rig.manager().queueAsyncProgramChange(1, -1);
-    settle(rig);
+    carryOut(rig, 1, -1);
     EXPECT_EQ(rig.manager().getSelectedBankNumber(), 1);
     EXPECT_EQ(rig.synth().m_aSound, "b7");
 
-    // Beyond the list, or an empty place: no preset is loaded.
+    EXPECT_EQ(rig.manager().getProgramChangesLoaded(), 1u);
+
+    // Beyond the list, an empty place, an empty slot: no preset is loaded,
+    // and the counters tell a waiting host so.
     rig.manager().appendBank(static_cast<Bank*>(nullptr));
     const int loads = rig.synth().m_iLoadCount.load();
-    rig.manager().queueAsyncProgramChange(9, -1);
-    settle(rig);
-    rig.manager().queueAsyncProgramChange(2, 0);
-    settle(rig);
+    carryOut(rig, 9, -1);
+    carryOut(rig, 2, 0);
+    carryOut(rig, 1, 100);
     EXPECT_EQ(rig.synth().m_iLoadCount.load(), loads);
+    EXPECT_EQ(rig.manager().getProgramChangesDone(), 4u);
+    EXPECT_EQ(rig.manager().getProgramChangesLoaded(), 1u);
 }
 
 TEST(ProgramChange, AFloodFromAnotherThreadNeverBlocksAndTheLastWins)
@@ -89,9 +99,19 @@ TEST(ProgramChange, AFloodFromAnotherThreadNeverBlocksAndTheLastWins)
         rig.undo().unlockCriticalSection();
     }
     audio.join();
-    settle(rig);
+    // The last request wins: wait (bounded) until it is carried out.
+    for (int i = 0; i < 2000; ++i) {
+        rig.undo().lockCriticalSection();
+        const bool settled = !rig.manager().getProgramChangeThread().isPending() && rig.synth().m_aSound == "a3";
+        rig.undo().unlockCriticalSection();
+        if (settled)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    rig.undo().lockCriticalSection();
     EXPECT_EQ(rig.manager().getSelectedBank()->getSelectedPresetNumber(), 3);
     EXPECT_EQ(rig.synth().m_aSound, "a3");
+    rig.undo().unlockCriticalSection();
 }
 
 TEST(ProgramChange, ThreadStopsTwiceAndWorkerThreadsNeverReachTheView)
@@ -101,8 +121,7 @@ TEST(ProgramChange, ThreadStopsTwiceAndWorkerThreadsNeverReachTheView)
     rig.manager().setView(&view);
     rig.bank("A", {"a0", "a1"});
     rig.manager().selectBank(0, false);
-    rig.manager().queueAsyncProgramChange(-1, 1);
-    settle(rig);
+    carryOut(rig, -1, 1);
     EXPECT_TRUE(rig.manager().flushPendingRefresh()); // the thread noted a refresh
     EXPECT_FALSE(rig.manager().flushPendingRefresh());
     rig.manager().getProgramChangeThread().stop();

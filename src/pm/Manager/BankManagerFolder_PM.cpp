@@ -236,28 +236,33 @@ void BankManager::askForSavingNewBanks()
         Bank* bank = e->m_pBank;
         if (bank == nullptr)
             continue;
+        bool save = false;
         if (bank->wasCollectionModified()) {
+            // Asked without the undo buffer's lock: a modal question never
+            // holds up the program-change or search thread.
             PresetManagerView* view = getView();
-            const std::string text =
-                "The Korvane Bank \"" + bank->getName() + "\" has been modified. Save it?";
-            if (view != nullptr &&
-                (view->askQuestion(std::string(), PresetManagerView::kQuestionYesNo, text, std::string()) &
-                 PresetManagerView::kAnswerYes) != 0)
-                bank->save(false);
+            const std::string text = "The Korvane Bank \"" + bank->getName() + "\" has been modified. Save it?";
+            save = view != nullptr &&
+                   (view->askQuestion(std::string(), PresetManagerView::kQuestionYesNo, text, std::string()) &
+                    PresetManagerView::kAnswerYes) != 0;
         }
-        bank->setCollectionModified(false, false);
+        storeAndMarkSaved(*bank, save);
     }
 }
 
 void BankManager::saveAllBanks()
 {
-    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext) {
-        if (Bank* bank = e->m_pBank) {
-            if (bank->wasCollectionModified())
-                bank->save(false);
-            bank->setCollectionModified(false, false);
-        }
-    }
+    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext)
+        if (Bank* bank = e->m_pBank)
+            storeAndMarkSaved(*bank, bank->wasCollectionModified());
+}
+
+void BankManager::storeAndMarkSaved(Bank& bank, bool save)
+{
+    QZ::PM::TransactionHelper transaction(this, "save bank");
+    if (save)
+        bank.save(false);
+    bank.setCollectionModified(false, false);
 }
 
 void BankManager::refresh()

@@ -217,22 +217,26 @@ void BankManager::queueAsyncProgramChange(int bank, int preset)
 
 void BankManager::carryOutProgramChange(int bank, int preset)
 {
-    QZ::PM::TransactionHelper transaction(this, "select preset");
-    if (bank == -1)
-        bank = getSelectedBankNumber();
-    if (bank < 0 || bank >= getNumBanks())
-        return;
-    if (preset == -1) {
+    bool loaded = false;
+    {
+        QZ::PM::TransactionHelper transaction(this, "select preset");
+        if (bank == -1)
+            bank = getSelectedBankNumber();
         const Bank* target = getBank(bank);
-        if (target == nullptr) {
+        if (bank >= 0 && bank < getNumBanks()) {
+            if (preset == -1 && target != nullptr)
+                preset = target->getSelectedPresetNumber();
             selectBank(bank, false);
-            return;
+            PresetCollection* selected = target != nullptr ? getSelectedBank() : nullptr;
+            if (selected != nullptr) {
+                loaded = selected->getPreset(preset) != nullptr;
+                selected->selectPreset(preset, true);
+            }
         }
-        preset = target->getSelectedPresetNumber();
     }
-    selectBank(bank, false);
-    if (PresetCollection* selected = getSelectedBank())
-        selected->selectPreset(preset, true);
+    if (loaded)
+        m_uProgramChangesLoaded.fetch_add(1, std::memory_order_acq_rel);
+    m_uProgramChangesDone.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void BankManager::doProgramChangeNext()

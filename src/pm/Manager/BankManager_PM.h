@@ -217,6 +217,11 @@ public:
     // as one "select preset" step under the undo buffer's lock.
     void carryOutProgramChange(int bank, int preset);
     ProgramChangeThread& getProgramChangeThread() { return m_aProgramChangeThread; }
+    // Requests the program-change thread has carried out, and how many of
+    // them loaded a preset (an empty slot or place loads none); any thread.
+    // An offline host waits for the first to move before it renders.
+    uint32_t getProgramChangesDone() const { return m_uProgramChangesDone.load(std::memory_order_acquire); }
+    uint32_t getProgramChangesLoaded() const { return m_uProgramChangesLoaded.load(std::memory_order_acquire); }
     void doProgramChangeNext();
     void doProgramChangePrev();
     void onProgramChange(int slot);
@@ -261,6 +266,9 @@ private:
     bool m_bSaveOrderFile = true;
     QZ::PM::UndoBuffer* m_pUndoBuffer = nullptr;
 
+    // Saves the bank when asked to and records it as saved, under the undo
+    // buffer's lock.
+    void storeAndMarkSaved(Bank& bank, bool save);
     // Appends the bank file unless listed; false when it cannot be read.
     bool appendBankFile(const QZ::GP::FileName& file);
     // Appends the bank files of folder and its subfolders not yet listed.
@@ -279,6 +287,8 @@ private:
     QZ::GP::MemoryStream m_aCompareCopy;
     bool m_bDeInitDone = false;
     mutable std::atomic<bool> m_bRefreshPending{false};
+    std::atomic<uint32_t> m_uProgramChangesDone{0};
+    std::atomic<uint32_t> m_uProgramChangesLoaded{0};
     // Last member: started after everything it reaches, stopped first.
     ProgramChangeThread m_aProgramChangeThread;
 };
