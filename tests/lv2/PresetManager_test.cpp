@@ -2,12 +2,15 @@
 // factory bank, a MIDI program change picks one of its sounds (loaded on
 // the plug-in's own thread; the host sees the load in the saved state), and
 // a saved state brings that sound back in a new instance.
+#include "LV2TestKit.h"
 #include "support/TestSupport.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -91,7 +94,69 @@ double rms(const std::vector<float>& x)
     return std::sqrt(sum / double(x.size()));
 }
 
+// korvane-render with arguments in folder: its exit status and stderr.
+std::pair<int, std::string> render(const std::string& arguments, const fs::path& folder)
+{
+    const fs::path log = folder / "stderr.txt";
+    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
+                                arguments + " 2>'" + log.string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+std::vector<float> renderedLeft(const fs::path& file)
+{
+    int channels = 0;
+    const std::vector<float> frames = lv2_test::readWav(file, channels);
+    std::vector<float> left;
+    for (size_t i = 0; channels > 0 && i < frames.size(); i += size_t(channels))
+        left.push_back(frames[i]);
+    return left;
+}
+
 } // namespace
+
+TEST(PresetManagerRender, ProgramsRenderDifferentSoundsAndTheStateKeepsTheSecond)
+{
+    const fs::path folder = korvane_test::freshFolder("program-render");
+    std::vector<float> take(2 * 24000);
+    for (size_t i = 0; i < take.size() / 2; ++i)
+        take[2 * i] = take[2 * i + 1] = 0.3f * float(std::sin(2.0 * M_PI * 196.0 * double(i) / kRate));
+    ASSERT_TRUE(lv2_test::writeWav(folder / "in.wav", take, 2, int(kRate)));
+    const std::string in = "'" + (folder / "in.wav").string() + "' ";
+    const auto zero = render("--program 0 " + in + "'" + (folder / "p0.wav").string() + "'", folder);
+    ASSERT_EQ(zero.first, 0) << zero.second;
+    const auto one = render("--program 1 --save-state '" + (folder / "s1.ttl").string() + "' " + in + "'" +
+                                (folder / "p1.wav").string() + "'",
+                            folder);
+    ASSERT_EQ(one.first, 0) << one.second;
+    const auto again = render("--state '" + (folder / "s1.ttl").string() + "' " + in + "'" +
+                                  (folder / "s1.wav").string() + "'",
+                              folder);
+    ASSERT_EQ(again.first, 0) << again.second;
+    const std::vector<float> p0 = renderedLeft(folder / "p0.wav");
+    const std::vector<float> p1 = renderedLeft(folder / "p1.wav");
+    const std::vector<float> s1 = renderedLeft(folder / "s1.wav");
+    EXPECT_GT(rms(p0), 1e-4);
+    EXPECT_GT(rms(p1), 1e-4);
+    EXPECT_NE(p0, p1);
+    // The restored state is program 1's sound: far closer to it than
+    // program 0 is (the two renders' histories differ, the pre-roll of one
+    // against the restore of the other, so the amplifiers' slow stages are
+    // not sample-identical).
+    ASSERT_EQ(s1.size(), p1.size());
+    ASSERT_EQ(p0.size(), p1.size());
+    auto distance = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double sum = 0.0;
+        for (size_t i = a.size() / 2; i < a.size(); ++i)
+            sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+        return std::sqrt(sum / double(a.size() / 2));
+    };
+    EXPECT_LT(distance(s1, p1), 0.1 * distance(p0, p1));
+}
 
 TEST(PresetManagerBundle, ShipsTheFactoryBank)
 {
