@@ -48,7 +48,7 @@ std::vector<float> freshRender(uint32_t rate, uint32_t block, float seconds, std
 
 // Enable together with the rack's swap fade keeping the length it started
 // with (a fade counted at 44.1 kHz and run at 8 kHz reaches a gain of -4.5).
-TEST(StartUpLevel, DISABLED_AFreshInstanceNeverPlaysASteadySineLouderOrTurnedOver)
+TEST(StartUpLevel, AFreshInstanceNeverPlaysASteadySineLouderOrTurnedOver)
 {
     struct Case {
         uint32_t rate;

@@ -178,7 +178,11 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
     // controllers' (behind their version word) and the user interface's.
     const size_t rack = 12;
     const size_t controllers = static_cast<size_t>(endOf(chunk, rack)) + 4;
-    const size_t ui = static_cast<size_t>(endOf(chunk, controllers));
+    // The user interface's block is the first after the controllers' (a
+    // bank manager's section, which has no block of its own, may stand
+    // between them).
+    const std::vector<size_t> headers = blockHeadersOf(chunk);
+    const size_t ui = *std::lower_bound(headers.begin(), headers.end(), static_cast<size_t>(endOf(chunk, controllers)));
     const size_t blocks[] = {rack, controllers, ui};
     const size_t structured = static_cast<size_t>(endOf(chunk, ui));
     ASSERT_LT(structured, chunk.size());
@@ -193,10 +197,14 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
     unsigned seed = 1000;
     for (int round = 0; refusals < kRefusals && round < 2 * kRefusals; ++round) {
         std::vector<uint8_t> damaged = chunk;
-        const size_t header = blocks[pick(3)];
+        // The user interface's block stands behind a bank manager's section,
+        // which the quick check of the outer blocks does not read: its damage
+        // reaches the staging load, which builds a whole database. One round
+        // in thirty keeps that path in the fuzz without making it slow.
+        const size_t header = round % 30 == 29 ? ui : blocks[pick(2)];
         switch (round % 3) {
-        case 0: // a cut
-            damaged.resize(pick(structured));
+        case 0: // a cut (inside the user interface's block one round in thirty)
+            damaged.resize(header == ui ? ui + pick(structured - ui) : pick(ui));
             break;
         case 1: { // a flipped bit of the magic word (its top bit gives the
                   // legacy magic, which is read as well)

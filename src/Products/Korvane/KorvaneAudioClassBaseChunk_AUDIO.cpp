@@ -205,15 +205,16 @@ bool outerBlocksAreWhole(KorvaneAudioClassBase& instance, DB::Database& database
             skipBlock();
         if (DB::RealTimeControlDB* control = database.getRealTimeControlDB()) {
             if (typeid(*control) != typeid(DB::RealTimeControlDB))
-                return true;
+                return stream.isOk();
             stream.readS32(); // the section's version
             skipBlock();
         }
-        if (instance.getBankManager() != nullptr)
-            return true;
+        // What the checked blocks hold must lie within the chunk.
+        if (instance.getBankManager() != nullptr || !stream.isOk())
+            return stream.isOk();
         DB::UIDatabaseBase* ui = database.getUIDatabase();
         if (ui != nullptr && typeid(*ui) != typeid(DB::UIDatabaseBase))
-            return true;
+            return stream.isOk();
         skipBlock();
         return stream.isOk();
     } catch (const DB::ChunkBlockError&) {
