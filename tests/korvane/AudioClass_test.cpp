@@ -88,7 +88,10 @@ TEST_F(AudioClass, ProgramAndBankChangesGoToThePresetManagerOtherMidiToTheRack)
                                    midiAt(0, 0xB0, 32, 20), // bank select beyond the 10 places
                                    midiAt(0, 0xB0, 7, 90)}; // volume
     m_host.render(256);
-    EXPECT_EQ(m_host.audioClass().banks().m_aQueued, (std::vector<std::pair<int, int>>{{-1, 5}, {3, -1}}));
+    // The audio thread only posts; the program-change thread checks the
+    // place against the bank list.
+    EXPECT_EQ(m_host.audioClass().banks().m_aQueued,
+              (std::vector<std::pair<int, int>>{{-1, 5}, {3, -1}, {20, -1}}));
     const std::vector<std::string> walk = trace();
     EXPECT_EQ(std::count(walk.begin(), walk.end(), kMidiEvent), 4); // real-time control sees them all
     EXPECT_EQ(std::count(walk.begin(), walk.end(), "midi " + std::to_string(COMP::MidiEvent::eControlChange)), 1);

@@ -6,7 +6,10 @@
 //                  [--save-state FILE] [--] IN OUT
 //   korvane-render [options] --demo OUT
 //
-// --demo synthesises a short plucked-string guitar take and renders it.
+// --demo synthesises a short plucked-string guitar take and renders it
+// through the factory bank's "Crunch". --program N takes effect before the
+// input's first frame: silent pre-roll runs until the plug-in has loaded
+// the preset; a program that loads nothing is an error and writes nothing.
 // The output is a 32-bit float WAV with two channels at the input's rate,
 // rendered offline (the plug-in's freewheeling flag set). Outputs and saved
 // states are written as OutputFile describes: a failed or interrupted render
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -403,6 +408,40 @@ bool openInput(const Options& o, SF_INFO& info, SNDFILE*& in, std::string& error
 
 // Starts the plug-in with the state file and the --set values; false with a
 // message.
+// The factory bank's "Crunch": what --demo plays through.
+constexpr int kDemoProgram = 1;
+
+// Sends the program change before the input's first frame: the plug-in
+// loads a preset on a thread of its own, so silent pre-roll blocks run
+// (their output dropped) until its saved state shows the load, and a little
+// longer so that the loaded rack's switch-on fades are over. A program
+// change that changes nothing (no bank there) is an error.
+bool applyProgram(RenderHost& host, int program, uint32_t block, double rate, std::string& error)
+{
+    std::string before;
+    if (!host.saveState(before, error))
+        return false;
+    std::vector<float> silence(block, 0.0f), scratch(size_t(block) * 2);
+    const float* in[2] = {silence.data(), silence.data()};
+    float* out[2] = {scratch.data(), scratch.data() + block};
+    host.addMidi(0, {0xC0, uint8_t(program)});
+    constexpr int kPolls = 600; // about three seconds
+    for (int poll = 0; poll < kPolls; ++poll) {
+        host.run(in, out, block);
+        std::string now;
+        if (!host.saveState(now, error))
+            return false;
+        if (now != before) {
+            const auto settle = int64_t(rate * 0.25);
+            for (int64_t done = 0; done < settle; done += block)
+                host.run(in, out, block);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return error = "program " + std::to_string(program) + " loads nothing: no bank holds a preset there", false;
+}
+
 bool startPlugIn(const Options& o, double rate, const std::string& stateText, RenderHost& host, std::string& error)
 {
     // Controls are checked before the plug-in starts, so a bad --set costs
@@ -483,6 +522,13 @@ int main(int argc, char** argv)
     if (!startPlugIn(o, rate, stateText, host, error))
         return fail(error);
 
+    if (o.program >= 0 && !applyProgram(host, o.program, o.block, rate, error))
+        return fail(error);
+    // The demo plays through the factory bank's "Crunch" (program 1) unless
+    // a state or a program says otherwise; without it the rack stays as it is.
+    if (o.demo && o.program < 0 && o.stateFile.empty() && !applyProgram(host, kDemoProgram, o.block, rate, error))
+        std::fprintf(stderr, "korvane-render: %s; the demo plays through the plug-in as it starts\n", error.c_str());
+
     korvane_render::OutputFile outFile;
     if (!outFile.open(o.out, error))
         return fail(error);
@@ -510,8 +556,6 @@ int main(int argc, char** argv)
         t.beatsPerMinute = o.tempo;
         host.setTransport(t);
     }
-    if (o.program >= 0)
-        host.addMidi(0, {0xC0, uint8_t(o.program)});
     Progress progress(totalFrames);
     bool written = true;
     int64_t done = 0;

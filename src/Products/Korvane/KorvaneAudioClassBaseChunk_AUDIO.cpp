@@ -14,6 +14,7 @@
 #include "src/pm/Manager/PresetCollection_PM.h"
 
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -59,24 +60,38 @@ void loadSections(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::G
     database.getSoundDatabase()->getRack()->restoreFixComponents(stream);
 }
 
-// The bank manager's section as it stands, to be put back after a trial.
-std::vector<uint8_t> bankSelectionOf(QZ::PM::MGR::BankManager& banks)
-{
-    QZ::GP::MemoryStream saved;
-    saved.init(QZ::GP::IStorage::eReadWrite, 64, 64);
-    banks.getChunk(saved);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(saved.getPos()));
-    saved.getStorage()->seek(0, QZ::GP::IStorage::eFromBegin);
-    saved.readRaw(bytes.data(), bytes.size());
-    return bytes;
-}
+// The bank manager's selection, to be put back after a trial.
+struct BankSelection {
+    explicit BankSelection(const QZ::PM::MGR::BankManager& banks)
+        : place(banks.getSelectedBankNumber()),
+          slot(banks.getSelectedBank() != nullptr ? banks.getSelectedBank()->getSelectedPresetNumber() : -1)
+    {
+    }
+    void restore(QZ::PM::MGR::BankManager& banks) const
+    {
+        banks.selectBank(place, false);
+        if (QZ::PM::MGR::PresetCollection* bank = banks.getSelectedBank(); bank != nullptr && slot >= 0)
+            bank->selectPreset(slot, false);
+    }
+    int place;
+    int slot;
+};
 
-void restoreBankSelection(QZ::PM::MGR::BankManager& banks, std::vector<uint8_t>& bytes)
-{
-    QZ::GP::MemoryStream saved;
-    saved.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
-    banks.setChunk(saved);
-}
+// Sends the instance's edit-buffer traffic to the staging database for the
+// time of a trial.
+class PresetTarget {
+public:
+    PresetTarget(KorvaneAudioClassBase& instance, DB::Database& staging) : m_aInstance(instance)
+    {
+        m_aInstance.setPresetTarget(&staging);
+    }
+    ~PresetTarget() { m_aInstance.setPresetTarget(nullptr); }
+    PresetTarget(const PresetTarget&) = delete;
+    PresetTarget& operator=(const PresetTarget&) = delete;
+
+private:
+    KorvaneAudioClassBase& m_aInstance;
+};
 
 } // namespace
 
@@ -214,12 +229,14 @@ bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sa
 {
     const StreamMark mark(stream);
     QZ::PM::MGR::BankManager* banks = instance.getBankManager();
-    std::vector<uint8_t> selection = banks != nullptr ? bankSelectionOf(*banks) : std::vector<uint8_t>();
+    const std::optional<BankSelection> selection =
+        banks != nullptr ? std::optional<BankSelection>(BankSelection(*banks)) : std::nullopt;
 
     bool loaded = false;
     try {
         staging.setSampleRate(sampleRate);
         staging.init();
+        const PresetTarget target(instance, staging);
         instance.startSetChunk(stream);
         loadSections(staging, banks, stream);
         loaded = true;
@@ -227,8 +244,8 @@ bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sa
     }
     staging.deInit();
 
-    if (banks != nullptr)
-        restoreBankSelection(*banks, selection);
+    if (selection)
+        selection->restore(*banks);
     mark.rewind();
     return loaded;
 }

@@ -341,7 +341,9 @@ void KorvaneAudioClassBase::processEvent(const Event& event)
             banks->queueAsyncProgramChange(-1, midi.getProgramNumber());
         break;
     case COMP::MidiEvent::eBankSelect:
-        if (banks != nullptr && midi.getBankNumber() >= 0 && midi.getBankNumber() < banks->getNumBanks())
+        // Posted only: the program-change thread checks the place against
+        // the bank list, which the audio thread never walks.
+        if (banks != nullptr && midi.getBankNumber() >= 0)
             banks->queueAsyncProgramChange(midi.getBankNumber(), -1);
         break;
     default:
@@ -452,6 +454,10 @@ bool KorvaneAudioClassBase::onEvent(uint32_t event, QZ::UIA::EventData*)
 
 void KorvaneAudioClassBase::reportProgramChange()
 {
+    // The preset manager's worker threads leave the user interface's
+    // refreshes to this thread.
+    if (QZ::PM::MGR::BankManager* banks = m_bEngineInitialized ? getBankManager() : nullptr)
+        banks->flushPendingRefresh();
     if (m_bEngineInitialized && getCurrentBank() != nullptr && m_pInterface != nullptr &&
         m_bProgramChangeNotice.exchange(false, std::memory_order_acq_rel))
         m_pInterface->onProgramChange();
@@ -615,6 +621,10 @@ int32_t KorvaneAudioClassBase::plugCanDo(const char* name)
 
 void KorvaneAudioClassBase::setPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset*)
 {
+    if (m_pPresetTarget != nullptr) {
+        m_pPresetTarget->load(stream);
+        return;
+    }
     if (m_pDatabase == nullptr)
         return;
     m_pDatabase->load(stream);
@@ -624,8 +634,8 @@ void KorvaneAudioClassBase::setPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::
 
 void KorvaneAudioClassBase::getPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset*)
 {
-    if (m_pDatabase != nullptr)
-        m_pDatabase->save(stream);
+    if (DB::Database* database = m_pPresetTarget != nullptr ? m_pPresetTarget : m_pDatabase)
+        database->save(stream);
 }
 
 void KorvaneAudioClassBase::load(QZ::GP::Stream& stream)

@@ -165,6 +165,9 @@ public:
     QZ::PM::MGR::BankManager* createBankManager() override;
     QZ::PM::MGR::BankManager* getBankManager() const override { return Synth::getBankManager(); }
     bool isProgramChangeNoticePending() const { return m_bProgramChangeNotice; }
+    // While a chunk is tried in a staging database, the preset manager's
+    // edit buffer goes there too (null: the instance's own database).
+    void setPresetTarget(DB::Database* database) { m_pPresetTarget = database; }
 
     // ---- events of the window layer: the timer tick (2) tells the host of
     // a program change that a preset load made.
@@ -242,6 +245,7 @@ private:
     int32_t m_iLastBank = -1;
     int32_t m_iLastProgram = -1;
     std::atomic<bool> m_bProgramChangeNotice{false};
+    DB::Database* m_pPresetTarget = nullptr; // the host's state thread only
     int32_t m_iCurrentChunkVersion = 0;
     bool m_bWritingChunk = false;
     bool m_bReadingChunk = false;

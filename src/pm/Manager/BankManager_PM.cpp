@@ -5,8 +5,11 @@
 #include "src/pm/Manager/BankCommands_PM.h"
 #include "src/pm/Manager/BankListElement_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
+#include "src/pm/Manager/Chunk_PM.h"
 #include "src/pm/Manager/PresetManagerView_PM.h"
 #include "src/pm/Manager/Preset_PM.h"
+#include "src/pm/Manager/SearchResult_PM.h"
+#include "src/pm/Manager/SearchThread_PM.h"
 #include "src/pm/Manager/Synth_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 
@@ -24,10 +27,18 @@ bool isDigit(char c)
 
 } // namespace
 
-BankManager::BankManager(const std::string& instancePrefix) : m_aInstancePrefix(instancePrefix) {}
+BankManager::BankManager(const std::string& instancePrefix)
+    : m_aInstancePrefix(instancePrefix), m_pSearchResult(new SearchResult("Search Result"))
+{
+    m_pSearchResult->setBankManager(this);
+    m_aProgramChangeThread.setBankManager(this);
+}
 
 BankManager::~BankManager()
 {
+    stopAndDeleteSearchThread();
+    m_aProgramChangeThread.stop();
+    delete m_pSearchResult;
     for (BankListElement* element = m_pFirst; element != nullptr;) {
         BankListElement* next = element->m_pNext;
         delete element->m_pBank;
@@ -99,9 +110,10 @@ std::string BankManager::getRegistryKeyAskBeforeInsert() const
 
 void BankManager::updateGUI()
 {
-    if (m_pView == nullptr)
+    PresetManagerView* view = getView();
+    if (view == nullptr)
         return;
-    m_pView->updateGUI();
+    view->updateGUI();
     if (m_pSynth != nullptr)
         m_pSynth->updateGUI();
 }
@@ -129,6 +141,10 @@ void BankManager::doSetChunk(Preset* preset)
         return;
     QZ::PM::TransactionHelper transaction(this, "load preset");
     m_pSynth->setPresetChunk(stream, preset);
+    // The sound as loaded is what compare goes back to.
+    const Chunk* chunk = preset->getChunk();
+    m_aReferenceCopy.init(QZ::GP::IStorage::eReadWrite, static_cast<uint64_t>(chunk->getSize()), 8192u);
+    m_aReferenceCopy.writeRaw(chunk->getBytes(), static_cast<uint64_t>(chunk->getSize()));
 }
 
 // ------------------------------------------------------------ the list

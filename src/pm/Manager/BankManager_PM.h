@@ -7,13 +7,20 @@
 //
 // The product calls its set-up, the selection, program changes and its
 // section of the plug-in state; those stay virtual so that stand-ins can
-// take its place. The bank folder, the state section and the program-change
-// thread come with the working preset manager, which implements the pure
-// operations below.
+// take its place. It loads the bank folder in the order of the bank order
+// file, carries out program changes on its own thread, searches all banks
+// on a search thread and switches between the edited and the stored sound
+// (compare).
+//
+// Worker threads (program changes, search) never reach the view: on them
+// getView() answers null (every question no) and notes a refresh, which
+// the main thread carries out with flushPendingRefresh().
 #pragma once
 
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
+#include "src/pm/Manager/ProgramChangeThread_PM.h"
 #include "src/pm/Undo/UndoSubscriber_PM.h"
 
 #include <atomic>
@@ -35,14 +42,26 @@ class BankListElement;
 class Preset;
 class PresetCollection;
 class PresetManagerView;
+class SearchQuery;
+class SearchResult;
+class SearchThread;
+class SearchUpdateTarget;
 class Synth;
 
 class BankManager : public QZ::PM::UndoSubscriber {
 public:
     static constexpr int kNumCategoryLists = 3;
 
+    static constexpr const char* kOrderFileName = "BankSelectOrder.pm";
+    static constexpr const char* kEmptyPlace = "<empty>";
+    // The factory bank inside the plug-in's bundle.
+    static constexpr const char* kFactoryBankPath = "Presets/Factory.bnk";
+    static constexpr int32_t kChunkVersion = 4;
+
+    // Starts the program-change thread; makes the search result.
     explicit BankManager(const std::string& instancePrefix = std::string());
-    // Frees the list's elements and their banks.
+    // Stops the program-change and search threads, frees the list's
+    // elements and their banks. The product runs deInit before.
     ~BankManager() override;
     BankManager(const BankManager&) = delete;
     BankManager& operator=(const BankManager&) = delete;
@@ -69,7 +88,8 @@ public:
     // "none" for an index out of range.
     std::string getCategoryItem(int list, int index) const;
     virtual void setLoadFirstPresetOnStartUp(bool load) { m_bLoadFirstPresetOnStartUp = load; }
-    virtual void loadDefaultDirectory() = 0;
+    // Loads the bank folder (or, with none chosen, the factory bank).
+    virtual void loadDefaultDirectory();
     virtual void setDirectLoadMode(bool direct) { m_bDirectLoadMode = direct; }
     bool getDirectLoadMode() const { return m_bDirectLoadMode; }
     void setSaveOrderFile(bool save) { m_bSaveOrderFile = save; }
@@ -78,8 +98,13 @@ public:
     // The folder of the user's banks; deleteBank deletes files only inside it.
     const QZ::GP::FileName& getBankDirectory() const { return m_aBankDirectory; }
     void setBankDirectory(const QZ::GP::FileName& folder) { m_aBankDirectory = folder; }
-    // Stops its threads, saves the bank order file, removes the banks.
-    virtual void deInit() = 0;
+    // The bank shipped with the product, listed while no folder is chosen;
+    // by default the bundle's (kFactoryBankPath).
+    void setFactoryBankFile(const QZ::GP::FileName& file) { m_aFactoryBankFile = file; }
+    const QZ::GP::FileName& getFactoryBankFile() const { return m_aFactoryBankFile; }
+    // Stops its threads, saves the bank order file, removes the banks; once.
+    virtual void deInit();
+    bool isDeInitialised() const { return m_bDeInitDone; }
     const std::string& getStrInstancePrefix() const { return m_aInstancePrefix; }
     // Registry keys: the instance prefix and the key's name.
     std::string getRegistryKeyPresetManagerDirectory() const;
@@ -90,9 +115,16 @@ public:
 
     // ---- the view (questions, choosers, refreshes); not owned, may be null
     void setView(PresetManagerView* view) { m_pView = view; }
-    PresetManagerView* getView() const { return m_pView; }
+    // Null on a worker thread (which notes a refresh instead).
+    PresetManagerView* getView() const;
     // The view's and the product's refresh.
     void updateGUI();
+    // Main thread: carries out a refresh a worker thread noted; true when
+    // there was one.
+    bool flushPendingRefresh();
+    // Marks the calling thread as a worker of the preset manager.
+    static void markWorkerThread();
+    static bool isWorkerThread();
 
     // ---- the product's edit buffer
     // Whether the product's sound changed since it was last loaded or
@@ -102,6 +134,12 @@ public:
     // Lends the preset's chunk to the product in "load preset"; nothing for
     // null or without a Synth.
     void doSetChunk(Preset* preset);
+    // Switches between the edited sound and the loaded preset.
+    void doCompare();
+    // The selected bank's selected preset and the bank marked modified.
+    void setPresetModified();
+    // The edit buffer into the selected slot; false without a bank.
+    bool doOverWrite();
 
     // ---- the list
     BankListElement* getBankList() const { return m_pFirst; }
@@ -139,6 +177,23 @@ public:
     void setupBank(Bank* bank);
     void setupPresetCollection(PresetCollection* collection);
 
+    // ---- the bank folder and the order file
+    // The prefixed key, else the unprefixed one; may ask for a folder.
+    QZ::GP::FileName getBankDirectoryFromRegistry();
+    // Lets the user choose the bank folder (through the view; declined
+    // without one) and stores it under the prefixed key.
+    bool selectNewDirectoryAndSetRegistry();
+    void loadDirectory(const QZ::GP::FileName& folder);
+    void reloadDirectory();
+    // Appends the places the order file lists.
+    void loadMappedFiles();
+    void saveOrderMap();
+    // Reloads every listed bank, adds new files, keeps selection and sound.
+    void refresh();
+    void resetManager(bool ask, bool saveOrder);
+    void askForSavingNewBanks();
+    void saveAllBanks();
+
     // ---- selection
     virtual int getSelectedBankNumber() const { return m_iSelectedPlace.load(std::memory_order_relaxed); }
     // Null for none, an empty place or one out of range.
@@ -157,10 +212,31 @@ public:
     // For the program-change thread: bank -1 is the selected place, preset
     // -1 that bank's selected preset; replaces a pending request. Any
     // thread, the audio thread too: it neither allocates nor waits.
-    virtual void queueAsyncProgramChange(int bank, int preset) = 0;
+    virtual void queueAsyncProgramChange(int bank, int preset);
+    // On the program-change thread: resolves -1, checks the place and loads,
+    // as one "select preset" step under the undo buffer's lock.
+    void carryOutProgramChange(int bank, int preset);
+    ProgramChangeThread& getProgramChangeThread() { return m_aProgramChangeThread; }
+    // Requests the program-change thread has carried out, and how many of
+    // them loaded a preset (an empty slot or place loads none); any thread.
+    // An offline host waits for the first to move before it renders.
+    uint32_t getProgramChangesDone() const { return m_uProgramChangesDone.load(std::memory_order_acquire); }
+    uint32_t getProgramChangesLoaded() const { return m_uProgramChangesLoaded.load(std::memory_order_acquire); }
+    void doProgramChangeNext();
+    void doProgramChangePrev();
+    void onProgramChange(int slot);
     // The preset manager's section of the plug-in state.
-    virtual void getChunk(QZ::GP::Stream& stream) = 0;
-    virtual void setChunk(QZ::GP::Stream& stream) = 0;
+    virtual void getChunk(QZ::GP::Stream& stream);
+    virtual void setChunk(QZ::GP::Stream& stream);
+
+    // ---- search
+    // Stops a running search and starts one over all banks.
+    void performSearch(const SearchQuery& query, SearchUpdateTarget* updateControl);
+    void stopSearch();
+    bool getIsSearchInProcess() const;
+    SearchResult* getSearchResult() const { return m_pSearchResult; }
+    // The view goes: forgets it and stops a search.
+    void disconnectGUI();
 
     // ---- for the undo commands
     // Links element before before (or at the end / the front).
@@ -189,6 +265,32 @@ private:
     bool m_bLoadFirstPresetOnStartUp = false;
     bool m_bSaveOrderFile = true;
     QZ::PM::UndoBuffer* m_pUndoBuffer = nullptr;
+
+    // Saves the bank when asked to and records it as saved, under the undo
+    // buffer's lock.
+    void storeAndMarkSaved(Bank& bank, bool save);
+    // Appends the bank file unless listed; false when it cannot be read.
+    bool appendBankFile(const QZ::GP::FileName& file);
+    // Appends the bank files of folder and its subfolders not yet listed.
+    void appendFolderFiles(const QZ::GP::FileName& folder);
+    QZ::GP::FileName getOrderFile(const QZ::GP::FileName& folder) const;
+    void stopAndDeleteSearchThread();
+    // The product's current state into a copy (capacity 8192, rewound).
+    void captureState(QZ::GP::MemoryStream& copy);
+
+    QZ::GP::FileName m_aFactoryBankFile;
+    SearchResult* m_pSearchResult = nullptr;
+    SearchThread* m_pSearchThread = nullptr;
+    // The product's state when the current preset was loaded, and the one
+    // compare set aside; a copy holds a state when its position is above 0.
+    QZ::GP::MemoryStream m_aReferenceCopy;
+    QZ::GP::MemoryStream m_aCompareCopy;
+    bool m_bDeInitDone = false;
+    mutable std::atomic<bool> m_bRefreshPending{false};
+    std::atomic<uint32_t> m_uProgramChangesDone{0};
+    std::atomic<uint32_t> m_uProgramChangesLoaded{0};
+    // Last member: started after everything it reaches, stopped first.
+    ProgramChangeThread m_aProgramChangeThread;
 };
 
 } // namespace QZ::PM::MGR

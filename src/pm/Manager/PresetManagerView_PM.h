@@ -5,11 +5,13 @@
 // is chosen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace QZ::GP {
 class FileName;
-}
+class Stream;
+} // namespace QZ::GP
 
 namespace QZ::PM::MGR {
 
@@ -19,6 +21,8 @@ class PresetManagerView {
 public:
     // The answer of a question counts as yes when this bit of the result is set.
     static constexpr int kAnswerYes = 4;
+    // A question with Yes and No, Yes the default.
+    static constexpr int kQuestionYesNo = 28;
 
     virtual ~PresetManagerView() = default;
 
@@ -30,6 +34,15 @@ public:
     // files; false when the user cancels. answer may name a folder only.
     virtual bool chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial,
                                 QZ::GP::FileName& answer) = 0;
+    // The folder chooser of the bank folder; false when declined (always
+    // without an editor window).
+    virtual bool chooseFolder(const std::string&, std::string&) { return false; }
+    // Whether a preset browser form is attached, whose state the plug-in
+    // state keeps (its view mode, split and sizes).
+    virtual bool hasForm() const { return false; }
+    virtual void getFormChunk(QZ::GP::Stream&) {}
+    virtual void setFormChunk(QZ::GP::Stream&) {}
+    virtual void setViewMode(uint32_t, bool) {}
     // The model changed: redraw.
     virtual void updateGUI() {}
     // Another bank was selected.

@@ -34,7 +34,7 @@ Preset* Synth::createPreset()
 
 BankManager* Synth::createBankManager()
 {
-    return nullptr;
+    return new BankManager(m_sPrefix);
 }
 
 } // namespace QZ::PM::MGR

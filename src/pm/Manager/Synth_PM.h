@@ -41,8 +41,7 @@ public:
     virtual int getVersionNumber() const = 0;
     virtual void initEditBuffer() {}
     virtual void onPresetSaved() {}
-    // A new bank manager made with the prefix, which the caller keeps; null
-    // while this build has no preset manager.
+    // A new bank manager made with the prefix, which the caller keeps.
     virtual BankManager* createBankManager();
 
     BankManager* getBankManager() const { return m_pBankManager; }

@@ -1,0 +1,58 @@
+#include "src/pm/GUI/InfoDialog_PM.h"
+
+#include "gp/src/Common/Registry_GP.h"
+
+#include <cstring>
+
+namespace QZ::PM::GUI {
+
+namespace {
+
+class ShowingCount {
+public:
+    explicit ShowingCount(int& count) : m_iCount(count) { ++m_iCount; }
+    ~ShowingCount() { --m_iCount; }
+    ShowingCount(const ShowingCount&) = delete;
+    ShowingCount& operator=(const ShowingCount&) = delete;
+
+private:
+    int& m_iCount;
+};
+
+unsigned int rememberedPreference(const std::string& key)
+{
+    unsigned int value = 0;
+    if (QZ::GP::Registry::isInitialised())
+        QZ::GP::Registry::get(key.c_str(), 0u, value, QZ::GP::Registry::eGetApplicationThenShared);
+    return value;
+}
+
+} // namespace
+
+uint32_t InfoDialog::doDialog(const char* key, uint32_t buttons, const char* message, const char* title)
+{
+    if (s_iShowing > 0)
+        return kNotShown;
+    const ShowingCount showing(s_iShowing);
+    const std::string name = m_aPrefix + key;
+    if (rememberedPreference(name) != 0)
+        return rememberedPreference(name + "_VALUE");
+    if (m_pPresenter == nullptr || !m_pPresenter->hasContainer())
+        return kNotShown;
+    // A drag carries on over an overwrite only; the questions about shifted
+    // program numbers and new banks are still asked.
+    if (m_pPresenter->isDragInProgress() && std::strcmp(key, kOverwriteKey) == 0)
+        return kYes;
+    bool ticked = false;
+    const uint32_t button = m_pPresenter->show(buttons, message, title, ticked);
+    if (button == 0)
+        return kCancel; // closed without a button: nothing remembered
+    const uint32_t result = button | (ticked && (buttons & kRemember) != 0 ? kRemember : 0);
+    if (QZ::GP::Registry::isInitialised()) {
+        QZ::GP::Registry::set(name.c_str(), result & kRemember, QZ::GP::Registry::eSetApplication);
+        QZ::GP::Registry::set((name + "_VALUE").c_str(), result, QZ::GP::Registry::eSetApplication);
+    }
+    return result;
+}
+
+} // namespace QZ::PM::GUI

@@ -1,0 +1,330 @@
+// The bank manager's traffic with the product and the host: its section of
+// the plug-in state, compare, program changes, search and the shut-down.
+#include "src/database/ChunkBlock_DB.h"
+#include "src/pm/Manager/BankManager_PM.h"
+#include "src/pm/Manager/Bank_PM.h"
+#include "src/pm/Manager/PresetClipboard_PM.h"
+#include "src/pm/Manager/PresetManagerView_PM.h"
+#include "src/pm/Manager/Preset_PM.h"
+#include "src/pm/Manager/SearchResult_PM.h"
+#include "src/pm/Manager/SearchThread_PM.h"
+#include "src/pm/Manager/Synth_PM.h"
+#include "src/pm/Undo/TransactionHelper_PM.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
+
+namespace QZ::PM::MGR {
+
+namespace {
+
+constexpr uint64_t kStateCopyCapacity = 8192;
+
+thread_local bool t_bWorkerThread = false;
+
+// Reads a state copy back into the product from its start to its position.
+void restorePresetState(Synth& synth, QZ::GP::MemoryStream& copy)
+{
+    QZ::GP::MemoryStream in;
+    in.init(QZ::GP::IStorage::eRead, copy.getBuffer(), static_cast<uint64_t>(copy.getPos()));
+    synth.setPresetChunk(in, nullptr);
+}
+
+// What the storage holds in all, or -1 when it cannot tell.
+int64_t sectionStorageEnd(const QZ::GP::IStorage& storage)
+{
+    const int64_t remaining = storage.getRemaining();
+    return remaining < 0 ? -1 : storage.getPos() + remaining;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ worker threads
+
+void BankManager::markWorkerThread()
+{
+    t_bWorkerThread = true;
+}
+
+bool BankManager::isWorkerThread()
+{
+    return t_bWorkerThread;
+}
+
+PresetManagerView* BankManager::getView() const
+{
+    if (t_bWorkerThread) {
+        m_bRefreshPending.store(true, std::memory_order_release);
+        return nullptr;
+    }
+    return m_pView;
+}
+
+bool BankManager::flushPendingRefresh()
+{
+    if (!m_bRefreshPending.exchange(false, std::memory_order_acq_rel))
+        return false;
+    updateGUI();
+    if (PresetManagerView* view = getView())
+        view->doPresetSelectionUpdate();
+    return true;
+}
+
+// ------------------------------------------------------------ the state section
+
+void BankManager::getChunk(QZ::GP::Stream& stream)
+{
+    stream.writeS32(kChunkVersion);
+    const int place = getSelectedBankNumber();
+    const PresetCollection* bank = getSelectedBank();
+    stream.writeS32(bank != nullptr ? place : 0);
+    stream.writeS32(bank != nullptr ? bank->getSelectedPresetNumber() : 0);
+    doGetChunk(stream, nullptr);
+    PresetManagerView* view = getView();
+    const bool form = view != nullptr && view->hasForm();
+    stream.writeBoolean(form);
+    QZ::GP::IStorage* storage = stream.getStorage();
+    if (storage == nullptr)
+        return;
+    const int64_t patch = storage->getPos();
+    stream.writeU32(0xFFFFFFFFu);
+    if (form)
+        view->getFormChunk(stream);
+    const int64_t end = storage->getPos();
+    storage->seek(patch, QZ::GP::IStorage::eFromBegin);
+    stream.writeU32(static_cast<uint32_t>(end));
+    storage->seek(end, QZ::GP::IStorage::eFromBegin);
+}
+
+void BankManager::setChunk(QZ::GP::Stream& stream)
+{
+    QZ::GP::IStorage* storage = stream.getStorage();
+    if (storage == nullptr)
+        return;
+    const int64_t start = storage->getPos();
+    const auto version = static_cast<int32_t>(stream.readU32());
+    if (!stream.isOk())
+        return;
+    if (static_cast<uint32_t>(version) == VANE::DB::ChunkBlock::kMagic ||
+        static_cast<uint32_t>(version) == VANE::DB::ChunkBlock::kMagicLegacy) {
+        // A state written before the section existed: the next block starts here.
+        storage->seek(start, QZ::GP::IStorage::eFromBegin);
+        return;
+    }
+    if (version < 1 || version > kChunkVersion)
+        return;
+    PresetManagerView* view = getView();
+    if (version >= 2) {
+        const int32_t place = stream.readS32();
+        const int32_t slot = stream.readS32();
+        if (!stream.isOk())
+            return;
+        if (place < getNumBanks()) {
+            selectBank(place, false);
+            if (PresetCollection* bank = getSelectedBank())
+                bank->selectPreset(slot, false);
+        }
+        if (version == 3) {
+            const uint32_t mode = stream.readU32();
+            if (view != nullptr && view->hasForm())
+                view->setViewMode(mode, true);
+        }
+    } else {
+        // An embedded bank: read to move past it, never listed.
+        Bank* embedded = createBank();
+        embedded->setBankManager(this);
+        embedded->setLogActionsIntoUndoBuffer(false);
+        const bool read = embedded->load(stream);
+        delete embedded;
+        const int32_t slot = stream.readS32();
+        if (!read || !stream.isOk())
+            return;
+        if (PresetCollection* bank = getSelectedBank())
+            bank->selectPreset(slot, true);
+    }
+    if (Synth* synth = getSynth())
+        synth->setPresetChunk(stream, nullptr);
+    if (version != kChunkVersion)
+        return;
+    captureState(m_aReferenceCopy);
+    const bool form = stream.readBoolean();
+    const uint32_t end = stream.readU32();
+    if (!stream.isOk())
+        return;
+    const int64_t afterEnd = storage->getPos();
+    const int64_t size = sectionStorageEnd(*storage);
+    // A form state of another length (or none read) never misaligns what
+    // follows: the end position is always taken, once it is plausible.
+    if (end < afterEnd || (size >= 0 && end > size)) {
+        storage->setStatus(QZ::GP::IStorage::eError);
+        return;
+    }
+    if (form && view != nullptr && view->hasForm())
+        view->setFormChunk(stream);
+    storage->seek(end, QZ::GP::IStorage::eFromBegin);
+    if (view != nullptr && view->hasForm())
+        view->doPresetSelectionUpdate();
+}
+
+void BankManager::captureState(QZ::GP::MemoryStream& copy)
+{
+    copy.init(QZ::GP::IStorage::eReadWrite, kStateCopyCapacity, kStateCopyCapacity);
+    doGetChunk(copy, nullptr);
+}
+
+// ------------------------------------------------------------ edit buffer
+
+void BankManager::doCompare()
+{
+    Synth* synth = getSynth();
+    if (synth == nullptr)
+        return;
+    QZ::GP::MemoryStream current;
+    captureState(current);
+    if (synth->hasEditBufferChanged()) {
+        if (m_aReferenceCopy.getPos() > 0)
+            restorePresetState(*synth, m_aReferenceCopy);
+    } else if (m_aCompareCopy.getPos() > 0) {
+        restorePresetState(*synth, m_aCompareCopy);
+    }
+    if (m_aReferenceCopy.getPos() <= 0) // empty (or never opened)
+        captureState(m_aReferenceCopy);
+    m_aCompareCopy.init(QZ::GP::IStorage::eReadWrite, kStateCopyCapacity, kStateCopyCapacity);
+    m_aCompareCopy.writeRaw(current.getBuffer(), static_cast<uint64_t>(current.getPos()));
+}
+
+void BankManager::setPresetModified()
+{
+    PresetCollection* bank = getSelectedBank();
+    if (Preset* preset = bank != nullptr ? bank->getSelectedPreset() : nullptr) {
+        QZ::PM::TransactionHelper transaction(this, "preset modified");
+        preset->setIsModified(true);
+        bank->setCollectionModified(true, false);
+    }
+    updateGUI();
+}
+
+bool BankManager::doOverWrite()
+{
+    PresetCollection* bank = getSelectedBank();
+    return bank != nullptr && bank->overwritePreset();
+}
+
+// ------------------------------------------------------------ program changes
+
+void BankManager::queueAsyncProgramChange(int bank, int preset)
+{
+    m_aProgramChangeThread.addChange(bank, preset);
+}
+
+void BankManager::carryOutProgramChange(int bank, int preset)
+{
+    bool loaded = false;
+    {
+        QZ::PM::TransactionHelper transaction(this, "select preset");
+        if (bank == -1)
+            bank = getSelectedBankNumber();
+        const Bank* target = getBank(bank);
+        if (bank >= 0 && bank < getNumBanks()) {
+            if (preset == -1 && target != nullptr)
+                preset = target->getSelectedPresetNumber();
+            selectBank(bank, false);
+            PresetCollection* selected = target != nullptr ? getSelectedBank() : nullptr;
+            if (selected != nullptr) {
+                loaded = selected->getPreset(preset) != nullptr;
+                selected->selectPreset(preset, true);
+            }
+        }
+    }
+    if (loaded)
+        m_uProgramChangesLoaded.fetch_add(1, std::memory_order_acq_rel);
+    m_uProgramChangesDone.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void BankManager::doProgramChangeNext()
+{
+    if (PresetCollection* bank = getSelectedBank())
+        bank->doProgramChangeNext();
+}
+
+void BankManager::doProgramChangePrev()
+{
+    if (PresetCollection* bank = getSelectedBank())
+        bank->doProgramChangePrev();
+}
+
+void BankManager::onProgramChange(int slot)
+{
+    PresetCollection* bank = getSelectedBank();
+    if (bank == nullptr || slot < 0 || slot >= bank->getNumPresets())
+        return;
+    bank->selectPreset(slot, true);
+    updateGUI();
+}
+
+// ------------------------------------------------------------ search
+
+void BankManager::stopAndDeleteSearchThread()
+{
+    if (m_pSearchThread == nullptr)
+        return;
+    m_pSearchThread->stopSearch();
+    m_pSearchThread->close();
+    delete m_pSearchThread;
+    m_pSearchThread = nullptr;
+}
+
+void BankManager::performSearch(const SearchQuery& query, SearchUpdateTarget* updateControl)
+{
+    if (m_pSearchResult == nullptr)
+        return;
+    stopAndDeleteSearchThread();
+    updateGUI();
+    m_pSearchResult->setUpdateControl(updateControl);
+    m_pSearchResult->setQuery(query);
+    m_pSearchThread = new SearchThread(*m_pSearchResult);
+    updateGUI();
+}
+
+void BankManager::stopSearch()
+{
+    stopAndDeleteSearchThread();
+    updateGUI();
+}
+
+bool BankManager::getIsSearchInProcess() const
+{
+    return m_pSearchResult != nullptr && !m_pSearchResult->getFinished();
+}
+
+void BankManager::disconnectGUI()
+{
+    m_pView = nullptr;
+    if (m_pSearchResult != nullptr)
+        m_pSearchResult->setUpdateControl(nullptr);
+    stopAndDeleteSearchThread();
+}
+
+// ------------------------------------------------------------ shut-down
+
+void BankManager::deInit()
+{
+    if (m_bDeInitDone)
+        return;
+    // The search and program changes stop first, so neither runs during the
+    // shut-down; the questions come before the undo lock.
+    stopAndDeleteSearchThread();
+    m_aProgramChangeThread.stop();
+    askForSavingNewBanks();
+    saveOrderMap();
+    {
+        QZ::PM::TransactionHelper transaction(this, "shut down");
+        while (BankListElement* element = getBankList())
+            remove(element, true);
+        updateGUI();
+        PresetClipboard::clearClipboard();
+        delete m_pSearchResult;
+        m_pSearchResult = nullptr;
+    }
+    m_bDeInitDone = true;
+}
+
+} // namespace QZ::PM::MGR

@@ -1,0 +1,284 @@
+// The bank folder: the registry keys, the order file that keeps every
+// bank's place, the folder search, writing the order file, refreshing.
+#include "WorkingPresetRig.h"
+
+#include "gp/src/Common/Registry_GP.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace preset_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> places(BankManager& m)
+{
+    std::vector<std::string> out;
+    for (const BankListElement* e = m.getBankList(); e != nullptr; e = e->m_pNext)
+        out.push_back(e->m_pBank != nullptr ? e->m_pBank->getName() : "-");
+    return out;
+}
+
+QZ::GP::FileName folderName(const fs::path& path)
+{
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(path.string() + "/");
+    return name;
+}
+
+QZ::GP::FileName fileName(const fs::path& path)
+{
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(path.string());
+    return name;
+}
+
+// A bank folder in the temporary folder, emptied for each test.
+class BankFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QZ::GP::FileTypeManager::init());
+        m_aRegistration = QZ::GP::FileTypeManager::beginRegister();
+        QZ::GP::FileTypeManager::registerType("Korvane Bank", "Korvane Banks", "bnk", QZ::GP::makeMacMagic("QZbk"));
+        QZ::GP::FileTypeManager::registerType("Preset Banks Order File", "Preset Banks Order Files", "pm",
+                                              QZ::GP::makeMacMagic("QZpm"));
+        QZ::GP::FileTypeManager::endRegister(m_aRegistration);
+        m_aDir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
+                 ("banks-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_aDir);
+        fs::create_directories(m_aDir);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_aDir);
+        QZ::GP::FileTypeManager::unregister(m_aRegistration);
+    }
+
+    // A bank file named name.bnk (in sub, when given) holding one preset.
+    fs::path writeBank(const std::string& name, const std::string& sub = std::string())
+    {
+        WorkingRig maker;
+        Bank* bank = maker.bank(name, {name + " sound"});
+        const fs::path dir = sub.empty() ? m_aDir : m_aDir / sub;
+        fs::create_directories(dir);
+        const fs::path path = dir / (name + ".bnk");
+        EXPECT_TRUE(bank->save(fileName(path), false));
+        return path;
+    }
+    void writeOrder(const std::vector<std::string>& entries)
+    {
+        QZ::GP::MemoryStream out;
+        out.init(QZ::GP::IStorage::eReadWrite, 0, 256);
+        out.writeS32(static_cast<int32_t>(entries.size()));
+        for (const std::string& e : entries)
+            out.writeString(e);
+        std::ofstream(m_aDir / BankManager::kOrderFileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.getBuffer()), out.getPos());
+    }
+    std::string full(const std::string& name) { return fileName(m_aDir / (name + ".bnk")).getFull(); }
+
+    fs::path m_aDir;
+    QZ::GP::FileTypeManager::RegistrationHandle m_aRegistration{};
+};
+
+} // namespace
+
+TEST_F(BankFolder, OrderFileCases)
+{
+    struct Case {
+        std::vector<std::string> order; // "A" a bank file's path, others as they stand
+        std::vector<std::string> files; // bank files in the folder
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"A", "<empty>", "B"}, {"A", "B", "C"}, {"A", "-", "B", "C"}},
+        {{"A", "<empty>", "<empty>"}, {"A"}, {"A"}},
+        {{"A", "Gone", "B"}, {"A", "B"}, {"A", "-", "B"}},
+        {{"A", "A", "B"}, {"A", "B"}, {"A", "B"}},
+        {{"", "B"}, {"B"}, {"-", "B"}},
+        {{}, {"B", "A"}, {"A", "B"}}, // no order: new files by path
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_aDir);
+        fs::create_directories(m_aDir);
+        for (const std::string& f : c.files)
+            writeBank(f);
+        std::vector<std::string> order;
+        for (const std::string& o : c.order)
+            order.push_back(o == "<empty>" || o.empty() ? o : full(o));
+        if (!c.order.empty())
+            writeOrder(order);
+        WorkingRig rig;
+        rig.manager().loadDirectory(folderName(m_aDir));
+        EXPECT_EQ(places(rig.manager()), c.expected) << ::testing::PrintToString(c.order);
+    }
+}
+
+TEST_F(BankFolder, MissingOrderFileSubfoldersAndDotFiles)
+{
+    writeBank("Top");
+    writeBank("Deep", "sub/inner");
+    writeBank("Hidden", ".hidden");
+    fs::copy_file(m_aDir / "Top.bnk", m_aDir / ".Dot.bnk");
+    WorkingRig rig;
+    rig.manager().loadDirectory(folderName(m_aDir));
+    std::vector<std::string> names = places(rig.manager());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Deep", "Top"}));
+}
+
+TEST_F(BankFolder, EmptyFolderGivesOneNewBankAndItsOrderFileReadsBackEmpty)
+{
+    {
+        WorkingRig rig;
+        rig.manager().loadDirectory(folderName(m_aDir));
+        EXPECT_EQ(rig.manager().getNumBanks(), 1);
+        EXPECT_EQ(rig.manager().getBank(0)->getFileName(), "");
+        rig.manager().deInit(); // writes the order file: one place, no path
+    }
+    ASSERT_TRUE(fs::exists(m_aDir / BankManager::kOrderFileName));
+    WorkingRig rig;
+    rig.manager().loadMappedFiles(); // no folder yet: nothing
+    EXPECT_EQ(rig.manager().getNumBanks(), 0);
+    rig.manager().setBankDirectory(folderName(m_aDir));
+    rig.manager().loadMappedFiles();
+    EXPECT_EQ(rig.manager().getNumBanks(), 0); // a trailing empty place goes
+}
+
+TEST_F(BankFolder, OrderFileWrittenAtShutdownAndReloadOnlyNeverForAnEmptyList)
+{
+    writeBank("A");
+    writeBank("B");
+    WorkingRig rig;
+    BankManager& m = rig.manager();
+    m.loadDirectory(folderName(m_aDir));
+    EXPECT_FALSE(fs::exists(m_aDir / BankManager::kOrderFileName)); // loading writes nothing
+    m.setBankOrder(m.getBank(1), 0);
+    ASSERT_EQ(places(m), (std::vector<std::string>{"B", "A"}));
+    m.reloadDirectory();
+    EXPECT_EQ(places(m), (std::vector<std::string>{"B", "A"}));
+    fs::remove(m_aDir / BankManager::kOrderFileName);
+    m.resetManager(false, false);
+    m.saveOrderMap();
+    EXPECT_FALSE(fs::exists(m_aDir / BankManager::kOrderFileName));
+}
+
+TEST_F(BankFolder, DamagedBankIsSkippedAndTheOthersKeepTheirPlaces)
+{
+    writeBank("A");
+    writeBank("B");
+    writeBank("C");
+    writeOrder({full("A"), full("B"), full("C")});
+    {
+        std::ofstream damaged(m_aDir / "B.bnk", std::ios::binary | std::ios::trunc);
+        damaged << "not a bank";
+    }
+    WorkingRig rig;
+    rig.manager().loadDirectory(folderName(m_aDir));
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"A", "-", "C"}));
+}
+
+TEST_F(BankFolder, RegistryKeysPrefixedThenUnprefixedAndNoDialogWithoutAWindow)
+{
+    writeBank("A");
+    WorkingRig rig;
+    using QZ::GP::Registry;
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-bank-folder"));
+    Registry::remove("Korvane2PresetManagerDirectory", Registry::eSetApplication);
+    Registry::set("PresetManagerDirectory", folderName(m_aDir).getFull(), Registry::eSetApplication);
+    EXPECT_EQ(rig.manager().getBankDirectoryFromRegistry().getFull(), folderName(m_aDir).getFull());
+    Registry::set("Korvane2PresetManagerDirectory", "/elsewhere/", Registry::eSetApplication);
+    EXPECT_EQ(rig.manager().getBankDirectoryFromRegistry().getFull(), "/elsewhere/");
+
+    // Neither key: without a view the folder question is declined.
+    Registry::remove("Korvane2PresetManagerDirectory", Registry::eSetApplication);
+    Registry::remove("PresetManagerDirectory", Registry::eSetApplication);
+    EXPECT_TRUE(rig.manager().getBankDirectoryFromRegistry().isEmpty());
+    // With a window the chosen folder is stored under the prefixed key.
+    FormView view;
+    view.m_aFolder = folderName(m_aDir).getFull();
+    rig.manager().setView(&view);
+    rig.manager().loadDefaultDirectory();
+    EXPECT_EQ(view.m_aFolderCaption, "Select folder for Korvane2 preset banks");
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(rig.manager().getSelectedBankNumber(), 0);
+    std::string stored;
+    Registry::get("Korvane2PresetManagerDirectory", "", stored, Registry::eGetApplication);
+    EXPECT_EQ(stored, view.m_aFolder);
+    rig.manager().setView(nullptr);
+    Registry::removeAll(Registry::eSetApplication);
+    Registry::deInit();
+}
+
+TEST_F(BankFolder, WithoutAFolderTheFactoryBankIsListed)
+{
+    const fs::path factory = writeBank("Factory");
+    WorkingRig rig;
+    rig.manager().setFactoryBankFile(fileName(factory));
+    rig.manager().loadDefaultDirectory();
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"Factory"}));
+    EXPECT_EQ(rig.manager().getSelectedBankNumber(), 0);
+    rig.manager().deInit();
+    EXPECT_FALSE(fs::exists(factory.parent_path() / BankManager::kOrderFileName));
+}
+
+TEST_F(BankFolder, RefreshKeepsTheEditedSoundAndAddsNewFiles)
+{
+    writeBank("A");
+    WorkingRig rig;
+    BankManager& m = rig.manager();
+    m.loadDirectory(folderName(m_aDir));
+    m.selectBank(0, false);
+    m.getBank(0)->selectPreset(0, true);
+    rig.synth().edit("my edit");
+    writeBank("B");
+    m.refresh();
+    EXPECT_EQ(places(m), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(m.getSelectedBankNumber(), 0);
+    EXPECT_EQ(rig.synth().m_aSound, "my edit");
+}
+
+TEST_F(BankFolder, FuzzedOrderFilesNeverCrash)
+{
+    writeBank("A");
+    writeBank("B");
+    writeOrder({full("A"), "<empty>", full("B")});
+    std::vector<char> good;
+    {
+        std::ifstream in(m_aDir / BankManager::kOrderFileName, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mt19937 random(104);
+    auto run = [&](const std::vector<char>& bytes) {
+        std::ofstream(m_aDir / BankManager::kOrderFileName, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WorkingRig rig;
+        rig.manager().setSaveOrderFile(false);
+        rig.manager().loadDirectory(folderName(m_aDir));
+        EXPECT_LE(rig.manager().getNumBanks(), 5); // three places, two files
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        run(std::vector<char>(good.begin(), good.begin() + static_cast<long>(cut)));
+    for (int round = 0; round < 40; ++round) {
+        std::vector<char> bytes = good;
+        bytes[random() % bytes.size()] ^= static_cast<char>(1u << (random() % 8));
+        run(bytes);
+    }
+}
+
+TEST(FactoryBank, TheBundleShipsTheFactoryPresets)
+{
+    const fs::path file = fs::path(KORVANE_TEMPLATES_DIR).parent_path() / BankManager::kFactoryBankPath;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    WorkingRig rig;
+    rig.manager().setFactoryBankFile(fileName(file));
+    rig.manager().loadDefaultDirectory(); // no folder chosen: the factory bank alone
+    ASSERT_EQ(rig.manager().getNumBanks(), 1);
+    Bank* bank = rig.manager().getBank(0);
+    EXPECT_EQ(PresetRig::slots(*bank, 5), (std::vector<std::string>{"Clean", "Crunch", "Lead", "Ambient", "-"}));
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_GT(bank->getPreset(slot)->getChunk()->getSize(), 0) << slot;
+}
