@@ -44,7 +44,7 @@ UIDatabaseBase* Database::createUIDatabase() { return new UIDatabaseBase(); }
 SoundDatabase* Database::createSoundDatabase() { return new SoundDatabase(); }
 ComponentsDatabase* Database::createComponentsDatabase() { return new ComponentsDatabaseKV(); }
 RealTimeControlDB* Database::createRealTimeControlDB() { return new RealTimeControlDB(); }
-COMP::Stompdesk2Interface* Database::createStompdesk2Interface() { return nullptr; }
+COMP::Stompdesk2Interface* Database::createStompdesk2Interface() { return new COMP::Stompdesk2Interface(this); }
 
 bool Database::init()
 {
@@ -85,8 +85,10 @@ void Database::onDatabaseSet()
     announceDatabase(m_aRackSelection);
     if (m_pInstrument != nullptr)
         setSampleRate(static_cast<float>(m_pInstrument->getHostInterfaceSampleRate()));
-    if (m_pStompdesk2Interface != nullptr)
+    if (m_pStompdesk2Interface != nullptr) {
+        m_pStompdesk2Interface->setControlPeriod(getControlPeriod());
         m_pStompdesk2Interface->init();
+    }
 }
 
 void Database::deInit()

@@ -97,8 +97,12 @@ bool HelperPOSIX::connect()
             break;
         disconnect();
     }
-    if (m_iMatched < 0)
+    if (m_iMatched < 0) {
+        // Without a device backend nothing is ever found: no message.
+        if (dynamic_cast<NoneBackend*>(m_pBackend.get()) != nullptr)
+            return false;
         return fail("Hardware not found.");
+    }
     {
         std::lock_guard<std::mutex> g(m_transportLock);
         if (!m_pBackend->registerInput(DeviceBackend::eInputDigital, m_aDigitalArea.data(), kDigitalAreaSize))
