@@ -50,6 +50,10 @@ bool Database::init()
 {
     if (m_bInitialized)
         return true;
+    int usb = 1;
+    if (QZ::GP::Registry::isInitialised())
+        QZ::GP::Registry::get("Stompdesk2", 1, usb, QZ::GP::Registry::eGetApplicationThenShared);
+    m_iFootControllerModel = usb == 0 ? 1 : 2;
     m_pStompdesk2Interface = createStompdesk2Interface();
     m_pUIDatabase = createUIDatabase();
     m_pSoundDatabase = createSoundDatabase();
