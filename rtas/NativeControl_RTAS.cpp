@@ -14,7 +14,7 @@ NativeControl::NativeControl(const PlugInControl& record, NativeProcess* process
 void NativeControl::InitMinimalControlSet(const PlugInControl& record)
 {
     m_record = record;
-    m_iValue = record.defaultValue;
+    SetValue(record.defaultValue);
 }
 
 std::string NativeControl::GetNameOfLength(int32_t maxLength) const

@@ -3,6 +3,7 @@
 // automatable parameter c - 1.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -28,8 +29,10 @@ public:
     NativeControl(const PlugInControl& record, NativeProcess* process);
 
     void InitMinimalControlSet(const PlugInControl& record);
-    int32_t GetValue() const { return m_iValue; }
-    void SetValue(int32_t value) { m_iValue = value; }
+    // The audio thread (control ports) and the main thread (program
+    // changes, the instrument's own writes) both set the value.
+    int32_t GetValue() const { return m_iValue.load(std::memory_order_relaxed); }
+    void SetValue(int32_t value) { m_iValue.store(value, std::memory_order_relaxed); }
     int32_t GetDefaultValue() const { return m_record.defaultValue; }
     const PlugInControl& getRecord() const { return m_record; }
     // The first name of the list that fits maxLength - 1 characters.
@@ -49,7 +52,7 @@ public:
 private:
     PlugInControl m_record;
     NativeProcess* m_pProcess;
-    int32_t m_iValue = 0;
+    std::atomic<int32_t> m_iValue{0};
 };
 
 } // namespace QZ::RTAS

@@ -36,9 +36,8 @@ void Synth::releaseAutomationParameter(uint32_t index, QZ::AB::eThread)
 
 void Synth::doIdle(void*)
 {
-    if (!m_bProgramChanged)
+    if (!m_bProgramChanged.exchange(false))
         return;
-    m_bProgramChanged = false;
     if (NativeProcess* p = getNativeProcess())
         p->updateProgram();
 }

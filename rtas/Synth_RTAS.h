@@ -5,6 +5,8 @@
 // the host's settings chunk and back.
 #pragma once
 
+#include <atomic>
+
 #include "ab/src/InstrumentTypes_AB.h"
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Point_GP.h"
@@ -61,7 +63,7 @@ private:
     QZ::GP::MemoryStream m_chunkStream;
     QZ::AB::ParameterInfo m_paramInfo;
     char m_aHostText[kTextBufferSize] = {};
-    bool m_bProgramChanged = false;
+    std::atomic<bool> m_bProgramChanged{false}; // set by the instance's service thread
 };
 
 } // namespace QZ::RTAS

@@ -1,6 +1,7 @@
 #include "ab/src/Event_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
 #include "ab/src/Clock_AB.h"
+#include "osc/TOSCPortManager_OSC.h"
 
 #include <cmath>
 
@@ -30,6 +31,18 @@ void Clock::updateClockRate()
     }
 }
 
+// The only call the system makes into a tempo-sync service: a new tempo,
+// when the service's role sends the host's tempo (net-sync states 1 and 3).
+void Clock::sendTempoToNetwork()
+{
+    TOSCPortManager* service = m_pInterface != nullptr ? m_pInterface->getTempoSyncService() : nullptr;
+    if (service == nullptr)
+        return;
+    const int32_t state = service->getNetSyncState();
+    if (state == 1 || state == 3)
+        service->sendTempo(double(m_fTempo));
+}
+
 void Clock::onSampleRateChanged()
 {
     updateClockRate();
@@ -40,8 +53,10 @@ void Clock::tick(unsigned samples, bool samplesAtInternalRate)
     if (!m_bRunning)
         return;
     samples = toInternalSamples(samples, samplesAtInternalRate);
-    if ((m_uChanges & eTempoChanged) != 0)
+    if ((m_uChanges & eTempoChanged) != 0) {
         updateClockRate();
+        sendTempoToNetwork();
+    }
     if ((m_uChanges & eLocated) != 0)
         m_dSongPosClocks = kClocksPerQuarter * m_position.position;
     if (m_bStartPending) {

@@ -40,6 +40,7 @@ public:
     uint64_t getSamplesProcessed() const { return m_uSamples; }
 
 private:
+    void sendTempoToNetwork();
     void updateClockRate();
 
     bool m_bStartPending = false;

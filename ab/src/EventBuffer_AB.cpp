@@ -45,7 +45,7 @@ BufferedEvent* EventBuffer::newElement(int32_t type, uint32_t position)
 {
     BufferedEvent* e = takeElement(m_pool);
     if (e == nullptr) {
-        m_uDropped.fetch_add(1, std::memory_order_relaxed);
+        countDropped();
         return nullptr;
     }
     e->event.type = type;

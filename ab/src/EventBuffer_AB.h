@@ -64,6 +64,8 @@ public:
     const BufferedEvent* getFirst() const { return m_pFirst; }
     // Events dropped by inserts since construction (any thread may read it).
     uint32_t getDroppedCount() const { return m_uDropped.load(std::memory_order_relaxed); }
+    // Counts an event dropped on its way to this buffer (any thread).
+    void countDropped() { m_uDropped.fetch_add(1, std::memory_order_relaxed); }
 
     // Pool access shared with the interface's posting and discarding. A take
     // never adds memory to the pool unless asked to grow (for threads other

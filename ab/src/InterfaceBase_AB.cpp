@@ -2,12 +2,15 @@
 // estimate and vendor properties of the interface base.
 #include "ab/src/InterfaceBase_AB.h"
 
+#include "osc/TOSCPortManager_OSC.h"
+
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/Transport_AB.h"
 
 #include "gp/src/Common/Timer_GP.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 namespace QZ::AB {
@@ -162,9 +165,13 @@ bool InterfaceBase::reserveEvents(uint32_t count)
 
 void InterfaceBase::addEvent(const Event& event)
 {
-    BufferedEvent* e = EventBuffer::takeElement(m_mainPool, true);
-    if (e == nullptr)
-        throw std::bad_alloc();
+    // The host adaptor posts its control changes from the audio thread: the
+    // pool never grows here; reserveEvents sizes it for a block's worth.
+    BufferedEvent* e = EventBuffer::takeElement(m_mainPool);
+    if (e == nullptr) {
+        m_eventBuffer.countDropped();
+        return;
+    }
     e->event = event;
     m_mainStack.push(e);
 }
@@ -209,6 +216,8 @@ void InterfaceBase::reportNonGUIAutomation()
 {
     if (!m_bReportAutomation)
         return;
+    // The instrument's service thread and a host's idle call may both come.
+    const std::lock_guard<std::mutex> one(m_reportLock);
     m_reportBuffer.insertEventsFrom(m_reportStack, nullptr);
     for (const BufferedEvent* e = m_reportBuffer.getFirst(); e != nullptr; e = e->next) {
         switch (e->event.extra) {
@@ -420,6 +429,8 @@ void InterfaceBase::doMute(bool mute)
         m_iMuteCount.fetch_add(1, std::memory_order_acq_rel);
     else if (m_iMuteCount.load(std::memory_order_acquire) > 0)
         m_iMuteCount.fetch_sub(1, std::memory_order_acq_rel);
+    if (m_pTempoSync != nullptr)
+        m_pTempoSync->setActive(isInitialised() && m_iMuteCount.load(std::memory_order_acquire) == 0);
 }
 
 void InterfaceBase::enableOverloadDetection(bool on, float threshold)

@@ -23,6 +23,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+
+// The network tempo-sync service (osc/); an interface may hold one.
+class TOSCPortManager;
 
 namespace QZ::AB {
 
@@ -117,8 +121,9 @@ public:
     int32_t getOutputStateCounter() const { return m_outputStates.get(); }
 
     // --- events -------------------------------------------------------------
-    // Threads other than the audio thread: posts a copy for the next render;
-    // the pool grows when empty (std::bad_alloc when it cannot).
+    // Any thread, the audio thread too: posts a copy for the next render.
+    // The pool is not grown: an event that finds it empty is dropped and
+    // counted with the block's drops (EventBuffer::getDroppedCount).
     void addEvent(const Event& event);
     // Any thread, the audio thread too: posts an automation gesture for the
     // host's idle call. The report pool is not grown: a gesture that finds it
@@ -132,6 +137,8 @@ public:
     uint32_t getEventCapacity() const { return m_uMainCapacity; }
     virtual void prepareProcessAudio(uint32_t frames);
     void resetAutomationEventStacks();
+    // Off the audio thread (the instrument's idle service, a host's idle
+    // call): hands the waiting automation gestures to the host adaptor.
     void reportNonGUIAutomation();
     void enableAutomationReports(bool on) { m_bReportAutomation = on; }
     uint32_t getEventFilter() const { return m_uEventFilter; }
@@ -166,6 +173,8 @@ public:
                m_iMuteCount.load(std::memory_order_acquire) <= 0;
     }
     void getTimeInfo(TimeInfo& info) { getInterfaceTimeInfo(info); }
+    // Counts nested mute requests; with a tempo-sync service attached, each
+    // counted request sets its `active` flag to "initialised and unmuted".
     void doMute(bool mute);
     int32_t getMuteCount() const { return m_iMuteCount.load(std::memory_order_acquire); }
     void enableClipping(bool on) { m_bClipping.store(on, std::memory_order_release); }
@@ -198,6 +207,10 @@ public:
 
     // --- clock -----------------------------------------------------------------
     Transport* getClock() const { return m_pClock; }
+    // The network tempo-sync service the interface holds; null unless a
+    // holder attaches one (the product attaches none). Not owned.
+    void setTempoSyncService(TOSCPortManager* service) { m_pTempoSync = service; }
+    TOSCPortManager* getTempoSyncService() const { return m_pTempoSync; }
     // The render entry's overload guard mutes without taking the lock.
     void muteFromRender() { m_iMuteCount.fetch_add(1, std::memory_order_acq_rel); }
 
@@ -266,11 +279,13 @@ private:
     EventPool m_reportPool;
     EventStack m_reportStack;
     EventBuffer m_reportBuffer;
+    std::mutex m_reportLock; // one reportNonGUIAutomation at a time
     bool m_bReportAutomation = false;
     uint32_t m_uMainCapacity = kMainPoolCount;     // set-up threads only
     uint32_t m_uReportCapacity = kReportPoolCount; // set-up threads only
     std::atomic<uint32_t> m_uDroppedReports{0};
     Transport* m_pClock = nullptr;
+    TOSCPortManager* m_pTempoSync = nullptr;
     QZ::GP::CriticalSection m_lock;
     QZ::GP::AtomicCounter m_busy;
     std::atomic<bool> m_bProcessingEnabled{false};

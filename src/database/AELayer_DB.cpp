@@ -122,8 +122,7 @@ void AELayer::init()
 
 bool AELayer::doEventLearn(const Event& event)
 {
-    const AbstractFingerprint target{m_uLearnTarget.load(std::memory_order_acquire)};
-    if (!m_bLearning.load(std::memory_order_acquire) || target.getValue() == 0)
+    if (!m_bLearning.load(std::memory_order_acquire))
         return false;
     const RealFingerprint real = event.getFingerprint();
     const uint32_t bits = real.getValue();
@@ -132,6 +131,20 @@ bool AELayer::doEventLearn(const Event& event)
         m_bLearning.store(false, std::memory_order_release);
         return false;
     }
+    // Claimed by this event; the target was stored before the flag.
+    if (!m_bLearning.exchange(false, std::memory_order_acq_rel))
+        return false;
+    const AbstractFingerprint target{m_uLearnTarget.exchange(0, std::memory_order_acq_rel)};
+    if (target.getValue() == 0)
+        return false;
+    // The main thread moves the control to the target when it takes the
+    // learn up; a learn without room is lost like an ended one.
+    m_pOwner->postEditorLearn(real, target);
+    return true;
+}
+
+void AELayer::completeEventLearn(RealFingerprint real, AbstractFingerprint target)
+{
     {
         QZ::PM::TransactionHelper transaction(this, "Event Learn");
         const AbstractFingerprint old = getAssignment(real);
@@ -145,10 +158,7 @@ bool AELayer::doEventLearn(const Event& event)
         }
         addRealAbstraction(real, target);
     }
-    m_uLearnTarget.store(0, std::memory_order_release);
-    m_bLearning.store(false, std::memory_order_release);
     updateControllerAssignmentDisplays();
-    return true;
 }
 
 bool AELayer::handleEvent(const Event& event)

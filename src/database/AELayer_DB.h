@@ -17,7 +17,9 @@
 // the scheme file run on the user-interface thread. Every map here is
 // guarded by a lock (the mapping by its own, the others by the layer's),
 // which other threads hold for single map operations only (never across an
-// undo command, a file or the UI).
+// undo command, a file or the UI). The event thread makes no undo command:
+// a learn from the assignment editor is recorded (doEventLearn) and made on
+// the main thread (completeEventLearn), as implicit pedals are.
 #pragma once
 
 #include "gp/src/Common/CriticalSection_GP.h"
@@ -119,7 +121,9 @@ public:
     void init();
 
     // ---- events (event thread)
-    // True when the assignment editor was learning and took the event.
+    // True when the assignment editor was learning and took the event: the
+    // learn is recorded for the main thread (completeEventLearn); the key
+    // with code 1 ends learning and answers false.
     bool doEventLearn(const AUDIO::Event& event);
     // True when the event drives a preset or bank selector (which then acts).
     bool handleEvent(const AUDIO::Event& event);
@@ -132,8 +136,12 @@ public:
     // Sets the pedal modulator of the abstract control to value; nothing
     // when it has none.
     void setPedalModulatorValue(AbstractFingerprint abstract, float value);
-    // A new pedal driven by the real control.
+    // A new pedal driven by the real control (main thread).
     void createImplicitAbstractPedal(RealFingerprint real);
+    // Main thread: the learn doEventLearn recorded: the real control leaves
+    // the abstract control it drove (in the undo transaction "Event Learn")
+    // and drives target.
+    void completeEventLearn(RealFingerprint real, AbstractFingerprint target);
 
     // ---- editing (user-interface thread)
     AbstractFingerprint addPedal();

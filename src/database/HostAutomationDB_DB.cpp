@@ -1,6 +1,7 @@
 #include "src/database/HostAutomationDB_DB.h"
 
 #include "ab/src/InterfaceBase_AB.h"
+#include "ab/src/ThreadRole_AB.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"
@@ -72,6 +73,10 @@ void HostAutomationDB::setupHostAutomatableParameters()
         }
         stamp = nextStamp;
     }
+    // The rack compiled before the slots existed (its fixed components come
+    // first): its parameters are tied to their slots now, so every control
+    // acts from the first block of a fresh instance.
+    refreshHostAutomationConnections();
 }
 
 COMP::Component* HostAutomationDB::createComponentForAutomationSetup(ComponentsTable type)
@@ -216,9 +221,7 @@ void HostAutomationDB::doEvent(const AUDIO::ABAutomationEvent& event)
     COMP::ParameterBase* parameter = connectedParameter(static_cast<uint32_t>(event.getIndex()));
     if (parameter == nullptr)
         return;
-    parameter->setFlag(COMP::ParameterBase::kSilent, true);
-    parameter->setNormedValue(event.getValue());
-    parameter->setFlag(COMP::ParameterBase::kSilent, false);
+    parameter->setNormedValueFromHost(event.getValue());
 }
 
 void HostAutomationDB::sendHostAutomationEvent(COMP::ParameterBase* parameter)
@@ -269,15 +272,12 @@ QZ::AB::eThread HostAutomationDB::getCurrentThread() const
     Database* database = getDatabasePtr();
     if (database == nullptr)
         return QZ::AB::eThreadOther;
+    // The audio and the event thread carry their role themselves.
+    if (const QZ::AB::eThread role = QZ::AB::ThreadRole::current(); role != QZ::AB::eThreadOther)
+        return role;
     QZ::GP::HThread current;
     QZ::GP::HThread::_getHCurrentThread(current);
-    if (current == database->getUIThread())
-        return QZ::AB::eThreadUI;
-    if (current == database->getAudioThread())
-        return QZ::AB::eThreadAudio;
-    if (current == database->getEventThread())
-        return QZ::AB::eThreadEvents;
-    return QZ::AB::eThreadOther;
+    return current == database->getUIThread() ? QZ::AB::eThreadUI : QZ::AB::eThreadOther;
 }
 
 // ---- the host's questions
@@ -350,6 +350,7 @@ void HostAutomationDB::getParamStringFromVal(uint32_t slot, float value, std::st
     const AutomatableParameter* record = getAutomatableParameter(slot);
     if (parameter == nullptr || record == nullptr) {
         text = "unused";
+        cutTo(text, maxLength);
         return;
     }
     text.clear();

@@ -1,6 +1,5 @@
 #include "src/database/Rack_AUDIO.h"
 
-#include "gp/src/Common/DebugTrace_GP.h"
 #include "gp/src/Common/HThread_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/BackgroundWorkComponent_COMP.h"
@@ -47,6 +46,18 @@ constexpr float kSwapFadeSeconds = 0.01f;
 constexpr int64_t kSlotAlignment = 32;
 // No piece may be longer than the components' 128-frame output buffers.
 constexpr int32_t kLongestPiece = 128;
+// The host runs the instance while a processing call began within twice the
+// longest recent stretch, and at least within this time.
+constexpr int64_t kRunningGapNanoseconds = 100'000'000;
+// A compile waiting for the audio thread looks this often whether the host
+// still runs the instance.
+constexpr int kRunningCheckMilliseconds = 5;
+
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 DB::HostAutomationDB* hostAutomationOf(DB::Database* database)
 {
@@ -95,14 +106,26 @@ void raisePeaks(std::atomic<float>& left, std::atomic<float>& right, float* cons
 // Marks one processing call of the audio thread (the call count is odd
 // while it lives): a compiling thread that claims the lists waits for the
 // call in progress. It reads the hand-over state once, after counting itself.
+// Calls nest (a MIDI walk inside a stretch, from the controller events the
+// controller-rate work drains): only the outermost one counts, so the count
+// stays odd until the lists are left, and an inner call reads the state the
+// outer one read.
 class Rack::AudioCall {
 public:
     explicit AudioCall(Rack& rack) : m_rRack(rack)
     {
-        m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
-        m_iState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
+        if (m_rRack.m_iAudioCallDepth++ == 0) {
+            m_rRack.m_iLastCallStart.store(steadyNanoseconds(), std::memory_order_relaxed);
+            m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
+            m_rRack.m_iOuterCallState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
+        }
+        m_iState = m_rRack.m_iOuterCallState;
     }
-    ~AudioCall() { m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release); }
+    ~AudioCall()
+    {
+        if (--m_rRack.m_iAudioCallDepth == 0)
+            m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release);
+    }
     AudioCall(const AudioCall&) = delete;
     AudioCall& operator=(const AudioCall&) = delete;
 
@@ -167,10 +190,38 @@ float Rack::getDatabaseSampleRate() const
     return m_pDatabase != nullptr ? m_pDatabase->getSampleRate() : 0.0f;
 }
 
+int32_t Rack::getSwapFadeLength() const
+{
+    // Rounded explicitly: the audio thread computes it with the floating-point
+    // unit rounding toward minus infinity.
+    return static_cast<int32_t>(std::lround(kSwapFadeSeconds * getDatabaseSampleRate()));
+}
+
+bool Rack::isHostCalling() const
+{
+    if ((m_uAudioCalls.load(std::memory_order_acquire) & 1u) != 0)
+        return true;
+    const int64_t gap = std::max(kRunningGapNanoseconds, 2 * m_iLastStretchNanoseconds.load(std::memory_order_relaxed));
+    const int64_t start = m_iLastCallStart.load(std::memory_order_relaxed);
+    return start != 0 && steadyNanoseconds() - start < gap;
+}
+
 bool Rack::isAudioRunning() const
 {
     DB::SoundDatabase* sound = m_pDatabase != nullptr ? m_pDatabase->getSoundDatabase() : nullptr;
     return sound != nullptr && sound->getAudioEnabled();
+}
+
+void Rack::resetComponentStates()
+{
+    RackBlocker blocker;
+    block(blocker, eRackReadAccess);
+    for (Component* c = getComponentList(); c != nullptr; c = c->getNext()) {
+        // A unit's resume clears its kernel's state; it is already on, so
+        // its switch stays as it is.
+        if (!c->isFix() && !c->isSuspended() && c->getAudio() != nullptr)
+            c->getAudio()->resume();
+    }
 }
 
 // ---- locks and look-ups
@@ -335,22 +386,23 @@ void Rack::takeOverFromAudio()
 {
     m_iSwapState.store(eSwapPending, std::memory_order_seq_cst);
     if (isAudioRunning()) {
+        // Wait for the fade-out while the host runs the instance; a host that
+        // does not call it (activated, not running) gets the swap at once.
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSwapWaitMilliseconds);
-        while (m_iSwapState.load(std::memory_order_acquire) != eSwapParked) {
+        while (m_iSwapState.load(std::memory_order_acquire) != eSwapParked && isHostCalling()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0 || !m_aSwapEvent.wait(static_cast<int>(left)))
+            if (left <= 0) {
+                m_uSwapTimeouts.fetch_add(1, std::memory_order_relaxed);
                 break;
+            }
+            m_aSwapEvent.wait(static_cast<int>(std::min<int64_t>(left, kRunningCheckMilliseconds)));
         }
     }
     int32_t expected = eSwapPending;
     if (!m_iSwapState.compare_exchange_strong(expected, eSwapClaimed, std::memory_order_seq_cst))
         return; // parked: the audio thread has left the lists
     m_uSelfSwaps.fetch_add(1, std::memory_order_relaxed);
-#ifndef NDEBUG
-    // A plug-in writes no text into the host's output in a release build.
-    QZ::GP::DebugTrace::outputString("\nswapped from compile thread");
-#endif
     // A processing call that began before the claim still uses the lists;
     // later ones see the claim and stay away.
     const uint32_t calls = m_uAudioCalls.load(std::memory_order_seq_cst);
@@ -406,7 +458,7 @@ void Rack::swapIntermediateAndActive()
 {
     std::swap(m_pActiveCallLists, m_pIntermediateCallLists);
     std::swap(m_pActiveBlock, m_pIntermediateBlock);
-    m_iSwapCountdown = static_cast<int32_t>(-kSwapFadeSeconds * getDatabaseSampleRate());
+    m_iSwapCountdown = -getSwapFadeLength();
     m_bFadeOutStarted = false;
 }
 
@@ -459,6 +511,8 @@ void Rack::doAudio(AudioSystemData* data)
     const int frames = data->m_iFrames;
     if (frames <= 0)
         return;
+    if (const float rate = getDatabaseSampleRate(); rate > 0.0f)
+        m_iLastStretchNanoseconds.store(std::llround(1e9 * frames / rate), std::memory_order_relaxed);
     if (m_pDatabase == nullptr || !call.mayUseLists()) {
         // Parked for a swap (or without Database): silence, reported later
         // as samples the components skipped.
@@ -470,7 +524,7 @@ void Rack::doAudio(AudioSystemData* data)
 
     if (call.isSwapPending() && !m_bFadeOutStarted) {
         // The fade-out starts from the gain a running fade-in has reached.
-        const auto length = static_cast<int32_t>(kSwapFadeSeconds * getDatabaseSampleRate());
+        const int32_t length = getSwapFadeLength();
         m_iSwapCountdown = m_iSwapCountdown < 0 ? std::max(0, length + m_iSwapCountdown) : length;
         m_bFadeOutStarted = true;
     }
@@ -518,7 +572,7 @@ void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
     int32_t& countdown = m_iSwapCountdown;
     if (countdown == 0)
         return;
-    const float length = kSwapFadeSeconds * getDatabaseSampleRate();
+    const auto length = static_cast<float>(getSwapFadeLength());
     float start = 1.0f;
     float end = 1.0f;
     if (countdown > 0) {
@@ -631,6 +685,14 @@ void Rack::findMaxOutputLevels(AudioSystemData* data, int frames)
 {
     raisePeaks(m_aPeakLevels.m_fOutputLeft, m_aPeakLevels.m_fOutputRight, data->m_ppOutputs,
                data->m_iNumOutputChannels, data->m_iOffset, frames);
+}
+
+void Rack::doTimeInfo(const QZ::AB::TimeInfo* info)
+{
+    AudioCall call(*this);
+    if (m_pDatabase == nullptr || !call.mayUseLists())
+        return; // the listeners are being moved; the next block tells them
+    m_pDatabase->getTimeInfoManager().setTimeInfo(info);
 }
 
 void Rack::doMidiEvent(COMP::MidiEvent& event)

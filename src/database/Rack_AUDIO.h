@@ -43,6 +43,9 @@
 #include <set>
 #include <vector>
 
+namespace QZ::AB {
+struct TimeInfo;
+}
 namespace QZ::VANE::COMP {
 class Component;
 class ComponentAudioData;
@@ -117,6 +120,13 @@ public:
     // Numbers the parallel paths: depth and running index of every A part.
     void setupSplits();
 
+    // Off the audio thread while no processing call runs (the host
+    // activates the instance): every component of the rack that is on
+    // clears what it heard (tails, filter and envelope states) and fades in
+    // at the next block. The fixed components keep their state: loops and
+    // recordings are the user's.
+    void resetComponentStates();
+
     // Takes the locks of the blocking mode into the blocker.
     void block(RackBlocker& blocker, eRackBlockingModes mode);
     // The component's live data in the active block when it is plugged in,
@@ -136,6 +146,10 @@ public:
     void doAudioLoop(COMP::AudioSystemData* data, int frames);
     void findMaxInputLevels(COMP::AudioSystemData* data, int frames);
     void findMaxOutputLevels(COMP::AudioSystemData* data, int frames);
+    // Hands the block's time information to the time-info manager, whose
+    // listeners are the listed components' audio data: a processing call of
+    // its own, so it stays away from the lists while a compile moves them.
+    void doTimeInfo(const QZ::AB::TimeInfo* info);
     // Hands one MIDI event to every component of the MIDI list.
     void doMidiEvent(COMP::MidiEvent& event);
 
@@ -164,6 +178,9 @@ public:
     bool isSwapPending() const { return m_iSwapState.load(std::memory_order_acquire) != eSwapIdle; }
     // Compiles whose swap the compiling thread made itself.
     uint32_t getSelfSwapCount() const { return m_uSelfSwaps.load(std::memory_order_relaxed); }
+    // Of those, the compiles that waited the whole kSwapWaitMilliseconds for
+    // a running audio thread to park.
+    uint32_t getSwapTimeoutCount() const { return m_uSwapTimeouts.load(std::memory_order_relaxed); }
 
 private:
     // Hand-over states of the intermediate lists.
@@ -195,7 +212,12 @@ private:
     void park();
     COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const;
     bool isAudioRunning() const;
+    // A processing call runs, or one began so recently that the host is
+    // taken to call the instance block by block.
+    bool isHostCalling() const;
     float getDatabaseSampleRate() const;
+    // Frames of the swap fade at the Database's rate.
+    int32_t getSwapFadeLength() const;
     // The double-rate path of one stretch.
     void doDoubleRate(COMP::AudioSystemData* data);
     void doDoubleRatePiece(COMP::AudioSystemData* data, int offset, int frames);
@@ -233,11 +255,20 @@ private:
     // Processing calls of the audio thread, counted at their start and end:
     // odd while one runs.
     std::atomic<uint32_t> m_uAudioCalls{0};
+    // The thread in a processing call only: how deep its calls nest, and the
+    // hand-over state its outermost call read.
+    int32_t m_iAudioCallDepth = 0;
+    int32_t m_iOuterCallState = eSwapIdle;
     // Audio thread only, except while the compiling thread holds the lists.
     int32_t m_iSwapCountdown = 0;
     bool m_bFadeOutStarted = false;
     int32_t m_iParkedSkipped = 0; // samples of parked calls, reported as skipped
     std::atomic<uint32_t> m_uSelfSwaps{0};
+    std::atomic<uint32_t> m_uSwapTimeouts{0};
+    // The audio thread's pace: when its latest outermost processing call
+    // began (steady clock) and how long its latest stretch lasts.
+    std::atomic<int64_t> m_iLastCallStart{0};
+    std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
     ReadWriteLock m_aRackLock;
     std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;

@@ -56,6 +56,11 @@ void RealTimeControlDB::doEvent(const AUDIO::Event& event)
     m_aRemoteControlDB.doEvent(event);
 }
 
+void RealTimeControlDB::serviceMainThread()
+{
+    m_aRemoteControlDB.takeUpLearns();
+}
+
 void RealTimeControlDB::removeConnectionsToTarget(COMP::ParameterBase* parameter)
 {
     if (m_pHostAutomationDB != nullptr)

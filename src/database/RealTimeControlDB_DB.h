@@ -63,6 +63,11 @@ public:
     // Host automation events to host automation, every other supported
     // event to the remote control database; unsupported ones are dropped.
     virtual void doEvent(const AUDIO::Event& event);
+    // The main thread's share of real-time control, called from the main
+    // thread or the instance's service thread (about 30 times a second, and
+    // never from the audio thread): takes up the learns the event thread
+    // recorded, making their pedals, assignments and undo commands.
+    virtual void serviceMainThread();
     // Removes every connection whose target is the parameter: host
     // automation, modulation, remote control.
     void removeConnectionsToTarget(COMP::ParameterBase* parameter) override;

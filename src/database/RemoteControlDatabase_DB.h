@@ -11,22 +11,34 @@
 // the remote-control range (a minimum above the maximum inverts it).
 //
 // Threads: events arrive on the event thread, which alone touches the
-// pressed-state maps; edits, queries and persistence run on the
-// user-interface thread. The lock guards both assignment maps; other
-// threads hold it only around single map operations, never while an undo
-// command is added. Learner, overlay control and loading flag are atomics.
+// pressed states; edits, queries and persistence run on the user-interface
+// thread. The lock guards both assignment maps; other threads hold it only
+// around single map operations, never while an undo command is added.
+// Learner, overlay control and loading flag are atomics.
+//
+// Learning is handed over: the event thread (the audio thread while audio
+// runs) only claims the learner and records the control in a lock-free
+// ring; the main thread (or the instance's service thread) makes the pedal,
+// the assignment and their undo commands when it takes the learn up
+// (takeUpLearns), and gives the learned parameter the control's value then.
+// So the event thread never allocates and never waits for the undo buffer
+// or the rack.
 #pragma once
 
 #include "gp/src/Common/CriticalSection_GP.h"
+#include "src/Tools/ThreadsafeRingbuffer_TOOLS.h"
 #include "src/database/AELayer_DB.h"
 #include "src/database/BlockingUndoSubscriber_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/database/GateTable_DB.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QZ::GP {
@@ -101,7 +113,18 @@ public:
     void setRemoteControlLearner(COMP::ParameterBase* parameter) { m_pLearner.store(parameter); }
     COMP::ParameterBase* getRemoteControlLearner() const { return m_pLearner.load(); }
     void setControlToHideOnLearn(QZ::XGL::Control* control) { m_pControlToHide.store(control); }
-    void doRemoteControlLearn(const AUDIO::AbstractEvent& event);
+    // Main thread (or the instance's service thread): completes the learns
+    // the event thread took since the last call, in the order it took them:
+    // the parameter learns (a new pedal for a control never seen, the
+    // assignment, the control's value on the parameter, the overlay hidden)
+    // and the assignment editor's learns. A caller that finds another one
+    // at work returns at once; that one takes the learns up.
+    void takeUpLearns();
+    // Whether a learn waits to be taken up.
+    bool hasPendingLearns() const { return m_iWaitingLearns.load(std::memory_order_acquire) > 0; }
+    // Event thread: records the assignment editor's learn of the real
+    // control for target; false when no room is left (the learn is lost).
+    bool postEditorLearn(RealFingerprint real, AbstractFingerprint target);
 
     // ---- assignments (user-interface thread)
     void setRemoteControl(COMP::ParameterBase* parameter, const AbstractFingerprint& abstract);
@@ -136,13 +159,13 @@ public:
     // the map does not hold the abstract control.
     bool propagateEvent(tAssignments& assignments, const AUDIO::AbstractEvent* event);
 
-    // ---- pressed states (event thread)
-    bool hasOldGate(AbstractFingerprint abstract) const { return m_aOldGates.count(abstract) != 0; }
-    bool getOldGate(AbstractFingerprint abstract) { return m_aOldGates[abstract]; }
-    void setOldGate(AbstractFingerprint abstract, bool gate) { m_aOldGates[abstract] = gate; }
-    bool hasOldModGate(AbstractFingerprint abstract) const { return m_aOldModGates.count(abstract) != 0; }
-    bool getOldModGate(AbstractFingerprint abstract) { return m_aOldModGates[abstract]; }
-    void setOldModGate(AbstractFingerprint abstract, bool gate) { m_aOldModGates[abstract] = gate; }
+    // ---- pressed states (event thread; fixed tables, never allocating)
+    bool hasOldGate(AbstractFingerprint abstract) const { return m_aOldGates.has(abstract); }
+    bool getOldGate(AbstractFingerprint abstract) { return m_aOldGates.get(abstract); }
+    void setOldGate(AbstractFingerprint abstract, bool gate) { m_aOldGates.set(abstract, gate); }
+    bool hasOldModGate(AbstractFingerprint abstract) const { return m_aOldModGates.has(abstract); }
+    bool getOldModGate(AbstractFingerprint abstract) { return m_aOldModGates.get(abstract); }
+    void setOldModGate(AbstractFingerprint abstract, bool gate) { m_aOldModGates.set(abstract, gate); }
 
     // ---- notifications
     void updateControllerAssignmentDisplays();
@@ -164,6 +187,47 @@ public:
     bool isLoading() const { return m_bLoading.load(); }
 
 private:
+    // Learns that wait for the main thread; more than a user can make
+    // between two service calls.
+    static constexpr uint32_t kPendingLearns = 8;
+
+    // A learn the event thread took.
+    struct tPendingLearn {
+        // The learning parameter; null for the assignment editor's learn.
+        COMP::ParameterBase* m_pLearner = nullptr;
+        RealFingerprint m_uReal;
+        // The editor's learn target; for a parameter the abstract control of
+        // the real one at the event (kNoAbstractFingerprint: it had none, a
+        // new pedal is made for it).
+        AbstractFingerprint m_uAbstract;
+        // The event's value, and the control's pressed state before it: what
+        // the learned parameter is driven with once it is assigned.
+        float m_fValue = 0.0f;
+        bool m_bBinary = false;
+        bool m_bHadGate = false;
+        bool m_bOldGate = false;
+    };
+
+    // Event thread: claims the learner for the event's control (abstract:
+    // its abstract control, or kNoAbstractFingerprint) and records the
+    // learn; false when no learner was set or no room was left.
+    bool postRemoteControlLearn(const AUDIO::Event& event, AbstractFingerprint abstract);
+    bool pushLearn(const tPendingLearn& learn);
+    // Main thread: the recorded learn's assignment, value and overlay.
+    void doRemoteControlLearn(const tPendingLearn& learn);
+    // Main thread: the parameter stops learning, and its learns that wait
+    // are void (it is leaving).
+    void forgetLearner(COMP::ParameterBase* parameter);
+    bool isForgotten(const COMP::ParameterBase* parameter, uint32_t position);
+    // Moves the parameter as a control with this value drives it, given the
+    // control's pressed state before (hadGate: it had one); answers whether
+    // the control's new pressed state is to be stored.
+    static bool driveParameter(COMP::ParameterBase* parameter, float value, bool binary, bool hadGate,
+                               bool oldGate);
+    // Under the lock: the parameter of the abstract control, fixed
+    // assignments first; null when none.
+    COMP::ParameterBase* assignedParameter(AbstractFingerprint abstract) const;
+
     // One stored connection, read but not yet applied.
     struct tConnection {
         int32_t m_iVersion = 0;
@@ -196,9 +260,22 @@ private:
     std::atomic<QZ::XGL::Control*> m_pControlToHide{nullptr};
     mutable QZ::GP::CriticalSection m_aLock;
     AELayer m_aLayer;
-    std::map<AbstractFingerprint, bool> m_aOldGates;
-    std::map<AbstractFingerprint, bool> m_aOldModGates;
+    GateTable m_aOldGates;
+    GateTable m_aOldModGates;
     std::atomic<bool> m_bLoading{false};
+    // The hand-over of learns: the event thread pushes, takeUpLearns pops.
+    QZ::VANE::TOOLS::ThreadsafeRingbuffer<tPendingLearn, kPendingLearns> m_aPendingLearns;
+    std::atomic<int32_t> m_iWaitingLearns{0};
+    // Event-thread posts between claiming the learner and publishing the
+    // learn.
+    std::atomic<uint32_t> m_uPostsInFlight{0};
+    // One taker at a time.
+    std::mutex m_aTakeLock;
+    // Parameters that left while learns of theirs waited, each with the ring
+    // position before which those learns are void; held around its own
+    // operations only.
+    std::mutex m_aForgottenLock;
+    std::vector<std::pair<const COMP::ParameterBase*, uint32_t>> m_aForgotten;
 };
 
 } // namespace QZ::VANE::DB

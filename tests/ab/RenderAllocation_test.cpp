@@ -233,6 +233,25 @@ TEST(RenderAllocation, ABurstBeyondTheEventPoolIsDroppedAndCounted)
     EXPECT_EQ(host.iface.getEventBuffer().getDroppedCount(), 700u);
 }
 
+TEST(RenderAllocation, PostedEventsBeyondThePoolAreDroppedWithoutGrowingIt)
+{
+    // The LV2 adaptor posts control-port changes from the audio thread.
+    expectCounting();
+    Host host(0);
+    const uint32_t capacity = host.iface.getEventCapacity();
+    EXPECT_EQ(allocationsDuring([&] {
+                  for (uint32_t i = 0; i < capacity + 5; ++i) {
+                      Event e(eEventAutomation);
+                      e.index = i % 550;
+                      host.iface.addEvent(e);
+                  }
+              }),
+              0u);
+    EXPECT_EQ(host.iface.getEventBuffer().getDroppedCount(), 5u);
+    host.render();
+    EXPECT_EQ(host.instrument->eventsSeen, capacity);
+}
+
 TEST(RenderAllocation, AutomationReportsFromTheAudioThreadNeverGrowTheirPool)
 {
     expectCounting();

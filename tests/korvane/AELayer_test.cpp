@@ -71,11 +71,13 @@ TEST(AELayer, LearningMovesAControlToTheNewTarget)
     EXPECT_TRUE(layer.isLearning(first));
     rig.remote().doEvent(controlChange(7, 64));
     EXPECT_FALSE(layer.isLearning(first));
+    rig.remote().takeUpLearns(); // the main thread's share
     EXPECT_EQ(layer.getAssignment(kCC7), first);
     EXPECT_EQ(rig.database().undoName(), "Event Learn");
 
     layer.learnEvent(second);
     rig.remote().doEvent(controlChange(7, 64));
+    rig.remote().takeUpLearns();
     EXPECT_EQ(layer.getAssignment(kCC7), second);
     EXPECT_EQ(layer.getPedalList(), (List{{first, kNone}, {second, kCC7}}));
     EXPECT_EQ(layer.getRealName(second), "MIDI CC: # 7");
@@ -93,6 +95,7 @@ TEST(AELayer, TheFirstEscapeKeyEndsLearningAndTheSecondIsLearned)
 
     layer.learnEvent(pedal);
     rig.remote().doEvent(keyEvent(2, true));
+    rig.remote().takeUpLearns();
     EXPECT_EQ(layer.getAssignment(pedal), RealFingerprint{0x00000214u});
     EXPECT_EQ(layer.getRealName(pedal), "Key ESC");
 }

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 using namespace korvane_test;
 using namespace QZ::VANE;
@@ -134,7 +136,9 @@ TEST_F(AudioClass, TheFloatingPointModeIsOursOnlyWhileTheBlockRuns)
         TraceAU::s_iThrowAtOffset = failAt;
         TraceAU::s_uSeenMXCSR = 0;
         m_host.render(256);
-        EXPECT_EQ(TraceAU::s_uSeenMXCSR, AUDIO::AudioThreadFPMode::kAudioThreadMXCSR);
+        // The mode bits; the exception flags (the low six) are whatever the
+        // block's arithmetic raised before the component ran.
+        EXPECT_EQ(TraceAU::s_uSeenMXCSR & ~0x3Fu, AUDIO::AudioThreadFPMode::kAudioThreadMXCSR & ~0x3Fu);
         EXPECT_EQ(_mm_getcsr(), hostMode) << failAt;
     }
 }
@@ -144,6 +148,10 @@ TEST_F(AudioClass, OverloadSilencesOneSecondAndReportsTheSkippedSamples)
     constexpr uint32_t kFrames = 256;
     AudioClassHost& host = m_host;
     auto renderAt = [&](float load) {
+        // A loaded block comes at the pace of a real-time host: no sooner
+        // than the previous one's duration after it.
+        if (load > 95.0f)
+            std::this_thread::sleep_for(std::chrono::microseconds(kFrames * 1000000 / 44100));
         host.interface().setCPULoad(load);
         host.render(kFrames);
         return allEqual(host.out(0), 0.0f);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <new>
 #include <vector>
 
@@ -210,16 +209,14 @@ TEST(AudioRackCompile, WithoutAudioTheCompilingThreadSwapsAtOnce)
     EXPECT_EQ(db.audioRack().getSwapCountdown(), -441); // the next stretch fades in
 }
 
-TEST(AudioRackCompile, WithAudioRunningButSilentTheWaitIsBounded)
+TEST(AudioRackCompile, WithAudioOnButNobodyRenderingTheCompileSwapsAtOnce)
 {
     TestDatabase db;
-    db.startAudio(); // nobody renders
+    db.startAudio(); // nobody renders: no fade-out would ever come
     const uint32_t before = db.audioRack().getSelfSwapCount();
-    const auto start = std::chrono::steady_clock::now();
     insertIntoRack(db, new GainStageComponent());
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(340));
     EXPECT_EQ(db.audioRack().getSelfSwapCount(), before + 1);
+    EXPECT_EQ(db.audioRack().getSwapTimeoutCount(), 0u);
     EXPECT_NE(db.audioRack().getActiveCallLists().m_aBufferList.size(), 0u);
 }
 

@@ -229,6 +229,10 @@ TEST(AudioEngineSoak, RenderingWhileEditingUndoingAndRedoing)
         }
     });
 
+    // The host runs the instance before the edits begin: a compile that
+    // finds nobody rendering swaps at once.
+    while (blocks.load() < 1)
+        std::this_thread::yield();
     Editor editor(db, in, out);
     std::mt19937 rng(2024);
     for (int op = 0; op < 200; ++op)

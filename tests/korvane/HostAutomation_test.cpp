@@ -1,4 +1,5 @@
 #include "AudioClassHost.h"
+#include "HostAutomationRig.h"
 
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
@@ -16,69 +17,14 @@ using QZ::VANE::DB::HostAutomationDB;
 
 namespace {
 
-// Gain stages under other table IDs: a type with one reserved slot (21000)
-// and one named like the product's tube compressor (24000).
-template <unsigned long kID>
-class GainStageOfType : public GainStageComponent {
-public:
-    static constexpr unsigned long kTableID = kID;
-    unsigned long getComponentsTableID() const override { return kID; }
-};
-using WahStandIn = GainStageOfType<21000>;
-using TubeCompStandIn = GainStageOfType<24000>;
-
-// A version stamp of a parameter added after the first release.
-constexpr uint32_t kLaterStamp = 2401011200u;
-
-// Numbers three types: the wah, the tube compressor and the gain stage.
-// "Gain" is automatable from the start, "Invert" was added later.
-class TestHostAutomation : public HostAutomationDB {
-public:
-    void createListOfAvailableComponents(std::list<Component*>& components) override
-    {
-        for (unsigned long type : {21000ul, 24000ul, 77000ul, 99000ul}) {
-            Component* sample = createComponentForAutomationSetup(static_cast<ComponentsTable>(type));
-            if (sample != nullptr) {
-                auto* unit = static_cast<GainStageAU*>(sample->getAudio());
-                unit->m_pGain->setFlag(ParameterBase::kAutomatable, true);
-                unit->m_pInvert->setFlag(ParameterBase::kAutomatable, true);
-                unit->m_pInvert->setVersionStamp(kLaterStamp);
-            }
-            components.push_back(sample);
-        }
-    }
-};
-
-std::vector<QZ::VANE::COMP::ComponentDescriptor*> typesWithAutomation()
-{
-    std::vector<QZ::VANE::COMP::ComponentDescriptor*> types = productTypes();
-    types.push_back(describe<WahStandIn>("Wah"));
-    types.push_back(describe<TubeCompStandIn>("Tube Compressor"));
-    return types;
-}
-
-class HostAutomationTest : public ::testing::Test {
+class HostAutomationTest : public ::testing::Test, protected HostAutomationRig {
 protected:
-    HostAutomationTest()
-    {
-        m_aDatabase.announceDatabase(&m_aAutomation);
-        m_aAutomation.setupHostAutomatableParameters();
-    }
     std::string nameOf(uint32_t slot, int32_t length = 100)
     {
         std::string name = "previous";
         m_aAutomation.getParameterName(slot, length, name);
         return name;
     }
-    GainStageAU* addStage(unsigned long type, Component* before = nullptr)
-    {
-        Component* component = m_aDatabase.getComponentsDatabase()->createComponent(static_cast<int>(type));
-        m_aDatabase.rack().insertComponent(component, before, true, false, true);
-        return static_cast<GainStageAU*>(component->getAudio());
-    }
-
-    FixedRackDatabase m_aDatabase{typesWithAutomation()};
-    TestHostAutomation m_aAutomation;
 };
 
 // A host that records what the instance tells it about automation.
@@ -201,7 +147,7 @@ TEST_F(HostAutomationTest, ValueTextsAreCutAndUnusedSlotsSaySo)
         int32_t length;
         const char* text;
     };
-    const tCase cases[] = {{5, 100, "5.00"}, {5, 2, "5."}, {5, 0, ""}, {2, 100, "unused"}, {549, 3, "unused"},
+    const tCase cases[] = {{5, 100, "5.00"}, {5, 2, "5."}, {5, 0, ""}, {2, 100, "unused"}, {549, 3, "unu"},
                            {550, 100, "unused"}};
     for (const tCase& c : cases) {
         std::string text = "previous";

@@ -128,3 +128,37 @@ TEST(InstanceLife, OnlyRatesFrom8kHzTo768kHzAreAccepted)
             lilv_instance_free(instance);
     }
 }
+
+namespace {
+
+// The sockets this process holds (its descriptors that name a socket).
+int countSockets()
+{
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0)
+            ++sockets;
+    }
+    return sockets;
+}
+
+} // namespace
+
+TEST(InstanceLife, AnInstanceOpensNoNetworkSocket)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const int before = countSockets();
+    RenderHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(RenderHost::kStereoURI, 48000.0, 256, error)) << error;
+    std::vector<float> in(256, 0.1f);
+    std::vector<float> left(256);
+    std::vector<float> right(256);
+    const float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    for (int block = 0; block < 8; ++block)
+        host.run(inputs, outputs, 256);
+    EXPECT_EQ(countSockets(), before) << "the tempo-sync service is attached to no instance";
+}

@@ -2,6 +2,7 @@
 // the same render gives through lilv here; bad arguments give a clear
 // message and no output file.
 #include "support/TestSupport.h"
+#include "LV2TestKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -32,28 +33,10 @@ constexpr uint32_t kBlock = 256;
 
 void writeWav(const fs::path& path, const std::vector<float>& interleaved, int channels)
 {
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr);
-    sf_writef_float(f, interleaved.data(), sf_count_t(interleaved.size() / size_t(channels)));
-    sf_close(f);
+    ASSERT_TRUE(lv2_test::writeWav(path, interleaved, channels, kRate));
 }
 
-std::vector<float> readWav(const fs::path& path, int& channels)
-{
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f == nullptr)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(f, samples.data(), info.frames);
-    sf_close(f);
-    channels = info.channels;
-    return samples;
-}
+using lv2_test::readWav;
 
 struct Result {
     int status;
@@ -414,7 +397,7 @@ TEST(KorvaneRender, ATruncatedInputRendersWhatIsThereWithAWarning)
 // Waits for the host automation's slots to be connected when the
 // instance starts (its fixed components are compiled before the slots
 // exist today).
-TEST(KorvaneRender, DISABLED_AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
+TEST(KorvaneRender, AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
 {
     const fs::path folder = korvane_test::freshFolder("render-fresh");
     writeWav(folder / "in.wav", stereoTake(size_t(kRate) / 2), 2);

@@ -4,6 +4,7 @@
 // korvane-render with the LFO's target moving, and a state whose envelope
 // block is damaged.
 #include "support/TestSupport.h"
+#include "LV2TestKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -52,39 +53,20 @@ std::vector<uint8_t> modifierRecord(const fs::path& folder, bool damagedEnvelope
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Record {
-    std::vector<uint8_t> bytes;
-    uint32_t type = 0;
-};
-
-const void* retrieveRecord(LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t* flags)
-{
-    auto* record = static_cast<Record*>(handle);
-    *size = record->bytes.size();
-    *type = record->type;
-    *flags = LV2_STATE_IS_POD;
-    return record->bytes.data();
-}
-
-LV2_State_Status storeRecord(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type,
-                             uint32_t)
-{
-    auto* record = static_cast<Record*>(handle);
-    record->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
-    record->type = type;
-    return LV2_STATE_SUCCESS;
-}
+using lv2_test::retrieveChunk;
+using lv2_test::StoredChunk;
+using lv2_test::storeChunk;
 
 // Hands a settings record to the plug-in through its state interface.
-LV2_State_Status restoreRecord(RenderHost& host, const std::vector<uint8_t>& bytes)
+LV2_State_Status restoreChunk(RenderHost& host, const std::vector<uint8_t>& bytes)
 {
     const auto* state = static_cast<const LV2_State_Interface*>(
         lilv_instance_get_extension_data(host.getInstance(), LV2_STATE__interface));
     LV2_Handle handle = lilv_instance_get_handle(host.getInstance());
-    Record own;
-    state->save(handle, storeRecord, &own, 0, nullptr); // learns the chunk's type
-    Record record{bytes, own.type};
-    return state->restore(handle, retrieveRecord, &record, 0, nullptr);
+    StoredChunk own;
+    state->save(handle, storeChunk, &own, 0, nullptr); // learns the chunk's type
+    StoredChunk record{bytes, own.type};
+    return state->restore(handle, retrieveChunk, &record, 0, nullptr);
 }
 
 void writeTake(const fs::path& path, int frames)
@@ -92,27 +74,15 @@ void writeTake(const fs::path& path, int frames)
     std::vector<float> take(2 * size_t(frames));
     for (size_t i = 0; i < take.size() / 2; ++i)
         take[2 * i] = take[2 * i + 1] = 0.25f * float(std::sin(2.0 * M_PI * 440.0 * double(i) / kRate));
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr);
-    sf_writef_float(f, take.data(), frames);
-    sf_close(f);
+    ASSERT_TRUE(lv2_test::writeWav(path, take, 2, kRate));
 }
 
 std::vector<float> readLeft(const fs::path& path)
 {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f == nullptr)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(f, samples.data(), info.frames);
-    sf_close(f);
+    int channels = 1;
+    const std::vector<float> samples = lv2_test::readWav(path, channels);
     std::vector<float> left;
-    for (size_t i = 0; i < samples.size(); i += size_t(info.channels))
+    for (size_t i = 0; i < samples.size(); i += size_t(channels))
         left.push_back(samples[i]);
     return left;
 }
@@ -194,7 +164,7 @@ TEST(ModifiersFromOutside, AStateWithAllFiveRendersWithTheLFOMovingItsTarget)
     {
         RenderHost host;
         ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 512, error)) << error;
-        ASSERT_EQ(restoreRecord(host, modifierRecord(folder, false)), LV2_STATE_SUCCESS);
+        ASSERT_EQ(restoreChunk(host, modifierRecord(folder, false)), LV2_STATE_SUCCESS);
         ASSERT_TRUE(host.saveState(state, error)) << error;
     }
     std::ofstream(folder / "state.ttl") << state;
@@ -226,7 +196,7 @@ TEST(ModifiersFromOutside, ADamagedEnvelopeBlockEndsTheLoadAndTheInstanceRunsOn)
     RenderHost host;
     std::string error;
     ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 512, error)) << error;
-    const LV2_State_Status status = restoreRecord(host, modifierRecord(folder, true));
+    const LV2_State_Status status = restoreChunk(host, modifierRecord(folder, true));
     EXPECT_TRUE(status == LV2_STATE_SUCCESS || status == LV2_STATE_ERR_UNKNOWN) << status;
     // The instance keeps running.
     std::vector<float> in(512, 0.1f), outL(512), outR(512);

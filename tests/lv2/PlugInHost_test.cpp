@@ -4,6 +4,7 @@
 // state saved and restored through the state extension.
 #include "support/TestSupport.h"
 #include "plugin/KorvaneDescribe.h"
+#include "LV2TestKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -288,28 +289,9 @@ TEST(PlugInHost, StateSavedRestoredAndSavedAgainIsIdenticalAcrossBothTypes)
 
 namespace {
 
-struct StoredChunk {
-    std::vector<uint8_t> bytes;
-    uint32_t type = 0;
-};
-
-const void* retrieveChunk(LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t* flags)
-{
-    auto* chunk = static_cast<StoredChunk*>(handle);
-    *size = chunk->bytes.size();
-    *type = chunk->type;
-    *flags = LV2_STATE_IS_POD;
-    return chunk->bytes.data();
-}
-
-LV2_State_Status storeChunk(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type,
-                            uint32_t)
-{
-    auto* chunk = static_cast<StoredChunk*>(handle);
-    chunk->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
-    chunk->type = type;
-    return LV2_STATE_SUCCESS;
-}
+using lv2_test::retrieveChunk;
+using lv2_test::StoredChunk;
+using lv2_test::storeChunk;
 
 } // namespace
 

@@ -2,13 +2,14 @@
 
 #include "ab/src/AudioBlock_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
+#include "ab/src/ThreadRole_AB.h"
 #include "ab/src/TimeInfo_AB.h"
-#include "gp/src/Common/HThread_GP.h"
 #include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
 #include "src/Products/Korvane/DSPStartup_APP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/MidiEvent_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
 #include "src/database/ABMidiEvent_AUDIO.h"
 #include "src/database/Database_DB.h"
@@ -23,6 +24,8 @@
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace QZ::VANE::AUDIO {
@@ -102,11 +105,13 @@ bool KorvaneAudioClassBase::init()
     m_bEngineInitialized = IInstrument::init();
     m_pDatabase->getSoundDatabase()->startAudio();
     m_hTimer = setEventTimer(0, 0);
+    startServiceThread();
     return m_bEngineInitialized;
 }
 
 void KorvaneAudioClassBase::deInit()
 {
+    stopServiceThread(); // also after an init whose engine did not start
     if (m_bEngineInitialized) {
         killEventTimer(m_hTimer);
         m_hTimer = nullptr;
@@ -189,8 +194,7 @@ void KorvaneAudioClassBase::processAudio()
 {
     // The host's floating-point mode comes back on every way out.
     const AudioThreadFPMode fpMode;
-    if (m_pDatabase != nullptr)
-        QZ::GP::HThread::_getHCurrentThread(m_pDatabase->getAudioThread());
+    const QZ::AB::ThreadRole::Scope role(QZ::AB::eThreadAudio);
     QZ::AB::AudioBlock* firstInput = m_inputs.getNumBlocks() > 0 ? m_inputs.getBlock(0) : nullptr;
     QZ::AB::AudioBlock* firstOutput = m_outputs.getNumBlocks() > 0 ? m_outputs.getBlock(0) : nullptr;
     const int numInputs = usableChannels(firstInput);
@@ -209,18 +213,49 @@ void KorvaneAudioClassBase::processAudio()
         m_iSilenceCountdown = std::max(0, m_iSilenceCountdown - frames);
         return; // queued events stay queued
     }
+    // What the events of this block would tell others (parameter notices,
+    // the edit-buffer flag, the panels) waits for the main thread.
+    const COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
     passTimeInfo();
     walkBlock(numInputs, numOutputs);
     dequeueEvents();
 }
 
+void KorvaneAudioClassBase::onActivate()
+{
+    if (Rack* rack = m_pDatabase != nullptr ? m_pDatabase->getAudioRack() : nullptr)
+        rack->resetComponentStates();
+}
+
+void KorvaneAudioClassBase::onProcessModeChanged(QZ::AB::eProcessMode mode)
+{
+    m_bOffline.store(mode == QZ::AB::eProcessOffline, std::memory_order_relaxed);
+}
+
+bool KorvaneAudioClassBase::isFasterThanRealTime()
+{
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const bool faster = m_iLastBlockStart != 0 && now - m_iLastBlockStart < m_iLastBlockNanoseconds / 2;
+    const double rate = m_pInterface != nullptr ? m_pInterface->getSampleRate() : 0.0;
+    m_iLastBlockStart = now;
+    m_iLastBlockNanoseconds = rate > 0.0 ? std::llround(1e9 * m_outputs.getFrames() / rate) : 0;
+    return faster;
+}
+
 bool KorvaneAudioClassBase::guardAgainstOverload()
 {
-    if (m_bOverloadGuard) {
+    const bool fasterThanRealTime = isFasterThanRealTime();
+    if (isProcessingOffline()) {
+        // Offline every block counts: nothing is ever skipped.
+        m_iOverloadCounter = 0;
+        m_iSilenceCountdown = 0;
+    } else if (m_bOverloadGuard) {
         const float load = m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f;
         if (load <= kOverloadLoad) {
             m_iOverloadCounter = 0;
-        } else if (++m_iOverloadCounter > kOverloadBlocks) {
+        } else if (!fasterThanRealTime && ++m_iOverloadCounter > kOverloadBlocks) {
             // One second of samples; every further overloaded block starts
             // the second again.
             m_iSilenceCountdown = static_cast<int32_t>(m_pDatabase->getSampleRate());
@@ -235,7 +270,8 @@ void KorvaneAudioClassBase::passTimeInfo()
         return;
     QZ::AB::TimeInfo info; // 120 beats per minute, 4/4 until the host fills it
     m_pInterface->getTimeInfo(info);
-    m_pDatabase->getTimeInfoManager().setTimeInfo(&info);
+    if (Rack* rack = m_pDatabase->getAudioRack())
+        rack->doTimeInfo(&info);
 }
 
 void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
@@ -288,7 +324,11 @@ void KorvaneAudioClassBase::processEvent(const Event& event)
 {
     if (m_pDatabase == nullptr)
         return;
-    QZ::GP::HThread::_getHCurrentThread(m_pDatabase->getEventThread());
+    // The audio thread handles the events of its blocks; any other thread
+    // that drains the queue is the event thread while it does.
+    const QZ::AB::ThreadRole::Scope role(QZ::AB::ThreadRole::current() == QZ::AB::eThreadAudio
+                                             ? QZ::AB::eThreadAudio
+                                             : QZ::AB::eThreadEvents);
     if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB())
         control->doEvent(event);
     if (event.getEventType() != eABMidiEvent)
@@ -405,10 +445,74 @@ bool KorvaneAudioClassBase::copyProgram(int, long destination)
 
 bool KorvaneAudioClassBase::onEvent(uint32_t event, QZ::UIA::EventData*)
 {
-    if (event == kTimerTick && m_bEngineInitialized && getCurrentBank() != nullptr && m_pInterface != nullptr &&
+    if (event == kTimerTick)
+        reportProgramChange();
+    return false;
+}
+
+void KorvaneAudioClassBase::reportProgramChange()
+{
+    if (m_bEngineInitialized && getCurrentBank() != nullptr && m_pInterface != nullptr &&
         m_bProgramChangeNotice.exchange(false, std::memory_order_acq_rel))
         m_pInterface->onProgramChange();
-    return false;
+}
+
+// ---- the main thread's share
+
+void KorvaneAudioClassBase::serviceIdle()
+{
+    const std::lock_guard<std::mutex> one(m_aIdleLock);
+    if (!m_bEngineInitialized || m_pDatabase == nullptr)
+        return;
+    // It stands in for the main thread's idle: what it tells the host comes
+    // from the user interface's side.
+    const QZ::AB::ThreadRole::Scope role(QZ::AB::eThreadUI);
+    m_pDatabase->deliverNotifications();
+    // Learns the event thread recorded become their pedals, assignments and
+    // undo steps here, never on the audio thread.
+    if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB())
+        control->serviceMainThread();
+    if (m_pInterface != nullptr)
+        m_pInterface->reportNonGUIAutomation();
+    reportProgramChange();
+}
+
+void KorvaneAudioClassBase::startServiceThread()
+{
+    if (m_aServiceThread.joinable())
+        return; // one per instance
+    m_bServiceStop = false;
+    m_aServiceThread = std::thread([this] { runServiceThread(); });
+}
+
+void KorvaneAudioClassBase::stopServiceThread()
+{
+    if (!m_aServiceThread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(m_aServiceLock);
+        m_bServiceStop = true;
+    }
+    m_aServiceWake.notify_all();
+    m_aServiceThread.join();
+}
+
+void KorvaneAudioClassBase::runServiceThread()
+{
+    std::unique_lock<std::mutex> hold(m_aServiceLock);
+    while (!m_aServiceWake.wait_for(hold, std::chrono::milliseconds(kServiceIntervalMilliseconds),
+                                    [this] { return m_bServiceStop; })) {
+        if (isIdleFromEditor())
+            continue;
+        hold.unlock();
+        try {
+            serviceIdle();
+        } catch (...) {
+            // A failing notification is not the service's end: the next
+            // round delivers what follows it.
+        }
+        hold.lock();
+    }
 }
 
 // ---- parameters

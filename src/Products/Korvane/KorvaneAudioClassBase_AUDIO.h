@@ -19,8 +19,11 @@
 #include "uia/src/Events/EventTarget_UIA.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace QZ::AB {
 class AudioBlock;
@@ -70,6 +73,9 @@ public:
 
     // ---- audio (the host's audio thread)
     void processAudio() override;
+    // The host (re)activated the instance: nothing heard before it sounds
+    // after it (every tail and filter state is cleared for the next block).
+    void onActivate() override;
     void onIOConfigChanged() override {}
     void onIOStateChanged() override {}
     // The Database's rate: the host's, doubled in hi-res mode.
@@ -90,6 +96,10 @@ public:
     void setSync(bool sync) { m_bHostSync.store(sync, std::memory_order_relaxed); }
     // The overload guard is on unless switched off (tests of other parts).
     void setOverloadGuardEnabled(bool enabled) { m_bOverloadGuard = enabled; }
+    // Any thread, the audio thread too: while the host processes offline
+    // (freewheeling), the overload guard stays off.
+    void onProcessModeChanged(QZ::AB::eProcessMode mode) override;
+    bool isProcessingOffline() const { return m_bOffline.load(std::memory_order_relaxed); }
 
     // ---- programs (through the preset manager's selected bank)
     uint32_t getProgram() override;
@@ -160,6 +170,18 @@ public:
     // a program change that a preset load made.
     bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
 
+    // ---- the main thread's share of the instance's work
+    // About 30 times a second: runs the notifications the audio thread
+    // deferred, hands the automation gestures to the host and tells it of a
+    // program change a preset load made. The instance's service thread calls
+    // it from init to deInit, unless the editor's idle drives it.
+    void serviceIdle();
+    // While set, the editor's idle calls serviceIdle and the service thread
+    // leaves it alone.
+    void setIdleFromEditor(bool fromEditor) { m_bIdleFromEditor.store(fromEditor, std::memory_order_relaxed); }
+    bool isIdleFromEditor() const { return m_bIdleFromEditor.load(std::memory_order_relaxed); }
+    static constexpr int kServiceIntervalMilliseconds = 33;
+
     // ---- what the engine asks of the audio class
     bool isHostInterfaceActive() const override;
     void muteHostInterface(bool mute) override;
@@ -187,10 +209,19 @@ private:
     void silenceOutputs(bool keepRackChannels);
     // The overload guard of one block; true when the block is to be silent.
     bool guardAgainstOverload();
+    // Whether this block came sooner after the previous one than half that
+    // one's duration: a host that calls faster than real time is never
+    // overloaded. Audio thread.
+    bool isFasterThanRealTime();
     void passTimeInfo();
     // The event walk over the block with the rack between the events.
     void walkBlock(int numInputs, int numOutputs);
     void processHostEvent(const QZ::AB::Event& event);
+    void startServiceThread();
+    void stopServiceThread();
+    void runServiceThread();
+    // Tells the host of a waiting program-change notice.
+    void reportProgramChange();
     void getBusProperties(uint32_t index, QZ::AB::BusProperties& properties, const char* prefix) const;
     QZ::PM::MGR::PresetCollection* getCurrentBank() const;
     // The UI section; skipped (reading) or empty (writing) without a UI
@@ -205,6 +236,9 @@ private:
     int32_t m_iSamplesSkipped = 0;
     int32_t m_iSilenceCountdown = 0;
     int32_t m_iOverloadCounter = 0;
+    std::atomic<bool> m_bOffline{false};
+    int64_t m_iLastBlockStart = 0;       // steady clock, nanoseconds; audio thread
+    int64_t m_iLastBlockNanoseconds = 0; // the duration of that block
     int32_t m_iLastBank = -1;
     int32_t m_iLastProgram = -1;
     std::atomic<bool> m_bProgramChangeNotice{false};
@@ -213,6 +247,14 @@ private:
     bool m_bReadingChunk = false;
     QZ::UIA::HEventTimer m_hTimer = nullptr;
     tUndoUpdates m_aUndoUpdates{*this};
+    // The service thread and what stops it; serviceIdle runs on one thread
+    // at a time.
+    std::thread m_aServiceThread;
+    std::mutex m_aServiceLock;
+    std::condition_variable m_aServiceWake;
+    bool m_bServiceStop = false; // under m_aServiceLock
+    std::atomic<bool> m_bIdleFromEditor{false};
+    std::mutex m_aIdleLock;
 };
 
 } // namespace QZ::VANE::AUDIO

@@ -50,6 +50,9 @@ public:
     // Takes over a value the audio side changed.
     virtual void updateInternalValue() = 0;
     virtual void setNormedValue(float normed) = 0;
+    // A value from the host: written as setNormedValue writes it, but never
+    // reported back to host automation (the host sent it).
+    virtual void setNormedValueFromHost(float normed) = 0;
     // The base block of the parameter chunk; typed parameters add the value block.
     virtual void save(QZ::GP::Stream& stream);
     virtual void load(QZ::GP::Stream& stream);

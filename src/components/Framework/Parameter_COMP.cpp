@@ -198,12 +198,12 @@ void Parameter<T>::sendToAudioData(T value)
 // the component's notice wait for the main thread when the caller is the
 // audio thread.
 template <typename T>
-void Parameter<T>::commitValue(T value, bool toAudioData)
+void Parameter<T>::commitValue(T value, bool toAudioData, bool silent)
 {
     m_aCachedValue.store(value, std::memory_order_relaxed);
     if (toAudioData) {
         sendToAudioData(value);
-        if (!hasFlag(kSilent))
+        if (!silent && !hasFlag(kSilent))
             NotificationQueue::runOrDefer(&deliverAutomationReport, this);
     }
     if (m_pComponent != nullptr)
@@ -212,13 +212,13 @@ void Parameter<T>::commitValue(T value, bool toAudioData)
 }
 
 template <typename T>
-void Parameter<T>::writeValue(T value)
+void Parameter<T>::writeValue(T value, bool silent)
 {
     value = limitToRange(value);
     const T current = readValue();
     if (same(current, value) && same(m_aCachedValue.load(std::memory_order_relaxed), value))
         return;
-    commitValue(value, true);
+    commitValue(value, true, silent);
 }
 
 template <typename T>
@@ -239,10 +239,19 @@ float Parameter<T>::getNormedValue()
 template <typename T>
 void Parameter<T>::setNormedValue(float normed)
 {
-    if (m_pAdaptor != nullptr)
-        writeValue(m_pAdaptor->normed2Real(clampNormed(normed)));
-    else
-        writeValue(fromFloat(normed));
+    writeValue(fromNormed(normed));
+}
+
+template <typename T>
+void Parameter<T>::setNormedValueFromHost(float normed)
+{
+    writeValue(fromNormed(normed), true);
+}
+
+template <typename T>
+T Parameter<T>::fromNormed(float normed) const
+{
+    return m_pAdaptor != nullptr ? m_pAdaptor->normed2Real(clampNormed(normed)) : fromFloat(normed);
 }
 
 template <typename T>

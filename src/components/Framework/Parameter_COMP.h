@@ -33,6 +33,7 @@ public:
     float getNormedValue() override;
     void updateInternalValue() override;
     void setNormedValue(float normed) override;
+    void setNormedValueFromHost(float normed) override;
     void save(QZ::GP::Stream& stream) override;
     void load(QZ::GP::Stream& stream) override;
     void setDefaultValue(float value) override { applyDefault(fromFloat(value)); }
@@ -71,11 +72,15 @@ public:
 
 private:
     T readValue();
-    void writeValue(T value);
+    // The value of a normalised one (without an adaptor, the float itself).
+    T fromNormed(float normed) const;
+    // silent: the change is not reported to host automation.
+    void writeValue(T value, bool silent = false);
     void applyDefault(T value);
     // Takes a value over: caches it, stores it into the audio data and
-    // reports it (with toAudioData), notifies the component, marks the panels.
-    void commitValue(T value, bool toAudioData);
+    // reports it (with toAudioData, unless silent or kSilent), notifies the
+    // component, marks the panels.
+    void commitValue(T value, bool toAudioData, bool silent = false);
     // Normalises the value, adds the modulation offset, clamps the sum and
     // stores it into the audio data.
     void sendToAudioData(T value);

@@ -1,6 +1,7 @@
 #include "src/pm/Manager/Synth_PM.h"
 
 #include "src/pm/Manager/BankManager_PM.h"
+#include "src/pm/Manager/Preset_PM.h"
 
 namespace QZ::PM::MGR {
 
@@ -24,6 +25,11 @@ void Synth::initPresetManager()
     delete m_pBankManager;
     m_pBankManager = manager;
     m_pBankManager->setSynth(this);
+}
+
+Preset* Synth::createPreset()
+{
+    return new Preset();
 }
 
 BankManager* Synth::createBankManager()

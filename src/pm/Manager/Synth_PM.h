@@ -28,6 +28,9 @@ public:
     // Creates the bank manager through createBankManager, keeps it and
     // registers itself with it. Nothing is kept while there is none.
     virtual void initPresetManager();
+    // Every preset of the preset manager is made here, so that a product
+    // may hand out its own subclass. The caller owns it.
+    virtual Preset* createPreset();
     // The edit buffer into and out of a preset's chunk; preset may be null.
     virtual void setPresetChunk(QZ::GP::Stream& stream, Preset* preset) = 0;
     virtual void getPresetChunk(QZ::GP::Stream& stream, Preset* preset) = 0;

@@ -5,9 +5,12 @@
 
 namespace QZ::PM {
 
-TransactionHelper::TransactionHelper(UndoSubscriber* subscriber, const char* name) : m_pSubscriber(subscriber)
+TransactionHelper::TransactionHelper(UndoSubscriber* subscriber, const char* name)
+    : m_pSubscriber(subscriber), m_pBuffer(subscriber->getUndoBuffer())
 {
-    UndoBuffer* buffer = m_pSubscriber->getUndoBuffer();
+    UndoBuffer* buffer = m_pBuffer;
+    if (buffer == nullptr)
+        return;
     buffer->lockCriticalSection();
     if (m_pSubscriber->getLogActionsIntoUndoBuffer()) {
         try {
@@ -21,7 +24,9 @@ TransactionHelper::TransactionHelper(UndoSubscriber* subscriber, const char* nam
 
 TransactionHelper::~TransactionHelper()
 {
-    UndoBuffer* buffer = m_pSubscriber->getUndoBuffer();
+    UndoBuffer* buffer = m_pBuffer;
+    if (buffer == nullptr)
+        return;
     if (m_bOpened)
         buffer->leaveTransaction();
     buffer->unlockCriticalSection();
@@ -30,7 +35,7 @@ TransactionHelper::~TransactionHelper()
 void TransactionHelper::cancel()
 {
     if (m_bOpened) {
-        m_pSubscriber->getUndoBuffer()->cancelTransaction();
+        m_pBuffer->cancelTransaction();
         m_bOpened = false;
     }
 }

@@ -5,12 +5,14 @@
 
 namespace QZ::PM {
 
+class UndoBuffer;
 class UndoSubscriber;
 
 class TransactionHelper {
 public:
     // Takes the lock of the subscriber's undo buffer, then, when the
     // subscriber logs into the buffer, opens a transaction with that name.
+    // A subscriber without undo buffer gets neither lock nor transaction.
     TransactionHelper(UndoSubscriber* subscriber, const char* name);
     // Leaves the transaction it opened (if any, and not cancelled), then
     // releases the lock.
@@ -24,6 +26,7 @@ public:
 
 private:
     UndoSubscriber* m_pSubscriber;
+    UndoBuffer* m_pBuffer; // the one locked, kept for the release
     // Whether this helper opened a transaction: only then does it leave one,
     // so that a refused opening (recording off) never closes an outer
     // helper's transaction.

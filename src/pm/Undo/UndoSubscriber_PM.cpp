@@ -1,8 +1,9 @@
 #include "src/pm/Undo/UndoSubscriber_PM.h"
 
-#include "gp/src/Common/Assertion_GP.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoTransaction_PM.h"
+
+#include <memory>
 
 namespace QZ::PM {
 
@@ -11,9 +12,27 @@ UndoSubscriber::~UndoSubscriber() = default;
 bool UndoSubscriber::addUndoCommand(UndoCommand* command)
 {
     UndoBuffer* buffer = getUndoBuffer();
-    QZ_GP_ASSERT(buffer != nullptr, "An undo subscriber without undo buffer added a command");
     command->setSubscriber(this);
+    if (buffer == nullptr) {
+        // Nothing to record into: the edit takes effect and the command goes,
+        // as in a buffer that is switched off.
+        std::unique_ptr<UndoCommand> owned(command);
+        if (owned->init())
+            owned->doCommand();
+        owned->deInit();
+        return false;
+    }
     return buffer->addCommand(command, m_bLogActionsIntoUndoBuffer);
+}
+
+void UndoSubscriber::recordUndoCommand(UndoCommand* command)
+{
+    try {
+        addUndoCommand(command);
+    } catch (...) {
+        if (UndoBuffer* buffer = getUndoBuffer())
+            buffer->reset();
+    }
 }
 
 bool UndoSubscriber::startUndoTransaction(const char* name)

@@ -16,9 +16,14 @@ public:
     virtual UndoBuffer* getUndoBuffer() = 0;
 
     // Hands the command to the undo buffer, which owns it from now on and
-    // performs it; with logging off it only takes effect. May throw
-    // UndoSyncError. Returns whether the command was recorded.
+    // performs it; with logging off, or without an undo buffer, it only
+    // takes effect. May throw UndoSyncError. Returns whether the command was
+    // recorded.
     bool addUndoCommand(UndoCommand* command);
+    // addUndoCommand for edits that go on when the history fails: an
+    // exception while adding resets the undo buffer (the command is the
+    // buffer's in any case).
+    void recordUndoCommand(UndoCommand* command);
 
     // With logging on: open a transaction named name / the given transaction
     // (named name; its subscriber is left as the caller set it), leave the

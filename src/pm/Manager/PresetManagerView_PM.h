@@ -1,0 +1,43 @@
+// What the preset manager's model asks of whoever shows it (the preset
+// browser of the editor, or the product while no editor is open): questions
+// to the user, the bank file chooser, and notice of changes. The model runs
+// without one; with nobody to ask, every question is answered no and no file
+// is chosen.
+#pragma once
+
+#include <string>
+
+namespace QZ::GP {
+class FileName;
+}
+
+namespace QZ::PM::MGR {
+
+class Preset;
+
+class PresetManagerView {
+public:
+    // The answer of a question counts as yes when this bit of the result is set.
+    static constexpr int kAnswerYes = 4;
+
+    virtual ~PresetManagerView() = default;
+
+    // Asks a question; key is the instance prefix and the question's name,
+    // under which a remembered answer is kept. Returns the dialog's result.
+    virtual int askQuestion(const std::string& key, int flags, const std::string& text,
+                            const std::string& caption) = 0;
+    // The save chooser for a bank file: starts at initial, filtered to bank
+    // files; false when the user cancels. answer may name a folder only.
+    virtual bool chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial,
+                                QZ::GP::FileName& answer) = 0;
+    // The model changed: redraw.
+    virtual void updateGUI() {}
+    // Another bank was selected.
+    virtual void onBankChange() {}
+    // Another preset was selected.
+    virtual void doPresetSelectionUpdate() {}
+    // The property page's values into a preset being stored.
+    virtual void saveValuesToPreset(Preset*) {}
+};
+
+} // namespace QZ::PM::MGR

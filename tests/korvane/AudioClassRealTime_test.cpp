@@ -1,0 +1,216 @@
+// The audio class on the audio thread and around it: what the block's events
+// would tell others waits for the main thread, deferred work is serviced off
+// the audio thread, the host's activation clears every tail, offline
+// processing keeps the overload guard away.
+#include "AudioClassHost.h"
+
+#include "src/components/Framework/NotificationQueue_COMP.h"
+#include "src/components/QM5Delay/QM5Delay_COMP.h"
+#include "src/database/ABAutomationEvent_AUDIO.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace korvane_test;
+using namespace QZ::VANE;
+
+namespace {
+
+// The product's audio class that records, for every controller event, whether
+// the thread that handles it defers its notifications.
+class ProbeAudioClass : public TestAudioClass {
+public:
+    using TestAudioClass::TestAudioClass;
+    void processEvent(const AUDIO::Event& event) override
+    {
+        deferred.push_back(COMP::NotificationQueue::getDeferring() != nullptr);
+        TestAudioClass::processEvent(event);
+    }
+    std::vector<bool> deferred;
+};
+
+// The host adaptor's side of what the instance tells it, counted from any
+// thread.
+class RecordingHost : public TestHost {
+public:
+    RecordingHost() : TestHost(2, 2) {}
+    void changeAutomationParameter(uint32_t, float, QZ::AB::eThread) override { automationChanges.fetch_add(1); }
+    void onProgramChange() override { programChanges.fetch_add(1); }
+    std::atomic<int> automationChanges{0};
+    std::atomic<int> programChanges{0};
+};
+
+// One instance of the probe in a host, set up as AudioClassHost sets up its
+// own.
+class ProbeHost {
+public:
+    ProbeHost()
+    {
+        m_pClass = new ProbeAudioClass(&m_aInterface);
+        m_aInterface.attachInstrument(m_pClass);
+        m_aInterface.setEventFilter(QZ::AB::InterfaceBase::eFilterHostMidi | QZ::AB::InterfaceBase::eFilterAutomation);
+        m_aInterface.init();
+        m_aInterface.notifySampleRateChange(44100);
+        m_pClass->setOverloadGuardEnabled(false);
+    }
+    ProbeAudioClass& audioClass() { return *m_pClass; }
+    RecordingHost& interface() { return m_aInterface; }
+    void render(uint32_t frames)
+    {
+        std::vector<float> in(2 * frames, 0.25f), out(2 * frames, 0.0f);
+        float* ins[2] = {in.data(), in.data() + frames};
+        float* outs[2] = {out.data(), out.data() + frames};
+        m_aInterface.renderHostBlock(ins, outs, frames);
+    }
+
+private:
+    RecordingHost m_aInterface;
+    ProbeAudioClass* m_pClass = nullptr; // owned by the interface
+};
+
+QZ::AB::Event hostEvent(QZ::AB::eEventType type, uint32_t position)
+{
+    QZ::AB::Event event(type);
+    event.position = position;
+    event.index = 3;
+    event.data[0] = 0xB0;
+    event.data[1] = 7;
+    event.data[2] = 64;
+    return event;
+}
+
+// Waits up to two seconds for done().
+template <typename Done>
+bool eventually(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void countDelivery(void* target, int32_t)
+{
+    static_cast<std::atomic<int>*>(target)->fetch_add(1);
+}
+
+} // namespace
+
+TEST(AudioClassRealTime, EveryEventOfABlockIsHandledWithItsNotificationsDeferred)
+{
+    ProbeHost host;
+    host.interface().hostMidi = {hostEvent(QZ::AB::eEventMidi, 0), hostEvent(QZ::AB::eEventMidi, 40)};
+    host.interface().addEvent(hostEvent(QZ::AB::eEventAutomation, 20));
+    host.audioClass().enqueueEvent(new AUDIO::ABAutomationEvent());
+    host.render(256);
+    ASSERT_EQ(host.audioClass().deferred.size(), 4u); // two host MIDI, host automation, one queued
+    EXPECT_TRUE(std::all_of(host.audioClass().deferred.begin(), host.audioClass().deferred.end(),
+                            [](bool deferred) { return deferred; }));
+}
+
+TEST(AudioClassRealTime, DeferredWorkIsServicedWithoutAnIdleCallFromTheHost)
+{
+    ProbeHost host;
+    std::atomic<int> delivered{0};
+    host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
+    host.interface().addAutomationReport(3, 0.5f, QZ::AB::eActionChange);
+    host.audioClass().banks().m_iSelectedBank = 0;
+    // A preset load: the host hears of the program change.
+    const std::vector<uint8_t> preset =
+        saveToBytes([&](QZ::GP::Stream& stream) { host.audioClass().getPresetChunk(stream, nullptr); });
+    loadFromBytes(preset, [&](QZ::GP::Stream& stream) { host.audioClass().setPresetChunk(stream, nullptr); });
+    EXPECT_TRUE(eventually([&] { return delivered.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return host.interface().automationChanges.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return host.interface().programChanges.load() == 1; }));
+}
+
+TEST(AudioClassRealTime, TheEditorsIdleTakesTheServiceOver)
+{
+    ProbeHost host;
+    host.audioClass().setIdleFromEditor(true);
+    std::atomic<int> delivered{0};
+    host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * AUDIO::KorvaneAudioClassBase::kServiceIntervalMilliseconds));
+    EXPECT_EQ(delivered.load(), 0);
+    host.audioClass().serviceIdle(); // the editor's idle
+    EXPECT_EQ(delivered.load(), 1);
+    host.audioClass().setIdleFromEditor(false);
+    host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
+    EXPECT_TRUE(eventually([&] { return delivered.load() == 2; }));
+}
+
+namespace {
+
+// The loudest output sample of a second of silence, block by block.
+float peakOfASecondOfSilence(AudioClassHost& host)
+{
+    float peak = 0.0f;
+    for (int block = 0; block < 87; ++block) {
+        host.render(512, 0.0f);
+        for (uint32_t c = 0; c < 2; ++c) {
+            for (float y : host.out(c))
+                peak = std::max(peak, std::fabs(y));
+        }
+    }
+    return peak;
+}
+
+} // namespace
+
+TEST(AudioClassRealTime, NothingHeardBeforeAnActivationSoundsAfterIt)
+{
+    AudioClassHost host;
+    host.edit([&] { insertIntoRack(host.database(), new COMP::QM5Delay()); });
+    for (int block = 0; block < 8; ++block)
+        host.render(512, 0.5f);
+    EXPECT_GT(peakOfASecondOfSilence(host), 1e-3f); // the repeats of what went in
+
+    for (int block = 0; block < 8; ++block)
+        host.render(512, 0.5f);
+    host.interface().onActivate(); // the host deactivates and activates again
+    EXPECT_EQ(peakOfASecondOfSilence(host), 0.0f);
+}
+
+namespace {
+
+// Renders blocks of 256 frames at a load above the guard's, paced as a
+// real-time host paces them or as fast as possible; true when one was silent.
+bool anyOverloadedBlockSilent(AudioClassHost& host, int blocks, bool realTimePace)
+{
+    bool silent = false;
+    for (int i = 0; i < blocks; ++i) {
+        if (realTimePace)
+            std::this_thread::sleep_for(std::chrono::microseconds(256 * 1000000 / 44100));
+        host.interface().setCPULoad(100.0f);
+        host.render(256);
+        const std::vector<float> out = host.out(0);
+        silent = silent || std::all_of(out.begin(), out.end(), [](float y) { return y == 0.0f; });
+    }
+    return silent;
+}
+
+} // namespace
+
+TEST(AudioClassRealTime, TheOverloadGuardSilencesNothingOfferedFasterThanRealTimeOrOffline)
+{
+    AudioClassHost host;
+    host.addTrace();
+    host.audioClass().setOverloadGuardEnabled(true);
+    // Freewheeling: the host says so.
+    host.interface().onProcessModeChanged(QZ::AB::eProcessOffline);
+    EXPECT_FALSE(anyOverloadedBlockSilent(host, 14, true));
+    // Faster than real time without the host saying so.
+    host.interface().onProcessModeChanged(QZ::AB::eProcessRealtime);
+    EXPECT_FALSE(anyOverloadedBlockSilent(host, 30, false));
+    // Real time again: the guard acts.
+    EXPECT_TRUE(anyOverloadedBlockSilent(host, 12, true));
+}
