@@ -301,6 +301,7 @@ TEST_F(ZOVuruziDecoder, RoutingByModelAndFlags)
     };
     for (Case k : {Case{2, true, true, false, true, false}, Case{2, true, false, true, false, false},
                    Case{2, false, false, false, true, true}, Case{1, false, false, true, true, false}}) {
+        m_aData.m_bAutoSelect = false;
         m_aData.m_bActive = k.active;
         m_aData.m_bBothChannels = k.both;
         m_aData.m_bRightChannel = k.right;
@@ -311,6 +312,11 @@ TEST_F(ZOVuruziDecoder, RoutingByModelAndFlags)
         EXPECT_EQ(left1, k.out1Left) << k.model << k.active << k.both << k.right;
     }
     EXPECT_TRUE(m_aSink.m_aEvents.empty());
+    // With the USB controller the automatic search passes both inputs.
+    m_aData.m_bAutoSelect = true;
+    period(false, 2);
+    EXPECT_NE(m_aOut[0][7], m_aGuitar[7]);
+    EXPECT_EQ(m_aOut[1][7], m_aGuitar[7]);
 }
 
 TEST_F(ZOVuruziDecoder, AHostSkipFreezesTheFilterBankForWholePilotCycles)

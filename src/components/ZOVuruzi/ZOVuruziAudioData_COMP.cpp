@@ -151,7 +151,9 @@ void ZOVuruziAudioData::process(AudioSystemData* system, int frames, int footCon
     const float* L = host.left;
     const float* R = host.right;
     const bool guitarRight = loadRelaxed(m_bRightChannel);
-    const bool both = loadRelaxed(m_bBothChannels);
+    // With the USB controller an automatic search has no tone to find: both
+    // inputs pass as they are, as they do when both are chosen.
+    const bool both = loadRelaxed(m_bBothChannels) || (footControllerModel == 2 && loadRelaxed(m_bAutoSelect));
     if (footControllerModel == 2 || !loadRelaxed(m_bActive)) {
         const bool straight = footControllerModel != 2 || both;
         std::copy_n(straight ? L : (guitarRight ? R : L), frames, out0);
