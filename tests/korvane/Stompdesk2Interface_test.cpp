@@ -1,7 +1,7 @@
 // The Stompdesk 2 interface over a simulated USB foot controller: input
 // windows, calibrators, the built-in pedal's smoother, LEDs and the preset
 // display, calibration preferences, and two instances sharing the device.
-#include "EngineFixture.h"
+#include "FootEventSink.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
@@ -30,24 +30,7 @@ std::unique_ptr<QZ::XHL::DeviceBackend> makeDevice()
     return d;
 }
 
-// An audio class that records the foot-controller events it handles.
-struct EventSink : korvane_test::FakeAudioClass {
-    EventSink() : FakeAudioClass(m_aOwnLog) {}
-    void processEvent(const QZ::VANE::AUDIO::Event& e) override
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        const auto& f = static_cast<const QZ::VANE::AUDIO::FootControllerEvent&>(e);
-        m_aEvents.emplace_back(f.getNumSwitch(), f.getValue());
-    }
-    std::vector<std::pair<int, float>> events()
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_aEvents;
-    }
-    korvane_test::CallLog m_aOwnLog;
-    std::mutex m_lock;
-    std::vector<std::pair<int, float>> m_aEvents;
-};
+using EventSink = korvane_test::FootEventSink;
 
 class Stompdesk2InterfaceTest : public ::testing::Test {
 protected:

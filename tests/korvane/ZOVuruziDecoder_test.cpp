@@ -1,7 +1,7 @@
 // The audio-signal foot controller's decoder, driven by a synthesised
 // controller tone (pilot f, pedal at 2f, switches at 4f..32f) and by set
 // filter states where exact thresholds matter.
-#include "EngineFixture.h"
+#include "FootEventSink.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
@@ -21,17 +21,7 @@ using QZ::VANE::COMP::ZOVuruziAudioData;
 constexpr float kRate = 44100.0f;
 constexpr int kPeriod = 128;
 
-// An audio class that records the controller events it handles.
-struct EventSink : korvane_test::FakeAudioClass {
-    EventSink() : FakeAudioClass(m_aOwnLog) {}
-    void processEvent(const QZ::VANE::AUDIO::Event& e) override
-    {
-        const auto& f = static_cast<const QZ::VANE::AUDIO::FootControllerEvent&>(e);
-        m_aEvents.emplace_back(f.getNumSwitch(), f.getValue());
-    }
-    korvane_test::CallLog m_aOwnLog;
-    std::vector<std::pair<int, float>> m_aEvents;
-};
+using EventSink = korvane_test::FootEventSink;
 
 // The controller's tone: pilot amplitude, pedal amplitude, switches held
 // (bit k: switch k + 1, sent at 32f / 2^k).
@@ -145,7 +135,7 @@ TEST_F(ZOVuruziDecoder, ATwoSecondStablePilotConfirmsTheController)
 TEST_F(ZOVuruziDecoder, TheSwitchesOfTheToneBecomeEvents)
 {
     ASSERT_GE(confirmAfter(4000), 0);
-    m_aSink.m_aEvents.clear();
+    m_aSink.clear();
     m_aTone.switches = 0x2; // switch 2 at 16f
     for (int p = 0; p < 400; ++p)
         period();

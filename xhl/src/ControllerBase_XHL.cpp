@@ -248,24 +248,7 @@ bool ControllerBase::I2Cwrite(int a, unsigned char* buffer, int b, int c, int d)
 
 int ControllerBase::getMidiMessageLength(uint8_t status)
 {
-    switch (status & 0xF0) {
-    case 0x80:
-    case 0x90:
-    case 0xA0:
-    case 0xB0:
-    case 0xE0:
-        return 3;
-    case 0xC0:
-    case 0xD0:
-        return 2;
-    default:
-        break;
-    }
-    if (status == 0xF2)
-        return 3;
-    if (status == 0xF1 || status == 0xF3)
-        return 2;
-    return 1;
+    return 1 + MidiParser::getDataSizeForStatus(status);
 }
 
 bool ControllerBase::sendMidiEvent(int port, AB::Event& event)
