@@ -89,7 +89,9 @@ void Database::onDatabaseSet()
     announceDatabase(m_aRackSelection);
     if (m_pInstrument != nullptr)
         setSampleRate(static_cast<float>(m_pInstrument->getHostInterfaceSampleRate()));
-    if (m_pStompdesk2Interface != nullptr) {
+    // Only a Database with an audio class takes part in the foot controller:
+    // the staging Database that checks a chunk must not take the device.
+    if (m_pStompdesk2Interface != nullptr && m_pInstrument != nullptr) {
         m_pStompdesk2Interface->setControlPeriod(getControlPeriod());
         m_pStompdesk2Interface->init();
     }

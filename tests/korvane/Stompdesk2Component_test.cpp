@@ -21,7 +21,25 @@ using QZ::VANE::COMP::Stompdesk2Interface;
 
 namespace {
 
-Component* stompdeskOf(ProductDatabase& db) { return db.getSoundDatabase()->getRack()->getStompdesk2(true); }
+// The product's Database with an audio class, as a plug-in instance has it.
+class InstanceDatabase : public DB::Database {
+public:
+    InstanceDatabase()
+    {
+        setIInstrument(&m_aAudioClass);
+        init();
+        setSampleRate(44100.0f);
+    }
+    ~InstanceDatabase() override
+    {
+        deInit();
+        setIInstrument(nullptr);
+    }
+    CallLog m_aLog;
+    FakeAudioClass m_aAudioClass{m_aLog};
+};
+
+Component* stompdeskOf(DB::Database& db) { return db.getSoundDatabase()->getRack()->getStompdesk2(true); }
 
 bool boolOf(ParameterBase* p)
 {
@@ -84,7 +102,7 @@ TEST(Stompdesk2Component, SwitchParametersDriveTheInterface)
 
 TEST(Stompdesk2Component, OneInstanceIsActiveAndCanStepBack)
 {
-    ProductDatabase db;
+    InstanceDatabase db;
     Stompdesk2Interface* i = db.getStompdesk2Interface();
     EXPECT_TRUE(i->isActive());
     ComponentAudio* audio = stompdeskOf(db)->getAudio();
@@ -92,6 +110,11 @@ TEST(Stompdesk2Component, OneInstanceIsActiveAndCanStepBack)
     EXPECT_FALSE(i->isActive());
     EXPECT_EQ(Stompdesk2Interface::getController()->getActiveCallbackHandle(), 0u);
     audio->findParameterByID("iA")->setValue(true);
+    EXPECT_TRUE(i->isActive());
+    // A Database without an audio class (a staging one) stays out.
+    ProductDatabase staging;
+    EXPECT_FALSE(staging.getStompdesk2Interface()->isActive());
+    stompdeskOf(staging)->getAudio()->findParameterByID("iA")->setValue(true);
     EXPECT_TRUE(i->isActive());
 }
 
