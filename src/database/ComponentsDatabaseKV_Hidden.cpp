@@ -18,6 +18,8 @@
 #include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMix_COMP.h"
+#include "src/components/Stompdesk2/Stompdesk2_COMP.h"
+#include "src/components/ZOVuruzi/ZOVuruziPanel_COMP.h"
 
 namespace QZ::VANE::DB {
 
@@ -27,8 +29,8 @@ void ComponentsDatabaseKV::registerHidden()
     addHidden<COMP::AudioInComponent>("Audio In", 2000);
     addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
     // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);
-    // not built yet: addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
-    // not built yet: addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
+    addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
+    addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
     addHidden<COMP::SplitB>("Split B", 8000);
     addHidden<COMP::SplitMix>("Split Mix", 9000);
     // not built yet: addHidden<COMP::Metronom>("Metronome", 12000);

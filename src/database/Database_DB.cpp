@@ -44,12 +44,16 @@ UIDatabaseBase* Database::createUIDatabase() { return new UIDatabaseBase(); }
 SoundDatabase* Database::createSoundDatabase() { return new SoundDatabase(); }
 ComponentsDatabase* Database::createComponentsDatabase() { return new ComponentsDatabaseKV(); }
 RealTimeControlDB* Database::createRealTimeControlDB() { return new RealTimeControlDB(); }
-COMP::Stompdesk2Interface* Database::createStompdesk2Interface() { return nullptr; }
+COMP::Stompdesk2Interface* Database::createStompdesk2Interface() { return new COMP::Stompdesk2Interface(this); }
 
 bool Database::init()
 {
     if (m_bInitialized)
         return true;
+    int usb = 1;
+    if (QZ::GP::Registry::isInitialised())
+        QZ::GP::Registry::get("Stompdesk2", 1, usb, QZ::GP::Registry::eGetApplicationThenShared);
+    m_iFootControllerModel = usb == 0 ? 1 : 2;
     m_pStompdesk2Interface = createStompdesk2Interface();
     m_pUIDatabase = createUIDatabase();
     m_pSoundDatabase = createSoundDatabase();
@@ -85,8 +89,12 @@ void Database::onDatabaseSet()
     announceDatabase(m_aRackSelection);
     if (m_pInstrument != nullptr)
         setSampleRate(static_cast<float>(m_pInstrument->getHostInterfaceSampleRate()));
-    if (m_pStompdesk2Interface != nullptr)
+    // Only a Database with an audio class takes part in the foot controller:
+    // the staging Database that checks a chunk must not take the device.
+    if (m_pStompdesk2Interface != nullptr && m_pInstrument != nullptr) {
+        m_pStompdesk2Interface->setControlPeriod(getControlPeriod());
         m_pStompdesk2Interface->init();
+    }
 }
 
 void Database::deInit()

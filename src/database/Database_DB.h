@@ -138,6 +138,10 @@ public:
     // The rack's selection and clipboard.
     RackSelection& getRackSelection() { return m_aRackSelection; }
     COMP::Stompdesk2Interface* getStompdesk2Interface() const { return m_pStompdesk2Interface; }
+    // The foot controller the user chose (preference "Stompdesk2", read at
+    // init): 1 the audio-signal controller (value 0), 2 the USB controller
+    // (any other value; the default).
+    int getFootControllerModel() const { return m_iFootControllerModel; }
     // The compiled audio rack of the rack model; null before init.
     AUDIO::Rack* getAudioRack() const;
     QZ::DSP::TimeInfoManager& getTimeInfoManager() { return m_aTimeInfoManager; }
@@ -221,6 +225,7 @@ private:
     QZ::DSP::TimeInfoManager m_aTimeInfoManager;
     bool m_bInitialized = false;
     COMP::Stompdesk2Interface* m_pStompdesk2Interface = nullptr;
+    int m_iFootControllerModel = 2;
     QZ::GP::HThread m_aAudioThread;
     QZ::GP::HThread m_aUIThread;
     QZ::GP::HThread m_aEventThread;

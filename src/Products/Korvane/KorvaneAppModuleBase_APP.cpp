@@ -8,6 +8,7 @@
 #include "src/database/TempFileManager_DB.h"
 #include "dsp/src/Init_DSP.h"
 #include "media/src/Init_MEDIA.h"
+#include "xhl/src/Init_XHL.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
@@ -152,6 +153,16 @@ bool KorvaneAppModuleBase::mediaInit()
 void KorvaneAppModuleBase::mediaDeInit(bool)
 {
     MEDIA::Lib::deInit();
+}
+
+bool KorvaneAppModuleBase::xhlInit()
+{
+    return XHL::Lib::init(kXHLVersion, kFlavour);
+}
+
+void KorvaneAppModuleBase::xhlDeInit(bool)
+{
+    XHL::Lib::deInit();
 }
 
 bool KorvaneAppModuleBase::appInit()

@@ -49,8 +49,10 @@ public:
     // registered with the stream factory; the end removes them again.
     virtual bool mediaInit();
     virtual void mediaDeInit(bool);
-    virtual bool xhlInit() { return true; }
-    virtual void xhlDeInit(bool) {}
+    // The hardware controller layer; its end deletes the USB foot
+    // controller's process-wide object.
+    virtual bool xhlInit();
+    virtual void xhlDeInit(bool);
     virtual bool pmInit() { return true; }
     virtual void pmDeInit(bool) {}
     virtual bool appInit();

@@ -1,0 +1,11 @@
+#include "src/components/ZOVuruzi/ZOVuruziPanel_COMP.h"
+
+#include "src/components/ZOVuruzi/ZOVuruziAudio_COMP.h"
+
+namespace QZ::VANE::COMP {
+
+ZOVuruziPanel::ZOVuruziPanel() { setComponentVisible(false); }
+
+ComponentAudio* ZOVuruziPanel::createAudio() { return new ZOVuruziAudio(); }
+
+} // namespace QZ::VANE::COMP

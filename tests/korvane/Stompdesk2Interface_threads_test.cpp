@@ -1,0 +1,215 @@
+// The Stompdesk 2 interface over a simulated USB foot controller: input
+// windows, calibrators, the built-in pedal's smoother, LEDs and the preset
+// display, calibration preferences, and two instances sharing the device.
+#include "FootEventSink.h"
+
+#include "gp/src/Common/Registry_GP.h"
+#include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "src/database/Stompdesk2Event_AUDIO.h"
+#include "xhl/src/KV2Control_XHL.h"
+#include "xhl/src/SimulatedDevice_XHL.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using QZ::GP::Registry;
+using QZ::VANE::COMP::Stompdesk2Interface;
+using QZ::XHL::SimulatedDevice;
+
+// The device every controller of these tests gets.
+SimulatedDevice* s_pDevice = nullptr;
+std::unique_ptr<QZ::XHL::DeviceBackend> makeDevice()
+{
+    auto d = std::make_unique<SimulatedDevice>();
+    d->addCandidate("Stompdesk2");
+    s_pDevice = d.get();
+    return d;
+}
+
+using EventSink = korvane_test::FootEventSink;
+
+class Stompdesk2InterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-stompdesk2"));
+        QZ::XHL::DeviceBackend::setFactory(&makeDevice);
+        Stompdesk2Interface::resetCalibrators();
+    }
+    void TearDown() override
+    {
+        QZ::XHL::DeviceBackend::setFactory(nullptr);
+        Registry::removeAll(Registry::eSetApplication);
+        Registry::deInit();
+    }
+    // Waits until the update thread has made the display value v.
+    static bool waitForDisplay(Stompdesk2Interface& i, int control, float v)
+    {
+        for (int n = 0; n < 200; ++n) {
+            if (i.getDisplay(control) == v)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    EventSink m_aSink;
+};
+
+} // namespace
+
+TEST_F(Stompdesk2InterfaceTest, ChangesWithinTheWindowSendNothing)
+{
+    Stompdesk2Interface i;
+    i.setEventReceiver(&m_aSink);
+    i.onHardwareStateChanged(7, 0.300f);
+    i.onHardwareStateChanged(7, 0.304f);
+    i.onHardwareStateChanged(7, 0.306f);
+    i.onHardwareStateChanged(7, 7.0f);
+    const std::vector<std::pair<int, float>> expected = {{7, 0.300f}, {7, 0.306f}, {7, 1.0f}};
+    EXPECT_EQ(m_aSink.events(), expected);
+    EXPECT_EQ(i.getControlValue(7), 1.0f);
+    i.onHardwareStateChanged(7, std::nanf(""));
+    EXPECT_EQ(i.getControlValue(7), 0.0f);
+}
+
+TEST_F(Stompdesk2InterfaceTest, Calibrators)
+{
+    Stompdesk2Interface::Calibrator c;
+    EXPECT_EQ(c.getCalibratedValue(0.3f), 1.0f); // nothing seen yet
+    c.set(0.1f, 0.9f);
+    struct Case {
+        float raw, expected;
+    };
+    for (Case k : {Case{0.126f, 0.0f}, Case{0.13f, 0.00797f}, Case{0.5f, 0.5f}, Case{0.872f, 1.0f}, Case{0.95f, 1.0f}})
+        EXPECT_NEAR(c.getCalibratedValue(k.raw), k.expected, 1e-4) << k.raw;
+    c.doCalibration(true);
+    EXPECT_EQ(c.getCalibratedValue(0.4f), 0.5f);
+    EXPECT_EQ(c.getMin(), 0.4f);
+    c.getCalibratedValue(0.9f);
+    EXPECT_EQ(c.getMax(), 0.9f);
+    c.doCalibration(false);
+    c.getCalibratedValue(0.95f);
+    EXPECT_EQ(c.getMax(), 0.9f);
+}
+
+TEST_F(Stompdesk2InterfaceTest, TheBuiltInPedalIsSmoothedAtControlRate)
+{
+    Stompdesk2Interface i;
+    i.setEventReceiver(&m_aSink);
+    i.init();
+    i.setSampleRate(44100.0f);
+    EXPECT_NEAR(i.getControlRate(), 344.53125f, 1e-3);
+    Stompdesk2Interface::getCalibrator(2).set(0.0f, 1.0f);
+    i.pedalChanged(i.getHandle(), 2, 1.0f); // target 1
+    i.pedalChanged(i.getHandle() + 1, 2, 0.0f); // another handle: ignored
+    for (int n = 0; n < 60; ++n)
+        i.onControlRate();
+    std::vector<float> reported;
+    for (auto [c, v] : m_aSink.events())
+        if (c == 9)
+            reported.push_back(v);
+    ASSERT_GE(reported.size(), 5u);
+    const float expected[] = {0.19f, 0.371f, 0.533f, 0.668f};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_NEAR(reported[static_cast<size_t>(n)], expected[n], 0.001f);
+    EXPECT_EQ(reported.back(), 1.0f);
+    i.deInit();
+}
+
+TEST_F(Stompdesk2InterfaceTest, TheControlRateFollowsTheRacksControlPeriod)
+{
+    Stompdesk2Interface i;
+    i.setSampleRate(48000.0f);
+    i.setControlPeriod(64);
+    EXPECT_FLOAT_EQ(i.getControlRate(), 750.0f);
+}
+
+TEST_F(Stompdesk2InterfaceTest, UnassignedSwitchesLightTheirLedWhileHeld)
+{
+    korvane_test::TestDatabase db;
+    Stompdesk2Interface i(&db);
+    i.setEventReceiver(&m_aSink);
+    i.init();
+    ASSERT_TRUE(Stompdesk2Interface::getController()->isConnected());
+    s_pDevice->setSwitch(2, true);
+    ASSERT_TRUE(waitForDisplay(i, 2, 1.0f));
+    EXPECT_TRUE(Stompdesk2Interface::getController()->getSwitchLED(2));
+    s_pDevice->setSwitch(2, false);
+    ASSERT_TRUE(waitForDisplay(i, 2, 0.0f));
+    EXPECT_FALSE(Stompdesk2Interface::getController()->getSwitchLED(2));
+    const std::vector<std::pair<int, float>> expected = {{2, 1.0f}, {2, 0.0f}};
+    EXPECT_EQ(m_aSink.events(), expected);
+    i.deInit();
+}
+
+TEST_F(Stompdesk2InterfaceTest, TwoInstancesShareTheDevice)
+{
+    auto first = std::make_unique<Stompdesk2Interface>();
+    EXPECT_TRUE(Stompdesk2Interface::getStompdeskDefaultActive());
+    Stompdesk2Interface second;
+    EXPECT_FALSE(Stompdesk2Interface::getStompdeskDefaultActive());
+    first->init();
+    second.init();
+    EXPECT_TRUE(first->isActive());
+    EXPECT_FALSE(second.isActive());
+    // Only the active instance reaches the device.
+    second.setEventReceiver(&m_aSink);
+    second.onHardwareStateChanged(0, 1.0f);
+    second.setDisplay(0, 1.0f);
+    EXPECT_FALSE(Stompdesk2Interface::getController()->getSwitchLED(0));
+    // Removing the active one hands over and resets the other's values, so
+    // its next pass sends its LEDs again.
+    first->deInit();
+    first.reset();
+    EXPECT_TRUE(second.isActive());
+    EXPECT_EQ(second.getDisplay(0), 0.0f);
+    EXPECT_EQ(second.getControlValue(0), 0.0f);
+    second.setActive(false);
+    EXPECT_FALSE(second.isActive());
+    EXPECT_EQ(Stompdesk2Interface::getController()->getActiveCallbackHandle(), 0u);
+    second.deInit();
+}
+
+TEST_F(Stompdesk2InterfaceTest, CalibrationPreferences)
+{
+    Registry::set("AutoCalibrateDK2Min", 0.2f, Registry::eSetApplication);
+    Registry::set("AutoCalibrateDK2Max", 0.8f, Registry::eSetApplication);
+    {
+        Stompdesk2Interface i;
+        i.init();
+        EXPECT_EQ(Stompdesk2Interface::getCalibrator(2).getMin(), 0.2f);
+        EXPECT_EQ(Stompdesk2Interface::getCalibrator(2).getMax(), 0.8f);
+        EXPECT_EQ(Stompdesk2Interface::getCalibrator(0).getMin(), 10000.0f);
+        Stompdesk2Interface::getCalibrator(1).set(0.1f, 0.7f);
+        i.deInit();
+    }
+    float v = 0.0f;
+    Registry::get("AutoCalibrateDK2Ext2Max", 0.0f, v, Registry::eGetApplication);
+    EXPECT_EQ(v, 0.7f);
+    Registry::get("AutoCalibrateDK2Ext2Min", 0.0f, v, Registry::eGetApplication);
+    EXPECT_EQ(v, 0.1f);
+    // Nothing changed: nothing written.
+    EXPECT_FALSE(Registry::get("AutoCalibrateDK2Ext1Min", 0.0f, v, Registry::eGetApplication) && v != 10000.0f);
+}
+
+TEST_F(Stompdesk2InterfaceTest, CalibrationRunsUntilConfirmed)
+{
+    Stompdesk2Interface i;
+    i.init();
+    Stompdesk2Interface::doCalibration();
+    EXPECT_TRUE(Stompdesk2Interface::getCalibrator(2).isCalibrating());
+    unsigned done = 0;
+    Registry::get("DK2Calibrated", 0u, done, Registry::eGetApplication);
+    EXPECT_EQ(done, 1u);
+    i.pedalChanged(i.getHandle(), 0, 0.25f);
+    i.pedalChanged(i.getHandle(), 0, 0.75f);
+    Stompdesk2Interface::endCalibration();
+    EXPECT_FALSE(Stompdesk2Interface::getCalibrator(0).isCalibrating());
+    EXPECT_EQ(Stompdesk2Interface::getCalibrator(0).getMin(), 0.25f);
+    EXPECT_EQ(Stompdesk2Interface::getCalibrator(0).getMax(), 0.75f);
+    i.deInit();
+}
