@@ -18,6 +18,7 @@
 #include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMix_COMP.h"
+#include "src/components/Tuner/TunerComponent_COMP.h"
 
 namespace QZ::VANE::DB {
 
@@ -26,7 +27,7 @@ void ComponentsDatabaseKV::registerHidden()
     addHidden<COMP::Cabinet>("Cabinet&Mic", 10000);
     addHidden<COMP::AudioInComponent>("Audio In", 2000);
     addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
-    // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);
+    addHidden<COMP::TunerComponent>("Tuner", 4000);
     // not built yet: addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
     // not built yet: addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
     addHidden<COMP::SplitB>("Split B", 8000);
