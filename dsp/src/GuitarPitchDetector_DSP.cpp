@@ -1,5 +1,7 @@
 #include "dsp/src/GuitarPitchDetector_DSP.h"
 
+#include "gp/src/Common/Rounding_GP.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -44,7 +46,7 @@ float ratioOf(float a, float b)
 
 float GuitarPitchDetector::fastPow2(float x)
 {
-    const float n = std::nearbyint(x);
+    const float n = QZ::GP::roundHalfEven(x);
     const float f = x - n;
     return std::ldexp(1.0f + f * (0.708f + 0.248f * f), static_cast<int>(n));
 }
@@ -78,7 +80,7 @@ float GuitarPitchDetector::fastSin(float w)
 float GuitarPitchDetector::thresholdToLinear(float dB)
 {
     const float x = dB * 0.166096f;
-    const float n = std::nearbyint(x);
+    const float n = QZ::GP::roundHalfEven(x);
     return std::ldexp(1.0f + (x - n) * 0.666667f, static_cast<int>(n));
 }
 
