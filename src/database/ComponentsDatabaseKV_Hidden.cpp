@@ -15,6 +15,7 @@
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CrossOver/CrossOverB_COMP.h"
 #include "src/components/CrossOver/CrossOverMix_COMP.h"
+#include "src/components/Metronom/Metronom_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMix_COMP.h"
@@ -32,7 +33,7 @@ void ComponentsDatabaseKV::registerHidden()
     // not built yet: addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
     addHidden<COMP::SplitB>("Split B", 8000);
     addHidden<COMP::SplitMix>("Split Mix", 9000);
-    // not built yet: addHidden<COMP::Metronom>("Metronome", 12000);
+    addHidden<COMP::Metronom>("Metronome", 12000);
     addHidden<COMP::CrossOverB>("CrossOver B", 51000);
     addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
     addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);

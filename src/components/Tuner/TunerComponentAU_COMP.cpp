@@ -1,9 +1,7 @@
 #include "src/components/Tuner/TunerComponentAU_COMP.h"
 
 #include "src/components/Framework/Component_COMP.h"
-#include "src/database/Database_DB.h"
-#include "src/database/Rack_DB.h"
-#include "src/database/SoundDatabase_DB.h"
+#include "src/components/Tuner/ToolBus_COMP.h"
 
 #include <cstdio>
 
@@ -85,15 +83,8 @@ void TunerComponentAU::setupConnections()
 
 void TunerComponentAU::connectToolBus(D& data)
 {
-    DB::Database* database = getDatabasePtr();
-    DB::SoundDatabase* sound = database != nullptr ? database->getSoundDatabase() : nullptr;
-    DB::Rack* rack = sound != nullptr ? sound->getRack() : nullptr;
-    if (rack == nullptr) {
-        data.setToolBus(nullptr, nullptr);
-        return;
-    }
-    QZ::AB::AudioBlock& bus = rack->getAudioRack().getAuxBus();
-    data.setToolBus(bus.getChannel(0), bus.getChannel(1));
+    QZ::AB::AudioBlock* bus = toolBusOf(getDatabasePtr());
+    data.setToolBus(bus != nullptr ? bus->getChannel(0) : nullptr, bus != nullptr ? bus->getChannel(1) : nullptr);
 }
 
 void TunerComponentAU::onDatabaseSet()

@@ -1,0 +1,469 @@
+#include "src/components/Metronom/MetronomAU_COMP.h"
+
+#include "ab/src/SampleRateConverter_DSP.h"
+#include "dsp/src/TimeInfoManager_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
+#include "gp/src/Common/Timer_GP.h"
+#include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
+#include "media/src/Services/AudioDecoderStream_MEDIA.h"
+#include "media/src/Services/AudioStreamFactory_MEDIA.h"
+#include "src/Products/Korvane/Startup_APP.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Framework/ChunkBlockBool_COMP.h"
+#include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/components/Tuner/ToolBus_COMP.h"
+#include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace QZ::VANE::COMP {
+
+namespace {
+
+constexpr const char* kClickFile = "hiclave.wav";
+constexpr const char* kClackFile = "lowclave.wav";
+constexpr const char* kContentFolder = "Metronome Content";
+
+struct tStreamDisposer {
+    void operator()(QZ::MEDIA::AudioDecoderStream* stream) const
+    {
+        stream->deInit();
+        delete stream;
+    }
+};
+
+// The whole stream (at most maxFrames) as a block of its own channels.
+bool readAll(QZ::MEDIA::AudioDecoderStream& stream, uint32_t maxFrames, QZ::AB::AudioBlock& raw)
+{
+    const QZ::MEDIA::AudioStream::Info& info = stream.getInfo();
+    const uint32_t channels = info.numChannels;
+    raw.allocateBuffers(channels, maxFrames);
+    QZ::AB::AudioBlock chunk;
+    chunk.allocateBuffers(channels, 4096);
+    uint32_t filled = 0;
+    while (filled < maxFrames) {
+        chunk.setFrameCount(std::min<uint32_t>(4096, maxFrames - filled));
+        const unsigned got = stream.implGetSamples(chunk);
+        if (got == 0)
+            break;
+        for (uint32_t c = 0; c < channels; ++c)
+            std::copy_n(chunk.getChannel(c), got, raw.getChannel(c) + filled);
+        filled += got;
+    }
+    raw.setFrameCount(filled);
+    return filled > 0;
+}
+
+} // namespace
+
+void metronome_amp(float x, std::string& text, Component*)
+{
+    const float gain = metronomeGainOf(x);
+    if (gain < 0.00001f) {
+        text = "-Inf dB";
+        return;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%+5.1fdB", 20.0 * std::log10(static_cast<double>(gain)));
+    text = buffer;
+}
+
+void MetronomAU::m_aTappingAdaptor::onValueChanged(ComponentAudioData*, const bool& value)
+{
+    m_bValue.store(value, std::memory_order_relaxed);
+    if (value)
+        m_pUnit->onTap();
+}
+
+MetronomAU::MetronomAU()
+    : m_pClickBlock(std::make_unique<QZ::AB::AudioBlock>())
+    , m_pClackBlock(std::make_unique<QZ::AB::AudioBlock>())
+    , m_collMetrums(metrumTable())
+{
+    m_aInternalCopy.m_aMetrum = m_collMetrums[3];
+}
+
+MetronomAU::~MetronomAU() = default;
+
+// ---- parameters
+
+void MetronomAU::registerParameters()
+{
+    AudioComponentAU::registerParameters();
+    if (ParameterBase* onOff = findParameterByID("Pwr"))
+        onOff->setVersionStamp(kOnOffStamp);
+    ParameterBase* tap = registerParameter<bool>(&m_aTapping, "Tap", "Tp", CONV::on_off, false, false);
+    tap->setFlag(ParameterBase::kSwitch | ParameterBase::kMomentary, true);
+    tap->setFlag(ParameterBase::kSaved | ParameterBase::kModulatable, false);
+    registerParameter<float>(&m_aTempAdapter, "Tempo", "Tmp", CONV::zero_to_ten, true, false)
+        ->setFlag(ParameterBase::kAutomatable, false);
+    ParameterBase* sync = registerParameter<bool>(&m_aSync, "Sync", "Sn", CONV::on_off, true, false);
+    sync->setFlag(ParameterBase::kSwitch, true);
+    sync->setFlag(ParameterBase::kModulatable, false);
+    ParameterBase* mute = registerParameter<bool>(&m_aMute, "Mute", "Mu", CONV::on_off, true, false);
+    mute->setFlag(ParameterBase::kSwitch, true);
+    mute->setFlag(ParameterBase::kModulatable, false);
+    registerParameter<float>(&m_aVolume, "Volume", "Vl", metronome_amp, true, false)->setDefaultValue(0.5f);
+    setupDefaultSamples();
+}
+
+void MetronomAU::initParameters()
+{
+    AudioComponentAU::initParameters();
+    findParameterByID("Tmp")->setDefaultValue(120.0f);
+    findParameterByID("Sn")->setDefaultValue(DB::TargetInfo::isPlugIn());
+}
+
+// ---- the metres
+
+Metrum MetronomAU::getMetrum(int index) const
+{
+    return index >= 0 && index < getNumMetrums() ? m_collMetrums[static_cast<size_t>(index)] : Metrum{};
+}
+
+Metrum MetronomAU::getCurrentMetrum()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    return d != nullptr ? d->m_aMetrum : Metrum{};
+}
+
+int MetronomAU::getMetrumIndex()
+{
+    const Metrum current = getCurrentMetrum();
+    const auto match = std::find_if(m_collMetrums.begin(), m_collMetrums.end(),
+                                    [&](const Metrum& m) { return m.sameAs(current); });
+    return match != m_collMetrums.end() ? static_cast<int>(match - m_collMetrums.begin()) : 0;
+}
+
+void MetronomAU::setMetrumIndex(int index)
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d == nullptr)
+        return;
+    d->m_bMetrumChosen = true;
+    d->m_aMetrum = getMetrum(index);
+    d->m_nBeat = 0;
+    d->m_nSamplePos = 0;
+    d->updateSamplesPerBeat();
+}
+
+int MetronomAU::getCurrentBeat()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    return d != nullptr ? d->m_nBeat + 1 : 0;
+}
+
+float MetronomAU::getCurrentBPM()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    return d != nullptr ? d->m_fBPM : 0.0f;
+}
+
+float MetronomAU::getBPM() const
+{
+    DB::Database* database = getDatabasePtr();
+    return database != nullptr ? static_cast<float>(database->getTimeInfoManager().getBPM()) : 0.0f;
+}
+
+// ---- the rack's calls
+
+void MetronomAU::connectToolBus(D& data)
+{
+    QZ::AB::AudioBlock* bus = toolBusOf(getDatabasePtr());
+    data.m_pToolBus[0] = bus != nullptr ? bus->getChannel(0) : nullptr;
+    data.m_pToolBus[1] = bus != nullptr ? bus->getChannel(1) : nullptr;
+}
+
+void MetronomAU::onDatabaseSet()
+{
+    AudioComponentAU::onDatabaseSet();
+    connectToolBus(m_aInternalCopy);
+}
+
+void MetronomAU::onRecompile()
+{
+    AudioComponentAU::onRecompile();
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (D* d = audioData(blocker)) {
+        d->m_pAudio = this;
+        connectToolBus(*d);
+        d->setSync(d->m_bSync);
+    }
+}
+
+void MetronomAU::setSampleRate(float sampleRate, int controlPeriod)
+{
+    AudioComponentAU::setSampleRate(sampleRate, controlPeriod);
+    if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
+        return;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    m_fSampleRate = sampleRate;
+    // Both samples are decoded anew at the new rate.
+    QZ::GP::FileName click, clack;
+    getClickName(click);
+    getClackName(clack);
+    if (click.isFile())
+        loadSample(click, true);
+    if (clack.isFile())
+        loadSample(clack, false);
+    if (D* d = audioData(blocker))
+        d->setSampleRate(sampleRate);
+}
+
+void MetronomAU::suspend()
+{
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        if (D* d = audioData(blocker)) {
+            for (auto& buffer : d->m_aOutputBuffers)
+                std::fill(std::begin(buffer), std::end(buffer), 0.0f);
+            d->suspend();
+        }
+    }
+    AudioComponentAU::suspend();
+}
+
+void MetronomAU::resume()
+{
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        if (D* d = audioData(blocker))
+            d->resume();
+    }
+    AudioComponentAU::resume();
+}
+
+// ---- the audio thread
+
+int MetronomAU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+{
+    D* d = static_cast<D*>(data);
+    MetronomAU* unit = d->m_pAudio;
+    if (unit == nullptr) {
+        // Not linked by a compile yet: no lock to reach, the audio passes.
+        std::copy_n(d->m_pInputs[0], frames, d->m_pOutputs[0]);
+        std::copy_n(d->m_pInputs[1], frames, d->m_pOutputs[1]);
+        return frames;
+    }
+    std::unique_lock<std::recursive_mutex> samples(unit->m_csSamples, std::try_to_lock);
+    // While a sample is being swapped in, the beats go on without sound.
+    d->m_pClickBlock = samples.owns_lock() ? unit->m_pClickBlock.get() : nullptr;
+    d->m_pClackBlock = samples.owns_lock() ? unit->m_pClackBlock.get() : nullptr;
+    d->process(frames);
+    d->m_pClickBlock = nullptr;
+    d->m_pClackBlock = nullptr;
+    return frames;
+}
+
+// ---- tap tempo
+
+void MetronomAU::onTap()
+{
+    onTapAt(QZ::GP::Timer::getCurrentTicks());
+}
+
+void MetronomAU::onTapAt(uint64_t ticks)
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d == nullptr || d->m_bSync)
+        return;
+    if (m_aTempoTap.isInTapProcessAt(ticks) && d->m_nBeat + 1 < d->m_aMetrum.numerator)
+        ++d->m_nBeat;
+    else
+        d->m_nBeat = 0;
+    bool accent = false;
+    if (d->startBeatSound(accent))
+        flash(accent);
+    d->m_nSamplePos = d->m_nSamplesPerBeat / 2;
+    m_aTempoTap.onTapAt(ticks);
+    DB::Database* database = getDatabasePtr();
+    if (m_aTempoTap.hasReliableTempo() && d->m_aMetrum.subdivision > 0.0f) {
+        const double tempo = m_aTempoTap.getTappedTempo() / d->m_aMetrum.subdivision;
+        d->setBPM(static_cast<float>(tempo));
+        if (database != nullptr)
+            database->getTimeInfoManager().setBPM(tempo);
+    }
+    const float rate = database != nullptr ? database->getSampleRate() : 0.0f;
+    d->m_nTapWait = QZ::GP::saturatingTruncToInt32(m_aTempoTap.getMSTillTapExpires() * rate * 0.001);
+    if (d->m_nTapWait == 0 && d->m_fBPM > 0.0f) {
+        const double ms = QZ::GP::roundHalfEven(1.0 / d->m_fBPM * 60000.0 * m_aTempoTap.getTapExpiresFactor());
+        d->m_nTapWait = QZ::GP::roundHalfEvenToInt32(static_cast<float>(ms) * rate * 0.001f);
+    }
+}
+
+// ---- the samples
+
+void MetronomAU::getClickName(QZ::GP::FileName& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    name = m_aClickName;
+}
+
+void MetronomAU::getClackName(QZ::GP::FileName& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    name = m_aClackName;
+}
+
+MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_ptr<QZ::AB::AudioBlock>& block) const
+{
+    if (!name.isFile() || !QZ::GP::FileManager::existsFile(name))
+        return eMissing;
+    std::unique_ptr<QZ::MEDIA::AudioDecoderStream, tStreamDisposer> stream(
+        QZ::MEDIA::AudioStreamFactory::createDecoderStream(name));
+    if (!stream || !stream->analyse())
+        return eUnreadable;
+    const QZ::MEDIA::AudioStream::Info& info = stream->getInfo();
+    if (!info.valid || info.numChannels == 0 || info.sampleRate == 0)
+        return eUnreadable;
+    // Clicks longer than 10 s are cut.
+    const auto maxFrames = static_cast<uint32_t>(std::min<double>(info.numFrames, kMaxClickSeconds * info.sampleRate));
+    QZ::AB::AudioBlock raw;
+    if (maxFrames == 0 || !readAll(*stream, maxFrames, raw))
+        return eUnreadable;
+    // Mono plays on both sides; beyond two channels the first two play.
+    QZ::AB::AudioBlock stereo;
+    stereo.allocateBuffers(2, raw.getFrameCount());
+    for (uint32_t c = 0; c < 2; ++c)
+        std::copy_n(raw.getChannel(std::min(c, raw.getNumChannels() - 1)), raw.getFrameCount(), stereo.getChannel(c));
+
+    const float target = m_fSampleRate > 0.0f ? m_fSampleRate : static_cast<float>(info.sampleRate);
+    auto result = std::make_unique<QZ::AB::AudioBlock>();
+    if (target == static_cast<float>(info.sampleRate)) {
+        result->allocateBuffers(2, stereo.getFrameCount());
+        for (uint32_t c = 0; c < 2; ++c)
+            std::copy_n(stereo.getChannel(c), stereo.getFrameCount(), result->getChannel(c));
+    } else {
+        const double frames = std::ceil(static_cast<double>(stereo.getFrameCount()) * target / info.sampleRate);
+        result->allocateBuffers(2, static_cast<uint32_t>(std::max(1.0, frames)));
+        QZ::DSP::SampleRateConverter converter;
+        converter.init(static_cast<float>(info.sampleRate), target, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
+        converter.convertTail(stereo, *result);
+        converter.deInit();
+    }
+    block = std::move(result);
+    return eLoaded;
+}
+
+bool MetronomAU::loadSample(const QZ::GP::FileName& name, bool click)
+{
+    std::unique_ptr<QZ::AB::AudioBlock> block;
+    const eLoad result = decode(name, block);
+    if (result == eUnreadable)
+        DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
+    if (result != eLoaded)
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+        (click ? m_pClickBlock : m_pClackBlock).swap(block);
+        (click ? m_aClickName : m_aClackName) = name;
+    }
+    m_bSamplesChanged.store(true);
+    return true; // the old block goes here, outside the lock
+}
+
+bool MetronomAU::setClickSample(const QZ::GP::FileName& name)
+{
+    return loadSample(name, true);
+}
+
+bool MetronomAU::setClackSample(const QZ::GP::FileName& name)
+{
+    return loadSample(name, false);
+}
+
+void MetronomAU::setupDefaultSamples()
+{
+    // The installation folder, or the bundle's when no install set one.
+    DB::Database* database = getDatabasePtr();
+    std::string folder;
+    const bool installed = database != nullptr && database->getInstallDir(folder);
+    std::string bundle;
+    if (!installed) {
+        bundle = APP::StartupComponent::findBundleFolder();
+        if (bundle.empty())
+            return;
+    }
+    for (bool click : {true, false}) {
+        const char* file = click ? kClickFile : kClackFile;
+        QZ::GP::FileName name;
+        if (installed) {
+            if (!name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + file))
+                continue;
+        } else {
+            name.setFullFromSystemPath(bundle + "/" + kContentFolder + "/" + file);
+        }
+        if (name.isFile() && QZ::GP::FileManager::existsFile(name))
+            loadSample(name, click);
+    }
+}
+
+// ---- the state
+
+void MetronomAU::save(QZ::GP::Stream& stream)
+{
+    AudioComponentAU::save(stream);
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    D* d = audioData(blocker);
+    const Metrum metrum = d != nullptr ? d->m_aMetrum : m_collMetrums[3];
+    BoolChunkBlockWrite block(&stream, 1);
+    block << metrum.denominator << metrum.numerator << metrum.accentMask
+          << std::string(metrum.name != nullptr ? metrum.name : "") << m_aClickName.getFull()
+          << m_aClackName.getFull() << metrum.subdivision << metrum.clickMask;
+    block.writeBool(true);
+    block.endBlockWrite();
+}
+
+void MetronomAU::load(QZ::GP::Stream& stream)
+{
+    AudioComponentAU::load(stream);
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d == nullptr)
+        return;
+    BoolChunkBlockRead block(&stream);
+    Metrum& m = d->m_aMetrum;
+    std::string text;
+    auto loadPath = [&](bool click) {
+        if (!(block >> text) || text.empty())
+            return;
+        QZ::GP::FileName name;
+        if (name.trySetFull(text))
+            loadSample(name, click);
+    };
+    const bool complete = (block >> m.denominator) && (block >> m.numerator) && (block >> m.accentMask) &&
+                          (block >> text);
+    if (complete) {
+        loadPath(true);
+        loadPath(false);
+        block >> m.subdivision;
+        block >> m.clickMask;
+    }
+    // A table entry equal in all five values gives its name; otherwise the
+    // loaded values stay.
+    const auto match = std::find_if(m_collMetrums.begin(), m_collMetrums.end(),
+                                    [&](const Metrum& entry) { return entry.sameAs(m); });
+    if (match != m_collMetrums.end())
+        m = *match;
+    bool trailing = false;
+    if (!block.readBool(trailing)) {
+        // An older writer: Sync follows the target.
+        if (ParameterBase* sync = findParameterByID("Sn"))
+            sync->setValue(DB::TargetInfo::isPlugIn());
+    }
+    block.endBlockRead();
+    d->update();
+}
+
+} // namespace QZ::VANE::COMP
