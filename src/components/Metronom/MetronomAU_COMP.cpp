@@ -205,9 +205,8 @@ void MetronomAU::setSampleRate(float sampleRate, int controlPeriod)
     AudioComponentAU::setSampleRate(sampleRate, controlPeriod);
     if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
         return;
-    QZ::VANE::AUDIO::RackBlocker blocker;
     m_fSampleRate = sampleRate;
-    // Both samples are decoded anew at the new rate.
+    // Both samples are decoded anew at the new rate, outside the rack lock.
     QZ::GP::FileName click, clack;
     getClickName(click);
     getClackName(clack);
@@ -215,6 +214,7 @@ void MetronomAU::setSampleRate(float sampleRate, int controlPeriod)
         loadSample(click, true);
     if (clack.isFile())
         loadSample(clack, false);
+    QZ::VANE::AUDIO::RackBlocker blocker;
     if (D* d = audioData(blocker))
         d->setSampleRate(sampleRate);
 }
@@ -428,28 +428,37 @@ void MetronomAU::save(QZ::GP::Stream& stream)
 void MetronomAU::load(QZ::GP::Stream& stream)
 {
     AudioComponentAU::load(stream);
+    // The sample paths are loaded after the rack lock is released (also
+    // when the block breaks after them), so no decode holds it.
+    std::string paths[2];
+    auto loadPaths = [&]() {
+        for (int s = 0; s < 2; ++s) {
+            QZ::GP::FileName name;
+            if (!paths[s].empty() && name.trySetFull(paths[s]))
+                loadSample(name, s == 0);
+        }
+    };
+    try {
+        readStateBlock(stream, paths);
+    } catch (...) {
+        loadPaths();
+        throw;
+    }
+    loadPaths();
+}
+
+void MetronomAU::readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2])
+{
     QZ::VANE::AUDIO::RackBlocker blocker;
     D* d = audioData(blocker);
     if (d == nullptr)
         return;
     BoolChunkBlockRead block(&stream);
     Metrum& m = d->m_aMetrum;
-    std::string text;
-    auto loadPath = [&](bool click) {
-        if (!(block >> text) || text.empty())
-            return;
-        QZ::GP::FileName name;
-        if (name.trySetFull(text))
-            loadSample(name, click);
-    };
-    const bool complete = (block >> m.denominator) && (block >> m.numerator) && (block >> m.accentMask) &&
-                          (block >> text);
-    if (complete) {
-        loadPath(true);
-        loadPath(false);
-        block >> m.subdivision;
+    std::string name;
+    if ((block >> m.denominator) && (block >> m.numerator) && (block >> m.accentMask) && (block >> name) &&
+        (block >> paths[0]) && (block >> paths[1]) && (block >> m.subdivision))
         block >> m.clickMask;
-    }
     // A table entry equal in all five values gives its name; otherwise the
     // loaded values stay.
     const auto match = std::find_if(m_collMetrums.begin(), m_collMetrums.end(),

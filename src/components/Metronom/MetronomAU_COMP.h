@@ -83,6 +83,8 @@ private:
     // Loads and swaps in one of the two samples; the message for an
     // unreadable file.
     bool loadSample(const QZ::GP::FileName& name, bool click);
+    // The nine items of the state block; the sample paths go to paths.
+    void readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2]);
     D* audioData(QZ::VANE::AUDIO::RackBlocker& blocker) { return static_cast<D*>(getInternalAudioData(blocker)); }
     void connectToolBus(D& data);
 
