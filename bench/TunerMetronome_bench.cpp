@@ -1,5 +1,6 @@
 // The pitch detector per sample at 44.1 and 96 kHz, and the buffer functions
 // of the tuner and the metronome per 128-frame control period.
+#include "ab/src/AudioBlock_AB.h"
 #include "dsp/src/GuitarPitchDetector_DSP.h"
 #include "src/components/Metronom/MetronomAudioData_COMP.h"
 #include "src/components/Tuner/TunerAudioData_COMP.h"
