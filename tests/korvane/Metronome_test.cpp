@@ -2,6 +2,7 @@
 // tempo, the time information it gives while free-running, samples and its
 // state block.
 #include "ComponentHarness.h"
+#include "ChunkFuzz.h"
 #include "ProductEngine.h"
 
 #include "ab/src/TimeInfo_AB.h"
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -532,29 +532,9 @@ TEST_F(Metronome, ADamagedBlockIsAChunkBlockErrorAndKeepsWhatWasRead)
 {
     unit()->setMetrumIndex(6);
     const std::vector<uint8_t> good = saveToBytes([&](QZ::GP::Stream& s) { unit()->save(s); });
-    auto load = [&](const std::vector<uint8_t>& bytes) {
-        bool threw = false;
-        loadFromBytes(bytes, [&](QZ::GP::Stream& s) {
-            try {
-                unit()->load(s);
-            } catch (const DB::ChunkBlockError&) {
-                threw = true;
-            }
-        });
-        return threw;
-    };
-    for (size_t cut = 0; cut < good.size(); ++cut) {
-        std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_TRUE(load(bytes)) << cut;
-    }
-    std::mt19937 rng(12000);
-    for (int round = 0; round < 300; ++round) {
-        std::vector<uint8_t> bytes = good;
-        bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-        load(bytes);
+    fuzzBlock(good, blockLoader(*unit()), 12000, 300, [&] {
         const float bpm = unit()->getCurrentBPM();
         EXPECT_TRUE(bpm >= 30.0f && bpm <= 400.0f) << bpm;
-    }
-    EXPECT_FALSE(load(good));
+    });
     EXPECT_EQ(unit()->getMetrumIndex(), 6);
 }

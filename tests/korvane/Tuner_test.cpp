@@ -1,6 +1,7 @@
 // The tuner: reference tone on the tool bus, silent mode, the measurement's
 // read-outs, the strobe, its parameters and its block.
 #include "ComponentHarness.h"
+#include "ChunkFuzz.h"
 #include "ProductEngine.h"
 
 #include "src/components/Tuner/TunerAudioData_COMP.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 using namespace korvane_test;
@@ -290,32 +290,12 @@ TEST_F(Tuner, ADamagedBlockIsAChunkBlockErrorAndKeepsWhatWasRead)
     param("rf")->setValue(450);
     const std::vector<uint8_t> good = saveToBytes([&](QZ::GP::Stream& s) { tuner()->save(s); });
     param("rf")->setValue(440);
-    auto load = [&](const std::vector<uint8_t>& bytes) {
-        bool threw = false;
-        loadFromBytes(bytes, [&](QZ::GP::Stream& s) {
-            try {
-                tuner()->load(s);
-            } catch (const DB::ChunkBlockError&) {
-                threw = true;
-            }
-        });
-        return threw;
-    };
-    for (size_t cut = 0; cut < good.size(); ++cut) {
-        std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_TRUE(load(bytes)) << cut;
-    }
-    std::mt19937 rng(4000);
-    for (int round = 0; round < 200; ++round) {
-        std::vector<uint8_t> bytes = good;
-        bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-        load(bytes); // either way: no crash, nothing undefined
+    fuzzBlock(good, blockLoader(*tuner()), 4000, 200, [&] {
         int reference = 0;
         param("rf")->getValue(reference);
         EXPECT_GE(reference, 425);
         EXPECT_LE(reference, 455);
-    }
-    EXPECT_FALSE(load(good));
+    });
     int reference = 0;
     param("rf")->getValue(reference);
     EXPECT_EQ(reference, 450);

@@ -6,6 +6,7 @@
 #include "src/components/Framework/AudioComponentAU_COMP.h"
 #include "src/components/Framework/KeptValueAdaptor_COMP.h"
 #include "src/components/Framework/LinearValueConverter_COMP.h"
+#include "src/components/Modulators/ModifierAdaptors_COMP.h"
 #include "src/components/Tuner/TunerAudioData_COMP.h"
 
 #include <atomic>
@@ -39,23 +40,6 @@ public:
 private:
     using D = TunerAudioData;
 
-    // A linear int setting the audio data only receives; reads give back
-    // the last value written.
-    template <void (D::*Set)(int)>
-    class KeptLinearInt : public LinearValueConverter<int> {
-    public:
-        KeptLinearInt(float minimum, float maximum) : LinearValueConverter<int>(minimum, maximum) {}
-        void onValueChanged(ComponentAudioData* data, const int& value) override
-        {
-            m_iValue.store(value, std::memory_order_relaxed);
-            (static_cast<D*>(data)->*Set)(value);
-        }
-        int getRealValue(ComponentAudioData*) override { return m_iValue.load(std::memory_order_relaxed); }
-
-    private:
-        std::atomic<int> m_iValue{0};
-    };
-
     // A read-out over a linear range; writes do nothing.
     template <float (D::*Read)() const>
     class LinearReadOut : public LinearValueConverter<float> {
@@ -82,12 +66,12 @@ private:
 
     using m_aGetFreqAdaptorAdaptor = LinearReadOut<&D::getFrequency>;
     using m_aGetStrobeAdaptorAdaptor = LinearReadOut<&D::getStrobePhase>;
-    using m_aNoteAdaptor = KeptLinearInt<&D::setPitch>;
+    using m_aNoteAdaptor = KeptRangeAdaptor<D, &D::setPitch>;
     using m_aGenToneAdaptor = KeptValueAdaptor<D, bool, &D::setGenTone>;
     using m_aStrobeAdaptorAdaptor = DisplayModeButton<1>;
     using m_aCentsAdaptorAdaptor = DisplayModeButton<0>;
-    using m_aReferenceAdaptor = KeptLinearInt<&D::setReference>;
-    using m_aDropAdaptor = KeptLinearInt<&D::setDropTune>;
+    using m_aReferenceAdaptor = KeptRangeAdaptor<D, &D::setReference>;
+    using m_aDropAdaptor = KeptRangeAdaptor<D, &D::setDropTune>;
     using m_aSilentModeAdaptor = KeptValueAdaptor<D, bool, &D::setSilent>;
 
     D* audioData(QZ::VANE::AUDIO::RackBlocker& blocker) { return static_cast<D*>(getInternalAudioData(blocker)); }
