@@ -287,12 +287,8 @@ void MetronomAU::onTapAt(uint64_t ticks)
     d->m_nSamplePos = d->m_nSamplesPerBeat / 2;
     m_aTempoTap.onTapAt(ticks);
     DB::Database* database = getDatabasePtr();
-    if (m_aTempoTap.hasReliableTempo() && d->m_aMetrum.subdivision > 0.0f) {
-        const double tempo = m_aTempoTap.getTappedTempo() / d->m_aMetrum.subdivision;
-        d->setBPM(static_cast<float>(tempo));
-        if (database != nullptr)
-            database->getTimeInfoManager().setBPM(tempo);
-    }
+    if (m_aTempoTap.hasReliableTempo() && d->m_aMetrum.subdivision > 0.0f)
+        d->setBPM(static_cast<float>(m_aTempoTap.getTappedTempo() / d->m_aMetrum.subdivision));
     const float rate = database != nullptr ? database->getSampleRate() : 0.0f;
     d->m_nTapWait = QZ::GP::saturatingTruncToInt32(m_aTempoTap.getMSTillTapExpires() * rate * 0.001);
     if (d->m_nTapWait == 0 && d->m_fBPM > 0.0f) {

@@ -129,9 +129,9 @@ void MetronomAudioData::setBPM(float bpm)
 {
     if (m_bSync || !(bpm > 0.0f) || !std::isfinite(bpm))
         return;
+    // The time-info manager hears it with the next block's time information
+    // (sendTimeInfo): the audio thread stays its only feeding thread.
     m_fBPM = bpm;
-    if (DB::Database* database = m_pAudio != nullptr ? getDatabasePtr() : nullptr)
-        database->getTimeInfoManager().setBPM(bpm);
     updateSamplesPerBeat();
 }
 
