@@ -8,10 +8,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <stdexcept>
+#include <utility>
 
 namespace QZ::AB {
 
@@ -44,10 +46,88 @@ public:
         eInactive = 8       // the whole block carries no signal
     };
 
+    // An ordered map from target position to source position with the
+    // operations of std::map its users need, over a fixed number of entries
+    // held inline: filling it never allocates, so the audio thread may carry
+    // maps. An insertion into a full map is dropped and counted.
+    class SourcePositionEntries {
+    public:
+        using value_type = std::pair<double, double>;
+        using iterator = value_type*;
+        using const_iterator = const value_type*;
+        // Far more than one block gathers: two per stretch of a file read,
+        // one per block boundary a copy crosses.
+        static constexpr uint32_t kCapacity = 64;
+
+        double& operator[](double key)
+        {
+            iterator it = lower_bound(key);
+            if (it != end() && it->first == key)
+                return it->second;
+            if (m_count == kCapacity) {
+                ++m_dropped;
+                m_spare = 0.0;
+                return m_spare;
+            }
+            std::move_backward(it, end(), end() + 1);
+            *it = value_type(key, 0.0);
+            ++m_count;
+            return it->second;
+        }
+        const double& at(double key) const
+        {
+            const_iterator it = lower_bound(key);
+            if (it == end() || it->first != key)
+                throw std::out_of_range("source position map: no entry");
+            return it->second;
+        }
+        double& at(double key) { return const_cast<double&>(std::as_const(*this).at(key)); }
+
+        iterator begin() { return m_entries.data(); }
+        iterator end() { return m_entries.data() + m_count; }
+        const_iterator begin() const { return m_entries.data(); }
+        const_iterator end() const { return m_entries.data() + m_count; }
+        iterator lower_bound(double key)
+        {
+            return std::lower_bound(begin(), end(), key, [](const value_type& e, double k) { return e.first < k; });
+        }
+        const_iterator lower_bound(double key) const
+        {
+            return std::lower_bound(begin(), end(), key, [](const value_type& e, double k) { return e.first < k; });
+        }
+        iterator upper_bound(double key)
+        {
+            return std::upper_bound(begin(), end(), key, [](double k, const value_type& e) { return k < e.first; });
+        }
+        const_iterator upper_bound(double key) const
+        {
+            return std::upper_bound(begin(), end(), key, [](double k, const value_type& e) { return k < e.first; });
+        }
+        iterator erase(iterator first, iterator last)
+        {
+            iterator newEnd = std::move(last, end(), first);
+            m_count = uint32_t(newEnd - begin());
+            return first;
+        }
+        void clear() { m_count = 0; }
+        bool empty() const { return m_count == 0; }
+        size_t size() const { return m_count; }
+        static constexpr size_t max_size() { return kCapacity; }
+        // Insertions refused because the map was full.
+        uint32_t getDroppedCount() const { return m_dropped; }
+
+    private:
+        std::array<value_type, kCapacity> m_entries{};
+        uint32_t m_count = 0;
+        uint32_t m_dropped = 0;
+        double m_spare = 0.0;
+    };
+
     // Target position (frame + start offset) -> source position, plus the
-    // scale of the source positions.
+    // scale of the source positions (the processing chains keep the source
+    // length there, scaled along with the positions).
     struct SourceTargetMap {
-        std::map<double, double> entries;
+        SourcePositionEntries entries;
         double factor = 0.0;
     };
 

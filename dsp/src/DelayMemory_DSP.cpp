@@ -24,7 +24,10 @@ DelayMemory::~DelayMemory()
 float* DelayMemory::reserve(std::size_t floats)
 {
     if (floats != m_uSize) {
-        release();
+        freeBlock(m_pReplaced);
+        m_pReplaced = m_pData;
+        m_pData = nullptr;
+        m_uSize = 0;
         if (floats > 0) {
             m_pData = static_cast<float*>(::operator new(floats * sizeof(float), std::align_val_t(c_uAlignment)));
             m_uSize = floats;
@@ -42,10 +45,16 @@ void DelayMemory::clear()
 
 void DelayMemory::release()
 {
-    if (m_pData)
-        ::operator delete(m_pData, std::align_val_t(c_uAlignment));
-    m_pData = nullptr;
+    freeBlock(m_pData);
+    freeBlock(m_pReplaced);
     m_uSize = 0;
+}
+
+void DelayMemory::freeBlock(float*& block)
+{
+    if (block)
+        ::operator delete(block, std::align_val_t(c_uAlignment));
+    block = nullptr;
 }
 
 } // namespace QZ::DSP

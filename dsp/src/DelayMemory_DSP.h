@@ -27,7 +27,11 @@ public:
 
     // At least `floats` floats, 32-byte aligned and cleared. The block is
     // reallocated only when its size changes; otherwise it is cleared and
-    // kept, so the pointers into it stay valid. Not for the audio thread.
+    // kept, so the pointers into it stay valid. A block that is replaced is
+    // kept (unchanged) until the next replacement or the end of the memory:
+    // a copy of the kernel made before, in a rack that has not swapped yet
+    // or a block still running, reads valid memory until it is replaced.
+    // Not for the audio thread.
     float* reserve(std::size_t floats);
 
     // The block and its size in floats (null and 0 before reserve).
@@ -37,12 +41,15 @@ public:
     // Zeroes the block.
     void clear();
 
-    // Frees the block.
+    // Frees the block and the one it replaced.
     void release();
 
 private:
+    static void freeBlock(float*& block);
+
     float* m_pData = nullptr;
     std::size_t m_uSize = 0;
+    float* m_pReplaced = nullptr;
 };
 
 } // namespace QZ::DSP

@@ -2,6 +2,7 @@
 
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
+#include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/StereoLoop_DSP.h"
@@ -187,7 +188,11 @@ void Dizuva2::calcDelayTime()
     m_fWindowFrequency = std::max((1.0f / (kSweepShare * m_fCentre)) * m_fSweepSpeed, kSlowestWindow);
     m_fPhaseIncrement = m_fWindowFrequency * m_fPhaseScale;
     m_fSweepStart = m_fCentre - (1.0f / m_fWindowFrequency) * m_fSweepSpeed * m_fSweepSign;
-    const auto whole = [this](float ms) { return static_cast<int32_t>(std::floor(ms * m_fSamplesPerMs)); };
+    const auto whole = [this](float ms) {
+        return NearestRounding::apply(
+            [](float time, float perMs) { return static_cast<int32_t>(std::floor(time * perMs)); }, ms,
+            m_fSamplesPerMs);
+    };
     m_iDetectorDelay[0] = m_iDetectorDelay[2] = whole(m_fSweepStart);
     m_iDetectorDelay[1] = m_iDetectorDelay[3] = whole(m_fCentre);
 }

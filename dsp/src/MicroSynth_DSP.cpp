@@ -93,10 +93,13 @@ void MicroSynth::updateRateDependantValues()
     m_fA3 = c_fSynthA3 * inverse;
     const float w = m_fOmega;
     const float top = OnePole::coeffFromNote(c_fSynthTopNote, w);
-    m_vW = Vec4(680.0f * w, 3200.0f * w, 59.0f * w, top);
-    m_vF = Vec4(680.0f * w, 400.0f * w, 20.0f * w, top);
-    m_vZ = Vec4(160.0f * w, 20.0f * w, c_fSynthFlipSmoothing * inverse, c_fClosed);
-    m_vC = Vec4(417.0f * w, 74.0f * w, c_fClosed, m_fA3);
+    // Every corner is capped as an open one-pole: at low rates 3200 Hz lies
+    // above rate / 6.283, where an uncapped coefficient would ring up.
+    m_vW = Vec4(OnePole::coeff(680.0f, w), OnePole::coeff(3200.0f, w), OnePole::coeff(59.0f, w), top);
+    m_vF = Vec4(OnePole::coeff(680.0f, w), OnePole::coeff(400.0f, w), OnePole::coeff(20.0f, w), top);
+    m_vZ = Vec4(OnePole::coeff(160.0f, w), OnePole::coeff(20.0f, w), OnePole::coeff(c_fSynthFlipSmoothing, inverse),
+                c_fClosed);
+    m_vC = Vec4(OnePole::coeff(417.0f, w), OnePole::coeff(74.0f, w), c_fClosed, m_fA3);
     m_fFlipOn = 2600.0f * w;
     // Gate attack, sweep rate, bass and the octave compensation depend on
     // the rate: all follow from the stored inputs.
@@ -156,6 +159,14 @@ void MicroSynth::onControlRate()
     if (const uint32_t bits = Handover::take(m_uPending))
         applySettings(bits);
     m_aLevels.tick();
+    if (!stateIsFinite())
+        clearSignal();
+}
+
+bool MicroSynth::stateIsFinite() const
+{
+    const Vec4 scalars(m_fUpper + m_fLower, m_fX1 + m_fX2, m_fD1 + m_fD2 + m_fMix, m_fOctaveBand + m_fSweepNote);
+    return Sanitize::finite(m_vY + m_vB + m_vL + m_vE + m_vV + scalars);
 }
 
 void MicroSynth::processBuffer(const float* const* in, float** out, int frames)

@@ -99,6 +99,8 @@ private:
     void setInput(float& field, float value, uint32_t bits);
     void applySettings(uint32_t bits);
     void clearSignal();
+    // False once a value of the signal state is NaN or infinite.
+    bool stateIsFinite() const;
     void step(float x, float& out);
 
     tSettings m_aSettings;

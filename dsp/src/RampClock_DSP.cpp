@@ -1,5 +1,7 @@
 #include "dsp/src/RampClock_DSP.h"
 
+#include "dsp/src/NearestRounding_DSP.h"
+
 #include <atomic>
 
 namespace QZ::DSP {
@@ -8,7 +10,9 @@ int32_t RampClock::ticksFor(double seconds, float sampleRate, int32_t controlPer
 {
     if (controlPeriod < 1)
         return 1;
-    const double ticks = seconds * static_cast<double>(sampleRate) / controlPeriod + 0.5;
+    const double ticks = NearestRounding::apply(
+        [](double length, double rate, double period) { return length * rate / period + 0.5; }, seconds,
+        static_cast<double>(sampleRate), static_cast<double>(controlPeriod));
     if (!(ticks >= 1.0)) // below one tick, negative or NaN
         return 1;
     if (ticks >= 2147483647.0)

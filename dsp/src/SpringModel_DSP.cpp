@@ -3,7 +3,9 @@
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
+#include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
+#include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/StateVariable_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
@@ -63,8 +65,12 @@ Vec4 SpringModel<Springs>::notch(Vec4 x, Vec4& a, Vec4& b, Vec4 f, Vec4 d)
 template <int Springs>
 float SpringModel<Springs>::notchFrequency(float pitch, float sampleRate)
 {
+    // Capped below 1 as a state-variable section's coefficient: at low rates
+    // the notch lies near or above Nyquist, where the section would ring up.
     const float f = ExpTable::getFreqFromPitch(pitch) * 2.0f / sampleRate;
-    return f > 0.0f ? f : 0.0f;
+    if (!(f > 0.0f))
+        return 0.0f;
+    return f < StateVariable::c_fMaxCoeff ? f : StateVariable::c_fMaxCoeff;
 }
 
 template <int Springs>
@@ -201,6 +207,8 @@ int32_t SpringModel<Springs>::onControlRate()
     if (Handover::take(m_uResume) != 0)
         applyResume();
     m_iRampState = RampClock::phaseAfter(m_iRampState, m_aRamp.tick());
+    if (!Sanitize::finite(m_vFeedbackIn + m_vInputLp + m_vLoopLp + m_vDampLp + m_vNotchA + m_vNotchB))
+        applyResume(); // a state gone non-finite starts again from silence
     return m_iRampState;
 }
 
@@ -219,7 +227,9 @@ void SpringModel<Springs>::applySettings()
         SpringCombFilter& spring = m_aSprings[i];
         spring.setSpringLength(length);
         m_aRamp.setTargetOnly(eFeedbackLanes + i, ExpTable::getGainFromDB(k * spring.getLengthFactor()));
-        int32_t half = static_cast<int32_t>(0.5f * spring.getLength() * samplesPerMs);
+        int32_t half = NearestRounding::apply(
+            [](float ms, float perMs) { return static_cast<int32_t>(0.5f * ms * perMs); }, spring.getLength(),
+            samplesPerMs);
         if (half > m_iLineSize)
             half = m_iLineSize - 1;
         m_aRamp.setTargetOnly(eStaticDelayLanes + i, static_cast<float>(half));

@@ -29,6 +29,7 @@
 
 #include "dsp/src/CatmullRom_DSP.h"
 #include "dsp/src/CurveLookup_DSP.h"
+#include "dsp/src/DCBlocker_DSP.h"
 #include "dsp/src/Decimator_DSP.h"
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
@@ -316,6 +317,7 @@ public:
             m_aLoad.clearStates();
             m_aSupply.fHumPhase = 0.0f;
             kernel().applyResume();
+            m_aOutputDC.restart();
             m_aRamp.setCurrent(0.0f);
             m_aRamp.requestStart();
         }
@@ -339,7 +341,7 @@ public:
             points.store(u);
             for (int k = 3; k >= 0; --k)
                 y[k] = kernel().subStep(u[k]);
-            const float o = kernel().finishFrame(m_aDecimator.push(Vec4::load(y)));
+            const float o = m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4::load(y))));
             out[0][i] = o;
             out[1][i] = o;
         }
@@ -424,10 +426,15 @@ private:
                                      ? OnePole::cornerFactor(m_aRates.fPeriod)
                                      : OnePole::c_fTwoPi / m_aRates.fOversampledRate;
         m_aRamp.setDuration(0.02, setting.fSampleRate, setting.iControlPeriod, c_iSubSteps);
+        m_aOutputDC.setSampleRate(setting.fSampleRate);
+        m_aOutputDC.restart();
         kernel().applyFixedCorners();
         return true;
     }
 
+    // The stages rest off zero and their offset follows the playing: the
+    // output leaves without it.
+    DCBlocker m_aOutputDC;
     float m_fKnob[32] = {};
     uint32_t m_uChangedKnobs = 0;
     bool m_bResumeStaged = false;

@@ -2,6 +2,7 @@
 
 #include "dsp/src/Biquad_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
@@ -523,9 +524,10 @@ void VaneCabinet::applyRate()
     attachLines();
     clearLines();
     const int32_t lastTap = m_aRoomLineA.frames() - 1;
+    const auto tap = [](float rate, float seconds) { return static_cast<int32_t>(rate * seconds); };
     for (int k = 0; k < 4; ++k) {
-        m_aTapsA[k] = std::clamp(static_cast<int32_t>(m_fRate * kTapSecondsA[k]), 0, std::max(lastTap, 0));
-        m_aTapsB[k] = std::clamp(static_cast<int32_t>(m_fRate * kTapSecondsB[k]), 0, std::max(lastTap, 0));
+        m_aTapsA[k] = std::clamp(NearestRounding::apply(tap, m_fRate, kTapSecondsA[k]), 0, std::max(lastTap, 0));
+        m_aTapsB[k] = std::clamp(NearestRounding::apply(tap, m_fRate, kTapSecondsB[k]), 0, std::max(lastTap, 0));
     }
     const float w = m_fRate > 0.0f ? OnePole::c_fTwoPi / m_fRate : 0.0f;
     const float k1 = OnePole::coeff(ExpTable::getValue(kRoomHighPassIndex), w);
@@ -728,7 +730,9 @@ void VaneCabinet::applyDistance(int slot)
     // 0.015 x^2 seconds in whole samples, in double precision (1 is 662
     // samples at 44.1 kHz).
     const double x = loadWord(m_aWords[slot].distance);
-    const double samples = std::floor(x * x * 0.015 * m_fRate + 0.5);
+    const double samples = NearestRounding::apply(
+        [](double distance, double rate) { return std::floor(distance * distance * 0.015 * rate + 0.5); }, x,
+        static_cast<double>(m_fRate));
     // Above the highest rate the lines are sized for, the distance stops at
     // what the input line holds.
     const double longest = std::max(m_aInputLine.frames() - 2, 0);

@@ -4,6 +4,7 @@
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
+#include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
@@ -28,8 +29,9 @@ constexpr double kFreeverbLongestPreDelay = 0.185759637;
 
 int32_t freeverbLength(double ms, bool right, float sampleRate)
 {
-    return static_cast<int32_t>((ms + (right ? VaneFreeverb::kStereoSpreadMs : 0.0)) *
-                                (static_cast<double>(sampleRate) * 0.001));
+    return NearestRounding::apply(
+        [](double length, double spread, double rate) { return static_cast<int32_t>((length + spread) * (rate * 0.001)); },
+        ms, right ? VaneFreeverb::kStereoSpreadMs : 0.0, static_cast<double>(sampleRate));
 }
 
 } // namespace
@@ -68,8 +70,12 @@ std::size_t VaneFreeverb::storageFloatsFor(float sampleRate)
 
 int32_t VaneFreeverb::preDelayFor(float x, float sampleRate)
 {
-    const float samples = x * sampleRate * 0.18575963f;
-    return samples > 0.0f ? static_cast<int32_t>(samples) : 0;
+    return NearestRounding::apply(
+        [](float amount, float rate) {
+            const float samples = amount * rate * 0.18575963f;
+            return samples > 0.0f ? static_cast<int32_t>(samples) : 0;
+        },
+        x, sampleRate);
 }
 
 void VaneFreeverb::setStorage(float* storage, std::size_t floats)

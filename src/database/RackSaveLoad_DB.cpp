@@ -92,7 +92,9 @@ void Rack::load(QZ::GP::Stream& stream)
             rebuildFromSection(stream, count);
         section.endBlockRead();
     } catch (const ChunkBlockError&) {
-        // A damaged section ends the load; what loaded stays.
+        // A damaged section ends the load (what loaded stays) and is reported
+        // to the caller: a state that holds one is refused.
+        throw;
     }
 }
 

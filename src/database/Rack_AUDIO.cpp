@@ -458,7 +458,10 @@ void Rack::swapIntermediateAndActive()
 {
     std::swap(m_pActiveCallLists, m_pIntermediateCallLists);
     std::swap(m_pActiveBlock, m_pIntermediateBlock);
-    m_iSwapCountdown = -getSwapFadeLength();
+    // The fade runs over the length in force at the swap, whatever the rate
+    // does meanwhile: its gain never leaves 0..1.
+    m_iSwapFadeLength = std::max<int32_t>(1, getSwapFadeLength());
+    m_iSwapCountdown = -m_iSwapFadeLength;
     m_bFadeOutStarted = false;
 }
 
@@ -524,7 +527,7 @@ void Rack::doAudio(AudioSystemData* data)
 
     if (call.isSwapPending() && !m_bFadeOutStarted) {
         // The fade-out starts from the gain a running fade-in has reached.
-        const int32_t length = getSwapFadeLength();
+        const int32_t length = m_iSwapFadeLength;
         m_iSwapCountdown = m_iSwapCountdown < 0 ? std::max(0, length + m_iSwapCountdown) : length;
         m_bFadeOutStarted = true;
     }
@@ -572,7 +575,7 @@ void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
     int32_t& countdown = m_iSwapCountdown;
     if (countdown == 0)
         return;
-    const auto length = static_cast<float>(getSwapFadeLength());
+    const auto length = static_cast<float>(m_iSwapFadeLength);
     float start = 1.0f;
     float end = 1.0f;
     if (countdown > 0) {

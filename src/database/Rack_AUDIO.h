@@ -261,6 +261,7 @@ private:
     int32_t m_iOuterCallState = eSwapIdle;
     // Audio thread only, except while the compiling thread holds the lists.
     int32_t m_iSwapCountdown = 0;
+    int32_t m_iSwapFadeLength = 1; // frames of the swap fade, fixed at each swap
     bool m_bFadeOutStarted = false;
     int32_t m_iParkedSkipped = 0; // samples of parked calls, reported as skipped
     std::atomic<uint32_t> m_uSelfSwaps{0};

@@ -146,11 +146,15 @@ void RemoteControlDatabase::load(QZ::GP::Stream& stream)
         m_aPresetAssignments.clear();
     }
     std::vector<tConnection> connections;
-    if (version == 1 || version == 2 || version == kSectionVersion) {
+    {
+        // A section of a version this build does not know is skipped by its
+        // block's length, so the sections behind it still read.
         ChunkBlockRead block(&stream);
-        readCountedConnections(stream, block, connections);
-        if (version == 2)
+        if (version == 1 || version == 2 || version == kSectionVersion) {
             readCountedConnections(stream, block, connections);
+            if (version == 2)
+                readCountedConnections(stream, block, connections);
+        }
         block.endBlockRead();
     }
     for (const tConnection& connection : connections)

@@ -32,6 +32,21 @@ TEST(DelayMemory, ReservesAlignedClearedStorageAndKeepsItForTheSameSize)
     EXPECT_EQ(memory.reserve(0), nullptr);
 }
 
+// A kernel copy made before a resize still reads the block it points at
+// (AddressSanitizer watches the reads) until the block after is replaced.
+TEST(DelayMemory, AReplacedBlockStaysReadableUntilTheNextReplacement)
+{
+    DelayMemory memory;
+    float* first = memory.reserve(1000);
+    first[999] = 2.0f;
+    float* second = memory.reserve(2000);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first[999], 2.0f); // kept as it was
+    second[1999] = 1.0f;
+    memory.reserve(3000);
+    EXPECT_EQ(second[1999], 1.0f);
+}
+
 template <class Length>
 class DelayLineLengths : public ::testing::Test {};
 // A power of two and a length that is not one.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -322,4 +323,35 @@ TEST(TubeAmpModels, EachModelHasItsOwnVoice)
                 << "models " << a << " and " << b;
         }
     }
+}
+
+// Notes plucked four times a second for two seconds, then silence: the
+// output averages to zero while playing (the offset the stages make follows
+// the playing) and after it, so an amplifier without a cabinet behind it
+// does not thump.
+TYPED_TEST(TubeAmpSound, LeavesNoOffsetWhilePlayingOrAfterwards)
+{
+    constexpr size_t kSecond = static_cast<size_t>(kRate);
+    std::vector<float> in(3 * kSecond, 0.0f);
+    for (size_t i = 0; i < 2 * kSecond; ++i) {
+        const float t = static_cast<float>(i % (kSecond / 4)) / kRate;
+        in[i] = 0.4f * std::exp(-6.0f * t) * std::sin(6.2831853f * 110.0f * static_cast<float>(i) / kRate);
+    }
+    auto kernel = std::make_unique<typename TypeParam::Kernel>();
+    prepareKernel(*kernel, kRate);
+    TypeParam::voice(*kernel);
+    const std::vector<float> out = runKernel(*kernel, in);
+    auto meanOf = [&](size_t from, size_t to) {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += out[i];
+        return sum / static_cast<double>(to - from);
+    };
+    double power = 0.0;
+    for (size_t i = kSecond; i < 2 * kSecond; ++i)
+        power += static_cast<double>(out[i]) * out[i];
+    const double rms = std::sqrt(power / static_cast<double>(kSecond));
+    ASSERT_GT(rms, 1e-3);
+    EXPECT_LT(std::fabs(meanOf(kSecond, 2 * kSecond)), 0.01 * rms);
+    EXPECT_LT(std::fabs(meanOf(2 * kSecond + kSecond / 2, 3 * kSecond)), 0.002 * rms);
 }

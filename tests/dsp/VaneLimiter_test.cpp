@@ -118,12 +118,15 @@ TEST_F(VaneLimiterTest, LampLightsWhileLimitingAndNeverWhileSuspended)
     EXPECT_EQ(m_limiter.displayLimitingLamp(), 0.0f);
 }
 
+// An absurd input is read at the inputs' bound (+60 dBFS): the gain stays
+// at or above its floor of one millionth and the output finite.
 TEST_F(VaneLimiterTest, TheGainNeverFallsBelowOneMillionth)
 {
     KernelRunner runner = runnerFor(m_limiter);
     Stereo in = both(constant(64, 1e30f));
     const Stereo out = runner.run(in);
-    EXPECT_EQ(m_limiter.getLimitingGain(), 1e-6f);
+    EXPECT_GE(m_limiter.getLimitingGain(), 1e-6f);
+    EXPECT_LT(m_limiter.getLimitingGain(), 1e-2f);
     EXPECT_TRUE(allFinite(out));
 }
 

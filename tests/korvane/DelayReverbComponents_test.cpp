@@ -245,6 +245,25 @@ TYPED_TEST(DelayReverbComponent, AnUnchangedSampleRateLeavesTheDataAlone)
     EXPECT_GT(peakOf(tail), 1e-4f);
 }
 
+// A new rate reallocates the unit's delay memory while a copy of the audio
+// data made before (a compiled rack not swapped yet, a block still running)
+// may still run: that copy keeps reading memory that is valid.
+TYPED_TEST(DelayReverbComponent, ACopyFromBeforeARateChangeStillReadsValidMemory)
+{
+    this->play(noiseBurst(3000, 5));
+    const ComponentAudioData* live = this->m_component->getAudioDataPointer();
+    const auto size = static_cast<size_t>(this->audio()->getComponentAudioDataSize());
+    constexpr std::align_val_t kAlignment{64};
+    void* copy = ::operator new(size, kAlignment);
+    std::memcpy(copy, static_cast<const void*>(live), size);
+
+    this->audio()->setSampleRate(4.0f * kRackRate, 128);
+    AudioSystemData system;
+    system.m_iFrames = 128;
+    this->audio()->getBufferFunction()(static_cast<ComponentAudioData*>(copy), &system, 128, 1.0f, 1.0f);
+    ::operator delete(copy, kAlignment);
+}
+
 TYPED_TEST(DelayReverbComponent, PresetRoundTripLeavesTimeTapOut)
 {
     std::mt19937 random(17);

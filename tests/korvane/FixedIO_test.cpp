@@ -460,3 +460,45 @@ TEST_F(FixedIO, GateKernelRunsWhileTheGateIsOff)
 }
 
 } // namespace
+
+namespace {
+
+// One absurd input sample, with the limiter on and off: the host output
+// stays within +12 dBFS and finite, and the chain plays a note again.
+TEST_F(FixedIO, AnAbsurdInputSampleStaysWithinTwelveDecibelsAndTheChainRecovers)
+{
+    Component* out = m_db.rack().getAudioOut();
+    for (const bool limiter : {true, false}) {
+        set(out, "LP", limiter);
+        for (const float spike : {1.0e12f, -1.0e30f, std::numeric_limits<float>::max()}) {
+            run(4096, 0.0f, 0.0f);
+            HostBlock block(128, 0.0f, 0.0f);
+            block.in(0)[17] = spike;
+            block.in(1)[17] = -spike;
+            float peak = 0.0f;
+            for (int b = 0; b < 8; ++b) {
+                block.run(m_db.audioRack());
+                for (int c = 0; c < 2; ++c) {
+                    for (float s : block.out(c)) {
+                        ASSERT_TRUE(std::isfinite(s)) << limiter << " " << spike;
+                        peak = std::max(peak, std::fabs(s));
+                    }
+                }
+                block.in(0)[17] = block.in(1)[17] = 0.0f;
+            }
+            EXPECT_LE(peak, 3.99f) << limiter << " " << spike;
+            run(4096, 0.0f, 0.0f);
+            const float first = peakOf(run(4096, 0.25f, 0.25f));
+            if (limiter) {
+                // The limiter took the spike (held at +60 dBFS) as a peak and
+                // releases at its own rate: the note comes back.
+                run(22050, 0.25f, 0.25f);
+                EXPECT_GT(peakOf(run(4096, 0.25f, 0.25f)), first) << spike;
+            } else {
+                EXPECT_NEAR(first, 0.25f, 5e-3f) << spike;
+            }
+        }
+    }
+}
+
+} // namespace

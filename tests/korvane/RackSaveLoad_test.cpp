@@ -121,11 +121,11 @@ TEST_F(RackSaveLoad, FixedUnknownAndEmptyRecordsAreSkipped)
     EXPECT_EQ(m_db.chain().size(), kDefaultChain.size() + 2);
 }
 
-TEST_F(RackSaveLoad, ADamagedRecordEndsTheLoadWithWhatLoaded)
+TEST_F(RackSaveLoad, ADamagedRecordEndsTheLoadWithWhatLoadedAndIsReported)
 {
     const std::vector<uint8_t> bytes = sectionWithRecords({77000, 77000, 77000, 77000, 77000}, 2);
     m_db.compiles();
-    loadRack(bytes); // nothing reaches the caller
+    EXPECT_THROW(loadRack(bytes), DB::ChunkBlockError) << "the state holding it is refused";
     EXPECT_EQ(userComponents().size(), 2u);
     EXPECT_EQ(m_db.compiles(), 1);
     EXPECT_EQ(rack().getRecompilationSuppression(), 0);

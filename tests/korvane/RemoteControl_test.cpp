@@ -352,16 +352,23 @@ TEST(RemoteControlSection, ACountPastTheBlockIsRejectedAndLoadingEnds)
     EXPECT_EQ(rig.remote().getFixedAssignments().size(), 1u);
 }
 
-TEST(RemoteControlSection, AnUnknownVersionReadsNothingFurther)
+TEST(RemoteControlSection, AnUnknownVersionIsSkippedByItsBlock)
 {
     RemoteRig rig;
     rig.remote().setRemoteControl(&rig.gain(), kController1);
     tMemory stream;
     stream.writeS32(9);
-    stream.writeS32(0x5A5A5A5A);
+    {
+        // A layout of a later version: a count and a record unknown here.
+        DB::ChunkBlockWrite block(&stream, 1);
+        block << int32_t{1} << int32_t{77} << std::string("later");
+        block.endBlockWrite();
+    }
+    stream.writeS32(0x5A5A5A5A); // what follows the section
     stream.getStorage()->seek(0, QZ::GP::IStorage::eFromBegin);
     rig.remote().load(stream);
     EXPECT_TRUE(rig.remote().getPresetAssignments().empty());
+    EXPECT_FALSE(rig.remote().isLoading());
     EXPECT_EQ(stream.readS32(), 0x5A5A5A5A);
 }
 

@@ -1,6 +1,6 @@
 // The instance's state chunk: its header, the five sections in a round trip
 // that gives the same bytes again, old chunks without the header in either
-// byte order, damaged chunks that report failure and keep what loaded, and
+// byte order, a failure only the instance's own load meets, and
 // a fuzz of truncated and flipped chunks after which the instance still
 // renders and loads a good chunk again.
 #include "AudioClassHost.h"
@@ -102,7 +102,10 @@ TEST(StateChunk, AChunkWithoutTheTagIsReadInTheByteOrderOfItsFirstWord)
     }
 }
 
-TEST(StateChunk, ADamagedSectionEndsTheLoadWithWhatLoaded)
+// The staging load reads the chunk (its stand-in controller section does not
+// throw there); the instance's own load meets the failure: it answers false,
+// the load's undo step is closed, and what loaded before the failure stays.
+TEST(StateChunk, AFailureOnlyTheInstancesLoadMeetsEndsTheLoadWithWhatLoaded)
 {
     AudioClassHost source;
     fillState(source);

@@ -187,9 +187,9 @@ TEST(ModifiersFromOutside, AStateWithAllFiveRendersWithTheLFOMovingItsTarget)
     EXPECT_GT(fast, 3 * slow) << "10.24 Hz";
 }
 
-// The envelope refuses its damaged block (ChunkBlockError); the rack loader
-// ends the load there and keeps what loaded, and the instance runs on.
-TEST(ModifiersFromOutside, ADamagedEnvelopeBlockEndsTheLoadAndTheInstanceRunsOn)
+// The envelope refuses its damaged block (ChunkBlockError): the whole state
+// is refused, and the instance runs on as it was.
+TEST(ModifiersFromOutside, AStateWithADamagedEnvelopeBlockIsRefusedAndTheInstanceRunsOn)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
     const fs::path folder = korvane_test::freshFolder("modifiers-damaged");
@@ -197,7 +197,7 @@ TEST(ModifiersFromOutside, ADamagedEnvelopeBlockEndsTheLoadAndTheInstanceRunsOn)
     std::string error;
     ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 512, error)) << error;
     const LV2_State_Status status = restoreChunk(host, modifierRecord(folder, true));
-    EXPECT_TRUE(status == LV2_STATE_SUCCESS || status == LV2_STATE_ERR_UNKNOWN) << status;
+    EXPECT_NE(status, LV2_STATE_SUCCESS);
     // The instance keeps running.
     std::vector<float> in(512, 0.1f), outL(512), outR(512);
     const float* ins[2] = {in.data(), in.data()};

@@ -7,10 +7,15 @@
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Database_DB.h"
 #include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/PresetCollection_PM.h"
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
 
 namespace QZ::VANE::AUDIO {
 
@@ -31,6 +36,47 @@ public:
 private:
     bool& m_rFlag;
 };
+
+// The UI section into the database's UI part, or skipped without one.
+void loadUISectionOf(DB::Database& database, QZ::GP::Stream& stream)
+{
+    if (DB::UIDatabaseBase* ui = database.getUIDatabase()) {
+        ui->load(stream);
+        return;
+    }
+    DB::ChunkBlockRead skipped(&stream);
+    skipped.endBlockRead();
+}
+
+// The sections behind the header, in their order, into database (and the
+// bank manager when there is one). A damaged section throws.
+void loadSections(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::GP::Stream& stream)
+{
+    database.load(stream);
+    if (banks != nullptr)
+        banks->setChunk(stream);
+    loadUISectionOf(database, stream);
+    database.getSoundDatabase()->getRack()->restoreFixComponents(stream);
+}
+
+// The bank manager's section as it stands, to be put back after a trial.
+std::vector<uint8_t> bankSelectionOf(QZ::PM::MGR::BankManager& banks)
+{
+    QZ::GP::MemoryStream saved;
+    saved.init(QZ::GP::IStorage::eReadWrite, 64, 64);
+    banks.getChunk(saved);
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(saved.getPos()));
+    saved.getStorage()->seek(0, QZ::GP::IStorage::eFromBegin);
+    saved.readRaw(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void restoreBankSelection(QZ::PM::MGR::BankManager& banks, std::vector<uint8_t>& bytes)
+{
+    QZ::GP::MemoryStream saved;
+    saved.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
+    banks.setChunk(saved);
+}
 
 } // namespace
 
@@ -100,21 +146,120 @@ void KorvaneAudioClassBase::finishSetChunk(QZ::GP::Stream&)
     m_bReadingChunk = false;
 }
 
+namespace {
+
+// Where a stream stands (position, status, byte order), to read a chunk a
+// second time from there.
+class StreamMark {
+public:
+    explicit StreamMark(QZ::GP::Stream& stream)
+        : m_rStream(stream)
+        , m_pStorage(stream.getStorage())
+        , m_iStart(m_pStorage != nullptr ? m_pStorage->getPos() : -1)
+        , m_eStatus(m_pStorage != nullptr ? m_pStorage->getStatus() : QZ::GP::IStorage::eClosed)
+        , m_eOrder(stream.getByteOrder())
+    {
+    }
+    bool isValid() const { return m_iStart >= 0; }
+    void rewind() const
+    {
+        m_pStorage->setStatus(m_eStatus);
+        m_pStorage->seek(m_iStart, QZ::GP::IStorage::eFromBegin);
+        m_rStream.setByteOrder(m_eOrder);
+    }
+
+private:
+    QZ::GP::Stream& m_rStream;
+    QZ::GP::IStorage* m_pStorage;
+    int64_t m_iStart;
+    QZ::GP::IStorage::eStatus m_eStatus;
+    QZ::GP::Endian::eByteOrder m_eOrder;
+};
+
+// Opens and closes the outer block of every section whose layout is the
+// product's own (the rack, the controllers, the user interface), without
+// reading what is inside: a chunk whose blocks do not nest where their
+// headers say is refused before any trial load. Stops, answering true, at
+// the first section a stand-in part or the bank manager writes its own way.
+bool outerBlocksAreWhole(KorvaneAudioClassBase& instance, DB::Database& database, QZ::GP::Stream& stream)
+{
+    auto skipBlock = [&stream] { DB::ChunkBlockRead(&stream).endBlockRead(); };
+    try {
+        instance.startSetChunk(stream);
+        if (database.getSoundDatabase()->getRack()->areFixComponentsPresent())
+            skipBlock();
+        if (DB::RealTimeControlDB* control = database.getRealTimeControlDB()) {
+            if (typeid(*control) != typeid(DB::RealTimeControlDB))
+                return stream.isOk();
+            stream.readS32(); // the section's version
+            skipBlock();
+        }
+        // What the checked blocks hold must lie within the chunk.
+        if (instance.getBankManager() != nullptr || !stream.isOk())
+            return stream.isOk();
+        DB::UIDatabaseBase* ui = database.getUIDatabase();
+        if (ui != nullptr && typeid(*ui) != typeid(DB::UIDatabaseBase))
+            return stream.isOk();
+        skipBlock();
+        return stream.isOk();
+    } catch (const DB::ChunkBlockError&) {
+        return false;
+    }
+}
+
+// Reads the chunk from the stream's position into staging (a new, empty
+// database of the instance's kind) and puts the stream, and the bank
+// manager's selection, back as they were. True when every section loaded.
+bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sampleRate, QZ::GP::Stream& stream)
+{
+    const StreamMark mark(stream);
+    QZ::PM::MGR::BankManager* banks = instance.getBankManager();
+    std::vector<uint8_t> selection = banks != nullptr ? bankSelectionOf(*banks) : std::vector<uint8_t>();
+
+    bool loaded = false;
+    try {
+        staging.setSampleRate(sampleRate);
+        staging.init();
+        instance.startSetChunk(stream);
+        loadSections(staging, banks, stream);
+        loaded = true;
+    } catch (...) {
+    }
+    staging.deInit();
+
+    if (banks != nullptr)
+        restoreBankSelection(*banks, selection);
+    mark.rewind();
+    return loaded;
+}
+
+} // namespace
+
 bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
 {
     if (m_pDatabase == nullptr)
         return false;
     const ChunkFlag reading(m_bReadingChunk);
+    // A chunk is read whole into a staging database first: one that a
+    // section refuses leaves the user's rack, controllers and fixed
+    // components as they were. Only a chunk that loads there loads here.
+    const StreamMark mark(stream);
+    if (!mark.isValid())
+        return false; // a chunk that cannot be read twice is not taken
+    const bool whole = outerBlocksAreWhole(*this, *m_pDatabase, stream);
+    mark.rewind();
+    if (!whole)
+        return false;
+    std::unique_ptr<DB::Database> staging(newDatabase());
+    if (!loadsWhole(*this, *staging, m_pDatabase->getSampleRate(), stream))
+        return false;
+    staging.reset();
     try {
         startSetChunk(stream);
-        m_pDatabase->load(stream);
-        if (QZ::PM::MGR::BankManager* banks = getBankManager())
-            banks->setChunk(stream);
-        loadUISection(stream);
-        m_pDatabase->getSoundDatabase()->getRack()->restoreFixComponents(stream);
+        loadSections(*m_pDatabase, getBankManager(), stream);
     } catch (...) {
-        // A damaged chunk never reaches the host: the load's undo step is
-        // closed by its scope, and what loaded stays.
+        // Reached only when the staging load and this one differ; the load's
+        // undo step is closed by its scope.
         return false;
     }
     finishSetChunk(stream);
@@ -133,12 +278,7 @@ void KorvaneAudioClassBase::saveUISection(QZ::GP::Stream& stream)
 
 void KorvaneAudioClassBase::loadUISection(QZ::GP::Stream& stream)
 {
-    if (DB::UIDatabaseBase* ui = m_pDatabase->getUIDatabase()) {
-        ui->load(stream);
-        return;
-    }
-    DB::ChunkBlockRead skipped(&stream);
-    skipped.endBlockRead();
+    loadUISectionOf(*m_pDatabase, stream);
 }
 
 bool KorvaneAudioClassBase::getChunk(QZ::GP::MemoryStream& stream, bool)

@@ -29,6 +29,12 @@ constexpr float kMasterScale = 1.0062261f;
 
 float audioOutClip(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
+// The host never receives more than +12 dBFS, whatever the limiter makes of
+// a burst it cannot follow.
+constexpr float kHostCeiling = 3.9810717f;
+
+float hostCeiling(float x) { return std::clamp(x, -kHostCeiling, kHostCeiling); }
+
 } // namespace
 
 AudioOutAudioData::AudioOutAudioData() { m_aMaster.clear(); }
@@ -162,8 +168,8 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
         float y1 = 0.0f;
         m_aKernel.processSample(h0, h1, y0, y1);
         // With one host channel both writes go to it and the second wins.
-        host[0][offset + n] = limit ? y0 : audioOutClip(h0);
-        host[1][offset + n] = limit ? y1 : audioOutClip(h1);
+        host[0][offset + n] = limit ? hostCeiling(y0) : audioOutClip(h0);
+        host[1][offset + n] = limit ? hostCeiling(y1) : audioOutClip(h1);
     }
     m_aMaster.setCurrentLane(0, g0 + static_cast<float>(frames) * inc);
     m_aPeaks.store(peak0, peak1);

@@ -73,18 +73,18 @@ void UndoBuffer::onAddCommand()
 void UndoBuffer::setMaxNumUndos(int32_t maxNumUndos)
 {
     m_iMaxNumUndos = maxNumUndos;
-    m_aWorker.trigger();
+    m_aWorker.wake();
 }
 
 void UndoBuffer::setMaxMemoryConsumption(int64_t bytes)
 {
     m_iMaxMemory = bytes;
-    m_aWorker.trigger();
+    m_aWorker.wake();
 }
 
 void UndoBuffer::popOldUndos()
 {
-    m_aWorker.trigger();
+    m_aWorker.wake();
 }
 
 void UndoBuffer::addUsedMemory(int64_t delta)
@@ -233,7 +233,7 @@ bool UndoBuffer::addCommand(UndoCommand* command, bool log)
             return true;
         }
         m_aUndoStack.push_front(command);
-        m_aWorker.trigger(); // trims once the caller has released the lock
+        m_aWorker.wake(); // trims once the caller has released the lock
         bool done = false;
         try {
             done = doCommand(command);
@@ -352,7 +352,7 @@ void UndoBuffer::flushRedo()
 {
     while (!m_aRedoStack.empty())
         exchangeCommand(m_aDestroyQueue, m_aRedoStack);
-    m_aWorker.trigger();
+    m_aWorker.wake();
 }
 
 void UndoBuffer::destroy(UndoCommand* command)

@@ -18,7 +18,7 @@
 
 #include "gp/src/Common/AtomicCounter_GP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
-#include "src/Tools/AsyncWorker_TOOLS.h"
+#include "media/src/Services/Asyncer_MEDIA.h"
 
 #include <atomic>
 #include <cstdint>
@@ -171,7 +171,7 @@ private:
     // reset's work; the caller holds the lock.
     void resetNow();
 
-    QZ::VANE::TOOLS::AsyncWorker<UndoBuffer> m_aWorker;
+    QZ::MEDIA::Asyncer<UndoBuffer> m_aWorker; // started at priority class 0, never raised
     CommandList m_aDestroyQueue;
     CommandList m_aUndoStack; // front: newest
     CommandList m_aRedoStack; // front: undone last
