@@ -1,13 +1,12 @@
 #include "src/components/Metronom/MetronomAU_COMP.h"
 
-#include "ab/src/SampleRateConverter_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "gp/src/Common/Rounding_GP.h"
 #include "gp/src/Common/Timer_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
-#include "media/src/Services/AudioDecoderStream_MEDIA.h"
 #include "media/src/Services/AudioStreamFactory_MEDIA.h"
+#include "media/src/Services/Chains_MEDIA.h"
 #include "src/Products/Korvane/Startup_APP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
@@ -28,36 +27,6 @@ namespace {
 constexpr const char* kClickFile = "hiclave.wav";
 constexpr const char* kClackFile = "lowclave.wav";
 constexpr const char* kContentFolder = "Metronome Content";
-
-struct tStreamDisposer {
-    void operator()(QZ::MEDIA::AudioDecoderStream* stream) const
-    {
-        stream->deInit();
-        delete stream;
-    }
-};
-
-// The whole stream (at most maxFrames) as a block of its own channels.
-bool readAll(QZ::MEDIA::AudioDecoderStream& stream, uint32_t maxFrames, QZ::AB::AudioBlock& raw)
-{
-    const QZ::MEDIA::AudioStream::Info& info = stream.getInfo();
-    const uint32_t channels = info.numChannels;
-    raw.allocateBuffers(channels, maxFrames);
-    QZ::AB::AudioBlock chunk;
-    chunk.allocateBuffers(channels, 4096);
-    uint32_t filled = 0;
-    while (filled < maxFrames) {
-        chunk.setFrameCount(std::min<uint32_t>(4096, maxFrames - filled));
-        const unsigned got = stream.implGetSamples(chunk);
-        if (got == 0)
-            break;
-        for (uint32_t c = 0; c < channels; ++c)
-            std::copy_n(chunk.getChannel(c), got, raw.getChannel(c) + filled);
-        filled += got;
-    }
-    raw.setFrameCount(filled);
-    return filled > 0;
-}
 
 } // namespace
 
@@ -315,38 +284,36 @@ MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_p
 {
     if (!name.isFile() || !QZ::GP::FileManager::existsFile(name))
         return eMissing;
-    std::unique_ptr<QZ::MEDIA::AudioDecoderStream, tStreamDisposer> stream(
-        QZ::MEDIA::AudioStreamFactory::createDecoderStream(name));
-    if (!stream || !stream->analyse())
+    QZ::MEDIA::AudioDecoderStream* reader = QZ::MEDIA::AudioStreamFactory::createDecoderStream(name);
+    if (reader == nullptr)
         return eUnreadable;
-    const QZ::MEDIA::AudioStream::Info& info = stream->getInfo();
-    if (!info.valid || info.numChannels == 0 || info.sampleRate == 0)
+    // Decoded, made stereo and brought to the rack's rate by the click chain.
+    QZ::MEDIA::ClickSampleChain chain;
+    chain.attachStream(reader, true);
+    if (m_fSampleRate > 0.0f)
+        chain.setTargetSampleRate(m_fSampleRate);
+    if (!chain.init(1)) {
+        chain.releaseStream();
         return eUnreadable;
-    // Clicks longer than 10 s are cut.
-    const auto maxFrames = static_cast<uint32_t>(std::min<double>(info.numFrames, kMaxClickSeconds * info.sampleRate));
-    QZ::AB::AudioBlock raw;
-    if (maxFrames == 0 || !readAll(*stream, maxFrames, raw))
-        return eUnreadable;
-    // Mono plays on both sides; beyond two channels the first two play.
-    QZ::AB::AudioBlock stereo;
-    stereo.allocateBuffers(2, raw.getFrameCount());
-    for (uint32_t c = 0; c < 2; ++c)
-        std::copy_n(raw.getChannel(std::min(c, raw.getNumChannels() - 1)), raw.getFrameCount(), stereo.getChannel(c));
-
-    const float target = m_fSampleRate > 0.0f ? m_fSampleRate : static_cast<float>(info.sampleRate);
-    auto result = std::make_unique<QZ::AB::AudioBlock>();
-    if (target == static_cast<float>(info.sampleRate)) {
-        result->allocateBuffers(2, stereo.getFrameCount());
-        for (uint32_t c = 0; c < 2; ++c)
-            std::copy_n(stereo.getChannel(c), stereo.getFrameCount(), result->getChannel(c));
-    } else {
-        const double frames = std::ceil(static_cast<double>(stereo.getFrameCount()) * target / info.sampleRate);
-        result->allocateBuffers(2, static_cast<uint32_t>(std::max(1.0, frames)));
-        QZ::DSP::SampleRateConverter converter;
-        converter.init(static_cast<float>(info.sampleRate), target, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
-        converter.convertTail(stereo, *result);
-        converter.deInit();
     }
+    // Before the rack has a rate the click keeps the file's; the next rate
+    // change decodes it again.
+    if (!(m_fSampleRate > 0.0f))
+        chain.setTargetSampleRate(static_cast<float>(reader->getInfo().sampleRate));
+    const QZ::MEDIA::AudioStream::Info& info = chain.getStageInfo();
+    // Clicks longer than 10 s are cut.
+    const auto frames = static_cast<uint32_t>(
+        std::min<double>(info.numFrames, std::floor(kMaxClickSeconds * static_cast<double>(info.sampleRate))));
+    if (!info.valid || frames == 0) {
+        chain.deInit();
+        chain.releaseStream();
+        return eUnreadable;
+    }
+    auto result = std::make_unique<QZ::AB::AudioBlock>();
+    result->allocateBuffers(2, frames);
+    chain.getSamples(*result, 0);
+    chain.deInit();
+    chain.releaseStream();
     block = std::move(result);
     return eLoaded;
 }
