@@ -15,10 +15,12 @@
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CrossOver/CrossOverB_COMP.h"
 #include "src/components/CrossOver/CrossOverMix_COMP.h"
+#include "src/components/Metronom/Metronom_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMix_COMP.h"
 #include "src/components/Stompdesk2/Stompdesk2_COMP.h"
+#include "src/components/Tuner/TunerComponent_COMP.h"
 #include "src/components/ZOVuruzi/ZOVuruziPanel_COMP.h"
 
 namespace QZ::VANE::DB {
@@ -28,12 +30,12 @@ void ComponentsDatabaseKV::registerHidden()
     addHidden<COMP::Cabinet>("Cabinet&Mic", 10000);
     addHidden<COMP::AudioInComponent>("Audio In", 2000);
     addHidden<COMP::AudioOutComponent>("Audio Out", 3000);
-    // not built yet: addHidden<COMP::TunerComponent>("Tuner", 4000);
+    addHidden<COMP::TunerComponent>("Tuner", 4000);
     addHidden<COMP::ZOVuruziPanel>("Stompdesk", 6000);
     addHidden<COMP::Stompdesk2>("Stompdesk 2", 63000);
     addHidden<COMP::SplitB>("Split B", 8000);
     addHidden<COMP::SplitMix>("Split Mix", 9000);
-    // not built yet: addHidden<COMP::Metronom>("Metronome", 12000);
+    addHidden<COMP::Metronom>("Metronome", 12000);
     addHidden<COMP::CrossOverB>("CrossOver B", 51000);
     addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
     addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);

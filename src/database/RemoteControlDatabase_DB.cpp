@@ -1,5 +1,7 @@
 #include "src/database/RemoteControlDatabase_DB.h"
 
+#include "src/database/ChunkBlock_DB.h"
+
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"

@@ -1,0 +1,309 @@
+#include "dsp/src/GuitarPitchDetector_DSP.h"
+
+#include "gp/src/Common/Rounding_GP.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace QZ::DSP {
+
+namespace {
+
+constexpr float kPi = 3.14159f;
+constexpr float kTwoPi = 6.28319f;
+constexpr float kDenormalGuard = 1e-18f;
+constexpr float kGain = 1000000.0f;
+constexpr float kWindowLower = 0.942756f;
+constexpr float kWindowUpper = 1.06072f;
+constexpr int kVotesNeeded = 5; // more than this many
+constexpr float kMinFrequency = 10.0f;
+constexpr float kMaxFrequency = 10000.0f;
+constexpr float kLn2 = 0.693147f;
+
+// The meter levels in processing order; the meters are stored in the reverse
+// order, so processing index k is storage index 7 - k.
+constexpr float kLevels[GuitarPitchDetector::FDetector::kMeters] = {-0.8f, -0.6f, -0.4f, -0.2f,
+                                                                    0.2f,  0.4f,  0.6f,  0.8f};
+
+GuitarPitchDetector::FDetector::tWindow windowAround(float f)
+{
+    return {f * kWindowUpper, f * kWindowLower};
+}
+
+bool contains(const GuitarPitchDetector::FDetector::tWindow& w, float f)
+{
+    return w.fLower < f && f <= w.fUpper;
+}
+
+float ratioOf(float a, float b)
+{
+    return a > b ? a / b : b / a;
+}
+
+} // namespace
+
+// ---- approximations
+
+float GuitarPitchDetector::fastPow2(float x)
+{
+    const float n = QZ::GP::roundHalfEven(x);
+    const float f = x - n;
+    return std::ldexp(1.0f + f * (0.708f + 0.248f * f), static_cast<int>(n));
+}
+
+float GuitarPitchDetector::fastLog2(float v)
+{
+    int e = 0;
+    const float m = std::frexp(v, &e) * 2.0f; // in [1, 2)
+    const float t = m - 1.0f;
+    return static_cast<float>(e - 1) + t * (1.34625f - 0.346247f * t);
+}
+
+float GuitarPitchDetector::fastTan(float x)
+{
+    const float x2 = x * x;
+    return x + 0.333333f * x2 * x + 0.133333f * x2 * x2 * x;
+}
+
+float GuitarPitchDetector::fastCos(float w)
+{
+    const float u = w * w;
+    return 1.0f + u * (-0.499923f + u * (0.0416666f + u * (-0.00138884f + u * (2.47609e-5f - 2.605e-7f * u))));
+}
+
+float GuitarPitchDetector::fastSin(float w)
+{
+    const float u = w * w;
+    return w * (1.0f + u * (-0.166667f + u * (0.00833333f + u * (-0.000198409f + u * (2.7526e-6f - 2.39e-8f * u)))));
+}
+
+float GuitarPitchDetector::thresholdToLinear(float dB)
+{
+    const float x = dB * 0.166096f;
+    const float n = QZ::GP::roundHalfEven(x);
+    return std::ldexp(1.0f + (x - n) * 0.666667f, static_cast<int>(n));
+}
+
+float GuitarPitchDetector::releaseCoefficient(float halfLife, float sampleRate)
+{
+    const float samples = halfLife * sampleRate;
+    return samples < 1.0f ? kLn2 : kLn2 / samples;
+}
+
+float GuitarPitchDetector::limitCorner(float corner, float sampleRate)
+{
+    const float upper = sampleRate * 0.47058824f;
+    if (corner > upper)
+        return upper;
+    const float lower = sampleRate * 4.0690105e-5f;
+    return corner < lower ? lower : corner;
+}
+
+// ---- the outer class
+
+GuitarPitchDetector::GuitarPitchDetector() : m_fSampleRate(44100.0f)
+{
+    reset();
+}
+
+bool GuitarPitchDetector::setSampleRate(double sampleRate)
+{
+    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
+        return false;
+    m_fSampleRate = static_cast<float>(sampleRate);
+    reset();
+    return true;
+}
+
+void GuitarPitchDetector::reset()
+{
+    std::memset(static_cast<void*>(&m_aDetector), 0, sizeof(m_aDetector));
+    m_aDetector.fThresholdDB = -40.0f;
+    m_aDetector.fThresholdEvent = 1.0f;
+    m_aDetector.fSampleRate = m_fSampleRate;
+    m_aDetector.endInit();
+}
+
+// ---- the graph
+
+void GuitarPitchDetector::FDetector::processEventInThr()
+{
+    fThresholdLinear = thresholdToLinear(fThresholdDB);
+}
+
+void GuitarPitchDetector::FDetector::endInit()
+{
+    const float sr = fSampleRate;
+    const float floor = 2.0f / sr;
+    const float tolerance = fastPow2(0.0833334f);
+    for (int m = 0; m < kMeters; ++m) {
+        tMeter& meter = aMeters[m];
+        meter.fFloor = meter.fFloorP1 = meter.fFloorP2 = meter.fFloorT = floor;
+        meter.fTolerance = tolerance;
+        aTimeIncrements[m] = 1.0f / sr;
+    }
+    const float hp = limitCorner(8.0f, sr);
+    const float shelf = limitCorner(1000.0f, sr);
+    const float lp = limitCorner(4000.0f, sr);
+
+    fPitchRelease = releaseCoefficient(0.1f, sr);
+    fNormRelease = fPitchRelease;
+    fLevelRelease = releaseCoefficient(0.025f, sr);
+
+    const float rHp = fastTan(kPi * hp / sr);
+    fHpB0 = 1.0f / (1.0f + rHp);
+    fHpB1 = -fHpB0;
+    fHpA = (1.0f - rHp) * fHpB0;
+
+    const float w = kTwoPi * shelf / sr;
+    const float a = fastPow2(-1.4948684f);
+    const float cw = fastCos(w);
+    const float alpha = fastSin(w) / 2.0f * fastSqrt((a + 1.0f / a) * 7.0f + 2.0f);
+    const float beta = 2.0f * fastSqrt(a) * alpha;
+    const float a0 = (a + 1.0f) - (a - 1.0f) * cw + beta;
+    fShB0 = a * ((a + 1.0f) + (a - 1.0f) * cw + beta) / a0;
+    fShB1 = -2.0f * a * ((a - 1.0f) + (a + 1.0f) * cw) / a0;
+    fShB2 = a * ((a + 1.0f) + (a - 1.0f) * cw - beta) / a0;
+    fShA1 = -2.0f * ((a - 1.0f) - (a + 1.0f) * cw) / a0;
+    fShA2 = -((a + 1.0f) - (a - 1.0f) * cw - beta) / a0;
+
+    const float rLp = fastTan(kPi * lp / sr);
+    fLpB = rLp / (1.0f + rLp);
+    fLpA = (1.0f - rLp) / (1.0f + rLp);
+
+    iReported = 0;
+    iAccepted = 0;
+    run(true);
+}
+
+void GuitarPitchDetector::FDetector::processAudio()
+{
+    run(false);
+}
+
+float GuitarPitchDetector::FDetector::filter(float x)
+{
+    const float hp = fHpB0 * x + fHpB1 * fHpX1 + fHpA * fHpY1;
+    fHpX1 = x;
+    fHpY1 = hp + kDenormalGuard;
+    const float sh = fShB0 * hp + fShB1 * fShX1 + fShB2 * fShX2 + fShA1 * fShY1 + fShA2 * fShY2;
+    fShX2 = fShX1;
+    fShX1 = hp;
+    fShY2 = fShY1;
+    fShY1 = sh + kDenormalGuard;
+    const float lp = fLpB * sh + fLpB * fLpX1 + fLpA * fLpY1;
+    fLpX1 = sh;
+    fLpY1 = lp + kDenormalGuard;
+    return lp * kGain;
+}
+
+void GuitarPitchDetector::FDetector::measure(float s)
+{
+    for (int k = 0; k < kMeters; ++k) {
+        tMeter& meter = aMeters[kMeters - 1 - k];
+        const float d = kLevels[k] < 0.0f ? s - kLevels[k] : kLevels[k] - s;
+        const bool crosses = d > 0.0f && meter.fPrevDiff <= 0.0f;
+        meter.fPrevDiff = d;
+        if (!crosses)
+            continue;
+        float t = meter.fElapsed;
+        float p1 = meter.fP1;
+        float p2 = meter.fP2;
+        meter.fP2 = p1;
+        meter.fP1 = t;
+        meter.fElapsed = 0.0f;
+        if (t < meter.fFloor)
+            t = meter.fFloorT;
+        if (p1 < meter.fFloor)
+            p1 = meter.fFloorP1;
+        if (p2 < meter.fFloor)
+            p2 = meter.fFloorP2;
+        float period;
+        if (ratioOf(p1, t) <= meter.fTolerance)
+            period = t;
+        else if (ratioOf(p2, t) <= meter.fTolerance)
+            period = p1 + t;
+        else
+            continue;
+        iReported = 1;
+        fNewest = 1.0f / period;
+        aMeterWindows[k] = windowAround(fNewest);
+    }
+}
+
+void GuitarPitchDetector::FDetector::vote()
+{
+    int votes = 0;
+    for (const tWindow& w : aMeterWindows)
+        votes += contains(w, fNewest) ? 1 : 0;
+    if (votes <= kVotesNeeded)
+        return;
+    fCandidate = aHistory[kHistory - 1];
+    aHistoryWindows[0] = windowAround(fNewest);
+    for (int h = 0; h < kHistory; ++h)
+        aHistoryWindows[h + 1] = windowAround(aHistory[h]);
+    for (int h = kHistory - 1; h > 0; --h)
+        aHistory[h] = aHistory[h - 1];
+    aHistory[0] = fNewest;
+    iAccepted = 1;
+}
+
+void GuitarPitchDetector::FDetector::confirm()
+{
+    int votes = 0;
+    for (const tWindow& w : aHistoryWindows)
+        votes += contains(w, fCandidate) ? 1 : 0;
+    if (votes > kVotesNeeded)
+        fConfirmed = fCandidate;
+}
+
+void GuitarPitchDetector::FDetector::run(bool priming)
+{
+    iReported = 0;
+    iAccepted = 0;
+    const float g = filter(fInput);
+
+    const float ag = std::fabs(g);
+    fNormEnv = (ag > fNormEnv ? ag : fNormEnv + (ag - fNormEnv) * fNormRelease) + kDenormalGuard;
+    const float s = fNormEnv >= 1.0f ? g / fNormEnv : g;
+
+    measure(s);
+    if (priming) {
+        for (int m = 0; m < kMeters; ++m)
+            aPrimeMeterFreqs[m] = aMeterWindows[kMeters - 1 - m].fUpper / kWindowUpper;
+        for (int h = 0; h < kHistory; ++h)
+            aPrimeHistory[h] = aHistory[h];
+    }
+    if (iReported != 0)
+        vote();
+    if (priming)
+        fPrimeEntered = aHistory[0];
+    if (iAccepted != 0)
+        confirm();
+
+    fSmoothedPitch += (fConfirmed - fSmoothedPitch) * fPitchRelease + kDenormalGuard;
+
+    const float ai = std::fabs(fInput);
+    fLevel = (ai > fLevel ? ai : fLevel + (ai - fLevel) * fLevelRelease) + kDenormalGuard;
+
+    if (priming && fThresholdEvent != 0.0f)
+        processEventInThr();
+    if (fLevel > fThresholdLinear) {
+        float f = fSmoothedPitch;
+        if (f > kMaxFrequency)
+            f = kMaxFrequency;
+        else if (!(f > kMinFrequency))
+            f = kMinFrequency;
+        fOutFrequency = f;
+        fOutGate = 1.0f;
+    } else {
+        fOutGate = 0.0f;
+    }
+    if (priming)
+        fOutFrequency = kMinFrequency;
+
+    for (int m = 0; m < kMeters; ++m)
+        aMeters[m].fElapsed += aTimeIncrements[m];
+}
+
+} // namespace QZ::DSP

@@ -1,0 +1,441 @@
+#include "src/components/Metronom/MetronomAU_COMP.h"
+
+#include "dsp/src/TimeInfoManager_DSP.h"
+#include "gp/src/Common/Rounding_GP.h"
+#include "gp/src/Common/Timer_GP.h"
+#include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
+#include "media/src/Services/AudioStreamFactory_MEDIA.h"
+#include "media/src/Services/Chains_MEDIA.h"
+#include "src/Products/Korvane/Startup_APP.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Framework/ChunkBlockBool_COMP.h"
+#include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/components/Tuner/ToolBus_COMP.h"
+#include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace QZ::VANE::COMP {
+
+namespace {
+
+constexpr const char* kClickFile = "hiclave.wav";
+constexpr const char* kClackFile = "lowclave.wav";
+constexpr const char* kContentFolder = "Metronome Content";
+
+} // namespace
+
+void metronome_amp(float x, std::string& text, Component*)
+{
+    const float gain = metronomeGainOf(x);
+    if (gain < 0.00001f) {
+        text = "-Inf dB";
+        return;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%+5.1fdB", 20.0 * std::log10(static_cast<double>(gain)));
+    text = buffer;
+}
+
+void MetronomAU::m_aTappingAdaptor::onValueChanged(ComponentAudioData*, const bool& value)
+{
+    m_bValue.store(value, std::memory_order_relaxed);
+    if (value)
+        m_pUnit->onTap();
+}
+
+MetronomAU::MetronomAU()
+    : m_pClickBlock(std::make_unique<QZ::AB::AudioBlock>())
+    , m_pClackBlock(std::make_unique<QZ::AB::AudioBlock>())
+    , m_collMetrums(metrumTable())
+{
+    m_aInternalCopy.m_aMetrum = m_collMetrums[3];
+}
+
+MetronomAU::~MetronomAU() = default;
+
+// ---- parameters
+
+void MetronomAU::registerParameters()
+{
+    AudioComponentAU::registerParameters();
+    if (ParameterBase* onOff = findParameterByID("Pwr"))
+        onOff->setVersionStamp(kOnOffStamp);
+    ParameterBase* tap = registerParameter<bool>(&m_aTapping, "Tap", "Tp", CONV::on_off, false, false);
+    tap->setFlag(ParameterBase::kSwitch | ParameterBase::kMomentary, true);
+    tap->setFlag(ParameterBase::kSaved | ParameterBase::kModulatable, false);
+    registerParameter<float>(&m_aTempAdapter, "Tempo", "Tmp", CONV::zero_to_ten, true, false)
+        ->setFlag(ParameterBase::kAutomatable, false);
+    ParameterBase* sync = registerParameter<bool>(&m_aSync, "Sync", "Sn", CONV::on_off, true, false);
+    sync->setFlag(ParameterBase::kSwitch, true);
+    sync->setFlag(ParameterBase::kModulatable, false);
+    ParameterBase* mute = registerParameter<bool>(&m_aMute, "Mute", "Mu", CONV::on_off, true, false);
+    mute->setFlag(ParameterBase::kSwitch, true);
+    mute->setFlag(ParameterBase::kModulatable, false);
+    registerParameter<float>(&m_aVolume, "Volume", "Vl", metronome_amp, true, false)->setDefaultValue(0.5f);
+    setupDefaultSamples();
+}
+
+void MetronomAU::initParameters()
+{
+    AudioComponentAU::initParameters();
+    findParameterByID("Tmp")->setDefaultValue(120.0f);
+    findParameterByID("Sn")->setDefaultValue(DB::TargetInfo::isPlugIn());
+}
+
+// ---- the metres
+
+Metrum MetronomAU::getMetrum(int index) const
+{
+    return index >= 0 && index < getNumMetrums() ? m_collMetrums[static_cast<size_t>(index)] : Metrum{};
+}
+
+Metrum MetronomAU::getCurrentMetrum()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    return d != nullptr ? d->m_aMetrum : Metrum{};
+}
+
+int MetronomAU::getMetrumIndex()
+{
+    const Metrum current = getCurrentMetrum();
+    const auto match = std::find_if(m_collMetrums.begin(), m_collMetrums.end(),
+                                    [&](const Metrum& m) { return m.sameAs(current); });
+    return match != m_collMetrums.end() ? static_cast<int>(match - m_collMetrums.begin()) : 0;
+}
+
+void MetronomAU::setMetrumIndex(int index)
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d == nullptr)
+        return;
+    d->m_bMetrumChosen = true;
+    d->m_aMetrum = getMetrum(index);
+    d->m_nBeat = 0;
+    d->m_nSamplePos = 0;
+    d->updateSamplesPerBeat();
+}
+
+int MetronomAU::getCurrentBeat()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    return d != nullptr ? d->m_nBeat + 1 : 0;
+}
+
+float MetronomAU::getCurrentBPM()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    return d != nullptr ? d->m_fBPM : 0.0f;
+}
+
+float MetronomAU::getBPM() const
+{
+    DB::Database* database = getDatabasePtr();
+    return database != nullptr ? static_cast<float>(database->getTimeInfoManager().getBPM()) : 0.0f;
+}
+
+// ---- the rack's calls
+
+void MetronomAU::connectToolBus(D& data)
+{
+    QZ::AB::AudioBlock* bus = toolBusOf(getDatabasePtr());
+    data.m_pToolBus[0] = bus != nullptr ? bus->getChannel(0) : nullptr;
+    data.m_pToolBus[1] = bus != nullptr ? bus->getChannel(1) : nullptr;
+}
+
+void MetronomAU::onDatabaseSet()
+{
+    AudioComponentAU::onDatabaseSet();
+    connectToolBus(m_aInternalCopy);
+}
+
+void MetronomAU::onRecompile()
+{
+    AudioComponentAU::onRecompile();
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (D* d = audioData(blocker)) {
+        d->m_pAudio = this;
+        connectToolBus(*d);
+        d->setSync(d->m_bSync);
+    }
+}
+
+void MetronomAU::setSampleRate(float sampleRate, int controlPeriod)
+{
+    AudioComponentAU::setSampleRate(sampleRate, controlPeriod);
+    if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
+        return;
+    m_fSampleRate = sampleRate;
+    // Both samples are decoded anew at the new rate, outside the rack lock.
+    QZ::GP::FileName click, clack;
+    getClickName(click);
+    getClackName(clack);
+    if (click.isFile())
+        loadSample(click, true);
+    if (clack.isFile())
+        loadSample(clack, false);
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (D* d = audioData(blocker))
+        d->setSampleRate(sampleRate);
+}
+
+void MetronomAU::suspend()
+{
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        if (D* d = audioData(blocker)) {
+            for (auto& buffer : d->m_aOutputBuffers)
+                std::fill(std::begin(buffer), std::end(buffer), 0.0f);
+            d->suspend();
+        }
+    }
+    AudioComponentAU::suspend();
+}
+
+void MetronomAU::resume()
+{
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        if (D* d = audioData(blocker))
+            d->resume();
+    }
+    AudioComponentAU::resume();
+}
+
+// ---- the audio thread
+
+int MetronomAU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+{
+    D* d = static_cast<D*>(data);
+    MetronomAU* unit = d->m_pAudio;
+    if (unit == nullptr) {
+        // Not linked by a compile yet: no lock to reach, the audio passes.
+        std::copy_n(d->m_pInputs[0], frames, d->m_pOutputs[0]);
+        std::copy_n(d->m_pInputs[1], frames, d->m_pOutputs[1]);
+        return frames;
+    }
+    std::unique_lock<std::recursive_mutex> samples(unit->m_csSamples, std::try_to_lock);
+    // While a sample is being swapped in, the beats go on without sound.
+    d->m_pClickBlock = samples.owns_lock() ? unit->m_pClickBlock.get() : nullptr;
+    d->m_pClackBlock = samples.owns_lock() ? unit->m_pClackBlock.get() : nullptr;
+    d->process(frames);
+    d->m_pClickBlock = nullptr;
+    d->m_pClackBlock = nullptr;
+    return frames;
+}
+
+// ---- tap tempo
+
+void MetronomAU::onTap()
+{
+    onTapAt(QZ::GP::Timer::getCurrentTicks());
+}
+
+void MetronomAU::onTapAt(uint64_t ticks)
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d == nullptr || d->m_bSync)
+        return;
+    if (m_aTempoTap.isInTapProcessAt(ticks) && d->m_nBeat + 1 < d->m_aMetrum.numerator)
+        ++d->m_nBeat;
+    else
+        d->m_nBeat = 0;
+    bool accent = false;
+    if (d->startBeatSound(accent))
+        flash(accent);
+    d->m_nSamplePos = d->m_nSamplesPerBeat / 2;
+    m_aTempoTap.onTapAt(ticks);
+    DB::Database* database = getDatabasePtr();
+    if (m_aTempoTap.hasReliableTempo() && d->m_aMetrum.subdivision > 0.0f)
+        d->setBPM(static_cast<float>(m_aTempoTap.getTappedTempo() / d->m_aMetrum.subdivision));
+    const float rate = database != nullptr ? database->getSampleRate() : 0.0f;
+    d->m_nTapWait = QZ::GP::saturatingTruncToInt32(m_aTempoTap.getMSTillTapExpires() * rate * 0.001);
+    if (d->m_nTapWait == 0 && d->m_fBPM > 0.0f) {
+        const double ms = QZ::GP::roundHalfEven(1.0 / d->m_fBPM * 60000.0 * m_aTempoTap.getTapExpiresFactor());
+        d->m_nTapWait = QZ::GP::roundHalfEvenToInt32(static_cast<float>(ms) * rate * 0.001f);
+    }
+}
+
+// ---- the samples
+
+void MetronomAU::getClickName(QZ::GP::FileName& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    name = m_aClickName;
+}
+
+void MetronomAU::getClackName(QZ::GP::FileName& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    name = m_aClackName;
+}
+
+MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_ptr<QZ::AB::AudioBlock>& block) const
+{
+    if (!name.isFile() || !QZ::GP::FileManager::existsFile(name))
+        return eMissing;
+    QZ::MEDIA::AudioDecoderStream* reader = QZ::MEDIA::AudioStreamFactory::createDecoderStream(name);
+    if (reader == nullptr)
+        return eUnreadable;
+    // Decoded, made stereo and brought to the rack's rate by the click chain.
+    QZ::MEDIA::ClickSampleChain chain;
+    chain.attachStream(reader, true);
+    if (m_fSampleRate > 0.0f)
+        chain.setTargetSampleRate(m_fSampleRate);
+    if (!chain.init(1)) {
+        chain.releaseStream();
+        return eUnreadable;
+    }
+    // Before the rack has a rate the click keeps the file's; the next rate
+    // change decodes it again.
+    if (!(m_fSampleRate > 0.0f))
+        chain.setTargetSampleRate(static_cast<float>(reader->getInfo().sampleRate));
+    const QZ::MEDIA::AudioStream::Info& info = chain.getStageInfo();
+    // Clicks longer than 10 s are cut.
+    const auto frames = static_cast<uint32_t>(
+        std::min<double>(info.numFrames, std::floor(kMaxClickSeconds * static_cast<double>(info.sampleRate))));
+    if (!info.valid || frames == 0) {
+        chain.deInit();
+        chain.releaseStream();
+        return eUnreadable;
+    }
+    auto result = std::make_unique<QZ::AB::AudioBlock>();
+    result->allocateBuffers(2, frames);
+    chain.getSamples(*result, 0);
+    chain.deInit();
+    chain.releaseStream();
+    block = std::move(result);
+    return eLoaded;
+}
+
+bool MetronomAU::loadSample(const QZ::GP::FileName& name, bool click)
+{
+    std::unique_ptr<QZ::AB::AudioBlock> block;
+    const eLoad result = decode(name, block);
+    if (result == eUnreadable)
+        DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
+    if (result != eLoaded)
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+        (click ? m_pClickBlock : m_pClackBlock).swap(block);
+        (click ? m_aClickName : m_aClackName) = name;
+    }
+    m_bSamplesChanged.store(true);
+    return true; // the old block goes here, outside the lock
+}
+
+bool MetronomAU::setClickSample(const QZ::GP::FileName& name)
+{
+    return loadSample(name, true);
+}
+
+bool MetronomAU::setClackSample(const QZ::GP::FileName& name)
+{
+    return loadSample(name, false);
+}
+
+void MetronomAU::setupDefaultSamples()
+{
+    // The installation folder, or the bundle's when no install set one.
+    DB::Database* database = getDatabasePtr();
+    std::string folder;
+    const bool installed = database != nullptr && database->getInstallDir(folder);
+    std::string bundle;
+    if (!installed) {
+        bundle = APP::StartupComponent::findBundleFolder();
+        if (bundle.empty())
+            return;
+    }
+    for (bool click : {true, false}) {
+        const char* file = click ? kClickFile : kClackFile;
+        QZ::GP::FileName name;
+        if (installed) {
+            if (!name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + file))
+                continue;
+        } else {
+            name.setFullFromSystemPath(bundle + "/" + kContentFolder + "/" + file);
+        }
+        if (name.isFile() && QZ::GP::FileManager::existsFile(name))
+            loadSample(name, click);
+    }
+}
+
+// ---- the state
+
+void MetronomAU::save(QZ::GP::Stream& stream)
+{
+    AudioComponentAU::save(stream);
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    D* d = audioData(blocker);
+    const Metrum metrum = d != nullptr ? d->m_aMetrum : m_collMetrums[3];
+    BoolChunkBlockWrite block(&stream, 1);
+    block << metrum.denominator << metrum.numerator << metrum.accentMask
+          << std::string(metrum.name != nullptr ? metrum.name : "") << m_aClickName.getFull()
+          << m_aClackName.getFull() << metrum.subdivision << metrum.clickMask;
+    block.writeBool(true);
+    block.endBlockWrite();
+}
+
+void MetronomAU::load(QZ::GP::Stream& stream)
+{
+    AudioComponentAU::load(stream);
+    // The sample paths are loaded after the rack lock is released (also
+    // when the block breaks after them), so no decode holds it.
+    std::string paths[2];
+    auto loadPaths = [&]() {
+        for (int s = 0; s < 2; ++s) {
+            QZ::GP::FileName name;
+            if (!paths[s].empty() && name.trySetFull(paths[s]))
+                loadSample(name, s == 0);
+        }
+    };
+    try {
+        readStateBlock(stream, paths);
+    } catch (...) {
+        loadPaths();
+        throw;
+    }
+    loadPaths();
+}
+
+void MetronomAU::readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2])
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d == nullptr)
+        return;
+    BoolChunkBlockRead block(&stream);
+    Metrum& m = d->m_aMetrum;
+    std::string name;
+    if ((block >> m.denominator) && (block >> m.numerator) && (block >> m.accentMask) && (block >> name) &&
+        (block >> paths[0]) && (block >> paths[1]) && (block >> m.subdivision))
+        block >> m.clickMask;
+    // A table entry equal in all five values gives its name; otherwise the
+    // loaded values stay.
+    const auto match = std::find_if(m_collMetrums.begin(), m_collMetrums.end(),
+                                    [&](const Metrum& entry) { return entry.sameAs(m); });
+    if (match != m_collMetrums.end())
+        m = *match;
+    bool trailing = false;
+    if (!block.readBool(trailing)) {
+        // An older writer: Sync follows the target.
+        if (ParameterBase* sync = findParameterByID("Sn"))
+            sync->setValue(DB::TargetInfo::isPlugIn());
+    }
+    block.endBlockRead();
+    d->update();
+}
+
+} // namespace QZ::VANE::COMP

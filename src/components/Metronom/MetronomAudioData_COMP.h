@@ -1,0 +1,84 @@
+// The metronome's audio-thread state: beat counting at its own tempo or the
+// host's, the click positions, and the time information it hands the rack
+// while it runs free.
+#pragma once
+
+#include "dsp/src/TimeInfoListener_DSP.h"
+#include "src/components/Framework/ComponentAudioDataBase_COMP.h"
+#include "src/components/Metronom/Metrum_COMP.h"
+
+#include <cstdint>
+
+namespace QZ::AB {
+class AudioBlock;
+}
+
+namespace QZ::VANE::COMP {
+
+class MetronomAU;
+
+class MetronomAudioData : public ComponentAudioDataBase<2, 2>, public QZ::DSP::TimeInfoListener {
+public:
+    MetronomAudioData();
+
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) override;
+    unsigned getTimeInfoAspects() const override { return eWholeTimeInfo; }
+    void onTimeInfoChanged(const QZ::AB::TimeInfo* info) override;
+
+    void setSync(bool on);
+    // Ignored while synced, and for a tempo that is not a positive number.
+    void setBPM(float bpm);
+    void setVolume(float normalised);
+    void setMute(bool on) { m_bMute = on; }
+    void update() { updateSamplesPerBeat(); }
+    void resume();
+    void suspend();
+    // Free-running: the metronome's tempo, position and metre to the
+    // database's time-info manager.
+    void sendTimeInfo();
+    void setSampleRate(float sampleRate);
+
+    float getBPM() const { return m_fBPM; }
+    bool getSync() const { return m_bSync; }
+    static bool isExternalMidiClock(const QZ::AB::TimeInfo* info);
+
+    // Audio thread: passes the input on and adds the clicks to the tool bus.
+    void process(int frames);
+
+    // Beat counting, also for the unit's tap and metre choice.
+    void advanceBeat();
+    void updateSamplesPerBeat();
+    // Starts the click (accent) or the clack sample of beat b; false when b
+    // does not sound. accent tells which one.
+    bool startBeatSound(bool& accent);
+
+    int32_t m_nBar = 0;
+    int32_t m_nBeat = 0;
+    int32_t m_nSamplesPerBeat = 0;
+    int32_t m_nSamplePos = 0;
+    float m_fSampleRate = 0.0f;
+    float m_fBPM = 120.0f;
+    float m_fGain = 1.0f;
+    int32_t m_nTapWait = 0;
+    bool m_bSync = false;
+    bool m_bMetrumChosen = false;
+    bool m_bMute = false;
+    bool m_bExternalClock = false;
+    bool m_bHostBeatChanged = false;
+    Metrum m_aMetrum;
+    const QZ::AB::AudioBlock* m_pClickBlock = nullptr;
+    const QZ::AB::AudioBlock* m_pClackBlock = nullptr;
+    int32_t m_nClickPos = 0;
+    int32_t m_nClackPos = 0;
+    MetronomAU* m_pAudio = nullptr;
+    float* m_pToolBus[2] = {nullptr, nullptr};
+
+private:
+    void tellAudioClassSync(bool sync);
+    void playFrames(int offset, int count, bool audible);
+};
+
+// The volume law: 0 at 0, about -18 dB at 0.5, +6 dB at 1.
+float metronomeGainOf(float normalised);
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,75 @@
+// The tuner's audio state: the pitch detector, the reference tone ("Fork")
+// and the strobe phase. Inputs 0 and 1 are the signal that passes through,
+// inputs 2 and 3 the Audio In outputs that are measured. The tone goes to the
+// audio rack's tool bus, which Audio Out adds after the user's chain.
+#pragma once
+
+#include "dsp/src/GuitarPitchDetector_DSP.h"
+#include "src/components/Framework/ComponentAudioDataBase_COMP.h"
+
+#include <cstdint>
+
+namespace QZ::VANE::COMP {
+
+class TunerAudioData : public ComponentAudioDataBase<4, 2> {
+public:
+    static constexpr float kMaxToneIncrement = 1.99f;
+    static constexpr int kReferenceA4 = 440;
+
+    TunerAudioData();
+
+    void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager&) override {}
+
+    void setPitch(int note);
+    // Reference A4 in Hz: shifts the tone by (hz - 440) Hz and scales "Freq"
+    // by 440 / hz. A reference of 0 or below shifts nothing and scales by 1.
+    void setReference(int hz);
+    void setDropTune(int semitones) { m_iDrop = -semitones; }
+    void setGenTone(bool on) { m_bFork = on; }
+    void setSilent(bool on) { m_bSilent = on; }
+    void setDisplayMode(uint8_t mode) { m_uDisplayMode = mode; }
+    uint8_t getDisplayMode() const { return m_uDisplayMode; }
+    int getDrop() const { return m_iDrop; }
+
+    // The input's frequency in a tuning of A4 = 440 Hz; 0 while the gate is
+    // closed.
+    float getFrequency() const;
+    float getStrobePhase() const { return m_fStrobePhase; }
+    float getToneIncrement() const { return m_fToneIncrement; }
+    const QZ::DSP::GuitarPitchDetector& getDetector() const { return m_aDetector; }
+
+    // A rate that is not a positive finite number changes nothing.
+    void setSampleRate(float sampleRate, int controlPeriod);
+    void resetDetector() { m_aDetector.reset(); }
+    void clearOutputs();
+    void setToolBus(float* left, float* right)
+    {
+        m_pToolBus[0] = left;
+        m_pToolBus[1] = right;
+    }
+
+    // Audio thread.
+    void process(int frames);
+    void onControlRate();
+
+private:
+    void updateToneIncrement();
+
+    float m_fToneIncrement;
+    float m_fTonePhase;
+    float m_fToneSign;
+    bool m_bFork;
+    float m_fReferenceOffset;
+    float m_fFrequencyRatio;
+    float m_fRateScale;
+    int32_t m_iDrop;
+    int32_t m_iTonePitch;
+    bool m_bSilent;
+    uint8_t m_uDisplayMode; // 1 strobe, 0 cents
+    float m_fStrobeRate;
+    float m_fStrobePhase;
+    QZ::DSP::GuitarPitchDetector m_aDetector;
+    float* m_pToolBus[2]; // the audio rack's tool bus; not owned
+};
+
+} // namespace QZ::VANE::COMP
