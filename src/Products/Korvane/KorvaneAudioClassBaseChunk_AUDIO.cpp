@@ -67,9 +67,12 @@ struct BankSelection {
           slot(banks.getSelectedBank() != nullptr ? banks.getSelectedBank()->getSelectedPresetNumber() : -1)
     {
     }
+    // Puts the selection back as it was, without an undo step: a trial is
+    // no edit of the user's.
     void restore(QZ::PM::MGR::BankManager& banks) const
     {
-        banks.selectBank(place, false);
+        int previous = place;
+        banks.exchangeSelectedPlace(previous);
         if (QZ::PM::MGR::PresetCollection* bank = banks.getSelectedBank(); bank != nullptr && slot >= 0)
             bank->selectPreset(slot, false);
     }
@@ -271,12 +274,17 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
     if (!loadsWhole(*this, *staging, m_pDatabase->getSampleRate(), stream))
         return false;
     staging.reset();
+    QZ::PM::MGR::BankManager* banks = getBankManager();
+    const std::optional<BankSelection> selection =
+        banks != nullptr ? std::optional<BankSelection>(BankSelection(*banks)) : std::nullopt;
     try {
         startSetChunk(stream);
-        loadSections(*m_pDatabase, getBankManager(), stream);
+        loadSections(*m_pDatabase, banks, stream);
     } catch (...) {
         // Reached only when the staging load and this one differ; the load's
-        // undo step is closed by its scope.
+        // undo step is closed by its scope, and the bank selection goes back.
+        if (selection)
+            selection->restore(*banks);
         return false;
     }
     finishSetChunk(stream);
