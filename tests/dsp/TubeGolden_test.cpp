@@ -10,6 +10,7 @@
 // new table with
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintGoldenTable*'
 // and replace TubeGoldenData.h with its output.
+#include "dsp/ModulationRig.h"
 #include "dsp/TubeKernelTestSupport.h"
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/VaneAC30_DSP.h"
@@ -181,6 +182,19 @@ void defaults(VaneRectifier& k)
 template <class Kernel>
 std::vector<float> render(float rate, bool extremeSetting)
 {
+    const std::vector<float> input = take(rate);
+    // The curves as the plug-in builds them at start-up (rounding to
+    // nearest): the tables are shared, and a test that built them under the
+    // audio thread's rounding would leave them a unit in the last place off.
+    startDSPOnce();
+    {
+        const unsigned saved = _mm_getcsr();
+        _mm_setcsr(saved & ~0x6000u);
+        WaveshapingTables::init();
+        _mm_setcsr(saved);
+    }
+    // The processor mode of the audio thread, whatever earlier tests left.
+    const AudioThreadMode mode;
     DelayMemory memory;
     auto kernel = std::make_unique<Kernel>();
     if constexpr (requires(Kernel& k) { k.setReverbStorage(nullptr, 0); }) {
@@ -193,7 +207,7 @@ std::vector<float> render(float rate, bool extremeSetting)
         extreme(*kernel);
         kernel->setCabinetImpedance(3, kResonantSpeakerRow);
     }
-    return runKernel(*kernel, take(rate));
+    return runKernel(*kernel, input);
 }
 
 std::vector<float> renderCase(eKernel k, float rate, bool extremeSetting)
