@@ -324,28 +324,11 @@ public:
         m_aRamp.tick();
     }
 
-    void processBuffer(const float* const* in, float** out, int frames)
-    {
-        const float* left = in[0];
-        const float* right = in[1];
-        for (int i = 0; i < frames; ++i) {
-            const float x = (left != nullptr ? Sanitize::sample(left[i]) : 0.0f) +
-                            (right != nullptr ? Sanitize::sample(right[i]) : 0.0f);
-            m_aInput.push(Kernel::c_fInputScale * x);
-            // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
-            // last; the decimator takes the outputs newest first likewise.
-            Vec4 points;
-            m_aInput.points(&points);
-            alignas(16) float u[4];
-            alignas(16) float y[4];
-            points.store(u);
-            for (int k = 3; k >= 0; --k)
-                y[k] = kernel().subStep(u[k]);
-            const float o = m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4::load(y))));
-            out[0][i] = o;
-            out[1][i] = o;
-        }
-    }
+    // One buffer: per input frame, the four sub-steps and the decimation.
+    // Defined below the class; a kernel's own file instantiates it beside its
+    // sub-step (declared inline, so that code built position-independent may
+    // inline it) and the whole oversampled loop compiles as one function.
+    [[gnu::flatten]] void processBuffer(const float* const* in, float** out, int frames);
 
     // For inspection.
     const TubeRates& rates() const { return m_aRates; }
@@ -443,5 +426,32 @@ private:
     tSpeakerRow m_aRow;
     bool m_bSpeakerLoadSet = false; // a load was handed over since init
 };
+
+// flatten: every call the loop makes (the sub-step, the decimator, the
+// output blocker) is inlined where the sub-step is visible.
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+[[gnu::flatten]] void TubeKernel<Kernel, RampVectors, CornerRule>::processBuffer(const float* const* in, float** out,
+                                                                                  int frames)
+{
+    const float* left = in[0];
+    const float* right = in[1];
+    for (int i = 0; i < frames; ++i) {
+        const float x = (left != nullptr ? Sanitize::sample(left[i]) : 0.0f) +
+                        (right != nullptr ? Sanitize::sample(right[i]) : 0.0f);
+        m_aInput.push(Kernel::c_fInputScale * x);
+        // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
+        // last; the decimator takes the outputs newest first likewise.
+        Vec4 points;
+        m_aInput.points(&points);
+        alignas(16) float u[4];
+        alignas(16) float y[4];
+        points.store(u);
+        for (int k = 3; k >= 0; --k)
+            y[k] = kernel().subStep(u[k]);
+        const float o = m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4::load(y))));
+        out[0][i] = o;
+        out[1][i] = o;
+    }
+}
 
 } // namespace QZ::DSP

@@ -272,4 +272,6 @@ float VaneAC30::subStep(float u)
     return load * m_fOutputCoupling;
 }
 
+template void TubeKernel<VaneAC30, 3>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

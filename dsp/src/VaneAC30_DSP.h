@@ -72,7 +72,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
+    inline float subStep(float u);
 
     void applySagRate();
     void applyToneCorners();
@@ -94,5 +94,8 @@ private:
     float m_aFixedToneCorner[8] = {}; // K then G corners that follow the rate
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneAC30_DSP.cpp).
+extern template void TubeKernel<VaneAC30, 3>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

@@ -250,4 +250,6 @@ float VaneBassman::subStep(float u)
     return load * m_fOutputCoupling;
 }
 
+template void TubeKernel<VaneBassman>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

@@ -55,7 +55,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
+    inline float subStep(float u);
 
     void applyToneWeights();
     void applyGridBias();
@@ -73,5 +73,8 @@ private:
     float m_fPowerReciprocal = 0.0f;
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneBassman_DSP.cpp).
+extern template void TubeKernel<VaneBassman>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

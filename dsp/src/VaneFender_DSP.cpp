@@ -398,4 +398,6 @@ float VaneFender::finishFrame(float decimated)
     return decimated;
 }
 
+template void TubeKernel<VaneFender>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

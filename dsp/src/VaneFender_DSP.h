@@ -120,8 +120,8 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
-    float finishFrame(float decimated);
+    inline float subStep(float u);
+    inline float finishFrame(float decimated);
 
     void applyReverbRates();
     void applyReverbActivity();
@@ -165,5 +165,8 @@ private:
     tVibrato m_aVibrato;
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneFender_DSP.cpp).
+extern template void TubeKernel<VaneFender>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

@@ -299,4 +299,6 @@ float VaneJCM::subStep(float u)
     return load * m_fOutputCoupling;
 }
 
+template void TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

@@ -75,7 +75,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
+    inline float subStep(float u);
 
     void applyLevels();
     void applyToneWeights();
@@ -97,5 +97,8 @@ private:
     float m_aFixedCorner[8] = {}; // K, then M2 corners that follow the rate
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneJCM_DSP.cpp).
+extern template void TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

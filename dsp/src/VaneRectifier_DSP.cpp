@@ -300,4 +300,6 @@ float VaneRectifier::subStep(float u)
     return load * m_fOutputCoupling;
 }
 
+template void TubeKernel<VaneRectifier, 2, eCornerFactor::eTwoPiOverRate>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

@@ -66,7 +66,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
+    inline float subStep(float u);
 
     void applyAmp(); // the ramp targets of the tone and level network
     void applyGridBias();
@@ -91,5 +91,8 @@ private:
     float m_aFixedCorner[12] = {};
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneRectifier_DSP.cpp).
+extern template void TubeKernel<VaneRectifier, 2, eCornerFactor::eTwoPiOverRate>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

@@ -417,4 +417,6 @@ float VaneSVT::finishFrame(float decimated)
     return m_aLoad.run(e.lane(3)) * m_fOutputCoupling;
 }
 
+template void TubeKernel<VaneSVT, 2>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

@@ -113,8 +113,8 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
-    float finishFrame(float decimated);
+    inline float subStep(float u);
+    inline float finishFrame(float decimated);
 
     void applyGraphicSwitch(bool on);
     void setShelfFilter();
@@ -148,5 +148,8 @@ private:
 
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneSVT_DSP.cpp).
+extern template void TubeKernel<VaneSVT, 2>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

@@ -382,4 +382,6 @@ void VaneVevozIdu::processBuffer(const float* const* in, float** out, int frames
     }
 }
 
+template void TubeKernel<VaneVevozIdu, 5>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

@@ -76,7 +76,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
+    inline float subStep(float u);
 
     void setEQ(uint32_t flags);
     void applyGridBias();
@@ -106,5 +106,8 @@ private:
     float m_fBrightTreble = 0.0f;
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneVevozIdu_DSP.cpp).
+extern template void TubeKernel<VaneVevozIdu, 5>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP

@@ -245,4 +245,6 @@ float VaneZeruz::subStep(float u)
     return load * m_fOutputCoupling;
 }
 
+template void TubeKernel<VaneZeruz>::processBuffer(const float* const*, float**, int);
+
 } // namespace QZ::DSP

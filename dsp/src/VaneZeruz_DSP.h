@@ -48,7 +48,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    float subStep(float u);
+    inline float subStep(float u);
 
     void applyGridBias();
     void applySagRate();
@@ -69,5 +69,8 @@ private:
     float m_aFixedToneCorner[8] = {}; // the H1 then H2 corners that follow the rate
     tModel m_aModel;
 };
+
+// The buffer loop is compiled once, beside the sub-step (VaneZeruz_DSP.cpp).
+extern template void TubeKernel<VaneZeruz>::processBuffer(const float* const*, float**, int);
 
 } // namespace QZ::DSP
