@@ -1,5 +1,6 @@
 #include "dsp/src/WaveshapingTables_DSP.h"
 
+#include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/SIMDVars_DSP.h"
 
 namespace QZ::DSP {
@@ -9,6 +10,13 @@ alignas(32) WaveshapingTables::tEntry WaveshapingTables::s_WaveshapingTables[c_n
 void WaveshapingTables::init()
 {
     SIMDVars::init();
+    // The tables come out the same whatever rounding mode the calling thread
+    // runs in (the audio thread's rounds toward minus infinity).
+    NearestRounding::apply([](int) { expand(); return 0; }, 0);
+}
+
+void WaveshapingTables::expand()
+{
     for (int c = 0; c < c_numCurves; ++c) {
         const double* source = s_SourceCurves[c];
         tEntry* curve = s_WaveshapingTables + c * c_curveLength;

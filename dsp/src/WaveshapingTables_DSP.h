@@ -75,6 +75,10 @@ public:
     static const double s_OrangeSplitter1[c_curveLength];           // 37
     static const double s_OrangeSplitter2[c_curveLength];           // 38
     static const double s_RE201[c_curveLength];                     // 39
+
+private:
+    // Expands every curve into the table (in the caller's rounding mode).
+    static void expand();
 };
 
 } // namespace QZ::DSP
