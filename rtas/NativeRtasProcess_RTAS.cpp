@@ -1,5 +1,7 @@
 #include "rtas/NativeRtasProcess_RTAS.h"
 
+#include <cmath>
+
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/TimeInfo_AB.h"
 #include "rtas/Synth_RTAS.h"
@@ -103,6 +105,13 @@ void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
     info.denominator = t->denominator;
     info.flags = QZ::AB::TimeInfo::eTimeSigValid;
     positionOfHostTicks(t->songTicks, info.position);
+    // The host counts bars of the current meter from the song's start.
+    const double barTicks = double(t->numerator) * 4.0 / double(t->denominator) * double(t->kTicksPerQuarter);
+    if (barTicks >= 1.0) {
+        const double bars = std::floor(double(t->songTicks) / barTicks);
+        positionOfHostTicks(std::llround(bars * barTicks), info.barStart);
+        info.flags |= QZ::AB::TimeInfo::eBarStartValid;
+    }
     if (t->playing)
         info.flags |= QZ::AB::TimeInfo::ePlaying;
     if (t->cycleActive)

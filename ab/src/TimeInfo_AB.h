@@ -12,12 +12,14 @@ struct TimeInfo {
     enum eFlags : uint32_t {
         ePlaying = 0x2,
         eCycleActive = 0x4,
+        eBarStartValid = 0x800,
         eCycleValid = 0x1000,
         eTimeSigValid = 0x2000
     };
 
     uint32_t flags = 0;
     BeatTickTime position;      // song position
+    BeatTickTime barStart;      // start of the bar the position lies in (eBarStartValid)
     float tempo = 120.0f;       // beats per minute
     BeatTickTime cycleStart;
     BeatTickTime cycleEnd;

@@ -261,9 +261,17 @@ TEST(HostEvents, TheHostTransportBecomesTheTimeRecord)
     EXPECT_EQ(playing.tempo, 90.0f);
     EXPECT_EQ(playing.numerator, 6);
     EXPECT_EQ(playing.denominator, 8);
-    EXPECT_EQ(playing.flags, AB::TimeInfo::ePlaying | AB::TimeInfo::eTimeSigValid | AB::TimeInfo::eCycleValid);
+    EXPECT_EQ(playing.flags, AB::TimeInfo::ePlaying | AB::TimeInfo::eTimeSigValid | AB::TimeInfo::eCycleValid |
+                                 AB::TimeInfo::eBarStartValid);
     EXPECT_EQ(playing.position.beats, 7);
     EXPECT_EQ(playing.position.ticks, 120000u);
+    // Bars of 6/8 last 3 quarter notes: 7.5 lies in the bar that starts at 6.
+    EXPECT_EQ(playing.barStart.position, 6.0);
+
+    instance.transport.songTicks = -960000; // a quarter note before the song's start
+    AB::TimeInfo preRoll;
+    instance.process->getTimeInfo(preRoll);
+    EXPECT_EQ(preRoll.barStart.position, -3.0);
 }
 
 namespace {

@@ -17,21 +17,7 @@ namespace QZ::VANE::COMP {
 namespace {
 
 constexpr uint32_t kPlaying = QZ::AB::TimeInfo::ePlaying;
-constexpr uint32_t kBarStartValid = 0x800;
-
-// The host's bar start when its record carries one.
-template <class Info>
-bool barStartOf(const Info& info, double& barStart)
-{
-    if constexpr (requires { info.barStart.position; }) {
-        barStart = info.barStart.position;
-        return true;
-    } else {
-        (void)info;
-        (void)barStart;
-        return false;
-    }
-}
+constexpr uint32_t kBarStartValid = QZ::AB::TimeInfo::eBarStartValid;
 
 uint32_t accentAfterSignature(int32_t numerator, int32_t denominator, uint32_t accent)
 {
@@ -178,10 +164,8 @@ void MetronomAudioData::onTimeInfoChanged(const QZ::AB::TimeInfo* info)
             m_aMetrum.denominator = info->denominator;
             signatureChanged = true;
         }
-        double barStart = 0.0;
-        if ((info->flags & (kPlaying | kBarStartValid)) == (kPlaying | kBarStartValid) && barStartOf(*info, barStart) &&
-            info->numerator > 0) {
-            const double b = QZ::GP::roundHalfEven(info->position.position - barStart - 0.5);
+        if ((info->flags & (kPlaying | kBarStartValid)) == (kPlaying | kBarStartValid) && info->numerator > 0) {
+            const double b = QZ::GP::roundHalfEven(info->position.position - info->barStart.position - 0.5);
             const auto beat = static_cast<uint32_t>(static_cast<int64_t>(b)) % static_cast<uint32_t>(info->numerator);
             if (static_cast<int32_t>(beat) != m_nBeat) {
                 m_nBeat = static_cast<int32_t>(beat);
