@@ -49,7 +49,7 @@ protected:
     // Waits until the update thread has made the display value v.
     static bool waitForDisplay(Stompdesk2Interface& i, int control, float v)
     {
-        for (int n = 0; n < 200; ++n) {
+        for (int n = 0; n < 1000; ++n) { // up to 5 s: the update thread passes every 50 ms, slower under a sanitizer
             if (i.getDisplay(control) == v)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -14,7 +14,6 @@
 #include "src/pm/Manager/PresetCollection_PM.h"
 
 #include <memory>
-#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -60,20 +59,24 @@ void loadSections(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::G
     database.getSoundDatabase()->getRack()->restoreFixComponents(stream);
 }
 
-// The bank manager's selection, to be put back after a trial.
+// The bank manager's selection (none without a bank manager), to be put back
+// after a trial.
 struct BankSelection {
-    explicit BankSelection(const QZ::PM::MGR::BankManager& banks)
-        : place(banks.getSelectedBankNumber()),
-          slot(banks.getSelectedBank() != nullptr ? banks.getSelectedBank()->getSelectedPresetNumber() : -1)
+    explicit BankSelection(const QZ::PM::MGR::BankManager* banks)
+        : place(banks != nullptr ? banks->getSelectedBankNumber() : -1),
+          slot(banks != nullptr && banks->getSelectedBank() != nullptr ? banks->getSelectedBank()->getSelectedPresetNumber()
+                                                                       : -1)
     {
     }
     // Puts the selection back as it was, without an undo step: a trial is
     // no edit of the user's.
-    void restore(QZ::PM::MGR::BankManager& banks) const
+    void restore(QZ::PM::MGR::BankManager* banks) const
     {
+        if (banks == nullptr)
+            return;
         int previous = place;
-        banks.exchangeSelectedPlace(previous);
-        if (QZ::PM::MGR::PresetCollection* bank = banks.getSelectedBank(); bank != nullptr && slot >= 0)
+        banks->exchangeSelectedPlace(previous);
+        if (QZ::PM::MGR::PresetCollection* bank = banks->getSelectedBank(); bank != nullptr && slot >= 0)
             bank->selectPreset(slot, false);
     }
     int place;
@@ -232,8 +235,7 @@ bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sa
 {
     const StreamMark mark(stream);
     QZ::PM::MGR::BankManager* banks = instance.getBankManager();
-    const std::optional<BankSelection> selection =
-        banks != nullptr ? std::optional<BankSelection>(BankSelection(*banks)) : std::nullopt;
+    const BankSelection selection(banks);
 
     bool loaded = false;
     try {
@@ -247,8 +249,7 @@ bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sa
     }
     staging.deInit();
 
-    if (selection)
-        selection->restore(*banks);
+    selection.restore(banks);
     mark.rewind();
     return loaded;
 }
@@ -275,16 +276,14 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
         return false;
     staging.reset();
     QZ::PM::MGR::BankManager* banks = getBankManager();
-    const std::optional<BankSelection> selection =
-        banks != nullptr ? std::optional<BankSelection>(BankSelection(*banks)) : std::nullopt;
+    const BankSelection selection(banks);
     try {
         startSetChunk(stream);
         loadSections(*m_pDatabase, banks, stream);
     } catch (...) {
         // Reached only when the staging load and this one differ; the load's
         // undo step is closed by its scope, and the bank selection goes back.
-        if (selection)
-            selection->restore(*banks);
+        selection.restore(banks);
         return false;
     }
     finishSetChunk(stream);
