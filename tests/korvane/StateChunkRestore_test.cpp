@@ -234,8 +234,8 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
         }
         ++refusals;
         // The rack's and the controllers' sections are saved as they were.
-        // The preset manager's section behind them is not compared: a refused
-        // trial can still leave one word of it changed.
+        // What follows is not compared: a refused trial can still leave one
+        // word of the 8 bytes behind the controllers' block changed.
         const std::vector<uint8_t> next = twins.a.chunk();
         ASSERT_GE(next.size(), sections) << "round " << round;
         ASSERT_TRUE(std::equal(chunk.begin(), chunk.begin() + std::ptrdiff_t(sections), next.begin()))
