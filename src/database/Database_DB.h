@@ -146,11 +146,10 @@ public:
     AUDIO::Rack* getAudioRack() const;
     QZ::DSP::TimeInfoManager& getTimeInfoManager() { return m_aTimeInfoManager; }
 
-    // Stored by the threads they name (audio class, form manager); read by
-    // host automation to tell the host where a change comes from.
-    QZ::GP::HThread& getAudioThread() { return m_aAudioThread; }
+    // Stored by the form manager's thread; read by host automation to tell
+    // the host where a change comes from (the audio and event threads carry
+    // their role thread-locally instead).
     QZ::GP::HThread& getUIThread() { return m_aUIThread; }
-    QZ::GP::HThread& getEventThread() { return m_aEventThread; }
 
     COMP::NotificationQueue& getNotificationQueue() { return m_aNotifications; }
     // The main thread's idle: runs what the audio thread left for it.
@@ -226,9 +225,7 @@ private:
     bool m_bInitialized = false;
     COMP::Stompdesk2Interface* m_pStompdesk2Interface = nullptr;
     int m_iFootControllerModel = 2;
-    QZ::GP::HThread m_aAudioThread;
     QZ::GP::HThread m_aUIThread;
-    QZ::GP::HThread m_aEventThread;
     COMP::NotificationQueue m_aNotifications;
     RackSelection m_aRackSelection;
     tLink m_aLink{*this};
