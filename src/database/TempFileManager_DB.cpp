@@ -3,6 +3,7 @@
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
 #include "platform/files/FileIOPosix.h"
+#include "platform/files/StandardFoldersPosix.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace QZ::VANE::DB {
@@ -44,6 +46,25 @@ std::filesystem::path realPath(const std::string& posixPath)
     return ec ? std::filesystem::path() : p;
 }
 
+// The user's private folder "korvane-<uid>" in the system's temporary folder,
+// created with mode 0700. Refused (empty) when something else already holds
+// the name: a link, a file, or a folder of another user or open to others,
+// since another user on a shared /tmp could then read or replace recordings.
+std::string privateTemporaryFolder()
+{
+    const std::string tmp = QZ::GP::StandardFoldersPosix::find(QZ::GP::StandardFoldersPosix::eTemporary);
+    if (tmp.empty())
+        return {};
+    const std::string folder = tmp + "/korvane-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
+        || (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -56,10 +77,19 @@ void TempFileManager::init()
     if (path.empty()) {
         Registry::get("InstallDir", "", path, Registry::eGetApplicationThenShared);
         appendSeparator(path);
-        path += "Temp";
+        if (!path.empty())
+            path += "Temp";
     }
     m_aPath = FileName();
-    m_aPath.setPath(path);
+    if (path.empty()) {
+        // No host install sets either preference: a private folder in the
+        // system's temporary folder serves, so recordings work in any host.
+        const std::string folder = privateTemporaryFolder();
+        if (!folder.empty())
+            m_aPath.setFullFromSystemPath(folder + "/");
+    } else {
+        m_aPath.setPath(path);
+    }
     makeSurePathExisits();
     // A folder that maps to no place in the file system is not usable.
     m_bInit = m_aPath.isDirectory() && !m_aPath.getSystemPath(false).empty();

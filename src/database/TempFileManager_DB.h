@@ -5,7 +5,9 @@
 // deleted, then the log. Files that a crash left behind go at the next
 // regular shutdown, since the log survives and new names are appended.
 //
-// The folder is the preference "TempDir", else "Temp" inside "InstallDir".
+// The folder is the preference "TempDir", else "Temp" inside "InstallDir",
+// else (no host install sets either) the private folder "korvane-<uid>",
+// mode 0700, in the system's temporary folder ($TMPDIR, else /tmp).
 // A name is handed out only once its file has been created exclusively, so
 // two callers (or processes) never get the same file. The clean-up deletes
 // only files whose real path lies directly in the temporary folder and whose

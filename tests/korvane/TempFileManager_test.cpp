@@ -12,6 +12,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 using namespace QZ::VANE::DB;
 using QZ::GP::FileName;
 using QZ::GP::FileTypeHandle;
@@ -97,12 +99,39 @@ TEST_F(TempFileManagerTest, DefaultFolderIsTempInTheInstallFolder)
     EXPECT_TRUE(fs::is_directory(root / "Apps" / "Amp" / "Temp"));
 }
 
-TEST_F(TempFileManagerTest, UnusableFolderLeavesItUninitialised)
+TEST_F(TempFileManagerTest, WithoutPreferencesAPrivateFolderInTheSystemTemporaryFolderServes)
 {
-    TempFileManager::init(); // no TempDir, no InstallDir: just "Temp"
+    const fs::path tmp = root / "systmp";
+    fs::create_directories(tmp);
+    korvane_test::ScopedEnv env("TMPDIR", tmp.string());
+    TempFileManager::init(); // no TempDir, no InstallDir
+    ASSERT_TRUE(TempFileManager::isInitialized());
+    const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
+    EXPECT_EQ(TempFileManager::getPath().getPath(), hfs(folder) + ":");
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    const FileName take = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    EXPECT_TRUE(fs::exists(folder / take.getName()));
+}
+
+TEST_F(TempFileManagerTest, APrivateFolderNameHeldByALinkOrAnOpenFolderIsRefused)
+{
+    const fs::path tmp = root / "shared";
+    fs::create_directories(tmp);
+    korvane_test::ScopedEnv env("TMPDIR", tmp.string());
+    const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
+
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", folder);
+    TempFileManager::init();
     EXPECT_FALSE(TempFileManager::isInitialized());
     EXPECT_TRUE(TempFileManager::getTempFileNameFast("wav", FileTypeHandle()).isEmpty());
-    EXPECT_TRUE(TempFileManager::getTempFileName("Deck", "wav", FileTypeHandle()).isEmpty());
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+
+    fs::remove(folder);
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+    TempFileManager::init();
+    EXPECT_FALSE(TempFileManager::isInitialized());
     EXPECT_FALSE(TempFileManager::hasLoggedFiles());
 }
 
