@@ -1,9 +1,11 @@
 // The bundle's exported entry points: LV2's descriptor lookup and the
 // description the Turtle generator reads. Loading the bundle registers the
 // effect types and the process factory with the host library; the start-up
-// and shutdown entries run around every instance.
+// and shutdown entries run around every instance. The descriptors carry the
+// program-state extension (KorvaneProgramStateLV2.h).
 #include "gp/src/Common/Assertion_GP.h"
 #include "plugin/KorvaneDescribe.h"
+#include "plugin/KorvaneProgramStateLV2.h"
 #include "platform/hostlib/HostLibLV2.h"
 #include "rtas/NativeProcessGroup_RTAS.h"
 #include "rtas/NativeRtasProcess_RTAS.h"
@@ -21,7 +23,7 @@ void registerWithHostLibrary()
         QZ::GP::Assertion::setHosted(true);
         const QZ::RTAS::NativeProcessGroup group;
         QZ::HOSTLIB::HostLib::setEffectTypes(group.CreateEffectTypes());
-        QZ::HOSTLIB::HostLib::setFactory(QZ::RTAS::NewQZASPProcess, __qz_rtas_startup, __qz_rtas_shutdown);
+        QZ::HOSTLIB::HostLib::setFactory(korvane_lv2::newNotedProcess, __qz_rtas_startup, __qz_rtas_shutdown);
         return true;
     }();
     (void)registered;
@@ -32,7 +34,7 @@ void registerWithHostLibrary()
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
     registerWithHostLibrary();
-    return QZ::HOSTLIB::HostLib::descriptor(index);
+    return korvane_lv2::descriptor(index);
 }
 
 extern "C" LV2_SYMBOL_EXPORT int korvane_lv2_describe(KorvaneEmitType emitType, KorvaneEmitControl emitControl,

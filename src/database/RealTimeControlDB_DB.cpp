@@ -35,7 +35,12 @@ void RealTimeControlDB::onDatabaseSet()
         announceDatabase(m_pHostAutomationDB);
     announceDatabase(m_aModulationDB);
     announceDatabase(m_aRemoteControlDB);
-    if (m_pHostAutomationDB != nullptr)
+    // Only a database with an audio class has a host to publish slots to:
+    // the staging database that checks a state chunk numbers none (numbering
+    // builds a sample component of every type), so its components connect
+    // to no slot, as no host could reach them anyway.
+    const Database* database = getDatabasePtr();
+    if (m_pHostAutomationDB != nullptr && database != nullptr && database->getIInstrument() != nullptr)
         m_pHostAutomationDB->setupHostAutomatableParameters();
 }
 

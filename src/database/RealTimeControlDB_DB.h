@@ -50,7 +50,8 @@ public:
     // Creates host automation (createHostAutomationDB).
     virtual void init();
     // Announces the database to host automation, the modulation and the
-    // remote control databases, then assigns the host slots.
+    // remote control databases, then assigns the host slots when the
+    // database has an audio class (a host).
     void onDatabaseSet() override;
     // Saves the fixed remote connections.
     virtual void deInit();

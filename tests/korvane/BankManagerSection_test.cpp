@@ -111,6 +111,63 @@ TEST(PresetSection, SaveAndLoadRestoreBankSlotAndEditBuffer)
     EXPECT_EQ(in.stream.getPos(), static_cast<int64_t>(in.data.size()));
 }
 
+TEST(PresetSection, NoSlotSelectedIsRestoredAsNone)
+{
+    WorkingRig rig;
+    Bank* a = rig.bank("A", {"a0", "a1"});
+    rig.manager().selectBank(0, false);
+    a->selectedSlot() = -1;
+    QZ::GP::MemoryStream out;
+    rig.manager().getChunk(writable(out));
+
+    a->selectPreset(1, true);
+    Reader in(bytesOf(out));
+    rig.manager().setChunk(in.stream);
+    EXPECT_EQ(a->getSelectedPresetNumber(), -1);
+    QZ::GP::MemoryStream again;
+    rig.manager().getChunk(writable(again));
+    EXPECT_EQ(bytesOf(again), bytesOf(out));
+}
+
+// A trial read (a state checked before it is taken) passes the sound on to
+// the product and reads to the section's end, but selects nothing, records
+// no step, keeps compare's reference and leaves the form alone.
+TEST(PresetSection, ATrialReadPassesTheSoundOnAndKeepsTheManagersOwnState)
+{
+    WorkingRig rig;
+    rig.bank("A", {"a0"});
+    Bank* b = rig.bank("B", {"b0", "b1"});
+    FormView view;
+    rig.manager().setView(&view);
+    rig.manager().selectBank(1, false);
+    b->selectPreset(1, true);
+    QZ::GP::MemoryStream out;
+    rig.manager().getChunk(writable(out));
+
+    rig.manager().selectBank(0, false);
+    rig.manager().getSelectedBank()->selectPreset(0, true);
+    rig.synth().edit("a0 edited");
+    const int32_t steps = rig.undo().getNumUndos();
+    Reader in(bytesOf(out));
+    {
+        const BankManager::TrialRead trial(&rig.manager());
+        rig.manager().setChunk(in.stream);
+    }
+    EXPECT_EQ(rig.synth().m_aSound, "b1");
+    EXPECT_TRUE(in.stream.isOk());
+    EXPECT_EQ(in.stream.getPos(), static_cast<int64_t>(in.data.size()));
+    EXPECT_EQ(rig.manager().getSelectedBankNumber(), 0);
+    EXPECT_EQ(rig.manager().getSelectedBank()->getSelectedPresetNumber(), 0);
+    EXPECT_EQ(rig.undo().getNumUndos(), steps);
+    EXPECT_TRUE(view.m_aReadState.empty());
+    // Compare still goes back to the preset loaded before, not to the sound
+    // the trial passed on.
+    rig.synth().edit("a0 edited again");
+    rig.manager().doCompare();
+    EXPECT_EQ(rig.synth().m_aSound, "a0");
+    rig.manager().setView(nullptr);
+}
+
 TEST(PresetSection, FormStateOfAnotherLengthNeverMisalignsWhatFollows)
 {
     WorkingRig rig;

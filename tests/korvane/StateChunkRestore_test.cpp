@@ -3,9 +3,12 @@
 // damaged chunks, keep rendering the same samples and saving the same
 // bytes. The damage: truncations, flipped bits and changed length fields of
 // the chunk blocks, with fixed seeds.
-#include "ProductAudioClass.h"
+#include "AudioClassHost.h"
 
 #include "src/database/ChunkBlock_DB.h"
+#include "src/pm/Manager/BankManager_PM.h"
+#include "src/pm/Manager/Bank_PM.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +22,20 @@ using namespace QZ::VANE;
 
 namespace {
 
+// The product's audio class as the plug-in makes it: the product's own
+// Database and the real bank manager, whose section a refused state must
+// leave as it was.
+class RestoredProduct : public QZ::VANE::AUDIO::KorvaneAudioClassKV {
+public:
+    using KorvaneAudioClassKV::KorvaneAudioClassKV;
+    DB::Database& database() { return *m_pDatabase; }
+};
+
 class ProductInstance {
 public:
     ProductInstance() : m_aInterface(2, 2)
     {
-        m_pClass = new ProductAudioClass(&m_aInterface);
+        m_pClass = new RestoredProduct(&m_aInterface);
         m_aInterface.attachInstrument(m_pClass);
         m_aInterface.setEventFilter(QZ::AB::InterfaceBase::eFilterHostMidi | QZ::AB::InterfaceBase::eFilterAutomation);
         m_aInterface.init();
@@ -32,6 +44,20 @@ public:
     }
 
     DB::Rack& rack() { return *m_pClass->database().getSoundDatabase()->getRack(); }
+    int32_t undoSteps() { return m_pClass->database().getUndoBuffer()->getNumUndos(); }
+
+    // Two listed banks, the one at place selected with slot selected (-1:
+    // none): a selection that a state the instance refuses must leave as it
+    // is.
+    void listBanks(int place, int slot)
+    {
+        QZ::PM::MGR::BankManager* banks = m_pClass->getBankManager();
+        for (int i = 0; i < 2; ++i)
+            banks->appendBank();
+        banks->selectBank(place, false);
+        banks->getSelectedBank()->selectedSlot() = slot;
+        banks->getUndoBuffer()->reset();
+    }
 
     // Three delays with feedback: their lines hold the history.
     void fill()
@@ -79,7 +105,7 @@ public:
 
 private:
     TestHost m_aInterface;
-    ProductAudioClass* m_pClass = nullptr; // owned by the interface
+    RestoredProduct* m_pClass = nullptr; // owned by the interface
 };
 
 // Two instances with the same history.
@@ -87,6 +113,7 @@ struct Twins {
     Twins()
     {
         for (ProductInstance* p : {&a, &b}) {
+            p->listBanks(0, -1);
             p->fill();
             for (unsigned block = 0; block < 8; ++block)
                 p->render(512, block);
@@ -125,16 +152,30 @@ int32_t endOf(const std::vector<uint8_t>& chunk, size_t header)
     return end;
 }
 
+// The last block header inside the block at header (0 for none).
+size_t lastBlockInside(const std::vector<uint8_t>& chunk, size_t header)
+{
+    size_t last = 0;
+    for (size_t at : blockHeadersOf(chunk)) {
+        if (at > header && at < static_cast<size_t>(endOf(chunk, header)))
+            last = at;
+    }
+    return last;
+}
+
 TEST(StateChunkRestore, ARefusedChunkLeavesTheRackAsItWas)
 {
     Twins twins;
     ASSERT_EQ(userComponents(twins.a.rack()).size(), 3u);
 
-    // The chunk of a rack of six delays, damaged in two ways: cut inside
+    // The chunk of a rack of six delays, damaged in three ways: cut inside
     // its controllers' block (the rack's block before it is whole), and with
     // the remote-control section's connection count pointing past its block
-    // (every block whole, the reader refuses).
+    // (every block whole, the reader refuses), once in the controllers'
+    // section and once in the sound the bank manager's section holds (read
+    // after the section's bank selection, which differs from the twin's).
     ProductInstance other;
+    other.listBanks(1, 3);
     other.fill();
     other.fill();
     const std::vector<uint8_t> full = other.chunk();
@@ -142,22 +183,24 @@ TEST(StateChunkRestore, ARefusedChunkLeavesTheRackAsItWas)
     // controller is part of every instance's state.
     const std::vector<uint8_t> before = twins.a.chunk();
     const size_t controllers = static_cast<size_t>(endOf(full, 12)) + 4;
-    const size_t controllersEnd = static_cast<size_t>(endOf(full, controllers));
+    const size_t soundRack = static_cast<size_t>(endOf(full, controllers)) + 12;
+    const size_t soundControllers = static_cast<size_t>(endOf(full, soundRack)) + 4;
     std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(controllers + 24));
-    std::vector<uint8_t> counted = full;
-    size_t remote = 0; // the last block inside the controllers' block
-    for (size_t header : blockHeadersOf(full)) {
-        if (header > controllers && header < controllersEnd)
-            remote = header;
-    }
-    ASSERT_NE(remote, 0u);
     const int32_t count = 1000;
-    std::memcpy(counted.data() + remote + 20, &count, 4);
+    std::vector<uint8_t> counted = full;
+    std::vector<uint8_t> soundCounted = full;
+    for (auto [damaged, block] : {std::pair{&counted, controllers}, std::pair{&soundCounted, soundControllers}}) {
+        const size_t remote = lastBlockInside(full, block);
+        ASSERT_NE(remote, 0u);
+        std::memcpy(damaged->data() + remote + 20, &count, 4);
+    }
 
-    for (const std::vector<uint8_t>* damaged : {&cut, &counted}) {
+    const int32_t steps = twins.a.undoSteps();
+    for (const std::vector<uint8_t>* damaged : {&cut, &counted, &soundCounted}) {
         ASSERT_FALSE(twins.a.load(*damaged));
         EXPECT_EQ(userComponents(twins.a.rack()).size(), 3u);
         EXPECT_EQ(twins.a.chunk(), before);
+        EXPECT_EQ(twins.a.undoSteps(), steps) << "a refused state is no step of the user's";
         for (unsigned block = 0; block < 4; ++block)
             EXPECT_TRUE(twins.renderAlike(512, 100 + block)) << block;
     }
@@ -166,30 +209,38 @@ TEST(StateChunkRestore, ARefusedChunkLeavesTheRackAsItWas)
     EXPECT_EQ(userComponents(twins.a.rack()).size(), 6u);
 }
 
-// 6000 chunks damaged in their structure, all refused: cut inside the
-// sections' blocks, a bit of an outer block's magic word flipped, an end
-// position moved back, past the chunk or below zero. (A block that ends a
-// few bytes later than written is read on by the lenient fixed-components
-// reader and taken.) After every one the next save is the same, and
-// after every 50th the output is the twin's to the bit.
+// 6000 damaged chunks refused: cut inside the sections' blocks, a bit of a
+// block's magic word or (one round in sixty) of what a block holds
+// flipped, an end position moved back, past the chunk or below zero. (A
+// block that ends a few bytes later than written is read on by the lenient
+// fixed-components reader and taken, as is a flipped bit of a value.) The
+// next save is the same as before, and after every 50th refusal the output
+// is the twin's to the bit.
 TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
 {
     Twins twins;
     const std::vector<uint8_t> chunk = twins.a.chunk();
-    // The outer blocks behind the 12-byte header: the rack's, the
-    // controllers' (behind their version word) and the user interface's.
+    // The outer blocks behind the 12-byte header: the rack's and the
+    // controllers' (behind their version word).
     const size_t rack = 12;
     const size_t controllers = static_cast<size_t>(endOf(chunk, rack)) + 4;
-    // The user interface's block is the first after the controllers' (a
-    // bank manager's section, which has no block of its own, may stand
-    // between them).
-    const std::vector<size_t> headers = blockHeadersOf(chunk);
-    const size_t ui = *std::lower_bound(headers.begin(), headers.end(), static_cast<size_t>(endOf(chunk, controllers)));
-    const size_t blocks[] = {rack, controllers, ui};
-    const size_t structured = static_cast<size_t>(endOf(chunk, ui));
-    const size_t sections = static_cast<size_t>(endOf(chunk, controllers));
-    ASSERT_LT(structured, chunk.size());
-    for (size_t header : blocks)
+    // Behind them the bank manager's section: version, bank place and slot,
+    // the sound (the rack's and the controllers' sections again), a form
+    // flag and the section's end position, where the user interface's block
+    // starts.
+    const size_t bankSection = static_cast<size_t>(endOf(chunk, controllers));
+    const size_t soundRack = bankSection + 12;
+    const size_t soundControllers = static_cast<size_t>(endOf(chunk, soundRack)) + 4;
+    int32_t uiAt = 0;
+    std::memcpy(&uiAt, chunk.data() + endOf(chunk, soundControllers) + 1, 4);
+    const auto ui = static_cast<size_t>(uiAt);
+    // The quick check of the outer blocks refuses damage to the first two
+    // before any trial load; the others are read by the staging load, which
+    // builds a whole database.
+    const size_t quick[] = {rack, controllers};
+    const size_t staged[] = {soundRack, soundControllers, ui};
+    ASSERT_LT(static_cast<size_t>(endOf(chunk, ui)), chunk.size());
+    for (size_t header : {rack, controllers, soundRack, soundControllers, ui})
         ASSERT_EQ(std::memcmp(chunk.data() + header, chunk.data() + rack, 4), 0) << header;
 
     constexpr int kRefusals = 6000;
@@ -200,19 +251,25 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
     unsigned seed = 1000;
     for (int round = 0; refusals < kRefusals && round < 2 * kRefusals; ++round) {
         std::vector<uint8_t> damaged = chunk;
-        // The user interface's block stands behind a bank manager's section,
-        // which the quick check of the outer blocks does not read: its damage
-        // reaches the staging load, which builds a whole database. One round
-        // in thirty keeps that path in the fuzz without making it slow.
-        const size_t header = round % 30 == 29 ? ui : blocks[pick(2)];
-        switch (round % 3) {
-        case 0: // a cut (inside the user interface's block one round in thirty)
-            damaged.resize(header == ui ? ui + pick(structured - ui) : pick(ui));
+        // One round in sixty damages a block the staging load reads: that
+        // path stays in the fuzz without making it slow.
+        const bool stagedRound = round % 60 == 59;
+        const size_t header = stagedRound ? staged[pick(3)] : quick[pick(2)];
+        switch (pick(3)) {
+        case 0: // a cut: inside the staged block, or anywhere before the bank
+                // manager's section
+            damaged.resize(stagedRound ? header + pick(static_cast<size_t>(endOf(chunk, header)) - header)
+                                       : pick(bankSection));
             break;
         case 1: { // a flipped bit of the magic word (its top bit gives the
-                  // legacy magic, which is read as well)
+                  // legacy magic, which is read as well), or of what a
+                  // staged block holds: every block stays whole, and the
+                  // damage is met only by the staging load
             const size_t bit = pick(31);
-            damaged[header + bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            const size_t inside = stagedRound ? soundControllers : header;
+            const size_t at = stagedRound ? inside + 20 + pick(static_cast<size_t>(endOf(chunk, inside)) - inside - 20)
+                                          : header + bit / 8;
+            damaged[at] ^= static_cast<uint8_t>(1u << (bit % 8));
             break;
         }
         default: { // an end position moved back, past the chunk, or negative
@@ -233,18 +290,18 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
             continue;
         }
         ++refusals;
-        // The rack's and the controllers' sections are saved as they were.
-        // What follows is not compared: a refused trial can still leave one
-        // word of the 8 bytes behind the controllers' block changed.
-        const std::vector<uint8_t> next = twins.a.chunk();
-        ASSERT_GE(next.size(), sections) << "round " << round;
-        ASSERT_TRUE(std::equal(chunk.begin(), chunk.begin() + std::ptrdiff_t(sections), next.begin()))
-            << "round " << round;
+        // Every section, the bank manager's included, is saved as it was
+        // after every staged refusal and every tenth other (a changed state
+        // stays changed, so a later save shows it too).
+        if (stagedRound || refusals % 10 == 0) {
+            ASSERT_EQ(twins.a.chunk(), chunk) << "round " << round;
+        }
         if (refusals % 50 == 0) {
             ASSERT_TRUE(twins.renderAlike(64, seed++)) << "round " << round;
         }
     }
     EXPECT_EQ(refusals, kRefusals) << accepted << " accepted";
+    EXPECT_EQ(twins.a.chunk(), chunk);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The preset manager seen from outside the plug-in: the bundle ships the
 // factory bank, a MIDI program change picks one of its sounds (loaded on
-// the plug-in's own thread; the host sees the load in the saved state), and
-// a saved state brings that sound back in a new instance.
+// the plug-in's own thread; the host learns through the plug-in's
+// program-state extension when it is carried out and whether it loaded a
+// preset), and a saved state brings that sound back in a new instance.
 #include "LV2TestKit.h"
 #include "support/TestSupport.h"
 #include "tools/render/RenderHost.h"
@@ -52,21 +53,36 @@ void runSilence(RenderHost& host, int blocks)
         host.run(in, out, kBlock);
 }
 
-// Runs silent blocks until the state shows the program's load (bounded),
-// then lets the loaded rack's switch-on fades pass.
-bool programChange(RenderHost& host, int program)
+// What a program change did, as the plug-in reports it.
+enum class Program { eLoaded, eLoadedNothing, eNotCarriedOut };
+
+// Sends the program change and runs silent blocks until the plug-in
+// reports it carried out (bounded); after a load the rack's switch-on fades
+// pass. The blocks run, when asked for: a fresh instance's output fades in,
+// so instances compared sample for sample have run as many blocks.
+Program programChange(RenderHost& host, int program, int* blocksRun = nullptr)
 {
-    const std::string before = stateOf(host);
+    uint32_t doneBefore = 0, loadedBefore = 0;
+    EXPECT_TRUE(host.getProgramChanges(doneBefore, loadedBefore));
     host.addMidi(0, {0xC0, uint8_t(program)});
-    for (int i = 0; i < 400; ++i) {
+    constexpr int kSettle = 20;
+    for (int i = 1; i <= 2000; ++i) {
         runSilence(host, 1);
-        if (stateOf(host) != before) {
-            runSilence(host, 20);
-            return true;
+        uint32_t done = 0, loaded = 0;
+        EXPECT_TRUE(host.getProgramChanges(done, loaded));
+        if (done != doneBefore) {
+            EXPECT_EQ(done, doneBefore + 1);
+            if (loaded == loadedBefore)
+                return Program::eLoadedNothing;
+            EXPECT_EQ(loaded, loadedBefore + 1);
+            runSilence(host, kSettle);
+            if (blocksRun != nullptr)
+                *blocksRun = i + kSettle;
+            return Program::eLoaded;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return false;
+    return Program::eNotCarriedOut;
 }
 
 // Left output of a guitar-like tone through the instance.
@@ -171,25 +187,66 @@ TEST(PresetManagerBundle, ShipsTheFactoryBank)
 TEST(PresetManagerBundle, ProgramChangesPickFactorySoundsAndTheStateKeepsThem)
 {
     auto first = started();
-    ASSERT_TRUE(programChange(*first, 0));
+    ASSERT_EQ(programChange(*first, 0), Program::eLoaded);
     const std::vector<float> clean = renderTone(*first);
     auto second = started();
-    ASSERT_TRUE(programChange(*second, 1));
+    int blocks = 0;
+    ASSERT_EQ(programChange(*second, 1, &blocks), Program::eLoaded);
     const std::string crunchState = stateOf(*second);
     const std::vector<float> crunch = renderTone(*second);
     EXPECT_GT(rms(clean), 1e-4);
     EXPECT_GT(rms(crunch), 1e-4);
     EXPECT_NE(clean, crunch);
 
-    // A new instance restores the state: the same sound as program 1 gave.
+    // A new instance restores the state: program 1's sound, far closer to it
+    // than program 0's is (as korvane-render's --state against --program:
+    // the two instances' amplifiers have not been through the same loads,
+    // so their slow stages are not sample-identical).
     auto restored = started();
     std::string error;
     ASSERT_TRUE(restored->restoreState(crunchState, error)) << error;
-    runSilence(*restored, 20);
+    runSilence(*restored, blocks);
     const std::vector<float> again = renderTone(*restored);
     ASSERT_EQ(again.size(), crunch.size());
-    double difference = 0.0;
-    for (size_t i = 0; i < again.size(); ++i)
-        difference = std::max(difference, double(std::fabs(again[i] - crunch[i])));
-    EXPECT_LT(difference, 1e-3);
+    auto distance = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double sum = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+        return std::sqrt(sum / double(a.size()));
+    };
+    EXPECT_LT(distance(again, crunch), 0.1 * distance(clean, crunch));
+}
+
+TEST(PresetManagerBundle, TheHostLearnsWhetherAProgramChangeLoadedAPreset)
+{
+    // The factory bank holds four presets; the slots behind them are empty.
+    const struct {
+        int program;
+        Program outcome;
+    } cases[] = {
+        {0, Program::eLoaded}, {3, Program::eLoaded}, {4, Program::eLoadedNothing}, {127, Program::eLoadedNothing},
+    };
+    auto host = started();
+    uint32_t done = 1, loaded = 1;
+    ASSERT_TRUE(host->getProgramChanges(done, loaded));
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(loaded, 0u);
+    for (const auto& c : cases)
+        EXPECT_EQ(programChange(*host, c.program), c.outcome) << c.program;
+    // Two instances count their own program changes.
+    auto other = started();
+    ASSERT_TRUE(other->getProgramChanges(done, loaded));
+    EXPECT_EQ(done, 0u);
+}
+
+TEST(PresetManagerRender, AProgramOnAnEmptySlotIsAnErrorAndWritesNothing)
+{
+    const fs::path folder = korvane_test::freshFolder("program-empty");
+    std::vector<float> take(2 * 4800, 0.1f);
+    ASSERT_TRUE(lv2_test::writeWav(folder / "in.wav", take, 2, int(kRate)));
+    const fs::path out = folder / "out.wav";
+    const auto empty = render("--program 9 '" + (folder / "in.wav").string() + "' '" + out.string() + "'", folder);
+    EXPECT_NE(empty.first, 0);
+    EXPECT_NE(empty.second.find("program 9 loads nothing"), std::string::npos) << empty.second;
+    EXPECT_FALSE(fs::exists(out));
 }

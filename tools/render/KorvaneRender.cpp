@@ -406,42 +406,46 @@ bool openInput(const Options& o, SF_INFO& info, SNDFILE*& in, std::string& error
     return true;
 }
 
-// Starts the plug-in with the state file and the --set values; false with a
-// message.
 // The factory bank's "Crunch": what --demo plays through.
 constexpr int kDemoProgram = 1;
 
 // Sends the program change before the input's first frame: the plug-in
 // loads a preset on a thread of its own, so silent pre-roll blocks run
-// (their output dropped) until its saved state shows the load, and a little
-// longer so that the loaded rack's switch-on fades are over. A program
-// change that changes nothing (no bank there) is an error.
+// (their output dropped) until the plug-in reports the program change
+// carried out, and a little longer so that the loaded rack's switch-on fades
+// are over. A program change that loads no preset (an empty slot, no bank
+// there) is an error.
 bool applyProgram(RenderHost& host, int program, uint32_t block, double rate, std::string& error)
 {
-    std::string before;
-    if (!host.saveState(before, error))
-        return false;
+    uint32_t doneBefore = 0, loadedBefore = 0;
+    if (!host.getProgramChanges(doneBefore, loadedBefore))
+        return error = "the plug-in does not report its program changes", false;
     std::vector<float> silence(block, 0.0f), scratch(size_t(block) * 2);
     const float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {scratch.data(), scratch.data() + block};
     host.addMidi(0, {0xC0, uint8_t(program)});
-    constexpr int kPolls = 600; // about three seconds
+    constexpr int kPolls = 2000; // about ten seconds
     for (int poll = 0; poll < kPolls; ++poll) {
         host.run(in, out, block);
-        std::string now;
-        if (!host.saveState(now, error))
-            return false;
-        if (now != before) {
-            const auto settle = int64_t(rate * 0.25);
-            for (int64_t done = 0; done < settle; done += block)
-                host.run(in, out, block);
-            return true;
+        uint32_t done = doneBefore, loaded = loadedBefore;
+        host.getProgramChanges(done, loaded);
+        if (done == doneBefore) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (loaded == loadedBefore)
+            return error = "program " + std::to_string(program) + " loads nothing: no bank holds a preset there",
+                   false;
+        const auto settle = int64_t(rate * 0.25);
+        for (int64_t frames = 0; frames < settle; frames += block)
+            host.run(in, out, block);
+        return true;
     }
-    return error = "program " + std::to_string(program) + " loads nothing: no bank holds a preset there", false;
+    return error = "the plug-in did not carry out program " + std::to_string(program) + " in time", false;
 }
 
+// Starts the plug-in with the state file and the --set values; false with a
+// message.
 bool startPlugIn(const Options& o, double rate, const std::string& stateText, RenderHost& host, std::string& error)
 {
     // Controls are checked before the plug-in starts, so a bad --set costs

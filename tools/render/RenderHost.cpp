@@ -1,6 +1,7 @@
 #include "tools/render/RenderHost.h"
 
 #include "platform/hostlib/HostLibLV2.h"
+#include "plugin/KorvaneProgramState.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
@@ -235,6 +236,14 @@ bool RenderHost::isControlConnected(size_t control) const
                                                   : nullptr;
     return controls == nullptr ||
            controls->isConnected(lilv_instance_get_handle(m_pInstance), uint32_t(control)) != 0;
+}
+
+bool RenderHost::getProgramChanges(uint32_t& done, uint32_t& loaded) const
+{
+    const auto* programs = m_pInstance != nullptr ? static_cast<const KorvaneProgramStateInterface*>(
+                                                        lilv_instance_get_extension_data(m_pInstance, KORVANE_PROGRAM_STATE_URI))
+                                                  : nullptr;
+    return programs != nullptr && programs->getProgramChanges(lilv_instance_get_handle(m_pInstance), &done, &loaded) != 0;
 }
 
 void RenderHost::resetSequence()

@@ -106,6 +106,11 @@ public:
     bool saveState(std::string& text, std::string& error, const std::string& uri = kStateURI);
     bool restoreState(const std::string& text, std::string& error);
 
+    // The program changes the plug-in has carried out and how many of them
+    // loaded a preset (its program-state extension); false when it reports
+    // none (no such extension, or no preset manager).
+    bool getProgramChanges(uint32_t& done, uint32_t& loaded) const;
+
     LilvInstance* getInstance() const { return m_pInstance; }
 
 private:

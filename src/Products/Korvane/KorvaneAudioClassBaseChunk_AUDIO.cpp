@@ -60,7 +60,7 @@ void loadSections(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::G
 }
 
 // The bank manager's selection (none without a bank manager), to be put back
-// after a trial.
+// after a load that failed part-way.
 struct BankSelection {
     explicit BankSelection(const QZ::PM::MGR::BankManager* banks)
         : place(banks != nullptr ? banks->getSelectedBankNumber() : -1),
@@ -68,16 +68,16 @@ struct BankSelection {
                                                                        : -1)
     {
     }
-    // Puts the selection back as it was, without an undo step: a trial is
-    // no edit of the user's.
+    // Puts the selection back as it was (no slot selected included), without
+    // an undo step: a refused state is no edit of the user's.
     void restore(QZ::PM::MGR::BankManager* banks) const
     {
         if (banks == nullptr)
             return;
         int previous = place;
         banks->exchangeSelectedPlace(previous);
-        if (QZ::PM::MGR::PresetCollection* bank = banks->getSelectedBank(); bank != nullptr && slot >= 0)
-            bank->selectPreset(slot, false);
+        if (QZ::PM::MGR::PresetCollection* bank = banks->getSelectedBank())
+            bank->selectedSlot() = slot;
     }
     int place;
     int slot;
@@ -198,28 +198,52 @@ private:
 };
 
 // Opens and closes the outer block of every section whose layout is the
-// product's own (the rack, the controllers, the user interface), without
-// reading what is inside: a chunk whose blocks do not nest where their
-// headers say is refused before any trial load. Stops, answering true, at
-// the first section a stand-in part or the bank manager writes its own way.
+// product's own (the rack, the controllers, the bank manager's section with
+// the sound it holds, the user interface), without reading what is inside: a
+// chunk whose blocks do not nest where their headers say is refused before
+// any trial load. Stops, answering true, at the first section a stand-in
+// part writes its own way, and at a bank manager's section of an older
+// layout.
 bool outerBlocksAreWhole(KorvaneAudioClassBase& instance, DB::Database& database, QZ::GP::Stream& stream)
 {
     auto skipBlock = [&stream] { DB::ChunkBlockRead(&stream).endBlockRead(); };
-    try {
-        instance.startSetChunk(stream);
+    // The Database's sections; false where a stand-in writes its own way.
+    auto skipDatabaseSections = [&] {
         if (database.getSoundDatabase()->getRack()->areFixComponentsPresent())
             skipBlock();
         if (DB::RealTimeControlDB* control = database.getRealTimeControlDB()) {
             if (typeid(*control) != typeid(DB::RealTimeControlDB))
-                return stream.isOk();
+                return false;
             stream.readS32(); // the section's version
             skipBlock();
         }
-        // What the checked blocks hold must lie within the chunk.
-        if (instance.getBankManager() != nullptr || !stream.isOk())
+        return true;
+    };
+    using QZ::PM::MGR::BankManager;
+    try {
+        instance.startSetChunk(stream);
+        if (!skipDatabaseSections() || !stream.isOk())
             return stream.isOk();
+        if (BankManager* banks = instance.getBankManager()) {
+            if (typeid(*banks) != typeid(BankManager))
+                return stream.isOk();
+            // No section (0) and a version the manager does not know (only
+            // its version word is read) are followed by the user interface's
+            // block; the older layouts are left to the full read.
+            const int32_t version = BankManager::skipSectionHead(stream);
+            if (version >= 1 && version < BankManager::kChunkVersion)
+                return stream.isOk();
+            if (version == BankManager::kChunkVersion) {
+                // The sound, then the section's end position.
+                if (!skipDatabaseSections() || !stream.isOk())
+                    return stream.isOk();
+                if (!BankManager::skipSectionTail(stream))
+                    return false;
+            }
+        }
+        // What the checked blocks hold must lie within the chunk.
         DB::UIDatabaseBase* ui = database.getUIDatabase();
-        if (ui != nullptr && typeid(*ui) != typeid(DB::UIDatabaseBase))
+        if (!stream.isOk() || (ui != nullptr && typeid(*ui) != typeid(DB::UIDatabaseBase)))
             return stream.isOk();
         skipBlock();
         return stream.isOk();
@@ -229,27 +253,24 @@ bool outerBlocksAreWhole(KorvaneAudioClassBase& instance, DB::Database& database
 }
 
 // Reads the chunk from the stream's position into staging (a new, empty
-// database of the instance's kind) and puts the stream, and the bank
-// manager's selection, back as they were. True when every section loaded.
+// database of the instance's kind) and puts the stream back where it was.
+// The bank manager's section is a trial read: its sound goes to staging, and
+// nothing of the manager changes. True when every section loaded.
 bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sampleRate, QZ::GP::Stream& stream)
 {
     const StreamMark mark(stream);
-    QZ::PM::MGR::BankManager* banks = instance.getBankManager();
-    const BankSelection selection(banks);
-
     bool loaded = false;
     try {
         staging.setSampleRate(sampleRate);
         staging.init();
         const PresetTarget target(instance, staging);
+        const QZ::PM::MGR::BankManager::TrialRead trial(instance.getBankManager());
         instance.startSetChunk(stream);
-        loadSections(staging, banks, stream);
+        loadSections(staging, instance.getBankManager(), stream);
         loaded = true;
     } catch (...) {
     }
     staging.deInit();
-
-    selection.restore(banks);
     mark.rewind();
     return loaded;
 }

@@ -35,6 +35,28 @@ int64_t sectionStorageEnd(const QZ::GP::IStorage& storage)
     return remaining < 0 ? -1 : storage.getPos() + remaining;
 }
 
+// Whether a section's end position, read just now, lies between the
+// storage's position and its end.
+bool isPlausibleEnd(const QZ::GP::IStorage& storage, uint32_t end)
+{
+    const int64_t size = sectionStorageEnd(storage);
+    return end >= storage.getPos() && (size < 0 || end <= size);
+}
+
+// The section's version word; 0, with the stream left where it was, for a
+// state written before the section existed (a chunk block's magic there).
+int32_t readSectionVersion(QZ::GP::Stream& stream, QZ::GP::IStorage& storage)
+{
+    const int64_t start = storage.getPos();
+    const auto version = static_cast<int32_t>(stream.readU32());
+    if (static_cast<uint32_t>(version) == VANE::DB::ChunkBlock::kMagic ||
+        static_cast<uint32_t>(version) == VANE::DB::ChunkBlock::kMagicLegacy) {
+        storage.seek(start, QZ::GP::IStorage::eFromBegin);
+        return 0;
+    }
+    return version;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ worker threads
@@ -99,28 +121,28 @@ void BankManager::setChunk(QZ::GP::Stream& stream)
     QZ::GP::IStorage* storage = stream.getStorage();
     if (storage == nullptr)
         return;
-    const int64_t start = storage->getPos();
-    const auto version = static_cast<int32_t>(stream.readU32());
-    if (!stream.isOk())
+    // A trial read takes nothing of the section but the sound.
+    const bool apply = !m_bTrialRead;
+    // A state written before the section existed: the next block starts here.
+    const int32_t version = readSectionVersion(stream, *storage);
+    if (!stream.isOk() || version < 1 || version > kChunkVersion)
         return;
-    if (static_cast<uint32_t>(version) == VANE::DB::ChunkBlock::kMagic ||
-        static_cast<uint32_t>(version) == VANE::DB::ChunkBlock::kMagicLegacy) {
-        // A state written before the section existed: the next block starts here.
-        storage->seek(start, QZ::GP::IStorage::eFromBegin);
-        return;
-    }
-    if (version < 1 || version > kChunkVersion)
-        return;
-    PresetManagerView* view = getView();
+    PresetManagerView* view = apply ? getView() : nullptr;
     if (version >= 2) {
         const int32_t place = stream.readS32();
         const int32_t slot = stream.readS32();
         if (!stream.isOk())
             return;
-        if (place < getNumBanks()) {
+        if (apply && place < getNumBanks()) {
             selectBank(place, false);
-            if (PresetCollection* bank = getSelectedBank())
-                bank->selectPreset(slot, false);
+            if (PresetCollection* bank = getSelectedBank()) {
+                // A slot below 0 is "none selected", which the selection
+                // command (it clamps to the first slot) cannot express.
+                if (slot < 0)
+                    bank->selectedSlot() = -1;
+                else
+                    bank->selectPreset(slot, false);
+            }
         }
         if (version == 3) {
             const uint32_t mode = stream.readU32();
@@ -137,23 +159,22 @@ void BankManager::setChunk(QZ::GP::Stream& stream)
         const int32_t slot = stream.readS32();
         if (!read || !stream.isOk())
             return;
-        if (PresetCollection* bank = getSelectedBank())
+        if (PresetCollection* bank = apply ? getSelectedBank() : nullptr)
             bank->selectPreset(slot, true);
     }
     if (Synth* synth = getSynth())
         synth->setPresetChunk(stream, nullptr);
     if (version != kChunkVersion)
         return;
-    captureState(m_aReferenceCopy);
+    if (apply)
+        captureState(m_aReferenceCopy);
     const bool form = stream.readBoolean();
     const uint32_t end = stream.readU32();
     if (!stream.isOk())
         return;
-    const int64_t afterEnd = storage->getPos();
-    const int64_t size = sectionStorageEnd(*storage);
     // A form state of another length (or none read) never misaligns what
     // follows: the end position is always taken, once it is plausible.
-    if (end < afterEnd || (size >= 0 && end > size)) {
+    if (!isPlausibleEnd(*storage, end)) {
         storage->setStatus(QZ::GP::IStorage::eError);
         return;
     }
@@ -162,6 +183,32 @@ void BankManager::setChunk(QZ::GP::Stream& stream)
     storage->seek(end, QZ::GP::IStorage::eFromBegin);
     if (view != nullptr && view->hasForm())
         view->doPresetSelectionUpdate();
+}
+
+int32_t BankManager::skipSectionHead(QZ::GP::Stream& stream)
+{
+    QZ::GP::IStorage* storage = stream.getStorage();
+    if (storage == nullptr)
+        return -1;
+    const int32_t version = readSectionVersion(stream, *storage);
+    if (version == kChunkVersion) {
+        stream.readS32(); // place
+        stream.readS32(); // slot
+    }
+    return stream.isOk() ? version : -1;
+}
+
+bool BankManager::skipSectionTail(QZ::GP::Stream& stream)
+{
+    QZ::GP::IStorage* storage = stream.getStorage();
+    if (storage == nullptr)
+        return false;
+    stream.readBoolean(); // form state present
+    const uint32_t end = stream.readU32();
+    if (!stream.isOk() || !isPlausibleEnd(*storage, end))
+        return false;
+    storage->seek(end, QZ::GP::IStorage::eFromBegin);
+    return stream.isOk();
 }
 
 void BankManager::captureState(QZ::GP::MemoryStream& copy)

@@ -225,9 +225,43 @@ public:
     void doProgramChangeNext();
     void doProgramChangePrev();
     void onProgramChange(int slot);
-    // The preset manager's section of the plug-in state.
+    // The preset manager's section of the plug-in state. While a TrialRead
+    // is open, setChunk reads the section to its end and hands its sound to
+    // the product (a trial load sends it to its staging database), but keeps
+    // everything of the manager's own: selection, undo history, compare's
+    // reference copy and the form.
     virtual void getChunk(QZ::GP::Stream& stream);
     virtual void setChunk(QZ::GP::Stream& stream);
+    // A quick check of the section's structure, reading nothing into the
+    // manager: skipSectionHead moves past the version word, and for version
+    // 4 (what getChunk writes) past place and slot, where the product's
+    // sound follows; it answers the version, 0 (the stream left where it
+    // was) for a state written before the section existed, -1 when the
+    // stream ends. skipSectionTail moves past version 4's form flag, end
+    // position and form state: false when the end position lies outside
+    // the stream, which setChunk refuses too.
+    static int32_t skipSectionHead(QZ::GP::Stream& stream);
+    static bool skipSectionTail(QZ::GP::Stream& stream);
+    // Marks a trial read of a state (which may yet be refused) for its
+    // scope; null: no bank manager. The host's state thread only.
+    class TrialRead {
+    public:
+        explicit TrialRead(BankManager* banks) : m_pBanks(banks)
+        {
+            if (m_pBanks != nullptr)
+                m_pBanks->m_bTrialRead = true;
+        }
+        ~TrialRead()
+        {
+            if (m_pBanks != nullptr)
+                m_pBanks->m_bTrialRead = false;
+        }
+        TrialRead(const TrialRead&) = delete;
+        TrialRead& operator=(const TrialRead&) = delete;
+
+    private:
+        BankManager* m_pBanks;
+    };
 
     // ---- search
     // Stops a running search and starts one over all banks.
@@ -286,6 +320,7 @@ private:
     QZ::GP::MemoryStream m_aReferenceCopy;
     QZ::GP::MemoryStream m_aCompareCopy;
     bool m_bDeInitDone = false;
+    bool m_bTrialRead = false; // the host's state thread only
     mutable std::atomic<bool> m_bRefreshPending{false};
     std::atomic<uint32_t> m_uProgramChangesDone{0};
     std::atomic<uint32_t> m_uProgramChangesLoaded{0};

@@ -1,0 +1,29 @@
+/* The plug-in's own extension (extension_data) through which a host learns
+   what its MIDI program changes did. A program change loads a preset on a
+   thread of the plug-in's own, after the block that carried it: a host that
+   renders offline sends it, runs silent blocks until the count of program
+   changes carried out moves, and then tells from the count of those that
+   loaded a preset whether the program held one (an empty slot, an empty
+   bank place or no bank loads nothing). Plain C, so that a host needs
+   nothing of the plug-in but this header. */
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KORVANE_PROGRAM_STATE_URI "urn:quazar:korvane2:program-state"
+
+typedef struct {
+    /* The program changes (and bank selects) the instance has carried out
+       since it was made, and how many of them loaded a preset; both counts
+       only grow. 0 (and both 0) when the instance has no preset manager, 1
+       otherwise. Any thread but the audio thread. */
+    int32_t (*getProgramChanges)(void* instance, uint32_t* done, uint32_t* loaded);
+} KorvaneProgramStateInterface;
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,147 @@
+// The plug-in side of the program-state extension (KorvaneProgramState.h).
+// The bundle's descriptors are the host library's with three entries
+// wrapped: instantiation notes which process the factory made for the new
+// instance (the factory the bundle registers is newNotedProcess), so that
+// the extension reaches the instance's bank manager; cleanup forgets the
+// instance; extension_data answers the extension and hands every other URI
+// to the host library. Included by the bundle's entry file only.
+#pragma once
+
+#include "plugin/KorvaneProgramState.h"
+#include "platform/hostlib/HostLibLV2.h"
+#include "rtas/NativeProcess_RTAS.h"
+#include "rtas/NativeRtasProcess_RTAS.h"
+#include "rtas/Synth_RTAS.h"
+#include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
+#include "src/pm/Manager/BankManager_PM.h"
+
+#include <lv2/core/lv2.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace korvane_lv2 {
+
+namespace program_state {
+
+// The process the factory made last on this thread: the host library makes
+// one inside every instantiation, on the instantiating thread.
+inline thread_local QZ::HOSTLIB::Process* t_pMadeProcess = nullptr;
+
+// Every live instance's process.
+struct Instances {
+    std::mutex lock;
+    std::map<LV2_Handle, QZ::HOSTLIB::Process*> processes;
+};
+
+inline Instances& instances()
+{
+    static Instances all;
+    return all;
+}
+
+inline QZ::HOSTLIB::Process* processOf(LV2_Handle handle)
+{
+    Instances& all = instances();
+    const std::lock_guard<std::mutex> hold(all.lock);
+    const auto found = all.processes.find(handle);
+    return found != all.processes.end() ? found->second : nullptr;
+}
+
+inline QZ::PM::MGR::BankManager* bankManagerOf(LV2_Handle handle)
+{
+    auto* native = dynamic_cast<QZ::RTAS::NativeProcess*>(processOf(handle));
+    QZ::RTAS::Synth* synth = native != nullptr ? native->getSynth() : nullptr;
+    auto* product = synth != nullptr ? dynamic_cast<QZ::VANE::AUDIO::KorvaneAudioClassBase*>(synth->getInstrument())
+                                     : nullptr;
+    return product != nullptr ? product->getBankManager() : nullptr;
+}
+
+inline int32_t getProgramChanges(void* instance, uint32_t* done, uint32_t* loaded)
+{
+    *done = 0;
+    *loaded = 0;
+    const QZ::PM::MGR::BankManager* banks = bankManagerOf(instance);
+    if (banks == nullptr)
+        return 0;
+    // The thread counts a load before the request: read in the other order,
+    // a request counted done has its load counted too.
+    *done = banks->getProgramChangesDone();
+    *loaded = banks->getProgramChangesLoaded();
+    return 1;
+}
+
+inline std::vector<LV2_Descriptor>& descriptors();
+
+inline LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
+                              const LV2_Feature* const* features)
+{
+    const LV2_Descriptor* inner = QZ::HOSTLIB::HostLib::descriptor(uint32_t(descriptor - descriptors().data()));
+    t_pMadeProcess = nullptr;
+    LV2_Handle handle = inner->instantiate(inner, rate, bundle, features);
+    if (handle != nullptr) {
+        Instances& all = instances();
+        const std::lock_guard<std::mutex> hold(all.lock);
+        all.processes[handle] = t_pMadeProcess;
+    }
+    t_pMadeProcess = nullptr;
+    return handle;
+}
+
+inline void cleanup(LV2_Handle handle)
+{
+    {
+        Instances& all = instances();
+        const std::lock_guard<std::mutex> hold(all.lock);
+        all.processes.erase(handle);
+    }
+    QZ::HOSTLIB::HostLib::descriptor(0)->cleanup(handle);
+}
+
+inline const void* extensionData(const char* uri)
+{
+    static const KorvaneProgramStateInterface programs = {getProgramChanges};
+    if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0)
+        return &programs;
+    return QZ::HOSTLIB::HostLib::descriptor(0)->extension_data(uri);
+}
+
+// The host library's descriptors, wrapped; made once, after the effect
+// types are registered.
+inline std::vector<LV2_Descriptor>& descriptors()
+{
+    static std::vector<LV2_Descriptor> wrapped = [] {
+        std::vector<LV2_Descriptor> all;
+        for (uint32_t i = 0; const LV2_Descriptor* inner = QZ::HOSTLIB::HostLib::descriptor(i); ++i) {
+            LV2_Descriptor d = *inner;
+            d.instantiate = instantiate;
+            d.cleanup = cleanup;
+            d.extension_data = extensionData;
+            all.push_back(d);
+        }
+        return all;
+    }();
+    return wrapped;
+}
+
+} // namespace program_state
+
+// The process factory the bundle registers: the product's, noting the
+// process it made for the instantiation in progress.
+inline QZ::HOSTLIB::Process* newNotedProcess()
+{
+    QZ::HOSTLIB::Process* process = QZ::RTAS::NewQZASPProcess();
+    program_state::t_pMadeProcess = process;
+    return process;
+}
+
+// The bundle's descriptor of effect type index; null past the last.
+inline const LV2_Descriptor* descriptor(uint32_t index)
+{
+    std::vector<LV2_Descriptor>& all = program_state::descriptors();
+    return index < all.size() ? &all[index] : nullptr;
+}
+
+} // namespace korvane_lv2
