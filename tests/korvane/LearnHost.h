@@ -15,7 +15,7 @@
 
 namespace korvane_test {
 
-class ProductAudioClass : public QZ::VANE::AUDIO::KorvaneAudioClassKV {
+class LearnAudioClass : public QZ::VANE::AUDIO::KorvaneAudioClassKV {
 public:
     using KorvaneAudioClassKV::KorvaneAudioClassKV;
     DB::Database& database() { return *m_pDatabase; }
@@ -30,7 +30,7 @@ public:
 
     LearnHost() : m_aInterface(2, 2), m_aIn(2 * kFrames, 0.25f), m_aOut(2 * kFrames)
     {
-        m_pClass = new ProductAudioClass(&m_aInterface);
+        m_pClass = new LearnAudioClass(&m_aInterface);
         m_aInterface.attachInstrument(m_pClass);
         m_aInterface.setEventFilter(QZ::AB::InterfaceBase::eFilterHostMidi |
                                     QZ::AB::InterfaceBase::eFilterAutomation);
@@ -42,7 +42,7 @@ public:
             render();
     }
 
-    ProductAudioClass& audioClass() { return *m_pClass; }
+    LearnAudioClass& audioClass() { return *m_pClass; }
     DB::Database& database() { return m_pClass->database(); }
     DB::Rack& rack() { return *database().getSoundDatabase()->getRack(); }
     DB::RealTimeControlDB& control() { return *database().getRealTimeControlDB(); }
@@ -78,7 +78,7 @@ public:
 
 private:
     TestHost m_aInterface;
-    ProductAudioClass* m_pClass = nullptr; // owned by the interface
+    LearnAudioClass* m_pClass = nullptr; // owned by the interface
     std::vector<float> m_aIn;
     std::vector<float> m_aOut;
 };
