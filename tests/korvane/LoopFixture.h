@@ -62,10 +62,8 @@ struct LoopHarness {
     // Writes everything behind and loads the pages playback reaches.
     void settle(int position = 0)
     {
-        for (int i = 0; i < 64; ++i)
-            loop.prefetch(position, 16384);
-        for (int c = 0; c < 2; ++c)
-            loop.getCache(c).flush();
+        loop.prefetch(position, 16384);
+        loop.flush();
         loop.prefetch(position, 16384);
     }
     std::vector<float> play(int position, int frames, int depth = 0, bool reverse = false, int channel = 0)

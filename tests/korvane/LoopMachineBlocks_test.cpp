@@ -239,3 +239,19 @@ TEST(LoopMachineBlocks, PlaybackIsReadAheadByTheLatency)
     for (int j = 512; j < 1280; ++j)
         ASSERT_FLOAT_EQ(rig.left[size_t(j)], frames[size_t((j + 100) % 1000)]) << j;
 }
+
+TEST(LoopMachineBlocks, RecordingStopsCleanlyBeforeTheCachePositionsRunOut)
+{
+    LoopMachineRig rig;
+    rig.loop().setCacheByteLimit(20000 * 4); // stands in for the 32-bit limit
+    rig.source = [](long) { return 0.25f; };
+    rig.record(400); // asks for 51200 frames
+    EXPECT_FALSE(rig.machine->isRecording()) << "the pass ended by itself";
+    const auto s = rig.snippets(0);
+    ASSERT_EQ(s.size(), 2u) << "the take is kept, with its cross-fade";
+    EXPECT_EQ(s[0].start, 0);
+    EXPECT_LE(int64_t(rig.loop().getCache(0).getPos()), 20000 * 4);
+    EXPECT_EQ(rig.machine->getCurrentLoopLength(), s[0].end + 1);
+    rig.play(2);
+    EXPECT_TRUE(rig.machine->isPlaying());
+}

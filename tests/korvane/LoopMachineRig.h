@@ -28,6 +28,7 @@ struct LoopMachineRig {
     std::function<float(long)> source = [](long) { return 0.0f; };
     long frame = 0;
     std::vector<float> left, right; // every output frame so far
+    bool keepOutput = true;
 
     explicit LoopMachineRig(float hostRate = kRate, float loopRate = kRate)
     {
@@ -54,7 +55,7 @@ struct LoopMachineRig {
 
     // Runs blocks of 128 host frames; the worker finishes each pass before
     // the next block, so playback finds its pages.
-    void run(int blocks, bool play, bool record)
+    void run(int blocks, bool play, bool record, bool waitForWorker = true)
     {
         for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < kBlock; ++i) {
@@ -64,9 +65,12 @@ struct LoopMachineRig {
             }
             frame += kBlock;
             machine->doSRCBuffer(in, out, play, record);
-            left.insert(left.end(), out.getChannel(0), out.getChannel(0) + kBlock);
-            right.insert(right.end(), out.getChannel(1), out.getChannel(1) + kBlock);
-            machine->waitForWorker();
+            if (keepOutput) {
+                left.insert(left.end(), out.getChannel(0), out.getChannel(0) + kBlock);
+                right.insert(right.end(), out.getChannel(1), out.getChannel(1) + kBlock);
+            }
+            if (waitForWorker)
+                machine->waitForWorker();
         }
     }
     void stop(int blocks = 1) { run(blocks, false, false); }

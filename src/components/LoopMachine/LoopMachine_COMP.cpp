@@ -78,6 +78,9 @@ void LoopMachine::initStreams(QZ::GP::Stream* loop1a, QZ::GP::Stream* loop1b, QZ
 void LoopMachine::deInit()
 {
     m_asyncer.stop();
+    // What the worker has not written yet goes to the files now.
+    m_loop1.flush();
+    m_loop2.flush();
     m_loop1.deInit();
     m_loop2.deInit();
     m_lock.deInit();

@@ -64,6 +64,12 @@ void Loop::initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2)
     topUpSpares();
 }
 
+void Loop::flush()
+{
+    for (Cache& cache : m_caches)
+        cache.flush();
+}
+
 void Loop::deInit()
 {
     m_caches[0].deInit();
@@ -481,8 +487,7 @@ void Loop::save(QZ::GP::Stream& stream)
             takes.push_back({m_takes[size_t(i)]->reversed, m_takes[size_t(i)]->snippets});
     }
     std::reverse(takes.begin(), takes.end()); // oldest first
-    for (Cache& cache : m_caches)
-        cache.flush();
+    flush();
 
     QZ::VANE::DB::StreamHeaderWriter header(&stream, kRecordName, kRecordVersion);
     if (!stream.isOk())
@@ -535,8 +540,7 @@ void Loop::equaliseCaches()
         Cache& shorter = a < b ? m_caches[0] : m_caches[1];
         shorter.write(zeros.data(), std::min(std::abs(a - b), kPieceBytes));
     }
-    for (Cache& cache : m_caches)
-        cache.flush();
+    flush();
 }
 
 void Loop::load(QZ::GP::Stream& stream)
@@ -583,30 +587,39 @@ void Loop::load(QZ::GP::Stream& stream)
         takesBlock.endBlockRead();
     }
 
+    // Both channel blocks are checked before any audio goes to the caches,
+    // so a damaged record leaves them as they were.
+    QZ::GP::IStorage* storage = stream.getStorage();
+    int64_t audioAt[2] = {0, 0};
+    for (int64_t& at : audioAt) {
+        ChunkBlockRead channel(&stream);
+        at = storage->getPos();
+        if (channel.getEndPos() - at < total * 4)
+            throw ChunkBlockError(); // the block does not hold the audio its snippets claim
+        channel.endBlockRead();
+    }
+    const int64_t behind = storage->getPos();
     std::vector<uint8_t> buffer(kPieceBytes);
     try {
-        for (Cache& cache : m_caches) {
-            ChunkBlockRead channel(&stream);
-            QZ::GP::IStorage* storage = stream.getStorage();
-            if (channel.getEndPos() - storage->getPos() < total * 4)
-                throw ChunkBlockError(); // the block does not hold the audio its snippets claim
-            int64_t left = total * 4;
-            while (left > 0) {
+        for (int c = 0; c < 2; ++c) {
+            if (storage->seek(audioAt[c], QZ::GP::IStorage::eFromBegin) != audioAt[c])
+                throw ChunkBlockError();
+            for (int64_t left = total * 4; left > 0;) {
                 const auto piece = int32_t(std::min<int64_t>(left, kPieceBytes));
                 if (stream.readRaw(buffer.data(), uint64_t(piece)) != uint64_t(piece))
                     throw ChunkBlockError();
-                cache.write(buffer.data(), piece);
-                cache.flush();
+                m_caches[c].write(buffer.data(), piece);
+                m_caches[c].flush();
                 left -= piece;
             }
-            channel.endBlockRead();
         }
     } catch (...) {
-        // Audio appended so far stays unreferenced; both caches keep the
-        // same length so that one cache position serves both channels.
+        // A failing storage: the audio appended so far stays unreferenced,
+        // and both caches keep one length so one position serves both.
         equaliseCaches();
         throw;
     }
+    storage->seek(behind, QZ::GP::IStorage::eFromBegin);
 
     ReadWriteLock::Lock holder;
     m_lock.getWriteLock(holder);

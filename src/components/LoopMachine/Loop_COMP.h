@@ -83,6 +83,8 @@ public:
     // Over streams the caller keeps (tests and benchmarks).
     void initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2);
     void deInit();
+    // Writes every queued sample to the files.
+    void flush();
 
     int32_t getCurrentLoopLength(int32_t undoDepth) const;
     // The base length of the first visible take with snippets at that
