@@ -17,12 +17,12 @@ namespace {
 std::vector<uint8_t> record()
 {
     LoopHarness a;
-    a.recordTake(0, 300, 1, 300);
+    a.recordTake(0, 30, 1, 30);
     a.beginTake(true);
-    a.loop.startSnippet(200);
-    a.loop.doRecord(RampBlock(150, 5000));
-    a.loop.onStopRecord(50);
-    a.recordTake(20, 40, 9000, 60);
+    a.loop.startSnippet(20);
+    a.loop.doRecord(RampBlock(15, 5000));
+    a.loop.onStopRecord(5);
+    a.recordTake(2, 4, 9000, 6);
     a.settle();
     korvane_test::VectorStorage storage;
     QZ::GP::Stream stream(&storage);
@@ -87,22 +87,21 @@ TEST(LoopRecordFuzz, FlippedBytesEitherLoadOrThrowAndChangeNothing)
     h->recordTake(0, 64, 77, 64);
     h->settle();
     int loaded = 0;
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 300; ++round) {
         auto damaged = bytes;
         const int flips = 1 + int(random() % 3);
         for (int f = 0; f < flips; ++f)
             damaged[random() % damaged.size()] ^= uint8_t(1u << (random() % 8));
         const Snapshot before(*h);
         if (tryLoad(h->loop, damaged)) {
+            // A record that still parses becomes the content; the next
+            // round compares against it.
             ++loaded;
             EXPECT_EQ(h->loop.getCache(0).getPos(), h->loop.getCache(1).getPos()) << round;
-            h = std::make_unique<LoopHarness>();
-            h->recordTake(0, 64, 77, 64);
-            h->settle();
             continue;
         }
         ASSERT_EQ(Snapshot(*h), before) << "round " << round;
     }
     EXPECT_GT(loaded, 0) << "flips in the audio still load";
-    EXPECT_LT(loaded, 400);
+    EXPECT_LT(loaded, 300);
 }

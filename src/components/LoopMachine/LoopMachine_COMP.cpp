@@ -61,10 +61,16 @@ bool LoopMachine::init()
         name = TempFileManager::getTempFileNameFast("raw", type);
         made = made && !name.isEmpty();
     }
-    m_loop1.init(names[0], names[1]);
-    m_loop2.init(names[2], names[3]);
-    startUp();
+    initFiles(names[0], names[1], names[2], names[3]);
     return made;
+}
+
+void LoopMachine::initFiles(const QZ::GP::FileName& loop1a, const QZ::GP::FileName& loop1b,
+                            const QZ::GP::FileName& loop2a, const QZ::GP::FileName& loop2b)
+{
+    m_loop1.init(loop1a, loop1b);
+    m_loop2.init(loop2a, loop2b);
+    startUp();
 }
 
 void LoopMachine::initStreams(QZ::GP::Stream* loop1a, QZ::GP::Stream* loop1b, QZ::GP::Stream* loop2a,

@@ -49,6 +49,9 @@ public:
     // loop; starts the worker. False when a file could not be made (the
     // engine still runs, but records nothing that lasts).
     bool init();
+    // The same over four given files: loop 1's two channels, then loop 2's.
+    void initFiles(const QZ::GP::FileName& loop1a, const QZ::GP::FileName& loop1b, const QZ::GP::FileName& loop2a,
+                   const QZ::GP::FileName& loop2b);
     // The same over streams the caller keeps: loop 1's two channels, then
     // loop 2's (tests and benchmarks).
     void initStreams(QZ::GP::Stream* loop1a, QZ::GP::Stream* loop1b, QZ::GP::Stream* loop2a,
