@@ -255,3 +255,17 @@ TEST(LoopMachineBlocks, RecordingStopsCleanlyBeforeTheCachePositionsRunOut)
     rig.play(2);
     EXPECT_TRUE(rig.machine->isPlaying());
 }
+
+TEST(LoopMachineBlocks, AFirstPassThatTurnsIntoAnOverdubClosesItsLoopAndGoesOn)
+{
+    LoopMachineRig rig;
+    rig.source = [](long) { return 0.25f; };
+    rig.record(10);
+    rig.overdub(5);
+    EXPECT_EQ(rig.loop().getTakeCount(), 1);
+    EXPECT_EQ(rig.machine->getCurrentLoopLength(), 1280);
+    EXPECT_EQ(rig.snippets(0), (std::vector<Snippet>{{0, 1279, 0, 1280}}));
+    EXPECT_EQ(rig.machine->getCurrentPlayPosition(), 640);
+    rig.play(5);
+    EXPECT_EQ(rig.snippets(0).back(), (Snippet{0, 1151, 1280, 1280})) << "the second lap, mixed with playback";
+}

@@ -348,6 +348,10 @@ void LoopMachine::doBuffer(const ConstAudioBlock& input, AudioBlock& output, boo
     }
     const bool tail = m_smoother.processBuffer(m_inView, m_smoothedInput, playActive, record);
     bool recordActive = record || m_smoother.isFadingOut();
+    // A first pass that turns into an overdub ends its first lap here: the
+    // loop closes at the length recorded so far and the take goes on.
+    if (wasRecording && recordActive && m_firstPass && playActive && !wasPlaying)
+        m_firstPass = false;
 
     // Recording transitions.
     if (wasRecording && !recordActive) {
