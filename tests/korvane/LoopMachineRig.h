@@ -84,12 +84,14 @@ struct LoopMachineRig {
         return loop().getTake(newestIndex)->snippets;
     }
     // The loop's content at a depth, read back through the audio path.
-    std::vector<float> content(int position, int frames, int depth = 0, bool reverse = false)
+    std::vector<float> content(int position, int frames, int depth = 0, bool reverse = false,
+                               QZ::VANE::COMP::Loop* which = nullptr)
     {
+        QZ::VANE::COMP::Loop& l = which != nullptr ? *which : loop();
         QZ::AB::AudioBlock b;
         b.allocateBuffers(2, uint32_t(frames));
-        loop().prefetch(position, 16384);
-        loop().doPlayback(position, b, depth, reverse);
+        l.prefetch(position, 16384);
+        l.doPlayback(position, b, depth, reverse);
         return std::vector<float>(b.getChannel(0), b.getChannel(0) + frames);
     }
     // The last n output frames of channel 0.

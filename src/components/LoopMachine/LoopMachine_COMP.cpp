@@ -1,6 +1,8 @@
 #include "src/components/LoopMachine/LoopMachine_COMP.h"
 
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
+#include "src/database/ChunkBlock_DB.h"
+#include "src/database/StreamHeader_DB.h"
 #include "src/database/TempFileManager_DB.h"
 
 #include "gp/src/Common/Registry_GP.h"
@@ -17,6 +19,37 @@ using QZ::VANE::AUDIO::ReadWriteLock;
 namespace {
 
 constexpr char kPathPreference[] = "LastLoopStationPath";
+constexpr char kFileName[] = "LoopMachine";
+constexpr int32_t kFileVersion = 2;
+constexpr uint32_t kOlderFormat = 1;
+constexpr uint32_t kOlderFormatSwapped = 0x01000000;
+constexpr uint32_t kOlderRecordFrames = 1024;
+
+bool usableRate(float rate)
+{
+    return std::isfinite(rate) && rate >= LoopMachine::kLowestRate && rate <= LoopMachine::kHighestRate;
+}
+
+// Sets a flag and holds a lock for a scope; both are released on every path.
+class LoadScope {
+public:
+    LoadScope(std::atomic<bool>& loading, QZ::GP::CriticalSection& lock) : m_loading(loading), m_lock(lock)
+    {
+        m_loading.store(true, std::memory_order_release);
+        m_lock.enter();
+    }
+    ~LoadScope()
+    {
+        m_loading.store(false, std::memory_order_release);
+        m_lock.leave();
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    std::atomic<bool>& m_loading;
+    QZ::GP::CriticalSection& m_lock;
+};
 
 } // namespace
 
@@ -219,6 +252,132 @@ void LoopMachine::onClear()
     }
     loop.m_requestedUndoDepth.store(0);
     loop.m_appliedUndoDepth.store(0);
+}
+
+// The loop machine file.
+
+void LoopMachine::save(QZ::GP::Stream& stream)
+{
+    QZ::VANE::DB::StreamHeaderWriter header(&stream, kFileName, kFileVersion);
+    if (!stream.isOk())
+        throw QZ::VANE::DB::ChunkBlockError();
+    QZ::VANE::DB::ChunkBlockWrite block(&stream, 1);
+    block << int32_t(m_playPosition.load());
+    m_loop1.save(stream);
+    m_loop2.save(stream);
+    block << getInternalSampleRate();
+    block.endBlockWrite();
+}
+
+void LoopMachine::load(QZ::GP::Stream& stream)
+{
+    LoadScope scope(m_loading, m_lock);
+    try {
+        QZ::VANE::DB::StreamHeaderReader header(&stream, kFileName, kFileVersion);
+    } catch (const QZ::VANE::DB::StreamHeader::StreamHeaderException&) {
+        loadOlderLayout(stream);
+        m_playPosition.store(0);
+        return;
+    }
+    // Both records and the rate are read and checked before either loop
+    // changes.
+    QZ::VANE::DB::ChunkBlockRead block(&stream);
+    int32_t position = 0;
+    block >> position; // not used: playback starts at 0 after a load
+    Loop::LoadedRecord first = m_loop1.readRecord(stream);
+    Loop::LoadedRecord second = m_loop2.readRecord(stream);
+    float rate = getInternalSampleRate();
+    block >> rate;
+    block.endBlockRead();
+    if (!usableRate(rate))
+        throw QZ::VANE::DB::ChunkBlockError();
+    m_loop1.adoptRecord(std::move(first));
+    m_loop2.adoptRecord(std::move(second));
+    const float external = getExternalSampleRate() > 0.0f ? getExternalSampleRate() : rate;
+    setSampleRates(external, rate, 128);
+    m_playPosition.store(0);
+}
+
+void LoopMachine::loadOlderLayout(QZ::GP::Stream& stream)
+{
+    // The older layout: a format word, an ignored word, the selected loop,
+    // then per loop its frame count, its rate, audio-block records of up to
+    // 1024 frames and an ignored word. Everything is read and checked first.
+    const QZ::GP::Endian::eByteOrder order = stream.getByteOrder();
+    struct Restore {
+        QZ::GP::Stream& stream;
+        QZ::GP::Endian::eByteOrder order;
+        ~Restore() { stream.setByteOrder(order); }
+    } restore{stream, order};
+    uint32_t format = stream.readU32();
+    if (format == kOlderFormatSwapped) {
+        stream.setByteOrder(order == QZ::GP::Endian::eLittleEndian ? QZ::GP::Endian::eBigEndian
+                                                                    : QZ::GP::Endian::eLittleEndian);
+        format = kOlderFormat;
+    }
+    if (!stream.isOk() || format != kOlderFormat)
+        throw QZ::VANE::DB::ChunkBlockError();
+    stream.readU32();
+    const uint32_t selected = stream.readU32();
+    struct Stored {
+        float rate = 0.0f;
+        std::vector<std::unique_ptr<QZ::AB::AudioBlock>> records;
+    } loops[2];
+    for (Stored& loop : loops) {
+        uint32_t frames = stream.readU32();
+        loop.rate = stream.readF32();
+        if (!stream.isOk() || (frames > 0 && !usableRate(loop.rate)))
+            throw QZ::VANE::DB::ChunkBlockError();
+        while (frames > 0) {
+            auto record = std::make_unique<QZ::AB::AudioBlock>();
+            if (!record->load(stream) || record->getFrameCount() == 0 ||
+                record->getFrameCount() > std::min(frames, kOlderRecordFrames) || record->getNumChannels() == 0 ||
+                record->getNumChannels() > 2)
+                throw QZ::VANE::DB::ChunkBlockError();
+            frames -= record->getFrameCount();
+            loop.records.push_back(std::move(record));
+        }
+        stream.readU32();
+        if (!stream.isOk())
+            throw QZ::VANE::DB::ChunkBlockError();
+    }
+    recordInto(true, loops[0].records, loops[0].rate);
+    recordInto(false, loops[1].records, loops[1].rate);
+    m_loopAB.store(selected == 0);
+}
+
+void LoopMachine::recordInto(bool loopA, const std::vector<std::unique_ptr<AudioBlock>>& records, float rate)
+{
+    // Recorded as the block processing records a first pass: behind a clear
+    // marker that undo lifts, at unity record volume and centre pan, with
+    // the smoother's cross-fade over its end.
+    m_loopAB.store(loopA);
+    onClear();
+    const float volume = m_gains.currentLane(eRecordVolume), pan = m_gains.currentLane(eRecordPan);
+    m_gains.jump(eRecordVolume, 1.0f);
+    m_gains.jump(eRecordPan, 0.5f);
+    QZ::DSP::SampleRateConverter converter;
+    converter.init(rate, m_internalRate > 0.0f ? m_internalRate : rate, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
+    AudioBlock stereo, converted, scratch;
+    for (const auto& record : records) {
+        const uint32_t frames = record->getFrameCount();
+        stereo.provideCapacity(2, frames);
+        stereo.setFrameCount(frames);
+        for (uint32_t c = 0; c < 2; ++c)
+            std::copy_n(record->getChannel(std::min(c, record->getNumChannels() - 1)), frames, stereo.getChannel(c));
+        const uint32_t out = converter.getOutputFramesFor(frames);
+        converted.provideCapacity(2, out);
+        converted.setFrameCount(out);
+        converter.convert(stereo, converted);
+        scratch.provideCapacity(2, out);
+        scratch.setFrameCount(out);
+        doBuffer(converted, scratch, false, true);
+    }
+    scratch.provideCapacity(2, 1);
+    scratch.setFrameCount(0);
+    doBuffer(scratch, scratch, false, false);
+    m_gains.jump(eRecordVolume, volume);
+    m_gains.jump(eRecordPan, pan);
 }
 
 // The worker.

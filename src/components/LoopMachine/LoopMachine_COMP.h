@@ -29,6 +29,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace QZ::VANE::COMP {
 
@@ -108,6 +110,14 @@ public:
     void doSRCBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
     void doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
 
+    // The loop machine file: both loops and the internal rate. load also
+    // reads the older layout; a damaged file throws ChunkBlockError (or the
+    // stream header exception) and leaves both loops as they were.
+    void save(QZ::GP::Stream& stream);
+    void load(QZ::GP::Stream& stream);
+    static constexpr float kLowestRate = 11025.0f;
+    static constexpr float kHighestRate = 192000.0f;
+
     // The worker's pass.
     void doAsyncWork();
     // Waits until the worker has served every wake-up so far (tests).
@@ -129,6 +139,8 @@ public:
 
 private:
     void startUp();
+    void loadOlderLayout(QZ::GP::Stream& stream);
+    void recordInto(bool loopA, const std::vector<std::unique_ptr<QZ::AB::AudioBlock>>& records, float rate);
     void passThrough(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output) const;
     void startRecording(Loop& loop, int32_t position, bool reversed);
     void endRecording(Loop& loop, int32_t position, bool tail);

@@ -545,6 +545,11 @@ void Loop::equaliseCaches()
 
 void Loop::load(QZ::GP::Stream& stream)
 {
+    adoptRecord(readRecord(stream));
+}
+
+Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
+{
     // Throws before anything changes when the header does not match.
     QZ::VANE::DB::StreamHeaderReader header(&stream, kRecordName, kRecordVersion);
 
@@ -620,12 +625,16 @@ void Loop::load(QZ::GP::Stream& stream)
         throw;
     }
     storage->seek(behind, QZ::GP::IStorage::eFromBegin);
+    return LoadedRecord{std::move(loaded)};
+}
 
+void Loop::adoptRecord(LoadedRecord&& record)
+{
     ReadWriteLock::Lock holder;
     m_lock.getWriteLock(holder);
     eraseNewest(m_appliedUndoDepth.load(std::memory_order_acquire));
     pushTake()->cleared = true;
-    for (auto& take : loaded)
+    for (auto& take : record.takes)
         m_takes.push_back(take.release());
     m_appliedUndoDepth.store(0, std::memory_order_release);
     m_requestedUndoDepth.store(0, std::memory_order_release);

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace QZ::AB {
@@ -100,6 +101,16 @@ public:
 
     void save(QZ::GP::Stream& stream);
     void load(QZ::GP::Stream& stream);
+
+    // A record read and checked, its audio already appended to the caches
+    // (where nothing refers to it until it is adopted).
+    struct LoadedRecord {
+        std::vector<std::unique_ptr<Take>> takes;
+    };
+    // The two halves of load, so that a caller can read several records
+    // before any of them changes its loop. readRecord throws as load does.
+    LoadedRecord readRecord(QZ::GP::Stream& stream);
+    void adoptRecord(LoadedRecord&& record);
 
     // Whether frames more frames still fit below the cache positions' limit.
     bool canRecord(int32_t frames) const;
