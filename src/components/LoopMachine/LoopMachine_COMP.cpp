@@ -6,6 +6,11 @@
 #include "src/database/TempFileManager_DB.h"
 
 #include "gp/src/Common/Registry_GP.h"
+#include "gp/src/Files/FileStorage_GP.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+#include "media/src/Services/AudioDecoderStream_MEDIA.h"
+#include "media/src/Services/AudioStreamFactory_MEDIA.h"
+#include "media/src/Services/WaveEncoderStream_MEDIA.h"
 
 #include <algorithm>
 #include <cmath>
@@ -380,6 +385,208 @@ void LoopMachine::recordInto(bool loopA, const std::vector<std::unique_ptr<Audio
     m_gains.jump(eRecordPan, pan);
 }
 
+// Import and export.
+
+bool LoopMachine::importAudioFile(const QZ::GP::FileName& file)
+{
+    LoadScope scope(m_loading, m_lock);
+    onClear(); // the old content waits behind the marker, whatever follows
+    const float volume = m_gains.currentLane(eRecordVolume), pan = m_gains.currentLane(eRecordPan);
+    m_gains.jump(eRecordVolume, 1.0f);
+    m_gains.jump(eRecordPan, 0.5f);
+    bool complete = false;
+    std::unique_ptr<QZ::MEDIA::AudioDecoderStream> reader(QZ::MEDIA::AudioStreamFactory::createDecoderStream(file));
+    if (reader != nullptr && reader->analyse()) {
+        const QZ::MEDIA::AudioStream::Info info = reader->getInfo();
+        const float external = getExternalSampleRate();
+        const float internal = m_internalRate;
+        setSampleRates(float(info.sampleRate), internal, 128);
+        AudioBlock block, view, scratch;
+        block.allocateBuffers(2, kImportFrames);
+        view.setupEmpty(2);
+        scratch.allocateBuffers(2, kImportFrames);
+        complete = true;
+        for (uint32_t left = info.numFrames; left > 0 && complete;) {
+            const uint32_t n = std::min(kImportFrames, left);
+            uint32_t got = 0;
+            while (got < n) {
+                float* channels[2] = {block.getChannel(0) + got, block.getChannel(1) + got};
+                view.wrapBuffers(channels, n - got);
+                const unsigned delivered = reader->implGetSamples(view);
+                if (delivered == 0)
+                    break;
+                got += std::min<uint32_t>(delivered, n - got);
+            }
+            // A reader that delivers less than it announced: silence to the
+            // end of this block, and the import ends there.
+            for (uint32_t c = 0; c < 2; ++c)
+                std::fill(block.getChannel(c) + got, block.getChannel(c) + n, 0.0f);
+            complete = got == n;
+            if (info.numChannels == 1)
+                std::copy_n(block.getChannel(0), n, block.getChannel(1));
+            block.setFrameCount(n);
+            scratch.setFrameCount(n);
+            processSRC(block, scratch, false, true);
+            left -= n;
+        }
+        scratch.setFrameCount(0);
+        doBuffer(scratch, scratch, false, false); // ends the take, with its cross-fade
+        setSampleRates(external > 0.0f ? external : internal, internal, 128);
+    }
+    if (reader != nullptr)
+        reader->deInit(); // frees the file storage the reader owns
+    m_gains.jump(eRecordVolume, volume);
+    m_gains.jump(eRecordPan, pan);
+    return complete;
+}
+
+QZ::MEDIA::AudioEncoderStream* LoopMachine::createWaveEncoder(const QZ::GP::FileName& file)
+{
+    auto* writer = new QZ::MEDIA::WaveEncoderStream;
+    QZ::MEDIA::AudioStream::Info info;
+    info.valid = true;
+    info.sampleRate = uint32_t(m_internalRate);
+    info.numFrames = 0;
+    info.numChannels = 2;
+    info.bitsPerSample = 24;
+    info.bitRate = 705600;
+    info.variableBitRate = false;
+    info.framesPerPacket = 6;
+    info.numPackets = 0;
+    info.seekable = true;
+    writer->setInfo(info);
+    // A name without a type is written as a WAV file.
+    QZ::GP::FileName target(file);
+    if (target.getType().isNull())
+        target.setType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
+    auto* storage = new QZ::GP::FileStorage;
+    storage->open(target, QZ::GP::IStorage::eWrite);
+    writer->init(storage, true, true);
+    writer->analyse();
+    return writer;
+}
+
+bool LoopMachine::renderToFile(const QZ::GP::FileName& file, int32_t length,
+                               const std::function<void(int32_t position, AudioBlock& block)>& render)
+{
+    // Exports read through to the files: everything queued goes there first.
+    currentLoop().flush();
+    std::unique_ptr<QZ::MEDIA::AudioEncoderStream> writer(createWaveEncoder(file));
+    writer->getInfo().numFrames = uint32_t(std::max(length, 0));
+    AudioBlock block, view;
+    block.allocateBuffers(2, kExportFrames);
+    view.setupEmpty(2);
+    bool complete = writer->getStorage() != nullptr && writer->getStorage()->isOpen();
+    for (int32_t p = 0; p < length; p += int32_t(kExportFrames)) {
+        const auto n = uint32_t(std::min<int32_t>(int32_t(kExportFrames), length - p));
+        block.setFrameCount(n);
+        render(p, block);
+        for (uint32_t written = 0; written < n;) {
+            float* channels[2] = {block.getChannel(0) + written, block.getChannel(1) + written};
+            view.wrapBuffers(channels, n - written);
+            const unsigned put = writer->implPutSamples(view);
+            if (put == 0) {
+                complete = false;
+                break;
+            }
+            written += put;
+        }
+    }
+    writer->deInit();
+    return complete && !writer->hasWriteFailed();
+}
+
+namespace {
+
+// The first position of export block p: backwards, each block goes on where
+// the one before ended, so the file holds the loop as it is heard.
+int32_t exportStart(int32_t p, int32_t length, bool reverse)
+{
+    return reverse && p > 0 ? length - p : p;
+}
+
+float peakOf(const AudioBlock& block)
+{
+    float peak = 0.0f;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < block.getFrameCount(); ++i)
+            peak = std::max(peak, std::fabs(block.getChannel(c)[i]));
+    return peak;
+}
+
+void scale(AudioBlock& block, float gain)
+{
+    if (gain == 1.0f)
+        return;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < block.getFrameCount(); ++i)
+            block.getChannel(c)[i] *= gain;
+}
+
+} // namespace
+
+bool LoopMachine::exportMixDown(const QZ::GP::FileName& file)
+{
+    Loop& loop = currentLoop();
+    const int32_t depth = loop.m_appliedUndoDepth.load();
+    const int32_t length = loop.getCurrentLoopLength(depth);
+    const bool reverse = m_reverse.load();
+    loop.flush();
+    auto render = [&](int32_t p, AudioBlock& block) {
+        loop.doPlayback(exportStart(p, length, reverse), block, depth, reverse, true);
+    };
+    float peak = 0.0f;
+    AudioBlock block;
+    block.allocateBuffers(2, kExportFrames);
+    for (int32_t p = 0; p < length; p += int32_t(kExportFrames)) {
+        block.setFrameCount(uint32_t(std::min<int32_t>(int32_t(kExportFrames), length - p)));
+        render(p, block);
+        peak = std::max(peak, peakOf(block));
+    }
+    const float gain = peak > 0.0f ? 1.0f / peak : 1.0f;
+    return renderToFile(file, length, [&](int32_t p, AudioBlock& out) {
+        render(p, out);
+        scale(out, gain);
+    });
+}
+
+bool LoopMachine::exportSingleLayers(const QZ::GP::FileName& folder)
+{
+    Loop& loop = currentLoop();
+    const int32_t depth = loop.m_appliedUndoDepth.load();
+    int32_t layers = 0;
+    {
+        ReadWriteLock::Lock holder;
+        loop.getLock().getReadLock(holder);
+        layers = loop.countVisible(depth);
+    }
+    // The layers are attenuated together, and only when one exceeds full scale.
+    const float gain = 1.0f / std::max(1.0f, loop.getVisiblePeak(depth));
+    const bool reverse = m_reverse.load();
+    AudioBlock below;
+    below.allocateBuffers(2, kExportFrames);
+    bool complete = true;
+    for (int32_t i = 0; i < layers; ++i) {
+        const int32_t d = depth + i;
+        const int32_t length = loop.getCurrentLoopLength(d);
+        QZ::GP::FileName name(folder, QZ::GP::FileName::eDirectory);
+        name.setName("Loop Layer " + std::to_string(layers - i) + ".wav");
+        name.setType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
+        // Every take holds the whole mix: a layer is its depth minus the next.
+        complete = renderToFile(name, length, [&](int32_t p, AudioBlock& out) {
+            const int32_t start = exportStart(p, length, reverse);
+            loop.doPlayback(start, out, d, reverse, true);
+            below.setFrameCount(out.getFrameCount());
+            loop.doPlayback(start, below, d + 1, reverse, true);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t f = 0; f < out.getFrameCount(); ++f)
+                    out.getChannel(c)[f] -= below.getChannel(c)[f];
+            scale(out, gain);
+        }) && complete;
+    }
+    return complete;
+}
+
 // The worker.
 
 void LoopMachine::doAsyncWork()
@@ -698,7 +905,11 @@ void LoopMachine::doSRCBuffer(const ConstAudioBlock& input, AudioBlock& output, 
         passThrough(input, output);
         return;
     }
+    processSRC(input, output, play, record);
+}
 
+void LoopMachine::processSRC(const ConstAudioBlock& input, AudioBlock& output, bool play, bool record)
+{
     const uint32_t frames = m_inputConverter.getOutputFramesFor(input.getFrameCount());
     m_internalInput.provideCapacity(2, frames);
     m_internalInput.setFrameCount(frames);

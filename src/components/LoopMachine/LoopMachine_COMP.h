@@ -29,8 +29,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace QZ::MEDIA {
+class AudioEncoderStream;
+}
 
 namespace QZ::VANE::COMP {
 
@@ -115,6 +120,21 @@ public:
     // stream header exception) and leaves both loops as they were.
     void save(QZ::GP::Stream& stream);
     void load(QZ::GP::Stream& stream);
+    // Import and export. importAudioFile records any readable audio file
+    // into the current loop as a new take behind an undoable clear marker;
+    // the exports write 24-bit stereo WAV files at the internal rate: the
+    // current loop as heard, normalised, or each audible layer alone as
+    // "Loop Layer N.wav" (N the newest) in the given name's folder. False
+    // when the file could not be read or written completely; the owner
+    // reports it.
+    bool importAudioFile(const QZ::GP::FileName& file);
+    bool exportMixDown(const QZ::GP::FileName& file);
+    bool exportSingleLayers(const QZ::GP::FileName& folder);
+    // A WAV writer on the file, its provisional header written; the caller
+    // owns it.
+    QZ::MEDIA::AudioEncoderStream* createWaveEncoder(const QZ::GP::FileName& file);
+    static constexpr uint32_t kImportFrames = 8192;
+    static constexpr uint32_t kExportFrames = 16384;
     static constexpr float kLowestRate = 11025.0f;
     static constexpr float kHighestRate = 192000.0f;
 
@@ -141,6 +161,9 @@ private:
     void startUp();
     void loadOlderLayout(QZ::GP::Stream& stream);
     void recordInto(bool loopA, const std::vector<std::unique_ptr<QZ::AB::AudioBlock>>& records, float rate);
+    void processSRC(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
+    bool renderToFile(const QZ::GP::FileName& file, int32_t length,
+                      const std::function<void(int32_t position, QZ::AB::AudioBlock& block)>& render);
     void passThrough(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output) const;
     void startRecording(Loop& loop, int32_t position, bool reversed);
     void endRecording(Loop& loop, int32_t position, bool tail);

@@ -341,20 +341,32 @@ void Loop::onStopRecord(int32_t position)
     m_recording.store(false, std::memory_order_release);
 }
 
-void Loop::readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip)
+void Loop::readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip,
+                      bool fromFile)
 {
+    const int32_t first = flip ? cacheIndex - frames + 1 : cacheIndex;
     for (uint32_t c = 0; c < 2; ++c) {
         float* out = block.getChannel(c) + offset;
-        if (flip) {
-            m_caches[c].read((cacheIndex - frames + 1) * 4, out, frames * 4);
+        if (fromFile)
+            m_caches[c].readThrough(first * 4, out, frames * 4);
+        else
+            m_caches[c].read(first * 4, out, frames * 4);
+        if (flip)
             std::reverse(out, out + frames);
-        } else {
-            m_caches[c].read(cacheIndex * 4, out, frames * 4);
-        }
     }
 }
 
-void Loop::doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoDepth, bool reverse)
+float Loop::getVisiblePeak(int32_t undoDepth) const
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    float peak = 0.0f;
+    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
+        peak = std::max(peak, m_takes[size_t(i)]->peak.load(std::memory_order_relaxed));
+    return peak;
+}
+
+void Loop::doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoDepth, bool reverse, bool fromFile)
 {
     ReadWriteLock::Lock holder;
     m_lock.getReadLock(holder);
@@ -382,7 +394,7 @@ void Loop::doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoD
             return;
         }
         if (f.found) {
-            readFrames(f.cacheIndex, int32_t(n), block, done, f.flip);
+            readFrames(f.cacheIndex, int32_t(n), block, done, f.flip, fromFile);
         } else {
             for (uint32_t c = 0; c < 2; ++c)
                 std::fill_n(block.getChannel(c) + done, n, 0.0f);

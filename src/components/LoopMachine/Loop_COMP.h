@@ -96,7 +96,12 @@ public:
     void endSnippet(int32_t position);
     void onLoopEnd(int32_t loopLength);
     void onStopRecord(int32_t position);
-    void doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoDepth, bool reverse);
+    // fromFile: pages that are not cached are read from the files (exports,
+    // never the audio thread).
+    void doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoDepth, bool reverse,
+                    bool fromFile = false);
+    // The largest peak of the visible takes at that depth.
+    float getVisiblePeak(int32_t undoDepth) const;
     void prefetch(int32_t position, int32_t range);
 
     void save(QZ::GP::Stream& stream);
@@ -156,7 +161,8 @@ private:
     int32_t referenceLength() const;
     void openSnippet(int32_t position);
     void endSnippetLocked(int32_t position);
-    void readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip);
+    void readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip,
+                    bool fromFile);
     void recycle(Take* take);
     void topUpSpares();
     void equaliseCaches();
