@@ -1,3 +1,4 @@
+#include "HeapCallCounter.h"
 #include "LoopMachineRig.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +269,31 @@ TEST(LoopMachineBlocks, AFirstPassThatTurnsIntoAnOverdubClosesItsLoopAndGoesOn)
     EXPECT_EQ(rig.machine->getCurrentPlayPosition(), 640);
     rig.play(5);
     EXPECT_EQ(rig.snippets(0).back(), (Snippet{0, 1151, 1280, 1280})) << "the second lap, mixed with playback";
+}
+
+TEST(LoopMachineBlocks, TheAudioPathNeitherAllocatesNorFreesOnceRunning)
+{
+    LoopMachineRig rig;
+    rig.keepOutput = false;
+    rig.source = [](long f) { return 0.2f * float(std::sin(double(f) * 0.02)); };
+    rig.record(20);
+    rig.play(10);
+    rig.overdub(10);
+    rig.play(10);
+    long calls = 0;
+    {
+        korvane_test::HeapCallCounter counter;
+        for (int round = 0; round < 3; ++round) {
+            rig.overdub(25); // a new take, laps closing at the loop end
+            rig.play(10);    // the fade-out, then the take ends
+            rig.machine->onUndo();
+            rig.play(2);
+            rig.machine->onRedo();
+            rig.stop(6);
+            rig.play(4);
+        }
+        calls = counter.calls();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_GE(rig.loop().getTakeCount(), 3);
 }
