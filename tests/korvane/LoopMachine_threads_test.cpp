@@ -38,7 +38,10 @@ TEST(LoopMachineThreads, SixtySecondsOfRecordingAndOverdubNeverReadTheFileOnTheA
         s.onRead = [&] { (std::this_thread::get_id() == audio ? audioReads : workerReads).fetch_add(1); };
         s.onWrite = [&] {
             writes.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(20)); // a slow disk
+            // A slow disk: every write takes at least 10 microseconds.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+            while (std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
         };
     }
     rig.source = tone;
