@@ -1,5 +1,8 @@
 #include "LoopMachineRig.h"
 
+#include "gp/src/Common/Registry_GP.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,4 +178,32 @@ TEST(LoopMachine, TheWorkerPrefetchesBothLoopsAfterEveryBlock)
         EXPECT_TRUE(loop->getCache(1).isPageCached(8192));
         EXPECT_EQ(loop->getCache(0).getPendingCount(), 0u) << "written behind";
     }
+}
+
+TEST(LoopMachine, TheLastUsedPathComesFromThePreferenceOnlyWhenItIsAFullName)
+{
+    using QZ::GP::Registry;
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-loopmachine-path"));
+    const std::string folder = QZ::GP::FileName::POSIX2HFSPath(korvane_test::freshFolder("loops").string()) + ":";
+    struct Case {
+        std::string stored;
+        bool kept;
+    };
+    const Case cases[] = {{folder, true}, {folder + "take.ls", true}, {"", false}, {"no volume at all", false}};
+    for (const Case& c : cases) {
+        Registry::set("LastLoopStationPath", c.stored, Registry::eSetApplication);
+        auto machine = std::make_unique<LoopMachine>();
+        EXPECT_EQ(!machine->getLastUsedPath().isEmpty(), c.kept) << c.stored;
+        if (c.kept) {
+            EXPECT_EQ(machine->getLastUsedPath().getFull(), c.stored);
+        }
+    }
+    {
+        auto machine = std::make_unique<LoopMachine>();
+        machine->setLastUsedPath(QZ::GP::FileName(folder + "other.ls"));
+    }
+    std::string stored;
+    Registry::get("LastLoopStationPath", "", stored, Registry::eGetApplication);
+    EXPECT_EQ(stored, folder + "other.ls") << "written back when the machine goes";
+    Registry::deInit();
 }

@@ -60,11 +60,14 @@ private:
 
 LoopMachine::LoopMachine()
 {
+    // Kept only when the preference holds a full name: a volume, then
+    // folders and perhaps a file.
     std::string text;
     QZ::GP::FileName name;
     if (QZ::GP::Registry::isInitialised() &&
         QZ::GP::Registry::get(kPathPreference, "", text, QZ::GP::Registry::eGetApplicationThenShared) &&
-        !text.empty() && name.trySetFull(text) && (name.isFile() || name.isDirectory()))
+        text.find(':') != std::string::npos && name.trySetFull(text) && !name.getVolume().empty() &&
+        (name.isFile() || name.isDirectory()))
         m_lastUsedPath = name;
 }
 
