@@ -1,0 +1,144 @@
+// One channel of a loop machine loop, kept in a raw 32-bit float file behind
+// a page cache and a write-behind queue.
+//
+// The audio thread appends (write) and plays back (read); neither touches
+// the file. write copies into a queued request and into any cached page it
+// covers; read copies from cached pages and gives zeros for a page that is
+// not cached, queueing that page for the worker. The loop machine's worker
+// loads the pages that playback will reach (prefetch) and appends the queued
+// requests to the file in order (doAsyncWriting). Saving reads through to the
+// file (readThrough) and loading feeds data with write and flush.
+//
+// Locks, in nesting order: m_csStream (the file: every seek with its
+// transfer, a page load with its publication, a batch of writes with the pop
+// that orders it), m_csPages (the page map, the bitmap, page contents),
+// m_csLRU (the least-recently-used list). The audio thread takes only
+// m_csPages and the queues' own locks, never m_csStream, and nobody holds
+// m_csPages across a file transfer.
+#pragma once
+
+#include "media/src/Services/SyncedQueue_MEDIA.h"
+#include "gp/src/Common/CriticalSection_GP.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace QZ::GP {
+class Stream;
+}
+
+namespace QZ::VANE::COMP {
+
+class Cache {
+public:
+    static constexpr int32_t kPageShift = 13;
+    static constexpr int32_t kPageSize = 1 << kPageShift; // 8192 bytes, 2048 frames
+    static constexpr int32_t kNumPages = 256;
+    static constexpr int32_t kRequestSize = 4096;
+    static constexpr int32_t kInitialRequests = 20;
+    static constexpr int32_t kInitialBitWords = 3200; // 102400 pages, 800 MiB of file
+    // Room of the queues, set at init; the pending queue grows beyond it
+    // only when the worker falls that far behind.
+    static constexpr uint32_t kQueueRoom = 4096;
+    static constexpr uint32_t kMissRoom = 64;
+
+    struct Entry {
+        Entry* next = nullptr; // toward the tail
+        Entry* prev = nullptr; // toward the head
+        int32_t pageOffset = -1;
+        uint8_t* data = nullptr;
+    };
+
+    struct WriteRequest {
+        int32_t length = 0;
+        std::unique_ptr<uint8_t[]> data;
+        int32_t capacity = 0;
+    };
+
+    Cache();
+    virtual ~Cache();
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+
+    // Binds the cache to a stream (not owned), write position 0, the pages
+    // emptied, at least 20 free requests of 4096 bytes.
+    void init(QZ::GP::Stream* stream);
+    // Forgets the stream and shuts the locks down; memory stays until
+    // destruction.
+    void deInit();
+
+    // Appends length bytes at the logical end and returns at once (audio
+    // thread). Data longer than a request is split over several requests.
+    void write(const void* data, int32_t length);
+    // Total bytes queued by write since init.
+    int32_t getPos() const { return m_nPos.load(std::memory_order_acquire); }
+
+    // Audio-thread read: cached pages only. A piece whose page is not cached
+    // reads as zeros and its page is queued for the worker.
+    void read(int32_t position, void* buffer, int32_t length);
+    // Read for saving: cached pages, else the file; bytes the file does not
+    // hold yet read as zeros.
+    void readThrough(int32_t position, void* buffer, int32_t length);
+
+    // Worker: makes the pages covering the range present.
+    void prefetch(int32_t position, int32_t length);
+    // Worker: loads the pages the audio thread found missing.
+    void prefetchMissed();
+    // Worker: writes a batch of queued requests (5, or half the queue when
+    // 12 or more wait) and tops the free pool up.
+    void doAsyncWriting();
+    // Writes every queued request (saving, loading).
+    void flush();
+
+    // Copies bytes into the cached pages that cover the range.
+    void updateCaches(int32_t position, const void* data, int32_t length);
+
+    // Inspection.
+    bool isPageCached(int32_t pageOffset) const;
+    int32_t getCachedBitsWords() const { return m_nCachedBitsWords.load(std::memory_order_acquire); }
+    uint32_t getPendingCount() const { return m_aPendingRequests.size(); }
+    uint32_t getFreeCount() const { return m_aFreeRequests.size(); }
+    size_t getRequestCount() const;
+
+private:
+    static int32_t pageOf(int32_t position) { return position & ~(kPageSize - 1); }
+    bool bitSet(int32_t pageOffset) const;
+    void setBit(int32_t pageOffset); // under m_csPages
+    void clearBit(int32_t pageOffset); // under m_csPages
+    WriteRequest* newRequest(int32_t capacity);
+    WriteRequest* takeFreeRequest();
+    int64_t streamLength(); // under m_csStream; -1 without a storage
+    void loadPage(int32_t pageOffset);
+    void touch(Entry* entry); // under m_csLRU
+    void unlink(Entry* entry); // under m_csLRU
+    void pushHead(Entry* entry); // under m_csLRU
+    bool copyFromPage(int32_t position, uint8_t* out, int32_t count);
+
+    std::map<int32_t, Entry*> m_mapPages;
+    Entry* m_pLRUTail = nullptr;
+    Entry* m_pLRUHead = nullptr;
+    std::unique_ptr<uint8_t[]> m_pPageMemory;
+    int32_t m_nNumPages = 0;
+    std::unique_ptr<Entry[]> m_pEntries;
+    QZ::GP::Stream* m_pStream = nullptr;
+    QZ::MEDIA::SyncedQueue<WriteRequest*> m_aFreeRequests;
+    QZ::MEDIA::SyncedQueue<WriteRequest*> m_aPendingRequests;
+    QZ::MEDIA::SyncedQueue<int32_t> m_aMissedPages;
+    std::vector<std::unique_ptr<WriteRequest>> m_collRequests;
+    std::atomic<int32_t> m_nPos{0};
+    // The bitmap: the audio thread tests bits without a lock, so words are
+    // atomics and a grown map replaces the old one, which stays allocated
+    // (in m_retiredBits) until destruction.
+    std::atomic<std::atomic<uint32_t>*> m_pCachedBits{nullptr};
+    std::atomic<int32_t> m_nCachedBitsWords{0};
+    std::vector<std::unique_ptr<std::atomic<uint32_t>[]>> m_retiredBits;
+    QZ::GP::CriticalSection m_csPages;
+    QZ::GP::CriticalSection m_csStream;
+    QZ::GP::CriticalSection m_csLRU;
+    QZ::GP::CriticalSection m_csRequests; // guards m_collRequests
+};
+
+} // namespace QZ::VANE::COMP

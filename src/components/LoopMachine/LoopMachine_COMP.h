@@ -1,0 +1,216 @@
+// The loop machine's engine: two loops of layered takes, recording,
+// overdub, multiply, reverse, undo and redo of layers, clear, switching
+// between the loops with cross-fades, all at an internal sample rate of its
+// own with ramped volumes and pan.
+//
+// Threads: the audio thread runs doSRCBuffer (which runs doBuffer) and
+// onControlRate; the owner's other callers use the setters, the layer
+// commands and the queries; the worker (woken after every block) prefetches
+// both loops' pages and writes their recordings behind. The audio thread
+// reads no file: playback comes from pages the worker loaded.
+//
+// Locks: the engine lock is held by doSRCBuffer for a block and by loading
+// and importing for their whole run; the audio entry only tries it and
+// passes its input through while another thread holds it. Undo, redo and
+// the record reset change atomic depths and take no engine lock, so a
+// parameter change on the audio thread never waits for a load.
+#pragma once
+
+#include "src/components/Framework/Aligner_COMP.h"
+#include "src/components/LoopMachine/LoopSmoother_COMP.h"
+#include "src/components/LoopMachine/Loop_COMP.h"
+
+#include "ab/src/AudioBlock_AB.h"
+#include "ab/src/SampleRateConverter_DSP.h"
+#include "dsp/src/ParamRamp_DSP.h"
+#include "gp/src/Common/CriticalSection_GP.h"
+#include "gp/src/Files/FileName_GP.h"
+#include "media/src/Services/Asyncer_MEDIA.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace QZ::MEDIA {
+class AudioEncoderStream;
+}
+
+namespace QZ::VANE::COMP {
+
+class LoopMachine : public Aligner {
+public:
+    static constexpr int32_t kFadeFrames = 512;
+    static constexpr int32_t kPrefetchFrames = 16384;
+    static constexpr uint32_t kBlockFrames = 2048;
+    // Gain lanes.
+    enum eLane { ePlaybackVolume = 0, eRecordVolume = 1, eRecordPan = 2 };
+
+    LoopMachine();
+    virtual ~LoopMachine();
+    LoopMachine(const LoopMachine&) = delete;
+    LoopMachine& operator=(const LoopMachine&) = delete;
+
+    // Four raw temporary files from the temporary file manager, two per
+    // loop; starts the worker. False when a file could not be made (the
+    // engine still runs, but records nothing that lasts).
+    bool init();
+    // The same over four given files: loop 1's two channels, then loop 2's.
+    void initFiles(const QZ::GP::FileName& loop1a, const QZ::GP::FileName& loop1b, const QZ::GP::FileName& loop2a,
+                   const QZ::GP::FileName& loop2b);
+    // The same over streams the caller keeps: loop 1's two channels, then
+    // loop 2's (tests and benchmarks).
+    void initStreams(QZ::GP::Stream* loop1a, QZ::GP::Stream* loop1b, QZ::GP::Stream* loop2a,
+                     QZ::GP::Stream* loop2b);
+    void deInit();
+
+    // Rates and latency.
+    void setSampleRates(float externalRate, float internalRate, int32_t controlPeriod);
+    void setLatency(int32_t samples) { m_latency.store(samples, std::memory_order_relaxed); }
+    float getExternalSampleRate() const { return m_inputConverter.getInputRate(); }
+    float getInternalSampleRate() const { return m_inputConverter.getOutputRate(); }
+    int32_t getRampPeriods() const { return m_gains.clock().length(); }
+
+    // Transport and position.
+    int32_t getCurrentPlayPosition() const { return m_playPosition.load(std::memory_order_relaxed); }
+    void setCurrentPlayPosition(int32_t position) { m_playPosition.store(position, std::memory_order_relaxed); }
+    void setLastKnownSamplePosition(double position) { m_lastKnownSamplePosition.store(position); }
+    double getLastKnownSamplePosition() const { return m_lastKnownSamplePosition.load(); }
+    double getSyncedPlayPos(double samplePosition);
+    int32_t getCurrentLoopLength();
+    void setCurrentLoopLength(int32_t samples) { currentLoop().m_forcedLength.store(samples); }
+    int32_t getSamplesPerBeat();
+    int32_t getNumLayers();
+
+    // Options.
+    void setMultiplyOverdub(bool on) { m_multiplyOverdub.store(on, std::memory_order_relaxed); }
+    bool getMultiplyOverdub() const { return m_multiplyOverdub.load(std::memory_order_relaxed); }
+    void setReverse(bool on) { m_reverse.store(on, std::memory_order_relaxed); }
+    bool getReverse() const { return m_reverse.load(std::memory_order_relaxed); }
+    void setLoopAB(bool selection);
+    bool getLoopAB() const;
+
+    // Gains: linear volumes, pan 0 (left) to 1 (right); reached by a ramp
+    // of about 20 ms that onControlRate starts.
+    void setPlaybackVolume(float volume) { m_gains.setTarget(ePlaybackVolume, volume); }
+    void setRecordVolume(float volume) { m_gains.setTarget(eRecordVolume, volume); }
+    void setRecordPan(float pan) { m_gains.setTarget(eRecordPan, pan); }
+    void onControlRate() { m_gains.tick(); }
+    float getCurrentGain(eLane lane) const { return m_gains.currentLane(lane); }
+    // The pan law: 1.4142 at the own side, 0 at the far side, 0.9946 in the
+    // centre.
+    static float panLeft(float pan) { return 1.4142f - 0.2642f * pan - 1.15f * pan * pan; }
+    static float panRight(float pan) { return panLeft(1.0f - pan); }
+
+    // Layers.
+    void onUndo();
+    void onRedo();
+    void onRecord();
+    void onClear();
+
+    // Audio: the owner's entry at the host rate, and the core at the
+    // internal rate. The flags: stop (false, false), play (true, false),
+    // record (false, true), overdub (true, true).
+    void doSRCBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
+    void doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
+
+    // The loop machine file: both loops and the internal rate. load also
+    // reads the older layout; a damaged file throws ChunkBlockError (or the
+    // stream header exception) and leaves both loops as they were.
+    void save(QZ::GP::Stream& stream);
+    void load(QZ::GP::Stream& stream);
+    // Import and export. importAudioFile records any readable audio file
+    // into the current loop as a new take behind an undoable clear marker;
+    // the exports write 24-bit stereo WAV files at the internal rate: the
+    // current loop as heard, normalised, or each audible layer alone as
+    // "Loop Layer N.wav" (N the newest) in the given name's folder. False
+    // when the file could not be read or written completely; the owner
+    // reports it.
+    bool importAudioFile(const QZ::GP::FileName& file);
+    bool exportMixDown(const QZ::GP::FileName& file);
+    bool exportSingleLayers(const QZ::GP::FileName& folder);
+    // A WAV writer on the file, its provisional header written; the caller
+    // owns it.
+    QZ::MEDIA::AudioEncoderStream* createWaveEncoder(const QZ::GP::FileName& file);
+    static constexpr uint32_t kImportFrames = 8192;
+    static constexpr uint32_t kExportFrames = 16384;
+    static constexpr float kLowestRate = 11025.0f;
+    static constexpr float kHighestRate = 192000.0f;
+
+    // The worker's pass.
+    void doAsyncWork();
+    // Waits until the worker has served every wake-up so far (tests).
+    void waitForWorker() { m_asyncer.waitIdle(); }
+
+    void setLastUsedPath(const QZ::GP::FileName& path) { m_lastUsedPath = path; }
+    const QZ::GP::FileName& getLastUsedPath() const { return m_lastUsedPath; }
+
+    // A load or an import holds the engine; the owner skips the engine.
+    bool isLoading() const { return m_loading.load(std::memory_order_acquire); }
+    QZ::GP::CriticalSection& getLock() { return m_lock; }
+
+    Loop& getLoop1() { return m_loop1; }
+    Loop& getLoop2() { return m_loop2; }
+    Loop& currentLoop() { return m_loopAB.load(std::memory_order_acquire) ? m_loop1 : m_loop2; }
+    Loop& otherLoop() { return m_loopAB.load(std::memory_order_acquire) ? m_loop2 : m_loop1; }
+    bool isPlaying() const { return m_wasPlaying.load(std::memory_order_relaxed); }
+    bool isRecording() const { return m_wasRecording.load(std::memory_order_relaxed); }
+
+private:
+    void startUp();
+    void loadOlderLayout(QZ::GP::Stream& stream);
+    void recordInto(bool loopA, const std::vector<std::unique_ptr<QZ::AB::AudioBlock>>& records, float rate);
+    void processSRC(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
+    bool renderToFile(const QZ::GP::FileName& file, int32_t length,
+                      const std::function<void(int32_t position, QZ::AB::AudioBlock& block)>& render);
+    void passThrough(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output) const;
+    void startRecording(Loop& loop, int32_t position, bool reversed);
+    void endRecording(Loop& loop, int32_t position, bool tail);
+    void applyPlaybackGain(uint32_t frames);
+    static void view(QZ::AB::AudioBlock& viewBlock, const QZ::AB::ConstAudioBlock& source, uint32_t first,
+                     uint32_t frames);
+
+    std::atomic<bool> m_loopAB{false};
+    Loop m_loop1;
+    Loop m_loop2;
+    std::atomic<int32_t> m_switchCountdown{0};
+    int32_t m_undoFadeCountdown = 0;
+    int32_t m_recordEndFadeCountdown = 0;
+    int32_t m_undoHoldOff = 0;
+    int32_t m_playFadeOutCountdown = 0;
+    int32_t m_playFadeInCountdown = 0;
+    std::atomic<bool> m_wasPlaying{false};
+    std::atomic<bool> m_wasRecording{false};
+    std::atomic<int32_t> m_playPosition{0};
+    std::atomic<bool> m_multiplyOverdub{false};
+    std::atomic<bool> m_reverse{false};
+    // The direction of the recording in progress, fixed when it starts;
+    // and whether it is the first pass of an empty loop (it runs forwards
+    // and does not wrap, whatever playback asks).
+    bool m_recordReverse = false;
+    bool m_firstPass = false;
+    QZ::MEDIA::Asyncer<LoopMachine> m_asyncer;
+    QZ::AB::AudioBlock m_smoothedInput;
+    LoopSmoother m_smoother;
+    QZ::GP::CriticalSection m_lock;
+    QZ::DSP::SampleRateConverter m_inputConverter;
+    QZ::DSP::SampleRateConverter m_outputConverter;
+    int32_t m_inputChannels = 2;
+    int32_t m_outputChannels = 2;
+    QZ::AB::AudioBlock m_internalInput;
+    QZ::AB::AudioBlock m_internalOutput;
+    QZ::AB::AudioBlock m_scratch;
+    // Channel tables without buffers, pointed into other blocks per segment.
+    QZ::AB::AudioBlock m_inView;
+    QZ::AB::AudioBlock m_outView;
+    QZ::AB::AudioBlock m_scratchView;
+    QZ::DSP::ParamRamp4 m_gains;
+    float m_internalRate = 0.0f;
+    std::atomic<int32_t> m_latency{0};
+    std::atomic<bool> m_loading{false};
+    std::atomic<double> m_lastKnownSamplePosition{0.0};
+    QZ::GP::FileName m_lastUsedPath;
+};
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,656 @@
+#include "src/components/LoopMachine/Loop_COMP.h"
+
+#include "src/components/Framework/ChunkBlockBool_COMP.h"
+#include "src/database/ChunkBlock_DB.h"
+#include "src/database/StreamHeader_DB.h"
+
+#include "ab/src/AudioBlock_AB.h"
+#include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileName_GP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace QZ::VANE::COMP {
+
+using QZ::VANE::AUDIO::ReadWriteLock;
+using QZ::VANE::DB::ChunkBlockError;
+using QZ::VANE::DB::ChunkBlockRead;
+using QZ::VANE::DB::ChunkBlockWrite;
+
+namespace {
+
+constexpr char kRecordName[] = "loopmachine loop";
+constexpr int32_t kRecordVersion = 1;
+constexpr int32_t kPieceBytes = 8192;
+
+} // namespace
+
+void Loop::Take::reset()
+{
+    snippets.clear();
+    cleared = false;
+    reversed = false;
+    peak.store(0.0f, std::memory_order_relaxed);
+    startTime = 0.0;
+}
+
+Loop::Loop() = default;
+
+Loop::~Loop()
+{
+    for (Take* t : m_takes)
+        delete t;
+    for (Take* t : m_spares)
+        delete t;
+    m_csSpares.deInit();
+}
+
+void Loop::init(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2)
+{
+    m_files[0].open(file1, QZ::GP::IStorage::eReadWrite);
+    m_files[1].open(file2, QZ::GP::IStorage::eReadWrite);
+    initStreams(&m_files[0], &m_files[1]);
+}
+
+void Loop::initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2)
+{
+    m_caches[0].init(stream1);
+    m_caches[1].init(stream2);
+    m_csSpares.init();
+    m_takes.reserve(kTakeRoom);
+    m_spares.reserve(2 * kSpareTakes + 64);
+    topUpSpares();
+}
+
+void Loop::flush()
+{
+    for (Cache& cache : m_caches)
+        cache.flush();
+}
+
+void Loop::deInit()
+{
+    m_caches[0].deInit();
+    m_caches[1].deInit();
+}
+
+Loop::Take* Loop::getTake(int32_t newestIndex) const
+{
+    const int32_t i = int32_t(m_takes.size()) - 1 - newestIndex;
+    return newestIndex < 0 || i < 0 ? nullptr : m_takes[size_t(i)];
+}
+
+int32_t Loop::countVisible(int32_t depth) const
+{
+    int32_t count = 0;
+    for (int32_t i = int32_t(m_takes.size()) - 1 - depth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
+        ++count;
+    return count;
+}
+
+void Loop::topUpSpares()
+{
+    for (;;) {
+        {
+            QZ::GP::CriticalSectionLocker lock(m_csSpares);
+            if (m_spares.size() >= kSpareTakes)
+                return;
+        }
+        auto* take = new Take;
+        take->snippets.reserve(kSnippetRoom);
+        QZ::GP::CriticalSectionLocker lock(m_csSpares);
+        m_spares.push_back(take);
+    }
+}
+
+void Loop::recycle(Take* take)
+{
+    take->reset();
+    {
+        QZ::GP::CriticalSectionLocker lock(m_csSpares);
+        if (m_spares.size() < m_spares.capacity()) {
+            m_spares.push_back(take);
+            return;
+        }
+    }
+    delete take;
+}
+
+Loop::Take* Loop::pushTake()
+{
+    Take* take = nullptr;
+    {
+        QZ::GP::CriticalSectionLocker lock(m_csSpares);
+        if (!m_spares.empty()) {
+            take = m_spares.back();
+            m_spares.pop_back();
+        }
+    }
+    if (take == nullptr) {
+        take = new Take;
+        take->snippets.reserve(kSnippetRoom);
+    }
+    take->reset();
+    m_takes.push_back(take);
+    return take;
+}
+
+void Loop::eraseNewest(int32_t count)
+{
+    for (; count > 0 && !m_takes.empty(); --count) {
+        recycle(m_takes.back());
+        m_takes.pop_back();
+    }
+}
+
+Loop::Found Loop::lookup(int32_t position, int32_t undoDepth, bool reverse) const
+{
+    Found f;
+    int64_t forward = INT32_MAX;
+    int64_t backward = -1;
+    const int64_t p = position;
+    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0; --i) {
+        const Take* take = m_takes[size_t(i)];
+        if (take->cleared)
+            break;
+        for (auto s = take->snippets.rbegin(); s != take->snippets.rend(); ++s) {
+            if (s->loopLength <= 0)
+                continue;
+            const int64_t m = p % s->loopLength;
+            const int64_t base = p - m;
+            if (m < s->start)
+                forward = std::min(forward, base + s->start);
+            if (s->end < m)
+                backward = std::max(backward, base + s->end);
+            if (s->start <= m && m <= s->end) {
+                forward = std::min(forward, base + s->end + 1);
+                backward = std::max(backward, base + s->start - 1);
+                f.found = true;
+                f.run = int32_t(reverse ? p - backward : forward - p);
+                f.flip = take->reversed != reverse;
+                const int64_t offset = take->reversed ? s->end - m : m - s->start;
+                f.cacheIndex = int32_t(s->cachePosition + offset);
+                f.forwardLimit = forward;
+                f.backwardLimit = backward;
+                return f;
+            }
+        }
+    }
+    f.forwardLimit = forward;
+    f.backwardLimit = backward;
+    return f;
+}
+
+int32_t Loop::loopLengthLocked(int32_t undoDepth) const
+{
+    const bool open = isSnippetOpen();
+    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0; --i) {
+        const Take* take = m_takes[size_t(i)];
+        if (take->cleared)
+            break;
+        const int64_t base = take->baseLength();
+        if (base <= 0)
+            continue; // no snippets, or no usable length to refer to
+        int64_t length = base;
+        if (open && !m_takes.empty()) {
+            // The open snippet belongs to the newest take, which tells the
+            // direction it runs in.
+            const int64_t target = m_takes.back()->reversed
+                                       ? m_iOpenStart.load(std::memory_order_acquire)
+                                       : int64_t(m_iOpenStart.load(std::memory_order_acquire)) + getRecordedFrames();
+            if (length < target)
+                length += ((target - length + base - 1) / base) * base;
+        }
+        return int32_t(std::min<int64_t>(length, INT32_MAX));
+    }
+    return open ? getRecordedFrames() : 0;
+}
+
+int32_t Loop::getBaseLength(int32_t undoDepth) const
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
+        if (m_takes[size_t(i)]->baseLength() > 0)
+            return m_takes[size_t(i)]->baseLength();
+    return 0;
+}
+
+int32_t Loop::getCurrentLoopLength(int32_t undoDepth) const
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    return loopLengthLocked(undoDepth);
+}
+
+void Loop::openSnippet(int32_t position)
+{
+    m_iOpenStart.store(position, std::memory_order_relaxed);
+    m_iOpenEnd.store(0, std::memory_order_relaxed);
+    m_iRecorded.store(0, std::memory_order_relaxed);
+    m_iOpenCachePosition.store(m_caches[0].getPos() / 4, std::memory_order_relaxed);
+    m_bSnippetOpen.store(true, std::memory_order_release);
+}
+
+void Loop::startSnippet(int32_t position)
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    openSnippet(position);
+}
+
+bool Loop::canRecord(int32_t frames) const
+{
+    return int64_t(m_caches[0].getPos()) + int64_t(frames) * 4 <= int64_t(m_iCacheByteLimit);
+}
+
+void Loop::doRecord(const QZ::AB::ConstAudioBlock& block)
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    const auto frames = int32_t(block.getFrameCount());
+    const uint32_t channels = block.getNumChannels();
+    if (channels == 0)
+        return;
+    float peak = 0.0f;
+    for (uint32_t c = 0; c < channels; ++c)
+        for (int32_t i = 0; i < frames; ++i)
+            peak = std::max(peak, std::fabs(block.getChannel(c)[i]));
+    if (!m_takes.empty()) {
+        std::atomic<float>& takePeak = m_takes.back()->peak;
+        if (peak > takePeak.load(std::memory_order_relaxed))
+            takePeak.store(peak, std::memory_order_relaxed);
+    }
+    for (uint32_t c = 0; c < 2; ++c)
+        m_caches[c].write(block.getChannel(std::min(c, channels - 1)), frames * 4);
+    m_iRecorded.fetch_add(frames, std::memory_order_acq_rel);
+}
+
+int32_t Loop::referenceLength() const
+{
+    const int32_t visible = countVisible(0);
+    const size_t n = m_takes.size();
+    if (visible >= 2)
+        return m_takes[n - 2]->baseLength();
+    return visible == 1 ? m_takes[n - 1]->baseLength() : 0;
+}
+
+void Loop::endSnippetLocked(int32_t position)
+{
+    if (!m_bSnippetOpen.exchange(false, std::memory_order_acq_rel))
+        return;
+    m_iOpenEnd.store(position, std::memory_order_relaxed);
+    if (m_takes.empty())
+        return;
+    Take* newest = m_takes.back();
+    const int32_t openStart = m_iOpenStart.load(std::memory_order_relaxed);
+    // The far end of the snippet: the stop position forwards, the open
+    // start in reverse (where a reverse multiply has grown the loop).
+    const int64_t p = std::max(openStart, position);
+    int64_t length = p;
+    if (!(countVisible(0) == 1 && newest->snippets.empty())) {
+        // Lengths of 0 or less never serve as a reference (a damaged record):
+        // the snippet then repeats with its own end.
+        const int64_t r = referenceLength();
+        if (r > 0)
+            length = p <= r ? r : p + r - p % r;
+    }
+    const int32_t start = std::min(openStart, position);
+    const int32_t end = std::max(openStart, position) - 1;
+    if (end < start)
+        return; // nothing was recorded: a snippet of 0 frames is never kept
+    const int32_t forced = m_forcedLength.load(std::memory_order_acquire);
+    if (forced != -1) {
+        length = forced;
+        m_forcedLength.store(-1, std::memory_order_release);
+    }
+    if (length <= 0 || length > INT32_MAX)
+        return;
+    newest->snippets.push_back({start, end, m_iOpenCachePosition.load(std::memory_order_relaxed), int32_t(length)});
+}
+
+void Loop::endSnippet(int32_t position)
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getWriteLock(holder);
+    endSnippetLocked(position);
+}
+
+void Loop::onLoopEnd(int32_t loopLength)
+{
+    if (!m_recording.load(std::memory_order_acquire))
+        return;
+    ReadWriteLock::Lock holder;
+    m_lock.getWriteLock(holder);
+    if (!m_takes.empty() && m_takes.back()->reversed) {
+        endSnippetLocked(0);
+        openSnippet(loopLength);
+    } else {
+        endSnippetLocked(loopLength);
+        openSnippet(0);
+    }
+}
+
+void Loop::onStopRecord(int32_t position)
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getWriteLock(holder);
+    endSnippetLocked(position);
+    m_recording.store(false, std::memory_order_release);
+}
+
+void Loop::readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip,
+                      bool fromFile)
+{
+    const int32_t first = flip ? cacheIndex - frames + 1 : cacheIndex;
+    for (uint32_t c = 0; c < 2; ++c) {
+        float* out = block.getChannel(c) + offset;
+        if (fromFile)
+            m_caches[c].readThrough(first * 4, out, frames * 4);
+        else
+            m_caches[c].read(first * 4, out, frames * 4);
+        if (flip)
+            std::reverse(out, out + frames);
+    }
+}
+
+float Loop::getVisiblePeak(int32_t undoDepth) const
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    float peak = 0.0f;
+    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
+        peak = std::max(peak, m_takes[size_t(i)]->peak.load(std::memory_order_relaxed));
+    return peak;
+}
+
+void Loop::doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoDepth, bool reverse, bool fromFile)
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    const auto frames = int32_t(block.getFrameCount());
+    const int32_t length = loopLengthLocked(undoDepth);
+    int64_t p = position;
+    if (length > 0)
+        p = ((p % length) + length) % length;
+    int32_t done = 0;
+    while (done < frames) {
+        const Found f = lookup(int32_t(p), undoDepth, reverse);
+        int64_t n = 0;
+        if (f.found) {
+            n = std::min<int64_t>(f.run, frames - done);
+            if (length > 0)
+                n = std::min<int64_t>(n, reverse ? p + 1 : length - p);
+        } else if (length > 0) {
+            // Silence up to the next snippet (or the loop's end).
+            n = reverse ? p - f.backwardLimit : std::min<int64_t>(f.forwardLimit, length) - p;
+            n = std::clamp<int64_t>(n, 0, frames - done);
+        }
+        if (n <= 0) {
+            for (uint32_t c = 0; c < 2; ++c)
+                std::fill(block.getChannel(c) + done, block.getChannel(c) + frames, 0.0f);
+            return;
+        }
+        if (f.found) {
+            readFrames(f.cacheIndex, int32_t(n), block, done, f.flip, fromFile);
+        } else {
+            for (uint32_t c = 0; c < 2; ++c)
+                std::fill_n(block.getChannel(c) + done, n, 0.0f);
+        }
+        done += int32_t(n);
+        if (reverse) {
+            p -= n;
+            if (p < 0)
+                p += length;
+        } else {
+            p += n;
+            if (p >= length)
+                p -= length;
+        }
+    }
+}
+
+void Loop::prefetch(int32_t position, int32_t range)
+{
+    const int32_t depth = m_requestedUndoDepth.load(std::memory_order_acquire);
+    const int32_t length = getCurrentLoopLength(depth);
+    struct Interval {
+        int64_t from, to;
+    };
+    Interval intervals[3];
+    int count = 0;
+    const int64_t p = position, r = range, l = length;
+    if (2 * r < l) {
+        if (p - r < 0)
+            intervals[count++] = {p - r + l, l};
+        if (p + r > l)
+            intervals[count++] = {0, p + r - l};
+        intervals[count++] = {std::max<int64_t>(p - r, 0), std::min<int64_t>(p + r, l)};
+    } else if (l >= 1) {
+        intervals[count++] = {0, l};
+    }
+    for (int i = 0; i < count; ++i) {
+        int64_t q = intervals[i].from;
+        while (q < intervals[i].to) {
+            Found f;
+            {
+                ReadWriteLock::Lock holder;
+                m_lock.getReadLock(holder);
+                f = lookup(int32_t(q), depth, false);
+            }
+            if (!f.found) {
+                if (f.forwardLimit <= q || f.forwardLimit >= intervals[i].to)
+                    break;
+                q = f.forwardLimit;
+                continue;
+            }
+            const int64_t n = std::min<int64_t>(f.run, intervals[i].to - q);
+            if (n <= 0)
+                break;
+            // The caches only grow, so a run found under the lock stays
+            // valid to load after it is released.
+            const int64_t first = f.flip ? f.cacheIndex - n + 1 : f.cacheIndex;
+            for (Cache& cache : m_caches)
+                cache.prefetch(int32_t(first * 4), int32_t(n * 4));
+            q += n;
+        }
+    }
+    if (m_recording.load(std::memory_order_acquire) && isSnippetOpen()) {
+        const int32_t written = m_caches[0].getPos();
+        const int32_t from = std::max(written - range * 4, 0);
+        for (Cache& cache : m_caches)
+            cache.prefetch(from, written - from);
+        int32_t visible = 0;
+        {
+            ReadWriteLock::Lock holder;
+            m_lock.getReadLock(holder);
+            visible = countVisible(depth);
+        }
+        if (visible == 1) {
+            const int32_t begin = m_iOpenCachePosition.load(std::memory_order_acquire);
+            for (Cache& cache : m_caches)
+                cache.prefetch(begin * 4, range * 4);
+        }
+    }
+    for (Cache& cache : m_caches) {
+        cache.prefetchMissed();
+        cache.doAsyncWriting();
+    }
+    topUpSpares();
+}
+
+void Loop::save(QZ::GP::Stream& stream)
+{
+    struct Saved {
+        bool reversed;
+        std::vector<Snippet> snippets;
+    };
+    std::vector<Saved> takes;
+    {
+        // Only the list is copied under the lock; recorded audio is only
+        // ever appended, so it is read after the lock is released and a
+        // loop end or a record stop never waits for the save.
+        ReadWriteLock::Lock holder;
+        m_lock.getReadLock(holder);
+        const int32_t depth = m_appliedUndoDepth.load(std::memory_order_acquire);
+        for (int32_t i = int32_t(m_takes.size()) - 1 - depth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
+            takes.push_back({m_takes[size_t(i)]->reversed, m_takes[size_t(i)]->snippets});
+    }
+    std::reverse(takes.begin(), takes.end()); // oldest first
+    flush();
+
+    QZ::VANE::DB::StreamHeaderWriter header(&stream, kRecordName, kRecordVersion);
+    if (!stream.isOk())
+        throw ChunkBlockError();
+    {
+        ChunkBlockWrite takesBlock(&stream, 1);
+        takesBlock << int32_t(takes.size());
+        for (const Saved& take : takes) {
+            BoolChunkBlockWrite takeBlock(&stream, 1);
+            takeBlock.writeBool(false);
+            takeBlock.writeBool(take.reversed);
+            takeBlock << int32_t(take.snippets.size());
+            for (const Snippet& s : take.snippets) {
+                ChunkBlockWrite snippetBlock(&stream, 1);
+                snippetBlock << s.start << s.end << s.loopLength;
+                snippetBlock.endBlockWrite();
+            }
+            takeBlock.endBlockWrite();
+        }
+        takesBlock.endBlockWrite();
+    }
+    std::vector<uint8_t> buffer(kPieceBytes);
+    for (Cache& cache : m_caches) {
+        ChunkBlockWrite channel(&stream, 1);
+        for (const Saved& take : takes) {
+            for (const Snippet& s : take.snippets) {
+                int64_t position = int64_t(s.cachePosition) * 4;
+                int64_t left = (int64_t(s.end) - s.start + 1) * 4;
+                while (left > 0) {
+                    const auto piece = int32_t(std::min<int64_t>(left, kPieceBytes));
+                    cache.readThrough(int32_t(position), buffer.data(), piece);
+                    if (stream.writeRaw(buffer.data(), uint64_t(piece)) != uint64_t(piece) || !stream.isOk())
+                        throw ChunkBlockError();
+                    position += piece;
+                    left -= piece;
+                }
+            }
+        }
+        channel.endBlockWrite();
+    }
+}
+
+void Loop::equaliseCaches()
+{
+    const std::vector<uint8_t> zeros(kPieceBytes, 0);
+    for (;;) {
+        const int32_t a = m_caches[0].getPos(), b = m_caches[1].getPos();
+        if (a == b)
+            break;
+        Cache& shorter = a < b ? m_caches[0] : m_caches[1];
+        shorter.write(zeros.data(), std::min(std::abs(a - b), kPieceBytes));
+    }
+    flush();
+}
+
+void Loop::load(QZ::GP::Stream& stream)
+{
+    adoptRecord(readRecord(stream));
+}
+
+Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
+{
+    // Throws before anything changes when the header does not match.
+    QZ::VANE::DB::StreamHeaderReader header(&stream, kRecordName, kRecordVersion);
+
+    // The record is read into a list of its own, which replaces the
+    // visible takes only once the whole record has been read.
+    std::vector<std::unique_ptr<Take>> loaded;
+    const int64_t base = m_caches[0].getPos() / 4;
+    int64_t total = 0;
+    {
+        ChunkBlockRead takesBlock(&stream);
+        int32_t takeCount = 0;
+        takesBlock >> takeCount;
+        if (takeCount < 0)
+            throw ChunkBlockError();
+        for (int32_t i = 0; i < takeCount; ++i) {
+            BoolChunkBlockRead takeBlock(&stream);
+            auto take = std::make_unique<Take>();
+            int32_t snippetCount = 0;
+            takeBlock.readBool(take->cleared);
+            takeBlock.readBool(take->reversed);
+            takeBlock >> snippetCount;
+            if (snippetCount < 0)
+                throw ChunkBlockError();
+            for (int32_t j = 0; j < snippetCount; ++j) {
+                ChunkBlockRead snippetBlock(&stream);
+                Snippet s;
+                const bool whole = (snippetBlock >> s.start) && (snippetBlock >> s.end) && (snippetBlock >> s.loopLength);
+                snippetBlock.endBlockRead();
+                if (!whole || s.start < 0 || s.end < s.start || s.loopLength <= 0)
+                    throw ChunkBlockError();
+                s.cachePosition = int32_t(base + total);
+                total += int64_t(s.end) - s.start + 1;
+                if ((base + total) * 4 > m_iCacheByteLimit)
+                    throw ChunkBlockError();
+                take->snippets.push_back(s);
+            }
+            takeBlock.endBlockRead();
+            loaded.push_back(std::move(take));
+        }
+        takesBlock.endBlockRead();
+    }
+
+    // Both channel blocks are checked before any audio goes to the caches,
+    // so a damaged record leaves them as they were.
+    QZ::GP::IStorage* storage = stream.getStorage();
+    int64_t audioAt[2] = {0, 0};
+    for (int64_t& at : audioAt) {
+        ChunkBlockRead channel(&stream);
+        at = storage->getPos();
+        if (channel.getEndPos() - at < total * 4)
+            throw ChunkBlockError(); // the block does not hold the audio its snippets claim
+        channel.endBlockRead();
+    }
+    const int64_t behind = storage->getPos();
+    std::vector<uint8_t> buffer(kPieceBytes);
+    try {
+        for (int c = 0; c < 2; ++c) {
+            if (storage->seek(audioAt[c], QZ::GP::IStorage::eFromBegin) != audioAt[c])
+                throw ChunkBlockError();
+            for (int64_t left = total * 4; left > 0;) {
+                const auto piece = int32_t(std::min<int64_t>(left, kPieceBytes));
+                if (stream.readRaw(buffer.data(), uint64_t(piece)) != uint64_t(piece))
+                    throw ChunkBlockError();
+                m_caches[c].write(buffer.data(), piece);
+                m_caches[c].flush();
+                left -= piece;
+            }
+        }
+    } catch (...) {
+        // A failing storage: the audio appended so far stays unreferenced,
+        // and both caches keep one length so one position serves both.
+        equaliseCaches();
+        throw;
+    }
+    storage->seek(behind, QZ::GP::IStorage::eFromBegin);
+    return LoadedRecord{std::move(loaded)};
+}
+
+void Loop::adoptRecord(LoadedRecord&& record)
+{
+    ReadWriteLock::Lock holder;
+    m_lock.getWriteLock(holder);
+    eraseNewest(m_appliedUndoDepth.load(std::memory_order_acquire));
+    pushTake()->cleared = true;
+    for (auto& take : record.takes)
+        m_takes.push_back(take.release());
+    m_appliedUndoDepth.store(0, std::memory_order_release);
+    m_requestedUndoDepth.store(0, std::memory_order_release);
+    m_previousUndoDepth.store(0, std::memory_order_release);
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,169 @@
+#include "LoopMachineRig.h"
+
+#include "src/database/TempFileManager_DB.h"
+
+#include "gp/src/Common/Registry_GP.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include <unistd.h>
+
+using korvane_test::LoopMachineRig;
+using QZ::VANE::COMP::LoopMachine;
+
+namespace {
+
+float tone(long f)
+{
+    return 0.3f * float(std::sin(double(f) * 0.05));
+}
+
+} // namespace
+
+TEST(LoopMachineThreads, SixtySecondsOfRecordingAndOverdubNeverReadTheFileOnTheAudioThread)
+{
+    LoopMachineRig rig;
+    rig.keepOutput = false;
+    const std::thread::id audio = std::this_thread::get_id();
+    std::atomic<long> audioReads{0}, workerReads{0}, writes{0};
+    for (auto& s : rig.storage) {
+        s.onRead = [&] { (std::this_thread::get_id() == audio ? audioReads : workerReads).fetch_add(1); };
+        s.onWrite = [&] {
+            writes.fetch_add(1);
+            // A slow disk: every write takes at least 10 microseconds.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+            while (std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        };
+    }
+    rig.source = tone;
+    const int second = 345; // 128-frame blocks per second at 44.1 kHz
+    rig.run(10 * second, false, true, false); // a ten-second first pass
+    rig.run(5 * second, true, false, false);
+    for (int layer = 0; layer < 4; ++layer) {
+        rig.run(10 * second, true, true, false); // one lap of overdub
+        rig.run(second, true, false, false);
+    }
+    rig.run(5 * second, true, false, false);
+    rig.machine->waitForWorker();
+    EXPECT_EQ(audioReads.load(), 0) << "the audio thread never reads the file";
+    EXPECT_GT(workerReads.load(), 0);
+    EXPECT_GT(writes.load(), 0);
+    EXPECT_EQ(rig.loop().getTakeCount(), 5);
+    EXPECT_EQ(rig.machine->getCurrentLoopLength(), 10 * second * 128);
+    for (int c = 0; c < 2; ++c)
+        rig.loop().getCache(c).flush();
+    // The current loop is loop 2, over the third and fourth streams.
+    EXPECT_EQ(rig.storage[2].data.size(), size_t(rig.loop().getCache(0).getPos())) << "everything reached the file";
+    EXPECT_EQ(rig.storage[3].data.size(), rig.storage[2].data.size());
+}
+
+TEST(LoopMachineThreads, TheAudioThreadGoesOnWhileTheWorkerIsStuckOnTheDisk)
+{
+    LoopMachineRig rig;
+    rig.keepOutput = false;
+    rig.source = tone;
+    rig.record(40);
+    rig.play(10);
+    std::atomic<bool> release{false}, stuck{false};
+    for (auto& s : rig.storage) {
+        auto hold = [&] {
+            stuck = true;
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        s.onRead = hold;
+        s.onWrite = hold;
+    }
+    // Blocks run on their own thread so that a wait shows as a time-out
+    // here instead of a hang.
+    auto blocks = std::async(std::launch::async, [&] {
+        rig.run(50, true, true, false); // overdub: records and plays
+        rig.run(300, true, false, false);
+    });
+    const bool finished = blocks.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release = true;
+    blocks.wait();
+    EXPECT_TRUE(stuck.load()) << "the worker reached the disk";
+    EXPECT_TRUE(finished) << "the audio thread waited for the worker";
+    rig.machine->waitForWorker();
+    EXPECT_EQ(rig.loop().getTakeCount(), 2);
+}
+
+TEST(LoopMachineThreads, ALoadHoldingTheEngineLetsTheInputPassUnchanged)
+{
+    LoopMachineRig rig;
+    rig.source = [](long) { return 0.5f; };
+    std::promise<void> entered, leave;
+    std::thread holder([&] {
+        rig.machine->getLock().enter();
+        entered.set_value();
+        leave.get_future().wait();
+        rig.machine->getLock().leave();
+    });
+    entered.get_future().wait();
+    rig.record(4);
+    leave.set_value();
+    holder.join();
+    EXPECT_EQ(rig.left.back(), 0.5f) << "passed through without the record gain";
+    EXPECT_EQ(rig.loop().getTakeCount(), 0) << "nothing was recorded";
+    rig.record(4);
+    EXPECT_NEAR(rig.left.back(), 0.5f * LoopMachineRig::kCentre, 1e-6);
+    EXPECT_EQ(rig.loop().getTakeCount(), 1);
+}
+
+TEST(LoopMachineThreads, WithoutTempDirOrInstallDirTheEngineStillRecords)
+{
+    namespace fs = std::filesystem;
+    using QZ::GP::Registry;
+    using QZ::VANE::DB::TempFileManager;
+    const fs::path tmp = korvane_test::freshFolder("loopmachine-tmp");
+    korvane_test::ScopedEnv env("TMPDIR", tmp.string());
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-loopmachine"));
+    Registry::set("TempDir", std::string(), Registry::eSetApplication);
+    Registry::set("InstallDir", std::string(), Registry::eSetApplication);
+    TempFileManager::init();
+    ASSERT_TRUE(TempFileManager::isInitialized());
+    {
+        auto machine = std::make_unique<LoopMachine>();
+        ASSERT_TRUE(machine->init());
+        machine->setSampleRates(44100.0f, 44100.0f, 128);
+        machine->setPlaybackVolume(1.0f);
+        machine->setRecordVolume(1.0f);
+        machine->setRecordPan(0.5f);
+        for (int i = 0; i < 10; ++i)
+            machine->onControlRate();
+        QZ::AB::AudioBlock in, out;
+        in.allocateBuffers(2, 128);
+        out.allocateBuffers(2, 128);
+        for (uint32_t c = 0; c < 2; ++c)
+            std::fill_n(in.getChannel(c), 128, 0.25f);
+        for (int b = 0; b < 20; ++b)
+            machine->doSRCBuffer(in, out, false, true);
+        machine->doSRCBuffer(in, out, true, false);
+        machine->waitForWorker();
+        EXPECT_EQ(machine->getCurrentLoopLength(), 2560);
+        machine->deInit();
+        machine.reset(); // closes the files
+        const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
+        size_t files = 0, filled = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() != ".raw")
+                continue;
+            ++files;
+            filled += fs::file_size(entry.path()) == (2560u + 512u) * 4u ? 1 : 0; // the pass and its cross-fade
+        }
+        EXPECT_EQ(files, 4u) << "two files per loop";
+        EXPECT_EQ(filled, 2u) << "the recorded loop's two channels";
+    }
+    TempFileManager::deInit();
+    Registry::deInit();
+}
