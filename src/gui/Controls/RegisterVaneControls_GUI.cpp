@@ -1,6 +1,7 @@
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 
 #include "src/gui/Controls/CPULevelMeter_GUI.h"
+#include "src/gui/Controls/ColorFillSlider_GUI.h"
 #include "src/gui/Controls/CompressorMeter_GUI.h"
 #include "src/gui/Controls/DragDropConnectionSwitch_GUI.h"
 #include "src/gui/Controls/HintSelector_GUI.h"
@@ -9,14 +10,18 @@
 #include "src/gui/Controls/HorizontalLevelMeter_GUI.h"
 #include "src/gui/Controls/LevelMeter_GUI.h"
 #include "src/gui/Controls/LoopMachineLevelMeter_GUI.h"
+#include "src/gui/Controls/MinMaxFader_GUI.h"
 #include "src/gui/Controls/ModulationLevelMeter_GUI.h"
+#include "src/gui/Controls/OneArmedBanditControl_GUI.h"
 #include "src/gui/Controls/PedalCompressorMeter_GUI.h"
 #include "src/gui/Controls/PedalLevelMeter_GUI.h"
+#include "src/gui/Controls/ResizableSelectorControl_GUI.h"
 #include "src/gui/Controls/TitleBarLevelMeter_GUI.h"
 #include "src/gui/Controls/VaneButtonMenu_GUI.h"
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
 #include "src/gui/Controls/VaneSwitchControl_GUI.h"
 #include "src/gui/Controls/VaneValueEdit_GUI.h"
+#include "src/gui/Controls/VaneZone_GUI.h"
 
 namespace QZ::VANE::GUI {
 
@@ -46,6 +51,11 @@ void registerVaneControls()
     add<CompressorMeter>();
     add<PedalCompressorMeter>();
     add<ModulationLevelMeter>();
+    add<MinMaxFader>();
+    add<VaneZone>();
+    add<ColorFillSlider>();
+    add<OneArmedBanditControl>();
+    add<ResizableSelectorControl>();
     add<DragDropConnectionSwitch>();
     DragDropConnectionSwitch::staticInit();
 }
