@@ -1,5 +1,7 @@
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 
+#include "src/gui/Bars/StatusBar_GUI.h"
+#include "src/gui/Bars/ToolBar_GUI.h"
 #include "src/gui/Controls/CPULevelMeter_GUI.h"
 #include "src/gui/Controls/ColorFillSlider_GUI.h"
 #include "src/gui/Controls/CompressorMeter_GUI.h"
@@ -58,6 +60,8 @@ void registerVaneControls()
     add<ResizableSelectorControl>();
     add<DragDropConnectionSwitch>();
     DragDropConnectionSwitch::staticInit();
+    QZ::XGL::Form::addFormClass(ToolBar::getName(), &ToolBar::create);
+    QZ::XGL::Form::addFormClass(StatusBar::getName(), &StatusBar::create);
 }
 
 void deInitVaneControls()

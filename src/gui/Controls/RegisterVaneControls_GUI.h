@@ -1,6 +1,7 @@
 // Registers the product's control classes with the toolkit's control
-// registry under their class IDs, so that skin forms place them by name,
-// and the in-application drag format of modulation connections.
+// registry and the bars' form classes ("ToolBar", "StatusBar") with the
+// form registry, under their class IDs, so that skin forms place them by
+// name, and the in-application drag format of modulation connections.
 #pragma once
 
 namespace QZ::VANE::GUI {

@@ -8,6 +8,7 @@
 #include "../ProductRack.h"
 #include "xgl/ControlTestKit.h"
 
+#include "src/components/AudioOut/AudioOutComponent_COMP.h"
 #include "src/gui/Controls/HintHost_GUI.h"
 #include "src/gui/Controls/HintOwner_GUI.h"
 #include "src/gui/Controls/RTControlMenuHost_GUI.h"
@@ -46,9 +47,16 @@ public:
     ZeruzAU* unit() const { return static_cast<ZeruzAU*>(getAudio()); }
 };
 
+// The product rack's types with the real Audio Out and the amplifier.
 inline std::vector<QZ::VANE::COMP::ComponentDescriptor*> typesWithAmp()
 {
     auto types = korvane_test::productTypes();
+    for (auto*& type : types) {
+        if (type->getTableID() == QZ::VANE::COMP::AudioOutComponent::kTableID) {
+            delete type;
+            type = korvane_test::describe<QZ::VANE::COMP::AudioOutComponent>("Audio Out");
+        }
+    }
     types.push_back(korvane_test::describe<ZeruzStandIn>("Zeruz Amp"));
     return types;
 }
