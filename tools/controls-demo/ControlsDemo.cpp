@@ -1,14 +1,11 @@
-// korvane-controls-demo OUT_FOLDER: the window's bars (tool bar, both title
-// bars, left frame menu, status bar) and a form holding every product
-// control, built in code with pictures drawn in code, rendered offscreen
-// and written as PNGs: bars-toolbar.png, bars-titlebar-large.png,
-// bars-titlebar-small.png, bars-leftframe.png, bars-statusbar.png and
-// bars-controls.png. Exits non-zero when a file cannot be written.
+// korvane-controls-demo OUT_FOLDER SKIN_CONTAINER: the window's bars as the
+// skin lays them out (bars-leftframe.png, bars-toolbar.png,
+// bars-titlebar-large.png, bars-titlebar-small.png), the status bar and a
+// form holding every product control built in code with pictures drawn in
+// code (bars-statusbar.png, bars-controls.png), rendered offscreen and
+// written as PNGs. Exits non-zero when a form cannot be drawn or written.
 #include "gp/src/Common/Region_GP.h"
-#include "src/gui/Bars/LeftFrameMenu_GUI.h"
 #include "src/gui/Bars/StatusBar_GUI.h"
-#include "src/gui/Bars/TitleBar_GUI.h"
-#include "src/gui/Bars/ToolBar_GUI.h"
 #include "src/gui/Controls/CPULevelMeter_GUI.h"
 #include "src/gui/Controls/ColorFillSlider_GUI.h"
 #include "src/gui/Controls/CompressorMeter_GUI.h"
@@ -31,7 +28,11 @@
 #include "src/gui/Controls/VaneSwitchControl_GUI.h"
 #include "src/gui/Controls/VaneValueEdit_GUI.h"
 #include "src/gui/Controls/VaneZone_GUI.h"
+#include "skin/compiler/SkinFormRender_SKIN.h"
 #include "tools/common/PicturePng.h"
+#include "uia/src/Services/AppModule_UIA.h"
+#include "uia/src/Services/ResourceMap_UIA.h"
+#include "xgl/src/Controls/StandardControls_XGL.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 
@@ -47,6 +48,12 @@ using QZ::GP::Rect;
 using QZ::UIA::Picture;
 
 namespace {
+
+// The resources come from the skin container handed in.
+struct DemoModule : QZ::UIA::AppModule {
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
 
 constexpr uint32_t kBarColour = 0xFF33363B;
 
@@ -175,55 +182,44 @@ bool write(QZ::XGL::Form& form, int32_t w, int32_t h, const std::filesystem::pat
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvane-controls-demo OUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korvane-controls-demo OUT_FOLDER SKIN_CONTAINER\n");
         return 2;
+    }
+    DemoModule module;
+    if (!QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(argv[2])) {
+        std::fprintf(stderr, "korvane-controls-demo: %s: %s\n", argv[2],
+                     QZ::UIA::s_theResourceMap.getLastContainerError().c_str());
+        return 1;
     }
     const std::filesystem::path out = argv[1];
     std::error_code error;
     std::filesystem::create_directories(out, error);
     QZ::GP::Region::init();
+    QZ::XGL::registerStandardControls();
     registerVaneControls();
     Pictures pictures;
     bool ok = true;
 
     {
-        ToolBar bar;
-        start(bar, 1000, 36);
-        label(bar, ToolBar::ePresetNumber, Rect(4, 9, 28, 27), "12");
-        add(bar, new VaneButtonMenu(), ToolBar::ePresetMenu, Rect(30, 9, 190, 27))->setMenuItems("Crunch,Clean,Lead");
-        int32_t x = 200;
-        for (uint32_t id : {13u, 12u, 14u, 8u, 11u, 17u, 4u, 44u, 5u, 37u, 3u, 6u, 67u, 15u, 16u, 61u})
-            button(bar, pictures, id, x, 9, id == 8 || id == 5), x += 44;
-        meter<CPULevelMeter>(bar, pictures, ToolBar::eCPUMeter, Rect(910, 10, 990, 16), 0.35f);
-        label(bar, ToolBar::eCPUText, Rect(910, 18, 990, 32), "CPU:35%");
-        ok &= write(bar, 1000, 36, out / "bars-toolbar.png");
-    }
-    for (bool small : {false, true}) {
-        TitleBar bar(small);
-        const int32_t h = small ? 18 : 24;
-        start(bar, 1000, h);
-        button(bar, pictures, TitleBar::eAudioEngine, 4, (h - 18) / 2, true);
-        const float levels[] = {0.6f, 0.55f, 0.8f, 0.97f};
-        const uint32_t ids[] = {54, 53, 55, 56};
-        for (int i = 0; i < 4; ++i)
-            meter<TitleBarLevelMeter>(bar, pictures, ids[i], Rect(60 + 90 * i, h / 2 - 3, 140 + 90 * i, h / 2 + 3),
-                                      levels[i]);
-        auto* lamp = add(bar, new VaneSwitchControl(), TitleBar::eOutputLamp, Rect(430, h / 2 - 5, 440, h / 2 + 5));
-        lamp->setExternalPicture(pictures.led.get());
-        lamp->setValue(1);
-        if (!small)
-            add(bar, new VaneSwitchControl(), TitleBar::eLimiterOn, Rect(450, 7, 460, 17))
-                ->setExternalPicture(pictures.led.get());
-        ok &= write(bar, 1000, h, out / (small ? "bars-titlebar-small.png" : "bars-titlebar-large.png"));
-    }
-    {
-        LeftFrameMenu menu;
-        start(menu, 200, 28);
-        button(menu, pictures, LeftFrameMenu::ePresetManager, 10, 5);
-        button(menu, pictures, LeftFrameMenu::eComponentBox, 60, 5, true);
-        button(menu, pictures, LeftFrameMenu::ePreferences, 110, 5);
-        ok &= write(menu, 200, 28, out / "bars-leftframe.png");
+        // The bars as the skin lays them out, drawn by the product's classes.
+        const struct {
+            uint32_t form;
+            const char* file;
+        } bars[] = {{240, "bars-leftframe.png"},
+                    {241, "bars-toolbar.png"},
+                    {249, "bars-titlebar-large.png"},
+                    {250, "bars-titlebar-small.png"}};
+        for (const auto& bar : bars) {
+            Picture surface;
+            if (!korvane_skin::renderSkinForm(bar.form, surface)) {
+                std::fprintf(stderr, "korvane-controls-demo: skin form %u cannot be drawn\n", bar.form);
+                ok = false;
+            } else if (!korvane_tools::writePicturePng(surface, (out / bar.file).string())) {
+                std::fprintf(stderr, "korvane-controls-demo: cannot write %s\n", bar.file);
+                ok = false;
+            }
+        }
     }
     {
         StatusBar status;
@@ -264,6 +260,7 @@ int main(int argc, char** argv)
         ok &= write(controls, 400, 140, out / "bars-controls.png");
     }
     deInitVaneControls();
+    QZ::UIA::s_theResourceMap.clear();
     QZ::GP::Region::deInit();
     return ok ? 0 : 1;
 }
