@@ -93,8 +93,9 @@ void BM_TickOf20PanelsOf15Knobs(benchmark::State& state)
         for (QZ::VANE::GUI::VaneSelectorControl* knob : knobs)
             knob->onEvent(QZ::UIA::eEvtTimer, &timer);
     }
-    for (auto& panel : panels)
-        panel->removeAllControls();
+    // The knobs unbind before their parameters go, the forms before the
+    // region pool.
+    panels.clear();
     QZ::VANE::GUI::VaneSelectorControl::staticDeInit();
     QZ::GP::Region::deInit();
 }
