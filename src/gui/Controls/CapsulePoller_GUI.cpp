@@ -18,6 +18,9 @@ namespace QZ::VANE::GUI {
 using QZ::VANE::COMP::ParameterBase;
 
 namespace {
+// The window layer's right button and press.
+constexpr uint32_t kRightButton = 2;
+constexpr uint32_t kPress = 1;
 // Where a dropped modulation connection starts: half the modulator's range.
 constexpr float kDroppedConnectionAmount = 0.5f;
 
@@ -100,6 +103,20 @@ void CapsulePoller::onRightPress(const QZ::UIA::MouseButtonEventData& press, boo
         control->translatePointToWindow(point);
         menu->showRTControlMenu(point, m_pParameter);
     }
+}
+
+bool CapsulePoller::handleParameterEvent(uint32_t event, QZ::UIA::EventData* data, bool remoteTarget)
+{
+    if (event == QZ::UIA::eEvtTimer)
+        onUpdateTimerTick();
+    if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
+        const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
+        if (button.button == kRightButton && button.action == kPress) {
+            onRightPress(button, remoteTarget);
+            return true;
+        }
+    }
+    return onEvent(event, data);
 }
 
 void CapsulePoller::startMIDILearn()

@@ -85,6 +85,13 @@ public:
     // parameter offers controllers (0x40), its real-time control menu opens
     // at the click. The caller consumes the press in every case.
     void onRightPress(const QZ::UIA::MouseButtonEventData& press, bool remoteTarget);
+    // The event steps every parameter control shares, in this order: a
+    // timer tick follows the parameter (and goes on), a right press is
+    // consumed (menu as onRightPress), then modulation drag over and drop.
+    // True when the event is consumed.
+    bool handleParameterEvent(uint32_t event, QZ::UIA::EventData* data, bool remoteTarget);
+    // Follows the parameter; each control says how.
+    virtual void onUpdateTimerTick() {}
     // Makes the parameter the remote-control learner.
     void startMIDILearn();
     // Whether the editor shows modulation overlays ("ModulationVisualization").

@@ -1,32 +1,16 @@
-// A toolkit selector with a tooltip text that its panel or form code sets;
-// skins place it by the class ID "HintSelector". A press shows no hint.
+// A toolkit selector with a hint text; skins place it by the class ID
+// "HintSelector".
 #pragma once
 
-#include "src/gui/Controls/HintBase_GUI.h"
+#include "src/gui/Controls/HintTextBase_GUI.h"
 #include "xgl/src/Controls/SelectorControl_XGL.h"
-
-#include <string>
 
 namespace QZ::VANE::GUI {
 
-class HintSelector : public HintBase<QZ::XGL::SelectorControl> {
+class HintSelector : public HintTextBase<QZ::XGL::SelectorControl> {
 public:
     static const char* getClassID() { return "HintSelector"; }
     static QZ::XGL::Control* createControl() { return new HintSelector(); }
-
-    void setHintText(const std::string& text) { m_strHintText = text; }
-    const std::string& getHintTextString() const { return m_strHintText; }
-
-    bool getHintText(std::string& text) override
-    {
-        text = m_strHintText;
-        return canShowHint();
-    }
-    bool canShowHint() const override { return !m_strHintText.empty(); }
-    bool getValueHintEnabled() const override { return false; }
-
-private:
-    std::string m_strHintText;
 };
 
 } // namespace QZ::VANE::GUI

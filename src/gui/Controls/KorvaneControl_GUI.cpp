@@ -24,9 +24,13 @@ QZ::GP::Rect writableArea(const QZ::UIA::Picture& picture)
     return {-origin.x, -origin.y, picture.getWidth() - origin.x, picture.getHeight() - origin.y};
 }
 
-int32_t roundToInt(float value)
+// The pixel columns (or rows) a shape reaching half either side of centre
+// touches: from the rounded (centre − half − 0.5) to the rounded
+// (centre + half − 0.5).
+void spanOf(float centre, float half, int32_t& from, int32_t& to)
 {
-    return int32_t(std::lround(value));
+    from = int32_t(std::lround(centre - half - 0.5f));
+    to = int32_t(std::lround(centre + half - 0.5f));
 }
 } // namespace
 
@@ -51,10 +55,9 @@ void KorvaneControl::drawAntiAliasedPixelR(QZ::UIA::Picture& picture, float x, f
     if (!(size > 0.0f) || !std::isfinite(x) || !std::isfinite(y))
         return;
     const float h = size * 0.5f;
-    const int32_t i0 = roundToInt(x - h - 0.5f);
-    const int32_t i1 = roundToInt(x + h - 0.5f);
-    const int32_t j0 = roundToInt(y - h - 0.5f);
-    const int32_t j1 = roundToInt(y + h - 0.5f);
+    int32_t i0, i1, j0, j1;
+    spanOf(x, h, i0, i1);
+    spanOf(y, h, j0, j1);
     for (int32_t j = j0; j <= j1; ++j) {
         const float dy = std::min(float(j + 1), y + h) - std::max(float(j), y - h);
         if (dy <= 0.0f)
@@ -72,10 +75,9 @@ void KorvaneControl::drawAntiAliasedPixelC(QZ::UIA::Picture& picture, float x, f
     if (!(size > 0.0f) || !std::isfinite(x) || !std::isfinite(y))
         return;
     const float r = size * 0.5f;
-    const int32_t i0 = roundToInt(x - r - 0.5f);
-    const int32_t i1 = roundToInt(x + r - 0.5f);
-    const int32_t j0 = roundToInt(y - r - 0.5f);
-    const int32_t j1 = roundToInt(y + r - 0.5f);
+    int32_t i0, i1, j0, j1;
+    spanOf(x, r, i0, i1);
+    spanOf(y, r, j0, j1);
     for (int32_t j = j0; j <= j1; ++j) {
         for (int32_t i = i0; i <= i1; ++i) {
             const float d = std::hypot(float(i) + 0.5f - x, float(j) + 0.5f - y);

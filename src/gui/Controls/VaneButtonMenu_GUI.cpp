@@ -23,16 +23,7 @@ int32_t VaneButtonMenu::getValueCount()
 
 bool VaneButtonMenu::onEvent(uint32_t event, QZ::UIA::EventData* data)
 {
-    if (event == QZ::UIA::eEvtTimer)
-        onUpdateTimerTick();
-    if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
-        const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
-        if (button.button == eRightButton && button.action == ePress) {
-            onRightPress(button, m_bRemoteTarget);
-            return true;
-        }
-    }
-    if (CapsulePoller::onEvent(event, data))
+    if (handleParameterEvent(event, data, m_bRemoteTarget))
         return true;
     return QZ::XGL::ButtonMenuControl::onEvent(event, data);
 }

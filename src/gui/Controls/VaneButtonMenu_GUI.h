@@ -20,7 +20,7 @@ public:
     // Takes the place of the toolkit's handling of a choice: records it,
     // then ends the press and the edit (the capture is given back).
     bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data) override;
-    virtual void onUpdateTimerTick();
+    void onUpdateTimerTick() override;
     void onCapsuleSet() override;
     QZ::XGL::Control* getControlPtr() override { return this; }
 

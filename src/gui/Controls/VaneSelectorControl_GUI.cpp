@@ -16,8 +16,6 @@ VaneSelectorControl::~VaneSelectorControl() = default;
 
 bool VaneSelectorControl::onEvent(uint32_t event, QZ::UIA::EventData* data)
 {
-    if (event == QZ::UIA::eEvtTimer)
-        onUpdateTimerTick();
     bool leftRelease = false;
     if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
         const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
@@ -26,12 +24,9 @@ bool VaneSelectorControl::onEvent(uint32_t event, QZ::UIA::EventData* data)
         } else if (button.button == eLeftButton && button.action == eRelease) {
             unTouch();
             leftRelease = true;
-        } else if (button.button == eRightButton && button.action == ePress) {
-            onRightPress(button, m_bRemoteTarget);
-            return true;
         }
     }
-    if (CapsulePoller::onEvent(event, data))
+    if (handleParameterEvent(event, data, m_bRemoteTarget))
         return true;
     doHintEvent(event, data);
     const bool handled = sendEventsToBaseClass() && QZ::XGL::SelectorControl::onEvent(event, data);

@@ -45,7 +45,7 @@ public:
     bool canShowHint() const override;
 
     bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data) override;
-    virtual void onUpdateTimerTick();
+    void onUpdateTimerTick() override;
     void onCapsuleSet() override;
     QZ::XGL::Control* getControlPtr() override { return this; }
 

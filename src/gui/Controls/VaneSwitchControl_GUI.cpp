@@ -15,16 +15,7 @@ uint32_t VaneSwitchControl::stateOf(ParameterBase* parameter)
 
 bool VaneSwitchControl::onEvent(uint32_t event, QZ::UIA::EventData* data)
 {
-    if (event == QZ::UIA::eEvtTimer)
-        onUpdateTimerTick();
-    if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
-        const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
-        if (button.button == eRightButton && button.action == ePress) {
-            onRightPress(button, m_bRemoteTarget);
-            return true;
-        }
-    }
-    if (CapsulePoller::onEvent(event, data))
+    if (handleParameterEvent(event, data, m_bRemoteTarget))
         return true;
     doHintEvent(event, data);
     return sendEventsToBaseClass() && QZ::XGL::SwitchControl::onEvent(event, data);

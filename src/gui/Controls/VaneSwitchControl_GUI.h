@@ -21,7 +21,7 @@ public:
     void onDestroy() override;
 
     bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data) override;
-    virtual void onUpdateTimerTick();
+    void onUpdateTimerTick() override;
     // Marks the parameter two-state (the host then sees two steps) and shows it.
     void onCapsuleSet() override;
     QZ::XGL::Control* getControlPtr() override { return this; }

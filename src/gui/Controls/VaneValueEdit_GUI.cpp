@@ -10,16 +10,7 @@ namespace QZ::VANE::GUI {
 
 bool VaneValueEdit::onEvent(uint32_t event, QZ::UIA::EventData* data)
 {
-    if (event == QZ::UIA::eEvtTimer)
-        onUpdateTimerTick();
-    if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
-        const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
-        if (button.button == eRightButton && button.action == ePress) {
-            onRightPress(button, true);
-            return true;
-        }
-    }
-    if (CapsulePoller::onEvent(event, data))
+    if (handleParameterEvent(event, data, true))
         return true;
     return QZ::XGL::ValueEditControl::onEvent(event, data);
 }

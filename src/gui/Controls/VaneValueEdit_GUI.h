@@ -21,7 +21,7 @@ public:
     void onDestroy() override;
 
     bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data) override;
-    virtual void onUpdateTimerTick();
+    void onUpdateTimerTick() override;
     void onCapsuleSet() override;
     QZ::XGL::Control* getControlPtr() override { return this; }
 };
