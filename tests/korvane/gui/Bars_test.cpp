@@ -2,6 +2,7 @@
 // and CPU display, the undo and redo names, the title bar's master knob,
 // meters and lamps, and the left frame menu's radio buttons.
 #include "ControlsRig.h"
+#include "../PresetRig.h"
 
 #include "src/database/Rack_AUDIO.h"
 #include "src/database/Rack_DB.h"
@@ -67,6 +68,13 @@ struct BarManager : QZ::XGL::FormManager, BarHost, RackViewLink {
     int pageSwitches = 0;
     int abouts = 0;
     bool withRackView = true;
+};
+
+// The audio class with a preset manager's bank manager.
+struct BankAudioClass : korvane_test::FakeAudioClass {
+    using FakeAudioClass::FakeAudioClass;
+    QZ::PM::MGR::BankManager* getBankManager() const override { return banks; }
+    QZ::PM::MGR::BankManager* banks = nullptr;
 };
 
 struct BarWindow : QZ::XGL::ManagerContainer {
@@ -307,4 +315,41 @@ TEST_F(Bars, TheSaveButtonFollowsTheBankAndItsEdits)
     for (const auto& c : cases)
         EXPECT_EQ(ToolBar::saveEnabled(c.visible, c.modified, c.locked, c.edited), c.enabled)
             << c.visible << c.modified << c.locked << c.edited;
+}
+
+TEST_F(Bars, ThePresetMenuListsFilledSlotsLoadsTheChosenOneAndRenamesIt)
+{
+    preset_test::PresetRig presets;
+    presets.bank({"Clean", "", "Crunch", "Lead"});
+    presets.manager().selectBank(0, false);
+    BankAudioClass audio(rig.db.log());
+    audio.m_pDatabase = &rig.db;
+    rig.db.setIInstrument(&audio);
+    ToolBar& bar = toolBar();
+    constexpr uint32_t kOpening = 100101;
+    // No bank selected yet: the menu answers false and stays as it is.
+    EXPECT_FALSE(bar.onControlEvent(ToolBar::ePresetMenu, kOpening, nullptr));
+    audio.banks = &presets.manager();
+    QZ::XGL::PopupMenuEventData opening;
+    EXPECT_TRUE(bar.onControlEvent(ToolBar::ePresetMenu, kOpening, &opening));
+    auto* button = static_cast<QZ::XGL::ButtonMenuControl*>(bar.getControl(ToolBar::ePresetMenu));
+    QZ::XGL::PopupMenu& menu = button->getPopupMenu();
+    ASSERT_EQ(menu.getEntryCount(), 3);
+    const int32_t slots[] = {0, 2, 3};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(menu.getEntry(i)->userData, slots[i]);
+    QZ::XGL::SwitchEventData chosen;
+    chosen.value = 1; // "Crunch"
+    EXPECT_TRUE(bar.onControlEvent(ToolBar::ePresetMenu, QZ::XGL::eCtlValueChanged, &chosen));
+    QZ::PM::MGR::PresetCollection* selected = presets.manager().getSelectedBank();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->getSelectedPresetNumber(), 2);
+    bar.updatePresetDisplay();
+    EXPECT_EQ(static_cast<QZ::XGL::LabelControl*>(bar.getControl(ToolBar::ePresetNumber))->getText(), "3");
+
+    auto* name = static_cast<QZ::XGL::TextEditControl*>(bar.getControl(ToolBar::ePresetName));
+    name->setText("Heavy");
+    press(*name);
+    EXPECT_EQ(preset_test::PresetRig::slots(*selected, 4), (std::vector<std::string>{"Clean", "-", "Heavy", "Lead"}));
+    rig.db.setIInstrument(&rig.db.audioClass());
 }
