@@ -62,8 +62,9 @@ TEST_F(Meters, TheLevelRisesAtOnceAndFallsToZeroInThirtyCalls)
     while (m.getLevel() > 0.0f && calls < 100) {
         m.setLevel(0.0f);
         ++calls;
-        if (calls == 1)
+        if (calls == 1) {
             EXPECT_NEAR(m.getLevel(), 1.0f - 1.0f / 30.0f, 1e-6);
+        }
     }
     EXPECT_EQ(calls, 30);
 }
