@@ -7,6 +7,7 @@
 #include "src/gui/Controls/TwoParameterUndoRecord_GUI.h"
 #include "src/database/ModulationDatabase_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/RemoteControlDatabase_DB.h"
 #include "src/components/Framework/Modulator_COMP.h"
 #include "uia/src/Events/EventData_UIA.h"
 
@@ -174,4 +175,16 @@ TEST_F(Binding, ModulationDropsAreTakenOnlyByModulatableParameters)
             modulation.removeModulationConnections(&lfo);
         }
     }
+}
+
+TEST_F(Binding, MIDILearnMakesTheBoundParameterTheLearner)
+{
+    Poller p;
+    auto& remote = rig.db.getRealTimeControlDB()->getRemoteControlDB();
+    p.startMIDILearn();
+    EXPECT_EQ(remote.getRemoteControlLearner(), nullptr);
+    p.setParameter(rig.treble());
+    p.startMIDILearn();
+    EXPECT_EQ(remote.getRemoteControlLearner(), rig.treble());
+    remote.setRemoteControlLearner(nullptr);
 }
