@@ -269,6 +269,20 @@ TEST_F(Bars, TheTitleBarBindsTheMasterKnobAndFeedsItsMeters)
         for (const auto& m : meters)
             EXPECT_NEAR(static_cast<LevelMeter*>(title.getControl(m.id))->getLevel(), m.level, 1e-6) << m.id;
         EXPECT_EQ(peaks.m_fInputRight.load(), 0.0f); // reset each tick
+        // The engine switch starts and stops audio; the logo and the
+        // bar's about button open the about screen.
+        auto* engine = title.getControl(TitleBar::eAudioEngine);
+        press(*engine, 0);
+        EXPECT_FALSE(rig.db.getSoundDatabase()->getAudioEnabled());
+        press(*engine, 1);
+        EXPECT_TRUE(rig.db.getSoundDatabase()->getAudioEnabled());
+        const int abouts = manager.abouts;
+        EXPECT_TRUE(title.onControlEvent(TitleBar::eAboutLogo, QZ::XGL::eCtlValueChanged, nullptr));
+        EXPECT_TRUE(title.onControlEvent(small ? TitleBar::eAboutSmall : TitleBar::eAboutLarge,
+                                         QZ::XGL::eCtlValueChanged, nullptr));
+        EXPECT_FALSE(title.onControlEvent(small ? TitleBar::eAboutLarge : TitleBar::eAboutSmall,
+                                          QZ::XGL::eCtlValueChanged, nullptr));
+        EXPECT_EQ(manager.abouts, abouts + 2);
         // The large bar shows the limiter lamp of the limiter's state (on
         // by default); the small one has none.
         if (!small) {
