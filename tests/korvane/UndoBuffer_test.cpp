@@ -91,6 +91,17 @@ TEST_F(UndoBufferTest, RecordUndoRedoWithEvents)
     EXPECT_EQ(buffer.getUsedMemory(), 56);
 }
 
+TEST_F(UndoBufferTest, AnEmptyHistoryHasEmptyStepNames)
+{
+    EXPECT_EQ(buffer.getCurrentUndoName(), "");
+    EXPECT_EQ(buffer.getCurrentRedoName(), "");
+    EXPECT_TRUE(add("a", 1));
+    EXPECT_EQ(buffer.getCurrentRedoName(), "");
+    EXPECT_TRUE(buffer.undoCommand());
+    EXPECT_EQ(buffer.getCurrentUndoName(), "");
+    EXPECT_EQ(buffer.getCurrentRedoName(), "a");
+}
+
 TEST_F(UndoBufferTest, RecordingFlushesRedoAndTheWorkerDestroysNewestFirst)
 {
     add("a", 1);

@@ -101,12 +101,14 @@ void UndoBuffer::setIsInAction(bool inAction)
 
 const std::string& UndoBuffer::getCurrentUndoName() const
 {
-    return getUndoTop()->getName();
+    static const std::string noName;
+    return canUndo() ? getUndoTop()->getName() : noName;
 }
 
 const std::string& UndoBuffer::getCurrentRedoName() const
 {
-    return getRedoTop()->getName();
+    static const std::string noName;
+    return canRedo() ? getRedoTop()->getName() : noName;
 }
 
 // ---------------------------------------------------- lock and notification

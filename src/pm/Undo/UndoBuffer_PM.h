@@ -79,6 +79,7 @@ public:
     // Only when the stack is not empty.
     UndoCommand* getUndoTop() const { return m_aUndoStack.front(); }
     UndoCommand* getRedoTop() const { return m_aRedoStack.front(); }
+    // The name of the step that undo (redo) would take; empty when there is none.
     const std::string& getCurrentUndoName() const;
     const std::string& getCurrentRedoName() const;
     int32_t getNumUndos() const { return static_cast<int32_t>(m_aUndoStack.size()); }

@@ -61,19 +61,21 @@ public:
     bool getEmulateMouseUpOnLostMouseCapture() const override { return false; }
     bool onControlEvent(uint32_t controlID, uint32_t event, ControlEventData* data) override;
 
+protected:
+    // The end of a press the menu took over: the pressed frame goes and the
+    // capture is given back.
+    void endPress();
+    // The value of the entry at that position of a menu.
+    static int32_t valueOfPosition(const PopupMenu& menu, int32_t position);
+
 private:
     bool handleEvent(uint32_t event, UIA::EventData* data);
     bool isOpeningPress(const UIA::EventData* data) const;
     void openMenu(UIA::EventData* data);
     // The mouse move, in the coordinates of the form the menu is shown on.
     void forwardMove(UIA::EventData* data);
-    // The end of a press the menu took over: the pressed frame goes and the
-    // capture is given back.
-    void endPress();
     // The position in the menu of the entry with that value, -1 for none.
     int32_t positionOfValue(uint32_t value) const;
-    // The value of the entry at that position of a menu.
-    static int32_t valueOfPosition(const PopupMenu& menu, int32_t position);
 
     bool m_bUseMenuItemAsCaption = true;
     PopupMenu m_popup;

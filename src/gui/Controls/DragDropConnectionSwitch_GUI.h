@@ -1,0 +1,45 @@
+// The connection switch of a modifier panel: the user drags it onto a knob
+// to connect the modifier's modulator to that knob's parameter. This class
+// owns the in-application drag format of such a drag and the data the drag
+// carries; the knobs (their parameter pollers) accept it.
+#pragma once
+
+#include "src/gui/Controls/HintSwitch_GUI.h"
+#include "uia/src/Events/DragDropData_UIA.h"
+
+#include <cstdint>
+
+namespace QZ::VANE::COMP {
+class Modulator;
+}
+
+namespace QZ::VANE::GUI {
+
+class DragDropConnectionSwitch : public HintSwitch {
+public:
+    static constexpr const char* kModulationConnectionFormat = "Korvane.DragDropModulationConnection";
+
+    // What a connection drag carries: the modulator of the dragged switch.
+    class ConnectionData : public QZ::UIA::DragDropData {
+    public:
+        explicit ConnectionData(QZ::VANE::COMP::Modulator* modulator) : m_pModulator(modulator) {}
+        QZ::VANE::COMP::Modulator* m_pModulator; // not owned
+    };
+
+    static const char* getClassID() { return "DragDropConnectionSwitch"; }
+    static QZ::XGL::Control* createControl() { return new DragDropConnectionSwitch(); }
+
+    // Registers the drag format once per process.
+    static void staticInit();
+    // The format's handle; 0 before staticInit.
+    static uint32_t getModulationConnectionDNDHandle() { return s_uModulationConnectionHandle; }
+
+    void setModulator(QZ::VANE::COMP::Modulator* modulator) { m_pModulator = modulator; }
+    QZ::VANE::COMP::Modulator* getModulator() const { return m_pModulator; }
+
+private:
+    QZ::VANE::COMP::Modulator* m_pModulator = nullptr; // not owned
+    static inline uint32_t s_uModulationConnectionHandle = 0;
+};
+
+} // namespace QZ::VANE::GUI
