@@ -13,6 +13,7 @@
 #include "src/components/Metronom/MetronomAU_COMP.h"
 #include "src/components/Metronom/MetronomAudioData_COMP.h"
 #include "src/components/Metronom/Metronom_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 
@@ -368,6 +369,48 @@ TEST(MetronomeSync, HostTempoAndSignature)
     EXPECT_EQ(rig.d.m_aMetrum.numerator, 3);
 }
 
+// A playing host with a valid bar start (flags 0x802) places the beat:
+// the position past the bar start, less half a beat, rounded (ties to even)
+// and wrapped at the numerator; the beat sounds at once.
+TEST(MetronomeSync, AHostBarStartPlacesTheBeat)
+{
+    const struct {
+        const char* what;
+        uint32_t flags;
+        double position;
+        double barStart;
+        int32_t beat; // -1: the beat stays
+    } cases[] = {
+        {"a quarter into beat 3", 0x802, 10.25, 8.0, 2},
+        {"on beat 3: a tie, to even", 0x802, 10.0, 8.0, 2},
+        {"on the bar start: a tie to 0", 0x802, 9.0, 8.0, 0},
+        {"late in beat 4", 0x802, 11.75, 8.0, 3},
+        {"past the bar wraps", 0x802, 12.9, 8.0, 0},
+        {"stopped", 0x800, 10.25, 8.0, -1},
+        {"no bar start", 0x002, 10.25, 8.0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickRig rig;
+        rig.d.setSync(true);
+        rig.d.m_nBeat = 1;
+        QZ::AB::TimeInfo info;
+        info.flags = c.flags;
+        info.position = QZ::AB::BeatTickTime::fromQuarterNotes(c.position);
+        info.barStart = QZ::AB::BeatTickTime::fromQuarterNotes(c.barStart);
+        rig.d.onTimeInfoChanged(&info);
+        const auto starts = rig.run(128);
+        if (c.beat < 0) {
+            EXPECT_EQ(rig.d.m_nBeat, 1);
+            EXPECT_TRUE(starts.empty());
+            continue;
+        }
+        EXPECT_EQ(rig.d.m_nBeat, c.beat);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0], std::make_pair(0, c.beat == 0));
+    }
+}
+
 TEST_F(Metronome, TapsSetTheTempoAndTheWait)
 {
     param("Sn")->setValue(false);
@@ -488,6 +531,57 @@ TEST_F(Metronome, SamplesMissingAndCorruptAndTooLong)
     std::filesystem::remove(longer);
 }
 
+// Without clicks in the installation folder the preferences name them: a
+// new metronome loads them, and so does one switched on again, from the
+// main thread when the switch came on the audio thread.
+TEST_F(Metronome, WithoutInstalledClicksThePreferredOnesAreLoaded)
+{
+    using QZ::GP::Registry;
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-metronome"));
+    QZ::GP::FileName none;
+    unit()->getClickName(none);
+    ASSERT_FALSE(none.isFile()) << "the test folder holds no clicks";
+    const std::string clickPath = tempFile("preferred-click.wav");
+    const std::string clackPath = tempFile("preferred-clack.wav");
+    writeWav(clickPath, std::vector<int16_t>(64, 16000), 44100, 1);
+    writeWav(clackPath, std::vector<int16_t>(64, 8000), 44100, 1);
+    QZ::GP::FileName click, clack;
+    click.setFullFromSystemPath(clickPath);
+    clack.setFullFromSystemPath(clackPath);
+    // A system path, and a full path in the program's own form.
+    ASSERT_TRUE(Registry::set("MetronomeDefaultClick", clickPath, Registry::eSetApplication));
+    ASSERT_TRUE(Registry::set("MetronomeDefaultClack", clack.getFull(), Registry::eSetShared));
+    {
+        ProductDatabase fresh;
+        auto* other = static_cast<MetronomAU*>(fresh.getSoundDatabase()->getRack()->getMetronom()->getAudio());
+        QZ::GP::FileName loaded;
+        other->getClickName(loaded);
+        EXPECT_EQ(loaded.getFull(), click.getFull());
+        other->getClackName(loaded);
+        EXPECT_EQ(loaded.getFull(), clack.getFull());
+    }
+    {
+        QZ::VANE::COMP::NotificationQueue::Deferral audioThread(m_db.getNotificationQueue());
+        metronome()->suspend();
+        metronome()->resume();
+        QZ::GP::FileName loaded;
+        unit()->getClickName(loaded);
+        EXPECT_FALSE(loaded.isFile());
+    }
+    m_db.getNotificationQueue().deliver();
+    QZ::GP::FileName loaded;
+    unit()->getClickName(loaded);
+    EXPECT_EQ(loaded.getFull(), click.getFull());
+    unit()->getClackName(loaded);
+    EXPECT_EQ(loaded.getFull(), clack.getFull());
+    EXPECT_EQ(messages(), 0);
+    Registry::removeAll(Registry::eSetApplication);
+    Registry::removeAll(Registry::eSetShared);
+    Registry::deInit();
+    std::filesystem::remove(clickPath);
+    std::filesystem::remove(clackPath);
+}
+
 TEST_F(Metronome, TheStateBlockKeepsTheMetre)
 {
     for (int index : {3, 6, 10, 23, 22}) {
@@ -509,6 +603,31 @@ TEST_F(Metronome, TheStateBlockKeepsTheMetre)
     EXPECT_EQ(unit()->getCurrentMetrum().denominator, 16);
     EXPECT_EQ(unit()->getCurrentMetrum().accentMask, 3u);
     EXPECT_STREQ(unit()->getCurrentMetrum().name, "3/4");
+}
+
+// The parameters load the tempo before Sync: a free-running metronome's
+// tempo still comes back into a metronome that was synced.
+TEST_F(Metronome, AFreeRunningTempoComesBackIntoASyncedMetronome)
+{
+    param("Sn")->setValue(false);
+    param("Tmp")->setValue(180.0f);
+    const std::vector<uint8_t> bytes = saveToBytes([&](QZ::GP::Stream& s) { unit()->save(s); });
+    param("Sn")->setValue(true);
+    QZ::AB::TimeInfo host;
+    host.tempo = 60.0f;
+    live()->onTimeInfoChanged(&host);
+    ASSERT_FLOAT_EQ(unit()->getCurrentBPM(), 60.0f);
+    loadFromBytes(bytes, [&](QZ::GP::Stream& s) { unit()->load(s); });
+    EXPECT_FLOAT_EQ(unit()->getCurrentBPM(), 180.0f);
+
+    // A synced state keeps following the host.
+    const std::vector<uint8_t> synced = [&] {
+        param("Sn")->setValue(true);
+        return saveToBytes([&](QZ::GP::Stream& s) { unit()->save(s); });
+    }();
+    live()->onTimeInfoChanged(&host);
+    loadFromBytes(synced, [&](QZ::GP::Stream& s) { unit()->load(s); });
+    EXPECT_FLOAT_EQ(unit()->getCurrentBPM(), 60.0f);
 }
 
 TEST_F(Metronome, AnEightItemBlockTurnsSyncOn)
