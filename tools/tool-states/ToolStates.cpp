@@ -6,6 +6,8 @@
 //   metronome    the metronome shown, free-running (Sync off), volume 1;
 //   tuner-fork   the tuner's reference tone on;
 //   tremolo      a tremolo synced to the tempo, one cycle per beat, full depth;
+//   tremolo-metronome-180
+//                the same with the metronome free-running at 180 BPM;
 //   foot-switch  the audio-signal foot controller's switch 1 assigned to the
 //                tuner's "Silent Mode".
 #include "src/components/Framework/Component_COMP.h"
@@ -53,6 +55,12 @@ bool setUp(DB::Database& db, const std::string& kind)
     }
     if (kind == "tuner-fork")
         return set(rack.getTuner(), "Fo", 1.0f);
+    if (kind == "tremolo-metronome-180") {
+        COMP::Component* metronome = rack.getMetronom();
+        if (metronome == nullptr || !set(metronome, "Sn", 0.0f) || !set(metronome, "Tmp", 180.0f))
+            return false;
+        return setUp(db, "tremolo");
+    }
     if (kind == "tremolo") {
         COMP::Component* tremolo =
             db.getComponentsDatabase()->createComponent(static_cast<int>(COMP::Tremolo::c_uTableID));
@@ -79,7 +87,7 @@ bool setUp(DB::Database& db, const std::string& kind)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|foot-switch\n");
+        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|tremolo-metronome-180|foot-switch\n");
         return 2;
     }
     DB::Database db;
