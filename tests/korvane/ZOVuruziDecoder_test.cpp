@@ -353,3 +353,24 @@ TEST(ZOVuruziPreferences, DefaultsAndWrittenOnlyWhenChanged)
     Registry::removeAll(Registry::eSetApplication);
     Registry::deInit();
 }
+
+// At 11025 Hz the top band (32 times the pilot) lies beyond what its filter
+// can follow: that band rests, every state stays finite and the pilot, the
+// pedal and the other switches are still read.
+TEST(ZOVuruziFilterBank, AtLowRatesTheTopBandRestsAndEverythingStaysFinite)
+{
+    ZOVuruziAudioData d;
+    d.setSampleRate(11025.0f, kPeriod);
+    d.m_fOmega = 2.0f * std::numbers::pi_v<float> * 32.0f * 116.0f / 11025.0f;
+    for (int n = 0; n < 3 * 11025; ++n) {
+        const double p = 2.0 * std::numbers::pi * 116.0 * n / 11025.0;
+        d.filterSample(static_cast<float>(0.1 * std::sin(p) + 0.05 * std::sin(2.0 * p) + 0.05 * std::sin(32.0 * p) +
+                                          0.05 * std::sin(16.0 * p)));
+    }
+    for (float state : d.m_aFilterState)
+        EXPECT_TRUE(std::isfinite(state));
+    EXPECT_EQ(d.getSwitchEnvelope(0), 0.0f);
+    EXPECT_GT(d.getSwitchEnvelope(1) / d.getPilotLevel(), 0.18f);
+    EXPECT_LT(d.getSwitchEnvelope(2) / d.getPilotLevel(), 0.07f);
+    EXPECT_GT(d.getPilotLevel(), 0.05f);
+}

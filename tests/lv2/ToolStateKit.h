@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string>
 #include <sys/wait.h>
 #include <vector>
 
@@ -26,13 +27,23 @@ inline int exitStatusOf(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The settings record korvane-tool-state writes for kind (empty on failure).
-inline std::vector<uint8_t> toolRecord(const std::filesystem::path& folder, const std::string& kind)
+inline std::string textOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The settings record korvane-tool-state writes for kind (empty on failure);
+// extra: further arguments. What the tool prints goes to folder/kind.out.
+inline std::vector<uint8_t> toolRecord(const std::filesystem::path& folder, const std::string& kind,
+                                       const std::string& extra = "")
 {
     const std::filesystem::path file = folder / (kind + ".bin");
-    EXPECT_EQ(exitStatusOf(std::string("'") + KORVANE_TOOL_STATE + "' '" + file.string() + "' " + kind), 0);
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(exitStatusOf(std::string("'") + KORVANE_TOOL_STATE + "' '" + file.string() + "' " + kind + " " +
+                           extra + " >'" + (folder / (kind + ".out")).string() + "'"),
+              0);
+    const std::string bytes = textOf(file);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Hands a settings record to the plug-in through its state interface.
@@ -49,7 +60,8 @@ inline LV2_State_Status restoreRecord(korvane_render::RenderHost& host, const st
 
 // The Turtle state (as korvane-render --state reads it) of an instance with
 // the record of kind restored; empty on failure.
-inline std::string toolStateText(const std::filesystem::path& folder, const std::string& kind, double rate)
+inline std::string toolStateText(const std::filesystem::path& folder, const std::string& kind, double rate,
+                                 const std::string& extra = "")
 {
     korvane_render::RenderHost host;
     std::string error, text;
@@ -57,7 +69,7 @@ inline std::string toolStateText(const std::filesystem::path& folder, const std:
         ADD_FAILURE() << error;
         return {};
     }
-    const std::vector<uint8_t> record = toolRecord(folder, kind);
+    const std::vector<uint8_t> record = toolRecord(folder, kind, extra);
     if (record.empty() || restoreRecord(host, record) != LV2_STATE_SUCCESS || !host.saveState(text, error)) {
         ADD_FAILURE() << "the state of " << kind << " " << error;
         return {};
