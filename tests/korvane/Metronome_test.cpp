@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -317,6 +318,23 @@ TEST(MetronomeClicks, WithoutARateOrATempoTheAudioPasses)
     d.setSampleRate(0.0f);
     d.setSampleRate(std::nanf(""));
     EXPECT_EQ(d.m_fSampleRate, 0.0f);
+}
+
+// A block before a compile links the live copy to its unit: the audio
+// passes, no beat is counted and nothing reaches the tool bus.
+TEST(MetronomeClicks, BeforeItsUnitIsLinkedTheBlockPassesTheAudio)
+{
+    ClickRig rig;
+    ASSERT_EQ(rig.d.m_pAudio, nullptr);
+    for (int i = 0; i < 128; ++i)
+        rig.in[i] = 0.01f * static_cast<float>(i);
+    const int32_t beat = rig.d.m_nBeat;
+    EXPECT_EQ(MetronomAU::doBuffer(&rig.d, nullptr, 128), 128);
+    EXPECT_EQ(rig.d.m_pOutputs[0][77], rig.in[77]);
+    EXPECT_EQ(rig.d.m_pOutputs[1][127], rig.in[127]);
+    EXPECT_EQ(rig.d.m_nBeat, beat);
+    EXPECT_EQ(rig.d.m_nSamplePos, 0);
+    EXPECT_EQ(*std::max_element(std::begin(rig.bus[0]), std::end(rig.bus[0])), 0.0f);
 }
 
 TEST(MetronomeSync, HostTempoAndSignature)
