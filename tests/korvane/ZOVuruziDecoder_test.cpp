@@ -2,6 +2,7 @@
 // controller tone (pilot f, pedal at 2f, switches at 4f..32f) and by set
 // filter states where exact thresholds matter.
 #include "FootEventSink.h"
+#include "HeapCallCounter.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
@@ -373,4 +374,27 @@ TEST(ZOVuruziFilterBank, AtLowRatesTheTopBandRestsAndEverythingStaysFinite)
     EXPECT_GT(d.getSwitchEnvelope(1) / d.getPilotLevel(), 0.18f);
     EXPECT_LT(d.getSwitchEnvelope(2) / d.getPilotLevel(), 0.07f);
     EXPECT_GT(d.getPilotLevel(), 0.05f);
+}
+
+// The decoder runs on the audio thread: decoding, switch and pedal events
+// included, it neither allocates nor frees.
+TEST_F(ZOVuruziDecoder, DecodingAndItsEventsNeitherAllocateNorFree)
+{
+    ASSERT_GE(confirmAfter(4000), 0);
+    m_aSink.clear();
+    m_aSink.m_aEvents.reserve(1024); // the sink's own record needs no growth
+    long calls = 0;
+    {
+        korvane_test::HeapCallCounter counter;
+        m_aTone.switches = 0x2;
+        for (int p = 0; p < 200; ++p)
+            period();
+        m_aTone.switches = 0;
+        m_aTone.pedal = 0.02f;
+        for (int p = 0; p < 200; ++p)
+            period();
+        calls = counter.calls();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_GE(m_aSink.events().size(), 3u); // the switch on and off, pedal moves
 }
