@@ -2,6 +2,7 @@
 // tempo, the time information it gives while free-running, samples and its
 // state block.
 #include "ComponentHarness.h"
+#include "HeapCallCounter.h"
 #include "ChunkFuzz.h"
 #include "ProductEngine.h"
 
@@ -489,6 +490,39 @@ TEST_F(Metronome, ItsTempoAndPositionReachTheListenersWhileFreeRunning)
     EXPECT_EQ(listener.last.numerator, 4);
     EXPECT_LT(listener.last.position.ticks, QZ::AB::BeatTickTime::kTicksPerBeat);
     m_db.getTimeInfoManager().unregisterListener(&listener);
+}
+
+// The block function of a linked, free-running metronome with clicks (beats,
+// samples, the time information it hands on) neither allocates nor frees.
+TEST_F(Metronome, ItsBlocksNeitherAllocateNorFree)
+{
+    const std::string clickPath = tempFile("metronome-rt-click.wav");
+    writeWav(clickPath, std::vector<int16_t>(64, 16000), 44100, 1);
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(clickPath);
+    ASSERT_TRUE(unit()->setClickSample(name));
+    param("Sn")->setValue(false);
+    param("Tmp")->setValue(400.0f);
+    metronome()->setComponentVisible(true);
+    TimeListener listener;
+    m_db.getTimeInfoManager().registerListener(&listener);
+    MetronomAudioData* d = live();
+    ASSERT_NE(d->m_pAudio, nullptr);
+    float in[128] = {};
+    d->m_pInputs[0] = d->m_pInputs[1] = in;
+    MetronomAU::doBuffer(d, nullptr, 128);
+    const double start = listener.position;
+    long calls = 0;
+    {
+        korvane_test::HeapCallCounter counter;
+        for (int block = 0; block < 400; ++block)
+            MetronomAU::doBuffer(d, nullptr, 128);
+        calls = counter.calls();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_NEAR(listener.position - start, 400.0 * 128.0 / 44100.0 * 400.0 / 60.0, 0.1); // at 400 BPM
+    m_db.getTimeInfoManager().unregisterListener(&listener);
+    std::filesystem::remove(clickPath);
 }
 
 TEST_F(Metronome, ClicksReachTheOutputAtTheBeatSpacing)
