@@ -554,6 +554,29 @@ TEST_F(Metronome, ClicksReachTheOutputAtTheBeatSpacing)
     std::filesystem::remove(clickPath);
 }
 
+// A hidden metronome keeps counting its beats and sends nothing.
+TEST_F(Metronome, HiddenItKeepsCountingAndIsSilent)
+{
+    const std::string clickPath = tempFile("metronome-hidden-click.wav");
+    writeWav(clickPath, std::vector<int16_t>(64, 16000), 22050, 1);
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(clickPath);
+    ASSERT_TRUE(unit()->setClickSample(name));
+    ASSERT_TRUE(unit()->setClackSample(name));
+    param("Sn")->setValue(false);
+    param("Vl")->setValue(1.0f);
+    ASSERT_FALSE(metronome()->isComponentVisible());
+    auto beats = [&] { return live()->m_nBar * live()->m_aMetrum.numerator + live()->m_nBeat; };
+    const int32_t before = beats();
+    const StereoRun hidden = runRack(m_db, std::vector<float>(44100, 0.0f), std::vector<float>(44100, 0.0f));
+    EXPECT_EQ(*std::max_element(hidden.left.begin(), hidden.left.end()), 0.0f);
+    EXPECT_EQ(beats() - before, 2); // a second at 120 BPM
+    metronome()->setComponentVisible(true);
+    const StereoRun shown = runRack(m_db, std::vector<float>(44100, 0.0f), std::vector<float>(44100, 0.0f));
+    EXPECT_GT(*std::max_element(shown.left.begin(), shown.left.end()), 0.3f);
+    std::filesystem::remove(clickPath);
+}
+
 TEST_F(Metronome, SamplesMissingAndCorruptAndTooLong)
 {
     QZ::GP::FileName missing;
