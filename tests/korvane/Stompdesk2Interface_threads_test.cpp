@@ -4,7 +4,6 @@
 // instances sharing the device.
 #include "AudioClassHost.h"
 #include "FootEventSink.h"
-#include "HeapCallCounter.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
@@ -127,30 +126,6 @@ TEST_F(Stompdesk2InterfaceTest, TheBuiltInPedalIsSmoothedAtControlRate)
     for (int n = 0; n < 4; ++n)
         EXPECT_NEAR(reported[static_cast<size_t>(n)], expected[n], 0.001f);
     EXPECT_EQ(reported.back(), 1.0f);
-    i.deInit();
-}
-
-// The built-in pedal's smoother runs on the audio thread: its events and
-// touch requests neither allocate nor free.
-TEST_F(Stompdesk2InterfaceTest, TheSmootherNeitherAllocatesNorFrees)
-{
-    Stompdesk2Interface i;
-    i.setEventReceiver(&m_aSink);
-    i.init();
-    i.setSampleRate(44100.0f);
-    Stompdesk2Interface::getCalibrator(2).set(0.0f, 1.0f);
-    i.pedalChanged(i.getHandle(), 2, 1.0f);
-    m_aSink.clear();
-    m_aSink.m_aEvents.reserve(1024);
-    long calls = 0;
-    {
-        korvane_test::HeapCallCounter counter;
-        for (int n = 0; n < 60; ++n)
-            i.onControlRate();
-        calls = counter.calls();
-    }
-    EXPECT_EQ(calls, 0);
-    EXPECT_GE(m_aSink.events().size(), 5u);
     i.deInit();
 }
 

@@ -112,10 +112,11 @@ Stompdesk2Interface::Stompdesk2Interface(DB::Database* database) : m_pDatabase(d
     m_lock.init();
     if (s_pKV2C == nullptr) {
         s_pKV2C = QZ::XHL::KV2Control::instance();
-        if (!s_pKV2C->isInitialized())
-            s_pKV2C->init();
+        // Set before the polling thread starts reading the pedals.
         for (int i = 0; i < QZ::XHL::KV2Control::kNumPedals; ++i)
             s_pKV2C->getPedal(i)->setThreshold(0.005);
+        if (!s_pKV2C->isInitialized())
+            s_pKV2C->init();
     }
     ++s_iInstanceCount;
 }
