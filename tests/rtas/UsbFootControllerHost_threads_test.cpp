@@ -2,6 +2,8 @@
 // in (the device backend the tests install) sends its switch presses into
 // the rack, where a switch assigned to the tuner's "Silent Mode" silences
 // it; without a device (the default backend) the instance runs as before.
+// (The file sorts after Startup_test.cpp: its instances run after the
+// start-up tests, which expect the process's first instance.)
 #include "HostInstance.h"
 
 #include "src/components/Framework/Component_COMP.h"
