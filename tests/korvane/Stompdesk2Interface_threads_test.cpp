@@ -161,6 +161,8 @@ struct BankSink : EventSink {
     mutable korvane_test::FakeBankManager m_aBanks;
 };
 
+// The display shows the selected preset, counted from one, once the
+// instance's audio runs (its preset manager is made after the Database).
 TEST_F(Stompdesk2InterfaceTest, TheDisplayShowsTheSelectedPresetCountedFromOne)
 {
     korvane_test::TestDatabase db;
@@ -172,6 +174,9 @@ TEST_F(Stompdesk2InterfaceTest, TheDisplayShowsTheSelectedPresetCountedFromOne)
         i.setEventReceiver(&sink);
         i.init();
         ASSERT_TRUE(Stompdesk2Interface::getController()->isConnected());
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        EXPECT_EQ(i.getDisplay(Stompdesk2Interface::ePresetDisplay), 0.0f) << "no audio yet";
+        i.onControlRate(); // the first control period: the instance is up
         ASSERT_TRUE(waitForDisplay(i, Stompdesk2Interface::ePresetDisplay, float(selected + 1))) << selected;
         EXPECT_EQ(Stompdesk2Interface::getController()->getPresetNr(), selected + 1);
         i.deInit();
