@@ -159,6 +159,19 @@ protected:
         return count;
     }
     std::string tempFile(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+    // Loads a 64-frame click of 16000 at rate as the click (and the clack);
+    // the file's path.
+    std::string useClick(const char* file, uint32_t rate, bool asClackToo)
+    {
+        const std::string path = tempFile(file);
+        writeWav(path, std::vector<int16_t>(64, 16000), rate, 1);
+        QZ::GP::FileName name;
+        name.setFullFromSystemPath(path);
+        EXPECT_TRUE(unit()->setClickSample(name));
+        if (asClackToo)
+            EXPECT_TRUE(unit()->setClackSample(name));
+        return path;
+    }
 
     bool m_bStartedMedia = false;
     ProductDatabase m_db;
@@ -496,11 +509,7 @@ TEST_F(Metronome, ItsTempoAndPositionReachTheListenersWhileFreeRunning)
 // samples, the time information it hands on) neither allocates nor frees.
 TEST_F(Metronome, ItsBlocksNeitherAllocateNorFree)
 {
-    const std::string clickPath = tempFile("metronome-rt-click.wav");
-    writeWav(clickPath, std::vector<int16_t>(64, 16000), 44100, 1);
-    QZ::GP::FileName name;
-    name.setFullFromSystemPath(clickPath);
-    ASSERT_TRUE(unit()->setClickSample(name));
+    const std::string clickPath = useClick("metronome-rt-click.wav", 44100, false);
     param("Sn")->setValue(false);
     param("Tmp")->setValue(400.0f);
     metronome()->setComponentVisible(true);
@@ -527,12 +536,7 @@ TEST_F(Metronome, ItsBlocksNeitherAllocateNorFree)
 
 TEST_F(Metronome, ClicksReachTheOutputAtTheBeatSpacing)
 {
-    const std::string clickPath = tempFile("metronome-click.wav");
-    writeWav(clickPath, std::vector<int16_t>(64, 16000), 22050, 1);
-    QZ::GP::FileName name;
-    name.setFullFromSystemPath(clickPath);
-    ASSERT_TRUE(unit()->setClickSample(name));
-    ASSERT_TRUE(unit()->setClackSample(name));
+    const std::string clickPath = useClick("metronome-click.wav", 22050, true);
     EXPECT_EQ(messages(), 0);
     param("Sn")->setValue(false);
     param("Vl")->setValue(1.0f); // gain 2
@@ -557,12 +561,7 @@ TEST_F(Metronome, ClicksReachTheOutputAtTheBeatSpacing)
 // A hidden metronome keeps counting its beats and sends nothing.
 TEST_F(Metronome, HiddenItKeepsCountingAndIsSilent)
 {
-    const std::string clickPath = tempFile("metronome-hidden-click.wav");
-    writeWav(clickPath, std::vector<int16_t>(64, 16000), 22050, 1);
-    QZ::GP::FileName name;
-    name.setFullFromSystemPath(clickPath);
-    ASSERT_TRUE(unit()->setClickSample(name));
-    ASSERT_TRUE(unit()->setClackSample(name));
+    const std::string clickPath = useClick("metronome-hidden-click.wav", 22050, true);
     param("Sn")->setValue(false);
     param("Vl")->setValue(1.0f);
     ASSERT_FALSE(metronome()->isComponentVisible());
