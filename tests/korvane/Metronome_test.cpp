@@ -2,6 +2,7 @@
 // tempo, the time information it gives while free-running, samples and its
 // state block.
 #include "ComponentHarness.h"
+#include "HeapCallCounter.h"
 #include "ChunkFuzz.h"
 #include "ProductEngine.h"
 
@@ -13,11 +14,13 @@
 #include "src/components/Metronom/MetronomAU_COMP.h"
 #include "src/components/Metronom/MetronomAudioData_COMP.h"
 #include "src/components/Metronom/Metronom_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -156,6 +159,19 @@ protected:
         return count;
     }
     std::string tempFile(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+    // Loads a 64-frame click of 16000 at rate as the click (and the clack);
+    // the file's path.
+    std::string useClick(const char* file, uint32_t rate, bool asClackToo)
+    {
+        const std::string path = tempFile(file);
+        writeWav(path, std::vector<int16_t>(64, 16000), rate, 1);
+        QZ::GP::FileName name;
+        name.setFullFromSystemPath(path);
+        EXPECT_TRUE(unit()->setClickSample(name));
+        if (asClackToo)
+            EXPECT_TRUE(unit()->setClackSample(name));
+        return path;
+    }
 
     bool m_bStartedMedia = false;
     ProductDatabase m_db;
@@ -318,6 +334,23 @@ TEST(MetronomeClicks, WithoutARateOrATempoTheAudioPasses)
     EXPECT_EQ(d.m_fSampleRate, 0.0f);
 }
 
+// A block before a compile links the live copy to its unit: the audio
+// passes, no beat is counted and nothing reaches the tool bus.
+TEST(MetronomeClicks, BeforeItsUnitIsLinkedTheBlockPassesTheAudio)
+{
+    ClickRig rig;
+    ASSERT_EQ(rig.d.m_pAudio, nullptr);
+    for (int i = 0; i < 128; ++i)
+        rig.in[i] = 0.01f * static_cast<float>(i);
+    const int32_t beat = rig.d.m_nBeat;
+    EXPECT_EQ(MetronomAU::doBuffer(&rig.d, nullptr, 128), 128);
+    EXPECT_EQ(rig.d.m_pOutputs[0][77], rig.in[77]);
+    EXPECT_EQ(rig.d.m_pOutputs[1][127], rig.in[127]);
+    EXPECT_EQ(rig.d.m_nBeat, beat);
+    EXPECT_EQ(rig.d.m_nSamplePos, 0);
+    EXPECT_EQ(*std::max_element(std::begin(rig.bus[0]), std::end(rig.bus[0])), 0.0f);
+}
+
 TEST(MetronomeSync, HostTempoAndSignature)
 {
     ClickRig rig;
@@ -366,6 +399,48 @@ TEST(MetronomeSync, HostTempoAndSignature)
     info.numerator = 9;
     rig.d.onTimeInfoChanged(&info);
     EXPECT_EQ(rig.d.m_aMetrum.numerator, 3);
+}
+
+// A playing host with a valid bar start (flags 0x802) places the beat:
+// the position past the bar start, less half a beat, rounded (ties to even)
+// and wrapped at the numerator; the beat sounds at once.
+TEST(MetronomeSync, AHostBarStartPlacesTheBeat)
+{
+    const struct {
+        const char* what;
+        uint32_t flags;
+        double position;
+        double barStart;
+        int32_t beat; // -1: the beat stays
+    } cases[] = {
+        {"a quarter into beat 3", 0x802, 10.25, 8.0, 2},
+        {"on beat 3: a tie, to even", 0x802, 10.0, 8.0, 2},
+        {"on the bar start: a tie to 0", 0x802, 9.0, 8.0, 0},
+        {"late in beat 4", 0x802, 11.75, 8.0, 3},
+        {"past the bar wraps", 0x802, 12.9, 8.0, 0},
+        {"stopped", 0x800, 10.25, 8.0, -1},
+        {"no bar start", 0x002, 10.25, 8.0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickRig rig;
+        rig.d.setSync(true);
+        rig.d.m_nBeat = 1;
+        QZ::AB::TimeInfo info;
+        info.flags = c.flags;
+        info.position = QZ::AB::BeatTickTime::fromQuarterNotes(c.position);
+        info.barStart = QZ::AB::BeatTickTime::fromQuarterNotes(c.barStart);
+        rig.d.onTimeInfoChanged(&info);
+        const auto starts = rig.run(128);
+        if (c.beat < 0) {
+            EXPECT_EQ(rig.d.m_nBeat, 1);
+            EXPECT_TRUE(starts.empty());
+            continue;
+        }
+        EXPECT_EQ(rig.d.m_nBeat, c.beat);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0], std::make_pair(0, c.beat == 0));
+    }
 }
 
 TEST_F(Metronome, TapsSetTheTempoAndTheWait)
@@ -430,14 +505,38 @@ TEST_F(Metronome, ItsTempoAndPositionReachTheListenersWhileFreeRunning)
     m_db.getTimeInfoManager().unregisterListener(&listener);
 }
 
+// The block function of a linked, free-running metronome with clicks (beats,
+// samples, the time information it hands on) neither allocates nor frees.
+TEST_F(Metronome, ItsBlocksNeitherAllocateNorFree)
+{
+    const std::string clickPath = useClick("metronome-rt-click.wav", 44100, false);
+    param("Sn")->setValue(false);
+    param("Tmp")->setValue(400.0f);
+    metronome()->setComponentVisible(true);
+    TimeListener listener;
+    m_db.getTimeInfoManager().registerListener(&listener);
+    MetronomAudioData* d = live();
+    ASSERT_NE(d->m_pAudio, nullptr);
+    float in[128] = {};
+    d->m_pInputs[0] = d->m_pInputs[1] = in;
+    MetronomAU::doBuffer(d, nullptr, 128);
+    const double start = listener.position;
+    long calls = 0;
+    {
+        korvane_test::HeapCallCounter counter;
+        for (int block = 0; block < 400; ++block)
+            MetronomAU::doBuffer(d, nullptr, 128);
+        calls = counter.calls();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_NEAR(listener.position - start, 400.0 * 128.0 / 44100.0 * 400.0 / 60.0, 0.1); // at 400 BPM
+    m_db.getTimeInfoManager().unregisterListener(&listener);
+    std::filesystem::remove(clickPath);
+}
+
 TEST_F(Metronome, ClicksReachTheOutputAtTheBeatSpacing)
 {
-    const std::string clickPath = tempFile("metronome-click.wav");
-    writeWav(clickPath, std::vector<int16_t>(64, 16000), 22050, 1);
-    QZ::GP::FileName name;
-    name.setFullFromSystemPath(clickPath);
-    ASSERT_TRUE(unit()->setClickSample(name));
-    ASSERT_TRUE(unit()->setClackSample(name));
+    const std::string clickPath = useClick("metronome-click.wav", 22050, true);
     EXPECT_EQ(messages(), 0);
     param("Sn")->setValue(false);
     param("Vl")->setValue(1.0f); // gain 2
@@ -456,6 +555,24 @@ TEST_F(Metronome, ClicksReachTheOutputAtTheBeatSpacing)
     param("Mu")->setValue(true);
     const StereoRun muted = runRack(m_db, std::vector<float>(44100, 0.0f), std::vector<float>(44100, 0.0f));
     EXPECT_EQ(*std::max_element(muted.left.begin(), muted.left.end()), 0.0f);
+    std::filesystem::remove(clickPath);
+}
+
+// A hidden metronome keeps counting its beats and sends nothing.
+TEST_F(Metronome, HiddenItKeepsCountingAndIsSilent)
+{
+    const std::string clickPath = useClick("metronome-hidden-click.wav", 22050, true);
+    param("Sn")->setValue(false);
+    param("Vl")->setValue(1.0f);
+    ASSERT_FALSE(metronome()->isComponentVisible());
+    auto beats = [&] { return live()->m_nBar * live()->m_aMetrum.numerator + live()->m_nBeat; };
+    const int32_t before = beats();
+    const StereoRun hidden = runRack(m_db, std::vector<float>(44100, 0.0f), std::vector<float>(44100, 0.0f));
+    EXPECT_EQ(*std::max_element(hidden.left.begin(), hidden.left.end()), 0.0f);
+    EXPECT_EQ(beats() - before, 2); // a second at 120 BPM
+    metronome()->setComponentVisible(true);
+    const StereoRun shown = runRack(m_db, std::vector<float>(44100, 0.0f), std::vector<float>(44100, 0.0f));
+    EXPECT_GT(*std::max_element(shown.left.begin(), shown.left.end()), 0.3f);
     std::filesystem::remove(clickPath);
 }
 
@@ -488,6 +605,57 @@ TEST_F(Metronome, SamplesMissingAndCorruptAndTooLong)
     std::filesystem::remove(longer);
 }
 
+// Without clicks in the installation folder the preferences name them: a
+// new metronome loads them, and so does one switched on again, from the
+// main thread when the switch came on the audio thread.
+TEST_F(Metronome, WithoutInstalledClicksThePreferredOnesAreLoaded)
+{
+    using QZ::GP::Registry;
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-metronome"));
+    QZ::GP::FileName none;
+    unit()->getClickName(none);
+    ASSERT_FALSE(none.isFile()) << "the test folder holds no clicks";
+    const std::string clickPath = tempFile("preferred-click.wav");
+    const std::string clackPath = tempFile("preferred-clack.wav");
+    writeWav(clickPath, std::vector<int16_t>(64, 16000), 44100, 1);
+    writeWav(clackPath, std::vector<int16_t>(64, 8000), 44100, 1);
+    QZ::GP::FileName click, clack;
+    click.setFullFromSystemPath(clickPath);
+    clack.setFullFromSystemPath(clackPath);
+    // A system path, and a full path in the program's own form.
+    ASSERT_TRUE(Registry::set("MetronomeDefaultClick", clickPath, Registry::eSetApplication));
+    ASSERT_TRUE(Registry::set("MetronomeDefaultClack", clack.getFull(), Registry::eSetShared));
+    {
+        ProductDatabase fresh;
+        auto* other = static_cast<MetronomAU*>(fresh.getSoundDatabase()->getRack()->getMetronom()->getAudio());
+        QZ::GP::FileName loaded;
+        other->getClickName(loaded);
+        EXPECT_EQ(loaded.getFull(), click.getFull());
+        other->getClackName(loaded);
+        EXPECT_EQ(loaded.getFull(), clack.getFull());
+    }
+    {
+        QZ::VANE::COMP::NotificationQueue::Deferral audioThread(m_db.getNotificationQueue());
+        metronome()->suspend();
+        metronome()->resume();
+        QZ::GP::FileName loaded;
+        unit()->getClickName(loaded);
+        EXPECT_FALSE(loaded.isFile());
+    }
+    m_db.getNotificationQueue().deliver();
+    QZ::GP::FileName loaded;
+    unit()->getClickName(loaded);
+    EXPECT_EQ(loaded.getFull(), click.getFull());
+    unit()->getClackName(loaded);
+    EXPECT_EQ(loaded.getFull(), clack.getFull());
+    EXPECT_EQ(messages(), 0);
+    Registry::removeAll(Registry::eSetApplication);
+    Registry::removeAll(Registry::eSetShared);
+    Registry::deInit();
+    std::filesystem::remove(clickPath);
+    std::filesystem::remove(clackPath);
+}
+
 TEST_F(Metronome, TheStateBlockKeepsTheMetre)
 {
     for (int index : {3, 6, 10, 23, 22}) {
@@ -509,6 +677,31 @@ TEST_F(Metronome, TheStateBlockKeepsTheMetre)
     EXPECT_EQ(unit()->getCurrentMetrum().denominator, 16);
     EXPECT_EQ(unit()->getCurrentMetrum().accentMask, 3u);
     EXPECT_STREQ(unit()->getCurrentMetrum().name, "3/4");
+}
+
+// The parameters load the tempo before Sync: a free-running metronome's
+// tempo still comes back into a metronome that was synced.
+TEST_F(Metronome, AFreeRunningTempoComesBackIntoASyncedMetronome)
+{
+    param("Sn")->setValue(false);
+    param("Tmp")->setValue(180.0f);
+    const std::vector<uint8_t> bytes = saveToBytes([&](QZ::GP::Stream& s) { unit()->save(s); });
+    param("Sn")->setValue(true);
+    QZ::AB::TimeInfo host;
+    host.tempo = 60.0f;
+    live()->onTimeInfoChanged(&host);
+    ASSERT_FLOAT_EQ(unit()->getCurrentBPM(), 60.0f);
+    loadFromBytes(bytes, [&](QZ::GP::Stream& s) { unit()->load(s); });
+    EXPECT_FLOAT_EQ(unit()->getCurrentBPM(), 180.0f);
+
+    // A synced state keeps following the host.
+    const std::vector<uint8_t> synced = [&] {
+        param("Sn")->setValue(true);
+        return saveToBytes([&](QZ::GP::Stream& s) { unit()->save(s); });
+    }();
+    live()->onTimeInfoChanged(&host);
+    loadFromBytes(synced, [&](QZ::GP::Stream& s) { unit()->load(s); });
+    EXPECT_FLOAT_EQ(unit()->getCurrentBPM(), 60.0f);
 }
 
 TEST_F(Metronome, AnEightItemBlockTurnsSyncOn)

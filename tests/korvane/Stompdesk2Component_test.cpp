@@ -1,5 +1,7 @@
 // The Stompdesk 2 component in the product's rack: its registry row, its
 // parameters and flags, the pass-through, and "InstanceActive".
+#include "FootEventSink.h"
+#include "HeapCallCounter.h"
 #include "ProductEngine.h"
 
 #include "src/components/Stompdesk2/Stompdesk2AudioData_COMP.h"
@@ -136,4 +138,27 @@ TEST(Stompdesk2Component, PassesTheSignalThrough)
         EXPECT_EQ(d.m_pOutputs[0][n], in0[n]);
         EXPECT_EQ(d.m_pOutputs[1][n], in1[n]);
     }
+}
+
+// The built-in pedal's smoother runs on the audio thread: its events and
+// touch requests neither allocate nor free.
+TEST(Stompdesk2Smoother, NeitherAllocatesNorFrees)
+{
+    korvane_test::FootEventSink sink;
+    Stompdesk2Interface i;
+    i.setEventReceiver(&sink);
+    i.setSampleRate(44100.0f);
+    Stompdesk2Interface::getCalibrator(2).set(0.0f, 1.0f);
+    i.pedalChanged(i.getHandle(), 2, 1.0f);
+    sink.m_aEvents.reserve(1024);
+    long calls = 0;
+    {
+        korvane_test::HeapCallCounter counter;
+        for (int n = 0; n < 60; ++n)
+            i.onControlRate();
+        calls = counter.calls();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_GE(sink.events().size(), 5u);
+    Stompdesk2Interface::resetCalibrators();
 }

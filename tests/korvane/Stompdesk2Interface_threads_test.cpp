@@ -1,10 +1,18 @@
 // The Stompdesk 2 interface over a simulated USB foot controller: input
 // windows, calibrators, the built-in pedal's smoother, LEDs and the preset
-// display, calibration preferences, and two instances sharing the device.
+// display, touches of assigned parameters, calibration preferences, and two
+// instances sharing the device.
+#include "AudioClassHost.h"
 #include "FootEventSink.h"
 
 #include "gp/src/Common/Registry_GP.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
 #include "src/database/Stompdesk2Event_AUDIO.h"
 #include "xhl/src/KV2Control_XHL.h"
 #include "xhl/src/SimulatedDevice_XHL.h"
@@ -12,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -144,6 +153,102 @@ TEST_F(Stompdesk2InterfaceTest, UnassignedSwitchesLightTheirLedWhileHeld)
     const std::vector<std::pair<int, float>> expected = {{2, 1.0f}, {2, 0.0f}};
     EXPECT_EQ(m_aSink.events(), expected);
     i.deInit();
+}
+
+// An audio class whose preset manager has a bank with a selected preset.
+struct BankSink : EventSink {
+    QZ::PM::MGR::BankManager* getBankManager() const override { return &m_aBanks; }
+    mutable korvane_test::FakeBankManager m_aBanks;
+};
+
+// The display shows the selected preset, counted from one, once the
+// instance's audio runs (its preset manager is made after the Database).
+TEST_F(Stompdesk2InterfaceTest, TheDisplayShowsTheSelectedPresetCountedFromOne)
+{
+    korvane_test::TestDatabase db;
+    for (int selected : {4, 0}) {
+        BankSink sink; // set up before the update thread reads it
+        sink.m_aBanks.m_iSelectedBank = 0;
+        sink.m_aBanks.m_aBank.m_iSelected = selected;
+        Stompdesk2Interface i(&db);
+        i.setEventReceiver(&sink);
+        i.init();
+        ASSERT_TRUE(Stompdesk2Interface::getController()->isConnected());
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        EXPECT_EQ(i.getDisplay(Stompdesk2Interface::ePresetDisplay), 0.0f) << "no audio yet";
+        i.onControlRate(); // the first control period: the instance is up
+        ASSERT_TRUE(waitForDisplay(i, Stompdesk2Interface::ePresetDisplay, float(selected + 1))) << selected;
+        EXPECT_EQ(Stompdesk2Interface::getController()->getPresetNr(), selected + 1);
+        i.deInit();
+    }
+}
+
+// A host that records the touches and releases of automation slots.
+struct TouchHost : korvane_test::TestHost {
+    TouchHost() : TestHost(2, 2) {}
+    void touchAutomationParameter(uint32_t slot, QZ::AB::eThread) override { record("touch " + std::to_string(slot)); }
+    void releaseAutomationParameter(uint32_t slot, QZ::AB::eThread) override
+    {
+        record("release " + std::to_string(slot));
+    }
+    void record(const std::string& call)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_aCalls.push_back(call);
+    }
+    std::vector<std::string> calls()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_aCalls;
+    }
+    std::mutex m_lock;
+    std::vector<std::string> m_aCalls;
+};
+
+struct HostedSink : EventSink {
+    QZ::AB::InterfaceBase* getHostInterface() const override { return &m_aHost; }
+    mutable TouchHost m_aHost;
+};
+
+// The product's Database with that audio class, as a plug-in instance has it.
+class HostedDatabase : public QZ::VANE::DB::Database {
+public:
+    explicit HostedDatabase(HostedSink& sink)
+    {
+        setIInstrument(&sink);
+        init();
+        setSampleRate(44100.0f);
+    }
+    ~HostedDatabase() override
+    {
+        deInit();
+        setIInstrument(nullptr);
+    }
+};
+
+// A control assigned to an automatable parameter touches it at its first
+// change and releases it ten update passes (50 ms each) after its last.
+TEST_F(Stompdesk2InterfaceTest, AnAssignedControlIsTouchedAtOnceAndReleasedTenPassesAfterItsLastChange)
+{
+    HostedSink sink;
+    HostedDatabase db(sink);
+    Stompdesk2Interface* i = db.getStompdesk2Interface();
+    ASSERT_NE(i, nullptr);
+    auto* silent = db.getSoundDatabase()->getRack()->getTuner()->getAudio()->findParameterByID("sM");
+    db.getRealTimeControlDB()->getRemoteControlDB().setRemoteControl(silent, QZ::VANE::DB::RealFingerprint{0x0018u});
+    i->onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 1.0f);
+    i->onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 0.0f);
+    std::vector<std::string> calls = sink.m_aHost.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string slot = calls[0].substr(calls[0].find(' '));
+    EXPECT_EQ(calls[0], "touch" + slot);
+    // Ten passes take half a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(sink.m_aHost.calls().size(), 1u);
+    for (int n = 0; n < 1000 && sink.m_aHost.calls().size() < 2; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    calls = sink.m_aHost.calls();
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch" + slot, "release" + slot}));
 }
 
 TEST_F(Stompdesk2InterfaceTest, TwoInstancesShareTheDevice)

@@ -2,6 +2,7 @@
 // controller tone (pilot f, pedal at 2f, switches at 4f..32f) and by set
 // filter states where exact thresholds matter.
 #include "FootEventSink.h"
+#include "HeapCallCounter.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
@@ -352,4 +353,48 @@ TEST(ZOVuruziPreferences, DefaultsAndWrittenOnlyWhenChanged)
     EXPECT_EQ(again.m_fCalRange, 2.5f);
     Registry::removeAll(Registry::eSetApplication);
     Registry::deInit();
+}
+
+// At 11025 Hz the top band (32 times the pilot) lies beyond what its filter
+// can follow: that band rests, every state stays finite and the pilot, the
+// pedal and the other switches are still read.
+TEST(ZOVuruziFilterBank, AtLowRatesTheTopBandRestsAndEverythingStaysFinite)
+{
+    ZOVuruziAudioData d;
+    d.setSampleRate(11025.0f, kPeriod);
+    d.m_fOmega = 2.0f * std::numbers::pi_v<float> * 32.0f * 116.0f / 11025.0f;
+    for (int n = 0; n < 3 * 11025; ++n) {
+        const double p = 2.0 * std::numbers::pi * 116.0 * n / 11025.0;
+        d.filterSample(static_cast<float>(0.1 * std::sin(p) + 0.05 * std::sin(2.0 * p) + 0.05 * std::sin(32.0 * p) +
+                                          0.05 * std::sin(16.0 * p)));
+    }
+    for (float state : d.m_aFilterState)
+        EXPECT_TRUE(std::isfinite(state));
+    EXPECT_EQ(d.getSwitchEnvelope(0), 0.0f);
+    EXPECT_GT(d.getSwitchEnvelope(1) / d.getPilotLevel(), 0.18f);
+    EXPECT_LT(d.getSwitchEnvelope(2) / d.getPilotLevel(), 0.07f);
+    EXPECT_GT(d.getPilotLevel(), 0.05f);
+}
+
+// The decoder runs on the audio thread: decoding, switch and pedal events
+// included, it neither allocates nor frees.
+TEST_F(ZOVuruziDecoder, DecodingAndItsEventsNeitherAllocateNorFree)
+{
+    ASSERT_GE(confirmAfter(4000), 0);
+    m_aSink.clear();
+    m_aSink.m_aEvents.reserve(1024); // the sink's own record needs no growth
+    long calls = 0;
+    {
+        korvane_test::HeapCallCounter counter;
+        m_aTone.switches = 0x2;
+        for (int p = 0; p < 200; ++p)
+            period();
+        m_aTone.switches = 0;
+        m_aTone.pedal = 0.02f;
+        for (int p = 0; p < 200; ++p)
+            period();
+        calls = counter.calls();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_GE(m_aSink.events().size(), 3u); // the switch on and off, pedal moves
 }

@@ -44,7 +44,8 @@ void Pedal::setFilterSampleRate(double rate)
 
 void Pedal::calculate(unsigned int raw)
 {
-    if (!m_bSwitchMode && !(m_dThreshold > 0.0))
+    const bool switchMode = m_bSwitchMode.load(std::memory_order_relaxed);
+    if (!switchMode && !(getThreshold() > 0.0))
         return;
     // The transport's analog values are 12-bit; anything above is clamped.
     const double x = std::min(raw, kFullScale) * (1.0 / kFullScale);
@@ -65,7 +66,7 @@ void Pedal::calculate(unsigned int raw)
         m_dLow = x;
     if (m_dHigh - m_dLow < 0.05)
         return;
-    if (m_bSwitchMode)
+    if (switchMode)
         calculateSwitch(x);
     else
         calculatePedal(x);
@@ -75,7 +76,7 @@ void Pedal::calculatePedal(double x)
 {
     const double span = m_dHigh - m_dLow;
     const double R = m_dLastValue;
-    const double T = m_dThreshold;
+    const double T = getThreshold();
     double y = (x - (m_dLow + 0.025 * span)) / (0.95 * span);
     if (std::isnan(y))
         y = 0.0;

@@ -5,6 +5,7 @@
 // thread only, inside a pass that holds the controller lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace QZ::XHL {
@@ -19,9 +20,10 @@ public:
 
     // One raw reading, 0..4095 (larger values are clamped).
     void calculate(unsigned int raw);
-    void setThreshold(double threshold) { m_dThreshold = threshold; }
-    double getThreshold() const { return m_dThreshold; }
-    void isSwitch() { m_bSwitchMode = true; }
+    // The settings may change while the polling thread calculates.
+    void setThreshold(double threshold) { m_dThreshold.store(threshold, std::memory_order_relaxed); }
+    double getThreshold() const { return m_dThreshold.load(std::memory_order_relaxed); }
+    void isSwitch() { m_bSwitchMode.store(true, std::memory_order_relaxed); }
     void recalibrate();
     void getLowHighPosition(double& low, double& high) const;
     void setLowHighPosition(double low, double high);
@@ -34,12 +36,12 @@ private:
 
     bool m_bStarted = false;
     int32_t m_iIndex;
-    bool m_bSwitchMode = false;
+    std::atomic<bool> m_bSwitchMode{false};
     bool m_bFirstAfterCalibration = true;
     bool m_bLastSwitchState = false;
     bool m_bInvertedSwitch = false;
     double m_dLastValue = 0.0;
-    double m_dThreshold = -1.0;
+    std::atomic<double> m_dThreshold{-1.0};
     double m_dHigh = -1.0;
     double m_dLow = -1.0;
     double m_dFilterSampleRate = 100.0;

@@ -1,6 +1,7 @@
 #include "src/components/Metronom/MetronomAU_COMP.h"
 
 #include "dsp/src/TimeInfoManager_DSP.h"
+#include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Common/Rounding_GP.h"
 #include "gp/src/Common/Timer_GP.h"
 #include "gp/src/Common/Stream_GP.h"
@@ -11,6 +12,7 @@
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/components/Tuner/ToolBus_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Database_DB.h"
@@ -27,6 +29,15 @@ namespace {
 constexpr const char* kClickFile = "hiclave.wav";
 constexpr const char* kClackFile = "lowclave.wav";
 constexpr const char* kContentFolder = "Metronome Content";
+// Preferences: the full path of the click or clack a metronome without one
+// falls back on.
+constexpr const char* kClickPreference = "MetronomeDefaultClick";
+constexpr const char* kClackPreference = "MetronomeDefaultClack";
+
+void deliverPreferredSamples(void* unit, int32_t)
+{
+    static_cast<MetronomAU*>(unit)->loadPreferredSamples();
+}
 
 } // namespace
 
@@ -209,6 +220,9 @@ void MetronomAU::resume()
             d->resume();
     }
     AudioComponentAU::resume();
+    // A host's On/Off arrives on the audio thread: the decoding is deferred
+    // to the main thread then.
+    NotificationQueue::runOrDefer(&deliverPreferredSamples, this);
 }
 
 // ---- the audio thread
@@ -351,23 +365,43 @@ void MetronomAU::setupDefaultSamples()
     DB::Database* database = getDatabasePtr();
     std::string folder;
     const bool installed = database != nullptr && database->getInstallDir(folder);
-    std::string bundle;
-    if (!installed) {
-        bundle = APP::StartupComponent::findBundleFolder();
-        if (bundle.empty())
-            return;
-    }
+    const std::string bundle = installed ? std::string() : APP::StartupComponent::findBundleFolder();
     for (bool click : {true, false}) {
         const char* file = click ? kClickFile : kClackFile;
         QZ::GP::FileName name;
         if (installed) {
             if (!name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + file))
                 continue;
-        } else {
+        } else if (!bundle.empty()) {
             name.setFullFromSystemPath(bundle + "/" + kContentFolder + "/" + file);
         }
         if (name.isFile() && QZ::GP::FileManager::existsFile(name))
             loadSample(name, click);
+    }
+    loadPreferredSamples();
+}
+
+void MetronomAU::loadPreferredSamples()
+{
+    if (!QZ::GP::Registry::isInitialised())
+        return;
+    for (bool click : {true, false}) {
+        QZ::GP::FileName current;
+        click ? getClickName(current) : getClackName(current);
+        if (current.isFile())
+            continue;
+        std::string path;
+        QZ::GP::Registry::get(click ? kClickPreference : kClackPreference, "", path,
+                              QZ::GP::Registry::eGetApplicationThenShared);
+        QZ::GP::FileName name;
+        if (path.empty())
+            continue;
+        // A system path, or a full path in the program's own form.
+        if (path.front() == '/')
+            name.setFullFromSystemPath(path);
+        else if (!name.trySetFull(path))
+            continue;
+        loadSample(name, click);
     }
 }
 
@@ -390,11 +424,13 @@ void MetronomAU::save(QZ::GP::Stream& stream)
 
 void MetronomAU::load(QZ::GP::Stream& stream)
 {
+    m_aTempAdapter.takeGiven();
     AudioComponentAU::load(stream);
     // The sample paths are loaded after the rack lock is released (also
     // when the block breaks after them), so no decode holds it.
     std::string paths[2];
-    auto loadPaths = [&]() {
+    auto finish = [&]() {
+        applyLoadedTempo();
         for (int s = 0; s < 2; ++s) {
             QZ::GP::FileName name;
             if (!paths[s].empty() && name.trySetFull(paths[s]))
@@ -404,10 +440,19 @@ void MetronomAU::load(QZ::GP::Stream& stream)
     try {
         readStateBlock(stream, paths);
     } catch (...) {
-        loadPaths();
+        finish();
         throw;
     }
-    loadPaths();
+    finish();
+}
+
+void MetronomAU::applyLoadedTempo()
+{
+    const float tempo = m_aTempAdapter.takeGiven();
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    D* d = audioData(blocker);
+    if (d != nullptr && tempo > 0.0f)
+        d->setBPM(tempo); // ignored while synced
 }
 
 void MetronomAU::readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2])

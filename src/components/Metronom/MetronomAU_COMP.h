@@ -60,7 +60,13 @@ public:
     void getClackName(QZ::GP::FileName& name);
     bool setClickSample(const QZ::GP::FileName& name);
     bool setClackSample(const QZ::GP::FileName& name);
+    // The clicks in "Metronome Content" of the installation folder, then
+    // loadPreferredSamples.
     void setupDefaultSamples();
+    // Each sample that has no file loads the one its preference names
+    // ("MetronomeDefaultClick", "MetronomeDefaultClack": a full path, the
+    // user's value before the shared one). Not on the audio thread.
+    void loadPreferredSamples();
     // Panels: set when a sample was loaded; reading clears it.
     bool takeSamplesChanged() { return m_bSamplesChanged.exchange(false); }
 
@@ -85,6 +91,9 @@ private:
     bool loadSample(const QZ::GP::FileName& name, bool click);
     // The nine items of the state block; the sample paths go to paths.
     void readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2]);
+    // The loaded tempo once Sync is known: the parameters load the tempo
+    // before Sync, which a synced metronome ignores.
+    void applyLoadedTempo();
     D* audioData(QZ::VANE::AUDIO::RackBlocker& blocker) { return static_cast<D*>(getInternalAudioData(blocker)); }
     void connectToolBus(D& data);
 
@@ -103,9 +112,15 @@ private:
         m_aTempAdapterAdaptor() : LinearValueConverter<float>(30.0f, 400.0f) {}
         void onValueChanged(ComponentAudioData* data, const float& value) override
         {
+            m_fGiven.store(value, std::memory_order_relaxed);
             static_cast<D*>(data)->setBPM(value);
         }
         float getRealValue(ComponentAudioData* data) override { return static_cast<D*>(data)->getBPM(); }
+        // The tempo last given (0 when none since the last call).
+        float takeGiven() { return m_fGiven.exchange(0.0f, std::memory_order_relaxed); }
+
+    private:
+        std::atomic<float> m_fGiven{0.0f};
     };
     class m_aSyncAdaptor : public ValueAdaptor<bool> {
     public:

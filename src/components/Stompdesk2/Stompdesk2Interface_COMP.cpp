@@ -112,10 +112,11 @@ Stompdesk2Interface::Stompdesk2Interface(DB::Database* database) : m_pDatabase(d
     m_lock.init();
     if (s_pKV2C == nullptr) {
         s_pKV2C = QZ::XHL::KV2Control::instance();
-        if (!s_pKV2C->isInitialized())
-            s_pKV2C->init();
+        // Set before the polling thread starts reading the pedals.
         for (int i = 0; i < QZ::XHL::KV2Control::kNumPedals; ++i)
             s_pKV2C->getPedal(i)->setThreshold(0.005);
+        if (!s_pKV2C->isInitialized())
+            s_pKV2C->init();
     }
     ++s_iInstanceCount;
 }
@@ -367,6 +368,8 @@ void Stompdesk2Interface::newActiveCallbackHandle(unsigned long) { resetMembers(
 
 void Stompdesk2Interface::onControlRate()
 {
+    if (!m_bAudioRunning.load(std::memory_order_relaxed))
+        m_bAudioRunning.store(true, std::memory_order_release);
     const float target = m_fPedalTarget.load();
     const float d = target - m_fLastReported;
     const float a = 0.95f * m_fControlRate * d * d;
@@ -413,6 +416,10 @@ void Stompdesk2Interface::updateControl(int i)
 {
     AUDIO::AudioClassLink* r = m_pReceiver.load();
     if (i == ePresetDisplay) {
+        // The preset manager is made after the Database (and this thread)
+        // started: it is read only once audio runs.
+        if (!m_bAudioRunning.load(std::memory_order_acquire))
+            return;
         QZ::PM::MGR::BankManager* banks = r->getBankManager();
         QZ::PM::MGR::PresetCollection* bank = banks != nullptr ? banks->getSelectedBank() : nullptr;
         if (bank != nullptr)

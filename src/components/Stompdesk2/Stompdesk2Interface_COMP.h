@@ -182,6 +182,9 @@ private:
     std::mutex m_waitLock;
     std::condition_variable m_wake;
     std::atomic<bool> m_bStopping{false};
+    // Set by the first control period: the audio class has finished its
+    // start-up (its preset manager included) before its audio runs.
+    std::atomic<bool> m_bAudioRunning{false};
 
     static QZ::XHL::KV2Control* s_pKV2C;
     static std::atomic<int32_t> s_iInstanceCount;

@@ -25,6 +25,7 @@ constexpr const char* kOffsetKey = "StompdeskCalOffset";
 constexpr const char* kRangeKey = "StompdeskCalRange";
 
 // One Chamberlin state-variable band-pass step: band b, low l, coefficient c.
+// With damping q it is stable only while c^2 + 2qc < 4.
 inline void bandPass(float& b, float& l, float c, float x, float q)
 {
     b = b + c * ((x - b) * q - l);
@@ -114,6 +115,13 @@ void ZOVuruziAudioData::filterSample(float x)
     const float c[6] = {(1.0f - h) * w, 0.5f * w * (1.0f - 0.3f * h), 0.25f * w, 0.125f * w, 0.0625f * w, 0.03125f * w};
     for (int band = 0; band < 4; ++band) {
         float* st = s + band * 3;
+        // At low rates the top band's centre lies beyond the filter's
+        // stable range: that band rests (its switch cannot be read there)
+        // rather than growing without bound.
+        if (c[band] * c[band] + 2.0f * 0.06f * c[band] >= 4.0f) {
+            st[0] = st[1] = st[2] = 0.0f;
+            continue;
+        }
         bandPass(st[0], st[1], c[band], x, 0.06f);
         st[2] = st[2] + (std::fabs(st[0]) - st[2]) * u + kDenormalGuard;
     }

@@ -1,0 +1,56 @@
+#include "tools/tool-states/SettingsRecord.h"
+
+#include "gp/src/Common/MemoryStream_GP.h"
+#include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+
+#include <cstring>
+#include <string>
+
+namespace korvane_tools {
+
+namespace DB = QZ::VANE::DB;
+
+namespace {
+
+constexpr size_t kHeaderSize = 56;
+constexpr size_t kNameOffset = 24;
+
+// The instance state: what the audio class writes (without a bank manager).
+std::vector<uint8_t> instanceState(DB::Database& db)
+{
+    QZ::GP::MemoryStream stream;
+    stream.init(QZ::GP::IStorage::eWrite, 0, 4096);
+    stream.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    for (char c : std::string("KVwithVN"))
+        stream.writeU8(static_cast<uint8_t>(c));
+    stream.writeU32(1);
+    db.save(stream);
+    if (DB::UIDatabaseBase* ui = db.getUIDatabase()) {
+        ui->save(stream);
+    } else {
+        DB::ChunkBlockWrite empty(&stream, DB::UIDatabaseBase::kSectionVersion);
+        empty.endBlockWrite();
+    }
+    db.getSoundDatabase()->getRack()->saveFixComponents(stream);
+    return std::vector<uint8_t>(stream.getBuffer(), stream.getBuffer() + stream.getPos());
+}
+
+} // namespace
+
+std::vector<uint8_t> settingsRecordOf(DB::Database& db)
+{
+    const std::vector<uint8_t> state = instanceState(db);
+    std::vector<uint8_t> record(kHeaderSize, 0);
+    static const char kName[] = "\rplug settings";
+    std::memcpy(record.data() + kNameOffset, kName, sizeof kName - 1);
+    const auto size = static_cast<uint32_t>(kHeaderSize + state.size());
+    std::memcpy(record.data(), &size, 4);
+    record.insert(record.end(), state.begin(), state.end());
+    return record;
+}
+
+} // namespace korvane_tools

@@ -1,0 +1,137 @@
+// korvane-tool-state OUT KIND [SCHEME]
+//
+// Builds a rack in process (the product's Database and registry) set up for
+// one of the outside tests of the fixed tools and writes the plug-in's
+// settings record for it to OUT. KIND is one of:
+//   metronome    the metronome shown, free-running (Sync off), volume 1;
+//   tuner-fork   the tuner's reference tone on;
+//   tremolo      a tremolo synced to the tempo, one cycle per beat, full depth;
+//   tremolo-metronome-180
+//                the same with the metronome free-running at 180 BPM;
+//   foot-switch  a volume pedal all the way down (at its lowest volume), its
+//                pedal assigned to the audio-signal foot controller's
+//                switch 2: a press toggles it. The assignment is
+//                to an abstract controller; the controller scheme that maps
+//                the switch to it is written to SCHEME, and the scheme's
+//                name in the program's own form (the value of the
+//                preference "AbstractEventMap") to the standard output.
+#include "gp/src/Common/MemoryStream_GP.h"
+#include "gp/src/Files/FileName_GP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Tremolo/Tremolo_COMP.h"
+#include "src/components/VolumePedal/VolumePedal_COMP.h"
+#include "src/database/AELayer_DB.h"
+#include "src/database/ComponentsDatabase_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "tools/tool-states/SettingsRecord.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace COMP = QZ::VANE::COMP;
+namespace DB = QZ::VANE::DB;
+
+namespace {
+
+// The audio-signal controller's second switch ("DK1 Switch 2").
+constexpr uint32_t kFootSwitch2 = 0x0116u;
+
+bool set(COMP::Component* component, const char* id, float value)
+{
+    COMP::ParameterBase* parameter = component != nullptr ? component->getAudio()->findParameterByID(id) : nullptr;
+    if (parameter == nullptr)
+        return false;
+    parameter->setValue(value);
+    return true;
+}
+
+COMP::Component* append(DB::Database& db, unsigned long tableID)
+{
+    COMP::Component* component = db.getComponentsDatabase()->createComponent(static_cast<int>(tableID));
+    if (component != nullptr)
+        db.getSoundDatabase()->getRack()->appendComponent(component, false, false);
+    return component;
+}
+
+// The foot switch drives a silent volume pedal's pedal; the scheme mapping
+// the switch goes to scheme.
+bool setUpFootSwitch(DB::Database& db, const char* scheme)
+{
+    COMP::Component* pedal = append(db, COMP::VolumePedal::kTableID);
+    if (pedal == nullptr || scheme == nullptr || db.getRealTimeControlDB() == nullptr || !set(pedal, "Pd", 0.0f) ||
+        !set(pedal, "Min", 0.0f))
+        return false;
+    DB::RemoteControlDatabase& remote = db.getRealTimeControlDB()->getRemoteControlDB();
+    remote.setRemoteControl(pedal->getAudio()->findParameterByID("Pd"), DB::RealFingerprint{kFootSwitch2});
+    // The scheme file holds what the layer saves, little-endian.
+    QZ::GP::MemoryStream stream;
+    stream.init(QZ::GP::IStorage::eWrite, 0, 1024);
+    stream.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    remote.getAELayer().save(stream);
+    std::ofstream out(scheme, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(stream.getBuffer()), static_cast<std::streamsize>(stream.getPos()));
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(scheme);
+    std::printf("%s\n", name.getFull().c_str());
+    return static_cast<bool>(out);
+}
+
+bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
+{
+    DB::Rack& rack = *db.getSoundDatabase()->getRack();
+    if (kind == "metronome") {
+        COMP::Component* metronome = rack.getMetronom();
+        if (metronome == nullptr)
+            return false;
+        metronome->setComponentVisible(true);
+        return set(metronome, "Sn", 0.0f) && set(metronome, "Vl", 1.0f);
+    }
+    if (kind == "tuner-fork")
+        return set(rack.getTuner(), "Fo", 1.0f);
+    if (kind == "tremolo-metronome-180") {
+        COMP::Component* metronome = rack.getMetronom();
+        if (metronome == nullptr || !set(metronome, "Sn", 0.0f) || !set(metronome, "Tmp", 180.0f))
+            return false;
+        return setUp(db, "tremolo", scheme);
+    }
+    if (kind == "tremolo") {
+        COMP::Component* tremolo = append(db, COMP::Tremolo::c_uTableID);
+        // Rate 0.5 synced: a quarter note per cycle.
+        return tremolo != nullptr && set(tremolo, "Ts", 1.0f) && set(tremolo, "Rt", 0.5f) &&
+               set(tremolo, "Int", 1.0f) && set(tremolo, "Wdt", 1.0f);
+    }
+    if (kind == "foot-switch")
+        return setUpFootSwitch(db, scheme);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|tremolo-metronome-180\n"
+                             "       korvane-tool-state OUT foot-switch SCHEME\n");
+        return 2;
+    }
+    DB::Database db;
+    db.init();
+    db.setSampleRate(48000.0f);
+    if (!setUp(db, argv[2], argc == 4 ? argv[3] : nullptr)) {
+        std::fprintf(stderr, "korvane-tool-state: cannot set up \"%s\"\n", argv[2]);
+        db.deInit();
+        return 1;
+    }
+    const std::vector<uint8_t> record = korvane_tools::settingsRecordOf(db);
+    std::ofstream out(argv[1], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    db.deInit();
+    return out ? 0 : 1;
+}
