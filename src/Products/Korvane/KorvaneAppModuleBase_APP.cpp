@@ -13,6 +13,7 @@
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
 #include "xgl/src/Controls/ButtonMenuControl_XGL.h"
+#include "xgl/src/Init_XGL.h"
 
 namespace QZ::VANE::APP {
 
@@ -127,12 +128,21 @@ void KorvaneAppModuleBase::uiaDeInit(bool)
 
 bool KorvaneAppModuleBase::xglInit()
 {
-    // The toolkit's start-up and its control classes join here once the
-    // toolkit is built; until then the plug-in runs without an editor.
-    registerXGLControls();
+    // The toolkit, then the product's form and control classes, so that
+    // skin forms can place them by name.
+    const bool ok = XGL::Lib::init(kXGLVersion, kFlavour);
+    if (ok)
+        registerXGLControls();
     // The product's button menus open below the button.
     XGL::ButtonMenuControl::setDefaultPopupLocation(1);
-    return true;
+    return ok;
+}
+
+void KorvaneAppModuleBase::xglDeInit(bool)
+{
+    // Empties the class registries: the next start registers them again.
+    if (XGL::Lib::isInitialized())
+        XGL::Lib::deInit();
 }
 
 bool KorvaneAppModuleBase::dspInit()

@@ -38,7 +38,7 @@ public:
     virtual bool libInit();
     virtual void libDeInit(bool initSucceeded);
     virtual bool xglInit();
-    virtual void xglDeInit(bool) {}
+    virtual void xglDeInit(bool);
     virtual bool uiaInit();
     virtual void uiaDeInit(bool);
     virtual bool gpInit();
