@@ -134,7 +134,9 @@ void KorvaneFormManagerBase::onMouseMoved(const UIA::EventData* data)
     XGL::Control* control = m_pHintOwner->getControlPointer();
     const bool captured = control != nullptr && control->hasMouseCapture();
     if (!captured && !isInsideHintOwner(m_lastMousePosition)) {
-        m_iHintCountdown = -1;
+        // The owner stays current and each tick tries again, so the hint
+        // comes back on the first tick with the mouse inside again.
+        m_iHintCountdown = 0;
         hideOverlayControl();
     }
 }
