@@ -32,6 +32,14 @@ UIDatabaseKV::~UIDatabaseKV() = default;
 
 void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager) { m_pFormManager = formManager; }
 
+void UIDatabaseKV::resetFormManager()
+{
+    GUI::KorvaneFormManagerBase* formManager = m_pFormManager;
+    m_pFormManager = nullptr;
+    if (formManager != nullptr)
+        formManager->forgetDatabase();
+}
+
 UIA::WindowBase* UIDatabaseKV::getWindowBase() const
 {
     return m_pFormManager != nullptr ? m_pFormManager->getWindow() : nullptr;

@@ -24,7 +24,9 @@ public:
 
     void setFormManager(GUI::KorvaneFormManagerBase* formManager) override;
     GUI::KorvaneFormManagerBase* getFormManager() const override { return m_pFormManager; }
-    void resetFormManager() override { m_pFormManager = nullptr; }
+    // The form manager also forgets the database: the editor may outlive
+    // the instance's database (the host's adaptor ends the instrument first).
+    void resetFormManager() override;
     bool hasFormManager() const override { return m_pFormManager != nullptr; }
     bool hasOpenWindow() const override;
     void hideOverlayControl() override;

@@ -44,7 +44,8 @@ KorvaneFormManagerBase::~KorvaneFormManagerBase()
     m_pOverlayControl = nullptr;
     FormManager::hideOverlayControl();
     resetForms();
-    if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr)
+    if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr &&
+        m_pDatabase->getUIDatabase()->getFormManager() == this)
         m_pDatabase->getUIDatabase()->resetFormManager();
 }
 

@@ -74,6 +74,9 @@ public:
     // Offers a key to the preset browser; its answer.
     virtual bool promoteKeyboardShortCut(uint32_t event, UIA::EventData* data);
 
+    // The database goes away before the form manager.
+    void forgetDatabase() { m_pDatabase = nullptr; }
+
     void setUserSize(const GP::Point& size);
     const GP::Point& getUserSize() const { return m_userSize; }
     bool areFormsCreated() const { return m_bFormsCreated; }

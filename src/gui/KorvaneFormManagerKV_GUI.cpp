@@ -58,7 +58,8 @@ KorvaneFormManagerKV::~KorvaneFormManagerKV()
     resetForms();
     delete m_pStompdesk2Panel;
     delete m_pZOVuruziPanel;
-    if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr)
+    if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr &&
+        m_pDatabase->getUIDatabase()->getFormManager() == this)
         m_pDatabase->getUIDatabase()->resetFormManager();
     if (XGL::FontManager* fonts = fontManagerOf(*this))
         for (uint32_t id : m_fontIDs)

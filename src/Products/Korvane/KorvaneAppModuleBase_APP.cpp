@@ -108,6 +108,10 @@ bool KorvaneAppModuleBase::gpInit()
 void KorvaneAppModuleBase::gpDeInit(bool)
 {
     GP::FileTypeManager::unregister(s_hRegHandle);
+    // The handles name nothing once unregistered.
+    for (GP::FileTypeHandle& type : s_hTypes)
+        type = GP::FileTypeHandle();
+    s_hAudioFilesGroup = GP::FileTypeGroupHandle();
     GP::Registry::deInit();
     GP::Message::deInit();
     GP::Lib::deInit();

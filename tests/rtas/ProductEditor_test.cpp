@@ -1,0 +1,149 @@
+// The product's editor on an instance: made once by init, the forms built
+// on the first size request and kept while the host opens and closes the
+// editor's window, and the host's automation highlight codes.
+#include "gp/src/Common/Rect_GP.h"
+#include "rtas/NativeRtasProcess_RTAS.h"
+#include "src/Products/Korvane/KorvaneEditor_APP.h"
+#include "src/Products/Korvane/KorvanePlugIn_APP.h"
+#include "src/Products/Korvane/Startup_APP.h"
+#include "src/database/Database_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+#include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "uia/src/Headless/WindowSystemHeadless_UIA.h"
+#include "uia/src/Services/AttachedWindow_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+#include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace QZ;
+using VANE::APP::KorvaneEditor;
+using VANE::APP::KorvanePlugIn;
+
+namespace {
+
+const HOSTLIB::EffectType kStereo{0x717A5353, 1, 1, "urn:quazar:korvane2:qzSS"};
+
+struct EditorInstance : ::testing::Test {
+    EditorInstance()
+    {
+        UIA::DETAIL::WindowSystem::request(UIA::DETAIL::WindowSystem::eHeadless);
+        started = __qz_rtas_startup();
+        process.reset(static_cast<RTAS::NativeRtasProcess*>(RTAS::NewQZASPProcess()));
+        process->m_pMidiNode = &midi;
+        process->m_pTransport = &transport;
+        initialised = started && process->effectInit(kStereo, 48000.0);
+        plugIn = initialised ? dynamic_cast<KorvanePlugIn*>(process->getSynth()) : nullptr;
+        if (plugIn != nullptr && plugIn->getEditor() == nullptr) {
+            plugIn->setResourceManager(&resources); // no skin here: empty forms
+            plugIn->init();
+        }
+    }
+    ~EditorInstance() override
+    {
+        process.reset();
+        if (started)
+            __qz_rtas_shutdown();
+        UIA::DETAIL::WindowSystem::request(UIA::DETAIL::WindowSystem::eAutomatic);
+    }
+    KorvaneEditor* editor() const { return plugIn != nullptr ? static_cast<KorvaneEditor*>(plugIn->getEditor()) : nullptr; }
+
+    bool started = false;
+    bool initialised = false;
+    HOSTLIB::MidiNode midi;
+    HOSTLIB::HostTransport transport;
+    XGL::ResourceManager resources;
+    std::unique_ptr<RTAS::NativeRtasProcess> process;
+    KorvanePlugIn* plugIn = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorInstance, InitTwiceMakesOneEditor)
+{
+    ASSERT_NE(editor(), nullptr);
+    RTAS::EditorBase* first = plugIn->getEditor();
+    EXPECT_TRUE(plugIn->init());
+    EXPECT_EQ(plugIn->getEditor(), first);
+    EXPECT_EQ(first->getSynth(), plugIn);
+}
+
+TEST_F(EditorInstance, SizeRequestsBuildTheFormsOnceAndTieThemToTheDatabase)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto& forms = editor()->getKorvaneFormManager();
+    const uint32_t count = forms.getFormCount();
+    EXPECT_GE(count, 10u);
+    GP::Point again;
+    plugIn->getWindowSize(again);
+    EXPECT_EQ(forms.getFormCount(), count);
+    EXPECT_EQ(size, again);
+    EXPECT_EQ(size, forms.getSize());
+    ASSERT_NE(forms.getDatabasePtr(), nullptr);
+    EXPECT_EQ(forms.getDatabasePtr()->getUIDatabase()->getFormManager(), &forms);
+}
+
+TEST_F(EditorInstance, OpeningAndClosingTheHostWindowKeepsTheForms)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto* system = UIA::DETAIL::WindowSystemHeadless::getHeadless();
+    ASSERT_NE(system, nullptr);
+    void* host = system->createForeignWindow(GP::Rect(0, 0, 640, 480));
+    auto& forms = editor()->getKorvaneFormManager();
+    const uint32_t count = forms.getFormCount();
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        UIA::AttachedWindow attached;
+        ASSERT_TRUE(attached.attach(host));
+        UIA::WindowBase::CreateData data;
+        data.setParent(&attached);
+        ASSERT_TRUE(editor()->getRTASWindow().create(data));
+        editor()->onEditorOpen();
+        void* handle = editor()->getOSHandle();
+        EXPECT_NE(system->findWindow(handle), nullptr);
+        EXPECT_TRUE(forms.getDatabasePtr()->getUIDatabase()->hasOpenWindow());
+        editor()->onEditorClose();
+        editor()->destroy();
+        EXPECT_EQ(system->findWindow(handle), nullptr);
+        EXPECT_EQ(forms.getFormCount(), count);
+    }
+}
+
+TEST_F(EditorInstance, HighlightCodesReachTheControlBothWays)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto* form = new XGL::Form();
+    auto* control = new XGL::Control();
+    control->setPosition(GP::Rect(0, 0, 20, 20));
+    control->setAutomationID(7);
+    form->addControl(control);
+    form->resize(GP::Point(40, 40));
+    form->init();
+    auto& forms = editor()->getKorvaneFormManager();
+    forms.addForm(form, GP::Rect(0, 0, 40, 40), true);
+    struct Case {
+        int32_t code;
+        XGL::Control::eAutomationState state;
+        int32_t back;
+    };
+    const Case cases[] = {{0, XGL::Control::eAutomationState(0), 0}, {1, XGL::Control::eAutomationState(4), 1},
+                          {2, XGL::Control::eAutomationState(2), 2}, {3, XGL::Control::eAutomationState(3), 3},
+                          {4, XGL::Control::eAutomationState(5), 4}, {7, XGL::Control::eAutomationState(0), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        plugIn->setControlColor(7, c.code);
+        EXPECT_EQ(control->getAutomationState(7), c.state);
+        EXPECT_EQ(plugIn->getControlColor(7), c.back);
+    }
+    EXPECT_EQ(plugIn->getControlColor(8), 0);
+    forms.removeForm(form);
+    delete form;
+}
