@@ -108,6 +108,7 @@ public:
         process->m_pTransport = &m_transport;
     }
     ~InstanceLV2() { delete m_pProcess; }
+    Process* getProcess() const { return m_pProcess; }
 
     void connect(uint32_t port, void* data)
     {
@@ -476,6 +477,11 @@ const std::vector<EffectType>& HostLib::getEffectTypes()
 const LV2_Descriptor* HostLib::descriptor(uint32_t index)
 {
     return index < s_descriptors.size() ? &s_descriptors[index] : nullptr;
+}
+
+Process* HostLib::processOf(void* instanceHandle)
+{
+    return instanceHandle != nullptr ? static_cast<InstanceLV2*>(instanceHandle)->getProcess() : nullptr;
 }
 
 bool HostLib::describeControls(std::vector<ControlDescription>& out)

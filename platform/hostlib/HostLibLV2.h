@@ -152,6 +152,9 @@ public:
     // For the build-time generator: starts up, creates one process of the
     // first type and reads its control descriptions. False when that fails.
     static bool describeControls(std::vector<ControlDescription>& out);
+    // The process of an instance this library made (what LV2's instance
+    // access hands a plug-in UI); null for null.
+    static Process* processOf(void* instanceHandle);
 };
 
 } // namespace QZ::HOSTLIB
