@@ -13,6 +13,7 @@
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
 #include "xgl/src/Controls/ButtonMenuControl_XGL.h"
+#include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
 namespace QZ::VANE::APP {
@@ -140,6 +141,11 @@ bool KorvaneAppModuleBase::xglInit()
     // The product's button menus open below the button.
     XGL::ButtonMenuControl::setDefaultPopupLocation(1);
     return ok;
+}
+
+void KorvaneAppModuleBase::registerXGLControls()
+{
+    XGL::registerStandardControls();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)

@@ -33,7 +33,9 @@ public:
     bool init() override;
     void deInit(bool initSucceeded) override;
 
-    virtual void registerXGLControls() {}
+    // The form and control classes skin forms name: the toolkit's own,
+    // then the product's.
+    virtual void registerXGLControls();
     virtual KorvaneAppBase* createApplication() = 0;
     virtual bool libInit();
     virtual void libDeInit(bool initSucceeded);
