@@ -8,6 +8,9 @@
 #include "src/Products/Korvane/Startup_APP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include <stdexcept>
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
 #include "uia/src/Services/AttachedWindow_UIA.h"
@@ -145,5 +148,114 @@ TEST_F(EditorInstance, HighlightCodesReachTheControlBothWays)
     }
     EXPECT_EQ(plugIn->getControlColor(8), 0);
     forms.removeForm(form);
+    delete form;
+}
+
+namespace {
+
+// The editor's window open in a host window of the headless system.
+struct OpenEditor : EditorInstance {
+    OpenEditor()
+    {
+        if (editor() == nullptr)
+            return;
+        GP::Point size;
+        plugIn->getWindowSize(size);
+        host = UIA::DETAIL::WindowSystemHeadless::getHeadless()->createForeignWindow(GP::Rect(0, 0, 640, 480));
+        attached.attach(host);
+        UIA::WindowBase::CreateData data;
+        data.setParent(&attached);
+        editor()->getRTASWindow().create(data);
+    }
+    ~OpenEditor() override
+    {
+        if (editor() != nullptr && !editor()->isNull())
+            editor()->destroy();
+    }
+    VANE::GUI::KorvaneFormManagerKV& forms() { return editor()->getKorvaneFormManager(); }
+    void tick()
+    {
+        UIA::TimerEventData timer;
+        forms().onEvent(UIA::eEvtTimer, &timer);
+    }
+    void* host = nullptr;
+    UIA::AttachedWindow attached;
+};
+
+} // namespace
+
+TEST_F(OpenEditor, QueuedMessagesShowOnePerTickOnceTheWindowExists)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_TRUE(forms().getDatabasePtr()->getUIDatabase()->hasOpenWindow());
+    VANE::DB::UIDatabaseBase::showMessage("first");
+    VANE::DB::UIDatabaseBase::showMessage("second");
+    VANE::DB::UIDatabaseBase::showMessage("third");
+    tick();
+    tick();
+    std::string left;
+    ASSERT_TRUE(VANE::DB::UIDatabaseBase::getMessageToShow(left));
+    EXPECT_EQ(left, "third"); // oldest first, one per tick
+    EXPECT_FALSE(VANE::DB::UIDatabaseBase::getMessageToShow(left));
+}
+
+TEST_F(OpenEditor, ThePluginLeavesUnhandledKeysToTheHost)
+{
+    ASSERT_NE(editor(), nullptr);
+    UIA::KeyDownEventData key;
+    key.key = 'a';
+    EXPECT_FALSE(forms().onEvent(UIA::eEvtKeyDown, &key));
+    EXPECT_FALSE(forms().onEvent(UIA::eEvtKeyUp, &key));
+}
+
+TEST_F(OpenEditor, ImplicitLearnInfoWaitsForAUserEventNotATick)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    ui->scheduleImplicitLearnedInfo();
+    tick();
+    EXPECT_TRUE(ui->isImplicitLearnedInfoPending());
+    UIA::MouseMoveEventData move;
+    forms().onEvent(UIA::eEvtMouseMove, &move);
+    EXPECT_FALSE(ui->isImplicitLearnedInfoPending());
+}
+
+TEST_F(OpenEditor, PostEventWorkRunsAfterTheOutermostEventAlsoWhenItThrows)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    // A form whose handler of an event of its own sends a nested event,
+    // then throws.
+    constexpr uint32_t kOwnEvent = 424242;
+    struct Thrower : XGL::Form {
+        VANE::GUI::KorvaneFormManagerKV* manager = nullptr;
+        VANE::DB::UIDatabaseKV* ui = nullptr;
+        bool pendingInside = false;
+        bool onEvent(uint32_t event, UIA::EventData* data) override
+        {
+            if (event != kOwnEvent)
+                return XGL::Form::onEvent(event, data);
+            UIA::MouseMoveEventData move;
+            manager->onEvent(UIA::eEvtMouseMove, &move); // nested: no post-event work yet
+            pendingInside = ui->isImplicitLearnedInfoPending();
+            throw std::runtime_error("form failed");
+        }
+    };
+    auto* form = new Thrower();
+    auto* thrower = form;
+    thrower->manager = &forms();
+    thrower->ui = ui;
+    form->resize(GP::Point(50, 50));
+    form->init();
+    forms().addForm(form, GP::Rect(0, 0, 50, 50), true);
+    ui->scheduleImplicitLearnedInfo();
+    UIA::EventData own;
+    EXPECT_THROW(forms().onEvent(kOwnEvent, &own), std::runtime_error);
+    EXPECT_TRUE(thrower->pendingInside);
+    EXPECT_FALSE(ui->isImplicitLearnedInfoPending());
+    EXPECT_EQ(forms().getEventDepth(), 0);
+    forms().removeForm(form);
     delete form;
 }
