@@ -4,7 +4,9 @@
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/gui/GuiPreferences_GUI.h"
+#include "src/gui/KorvaneWindowBase_GUI.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
@@ -294,8 +296,21 @@ void KorvaneFormManagerKV::setExclusiveView(XGL::Form* form)
         setFormPosition(*form, GP::Point(0, 0));
 }
 
-bool KorvaneFormManagerKV::isMainWindowFullScreen() const { return false; }
+KorvaneWindowBase* KorvaneFormManagerKV::getMainWindow() const
+{
+    return DB::TargetInfo::isStandalone() ? dynamic_cast<KorvaneWindowBase*>(getManagerContainer()) : nullptr;
+}
 
-void KorvaneFormManagerKV::endMainWindowFullScreen() {}
+bool KorvaneFormManagerKV::isMainWindowFullScreen() const
+{
+    const KorvaneWindowBase* window = getMainWindow();
+    return window != nullptr && window->getFullScreen();
+}
+
+void KorvaneFormManagerKV::endMainWindowFullScreen()
+{
+    if (KorvaneWindowBase* window = getMainWindow())
+        window->setFullScreen(false);
+}
 
 } // namespace QZ::VANE::GUI

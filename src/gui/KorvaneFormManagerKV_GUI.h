@@ -17,6 +17,8 @@
 
 namespace QZ::VANE::GUI {
 
+class KorvaneWindowBase;
+
 class KorvaneFormManagerKV : public KorvaneFormManagerBase {
 public:
     // Skin form records of the member forms.
@@ -123,6 +125,9 @@ protected:
     // Whether the stand-alone main window is in full screen.
     bool isMainWindowFullScreen() const override;
     void endMainWindowFullScreen() override;
+    // The stand-alone main window hosting this form manager; null in the
+    // plug-in.
+    KorvaneWindowBase* getMainWindow() const;
 
 private:
     // A page's switch: visible → the left frame goes (the page stays

@@ -118,3 +118,40 @@ TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, EditorInHost, ::testing::Values("stereo", "mono"));
+
+// The stand-alone program: its main window at the forms' size with every
+// member form painted; full screen covers the screen.
+TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "lv2" / "korvane.lv2" / "korvane-editor";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path shot = buildFolder() / "screenshots" / "editor-standalone.png";
+    fs::remove(shot);
+
+    std::vector<std::string> lines;
+    ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --screenshot " + shot.string(), lines), 0);
+    EXPECT_EQ(count(lines, "window 0x"), 1);
+    int width = 0;
+    int height = 0;
+    for (const std::string& l : lines)
+        std::sscanf(l.c_str(), "size %d %d", &width, &height);
+    Png png;
+    ASSERT_TRUE(readPng(shot, png));
+    EXPECT_EQ(png.width, width);
+    EXPECT_EQ(png.height, height);
+    EXPECT_EQ(png.at(2, 2), 0x33363Bu);
+    EXPECT_EQ(png.at(width / 2, height - 5), 0x33363Bu);
+
+    std::vector<std::string> full;
+    ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --full-screen", full), 0);
+    int fullWidth = 0;
+    int fullHeight = 0;
+    for (const std::string& l : full)
+        std::sscanf(l.c_str(), "size %d %d", &fullWidth, &fullHeight);
+    EXPECT_GT(fullWidth, width); // the screen is wider than the forms
+    EXPECT_EQ(fullHeight, 800);  // the whole screen's height
+}

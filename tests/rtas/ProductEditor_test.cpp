@@ -12,6 +12,10 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include <stdexcept>
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/GuiPreferences_GUI.h"
+#include "src/gui/KorvaneWindowBase_GUI.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
+#include "uia/src/Services/Window_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
 #include "uia/src/Services/AttachedWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
@@ -258,4 +262,102 @@ TEST_F(OpenEditor, PostEventWorkRunsAfterTheOutermostEventAlsoWhenItThrows)
     EXPECT_EQ(forms().getEventDepth(), 0);
     forms().removeForm(form);
     delete form;
+}
+
+namespace {
+
+// The stand-alone main window on the headless window system, tied to the
+// instance; a screen that refuses full screen on request.
+struct MainWindow : VANE::GUI::KorvaneWindowKV {
+    using KorvaneWindowKV::KorvaneWindowKV;
+    bool beginFullScreen(GP::Point& screen) override
+    {
+        return !refuse && KorvaneWindowKV::beginFullScreen(screen);
+    }
+    bool refuse = false;
+};
+
+struct StandaloneWindow : EditorInstance {
+    StandaloneWindow() { VANE::DB::TargetInfo::setStandalone(true); }
+    ~StandaloneWindow() override { VANE::DB::TargetInfo::setStandalone(false); }
+    void open(MainWindow& window)
+    {
+        UIA::WindowBase::CreateData data;
+        ASSERT_TRUE(window.create(data));
+        VANE::APP::KorvaneEditor::attachToInstance(
+            static_cast<VANE::GUI::KorvaneFormManagerKV&>(*window.getKorvaneFormManager()), plugIn);
+        window.show(true);
+        window.setPosition(GP::Point(30, 40), false);
+    }
+    static int preference(const char* key) { return VANE::GUI::readIntPreference(key, -1); }
+};
+
+} // namespace
+
+TEST_F(StandaloneWindow, FullScreenTwiceIsOnceAndLeavingRestoresTheGeometry)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    const GP::Point size = window.getSize(false);
+    window.setFullScreen(true);
+    window.setFullScreen(true);
+    EXPECT_TRUE(window.getFullScreen());
+    EXPECT_EQ(preference("FullScreen"), 1);
+    EXPECT_EQ(window.getSize(true), UIA::Window::getMaxClientRectSize());
+    window.toggleFullScreen();
+    EXPECT_FALSE(window.getFullScreen());
+    EXPECT_EQ(preference("FullScreen"), 0);
+    EXPECT_EQ(window.getPosition(false), GP::Point(30, 40));
+    EXPECT_EQ(window.getSize(false), size);
+}
+
+TEST_F(StandaloneWindow, DestroyedInFullScreenItStoresThePlaceBefore)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    window.setFullScreen(true);
+    window.destroy();
+    EXPECT_EQ(preference("WindowPosX"), 30);
+    EXPECT_EQ(preference("WindowPosY"), 40);
+}
+
+TEST_F(StandaloneWindow, AFailedFullScreenShowsTheWindowAgainWindowed)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    window.refuse = true;
+    window.setFullScreen(true);
+    EXPECT_FALSE(window.getFullScreen());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(preference("FullScreen"), 0);
+}
+
+TEST_F(StandaloneWindow, KeysBecomeKeyboardEventsButNotWithCommandOrForwardDelete)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    auto& forms = *window.getKorvaneFormManager();
+    UIA::KeyDownEventData key;
+    key.key = 'q';
+    EXPECT_TRUE(forms.onEvent(UIA::eEvtKeyDown, &key));
+    EXPECT_TRUE(forms.onEvent(UIA::eEvtKeyUp, &key));
+    key.key = VANE::GUI::KorvaneFormManagerBase::kKeyForwardDelete;
+    EXPECT_FALSE(forms.onEvent(UIA::eEvtKeyDown, &key));
+    EXPECT_FALSE(forms.onEvent(UIA::eEvtKeyUp, &key)); // its release is queued, unanswered
+}
+
+TEST_F(StandaloneWindow, EscapeEndsFullScreen)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    window.setFullScreen(true);
+    UIA::KeyDownEventData key;
+    key.key = VANE::GUI::KorvaneFormManagerBase::kKeyEscape;
+    window.getKorvaneFormManager()->onEvent(UIA::eEvtKeyDown, &key);
+    EXPECT_FALSE(window.getFullScreen());
 }

@@ -43,7 +43,12 @@ void KorvaneEditor::createAndAddForms()
 {
     GUI::KorvaneFormManagerKV& forms = getKorvaneFormManager();
     forms.createAndAddForms();
-    if (DB::DatabaseOwner* owner = databaseOwnerOf(getSynth())) {
+    attachToInstance(forms, getSynth());
+}
+
+void KorvaneEditor::attachToInstance(GUI::KorvaneFormManagerKV& forms, QZ::RTAS::Synth* synth)
+{
+    if (DB::DatabaseOwner* owner = databaseOwnerOf(synth)) {
         if (DB::UIDatabaseBase* ui = owner->getDatabasePtr()->getUIDatabase())
             ui->setFormManager(&forms);
         owner->announceDatabase(forms);

@@ -20,6 +20,10 @@ public:
     void createAndAddForms() override;
     bool onEvent(uint32_t event, UIA::EventData* data) override;
     GUI::KorvaneFormManagerKV& getKorvaneFormManager() const;
+    // Ties a form manager to the instance of the plug-in interface: the
+    // instance's UI database gets it and it gets the instance's database.
+    // The stand-alone main window's form manager is tied the same way.
+    static void attachToInstance(GUI::KorvaneFormManagerKV& forms, QZ::RTAS::Synth* synth);
 };
 
 } // namespace QZ::VANE::APP
