@@ -33,18 +33,21 @@ void Synth::getWindowSize(QZ::GP::Point& size)
 
 void Synth::touchAutomationParameter(uint32_t index, QZ::AB::eThread)
 {
+    m_gestures.push({index, GestureQueue::eTouch, 0.0f});
     if (NativeProcess* p = getNativeProcess())
         p->TouchControl(int32_t(index) + 1);
 }
 
 void Synth::changeAutomationParameter(uint32_t index, float value, QZ::AB::eThread)
 {
+    m_gestures.push({index, GestureQueue::eChange, value});
     if (NativeProcess* p = getNativeProcess())
         p->SetControlValue(int32_t(index) + 1, HOSTLIB::doubleToLongControl(value));
 }
 
 void Synth::releaseAutomationParameter(uint32_t index, QZ::AB::eThread)
 {
+    m_gestures.push({index, GestureQueue::eRelease, 0.0f});
     if (NativeProcess* p = getNativeProcess())
         p->ReleaseControl(int32_t(index) + 1);
 }

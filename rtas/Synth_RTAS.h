@@ -10,6 +10,7 @@
 #include "ab/src/InstrumentTypes_AB.h"
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Point_GP.h"
+#include "rtas/GestureQueue_RTAS.h"
 #include "rtas/InterfaceRTAS_AB.h"
 
 #include <cstdint>
@@ -73,6 +74,8 @@ public:
     // The skin resources the editor draws from (the application's; not owned).
     QZ::XGL::ResourceManager* getResourceManager() const { return m_pResourceManager; }
     void setResourceManager(QZ::XGL::ResourceManager* resources) { m_pResourceManager = resources; }
+    // The gestures on their way to the editor's host (on while it is open).
+    GestureQueue& getGestures() { return m_gestures; }
     // The control whose highlight the host is refreshing now, if any.
     QZ::XGL::Control* getHighlightControl() const { return m_pHighlightControl; }
     void setHighlightControl(QZ::XGL::Control* control) { m_pHighlightControl = control; }
@@ -83,6 +86,7 @@ private:
     char m_aHostText[kTextBufferSize] = {};
     std::atomic<bool> m_bProgramChanged{false}; // set by the instance's service thread
     EditorBase* m_pEditor = nullptr;
+    GestureQueue m_gestures;
     QZ::XGL::ResourceManager* m_pResourceManager = nullptr;
     QZ::XGL::Control* m_pHighlightControl = nullptr;
 };

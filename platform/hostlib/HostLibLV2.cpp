@@ -109,6 +109,7 @@ public:
     }
     ~InstanceLV2() { delete m_pProcess; }
     Process* getProcess() const { return m_pProcess; }
+    uint32_t getFirstControlPort() const { return m_uInputs + m_uOutputs + 1; }
 
     void connect(uint32_t port, void* data)
     {
@@ -482,6 +483,11 @@ const LV2_Descriptor* HostLib::descriptor(uint32_t index)
 Process* HostLib::processOf(void* instanceHandle)
 {
     return instanceHandle != nullptr ? static_cast<InstanceLV2*>(instanceHandle)->getProcess() : nullptr;
+}
+
+uint32_t HostLib::firstControlPort(void* instanceHandle)
+{
+    return instanceHandle != nullptr ? static_cast<InstanceLV2*>(instanceHandle)->getFirstControlPort() : 0;
 }
 
 bool HostLib::describeControls(std::vector<ControlDescription>& out)

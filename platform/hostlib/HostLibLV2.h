@@ -155,6 +155,9 @@ public:
     // The process of an instance this library made (what LV2's instance
     // access hands a plug-in UI); null for null.
     static Process* processOf(void* instanceHandle);
+    // The LV2 port of host control 0 of that instance (audio ports and the
+    // event port come first).
+    static uint32_t firstControlPort(void* instanceHandle);
 };
 
 } // namespace QZ::HOSTLIB
