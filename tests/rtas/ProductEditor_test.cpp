@@ -361,3 +361,44 @@ TEST_F(StandaloneWindow, EscapeEndsFullScreen)
     window.getKorvaneFormManager()->onEvent(UIA::eEvtKeyDown, &key);
     EXPECT_FALSE(window.getFullScreen());
 }
+
+// A state saved while the editor is open carries its layout; an instance
+// whose editor exists takes it back, one without an editor skips it.
+TEST_F(EditorInstance, SavedStateRestoresTheEditorsLayout)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto& forms = editor()->getKorvaneFormManager();
+    forms.switchComponentBoxVisibility();
+    forms.setLiveMode(true);
+    forms.setOpenPreferencesPage(2);
+    std::vector<uint8_t> record(size_t(process->getChunkSize()));
+    ASSERT_TRUE(process->getChunk(record.data(), uint32_t(record.size())));
+
+    // A second instance with its editor open.
+    std::unique_ptr<RTAS::NativeRtasProcess> other(static_cast<RTAS::NativeRtasProcess*>(RTAS::NewQZASPProcess()));
+    HOSTLIB::MidiNode otherMidi;
+    HOSTLIB::HostTransport otherTransport;
+    other->m_pMidiNode = &otherMidi;
+    other->m_pTransport = &otherTransport;
+    ASSERT_TRUE(__qz_rtas_startup());
+    ASSERT_TRUE(other->effectInit(kStereo, 48000.0));
+    auto* otherPlugIn = dynamic_cast<KorvanePlugIn*>(other->getSynth());
+    ASSERT_NE(otherPlugIn, nullptr);
+    if (otherPlugIn->getEditor() == nullptr) {
+        otherPlugIn->setResourceManager(&resources);
+        otherPlugIn->init();
+    }
+    ASSERT_NE(otherPlugIn->getEditor(), plugIn->getEditor()); // two instances, two editors
+    GP::Point otherSize;
+    otherPlugIn->getWindowSize(otherSize);
+    auto& otherForms = static_cast<KorvaneEditor*>(otherPlugIn->getEditor())->getKorvaneFormManager();
+    EXPECT_FALSE(otherForms.getComponentBoxVisibility());
+    ASSERT_TRUE(other->setChunk(record.data(), uint32_t(record.size())));
+    EXPECT_TRUE(otherForms.getComponentBoxVisibility());
+    EXPECT_TRUE(otherForms.getLiveMode());
+    EXPECT_EQ(otherForms.getOpenPreferencesPage(), 2);
+    other.reset();
+    __qz_rtas_shutdown();
+}
