@@ -200,16 +200,10 @@ bool KorvaneFormManagerKV::getStompdeskVisibility() const { return hasStompdeskF
 
 XGL::Form* KorvaneFormManagerKV::getExclusiveForm()
 {
-    if (!m_bLeftFrameWish)
-        return nullptr;
-    if (m_bComponentBoxWish)
-        return m_pComponentBoxForm.get();
-    if (m_bPreferencesWish)
-        return m_pPreferencesForm.get();
-    if (m_bPresetManagerWish)
-        return m_pPresetManager.get();
-    m_bLeftFrameWish = false;
-    return nullptr;
+    XGL::Form* page = choosePage(false);
+    if (page == nullptr)
+        m_bLeftFrameWish = false; // a left frame without a page shows nothing
+    return page;
 }
 
 int32_t KorvaneFormManagerKV::getExclusiveFormMinimalHeight()

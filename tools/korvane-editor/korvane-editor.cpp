@@ -15,11 +15,11 @@
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
 #include "tools/common/PicturePng.h"
+#include "tools/korvane-uihost/RealTimeInput.h"
 #include "uia/src/Services/CGPicture_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "platform/mainloop/MainLoopPosix.h"
 
-#include <sndfile.h>
 
 #include <atomic>
 #include <chrono>
@@ -35,7 +35,7 @@ using namespace QZ;
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 256;
+constexpr uint32_t kBlock = korvane_tools::RealTimeInput::kBlock;
 
 struct Options {
     std::string plugin = "stereo";
@@ -64,47 +64,6 @@ bool parse(int argc, char** argv, Options& o)
             return false;
     }
     return (o.plugin == "mono" || o.plugin == "stereo") && o.seconds >= 0.0;
-}
-
-// The input as two channels; empty for silence.
-std::vector<float> readInput(const std::string& path)
-{
-    std::vector<float> stereo;
-    SF_INFO info{};
-    SNDFILE* file = path.empty() ? nullptr : sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return stereo;
-    std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, frames.data(), info.frames);
-    sf_close(file);
-    for (sf_count_t f = 0; f < info.frames; ++f) {
-        const float* p = &frames[size_t(f) * size_t(info.channels)];
-        stereo.push_back(p[0]);
-        stereo.push_back(info.channels > 1 ? p[1] : p[0]);
-    }
-    return stereo;
-}
-
-void runAudio(RTAS::NativeRtasProcess& process, int inputs, const std::vector<float>& input, std::atomic<bool>& stop)
-{
-    std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    float* inPointers[2] = {in[0].data(), in[1].data()};
-    float* outPointers[2] = {out[0].data(), out[1].data()};
-    size_t position = 0;
-    auto next = std::chrono::steady_clock::now();
-    const auto period = std::chrono::microseconds(int64_t(1e6 * kBlock / kRate));
-    while (!stop.load()) {
-        for (int32_t f = 0; f < kBlock && !input.empty(); ++f) {
-            in[0][size_t(f)] = input[position];
-            in[1][size_t(f)] = input[position + 1];
-            position = (position + 2) % input.size();
-        }
-        (void)inputs;
-        process.renderAudio(inPointers, outPointers, kBlock);
-        next += period;
-        std::this_thread::sleep_until(next);
-    }
 }
 
 // The forms as the window shows them, drawn whole into a picture of their
@@ -170,8 +129,15 @@ int main(int argc, char** argv)
                 std::printf("window 0x%lx\n", reinterpret_cast<unsigned long>(window.getOSHandle()));
                 std::fflush(stdout);
                 std::atomic<bool> stop{false};
-                const std::vector<float> input = readInput(options.input);
-                std::thread audio(runAudio, std::ref(*process), isMono ? 1 : 2, std::cref(input), std::ref(stop));
+                korvane_tools::RealTimeInput input(options.input);
+                std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+                std::thread audio([&] {
+                    input.run(kRate, stop, [&](float* left, float* right) {
+                        float* inputs[2] = {left, right};
+                        float* outputs[2] = {out[0].data(), out[1].data()};
+                        process->renderAudio(inputs, outputs, int32_t(kBlock));
+                    });
+                });
                 auto& loop = UIA::DETAIL::MainLoopPosix::getMain();
                 const auto end = std::chrono::steady_clock::now() +
                                  std::chrono::milliseconds(int64_t(options.seconds * 1000.0));

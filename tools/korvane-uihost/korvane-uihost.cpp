@@ -8,6 +8,7 @@
 // a line per port write and touch. --reopen closes and opens the editor N
 // more times; --screenshot keeps the parent window's pixels at the end.
 #include "tools/common/PicturePng.h"
+#include "tools/korvane-uihost/RealTimeInput.h"
 #include "tools/render/RenderHost.h"
 
 #include "uia/src/Services/Picture_UIA.h"
@@ -17,7 +18,6 @@
 #include <lilv/lilv.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
-#include <sndfile.h>
 #include <suil/suil.h>
 
 #include <atomic>
@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr uint32_t kBlock = 256;
+constexpr uint32_t kBlock = korvane_tools::RealTimeInput::kBlock;
 constexpr const char* kX11UI = "http://lv2plug.in/ns/extensions/ui#X11UI";
 
 struct Options {
@@ -81,25 +81,6 @@ std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The input, interleaved stereo; empty for silence.
-std::vector<float> readInput(const std::string& path)
-{
-    std::vector<float> stereo;
-    SF_INFO info{};
-    SNDFILE* file = path.empty() ? nullptr : sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return stereo;
-    std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, frames.data(), info.frames);
-    sf_close(file);
-    for (sf_count_t f = 0; f < info.frames; ++f) {
-        const float* p = &frames[size_t(f) * size_t(info.channels)];
-        stereo.push_back(p[0]);
-        stereo.push_back(info.channels > 1 ? p[1] : p[0]);
-    }
-    return stereo;
 }
 
 struct Host {
@@ -191,28 +172,6 @@ bool screenshot(const Host& host, const std::string& path)
     return korvane_tools::writePicturePng(picture, path);
 }
 
-// The real-time audio: blocks of the input (or silence) at the block's pace.
-void runAudio(korvane_render::RenderHost& plugin, const std::vector<float>& input, std::atomic<bool>& stop)
-{
-    std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    const float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    size_t position = 0;
-    auto next = std::chrono::steady_clock::now();
-    const auto period = std::chrono::microseconds(int64_t(1e6 * kBlock / kRate));
-    while (!stop.load()) {
-        for (uint32_t f = 0; f < kBlock && !input.empty(); ++f) {
-            in[0][f] = input[position];
-            in[1][f] = input[position + 1];
-            position = (position + 2) % input.size();
-        }
-        plugin.run(inputs, outputs, kBlock);
-        next += period;
-        std::this_thread::sleep_until(next);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,8 +212,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::atomic<bool> stop{false};
-    const std::vector<float> input = readInput(options.input);
-    std::thread audio(runAudio, std::ref(plugin), std::cref(input), std::ref(stop));
+    korvane_tools::RealTimeInput input(options.input);
+    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    std::thread audio([&] {
+        input.run(kRate, stop, [&](float* left, float* right) {
+            const float* inputs[2] = {left, right};
+            float* outputs[2] = {out[0].data(), out[1].data()};
+            plugin.run(inputs, outputs, kBlock);
+        });
+    });
 
     LV2UI_Resize resize{&host, resizeParent};
     LV2UI_Touch touchFeature{&host, touch};
