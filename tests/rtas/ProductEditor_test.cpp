@@ -402,3 +402,17 @@ TEST_F(EditorInstance, SavedStateRestoresTheEditorsLayout)
     other.reset();
     __qz_rtas_shutdown();
 }
+
+TEST_F(OpenEditor, WithoutAConnectedControllerTheCalibrationPromptWaits)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_FALSE(forms().isCalibrationDone());
+    tick();
+    tick();
+    // No controller: nothing was asked, the preference stays 0 and the next
+    // tick tries again.
+    EXPECT_FALSE(forms().isCalibrationDone());
+    EXPECT_EQ(VANE::GUI::readIntPreference("DK2Calibrated", 0), 0);
+    std::string message;
+    EXPECT_FALSE(VANE::DB::UIDatabaseBase::getMessageToShow(message));
+}
