@@ -18,6 +18,9 @@ typedef int (*KorvaneDescribeFunction)(KorvaneEmitType emitType, KorvaneEmitCont
 
 #define KORVANE_DESCRIBE_SYMBOL "korvane_lv2_describe"
 
+/* The editor's LV2 UI, shared by every plug-in type of the bundle. */
+#define KORVANE_EDITOR_URI "urn:quazar:korvane2:editor"
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "ab/src/InterfaceBase_AB.h"
-#include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventTarget_UIA.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "xgl/src/Windows/App_XGL.h"
 
 #include <memory>
 
@@ -17,9 +18,18 @@ struct CreateInstanceEventData : UIA::EventData {
 };
 
 template <class TAudioClass, class TPlugIn, unsigned kInputs = 1u, unsigned kOutputs = 1u>
-class App : public UIA::Application {
+class App : public XGL::App {
 public:
     static constexpr uint32_t kCreateInstanceEvent = 110001;
+    // The skin's picture and font lists every editor draws from.
+    static constexpr uint32_t kPictureListID = 1;
+    static constexpr uint32_t kFontListID = 1;
+
+    // The shared skin resources; false when the skin's lists cannot be read
+    // (the instances then run without an editor).
+    bool initResources() { return m_resources.init(kPictureListID, kFontListID); }
+    void deInitResources() { m_resources.deInit(); }
+    XGL::ResourceManager& getResourceManager() { return m_resources; }
 
     bool onEvent(uint32_t event, UIA::EventData* data) override
     {
@@ -33,11 +43,15 @@ private:
     {
         auto plugIn = std::make_unique<TPlugIn>();
         plugIn->attachInstrument(new TAudioClass(plugIn.get()), this);
+        if (m_resources.isInitialised())
+            plugIn->setResourceManager(&m_resources);
         if (!plugIn->init())
             return false;
         data->m_pInterface = plugIn.release();
         return true;
     }
+
+    XGL::ResourceManager m_resources;
 };
 
 } // namespace QZ::RTAS

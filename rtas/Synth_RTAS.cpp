@@ -1,5 +1,7 @@
 #include "rtas/Synth_RTAS.h"
 
+#include "rtas/Editor_RTAS.h"
+
 #include "ab/src/Instrument_AB.h"
 #include "platform/hostlib/HostLibLV2.h"
 #include "rtas/NativeProcess_RTAS.h"
@@ -14,22 +16,38 @@ Synth::Synth(uint32_t numInputChannels, uint32_t numOutputChannels)
 {
 }
 
-Synth::~Synth() = default;
+Synth::~Synth() { delete m_pEditor; }
+
+void Synth::setEditor(EditorBase* editor)
+{
+    if (editor == m_pEditor)
+        return;
+    delete m_pEditor;
+    m_pEditor = editor;
+}
+
+void Synth::getWindowSize(QZ::GP::Point& size)
+{
+    size = m_pEditor != nullptr ? m_pEditor->getWindowSize() : QZ::GP::Point();
+}
 
 void Synth::touchAutomationParameter(uint32_t index, QZ::AB::eThread)
 {
+    m_gestures.push({index, GestureQueue::eTouch, 0.0f});
     if (NativeProcess* p = getNativeProcess())
         p->TouchControl(int32_t(index) + 1);
 }
 
 void Synth::changeAutomationParameter(uint32_t index, float value, QZ::AB::eThread)
 {
+    m_gestures.push({index, GestureQueue::eChange, value});
     if (NativeProcess* p = getNativeProcess())
         p->SetControlValue(int32_t(index) + 1, HOSTLIB::doubleToLongControl(value));
 }
 
 void Synth::releaseAutomationParameter(uint32_t index, QZ::AB::eThread)
 {
+    m_gestures.push({index, GestureQueue::eRelease, 0.0f});
     if (NativeProcess* p = getNativeProcess())
         p->ReleaseControl(int32_t(index) + 1);
 }

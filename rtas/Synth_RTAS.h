@@ -10,11 +10,19 @@
 #include "ab/src/InstrumentTypes_AB.h"
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Point_GP.h"
+#include "rtas/GestureQueue_RTAS.h"
 #include "rtas/InterfaceRTAS_AB.h"
 
 #include <cstdint>
 
+namespace QZ::XGL {
+class Control;
+class ResourceManager;
+} // namespace QZ::XGL
+
 namespace QZ::RTAS {
+
+class EditorBase;
 
 class Synth : public QZ::AB::InterfaceRTAS {
 public:
@@ -32,7 +40,8 @@ public:
 
     virtual int32_t getNumChanges() { return 0; }
     virtual bool compareChunk(const void*, long) { return true; }
-    virtual void getWindowSize(QZ::GP::Point&) {}
+    // The editor's size; (0, 0) without an editor.
+    virtual void getWindowSize(QZ::GP::Point& size);
     virtual void doIdle(void* event);
     virtual int32_t getControlNumSteps(int32_t index);
     virtual int32_t getControlOrientation(int32_t index);
@@ -59,11 +68,27 @@ public:
     void updateControlColorForID(int32_t id);
     bool isProgramChanged() const { return m_bProgramChanged; }
 
+    // The editor, owned from setEditor on; null without one.
+    EditorBase* getEditor() const { return m_pEditor; }
+    void setEditor(EditorBase* editor);
+    // The skin resources the editor draws from (the application's; not owned).
+    QZ::XGL::ResourceManager* getResourceManager() const { return m_pResourceManager; }
+    void setResourceManager(QZ::XGL::ResourceManager* resources) { m_pResourceManager = resources; }
+    // The gestures on their way to the editor's host (on while it is open).
+    GestureQueue& getGestures() { return m_gestures; }
+    // The control whose highlight the host is refreshing now, if any.
+    QZ::XGL::Control* getHighlightControl() const { return m_pHighlightControl; }
+    void setHighlightControl(QZ::XGL::Control* control) { m_pHighlightControl = control; }
+
 private:
     QZ::GP::MemoryStream m_chunkStream;
     QZ::AB::ParameterInfo m_paramInfo;
     char m_aHostText[kTextBufferSize] = {};
     std::atomic<bool> m_bProgramChanged{false}; // set by the instance's service thread
+    EditorBase* m_pEditor = nullptr;
+    GestureQueue m_gestures;
+    QZ::XGL::ResourceManager* m_pResourceManager = nullptr;
+    QZ::XGL::Control* m_pHighlightControl = nullptr;
 };
 
 } // namespace QZ::RTAS

@@ -108,6 +108,8 @@ public:
         process->m_pTransport = &m_transport;
     }
     ~InstanceLV2() { delete m_pProcess; }
+    Process* getProcess() const { return m_pProcess; }
+    uint32_t getFirstControlPort() const { return m_uInputs + m_uOutputs + 1; }
 
     void connect(uint32_t port, void* data)
     {
@@ -476,6 +478,16 @@ const std::vector<EffectType>& HostLib::getEffectTypes()
 const LV2_Descriptor* HostLib::descriptor(uint32_t index)
 {
     return index < s_descriptors.size() ? &s_descriptors[index] : nullptr;
+}
+
+Process* HostLib::processOf(void* instanceHandle)
+{
+    return instanceHandle != nullptr ? static_cast<InstanceLV2*>(instanceHandle)->getProcess() : nullptr;
+}
+
+uint32_t HostLib::firstControlPort(void* instanceHandle)
+{
+    return instanceHandle != nullptr ? static_cast<InstanceLV2*>(instanceHandle)->getFirstControlPort() : 0;
 }
 
 bool HostLib::describeControls(std::vector<ControlDescription>& out)

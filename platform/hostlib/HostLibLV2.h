@@ -152,6 +152,12 @@ public:
     // For the build-time generator: starts up, creates one process of the
     // first type and reads its control descriptions. False when that fails.
     static bool describeControls(std::vector<ControlDescription>& out);
+    // The process of an instance this library made (what LV2's instance
+    // access hands a plug-in UI); null for null.
+    static Process* processOf(void* instanceHandle);
+    // The LV2 port of host control 0 of that instance (audio ports and the
+    // event port come first).
+    static uint32_t firstControlPort(void* instanceHandle);
 };
 
 } // namespace QZ::HOSTLIB

@@ -15,6 +15,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
@@ -40,7 +41,7 @@ COMP::DatabaseLink* Database::resolveLink(Database* database)
     return database->m_pLink;
 }
 
-UIDatabaseBase* Database::createUIDatabase() { return new UIDatabaseBase(); }
+UIDatabaseBase* Database::createUIDatabase() { return new UIDatabaseKV(); }
 SoundDatabase* Database::createSoundDatabase() { return new SoundDatabase(); }
 ComponentsDatabase* Database::createComponentsDatabase() { return new ComponentsDatabaseKV(); }
 RealTimeControlDB* Database::createRealTimeControlDB() { return new RealTimeControlDB(); }

@@ -22,6 +22,10 @@ namespace QZ::GP {
 class Stream;
 }
 
+namespace QZ::VANE::GUI {
+class KorvaneFormManagerBase;
+}
+
 namespace QZ::VANE::DB {
 
 class UIDatabaseBase : public DatabaseOwner, public COMP::UIDatabaseLink {
@@ -60,6 +64,13 @@ public:
     virtual void postEventHandler(uint32_t event);
 
     // ---- the window
+    // The editor's form manager, set when the editor has made its forms.
+    virtual void setFormManager(GUI::KorvaneFormManagerBase*) {}
+    virtual GUI::KorvaneFormManagerBase* getFormManager() const { return nullptr; }
+    // Hands the default window size to the form manager.
+    virtual void resizeWindowDefaults() {}
+    // True while a parameter's or a modulator's control menu is open.
+    virtual bool isPopupMenuVisible() const { return false; }
     // Forgets the editor's form manager (the editor goes away).
     virtual void resetFormManager() {}
     virtual bool hasFormManager() const { return false; }

@@ -14,6 +14,7 @@
 #include "src/Products/Korvane/Startup_APP.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "xgl/src/Controls/ButtonMenuControl_XGL.h"
+#include "xgl/src/Init_XGL.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,9 @@ TEST(Startup, LibrariesStartInOrderAndEndInReverse)
     ASSERT_TRUE(module.create());
     EXPECT_TRUE(module.isApplicationAttached());
     EXPECT_EQ(XGL::ButtonMenuControl::getDefaultPopupLocation(), 1); // menus open below their buttons
+    EXPECT_TRUE(XGL::Lib::isInitialized());
     module.destroy();
+    EXPECT_FALSE(XGL::Lib::isInitialized());
     EXPECT_EQ(module.log, (std::vector<std::string>{"gpInit", "uiaInit", "xglInit", "dspInit", "mediaInit", "xhlInit",
                                                     "appInit", "createApplication", "appDeInit", "xhlDeInit",
                                                     "mediaDeInit", "dspDeInit", "xglDeInit", "uiaDeInit",

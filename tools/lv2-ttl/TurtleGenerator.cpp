@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const char* kEditorURI = KORVANE_EDITOR_URI;
+
 struct TypeInfo {
     std::string uri;
     int inputs;
@@ -94,6 +96,7 @@ std::string pluginTurtle(const TypeInfo& type, const std::vector<ControlInfo>& c
         << "    doap:name " << literal(type.inputs == 1 ? "Korvane2 (mono in)" : "Korvane2 (stereo in)") << " ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
         << "    lv2:extensionData state:interface ;\n"
+        << "    ui:ui <" << kEditorURI << "> ;\n"
         << "    lv2:port\n";
     int index = 0;
     audioPorts(ttl, index, "InputPort", "in", type.inputs);
@@ -141,7 +144,22 @@ const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
                         "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                         "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                         "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+                        "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                         "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+// The editor: one X11 UI of korvane.so for every plug-in type, embedded in
+// the host's window and driven by its idle calls; it reaches the plug-in
+// instance directly.
+std::string editorTurtle(const std::string& binary)
+{
+    std::ostringstream ttl;
+    ttl << "<" << kEditorURI << ">\n    a ui:X11UI ;\n"
+        << "    ui:binary <" << binary << "> ;\n"
+        << "    lv2:requiredFeature ui:parent, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access> ;\n"
+        << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize ;\n"
+        << "    lv2:extensionData ui:idleInterface .\n\n";
+    return ttl.str();
+}
 
 } // namespace
 
@@ -172,6 +190,8 @@ int main(int argc, char** argv)
         manifest << "<" << t.uri << "> a lv2:Plugin ; lv2:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
         plugins << pluginTurtle(t, d.controls);
     }
+    manifest << "<" << kEditorURI << "> a ui:X11UI ; ui:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
+    plugins << editorTurtle(binary);
     if (!writeFile(bundle / "manifest.ttl", manifest.str()) || !writeFile(bundle / "korvane.ttl", plugins.str())) {
         std::fprintf(stderr, "korvane-lv2-ttl: cannot write into %s\n", argv[2]);
         return 1;

@@ -6,12 +6,15 @@ bool KorvaneAppKV::init()
 {
     setApplicationTitle(kTitle);
     UIA::Application::init();
+    // Without the skin the instances run without an editor.
+    initResources();
     return KorvaneAppBase::init();
 }
 
 void KorvaneAppKV::deInit(bool initSucceeded)
 {
     KorvaneAppBase::deInit(initSucceeded);
+    deInitResources();
     UIA::Application::deInit(initSucceeded);
 }
 

@@ -13,6 +13,8 @@
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
 #include "xgl/src/Controls/ButtonMenuControl_XGL.h"
+#include "xgl/src/Controls/StandardControls_XGL.h"
+#include "xgl/src/Init_XGL.h"
 
 namespace QZ::VANE::APP {
 
@@ -107,6 +109,10 @@ bool KorvaneAppModuleBase::gpInit()
 void KorvaneAppModuleBase::gpDeInit(bool)
 {
     GP::FileTypeManager::unregister(s_hRegHandle);
+    // The handles name nothing once unregistered.
+    for (GP::FileTypeHandle& type : s_hTypes)
+        type = GP::FileTypeHandle();
+    s_hAudioFilesGroup = GP::FileTypeGroupHandle();
     GP::Registry::deInit();
     GP::Message::deInit();
     GP::Lib::deInit();
@@ -127,12 +133,26 @@ void KorvaneAppModuleBase::uiaDeInit(bool)
 
 bool KorvaneAppModuleBase::xglInit()
 {
-    // The toolkit's start-up and its control classes join here once the
-    // toolkit is built; until then the plug-in runs without an editor.
-    registerXGLControls();
+    // The toolkit, then the product's form and control classes, so that
+    // skin forms can place them by name.
+    const bool ok = XGL::Lib::init(kXGLVersion, kFlavour);
+    if (ok)
+        registerXGLControls();
     // The product's button menus open below the button.
     XGL::ButtonMenuControl::setDefaultPopupLocation(1);
-    return true;
+    return ok;
+}
+
+void KorvaneAppModuleBase::registerXGLControls()
+{
+    XGL::registerStandardControls();
+}
+
+void KorvaneAppModuleBase::xglDeInit(bool)
+{
+    // Empties the class registries: the next start registers them again.
+    if (XGL::Lib::isInitialized())
+        XGL::Lib::deInit();
 }
 
 bool KorvaneAppModuleBase::dspInit()

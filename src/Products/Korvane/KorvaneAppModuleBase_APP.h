@@ -33,12 +33,14 @@ public:
     bool init() override;
     void deInit(bool initSucceeded) override;
 
-    virtual void registerXGLControls() {}
+    // The form and control classes skin forms name: the toolkit's own,
+    // then the product's.
+    virtual void registerXGLControls();
     virtual KorvaneAppBase* createApplication() = 0;
     virtual bool libInit();
     virtual void libDeInit(bool initSucceeded);
     virtual bool xglInit();
-    virtual void xglDeInit(bool) {}
+    virtual void xglDeInit(bool);
     virtual bool uiaInit();
     virtual void uiaDeInit(bool);
     virtual bool gpInit();

@@ -1,19 +1,25 @@
 // The plug-in interface object of one instance as the application creates
-// it: the host interface with the product's two inputs and two outputs. The
-// editor joins it when the toolkit exists.
+// it: the host interface with the product's two inputs and two outputs and
+// the product's editor.
 #pragma once
 
-#include "rtas/Synth_RTAS.h"
+#include "rtas/XGLSynth_RTAS.h"
+#include "src/Products/Korvane/KorvaneEditor_APP.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 
 #include <string>
 
 namespace QZ::VANE::APP {
 
-class KorvanePlugIn : public QZ::RTAS::Synth {
+class KorvanePlugIn : public QZ::RTAS::XGLSynth<KorvaneEditor> {
 public:
-    KorvanePlugIn() : Synth(2, 2) {}
-    ~KorvanePlugIn() override { deInit(); }
+    KorvanePlugIn() : XGLSynth(2, 2) {}
+    // The editor goes first: its forms reach the instance's database.
+    ~KorvanePlugIn() override
+    {
+        setEditor(nullptr);
+        deInit();
+    }
 
     // A slot without a parameter in the rack shows "unused".
     bool isControlConnected(int32_t index) override

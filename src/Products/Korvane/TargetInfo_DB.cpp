@@ -4,6 +4,8 @@
 
 namespace QZ::VANE::DB {
 
+std::atomic<bool> TargetInfo::s_bStandalone{false};
+
 namespace {
 
 std::atomic<TargetInfo::AppTitleProvider> s_appTitleProvider{nullptr};

@@ -2,6 +2,7 @@
 // many automatable parameters.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -40,15 +41,21 @@ public:
     // Differ only in the first field: the signature, and the signature + 1.
     static tCLSID getWinCLSID1();
     static tCLSID getWinCLSID2();
-    static constexpr bool isPlugIn() { return true; }
-    static constexpr bool isStandalone() { return false; }
+    // The plug-in unless the stand-alone program said otherwise before it
+    // started anything.
+    static bool isPlugIn() { return !s_bStandalone.load(std::memory_order_relaxed); }
+    static bool isStandalone() { return s_bStandalone.load(std::memory_order_relaxed); }
+    static void setStandalone(bool standalone) { s_bStandalone.store(standalone, std::memory_order_relaxed); }
     static constexpr bool isVSTPlugIn() { return false; }
-    static constexpr bool isRTASPlugIn() { return true; }
+    static bool isRTASPlugIn() { return isPlugIn(); }
     static constexpr bool isDXiPlugIn() { return false; }
     static constexpr bool isAUPlugIn() { return false; }
     static constexpr bool isMac() { return true; }
     static constexpr bool isWin() { return false; }
     static constexpr int32_t getNumAutomatableParameters() { return kNumAutomatableParameters; }
+
+private:
+    static std::atomic<bool> s_bStandalone;
 };
 
 } // namespace QZ::VANE::DB

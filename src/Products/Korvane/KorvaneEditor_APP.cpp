@@ -1,0 +1,68 @@
+#include "src/Products/Korvane/KorvaneEditor_APP.h"
+
+#include "rtas/Synth_RTAS.h"
+#include "src/database/Database_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+#include "src/gui/KorvaneFormManagerKV_GUI.h"
+
+namespace QZ::VANE::APP {
+
+namespace {
+
+// The instrument's part that holds the instance's database.
+DB::DatabaseOwner* databaseOwnerOf(const QZ::RTAS::Synth* synth)
+{
+    auto* owner = synth != nullptr ? dynamic_cast<DB::DatabaseOwner*>(synth->getInstrument()) : nullptr;
+    return owner != nullptr && owner->getDatabasePtr() != nullptr ? owner : nullptr;
+}
+
+} // namespace
+
+KorvaneEditor::KorvaneEditor(QZ::XGL::ResourceManager* resources)
+    : Editor(resources, new GUI::KorvaneFormManagerKV())
+{
+}
+
+KorvaneEditor::~KorvaneEditor()
+{
+    if (!isNull())
+        destroy();
+    GUI::KorvaneFormManagerKV& forms = getKorvaneFormManager();
+    DB::Database* database = forms.getDatabasePtr();
+    if (database != nullptr && database->getUIDatabase() != nullptr &&
+        database->getUIDatabase()->getFormManager() == &forms)
+        database->getUIDatabase()->resetFormManager();
+}
+
+GUI::KorvaneFormManagerKV& KorvaneEditor::getKorvaneFormManager() const
+{
+    return static_cast<GUI::KorvaneFormManagerKV&>(*getFormManager());
+}
+
+void KorvaneEditor::createAndAddForms()
+{
+    GUI::KorvaneFormManagerKV& forms = getKorvaneFormManager();
+    forms.createAndAddForms();
+    attachToInstance(forms, getSynth());
+}
+
+void KorvaneEditor::attachToInstance(GUI::KorvaneFormManagerKV& forms, QZ::RTAS::Synth* synth)
+{
+    if (DB::DatabaseOwner* owner = databaseOwnerOf(synth)) {
+        if (DB::UIDatabaseBase* ui = owner->getDatabasePtr()->getUIDatabase())
+            ui->setFormManager(&forms);
+        owner->announceDatabase(forms);
+    }
+}
+
+void KorvaneEditor::onEditorOpen()
+{
+    GUI::KorvaneFormManagerKV& forms = getKorvaneFormManager();
+    forms.onDraw(*forms.getDrawPicture(), false);
+    forms.doLayout(nullptr);
+    invalidate();
+}
+
+bool KorvaneEditor::onEvent(uint32_t event, UIA::EventData* data) { return Editor::onEvent(event, data); }
+
+} // namespace QZ::VANE::APP

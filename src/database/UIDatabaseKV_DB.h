@@ -1,0 +1,65 @@
+// The product's UI database: the window side of the engine's access to the
+// editor. It holds the open editor's form manager, writes and reads the
+// editor's layout in the UI section of the state, computes the default
+// window size, and registers the component drag format once per process.
+#pragma once
+
+#include "src/database/UIDatabaseBase_DB.h"
+#include "uia/src/Events/DragDropManager_UIA.h"
+
+namespace QZ::UIA {
+class WindowBase;
+}
+
+namespace QZ::VANE::DB {
+
+class UIDatabaseKV : public UIDatabaseBase {
+public:
+    static constexpr const char* kWindowHeightKey = "WindowHeight";
+    static constexpr int32_t kDefaultWidth = 1000;
+    static constexpr int32_t kDefaultHeight = 600;
+
+    UIDatabaseKV();
+    ~UIDatabaseKV() override;
+
+    void setFormManager(GUI::KorvaneFormManagerBase* formManager) override;
+    GUI::KorvaneFormManagerBase* getFormManager() const override { return m_pFormManager; }
+    // The form manager also forgets the database: the editor may outlive
+    // the instance's database (the host's adaptor ends the instrument first).
+    void resetFormManager() override;
+    bool hasFormManager() const override { return m_pFormManager != nullptr; }
+    bool hasOpenWindow() const override;
+    void hideOverlayControl() override;
+    void scheduleHideOverlayControl() override;
+    void onStructureChanged() override;
+    void postEventHandler(uint32_t event) override;
+    void scheduleImplicitLearnedInfo() override;
+    void resizeWindowDefaults() override;
+    // The form manager's window; null without one.
+    UIA::WindowBase* getWindowBase() const;
+
+    // The default size for a window whose client size is current (null
+    // without an open window) on a screen whose largest client height is
+    // maxHeight, by the "WindowHeight" choice.
+    static QZ::GP::Point defaultWindowSize(const QZ::GP::Point* current, int32_t maxHeight, int32_t choice);
+
+    // The drag format of rack components, "Korvane2.Component".
+    static UIA::DragDropFormat getComponentDDFormat() { return s_aComponentDDFormat; }
+
+    // The implicit-learn information waits for the next user event.
+    bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }
+
+protected:
+    void saveViewState(QZ::GP::Stream& stream) override;
+    void loadViewState(QZ::GP::Stream& stream) override;
+    // Tells the user once that a controller was learned by itself.
+    virtual void showImplicitLearnedInfo();
+
+private:
+    static UIA::DragDropFormat s_aComponentDDFormat;
+    GUI::KorvaneFormManagerBase* m_pFormManager = nullptr;
+    std::atomic<bool> m_bImplicitLearnedInfoPending{false};
+    std::atomic<bool> m_bHideOverlayPending{false};
+};
+
+} // namespace QZ::VANE::DB

@@ -1,0 +1,19 @@
+// The tooltip: a read-only multi-line text control on the hint background,
+// shown in the form manager's overlay form.
+#pragma once
+
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+
+namespace QZ::VANE::GUI {
+
+class HintControl : public XGL::TextEditControl {
+public:
+    static constexpr uint32_t kFontID = 14;
+    static constexpr uint32_t kBackgroundPictureID = 709;
+
+    void onInit(XGL::Form* form) override;
+    // The text's width in pixels in the hint font; 0 without font or text.
+    int getStringWidth() const;
+};
+
+} // namespace QZ::VANE::GUI

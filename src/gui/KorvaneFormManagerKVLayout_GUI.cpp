@@ -1,0 +1,188 @@
+// Where the product form manager places its forms: title bar on top, the
+// left column (left frame menu, the chosen page, the foot-controller panel
+// at the bottom) and the right column (tool bar, rack view down to the
+// bottom); the window's size follows from the forms.
+#include "src/gui/KorvaneFormManagerKV_GUI.h"
+
+namespace QZ::VANE::GUI {
+
+namespace {
+
+int32_t heightOf(const XGL::Form* form) { return form != nullptr ? form->getVisibleSize().y : 0; }
+int32_t widthOf(const XGL::Form* form) { return form != nullptr ? form->getVisibleSize().x : 0; }
+
+} // namespace
+
+int32_t KorvaneFormManagerKV::getCorrectHeight(int32_t userHeight)
+{
+    if (!m_bRackWish)
+        return heightOf(m_pToolBar.get());
+    int32_t height = 0;
+    if (getExclusiveForm() == nullptr) { // clears a left frame wish without a page
+        height = heightOf(m_pToolBar.get()) + kRackMinimalHeight;
+    } else {
+        height = kRackMinimalHeight;
+        if (m_bStompdeskWish && hasStompdeskForm())
+            height += heightOf(getStompdeskForm());
+    }
+    return std::max(height, userHeight);
+}
+
+int32_t KorvaneFormManagerKV::getCorrectWidth(int32_t)
+{
+    int32_t width = widthOf(m_pToolBar.get());
+    XGL::Form* page = getExclusiveForm();
+    if (m_bRackWish && page != nullptr) {
+        int32_t left = widthOf(page);
+        if (m_bStompdeskWish && hasStompdeskForm())
+            left = std::max(left, widthOf(getStompdeskForm()));
+        width += left;
+    }
+    return width;
+}
+
+void KorvaneFormManagerKV::hideFootControllerPanels()
+{
+    if (!hasStompdeskForm())
+        return;
+    hide(m_pStompdesk2Panel);
+    hide(m_pZOVuruziPanel);
+}
+
+void KorvaneFormManagerKV::resizeIfNeeded(XGL::Form* form, const GP::Point& size)
+{
+    if (form->getVisibleSize() != size)
+        resizeForm(*form, size.x, size.y);
+}
+
+XGL::Form* KorvaneFormManagerKV::choosePage(bool fullScreen) const
+{
+    if (!m_bLeftFrameWish && !fullScreen)
+        return nullptr;
+    if (m_bComponentBoxWish)
+        return m_pComponentBoxForm.get();
+    if (m_bPreferencesWish)
+        return m_pPreferencesForm.get();
+    if (m_bPresetManagerWish)
+        return m_pPresetManager.get();
+    return nullptr;
+}
+
+void KorvaneFormManagerKV::arrangeForms()
+{
+    if (!areFormsCreated())
+        return;
+    if (m_pStompdesk2Panel != nullptr)
+        hide(m_pStompdesk2Panel);
+    if (m_pZOVuruziPanel != nullptr)
+        hide(m_pZOVuruziPanel);
+    const bool fullScreen = isMainWindowFullScreen();
+    int32_t height = getCorrectHeight(getUserSize().y);
+    bool showRack = m_bRackWish;
+    bool large = m_bLeftFrameWish && m_bRackWish && (m_bComponentBoxWish || m_bPreferencesWish || m_bPresetManagerWish);
+    if (fullScreen) {
+        height = getMaxClientSize().y;
+        showRack = true;
+        large = true;
+    }
+    hide(m_pLeftFill.get());
+    hide(m_pRightFill.get());
+    show(large ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get());
+    hide(large ? m_pTitleBarSmall.get() : m_pTitleBarLarge.get());
+    (large ? show : hide)(m_pLeftFrameMenu.get());
+    const int32_t title = heightOf(getTitleBar());
+
+    if (!showRack) {
+        hide(m_pComponentBoxForm.get());
+        hide(m_pPresetManager.get());
+        hide(m_pPreferencesForm.get());
+        hide(m_pRack.get());
+        hideFootControllerPanels();
+        show(m_pToolBar.get());
+        setPosition(m_pToolBar.get(), GP::Point(0, title));
+        XGL::Form* small = m_pTitleBarSmall.get();
+        resizeIfNeeded(small, GP::Point(widthOf(m_pToolBar.get()), heightOf(small)));
+        show(small);
+        setPosition(small, GP::Point(0, 0));
+        return;
+    }
+
+    int32_t x0 = 0;
+    if (XGL::Form* page = choosePage(fullScreen)) {
+        placePage(page, title, height);
+        x0 = widthOf(page);
+    } else {
+        hide(m_pComponentBoxForm.get());
+        hide(m_pPresetManager.get());
+        hide(m_pPreferencesForm.get());
+        hideFootControllerPanels();
+    }
+    show(m_pToolBar.get());
+    setPosition(m_pToolBar.get(), GP::Point(x0, title));
+    const int32_t width = x0 + widthOf(m_pToolBar.get());
+    placeRack(x0, height);
+    XGL::Form* titleBar = getTitleBar();
+    if (widthOf(titleBar) != width)
+        resizeIfNeeded(titleBar, GP::Point(width, heightOf(titleBar)));
+    m_pLeftFrameMenu->invalidate(0);
+    setPosition(titleBar, GP::Point(0, 0));
+    if (fullScreen)
+        placeSideFills(width);
+}
+
+void KorvaneFormManagerKV::placePage(XGL::Form* page, int32_t title, int32_t height)
+{
+    show(m_pLeftFrameMenu.get());
+    setPosition(m_pLeftFrameMenu.get(), GP::Point(0, title));
+    const int32_t top = title + heightOf(m_pLeftFrameMenu.get());
+    int32_t bottom = height;
+    if (m_bStompdeskWish && hasStompdeskForm()) {
+        XGL::Form* panel = getStompdeskForm();
+        show(panel);
+        bottom = height - heightOf(panel);
+        setPosition(panel, GP::Point(0, bottom));
+    } else {
+        hideFootControllerPanels();
+    }
+    setExclusiveView(page);
+    if (bottom - top != heightOf(page))
+        resizeIfNeeded(page, GP::Point(widthOf(page), bottom - top));
+    page->setVisibleSize(page->getVisibleSize());
+    setPosition(page, GP::Point(0, top));
+}
+
+void KorvaneFormManagerKV::placeRack(int32_t x0, int32_t height)
+{
+    XGL::Form* rack = m_pRack.get();
+    show(rack);
+    const int32_t toolBarHeight = heightOf(m_pToolBar.get());
+    const int32_t rackHeight = height - toolBarHeight - heightOf(getTitleBar());
+    if (rackHeight != heightOf(rack))
+        resizeIfNeeded(rack, GP::Point(widthOf(rack), rackHeight));
+    if (widthOf(m_pToolBar.get()) != widthOf(rack))
+        resizeIfNeeded(rack, GP::Point(widthOf(m_pToolBar.get()), heightOf(rack)));
+    rack->setVisibleSize(rack->getVisibleSize());
+    setPosition(rack, GP::Point(x0, heightOf(getTitleBar()) + toolBarHeight));
+}
+
+void KorvaneFormManagerKV::placeSideFills(int32_t width)
+{
+    const GP::Point screen = getMaxClientSize();
+    const int32_t margin = (screen.x - width) / 2;
+    for (uint32_t i = 0; i < getFormCount(); ++i) {
+        XGL::Form* form = getFormAtIndex(i);
+        const GP::Rect& layout = getFormLayout(form)->layout;
+        setFormPosition(*form, GP::Point(layout.x1 + margin, layout.y1));
+    }
+    struct {
+        XGL::Form* form;
+        int32_t x;
+    } const fills[] = {{m_pLeftFill.get(), 0}, {m_pRightFill.get(), width + margin}};
+    for (const auto& fill : fills) {
+        show(fill.form);
+        resizeIfNeeded(fill.form, GP::Point(margin, screen.y));
+        setFormPosition(*fill.form, GP::Point(fill.x, 0));
+    }
+}
+
+} // namespace QZ::VANE::GUI

@@ -1,0 +1,57 @@
+// The stand-alone program's main window: a framed window that hosts the
+// product form manager and can fill the screen. Full screen keeps the
+// window's place and size and covers the screen's client area with it;
+// leaving it puts the window back. The window's place is stored when it
+// is destroyed ("WindowPosX", "WindowPosY"; the place before full screen
+// when it is in full screen), the full-screen state as "FullScreen".
+#pragma once
+
+#include "gp/src/Common/Point_GP.h"
+#include "uia/src/Services/StandaloneWindow_UIA.h"
+#include "xgl/src/Windows/Window_XGL.h"
+
+namespace QZ::VANE::GUI {
+
+class KorvaneFormManagerBase;
+
+class KorvaneWindowBase : public XGL::Window<UIA::StandaloneWindow> {
+public:
+    static constexpr const char* kFullScreenKey = "FullScreen";
+    static constexpr const char* kPosXKey = "WindowPosX";
+    static constexpr const char* kPosYKey = "WindowPosY";
+
+    // Owns the form manager.
+    KorvaneWindowBase(XGL::ResourceManager* resources, KorvaneFormManagerBase* formManager);
+    ~KorvaneWindowBase() override;
+
+    // Builds the forms, then the platform window at the forms' size; false
+    // without a form manager (nothing is made).
+    bool create(const UIA::WindowBase::CreateData& data);
+    bool getFullScreen() const { return m_bFullScreen; }
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!m_bFullScreen); }
+    // Back to the state the preference "FullScreen" recorded.
+    void restoreFullScreen();
+    void showMenu(bool) {}
+    bool onEvent(uint32_t event, UIA::EventData* data) override;
+    KorvaneFormManagerBase* getKorvaneFormManager() const;
+
+    // Covers the screen with the window and reports the screen's size;
+    // false when it cannot.
+    virtual bool beginFullScreen(GP::Point& screen);
+    virtual void endFullScreen();
+
+private:
+    bool m_bFullScreen = false;
+    GP::Point m_savedPosition;
+    GP::Point m_savedSize;
+};
+
+// The product's main window: a KorvaneWindowBase with the product form
+// manager.
+class KorvaneWindowKV : public KorvaneWindowBase {
+public:
+    explicit KorvaneWindowKV(XGL::ResourceManager* resources);
+};
+
+} // namespace QZ::VANE::GUI

@@ -1,0 +1,157 @@
+// The editor in a host under Xvfb: korvane-uihost (lilv and suil) opens
+// each plug-in type's editor in its window at the forms' size, closes and
+// reopens it, and keeps a screenshot whose chosen pixels show every member
+// form painted at its place.
+#include "uia/XvfbServer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Runs a program on the display; its standard output and exit status.
+int runOn(const std::string& display, const std::string& command, std::vector<std::string>& lines)
+{
+    const std::string line = "DISPLAY=" + display + " ASAN_OPTIONS=detect_leaks=0 " + command + " 2>/dev/null";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string text(buffer);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        lines.push_back(text);
+    }
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int count(const std::vector<std::string>& lines, const std::string& start)
+{
+    int n = 0;
+    for (const std::string& l : lines)
+        n += l.compare(0, start.size(), start) == 0 ? 1 : 0;
+    return n;
+}
+
+// An RGB PNG read back: width, height and 0xRRGGBB pixels.
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+bool readPng(const fs::path& path, Png& png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return false;
+    png.width = int(image.width);
+    png.height = int(image.height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        png.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    return true;
+}
+
+} // namespace
+
+class EditorInHost : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    fs::create_directories(buildFolder() / "screenshots");
+    const std::string type = GetParam();
+    const fs::path shot = buildFolder() / "screenshots" / ("editor-" + std::string(type == std::string("mono") ? "qzMS" : "qzSS") + ".png");
+    fs::remove(shot);
+
+    std::vector<std::string> lines;
+    const int status = runOn(server.getDisplayName(),
+                             program.string() + " --plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + shot.string(),
+                             lines);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(count(lines, "editor open"), 5);
+    EXPECT_EQ(count(lines, "editor closed"), 5);
+    int width = 0;
+    int height = 0;
+    for (const std::string& l : lines)
+        std::sscanf(l.c_str(), "size %d %d", &width, &height);
+    EXPECT_GT(width, 400);
+    EXPECT_GE(height, 400);
+
+    Png png;
+    ASSERT_TRUE(readPng(shot, png));
+    ASSERT_EQ(png.width, width);
+    ASSERT_EQ(png.height, height);
+    // The skin's forms are drawn on their background where the host's
+    // window (0x202020) would otherwise show: title bar, left frame menu,
+    // preset manager page, tool bar, rack view.
+    const struct {
+        const char* form;
+        int x;
+        int y;
+    } places[] = {{"title bar", 2, 2}, {"left frame menu", 2, 30}, {"preset manager", 5, 300},
+                  {"tool bar", width - 5, 30}, {"rack", width / 2, height - 5}};
+    for (const auto& p : places)
+        EXPECT_EQ(png.at(p.x, p.y), 0x33363Bu) << p.form;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTypes, EditorInHost, ::testing::Values("stereo", "mono"));
+
+// The stand-alone program: its main window at the forms' size with every
+// member form painted; full screen covers the screen.
+TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "lv2" / "korvane.lv2" / "korvane-editor";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path shot = buildFolder() / "screenshots" / "editor-standalone.png";
+    fs::remove(shot);
+
+    std::vector<std::string> lines;
+    ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --screenshot " + shot.string(), lines), 0);
+    EXPECT_EQ(count(lines, "window 0x"), 1);
+    int width = 0;
+    int height = 0;
+    for (const std::string& l : lines)
+        std::sscanf(l.c_str(), "size %d %d", &width, &height);
+    Png png;
+    ASSERT_TRUE(readPng(shot, png));
+    EXPECT_EQ(png.width, width);
+    EXPECT_EQ(png.height, height);
+    EXPECT_EQ(png.at(2, 2), 0x33363Bu);
+    EXPECT_EQ(png.at(width / 2, height - 5), 0x33363Bu);
+
+    std::vector<std::string> full;
+    ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --full-screen", full), 0);
+    int fullWidth = 0;
+    int fullHeight = 0;
+    for (const std::string& l : full)
+        std::sscanf(l.c_str(), "size %d %d", &fullWidth, &fullHeight);
+    EXPECT_GT(fullWidth, width); // the screen is wider than the forms
+    EXPECT_EQ(fullHeight, 800);  // the whole screen's height
+}

@@ -1,0 +1,418 @@
+// The product's editor on an instance: made once by init, the forms built
+// on the first size request and kept while the host opens and closes the
+// editor's window, and the host's automation highlight codes.
+#include "gp/src/Common/Rect_GP.h"
+#include "rtas/NativeRtasProcess_RTAS.h"
+#include "src/Products/Korvane/KorvaneEditor_APP.h"
+#include "src/Products/Korvane/KorvanePlugIn_APP.h"
+#include "src/Products/Korvane/Startup_APP.h"
+#include "src/database/Database_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include <stdexcept>
+#include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/GuiPreferences_GUI.h"
+#include "src/gui/KorvaneWindowBase_GUI.h"
+#include "src/Products/Korvane/TargetInfo_DB.h"
+#include "uia/src/Services/Window_UIA.h"
+#include "uia/src/Headless/WindowSystemHeadless_UIA.h"
+#include "uia/src/Services/AttachedWindow_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+#include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace QZ;
+using VANE::APP::KorvaneEditor;
+using VANE::APP::KorvanePlugIn;
+
+namespace {
+
+const HOSTLIB::EffectType kStereo{0x717A5353, 1, 1, "urn:quazar:korvane2:qzSS"};
+
+struct EditorInstance : ::testing::Test {
+    EditorInstance()
+    {
+        UIA::DETAIL::WindowSystem::request(UIA::DETAIL::WindowSystem::eHeadless);
+        started = __qz_rtas_startup();
+        process.reset(static_cast<RTAS::NativeRtasProcess*>(RTAS::NewQZASPProcess()));
+        process->m_pMidiNode = &midi;
+        process->m_pTransport = &transport;
+        initialised = started && process->effectInit(kStereo, 48000.0);
+        plugIn = initialised ? dynamic_cast<KorvanePlugIn*>(process->getSynth()) : nullptr;
+        if (plugIn != nullptr && plugIn->getEditor() == nullptr) {
+            plugIn->setResourceManager(&resources); // no skin here: empty forms
+            plugIn->init();
+        }
+    }
+    ~EditorInstance() override
+    {
+        process.reset();
+        if (started)
+            __qz_rtas_shutdown();
+        UIA::DETAIL::WindowSystem::request(UIA::DETAIL::WindowSystem::eAutomatic);
+    }
+    KorvaneEditor* editor() const { return plugIn != nullptr ? static_cast<KorvaneEditor*>(plugIn->getEditor()) : nullptr; }
+
+    bool started = false;
+    bool initialised = false;
+    HOSTLIB::MidiNode midi;
+    HOSTLIB::HostTransport transport;
+    XGL::ResourceManager resources;
+    std::unique_ptr<RTAS::NativeRtasProcess> process;
+    KorvanePlugIn* plugIn = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorInstance, InitTwiceMakesOneEditor)
+{
+    ASSERT_NE(editor(), nullptr);
+    RTAS::EditorBase* first = plugIn->getEditor();
+    EXPECT_TRUE(plugIn->init());
+    EXPECT_EQ(plugIn->getEditor(), first);
+    EXPECT_EQ(first->getSynth(), plugIn);
+}
+
+TEST_F(EditorInstance, SizeRequestsBuildTheFormsOnceAndTieThemToTheDatabase)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto& forms = editor()->getKorvaneFormManager();
+    const uint32_t count = forms.getFormCount();
+    EXPECT_GE(count, 10u);
+    GP::Point again;
+    plugIn->getWindowSize(again);
+    EXPECT_EQ(forms.getFormCount(), count);
+    EXPECT_EQ(size, again);
+    EXPECT_EQ(size, forms.getSize());
+    ASSERT_NE(forms.getDatabasePtr(), nullptr);
+    EXPECT_EQ(forms.getDatabasePtr()->getUIDatabase()->getFormManager(), &forms);
+}
+
+TEST_F(EditorInstance, OpeningAndClosingTheHostWindowKeepsTheForms)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto* system = UIA::DETAIL::WindowSystemHeadless::getHeadless();
+    ASSERT_NE(system, nullptr);
+    void* host = system->createForeignWindow(GP::Rect(0, 0, 640, 480));
+    auto& forms = editor()->getKorvaneFormManager();
+    const uint32_t count = forms.getFormCount();
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        UIA::AttachedWindow attached;
+        ASSERT_TRUE(attached.attach(host));
+        UIA::WindowBase::CreateData data;
+        data.setParent(&attached);
+        ASSERT_TRUE(editor()->getRTASWindow().create(data));
+        editor()->onEditorOpen();
+        void* handle = editor()->getOSHandle();
+        EXPECT_NE(system->findWindow(handle), nullptr);
+        EXPECT_TRUE(forms.getDatabasePtr()->getUIDatabase()->hasOpenWindow());
+        editor()->onEditorClose();
+        editor()->destroy();
+        EXPECT_EQ(system->findWindow(handle), nullptr);
+        EXPECT_EQ(forms.getFormCount(), count);
+    }
+}
+
+TEST_F(EditorInstance, HighlightCodesReachTheControlBothWays)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto* form = new XGL::Form();
+    auto* control = new XGL::Control();
+    control->setPosition(GP::Rect(0, 0, 20, 20));
+    control->setAutomationID(7);
+    form->addControl(control);
+    form->resize(GP::Point(40, 40));
+    form->init();
+    auto& forms = editor()->getKorvaneFormManager();
+    forms.addForm(form, GP::Rect(0, 0, 40, 40), true);
+    struct Case {
+        int32_t code;
+        XGL::Control::eAutomationState state;
+        int32_t back;
+    };
+    const Case cases[] = {{0, XGL::Control::eAutomationState(0), 0}, {1, XGL::Control::eAutomationState(4), 1},
+                          {2, XGL::Control::eAutomationState(2), 2}, {3, XGL::Control::eAutomationState(3), 3},
+                          {4, XGL::Control::eAutomationState(5), 4}, {7, XGL::Control::eAutomationState(0), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        plugIn->setControlColor(7, c.code);
+        EXPECT_EQ(control->getAutomationState(7), c.state);
+        EXPECT_EQ(plugIn->getControlColor(7), c.back);
+    }
+    EXPECT_EQ(plugIn->getControlColor(8), 0);
+    forms.removeForm(form);
+    delete form;
+}
+
+namespace {
+
+// The editor's window open in a host window of the headless system.
+struct OpenEditor : EditorInstance {
+    OpenEditor()
+    {
+        if (editor() == nullptr)
+            return;
+        GP::Point size;
+        plugIn->getWindowSize(size);
+        host = UIA::DETAIL::WindowSystemHeadless::getHeadless()->createForeignWindow(GP::Rect(0, 0, 640, 480));
+        attached.attach(host);
+        UIA::WindowBase::CreateData data;
+        data.setParent(&attached);
+        editor()->getRTASWindow().create(data);
+    }
+    ~OpenEditor() override
+    {
+        if (editor() != nullptr && !editor()->isNull())
+            editor()->destroy();
+    }
+    VANE::GUI::KorvaneFormManagerKV& forms() { return editor()->getKorvaneFormManager(); }
+    void tick()
+    {
+        UIA::TimerEventData timer;
+        forms().onEvent(UIA::eEvtTimer, &timer);
+    }
+    void* host = nullptr;
+    UIA::AttachedWindow attached;
+};
+
+} // namespace
+
+TEST_F(OpenEditor, QueuedMessagesShowOnePerTickOnceTheWindowExists)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_TRUE(forms().getDatabasePtr()->getUIDatabase()->hasOpenWindow());
+    VANE::DB::UIDatabaseBase::showMessage("first");
+    VANE::DB::UIDatabaseBase::showMessage("second");
+    VANE::DB::UIDatabaseBase::showMessage("third");
+    tick();
+    tick();
+    std::string left;
+    ASSERT_TRUE(VANE::DB::UIDatabaseBase::getMessageToShow(left));
+    EXPECT_EQ(left, "third"); // oldest first, one per tick
+    EXPECT_FALSE(VANE::DB::UIDatabaseBase::getMessageToShow(left));
+}
+
+TEST_F(OpenEditor, ThePluginLeavesUnhandledKeysToTheHost)
+{
+    ASSERT_NE(editor(), nullptr);
+    UIA::KeyDownEventData key;
+    key.key = 'a';
+    EXPECT_FALSE(forms().onEvent(UIA::eEvtKeyDown, &key));
+    EXPECT_FALSE(forms().onEvent(UIA::eEvtKeyUp, &key));
+}
+
+TEST_F(OpenEditor, ImplicitLearnInfoWaitsForAUserEventNotATick)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    ui->scheduleImplicitLearnedInfo();
+    tick();
+    EXPECT_TRUE(ui->isImplicitLearnedInfoPending());
+    UIA::MouseMoveEventData move;
+    forms().onEvent(UIA::eEvtMouseMove, &move);
+    EXPECT_FALSE(ui->isImplicitLearnedInfoPending());
+}
+
+TEST_F(OpenEditor, PostEventWorkRunsAfterTheOutermostEventAlsoWhenItThrows)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    // A form whose handler of an event of its own sends a nested event,
+    // then throws.
+    constexpr uint32_t kOwnEvent = 424242;
+    struct Thrower : XGL::Form {
+        VANE::GUI::KorvaneFormManagerKV* manager = nullptr;
+        VANE::DB::UIDatabaseKV* ui = nullptr;
+        bool pendingInside = false;
+        bool onEvent(uint32_t event, UIA::EventData* data) override
+        {
+            if (event != kOwnEvent)
+                return XGL::Form::onEvent(event, data);
+            UIA::MouseMoveEventData move;
+            manager->onEvent(UIA::eEvtMouseMove, &move); // nested: no post-event work yet
+            pendingInside = ui->isImplicitLearnedInfoPending();
+            throw std::runtime_error("form failed");
+        }
+    };
+    auto* form = new Thrower();
+    auto* thrower = form;
+    thrower->manager = &forms();
+    thrower->ui = ui;
+    form->resize(GP::Point(50, 50));
+    form->init();
+    forms().addForm(form, GP::Rect(0, 0, 50, 50), true);
+    ui->scheduleImplicitLearnedInfo();
+    UIA::EventData own;
+    EXPECT_THROW(forms().onEvent(kOwnEvent, &own), std::runtime_error);
+    EXPECT_TRUE(thrower->pendingInside);
+    EXPECT_FALSE(ui->isImplicitLearnedInfoPending());
+    EXPECT_EQ(forms().getEventDepth(), 0);
+    forms().removeForm(form);
+    delete form;
+}
+
+namespace {
+
+// The stand-alone main window on the headless window system, tied to the
+// instance; a screen that refuses full screen on request.
+struct MainWindow : VANE::GUI::KorvaneWindowKV {
+    using KorvaneWindowKV::KorvaneWindowKV;
+    bool beginFullScreen(GP::Point& screen) override
+    {
+        return !refuse && KorvaneWindowKV::beginFullScreen(screen);
+    }
+    bool refuse = false;
+};
+
+struct StandaloneWindow : EditorInstance {
+    StandaloneWindow() { VANE::DB::TargetInfo::setStandalone(true); }
+    ~StandaloneWindow() override { VANE::DB::TargetInfo::setStandalone(false); }
+    void open(MainWindow& window)
+    {
+        UIA::WindowBase::CreateData data;
+        ASSERT_TRUE(window.create(data));
+        VANE::APP::KorvaneEditor::attachToInstance(
+            static_cast<VANE::GUI::KorvaneFormManagerKV&>(*window.getKorvaneFormManager()), plugIn);
+        window.show(true);
+        window.setPosition(GP::Point(30, 40), false);
+    }
+    static int preference(const char* key) { return VANE::GUI::readIntPreference(key, -1); }
+};
+
+} // namespace
+
+TEST_F(StandaloneWindow, FullScreenTwiceIsOnceAndLeavingRestoresTheGeometry)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    const GP::Point size = window.getSize(false);
+    window.setFullScreen(true);
+    window.setFullScreen(true);
+    EXPECT_TRUE(window.getFullScreen());
+    EXPECT_EQ(preference("FullScreen"), 1);
+    EXPECT_EQ(window.getSize(true), UIA::Window::getMaxClientRectSize());
+    window.toggleFullScreen();
+    EXPECT_FALSE(window.getFullScreen());
+    EXPECT_EQ(preference("FullScreen"), 0);
+    EXPECT_EQ(window.getPosition(false), GP::Point(30, 40));
+    EXPECT_EQ(window.getSize(false), size);
+}
+
+TEST_F(StandaloneWindow, DestroyedInFullScreenItStoresThePlaceBefore)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    window.setFullScreen(true);
+    window.destroy();
+    EXPECT_EQ(preference("WindowPosX"), 30);
+    EXPECT_EQ(preference("WindowPosY"), 40);
+}
+
+TEST_F(StandaloneWindow, AFailedFullScreenShowsTheWindowAgainWindowed)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    window.refuse = true;
+    window.setFullScreen(true);
+    EXPECT_FALSE(window.getFullScreen());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(preference("FullScreen"), 0);
+}
+
+TEST_F(StandaloneWindow, KeysBecomeKeyboardEventsButNotWithCommandOrForwardDelete)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    auto& forms = *window.getKorvaneFormManager();
+    UIA::KeyDownEventData key;
+    key.key = 'q';
+    EXPECT_TRUE(forms.onEvent(UIA::eEvtKeyDown, &key));
+    EXPECT_TRUE(forms.onEvent(UIA::eEvtKeyUp, &key));
+    key.key = VANE::GUI::KorvaneFormManagerBase::kKeyForwardDelete;
+    EXPECT_FALSE(forms.onEvent(UIA::eEvtKeyDown, &key));
+    EXPECT_FALSE(forms.onEvent(UIA::eEvtKeyUp, &key)); // its release is queued, unanswered
+}
+
+TEST_F(StandaloneWindow, EscapeEndsFullScreen)
+{
+    ASSERT_NE(plugIn, nullptr);
+    MainWindow window(&resources);
+    open(window);
+    window.setFullScreen(true);
+    UIA::KeyDownEventData key;
+    key.key = VANE::GUI::KorvaneFormManagerBase::kKeyEscape;
+    window.getKorvaneFormManager()->onEvent(UIA::eEvtKeyDown, &key);
+    EXPECT_FALSE(window.getFullScreen());
+}
+
+// A state saved while the editor is open carries its layout; an instance
+// whose editor exists takes it back, one without an editor skips it.
+TEST_F(EditorInstance, SavedStateRestoresTheEditorsLayout)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto& forms = editor()->getKorvaneFormManager();
+    forms.switchComponentBoxVisibility();
+    forms.setLiveMode(true);
+    forms.setOpenPreferencesPage(2);
+    std::vector<uint8_t> record(size_t(process->getChunkSize()));
+    ASSERT_TRUE(process->getChunk(record.data(), uint32_t(record.size())));
+
+    // A second instance with its editor open.
+    std::unique_ptr<RTAS::NativeRtasProcess> other(static_cast<RTAS::NativeRtasProcess*>(RTAS::NewQZASPProcess()));
+    HOSTLIB::MidiNode otherMidi;
+    HOSTLIB::HostTransport otherTransport;
+    other->m_pMidiNode = &otherMidi;
+    other->m_pTransport = &otherTransport;
+    ASSERT_TRUE(__qz_rtas_startup());
+    ASSERT_TRUE(other->effectInit(kStereo, 48000.0));
+    auto* otherPlugIn = dynamic_cast<KorvanePlugIn*>(other->getSynth());
+    ASSERT_NE(otherPlugIn, nullptr);
+    if (otherPlugIn->getEditor() == nullptr) {
+        otherPlugIn->setResourceManager(&resources);
+        otherPlugIn->init();
+    }
+    ASSERT_NE(otherPlugIn->getEditor(), plugIn->getEditor()); // two instances, two editors
+    GP::Point otherSize;
+    otherPlugIn->getWindowSize(otherSize);
+    auto& otherForms = static_cast<KorvaneEditor*>(otherPlugIn->getEditor())->getKorvaneFormManager();
+    EXPECT_FALSE(otherForms.getComponentBoxVisibility());
+    ASSERT_TRUE(other->setChunk(record.data(), uint32_t(record.size())));
+    EXPECT_TRUE(otherForms.getComponentBoxVisibility());
+    EXPECT_TRUE(otherForms.getLiveMode());
+    EXPECT_EQ(otherForms.getOpenPreferencesPage(), 2);
+    other.reset();
+    __qz_rtas_shutdown();
+}
+
+TEST_F(OpenEditor, WithoutAConnectedControllerTheCalibrationPromptWaits)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_FALSE(forms().isCalibrationDone());
+    tick();
+    tick();
+    // No controller: nothing was asked, the preference stays 0 and the next
+    // tick tries again.
+    EXPECT_FALSE(forms().isCalibrationDone());
+    EXPECT_EQ(VANE::GUI::readIntPreference("DK2Calibrated", 0), 0);
+    std::string message;
+    EXPECT_FALSE(VANE::DB::UIDatabaseBase::getMessageToShow(message));
+}

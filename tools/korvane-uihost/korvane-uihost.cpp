@@ -1,0 +1,284 @@
+// korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F]
+//                [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png]
+//
+// A host with an editor: a parent X window, the plug-in loaded through lilv
+// and run in real time on a thread (the WAV looped, else silence), and the
+// plug-in's own UI embedded through suil and idled at 30 Hz. Prints the
+// parent window's id ("window 0x…") for input tools, the editor's size, and
+// a line per port write and touch. --reopen closes and opens the editor N
+// more times; --screenshot keeps the parent window's pixels at the end.
+#include "tools/common/PicturePng.h"
+#include "tools/korvane-uihost/RealTimeInput.h"
+#include "tools/render/RenderHost.h"
+
+#include "uia/src/Services/Picture_UIA.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <lilv/lilv.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+#include <suil/suil.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr uint32_t kBlock = korvane_tools::RealTimeInput::kBlock;
+constexpr const char* kX11UI = "http://lv2plug.in/ns/extensions/ui#X11UI";
+
+struct Options {
+    std::string plugin = "stereo";
+    std::string state;
+    std::string saveState;
+    std::string input;
+    std::string screenshot;
+    double seconds = 2.0;
+    int reopen = 0;
+};
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string number;
+        if (a == "--plugin" ? !value(o.plugin)
+            : a == "--state" ? !value(o.state)
+            : a == "--save-state" ? !value(o.saveState)
+            : a == "--input" ? !value(o.input)
+            : a == "--screenshot" ? !value(o.screenshot)
+            : a == "--seconds" ? !value(number) || (o.seconds = std::atof(number.c_str())) < 0.0
+            : a == "--reopen" ? !value(number) || (o.reopen = std::atoi(number.c_str())) < 0
+                              : true)
+            return false;
+    }
+    return o.plugin == "mono" || o.plugin == "stereo";
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Host {
+    Display* display = nullptr;
+    ::Window parent = 0;
+    int width = 0;
+    int height = 0;
+};
+
+void writePort(SuilController, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+{
+    if (protocol == 0 && size == sizeof(float))
+        std::printf("write %u %.6f\n", port, double(*static_cast<const float*>(buffer)));
+    std::fflush(stdout);
+}
+
+int resizeParent(LV2UI_Feature_Handle handle, int width, int height)
+{
+    auto* host = static_cast<Host*>(handle);
+    host->width = width;
+    host->height = height;
+    XResizeWindow(host->display, host->parent, unsigned(std::max(width, 1)), unsigned(std::max(height, 1)));
+    XSync(host->display, False);
+    std::printf("size %d %d\n", width, height);
+    std::fflush(stdout);
+    return 0;
+}
+
+void touch(LV2UI_Feature_Handle, uint32_t port, bool grabbed)
+{
+    std::printf("touch %u %d\n", port, grabbed ? 1 : 0);
+    std::fflush(stdout);
+}
+
+// The bundle and binary paths of the plug-in's X11 UI.
+bool findUI(const std::string& pluginURI, std::string& uiURI, std::string& bundle, std::string& binary)
+{
+    LilvWorld* world = lilv_world_new();
+    lilv_world_load_all(world);
+    LilvNode* uri = lilv_new_uri(world, pluginURI.c_str());
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    bool found = false;
+    if (plugin != nullptr) {
+        LilvUIs* uis = lilv_plugin_get_uis(plugin);
+        LILV_FOREACH (uis, i, uis) {
+            const LilvUI* ui = lilv_uis_get(uis, i);
+            uiURI = lilv_node_as_uri(lilv_ui_get_uri(ui));
+            char* b = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+            char* s = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+            bundle = b;
+            binary = s;
+            lilv_free(b);
+            lilv_free(s);
+            found = true;
+            break;
+        }
+        lilv_uis_free(uis);
+    }
+    lilv_node_free(uri);
+    lilv_world_free(world);
+    return found;
+}
+
+void chooseBundlePath()
+{
+#ifdef KORVANE_BUILD_BUNDLE_PARENT
+    const char* home = std::getenv("HOME");
+    std::error_code error;
+    if (std::getenv("LV2_PATH") == nullptr &&
+        !(home != nullptr && fs::exists(fs::path(home) / ".lv2" / "korvane.lv2", error)))
+        ::setenv("LV2_PATH", KORVANE_BUILD_BUNDLE_PARENT, 1);
+#endif
+}
+
+bool screenshot(const Host& host, const std::string& path)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(host.display, host.parent, &attributes);
+    XImage* image = XGetImage(host.display, host.parent, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    QZ::UIA::Picture picture;
+    picture.setSize(attributes.width, attributes.height, true);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            picture.setPixelUC(x, y, 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return korvane_tools::writePicturePng(picture, path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F] [--input WAV]"
+                             " [--seconds S] [--reopen N] [--screenshot F.png]\n");
+        return 2;
+    }
+    chooseBundlePath();
+    Host host;
+    host.display = XOpenDisplay(nullptr);
+    if (host.display == nullptr) {
+        std::fprintf(stderr, "korvane-uihost: no X display\n");
+        return 1;
+    }
+    host.parent = XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 0, 0, 400, 300, 0, 0, 0x202020);
+    XStoreName(host.display, host.parent, "korvane-uihost");
+    XMapWindow(host.display, host.parent);
+    XSync(host.display, False);
+
+    const std::string pluginURI =
+        options.plugin == "mono" ? "urn:quazar:korvane2:qzMS" : "urn:quazar:korvane2:qzSS";
+    korvane_render::RenderHost plugin;
+    std::string error;
+    if (!plugin.load(pluginURI, kRate, kBlock, error)) {
+        std::fprintf(stderr, "korvane-uihost: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.state.empty() && !plugin.restoreState(readFile(options.state), error)) {
+        std::fprintf(stderr, "korvane-uihost: %s: %s\n", options.state.c_str(), error.c_str());
+        return 1;
+    }
+    std::string uiURI, bundle, binary;
+    if (!findUI(pluginURI, uiURI, bundle, binary)) {
+        std::fprintf(stderr, "korvane-uihost: the plug-in has no editor\n");
+        return 1;
+    }
+    std::atomic<bool> stop{false};
+    korvane_tools::RealTimeInput input(options.input);
+    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    std::thread audio([&] {
+        input.run(kRate, stop, [&](float* left, float* right) {
+            const float* inputs[2] = {left, right};
+            float* outputs[2] = {out[0].data(), out[1].data()};
+            plugin.run(inputs, outputs, kBlock);
+        });
+    });
+
+    LV2UI_Resize resize{&host, resizeParent};
+    LV2UI_Touch touchFeature{&host, touch};
+    const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.parent)};
+    const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.getInstance())};
+    const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+    const LV2_Feature touchFeatureEntry{LV2_UI__touch, &touchFeature};
+    const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
+    const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &resizeFeature, &touchFeatureEntry,
+                                     &idleFeature, nullptr};
+    SuilHost* suil = suil_host_new(writePort, nullptr, nullptr, nullptr);
+    std::printf("window 0x%lx\n", static_cast<unsigned long>(host.parent));
+    std::fflush(stdout);
+
+    int status = 0;
+    for (int round = 0; round <= options.reopen && status == 0; ++round) {
+        SuilInstance* ui = suil_instance_new(suil, &host, kX11UI, pluginURI.c_str(), uiURI.c_str(), kX11UI,
+                                             bundle.c_str(), binary.c_str(), features);
+        if (ui == nullptr) {
+            std::fprintf(stderr, "korvane-uihost: the editor did not open\n");
+            status = 1;
+            break;
+        }
+        std::printf("editor open 0x%lx\n", reinterpret_cast<unsigned long>(suil_instance_get_widget(ui)));
+        std::fflush(stdout);
+        const auto* idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
+        const bool last = round == options.reopen;
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
+        while (std::chrono::steady_clock::now() < end) {
+            if (idle != nullptr && idle->idle(suil_instance_get_handle(ui)) != 0)
+                break;
+            while (XPending(host.display) > 0) {
+                XEvent event;
+                XNextEvent(host.display, &event);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+        if (last && !options.screenshot.empty() && !screenshot(host, options.screenshot)) {
+            std::fprintf(stderr, "korvane-uihost: cannot write %s\n", options.screenshot.c_str());
+            status = 1;
+        }
+        if (last && !options.saveState.empty()) {
+            std::string text;
+            const std::string uri = "file://" + fs::absolute(options.saveState).string();
+            if (!plugin.saveState(text, error, uri) || !(std::ofstream(options.saveState) << text)) {
+                std::fprintf(stderr, "korvane-uihost: cannot save the state: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+        suil_instance_free(ui);
+        std::printf("editor closed\n");
+        std::fflush(stdout);
+    }
+    stop.store(true);
+    audio.join();
+    suil_host_free(suil);
+    XDestroyWindow(host.display, host.parent);
+    XCloseDisplay(host.display);
+    return status;
+}
