@@ -14,9 +14,13 @@ namespace QZ::VANE::GUI {
 class HintOwner {
 public:
     virtual ~HintOwner() = default;
-    virtual bool canShowHint() const = 0;
-    // False when there is nothing to show.
-    virtual bool getHintText(std::string& text) = 0;
+    virtual bool canShowHint() const { return false; }
+    // The text to show; false when there is none (text untouched).
+    virtual bool getHintText(std::string& text)
+    {
+        (void)text;
+        return false;
+    }
     virtual XGL::Control* getControlPointer() = 0;
 };
 

@@ -1,4 +1,5 @@
 // The tooltip machinery of the editor's form manager.
+#include "src/database/Database_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/HintOwner_GUI.h"

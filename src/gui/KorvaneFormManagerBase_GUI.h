@@ -13,6 +13,7 @@
 #include "gp/src/Common/Point_GP.h"
 #include "gp/src/Common/Rect_GP.h"
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/gui/Controls/HintHost_GUI.h"
 #include "src/gui/HintControl_GUI.h"
 #include "xgl/src/Forms/FormManager_XGL.h"
 
@@ -35,7 +36,7 @@ namespace QZ::VANE::GUI {
 
 class HintOwner;
 
-class KorvaneFormManagerBase : public XGL::FormManager, public DB::DatabaseOwner {
+class KorvaneFormManagerBase : public XGL::FormManager, public DB::DatabaseOwner, public HintHost {
 public:
     // Timer ticks before a hint shows, and before a hint that could not show
     // is tried again.
@@ -75,7 +76,7 @@ public:
     virtual bool promoteKeyboardShortCut(uint32_t event, UIA::EventData* data);
 
     // The database goes away before the form manager.
-    void forgetDatabase() { m_pDatabase = nullptr; }
+    virtual void forgetDatabase() { m_pDatabase = nullptr; }
 
     void setUserSize(const GP::Point& size);
     const GP::Point& getUserSize() const { return m_userSize; }
@@ -94,8 +95,8 @@ public:
     XGL::Control* getOverlayControl() const { return m_pOverlayControl; }
 
     // ---- hints
-    void setHintControl(HintOwner* owner, bool delayed);
-    void resetHintControl(HintOwner* owner, bool onlyIfCurrent);
+    void setHintControl(HintOwner* owner, bool delayed) override;
+    void resetHintControl(HintOwner* owner, bool onlyIfCurrent) override;
     void hideHintControl();
     void updateHintControl() { showHintControl(); }
     HintControl& getHintControl() { return m_hintControl; }

@@ -5,6 +5,9 @@
 #include "src/database/Database_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/gui/Bars/LeftFrameMenu_GUI.h"
+#include "src/gui/Bars/TitleBar_GUI.h"
+#include "src/gui/Bars/ToolBar_GUI.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
 #include "uia/src/Events/Application_UIA.h"
@@ -45,10 +48,10 @@ XGL::FontManager* fontManagerOf(const XGL::FormManager& manager)
 } // namespace
 
 KorvaneFormManagerKV::KorvaneFormManagerKV()
-    : m_pTitleBarLarge(std::make_unique<XGL::Form>()), m_pTitleBarSmall(std::make_unique<XGL::Form>()),
-      m_pRack(std::make_unique<XGL::Form>()), m_pToolBar(std::make_unique<XGL::Form>()),
+    : m_pTitleBarLarge(std::make_unique<TitleBar>(false)), m_pTitleBarSmall(std::make_unique<TitleBar>(true)),
+      m_pRack(std::make_unique<XGL::Form>()), m_pToolBar(std::make_unique<ToolBar>()),
       m_pComponentBoxForm(std::make_unique<XGL::Form>()), m_pPresetManager(std::make_unique<XGL::Form>()),
-      m_pPreferencesForm(std::make_unique<XGL::Form>()), m_pLeftFrameMenu(std::make_unique<XGL::Form>()),
+      m_pPreferencesForm(std::make_unique<XGL::Form>()), m_pLeftFrameMenu(std::make_unique<LeftFrameMenu>()),
       m_pLeftFill(std::make_unique<XGL::Form>()), m_pRightFill(std::make_unique<XGL::Form>()),
       m_bCalibrationDone(readIntPreference(kCalibratedKey, 0) != 0)
 {
@@ -116,7 +119,22 @@ void KorvaneFormManagerKV::onDatabaseSet()
         m_pDatabase->getUIDatabase()->resizeWindowDefaults();
         m_bWindowDefaultsApplied = true;
     }
+    announceDatabaseToBars();
     doLayout(nullptr);
+}
+
+void KorvaneFormManagerKV::forgetDatabase()
+{
+    KorvaneFormManagerBase::forgetDatabase();
+    announceDatabaseToBars();
+}
+
+void KorvaneFormManagerKV::announceDatabaseToBars()
+{
+    // The bars show the database's levels, undo steps and presets.
+    for (XGL::Form* bar : {m_pTitleBarLarge.get(), m_pTitleBarSmall.get(), m_pToolBar.get(), m_pLeftFrameMenu.get()})
+        if (auto* owner = dynamic_cast<DB::DatabaseOwner*>(bar))
+            announceDatabase(owner);
 }
 
 void KorvaneFormManagerKV::setFootControllerPanels(XGL::Form* stompdesk2, XGL::Form* zovuruzi)

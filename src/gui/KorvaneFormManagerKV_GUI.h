@@ -10,6 +10,7 @@
 // skin records; the form manager keeps the open preferences page meanwhile.
 #pragma once
 
+#include "src/gui/Bars/BarHost_GUI.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ namespace QZ::VANE::GUI {
 
 class KorvaneWindowBase;
 
-class KorvaneFormManagerKV : public KorvaneFormManagerBase {
+class KorvaneFormManagerKV : public KorvaneFormManagerBase, public BarHost {
 public:
     // Skin form records of the member forms.
     static constexpr uint32_t kTitleBarLargeForm = 249;
@@ -46,6 +47,8 @@ public:
     void onControlSelected(const XGL::Control& control, const XGL::Form& form, bool selected) override;
     void createAndAddForms() override;
     void onDatabaseSet() override;
+    // The database goes first: the bars let go of it too.
+    void forgetDatabase() override;
     void save(GP::Stream& stream) override;
     void load(GP::Stream& stream) override;
     void initFonts() override;
@@ -66,16 +69,16 @@ public:
     XGL::Form* getRightSideFill() const { return m_pRightFill.get(); }
 
     // ---- queries
-    bool getRackVisibility() const;
-    bool getComponentBoxVisibility() const;
-    bool getPreferencesVisibility() const;
-    bool getPresetManagerVisibility() const;
-    bool getLeftFrameVisibility() const;
+    bool getRackVisibility() const override;
+    bool getComponentBoxVisibility() const override;
+    bool getPreferencesVisibility() const override;
+    bool getPresetManagerVisibility() const override;
+    bool getLeftFrameVisibility() const override;
     XGL::Form* getTitleBar() const;
     bool hasStompdeskForm() const { return m_pStompdesk2Panel != nullptr && m_pZOVuruziPanel != nullptr; }
     // The panel the preference "Stompdesk2" chooses.
     XGL::Form* getStompdeskForm() const;
-    bool getStompdeskVisibility() const;
+    bool getStompdeskVisibility() const override;
     bool getLiveMode() const { return m_bLiveMode; }
     XGL::Form* getLiveModeForm() const { return nullptr; }
     int32_t getRackMinimalHeight() const { return kRackMinimalHeight; }
@@ -86,12 +89,14 @@ public:
     int32_t getCorrectWidth(int32_t unused);
 
     // ---- switches (each lays the window out again)
-    void switchRackVisibility();
-    void switchComponentBoxVisibility();
-    void switchPreferencesVisibility();
-    void switchPresetManagerVisibility();
-    void switchLeftFrameVisibility();
-    void switchStompdeskVisibility();
+    void switchRackVisibility() override;
+    void switchComponentBoxVisibility() override;
+    void switchPreferencesVisibility() override;
+    void switchPresetManagerVisibility() override;
+    void switchLeftFrameVisibility() override;
+    void switchStompdeskVisibility() override;
+    // The about screen is not built yet: the logo buttons show nothing.
+    void showAboutScreen() override {}
     void setLiveMode(bool on) { m_bLiveMode = on; }
     void setExclusiveView(XGL::Form* form);
 
@@ -142,6 +147,8 @@ private:
     void placeRack(int32_t x0, int32_t height);
     void placeSideFills(int32_t width);
     void resizeIfNeeded(XGL::Form* form, const GP::Point& size);
+    // Hands the form manager's database (or none) on to the bars.
+    void announceDatabaseToBars();
 
     std::unique_ptr<XGL::Form> m_pTitleBarLarge;
     std::unique_ptr<XGL::Form> m_pTitleBarSmall;

@@ -25,11 +25,11 @@ struct Owner : HintOwner {
     QZ::XGL::Control* getControlPointer() override { return &control; }
 };
 
-struct Hints : EditorLayout {
+struct EditorHints : EditorLayout {
     Form panel;
     Owner owner;
     Owner other;
-    Hints()
+    EditorHints()
     {
         owner.control.setPosition(Rect(10, 10, 110, 40));
         other.control.setPosition(Rect(10, 50, 110, 80));
@@ -40,7 +40,7 @@ struct Hints : EditorLayout {
         manager->addForm(&panel, Rect(0, 0, 800, 600), true);
         moveMouse(20, 20);
     }
-    ~Hints() override
+    ~EditorHints() override
     {
         manager->resetHintControl(nullptr, false);
         manager->removeForm(&panel);
@@ -62,7 +62,7 @@ struct Hints : EditorLayout {
 
 } // namespace
 
-TEST_F(Hints, ShowsAfterExactlyTwentyTicksAndTheSameOwnerDoesNotRestart)
+TEST_F(EditorHints, ShowsAfterExactlyTwentyTicksAndTheSameOwnerDoesNotRestart)
 {
     manager->setHintControl(&owner, true);
     tick(10);
@@ -75,7 +75,7 @@ TEST_F(Hints, ShowsAfterExactlyTwentyTicksAndTheSameOwnerDoesNotRestart)
     EXPECT_EQ(manager->getHintControl().getPosition().y1, 40); // mouse y + 20
 }
 
-TEST_F(Hints, AnotherOwnerRestartsTheDelay)
+TEST_F(EditorHints, AnotherOwnerRestartsTheDelay)
 {
     manager->setHintControl(&owner, true);
     tick(15);
@@ -87,7 +87,7 @@ TEST_F(Hints, AnotherOwnerRestartsTheDelay)
     EXPECT_TRUE(manager->isHintShown());
 }
 
-TEST_F(Hints, SwitchedOffTooltipsReArmTheDelay)
+TEST_F(EditorHints, SwitchedOffTooltipsReArmTheDelay)
 {
     Registry::set("ShowTooltips", 0, Registry::eSetApplication);
     manager->setHintControl(&owner, true);
@@ -99,7 +99,7 @@ TEST_F(Hints, SwitchedOffTooltipsReArmTheDelay)
     EXPECT_TRUE(manager->isHintShown());
 }
 
-TEST_F(Hints, LeavingTheControlHidesTheHintUnlessItHoldsTheCapture)
+TEST_F(EditorHints, LeavingTheControlHidesTheHintUnlessItHoldsTheCapture)
 {
     manager->setHintControl(&owner, false);
     ASSERT_TRUE(manager->isHintShown());
@@ -143,7 +143,8 @@ TEST(HintPlacement, RectangleRules)
         SCOPED_TRACE(c.name);
         Rect placed;
         EXPECT_EQ(KorvaneFormManagerBase::placeHint(c.current, c.shown, c.mouse, c.optimal, window, placed), c.changed);
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(placed, c.placed);
+        }
     }
 }

@@ -168,8 +168,9 @@ protected:
         QZ::GP::FileName name;
         name.setFullFromSystemPath(path);
         EXPECT_TRUE(unit()->setClickSample(name));
-        if (asClackToo)
+        if (asClackToo) {
             EXPECT_TRUE(unit()->setClackSample(name));
+        }
         return path;
     }
 

@@ -1,5 +1,7 @@
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 
+#include "src/gui/Controls/RegisterVaneControls_GUI.h"
+
 #include "gp/src/Common/Init_GP.h"
 #include "gp/src/Common/Message_GP.h"
 #include "gp/src/Common/Registry_GP.h"
@@ -146,13 +148,16 @@ bool KorvaneAppModuleBase::xglInit()
 void KorvaneAppModuleBase::registerXGLControls()
 {
     XGL::registerStandardControls();
+    GUI::registerVaneControls();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)
 {
     // Empties the class registries: the next start registers them again.
-    if (XGL::Lib::isInitialized())
+    if (XGL::Lib::isInitialized()) {
+        GUI::deInitVaneControls();
         XGL::Lib::deInit();
+    }
 }
 
 bool KorvaneAppModuleBase::dspInit()

@@ -1,6 +1,7 @@
 #include "src/gui/Bars/ToolBar_GUI.h"
 
 #include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/gui/Bars/BarHost_GUI.h"

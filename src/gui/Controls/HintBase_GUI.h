@@ -5,7 +5,7 @@
 #pragma once
 
 #include "src/gui/Controls/HintHost_GUI.h"
-#include "src/gui/Controls/HintOwner_GUI.h"
+#include "src/gui/HintOwner_GUI.h"
 #include "uia/src/Events/EventData_UIA.h"
 
 namespace QZ::VANE::GUI {

@@ -10,7 +10,7 @@
 
 #include "src/components/AudioOut/AudioOutComponent_COMP.h"
 #include "src/gui/Controls/HintHost_GUI.h"
-#include "src/gui/Controls/HintOwner_GUI.h"
+#include "src/gui/HintOwner_GUI.h"
 #include "src/gui/Controls/RTControlMenuHost_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "xgl/src/Forms/FormManager_XGL.h"
