@@ -34,6 +34,9 @@ std::unique_ptr<RenderHost> started()
     auto host = std::make_unique<RenderHost>();
     std::string error;
     EXPECT_TRUE(host->load(RenderHost::kStereoURI, kRate, kBlock, error)) << error;
+    // An offline host: however slowly a loaded machine runs the blocks, the
+    // overload guard silences none of those compared.
+    host->setFreeWheeling(true);
     return host;
 }
 
@@ -56,18 +59,24 @@ void runSilence(RenderHost& host, int blocks)
 // What a program change did, as the plug-in reports it.
 enum class Program { eLoaded, eLoadedNothing, eNotCarriedOut };
 
-// Sends the program change and runs silent blocks until the plug-in
-// reports it carried out (bounded); after a load the rack's switch-on fades
-// pass. The blocks run, when asked for: a fresh instance's output fades in,
-// so instances compared sample for sample have run as many blocks.
-Program programChange(RenderHost& host, int program, int* blocksRun = nullptr)
+// Silent blocks an instance runs after a load before it is listened to: the
+// rack's switch-on fades pass.
+constexpr int kSettle = 20;
+
+// Sends the program change in one silent block, then waits (bounded) without
+// running blocks until the plug-in reports it carried out; after a load the
+// fades pass. The loaded rack has then run exactly kSettle blocks, as has a
+// rack restored from a state and run as long: the amplifiers' mains supply
+// runs freely (its ripple's phase is the time the rack has run, which no
+// state holds), so only racks that have run as long sound alike sample for
+// sample.
+Program programChange(RenderHost& host, int program)
 {
     uint32_t doneBefore = 0, loadedBefore = 0;
     EXPECT_TRUE(host.getProgramChanges(doneBefore, loadedBefore));
     host.addMidi(0, {0xC0, uint8_t(program)});
-    constexpr int kSettle = 20;
-    for (int i = 1; i <= 2000; ++i) {
-        runSilence(host, 1);
+    runSilence(host, 1);
+    for (int i = 0; i < 2000; ++i) {
         uint32_t done = 0, loaded = 0;
         EXPECT_TRUE(host.getProgramChanges(done, loaded));
         if (done != doneBefore) {
@@ -76,8 +85,6 @@ Program programChange(RenderHost& host, int program, int* blocksRun = nullptr)
                 return Program::eLoadedNothing;
             EXPECT_EQ(loaded, loadedBefore + 1);
             runSilence(host, kSettle);
-            if (blocksRun != nullptr)
-                *blocksRun = i + kSettle;
             return Program::eLoaded;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -190,31 +197,26 @@ TEST(PresetManagerBundle, ProgramChangesPickFactorySoundsAndTheStateKeepsThem)
     ASSERT_EQ(programChange(*first, 0), Program::eLoaded);
     const std::vector<float> clean = renderTone(*first);
     auto second = started();
-    int blocks = 0;
-    ASSERT_EQ(programChange(*second, 1, &blocks), Program::eLoaded);
+    ASSERT_EQ(programChange(*second, 1), Program::eLoaded);
     const std::string crunchState = stateOf(*second);
     const std::vector<float> crunch = renderTone(*second);
     EXPECT_GT(rms(clean), 1e-4);
     EXPECT_GT(rms(crunch), 1e-4);
     EXPECT_NE(clean, crunch);
 
-    // A new instance restores the state: program 1's sound, far closer to it
-    // than program 0's is (as korvane-render's --state against --program:
-    // the two instances' amplifiers have not been through the same loads,
-    // so their slow stages are not sample-identical).
+    // A new instance restores the state and runs as long as the loaded rack
+    // did: program 1's sound sample for sample (the state is the same sound;
+    // the tolerance is far below the 1e-2 a rack run one block longer or
+    // shorter differs by).
     auto restored = started();
     std::string error;
     ASSERT_TRUE(restored->restoreState(crunchState, error)) << error;
-    runSilence(*restored, blocks);
+    EXPECT_EQ(stateOf(*restored), crunchState);
+    runSilence(*restored, kSettle);
     const std::vector<float> again = renderTone(*restored);
     ASSERT_EQ(again.size(), crunch.size());
-    auto distance = [](const std::vector<float>& a, const std::vector<float>& b) {
-        double sum = 0.0;
-        for (size_t i = 0; i < a.size(); ++i)
-            sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-        return std::sqrt(sum / double(a.size()));
-    };
-    EXPECT_LT(distance(again, crunch), 0.1 * distance(clean, crunch));
+    for (size_t i = 0; i < again.size(); ++i)
+        ASSERT_NEAR(again[i], crunch[i], 1e-4) << "frame " << i;
 }
 
 TEST(PresetManagerBundle, TheHostLearnsWhetherAProgramChangeLoadedAPreset)
