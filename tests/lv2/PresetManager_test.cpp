@@ -117,11 +117,14 @@ double rms(const std::vector<float>& x)
     return std::sqrt(sum / double(x.size()));
 }
 
-// korvane-render with arguments in folder: its exit status and stderr.
-std::pair<int, std::string> render(const std::string& arguments, const fs::path& folder)
+// korvane-render with arguments in folder (its preferences those of the
+// config folder when one is given): its exit status and stderr.
+std::pair<int, std::string> render(const std::string& arguments, const fs::path& folder,
+                                   const fs::path& config = {})
 {
     const fs::path log = folder / "stderr.txt";
-    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
+    const std::string environment = config.empty() ? std::string() : "XDG_CONFIG_HOME='" + config.string() + "' ";
+    const std::string command = environment + "LV2_PATH='" + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
                                 arguments + " 2>'" + log.string() + "' >/dev/null";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
@@ -138,6 +141,16 @@ std::vector<float> renderedLeft(const fs::path& file)
     for (size_t i = 0; channels > 0 && i < frames.size(); i += size_t(channels))
         left.push_back(frames[i]);
     return left;
+}
+
+// The plug-in's colon-separated name of an absolute folder whose path is
+// plain ASCII without colons: the root volume, then every folder.
+std::string folderPreference(const fs::path& folder)
+{
+    std::string name = "Root";
+    for (const auto& part : folder.relative_path())
+        name += ":" + part.string();
+    return name + ":";
 }
 
 } // namespace
@@ -251,4 +264,44 @@ TEST(PresetManagerRender, AProgramOnAnEmptySlotIsAnErrorAndWritesNothing)
     EXPECT_NE(empty.first, 0);
     EXPECT_NE(empty.second.find("program 9 loads nothing"), std::string::npos) << empty.second;
     EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(PresetManagerRender, ADamagedBankIsSkippedWithAMessageAndTheOthersKeepTheirNumbers)
+{
+    const fs::path folder = korvane_test::freshFolder("program-damaged-bank");
+    const fs::path banks = folder / "banks";
+    fs::create_directories(banks);
+    ASSERT_EQ(banks.string().find(':'), std::string::npos);
+    const fs::path factory = fs::path(KORVANE_LV2_PATH) / "korvane.lv2" / "Presets" / "Factory.bnk";
+    for (const char* name : {"A.bnk", "B.bnk", "C.bnk"})
+        fs::copy_file(factory, banks / name);
+    const fs::path config = folder / "config";
+    fs::create_directories(config / "com.quazar.Korvane2");
+    std::ofstream(config / "com.quazar.Korvane2" / "preferences.txt")
+        << "s\tKorvane2PresetManagerDirectory\t" << folderPreference(banks) << "\n";
+    std::vector<float> take(2 * 4800, 0.1f);
+    ASSERT_TRUE(lv2_test::writeWav(folder / "in.wav", take, 2, int(kRate)));
+    auto renderBank = [&](int bank, const std::string& out) {
+        return render("--bank " + std::to_string(bank) + " --program 0 '" + (folder / "in.wav").string() + "' '" +
+                          (folder / out).string() + "'",
+                      folder, config);
+    };
+
+    // The first session numbers the banks by path (A 0, B 1, C 2) and keeps
+    // that order in the folder's order file.
+    const auto first = renderBank(2, "first.wav");
+    ASSERT_EQ(first.first, 0) << first.second;
+    ASSERT_TRUE(fs::exists(banks / "BankSelectOrder.pm"));
+
+    // Then B is damaged: it is skipped with a message, its number stays
+    // empty, and C is still bank 2.
+    std::ofstream(banks / "B.bnk", std::ios::binary | std::ios::trunc) << "not a bank";
+    const auto kept = renderBank(2, "kept.wav");
+    EXPECT_EQ(kept.first, 0) << kept.second;
+    EXPECT_NE(kept.second.find("B.bnk\" cannot be read; it is skipped"), std::string::npos) << kept.second;
+    EXPECT_TRUE(fs::exists(folder / "kept.wav"));
+    const auto skipped = renderBank(1, "skipped.wav");
+    EXPECT_NE(skipped.first, 0);
+    EXPECT_NE(skipped.second.find("program 0 loads nothing"), std::string::npos) << skipped.second;
+    EXPECT_FALSE(fs::exists(folder / "skipped.wav"));
 }
