@@ -180,9 +180,9 @@ TEST(PresetManagerRender, ProgramsRenderDifferentSoundsAndTheStateKeepsTheSecond
     EXPECT_GT(rms(p1), 1e-4);
     EXPECT_NE(p0, p1);
     // The restored state is program 1's sound: far closer to it than
-    // program 0 is (the two renders' histories differ, the pre-roll of one
-    // against the restore of the other, so the amplifiers' slow stages are
-    // not sample-identical).
+    // program 0 is. Not sample for sample: --program's rack has run its
+    // pre-roll before the input, --state's starts with it, and the
+    // amplifiers' free-running mains ripple is at another phase.
     ASSERT_EQ(s1.size(), p1.size());
     ASSERT_EQ(p0.size(), p1.size());
     auto distance = [](const std::vector<float>& a, const std::vector<float>& b) {
