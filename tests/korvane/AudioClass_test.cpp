@@ -188,6 +188,35 @@ TEST_F(AudioClass, OverloadSilencesOneSecondAndReportsTheSkippedSamples)
         EXPECT_FALSE(renderAt(100.0f));
 }
 
+TEST_F(AudioClass, ABlockTheOverloadGuardSilencesStillHandsOnItsEvents)
+{
+    constexpr uint32_t kFrames = 256;
+    // Blocks at a real-time host's pace, each reported above the guard's
+    // load; true when the block came out silent.
+    auto renderOverloaded = [&] {
+        std::this_thread::sleep_for(std::chrono::microseconds(kFrames * 1000000 / 44100));
+        m_host.interface().setCPULoad(100.0f);
+        m_host.render(kFrames);
+        return allEqual(m_host.out(0), 0.0f);
+    };
+    m_host.audioClass().setOverloadGuardEnabled(true);
+    int blocks = 0;
+    while (!renderOverloaded() && ++blocks < 20) {
+    }
+    ASSERT_LT(blocks, 20) << "the guard never silenced a block";
+    trace();
+
+    // The host hands these over once, in a block the rack skips.
+    m_host.interface().hostMidi = {midiAt(0, 0xC0, 4, 0), midiAt(64, 0xB0, 32, 2), midiAt(128, 0xB0, 7, 90)};
+    EXPECT_TRUE(renderOverloaded());
+    EXPECT_EQ(m_host.audioClass().banks().m_aQueued, (std::vector<std::pair<int, int>>{{-1, 4}, {2, -1}}));
+    const std::vector<std::string> walk = trace();
+    EXPECT_EQ(std::count(walk.begin(), walk.end(), kMidiEvent), 3); // real-time control sees them all
+    EXPECT_EQ(std::count(walk.begin(), walk.end(), "midi " + std::to_string(COMP::MidiEvent::eControlChange)), 1);
+    EXPECT_EQ(std::count_if(walk.begin(), walk.end(), [](const std::string& s) { return s.rfind("rack", 0) == 0; }),
+              0); // and the rack did not run
+}
+
 TEST(AudioClassOutputs, EveryOutputChannelIsWrittenEvenWhenTheRackCannotRun)
 {
     AudioClassHost host(4);

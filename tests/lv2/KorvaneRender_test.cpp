@@ -136,6 +136,8 @@ TEST(KorvaneRender, BadArgumentsGiveAClearMessageAndNoOutputFile)
         {"--state '" + (folder / "none.ttl").string() + "' " + in + out, "cannot read the state file"},
         {"--plugin quad " + in + out, "mono or stereo"},
         {"--block 0 " + in + out, "--block"},
+        {"--bank 128 " + in + out, "--bank is a whole number from 0 to 127"},
+        {"--bank 1 " + in + out, "bank 1 loads nothing"}, // the factory bank alone is listed
         {"--rate 44100 " + in + out, "--rate must match"},
         {"--frobnicate " + in + out, "unknown option"},
         {in, "one input and one output"},

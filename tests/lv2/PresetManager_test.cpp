@@ -34,6 +34,9 @@ std::unique_ptr<RenderHost> started()
     auto host = std::make_unique<RenderHost>();
     std::string error;
     EXPECT_TRUE(host->load(RenderHost::kStereoURI, kRate, kBlock, error)) << error;
+    // An offline host: however slowly a loaded machine runs the blocks, the
+    // overload guard silences none of those compared.
+    host->setFreeWheeling(true);
     return host;
 }
 
@@ -56,18 +59,24 @@ void runSilence(RenderHost& host, int blocks)
 // What a program change did, as the plug-in reports it.
 enum class Program { eLoaded, eLoadedNothing, eNotCarriedOut };
 
-// Sends the program change and runs silent blocks until the plug-in
-// reports it carried out (bounded); after a load the rack's switch-on fades
-// pass. The blocks run, when asked for: a fresh instance's output fades in,
-// so instances compared sample for sample have run as many blocks.
-Program programChange(RenderHost& host, int program, int* blocksRun = nullptr)
+// Silent blocks an instance runs after a load before it is listened to: the
+// rack's switch-on fades pass.
+constexpr int kSettle = 20;
+
+// Sends the program change in one silent block, then waits (bounded) without
+// running blocks until the plug-in reports it carried out; after a load the
+// fades pass. The loaded rack has then run exactly kSettle blocks, as has a
+// rack restored from a state and run as long: the amplifiers' mains supply
+// runs freely (its ripple's phase is the time the rack has run, which no
+// state holds), so only racks that have run as long sound alike sample for
+// sample.
+Program programChange(RenderHost& host, int program)
 {
     uint32_t doneBefore = 0, loadedBefore = 0;
     EXPECT_TRUE(host.getProgramChanges(doneBefore, loadedBefore));
     host.addMidi(0, {0xC0, uint8_t(program)});
-    constexpr int kSettle = 20;
-    for (int i = 1; i <= 2000; ++i) {
-        runSilence(host, 1);
+    runSilence(host, 1);
+    for (int i = 0; i < 2000; ++i) {
         uint32_t done = 0, loaded = 0;
         EXPECT_TRUE(host.getProgramChanges(done, loaded));
         if (done != doneBefore) {
@@ -76,8 +85,6 @@ Program programChange(RenderHost& host, int program, int* blocksRun = nullptr)
                 return Program::eLoadedNothing;
             EXPECT_EQ(loaded, loadedBefore + 1);
             runSilence(host, kSettle);
-            if (blocksRun != nullptr)
-                *blocksRun = i + kSettle;
             return Program::eLoaded;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -110,11 +117,14 @@ double rms(const std::vector<float>& x)
     return std::sqrt(sum / double(x.size()));
 }
 
-// korvane-render with arguments in folder: its exit status and stderr.
-std::pair<int, std::string> render(const std::string& arguments, const fs::path& folder)
+// korvane-render with arguments in folder (its preferences those of the
+// config folder when one is given): its exit status and stderr.
+std::pair<int, std::string> render(const std::string& arguments, const fs::path& folder,
+                                   const fs::path& config = {})
 {
     const fs::path log = folder / "stderr.txt";
-    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
+    const std::string environment = config.empty() ? std::string() : "XDG_CONFIG_HOME='" + config.string() + "' ";
+    const std::string command = environment + "LV2_PATH='" + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
                                 arguments + " 2>'" + log.string() + "' >/dev/null";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
@@ -131,6 +141,16 @@ std::vector<float> renderedLeft(const fs::path& file)
     for (size_t i = 0; channels > 0 && i < frames.size(); i += size_t(channels))
         left.push_back(frames[i]);
     return left;
+}
+
+// The plug-in's colon-separated name of an absolute folder whose path is
+// plain ASCII without colons: the root volume, then every folder.
+std::string folderPreference(const fs::path& folder)
+{
+    std::string name = "Root";
+    for (const auto& part : folder.relative_path())
+        name += ":" + part.string();
+    return name + ":";
 }
 
 } // namespace
@@ -160,9 +180,9 @@ TEST(PresetManagerRender, ProgramsRenderDifferentSoundsAndTheStateKeepsTheSecond
     EXPECT_GT(rms(p1), 1e-4);
     EXPECT_NE(p0, p1);
     // The restored state is program 1's sound: far closer to it than
-    // program 0 is (the two renders' histories differ, the pre-roll of one
-    // against the restore of the other, so the amplifiers' slow stages are
-    // not sample-identical).
+    // program 0 is. Not sample for sample: --program's rack has run its
+    // pre-roll before the input, --state's starts with it, and the
+    // amplifiers' free-running mains ripple is at another phase.
     ASSERT_EQ(s1.size(), p1.size());
     ASSERT_EQ(p0.size(), p1.size());
     auto distance = [](const std::vector<float>& a, const std::vector<float>& b) {
@@ -190,31 +210,26 @@ TEST(PresetManagerBundle, ProgramChangesPickFactorySoundsAndTheStateKeepsThem)
     ASSERT_EQ(programChange(*first, 0), Program::eLoaded);
     const std::vector<float> clean = renderTone(*first);
     auto second = started();
-    int blocks = 0;
-    ASSERT_EQ(programChange(*second, 1, &blocks), Program::eLoaded);
+    ASSERT_EQ(programChange(*second, 1), Program::eLoaded);
     const std::string crunchState = stateOf(*second);
     const std::vector<float> crunch = renderTone(*second);
     EXPECT_GT(rms(clean), 1e-4);
     EXPECT_GT(rms(crunch), 1e-4);
     EXPECT_NE(clean, crunch);
 
-    // A new instance restores the state: program 1's sound, far closer to it
-    // than program 0's is (as korvane-render's --state against --program:
-    // the two instances' amplifiers have not been through the same loads,
-    // so their slow stages are not sample-identical).
+    // A new instance restores the state and runs as long as the loaded rack
+    // did: program 1's sound sample for sample (the state is the same sound;
+    // the tolerance is far below the 1e-2 a rack run one block longer or
+    // shorter differs by).
     auto restored = started();
     std::string error;
     ASSERT_TRUE(restored->restoreState(crunchState, error)) << error;
-    runSilence(*restored, blocks);
+    EXPECT_EQ(stateOf(*restored), crunchState);
+    runSilence(*restored, kSettle);
     const std::vector<float> again = renderTone(*restored);
     ASSERT_EQ(again.size(), crunch.size());
-    auto distance = [](const std::vector<float>& a, const std::vector<float>& b) {
-        double sum = 0.0;
-        for (size_t i = 0; i < a.size(); ++i)
-            sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-        return std::sqrt(sum / double(a.size()));
-    };
-    EXPECT_LT(distance(again, crunch), 0.1 * distance(clean, crunch));
+    for (size_t i = 0; i < again.size(); ++i)
+        ASSERT_NEAR(again[i], crunch[i], 1e-4) << "frame " << i;
 }
 
 TEST(PresetManagerBundle, TheHostLearnsWhetherAProgramChangeLoadedAPreset)
@@ -249,4 +264,44 @@ TEST(PresetManagerRender, AProgramOnAnEmptySlotIsAnErrorAndWritesNothing)
     EXPECT_NE(empty.first, 0);
     EXPECT_NE(empty.second.find("program 9 loads nothing"), std::string::npos) << empty.second;
     EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(PresetManagerRender, ADamagedBankIsSkippedWithAMessageAndTheOthersKeepTheirNumbers)
+{
+    const fs::path folder = korvane_test::freshFolder("program-damaged-bank");
+    const fs::path banks = folder / "banks";
+    fs::create_directories(banks);
+    ASSERT_EQ(banks.string().find(':'), std::string::npos);
+    const fs::path factory = fs::path(KORVANE_LV2_PATH) / "korvane.lv2" / "Presets" / "Factory.bnk";
+    for (const char* name : {"A.bnk", "B.bnk", "C.bnk"})
+        fs::copy_file(factory, banks / name);
+    const fs::path config = folder / "config";
+    fs::create_directories(config / "com.quazar.Korvane2");
+    std::ofstream(config / "com.quazar.Korvane2" / "preferences.txt")
+        << "s\tKorvane2PresetManagerDirectory\t" << folderPreference(banks) << "\n";
+    std::vector<float> take(2 * 4800, 0.1f);
+    ASSERT_TRUE(lv2_test::writeWav(folder / "in.wav", take, 2, int(kRate)));
+    auto renderBank = [&](int bank, const std::string& out) {
+        return render("--bank " + std::to_string(bank) + " --program 0 '" + (folder / "in.wav").string() + "' '" +
+                          (folder / out).string() + "'",
+                      folder, config);
+    };
+
+    // The first session numbers the banks by path (A 0, B 1, C 2) and keeps
+    // that order in the folder's order file.
+    const auto first = renderBank(2, "first.wav");
+    ASSERT_EQ(first.first, 0) << first.second;
+    ASSERT_TRUE(fs::exists(banks / "BankSelectOrder.pm"));
+
+    // Then B is damaged: it is skipped with a message, its number stays
+    // empty, and C is still bank 2.
+    std::ofstream(banks / "B.bnk", std::ios::binary | std::ios::trunc) << "not a bank";
+    const auto kept = renderBank(2, "kept.wav");
+    EXPECT_EQ(kept.first, 0) << kept.second;
+    EXPECT_NE(kept.second.find("B.bnk\" cannot be read; it is skipped"), std::string::npos) << kept.second;
+    EXPECT_TRUE(fs::exists(folder / "kept.wav"));
+    const auto skipped = renderBank(1, "skipped.wav");
+    EXPECT_NE(skipped.first, 0);
+    EXPECT_NE(skipped.second.find("program 0 loads nothing"), std::string::npos) << skipped.second;
+    EXPECT_FALSE(fs::exists(folder / "skipped.wav"));
 }

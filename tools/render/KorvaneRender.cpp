@@ -2,7 +2,7 @@
 // through lilv as any LV2 host loads it.
 //
 //   korvane-render [--plugin mono|stereo] [--state FILE] [--set NAME=VALUE]...
-//                  [--program N] [--tempo BPM] [--rate R] [--block N]
+//                  [--bank N] [--program N] [--tempo BPM] [--rate R] [--block N]
 //                  [--save-state FILE] [--] IN OUT
 //   korvane-render [options] --demo OUT
 //
@@ -10,6 +10,9 @@
 // through the factory bank's "Crunch". --program N takes effect before the
 // input's first frame: silent pre-roll runs until the plug-in has loaded
 // the preset; a program that loads nothing is an error and writes nothing.
+// --bank N selects the bank at MIDI bank number N (bank select, controller
+// 32) first, carried out before the program change; alone it loads that
+// bank's selected preset (a number beyond the bank list selects nothing).
 // The output is a 32-bit float WAV with two channels at the input's rate,
 // rendered offline (the plug-in's freewheeling flag set). Outputs and saved
 // states are written as OutputFile describes: a failed or interrupted render
@@ -48,6 +51,7 @@ struct Options {
     bool mono = false;
     std::string stateFile;
     std::vector<std::pair<std::string, std::string>> sets;
+    int bank = -1;
     int program = -1;
     double tempo = 0.0;
     double rate = 0.0;
@@ -64,8 +68,9 @@ constexpr double kMinRate = 8000.0;
 constexpr double kMaxRate = 768000.0;
 
 const char* kUsage =
-    "usage: korvane-render [--plugin mono|stereo] [--state FILE] [--set NAME=VALUE]... [--program N]\n"
-    "                      [--tempo BPM] [--rate R] [--block N] [--save-state FILE] [--] IN OUT\n"
+    "usage: korvane-render [--plugin mono|stereo] [--state FILE] [--set NAME=VALUE]... [--bank N]\n"
+    "                      [--program N] [--tempo BPM] [--rate R] [--block N] [--save-state FILE]\n"
+    "                      [--] IN OUT\n"
     "       korvane-render [options] --demo OUT\n"
     "       korvane-render --help\n";
 
@@ -90,10 +95,10 @@ bool isWhole(double n)
 // Checks a numeric option's value; false with a message.
 bool takeNumberOption(const std::string& option, double n, Options& o, std::string& error)
 {
-    if (option == "--program") {
+    if (option == "--program" || option == "--bank") {
         if (n < 0 || n > 127 || !isWhole(n))
-            return error = "--program is a whole number from 0 to 127", false;
-        o.program = int(n);
+            return error = option + " is a whole number from 0 to 127", false;
+        (option == "--bank" ? o.bank : o.program) = int(n);
     } else if (option == "--tempo") {
         if (n < 10 || n > 999)
             return error = "--tempo is 10 to 999 beats per minute", false;
@@ -154,7 +159,7 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error)
             if (eq == std::string::npos || eq == 0)
                 return error = "--set takes NAME=VALUE, not " + v, false;
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-        } else if (a == "--program" || a == "--tempo" || a == "--rate" || a == "--block") {
+        } else if (a == "--bank" || a == "--program" || a == "--tempo" || a == "--rate" || a == "--block") {
             if (!value(v))
                 return false;
             if (!parseNumber(v, n))
@@ -409,13 +414,12 @@ bool openInput(const Options& o, SF_INFO& info, SNDFILE*& in, std::string& error
 // The factory bank's "Crunch": what --demo plays through.
 constexpr int kDemoProgram = 1;
 
-// Sends the program change before the input's first frame: the plug-in
-// loads a preset on a thread of its own, so silent pre-roll blocks run
-// (their output dropped) until the plug-in reports the program change
-// carried out, and a little longer so that the loaded rack's switch-on fades
-// are over. A program change that loads no preset (an empty slot, no bank
-// there) is an error.
-bool applyProgram(RenderHost& host, int program, uint32_t block, double rate, std::string& error)
+// Sends one program change or bank select (what: its name in messages) and
+// runs silent pre-roll blocks (their output dropped) until the plug-in
+// reports it carried out; loaded tells whether it loaded a preset. False
+// with a message when it is not carried out in time.
+bool carryOut(RenderHost& host, const std::vector<uint8_t>& midi, const std::string& what, uint32_t block,
+              bool& loaded, std::string& error)
 {
     uint32_t doneBefore = 0, loadedBefore = 0;
     if (!host.getProgramChanges(doneBefore, loadedBefore))
@@ -423,25 +427,46 @@ bool applyProgram(RenderHost& host, int program, uint32_t block, double rate, st
     std::vector<float> silence(block, 0.0f), scratch(size_t(block) * 2);
     const float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {scratch.data(), scratch.data() + block};
-    host.addMidi(0, {0xC0, uint8_t(program)});
+    host.addMidi(0, midi);
     constexpr int kPolls = 2000; // about ten seconds
     for (int poll = 0; poll < kPolls; ++poll) {
         host.run(in, out, block);
-        uint32_t done = doneBefore, loaded = loadedBefore;
-        host.getProgramChanges(done, loaded);
-        if (done == doneBefore) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
+        uint32_t done = doneBefore, loadedNow = loadedBefore;
+        host.getProgramChanges(done, loadedNow);
+        if (done != doneBefore) {
+            loaded = loadedNow != loadedBefore;
+            return true;
         }
-        if (loaded == loadedBefore)
-            return error = "program " + std::to_string(program) + " loads nothing: no bank holds a preset there",
-                   false;
-        const auto settle = int64_t(rate * 0.25);
-        for (int64_t frames = 0; frames < settle; frames += block)
-            host.run(in, out, block);
-        return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return error = "the plug-in did not carry out program " + std::to_string(program) + " in time", false;
+    return error = "the plug-in did not carry out " + what + " in time", false;
+}
+
+// Sends the bank select (bank >= 0) and then the program change (program
+// >= 0) before the input's first frame: the plug-in loads a preset on a
+// thread of its own, so each is carried out before the next is sent, and
+// after the load the pre-roll runs a little longer so that the loaded rack's
+// switch-on fades are over. When the last of them loads no preset (an empty
+// slot, no bank there) it is an error.
+bool applyProgram(RenderHost& host, int bank, int program, uint32_t block, double rate, std::string& error)
+{
+    bool loaded = false;
+    const std::string bankName = "bank " + std::to_string(bank);
+    if (bank >= 0 && !carryOut(host, {0xB0, 32, uint8_t(bank)}, bankName, block, loaded, error))
+        return false;
+    const std::string programName = "program " + std::to_string(program);
+    if (program >= 0 && !carryOut(host, {0xC0, uint8_t(program)}, programName, block, loaded, error))
+        return false;
+    if (!loaded)
+        return error = (program >= 0 ? programName : bankName) + " loads nothing: no bank holds a preset there",
+               false;
+    std::vector<float> silence(block, 0.0f), scratch(size_t(block) * 2);
+    const float* in[2] = {silence.data(), silence.data()};
+    float* out[2] = {scratch.data(), scratch.data() + block};
+    const auto settle = int64_t(rate * 0.25);
+    for (int64_t frames = 0; frames < settle; frames += block)
+        host.run(in, out, block);
+    return true;
 }
 
 // Starts the plug-in with the state file and the --set values; false with a
@@ -526,11 +551,12 @@ int main(int argc, char** argv)
     if (!startPlugIn(o, rate, stateText, host, error))
         return fail(error);
 
-    if (o.program >= 0 && !applyProgram(host, o.program, o.block, rate, error))
+    if ((o.bank >= 0 || o.program >= 0) && !applyProgram(host, o.bank, o.program, o.block, rate, error))
         return fail(error);
     // The demo plays through the factory bank's "Crunch" (program 1) unless
     // a state or a program says otherwise; without it the rack stays as it is.
-    if (o.demo && o.program < 0 && o.stateFile.empty() && !applyProgram(host, kDemoProgram, o.block, rate, error))
+    if (o.demo && o.bank < 0 && o.program < 0 && o.stateFile.empty() &&
+        !applyProgram(host, -1, kDemoProgram, o.block, rate, error))
         std::fprintf(stderr, "korvane-render: %s; the demo plays through the plug-in as it starts\n", error.c_str());
 
     korvane_render::OutputFile outFile;

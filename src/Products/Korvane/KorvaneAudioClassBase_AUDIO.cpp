@@ -206,16 +206,23 @@ void KorvaneAudioClassBase::processAudio()
     }
     // The rack writes the first two channels; every other one is silent.
     silenceOutputs(true);
-    if (guardAgainstOverload() || !m_pDatabase->getSoundDatabase()->getAudioEnabled()) {
+    const bool overloaded = guardAgainstOverload();
+    const bool audioEnabled = m_pDatabase->getSoundDatabase()->getAudioEnabled();
+    // What the events of this block would tell others (parameter notices,
+    // the edit-buffer flag, the panels) waits for the main thread.
+    const COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
+    if (overloaded || !audioEnabled) {
         silenceOutputs(false);
         const auto frames = static_cast<int32_t>(m_outputs.getFrames());
         m_iSamplesSkipped += frames;
         m_iSilenceCountdown = std::max(0, m_iSilenceCountdown - frames);
-        return; // queued events stay queued
+        // The host hands a block's events over once: the rack skips an
+        // overloaded block, but its program changes, controllers and
+        // automation still count. Queued events stay queued.
+        if (audioEnabled)
+            walkBlockEvents();
+        return;
     }
-    // What the events of this block would tell others (parameter notices,
-    // the edit-buffer flag, the panels) waits for the main thread.
-    const COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
     passTimeInfo();
     walkBlock(numInputs, numOutputs);
     dequeueEvents();
@@ -286,11 +293,7 @@ void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
     data.m_iNumOutputChannels = numOutputs;
     for (int32_t position = 0; position < frames;) {
         // Events at this position come before the stretch that starts here.
-        int32_t next = -1;
-        QZ::AB::Event hostEvent;
-        while (m_pInterface != nullptr && m_pInterface->getNextEvent(position, &hostEvent, &next))
-            processHostEvent(hostEvent);
-        const int32_t end = next > position ? std::min(next, frames) : frames;
+        const int32_t end = processHostEventsAt(position, frames);
         data.m_iFrames = end - position;
         data.m_iOffset = position;
         data.m_iSkipped = m_iSamplesSkipped;
@@ -304,6 +307,22 @@ void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
         m_iSamplesSkipped = 0;
         position = end;
     }
+}
+
+void KorvaneAudioClassBase::walkBlockEvents()
+{
+    const auto frames = static_cast<int32_t>(m_outputs.getFrames());
+    for (int32_t position = 0; position < frames;)
+        position = processHostEventsAt(position, frames);
+}
+
+int32_t KorvaneAudioClassBase::processHostEventsAt(int32_t position, int32_t frames)
+{
+    int32_t next = -1;
+    QZ::AB::Event hostEvent;
+    while (m_pInterface != nullptr && m_pInterface->getNextEvent(position, &hostEvent, &next))
+        processHostEvent(hostEvent);
+    return next > position ? std::min(next, frames) : frames;
 }
 
 void KorvaneAudioClassBase::processHostEvent(const QZ::AB::Event& event)

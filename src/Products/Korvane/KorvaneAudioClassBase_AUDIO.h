@@ -219,6 +219,11 @@ private:
     void passTimeInfo();
     // The event walk over the block with the rack between the events.
     void walkBlock(int numInputs, int numOutputs);
+    // The walk's events without the rack, for a block the rack skips.
+    void walkBlockEvents();
+    // Hands on the host events due at position; answers where the stretch
+    // that starts there ends (the next event's position, else frames).
+    int32_t processHostEventsAt(int32_t position, int32_t frames);
     void processHostEvent(const QZ::AB::Event& event);
     void startServiceThread();
     void stopServiceThread();
