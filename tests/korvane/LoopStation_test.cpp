@@ -1,5 +1,6 @@
 // The Loop Machine component: where it stands in the rack (head or tail),
 // the neighbours it accepts, where it may be dropped, and its saved state.
+#include "ChunkFuzz.h"
 #include "ComponentHarness.h"
 
 #include "src/components/LoopStation/LoopStation_COMP.h"
@@ -152,4 +153,15 @@ TEST(LoopStation, IsAFixedComponentThatCanBeDraggedAndSwitchedOff)
     EXPECT_EQ(station.getComponentsTableID(), 53000u);
     EXPECT_STREQ(LoopStation::getName(), "Loop Machine");
     EXPECT_EQ(station.getViewMode(), Component::eBig);
+}
+
+TEST(LoopStation, ADamagedRecordIsRefusedOrReadAsAValidPlace)
+{
+    Chain chain("FUL");
+    chain.station->updateHeadTailState();
+    const std::vector<uint8_t> bytes = saveToBytes([&](QZ::GP::Stream& s) { chain.station->save(s); });
+    LoopStation target;
+    fuzzBlock(bytes, blockLoader(target), 53000, 300,
+              [&] { EXPECT_LE(uint32_t(target.getHeadTailState()), uint32_t(HeadTailStation::eTail)); });
+    EXPECT_EQ(target.getHeadTailState(), HeadTailStation::eTail);
 }
