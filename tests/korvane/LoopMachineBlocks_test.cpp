@@ -297,3 +297,59 @@ TEST(LoopMachineBlocks, TheAudioPathNeitherAllocatesNorFreesOnceRunning)
     EXPECT_EQ(calls, 0);
     EXPECT_GE(rig.loop().getTakeCount(), 3);
 }
+
+TEST(LoopMachineBlocks, RecordingBeyondThePreparedRoomStopsWithoutAHeapCall)
+{
+    // Takes pushed straight into the current loop (off the audio path).
+    auto pushTakes = [](LoopMachineRig& rig, size_t count) {
+        QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
+        rig.loop().getLock().getWriteLock(holder);
+        for (size_t i = 0; i < count; ++i)
+            rig.loop().pushTake();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(LoopMachineRig&)> prepare;
+        int overdubBlocks;
+        bool recordsAtTheEnd;
+        int takesAdded; // by the overdub
+    };
+    const Case cases[] = {
+        {"a one-block loop overdubbed for more laps than a take holds: the take ends, a new one goes on",
+         [](LoopMachineRig&) {}, 300, true, 2},
+        {"a take list filled to its room at once: the take starts once the worker has grown it",
+         [&](LoopMachineRig& rig) { pushTakes(rig, Loop::kTakeRoom - size_t(rig.loop().getTakeCount())); }, 40,
+         true, 1},
+        {"more hidden takes than spares kept ready",
+         [&](LoopMachineRig& rig) {
+             pushTakes(rig, 300);
+             rig.loop().m_requestedUndoDepth = 300;
+             rig.loop().m_appliedUndoDepth = 300;
+             rig.play(1); // the worker prepares room to recycle them
+         },
+         40, true, 1 - 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopMachineRig rig;
+        rig.keepOutput = false;
+        rig.source = [](long f) { return 0.1f * float(std::sin(double(f) * 0.05)); };
+        rig.record(1);
+        rig.play(4);
+        c.prepare(rig);
+        const int takesBefore = rig.loop().getTakeCount();
+        long calls = 0;
+        {
+            korvane_test::HeapCallCounter counter;
+            rig.overdub(c.overdubBlocks);
+            calls = counter.calls();
+        }
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(rig.machine->isRecording(), c.recordsAtTheEnd);
+        for (int i = 0; i < rig.loop().getTakeCount(); ++i)
+            ASSERT_LE(rig.loop().getTake(i)->snippets.size(), Loop::kSnippetRoom) << i;
+        EXPECT_EQ(rig.loop().getTakeCount(), takesBefore + c.takesAdded);
+        rig.play(8);
+        EXPECT_EQ(rig.machine->getCurrentLoopLength(), 128) << "the loop plays on at its length";
+    }
+}

@@ -693,10 +693,12 @@ void LoopMachine::doBuffer(const ConstAudioBlock& input, AudioBlock& output, boo
     int32_t appliedDepth = cur->m_appliedUndoDepth.load();
     const int32_t length = cur->getCurrentLoopLength(appliedDepth);
 
-    // Recording stops cleanly before the loop's 32-bit cache positions run
-    // out (the fade-out and the cross-fade still need room).
+    // Recording stops cleanly (or does not start) before the loop's 32-bit
+    // cache positions run out or its prepared room for takes and laps would
+    // have to grow on this thread (the fade-out and the cross-fade still
+    // need room).
     const bool wasRecording = m_wasRecording.load(std::memory_order_relaxed);
-    if (record && !cur->canRecord(blockFrames + 4 * kFadeFrames))
+    if (record && !cur->canRecord(blockFrames + 4 * kFadeFrames, length))
         record = false;
 
     m_smoothedInput.provideCapacity(2, uint32_t(blockFrames));

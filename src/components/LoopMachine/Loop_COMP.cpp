@@ -60,8 +60,7 @@ void Loop::initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2)
     m_caches[1].init(stream2);
     m_csSpares.init();
     m_takes.reserve(kTakeRoom);
-    m_spares.reserve(2 * kSpareTakes + 64);
-    topUpSpares();
+    prepareRoom();
 }
 
 void Loop::flush()
@@ -90,8 +89,58 @@ int32_t Loop::countVisible(int32_t depth) const
     return count;
 }
 
-void Loop::topUpSpares()
+void Loop::prepareRoom()
 {
+    size_t takeRoom = 0;
+    {
+        ReadWriteLock::Lock holder;
+        m_lock.getReadLock(holder);
+        takeRoom = m_takes.size() * 2 > m_takes.capacity() ? 2 * m_takes.capacity() : 0;
+    }
+    if (takeRoom > 0) {
+        // The list doubles once it is half full; the new room is made
+        // outside the lock, and only the pointers are copied inside it.
+        std::vector<Take*> room;
+        room.reserve(takeRoom);
+        ReadWriteLock::Lock holder;
+        m_lock.getWriteLock(holder);
+        if (m_takes.capacity() < takeRoom) {
+            room.assign(m_takes.begin(), m_takes.end());
+            m_takes.swap(room);
+        }
+    }
+    size_t wanted = 0;
+    {
+        ReadWriteLock::Lock holder;
+        m_lock.getReadLock(holder);
+        wanted = m_takes.capacity() + 2 * kSpareTakes;
+    }
+    bool grow = false;
+    {
+        QZ::GP::CriticalSectionLocker lock(m_csSpares);
+        grow = m_spares.capacity() < wanted;
+    }
+    if (grow) {
+        // The bigger list is made outside the lock and only filled in it.
+        std::vector<Take*> room;
+        room.reserve(wanted);
+        QZ::GP::CriticalSectionLocker lock(m_csSpares);
+        if (m_spares.capacity() < wanted) {
+            room.assign(m_spares.begin(), m_spares.end());
+            m_spares.swap(room);
+        }
+    }
+    for (;;) {
+        Take* surplus = nullptr;
+        {
+            QZ::GP::CriticalSectionLocker lock(m_csSpares);
+            if (m_spares.size() <= 2 * kSpareTakes)
+                break;
+            surplus = m_spares.back();
+            m_spares.pop_back();
+        }
+        delete surplus;
+    }
     for (;;) {
         {
             QZ::GP::CriticalSectionLocker lock(m_csSpares);
@@ -241,9 +290,22 @@ void Loop::startSnippet(int32_t position)
     openSnippet(position);
 }
 
-bool Loop::canRecord(int32_t frames) const
+bool Loop::canRecord(int32_t frames, int32_t loopLength) const
 {
-    return int64_t(m_caches[0].getPos()) + int64_t(frames) * 4 <= int64_t(m_iCacheByteLimit);
+    if (int64_t(m_caches[0].getPos()) + int64_t(frames) * 4 > int64_t(m_iCacheByteLimit))
+        return false;
+    const size_t snippets = (loopLength > 0 ? size_t(frames / loopLength) + 1 : 1) + 2;
+    ReadWriteLock::Lock holder;
+    m_lock.getReadLock(holder);
+    if (m_recording.load(std::memory_order_acquire))
+        return !m_takes.empty() &&
+               m_takes.back()->snippets.capacity() - m_takes.back()->snippets.size() >= snippets;
+    const auto hidden = size_t(std::max(m_appliedUndoDepth.load(std::memory_order_acquire), 0));
+    if (snippets > kSnippetRoom || m_takes.size() - std::min(hidden, m_takes.size()) >= m_takes.capacity())
+        return false;
+    QZ::GP::CriticalSectionLocker lock(m_csSpares);
+    // The hidden takes go to the spares when the recording starts.
+    return !m_spares.empty() && m_spares.size() + hidden <= m_spares.capacity();
 }
 
 void Loop::doRecord(const QZ::AB::ConstAudioBlock& block)
@@ -478,7 +540,7 @@ void Loop::prefetch(int32_t position, int32_t range)
         cache.prefetchMissed();
         cache.doAsyncWriting();
     }
-    topUpSpares();
+    prepareRoom();
 }
 
 void Loop::save(QZ::GP::Stream& stream)
@@ -651,6 +713,8 @@ void Loop::adoptRecord(LoadedRecord&& record)
     m_appliedUndoDepth.store(0, std::memory_order_release);
     m_requestedUndoDepth.store(0, std::memory_order_release);
     m_previousUndoDepth.store(0, std::memory_order_release);
+    holder.unblock();
+    prepareRoom(); // room for recycling a list that may have grown
 }
 
 } // namespace QZ::VANE::COMP

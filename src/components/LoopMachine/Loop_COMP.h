@@ -63,9 +63,10 @@ public:
         void reset();
     };
 
-    // Room prepared off the audio thread so that recording normally
-    // allocates nothing: takes in the list, snippets (laps) per take, spare
-    // takes kept ready.
+    // Room prepared off the audio thread so that recording allocates
+    // nothing: takes in the list (grown by the worker ahead of need),
+    // snippets (laps) per take, spare takes kept ready. A recording that
+    // would need more than is ready stops (see canRecord).
     static constexpr size_t kTakeRoom = 1024;
     static constexpr size_t kSnippetRoom = 256;
     static constexpr size_t kSpareTakes = 4;
@@ -117,8 +118,13 @@ public:
     LoadedRecord readRecord(QZ::GP::Stream& stream);
     void adoptRecord(LoadedRecord&& record);
 
-    // Whether frames more frames still fit below the cache positions' limit.
-    bool canRecord(int32_t frames) const;
+    // Whether a recording may go on (or start) for frames more frames
+    // without the audio thread allocating or freeing: the cache positions
+    // stay below their limit, the newest take keeps room for every lap those
+    // frames can close at that loop length (0: a first pass) plus the two
+    // snippets a pass's end writes, and a starting take finds a spare ready
+    // and room in the list once the hidden takes are gone.
+    bool canRecord(int32_t frames, int32_t loopLength) const;
     void setCacheByteLimit(int32_t bytes) { m_iCacheByteLimit = bytes; }
 
     // The take list, for the loop machine under the lock (and tests).
@@ -164,7 +170,11 @@ private:
     void readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip,
                     bool fromFile);
     void recycle(Take* take);
-    void topUpSpares();
+    // Off the audio thread: doubles the take list's room once it is half
+    // full, keeps kSpareTakes ready (and no more than twice that), and room
+    // in the spares for every take the list can hold, so that recycling
+    // never frees on the audio thread.
+    void prepareRoom();
     void equaliseCaches();
 
     std::vector<Take*> m_takes; // oldest first: the newest is at the back
@@ -176,7 +186,7 @@ private:
     std::atomic<int32_t> m_iRecorded{0};
     mutable QZ::VANE::AUDIO::ReadWriteLock m_lock;
     QZ::GP::FileStream m_files[2];
-    QZ::GP::CriticalSection m_csSpares;
+    mutable QZ::GP::CriticalSection m_csSpares;
     std::vector<Take*> m_spares;
     int32_t m_iCacheByteLimit = kMaxCacheBytes;
 };
