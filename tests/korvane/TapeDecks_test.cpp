@@ -312,6 +312,16 @@ TEST_F(TapeDecks, WithTimeStretchOffTheKitGetsOneAndOne)
     QZ::MEDIA::TimeStretchKit::setFactory(nullptr);
 }
 
+TEST_F(TapeDecks, TheTimeStretchPreferenceSwitchesTheHeadDecksStage)
+{
+    head().open(makeFile("quality.wav", 44100));
+    for (int quality : {0, 1}) {
+        Registry::set(TapeDeckBase::kTimeStretchQualityKey, quality, Registry::eSetApplication);
+        EXPECT_EQ(m_db.getSoundDatabase()->setTimeStretchQuality(), quality);
+        EXPECT_EQ(head().getTimeStretchEnabled(), quality == 1);
+    }
+}
+
 // ---- the tail deck
 
 TEST_F(TapeDecks, TheTailDecksParametersAndStamps)

@@ -17,9 +17,11 @@
 #include "uia/src/Services/FileDialog_UIA.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 namespace QZ::VANE::COMP {
 
@@ -64,6 +66,26 @@ bool isOpenableFile(const QZ::GP::FileName& name)
         return false;
     std::error_code error;
     return std::filesystem::is_regular_file(name.getSystemPath(true), error);
+}
+
+// Reports a missing file of a saved state once: the plug-in reads a state
+// twice (a trial load into a staging database, then the real one), so the
+// same name within a second is not reported again.
+void reportMissingFileOnce(const QZ::GP::FileName& name)
+{
+    static std::mutex s_lock;
+    static std::string s_lastName;
+    static std::chrono::steady_clock::time_point s_lastTime;
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        if (name.getFull() == s_lastName && now - s_lastTime < std::chrono::seconds(1))
+            return;
+        s_lastName = name.getFull();
+        s_lastTime = now;
+    }
+    const std::string text = std::string(TapeDeckBase::kMissingFileMessage) + name.getFull();
+    QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
 }
 
 } // namespace
@@ -390,10 +412,10 @@ void TapeDeckBase::doPlayback(QZ::AB::AudioBlock& block, float gainStart, float 
             std::fill_n(block.getChannel(c), block.getFrameCount(), 0.0f);
         return;
     }
-    {
-        QZ::GP::CriticalSectionLocker lock(m_pMedia->m_aPlayback.getChainLock());
-        m_pMedia->m_aPlayback.getSamples(block, 0);
-    }
+    // The read-ahead stage serialises this pull against seeks under its own
+    // lock; the chain lock stays with the worker, so the audio thread never
+    // waits for a file read.
+    m_pMedia->m_aPlayback.getSamples(block, 0);
     applyGainRamp(block, gainStart, gainEnd);
     if (isPlaying() && !getRec() && !m_pMedia->m_aPlayback.isLoopOn() && endOfFileReached(block))
         setStop(true);
@@ -788,8 +810,7 @@ void TapeDeckBase::openSaved(const QZ::GP::FileName& name)
     if (name.isEmpty())
         return;
     if (!isOpenableFile(name)) {
-        const std::string text = std::string(kMissingFileMessage) + name.getFull();
-        QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
+        reportMissingFileOnce(name);
         return;
     }
     open(name);
