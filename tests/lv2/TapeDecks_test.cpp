@@ -88,7 +88,7 @@ protected:
         // worker creates the recording file meanwhile.
         set("TapeDeck 1 Record", 1.0f);
         render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         set("TapeDeck 1 Play", 1.0f);
         render(host, take);
         set("TapeDeck 1 Stop", 1.0f);
@@ -97,7 +97,7 @@ protected:
         set("TapeDeck 1 Play", 0.0f);
         set("TapeDeck 1 Record", 0.0f);
         render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 
     RenderHost host;

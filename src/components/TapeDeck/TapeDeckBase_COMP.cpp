@@ -444,7 +444,7 @@ void TapeDeckBase::recordBlock(const QZ::AB::ConstAudioBlock& input, float gainS
 
 void TapeDeckBase::writeRecordedBlock()
 {
-    if (!isRecordingOpen())
+    if (m_pMedia == nullptr || !m_pMedia->m_bRecordingUsable.load())
         return;
     QZ::AB::AudioBlock& scratch = m_pMedia->m_aScratch;
     if (scratch.getNumChannels() == 0 || scratch.getFrameCount() == 0)
@@ -655,6 +655,9 @@ void TapeDeckBase::closeRecordingChain(bool report)
     if (!isRecordingOpen())
         return;
     auto& chain = m_pMedia->m_aRecording;
+    m_pMedia->m_bRecordingUsable.store(false);
+    if (!onRealTimeThread())
+        m_pMedia->waitForBlockEnd();
     const bool incomplete = chain.getDroppedFrames() != 0 || chain.getFailedWrites() != 0;
     chain.deInit();
     if (report && incomplete)
@@ -776,6 +779,7 @@ void TapeDeckBase::newFile()
     chain.attachStream(stream, true);
     chain.init(1);
     chain.setTargetSampleRate(rate);
+    m_pMedia->m_bRecordingUsable.store(chain.isInitialised());
     if (!getRec()) {
         storeFlag(m_bRec, true);
         if (!isRecordingOpen())

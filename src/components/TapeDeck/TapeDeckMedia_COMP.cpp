@@ -1,5 +1,8 @@
 #include "src/components/TapeDeck/TapeDeckMedia_COMP.h"
 
+#include <chrono>
+#include <thread>
+
 namespace QZ::VANE::COMP {
 
 TapeDeckMedia::TapeDeckMedia()
@@ -8,6 +11,13 @@ TapeDeckMedia::TapeDeckMedia()
     m_aScratch.createSourceTargetMap();
     for (QZ::AB::AudioBlock& wrapper : m_aWrappers)
         wrapper.setupEmpty(2);
+}
+
+void TapeDeckMedia::waitForBlockEnd() const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (m_bInBlock.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
 }
 
 TapeDeckMedia::~TapeDeckMedia()

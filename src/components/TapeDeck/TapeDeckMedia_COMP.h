@@ -14,6 +14,7 @@
 #include "gp/src/Files/FileName_GP.h"
 #include "media/src/Services/Chains_MEDIA.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace QZ::VANE::COMP {
@@ -29,6 +30,22 @@ public:
     TapeDeckMedia& operator=(const TapeDeckMedia&) = delete;
     ~TapeDeckMedia();
 
+    // The audio thread marks each deck block; a thread that closes the
+    // recording chain first makes it unusable, then waits for a block in
+    // progress to end, so no block is queued into a chain being freed.
+    class BlockScope {
+    public:
+        explicit BlockScope(TapeDeckMedia& media) : m_rMedia(media) { m_rMedia.m_bInBlock.store(true); }
+        ~BlockScope() { m_rMedia.m_bInBlock.store(false); }
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+
+    private:
+        TapeDeckMedia& m_rMedia;
+    };
+    // Waits (at most 100 ms) until no deck block is in progress.
+    void waitForBlockEnd() const;
+
     QZ::MEDIA::PlaybackChain m_aPlayback;
     QZ::MEDIA::RecordingChain m_aRecording;
     QZ::AB::AudioBlock m_aScratch;
@@ -36,6 +53,10 @@ public:
     QZ::AB::AudioBlock m_aWrappers[kNumWrappers];
     QZ::GP::FileName m_aLoadedFile;
     QZ::DSP::VaneLimiter m_aLimiter;
+    std::atomic<bool> m_bInBlock{false};
+    // The recording chain may take blocks (set after its init, cleared
+    // before its deInit).
+    std::atomic<bool> m_bRecordingUsable{false};
 };
 
 } // namespace QZ::VANE::COMP

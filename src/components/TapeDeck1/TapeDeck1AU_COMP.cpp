@@ -47,6 +47,7 @@ int TapeDeck1AU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames
     TapeDeckMedia* media = d.getMedia();
     if (media == nullptr)
         return frames;
+    const TapeDeckMedia::BlockScope block(*media);
     const auto n = static_cast<uint32_t>(frames);
     QZ::AB::AudioBlock& in = media->m_aWrappers[0];
     QZ::AB::AudioBlock& mainOut = media->m_aWrappers[1];

@@ -72,6 +72,7 @@ int TapeDeck2AU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames
     TapeDeckMedia* media = d.getMedia();
     if (media == nullptr)
         return frames;
+    const TapeDeckMedia::BlockScope block(*media);
     const auto n = static_cast<uint32_t>(frames);
     QZ::AB::AudioBlock& rack = media->m_aWrappers[0];
     QZ::AB::AudioBlock& head = media->m_aWrappers[1];
