@@ -2,19 +2,16 @@
 // a take recorded and played back on the head deck through lilv, with no
 // install folder and no temporary folder preference set.
 #include "support/TestSupport.h"
-#include "LV2TestKit.h"
+#include "BundleInfo.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -26,21 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kRate = 48000.0;
-
-std::string lv2info()
-{
-    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' lv2info " +
-                                RenderHost::kStereoURI + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string text;
-    if (!pipe)
-        return text;
-    std::array<char, 4096> buffer{};
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        text.append(buffer.data(), got);
-    return text;
-}
 
 // Runs the signal (the same on both inputs) through the host in blocks of
 // 512 and returns the left output.
@@ -115,7 +97,7 @@ std::vector<float> sineTake(size_t frames)
 
 TEST(TapeDecksLV2Bundle, TheDecksHostControlsAreListed)
 {
-    const std::string info = lv2info();
+    const std::string info = lv2_test::lv2infoOfTheBundle();
     ASSERT_FALSE(info.empty());
     for (const char* name : {"TapeDeck 1 Record", "TapeDeck 1 Play", "TapeDeck 1 Stop", "TapeDeck 1 Volume",
                              "TapeDeck 2 Record", "TapeDeck 2 Play", "TapeDeck 2 Record Volume"})

@@ -104,6 +104,25 @@ public:
         this->findParameterByID("rv")->setDefaultValue(1.0f);
     }
 
+    // Audio thread: lays the media's three wrappers over three channel
+    // pairs of the rack's buffers and runs the deck's block inside the
+    // media's block mark.
+    template <typename Block>
+    static int runBlock(ComponentAudioData* data, float* const* first, float* const* second, float* const* third,
+                        int frames, Block block)
+    {
+        TapeDeckMedia* media = static_cast<D*>(data)->getMedia();
+        if (media == nullptr)
+            return frames;
+        const TapeDeckMedia::BlockScope mark(*media);
+        const auto n = static_cast<uint32_t>(frames);
+        media->m_aWrappers[0].wrapBuffers(first, n);
+        media->m_aWrappers[1].wrapBuffers(second, n);
+        media->m_aWrappers[2].wrapBuffers(third, n);
+        block(media->m_aWrappers[0], media->m_aWrappers[1], media->m_aWrappers[2]);
+        return frames;
+    }
+
     // The live audio data while plugged in, else the internal copy.
     D* deck(QZ::VANE::AUDIO::RackBlocker& blocker) { return static_cast<D*>(this->getInternalAudioData(blocker)); }
     TapeDeckMedia& getMedia() { return *m_pMedia; }

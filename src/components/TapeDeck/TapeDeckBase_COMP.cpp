@@ -497,35 +497,25 @@ void TapeDeckBase::setLoop(bool on)
 
 bool TapeDeckBase::getLoop() const { return !getRec() && isPlaybackOpen() && m_pMedia->m_aPlayback.isLoopOn(); }
 
-int32_t TapeDeckBase::setLoopStart(float x)
+int32_t TapeDeckBase::setLoopPoint(float x, bool start)
 {
     if (!isPlaybackOpen())
         return 0;
     auto& chain = m_pMedia->m_aPlayback;
     const auto frames = static_cast<uint32_t>(std::max(chain.getFileLength(), 0));
-    const auto start = static_cast<int32_t>(static_cast<float>(frames) * clampUnit(x));
-    const int32_t end = chain.getLoopEnd();
-    const int32_t length = end - start;
+    const auto point = static_cast<int32_t>(static_cast<float>(frames) * clampUnit(x));
+    const int32_t loopStart = start ? point : chain.getLoopStart();
+    const int32_t loopEnd = start ? chain.getLoopEnd() : point;
+    const int32_t length = loopEnd - loopStart;
     if (length > kMinLoopLength)
-        chain.setLoop(start, end);
+        chain.setLoop(loopStart, loopEnd);
     chain.setLoopOn(true);
     return length;
 }
 
-int32_t TapeDeckBase::setLoopEnd(float x)
-{
-    if (!isPlaybackOpen())
-        return 0;
-    auto& chain = m_pMedia->m_aPlayback;
-    const auto frames = static_cast<uint32_t>(std::max(chain.getFileLength(), 0));
-    const auto end = static_cast<int32_t>(static_cast<float>(frames) * clampUnit(x));
-    const int32_t start = chain.getLoopStart();
-    const int32_t length = end - start;
-    if (length > kMinLoopLength)
-        chain.setLoop(start, end);
-    chain.setLoopOn(true);
-    return length;
-}
+int32_t TapeDeckBase::setLoopStart(float x) { return setLoopPoint(x, true); }
+
+int32_t TapeDeckBase::setLoopEnd(float x) { return setLoopPoint(x, false); }
 
 void TapeDeckBase::setLoopStart(bool here)
 {

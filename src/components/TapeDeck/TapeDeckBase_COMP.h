@@ -185,6 +185,10 @@ private:
     // reports frames the disk could not keep up with when asked.
     void closeRecordingChain(bool report);
     void seekTo(float x);
+    // One loop point at x (0..1): taken when the loop stays longer than
+    // kMinLoopLength frames; looping is switched on either way. Returns the
+    // loop length that was tested.
+    int32_t setLoopPoint(float x, bool start);
     float databaseRate() const;
     bool endOfFileReached(const QZ::AB::AudioBlock& block) const;
     void wakeBackgroundWorker() const;

@@ -43,20 +43,12 @@ void TapeDeck1AU::onRecompile()
 
 int TapeDeck1AU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
 {
+    // The fade helper put silence where nothing feeds the inputs.
     D& d = *static_cast<D*>(data);
-    TapeDeckMedia* media = d.getMedia();
-    if (media == nullptr)
-        return frames;
-    const TapeDeckMedia::BlockScope block(*media);
-    const auto n = static_cast<uint32_t>(frames);
-    QZ::AB::AudioBlock& in = media->m_aWrappers[0];
-    QZ::AB::AudioBlock& mainOut = media->m_aWrappers[1];
-    QZ::AB::AudioBlock& sideOut = media->m_aWrappers[2];
-    in.wrapBuffers(d.m_pInputs, n); // the fade helper put silence where nothing feeds
-    mainOut.wrapBuffers(d.m_pOutputs, n);
-    sideOut.wrapBuffers(d.m_pOutputs + 2, n);
-    d.doBuffer(in, mainOut, sideOut);
-    return frames;
+    return runBlock(data, d.m_pInputs, d.m_pOutputs, d.m_pOutputs + 2, frames,
+                    [&d](QZ::AB::AudioBlock& in, QZ::AB::AudioBlock& mainOut, QZ::AB::AudioBlock& sideOut) {
+                        d.doBuffer(in, mainOut, sideOut);
+                    });
 }
 
 void TapeDeck1AU::onControlRate(ComponentAudioData* data, AudioSystemData*)

@@ -68,21 +68,12 @@ void TapeDeck2AU::onRecompile()
 
 int TapeDeck2AU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
 {
+    // The fade helper put silence where nothing feeds the inputs.
     D& d = *static_cast<D*>(data);
-    TapeDeckMedia* media = d.getMedia();
-    if (media == nullptr)
-        return frames;
-    const TapeDeckMedia::BlockScope block(*media);
-    const auto n = static_cast<uint32_t>(frames);
-    QZ::AB::AudioBlock& rack = media->m_aWrappers[0];
-    QZ::AB::AudioBlock& head = media->m_aWrappers[1];
-    QZ::AB::AudioBlock& out = media->m_aWrappers[2];
-    // The fade helper put silence where nothing feeds.
-    rack.wrapBuffers(d.m_pInputs, n);
-    head.wrapBuffers(d.m_pInputs + 2, n);
-    out.wrapBuffers(d.m_pOutputs, n);
-    d.doBuffer(rack, head, out);
-    return frames;
+    return runBlock(data, d.m_pInputs, d.m_pInputs + 2, d.m_pOutputs, frames,
+                    [&d](QZ::AB::AudioBlock& rack, QZ::AB::AudioBlock& head, QZ::AB::AudioBlock& out) {
+                        d.doBuffer(rack, head, out);
+                    });
 }
 
 void TapeDeck2AU::onControlRate(ComponentAudioData* data, AudioSystemData*)
