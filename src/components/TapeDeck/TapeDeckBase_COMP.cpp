@@ -383,10 +383,14 @@ QZ::AB::AudioBlock& TapeDeckBase::scratchBlock(uint32_t frames)
 
 void TapeDeckBase::raisePeak(float& level, const float* samples, uint32_t frames)
 {
-    float peak = level;
+    float peak = 0.0f;
     for (uint32_t i = 0; i < frames; ++i)
         peak = std::max(peak, std::fabs(samples[i]));
-    level = peak;
+    // The meters read and reset with one exchange on another thread; a
+    // reset that races this block leaves its peak for the next read.
+    std::atomic_ref<float> held(level);
+    if (peak > held.load(std::memory_order_relaxed))
+        held.store(peak, std::memory_order_relaxed);
 }
 
 bool TapeDeckBase::endOfFileReached(const QZ::AB::AudioBlock& block) const
