@@ -28,14 +28,14 @@ namespace QZ::VANE::COMP {
 namespace {
 
 using QZ::GP::Registry;
-using TR = TransportRequests;
+using DeckRequests = TransportRequests;
 
 // A normalised value within 0..1 (NaN reads as 0).
-float clampUnit(float x) { return x > 0.0f ? std::min(x, 1.0f) : 0.0f; }
+float clampDeckPosition(float x) { return x > 0.0f ? std::min(x, 1.0f) : 0.0f; }
 
 // A frame count within what formatTime takes: clamped below at 0, and
 // values of 2^32 and more become 4294967295.
-unsigned toFrames(float frames)
+unsigned deckFramesOf(float frames)
 {
     if (!(frames > 0.0f))
         return 0;
@@ -170,25 +170,25 @@ float TapeDeckBase::databaseRate() const
 
 void TapeDeckBase::setPlay(bool play)
 {
-    if (m_pTransportRequests == nullptr || !m_pTransportRequests->get(TR::eLinked)) {
+    if (m_pTransportRequests == nullptr || !m_pTransportRequests->get(DeckRequests::eLinked)) {
         commitPlay(play);
         return;
     }
-    m_pTransportRequests->post(play ? TR::ePlayRequested : TR::ePauseRequested);
+    m_pTransportRequests->post(play ? DeckRequests::ePlayRequested : DeckRequests::ePauseRequested);
 }
 
 void TapeDeckBase::setStop(bool stop)
 {
     if (!stop)
         return;
-    if (m_pTransportRequests == nullptr || !m_pTransportRequests->get(TR::eLinked)) {
+    if (m_pTransportRequests == nullptr || !m_pTransportRequests->get(DeckRequests::eLinked)) {
         commitStop();
         return;
     }
-    m_pTransportRequests->post(TR::eStopRequested);
+    m_pTransportRequests->post(DeckRequests::eStopRequested);
 }
 
-bool TapeDeckBase::requestPending(TR::eByte request, TR::eByte takenByHead) const
+bool TapeDeckBase::requestPending(DeckRequests::eByte request, DeckRequests::eByte takenByHead) const
 {
     if (!m_pTransportRequests->get(request))
         return false;
@@ -199,8 +199,8 @@ bool TapeDeckBase::getPlay() const
 {
     if (m_pTransportRequests == nullptr || m_pMedia == nullptr)
         return false;
-    const bool playPending = requestPending(TR::ePlayRequested, TR::ePlayTakenByHead);
-    const bool pausePending = requestPending(TR::ePauseRequested, TR::ePauseTakenByHead);
+    const bool playPending = requestPending(DeckRequests::ePlayRequested, DeckRequests::ePlayTakenByHead);
+    const bool pausePending = requestPending(DeckRequests::ePauseRequested, DeckRequests::ePauseTakenByHead);
     const bool rec = getRec();
     if (rec ? !isRecordingOpen() : !isPlaybackOpen())
         return false;
@@ -288,17 +288,17 @@ void TapeDeckBase::setRec(bool rec)
 void TapeDeckBase::takeRequests()
 {
     struct tRequest {
-        TR::eByte request;
+        DeckRequests::eByte request;
         int kind; // 0 play, 1 pause, 2 stop
     };
     static constexpr tRequest kRequests[] = {
-        {TR::ePlayRequested, 0}, {TR::ePauseRequested, 1}, {TR::eStopRequested, 2}};
+        {DeckRequests::ePlayRequested, 0}, {DeckRequests::ePauseRequested, 1}, {DeckRequests::eStopRequested, 2}};
     TransportRequests& block = *m_pTransportRequests;
     for (const tRequest& r : kRequests) {
         if (!block.get(r.request))
             continue;
-        const auto takenByHead = static_cast<TR::eByte>(r.request + 1);
-        const auto takenByTail = static_cast<TR::eByte>(r.request + 2);
+        const auto takenByHead = static_cast<DeckRequests::eByte>(r.request + 1);
+        const auto takenByTail = static_cast<DeckRequests::eByte>(r.request + 2);
         if (m_bIsHeadDeck) {
             block.set(takenByHead, true);
         } else {
@@ -507,7 +507,7 @@ int32_t TapeDeckBase::setLoopPoint(float x, bool start)
         return 0;
     auto& chain = m_pMedia->m_aPlayback;
     const auto frames = static_cast<uint32_t>(std::max(chain.getFileLength(), 0));
-    const auto point = static_cast<int32_t>(static_cast<float>(frames) * clampUnit(x));
+    const auto point = static_cast<int32_t>(static_cast<float>(frames) * clampDeckPosition(x));
     const int32_t loopStart = start ? point : chain.getLoopStart();
     const int32_t loopEnd = start ? chain.getLoopEnd() : point;
     const int32_t length = loopEnd - loopStart;
@@ -567,7 +567,7 @@ uint32_t TapeDeckBase::getOutputLength() const
 void TapeDeckBase::seekTo(float x)
 {
     if (isPlaybackOpen())
-        m_pMedia->m_aPlayback.seek(0, static_cast<double>(clampUnit(x)));
+        m_pMedia->m_aPlayback.seek(0, static_cast<double>(clampDeckPosition(x)));
 }
 
 void TapeDeckBase::setPlayPosition(float x) { seekTo(x); }
@@ -631,13 +631,13 @@ void TapeDeckBase::getCurrentTime(std::string& text) const
         getTotalTime(text);
         return;
     }
-    formatTime(toFrames(static_cast<float>(getOutputLength()) * getPlayPosition(-1)), text);
+    formatTime(deckFramesOf(static_cast<float>(getOutputLength()) * getPlayPosition(-1)), text);
 }
 
 void TapeDeckBase::formatTimeFromNormed(float x, std::string& text) const
 {
     const float total = getRec() ? static_cast<float>(getNumSamples()) : static_cast<float>(getOutputLength());
-    formatTime(toFrames(x * total), text);
+    formatTime(deckFramesOf(x * total), text);
 }
 
 // ---- files
