@@ -587,7 +587,10 @@ float TapeDeckBase::getPlayPosition(int latency) const
         }
         frames = 2u * static_cast<uint32_t>(std::max(latency, 0));
     }
-    return m_pMedia->m_aPlayback.getReaderSlot(0).m_positions.positionAtLatency(frames);
+    // The audio thread enters positions under the read-ahead stage's lock.
+    auto& chain = m_pMedia->m_aPlayback;
+    QZ::GP::CriticalSectionLocker lock(chain.getDecouplerLock());
+    return chain.getReaderSlot(0).m_positions.positionAtLatency(frames);
 }
 
 // ---- time texts
