@@ -135,6 +135,20 @@ TEST_F(TapeDecks, TheRecordGainScalesAndTheLimiterHoldsPeaksBelowFullScale)
     EXPECT_GT(peak, 0.95f); // limited, not silenced
 }
 
+TEST_F(TapeDecks, ArmedTheLimitingLampAndTheRecordMetersActBeforeAnythingIsWritten)
+{
+    headParam("rec")->setValue(true);
+    run(sineWave(2048, 220.0, 2.0f), sineWave(2048, 220.0, 2.0f));
+    EXPECT_EQ(head().displayLimitingLamp(), 1.0f);
+    float left = 0.0f, right = 0.0f;
+    head().getAndResetLevels(left, right);
+    EXPECT_GT(left, 0.9f);
+    EXPECT_LE(left, 1.0f); // limited
+    EXPECT_EQ(head().getNumSamples(), 0);
+    headParam("rec")->setValue(false);
+    EXPECT_EQ(head().displayLimitingLamp(), 0.0f);
+}
+
 TEST_F(TapeDecks, DisarmingWritesTheHeaderAtOnce)
 {
     headParam("rec")->setValue(true);
