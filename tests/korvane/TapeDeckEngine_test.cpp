@@ -268,6 +268,25 @@ TEST_F(TapeDeckEngine, MetersReadAndResetAndAnEmptyDeckReadsSilence)
     EXPECT_EQ(right, 0.0f);
 }
 
+TEST_F(TapeDeckEngine, AFileOfNoFramesNeverDivides)
+{
+    const std::string path = tempPath("empty.wav");
+    writeStereoWav(path, {}, {});
+    head().open(nameOf(path));
+    EXPECT_TRUE(head().isPlaybackOpen());
+    EXPECT_EQ(head().getNumSamples(), 0);
+    EXPECT_EQ(head().getLoopStart(), 0.0f);
+    EXPECT_EQ(head().getLoopEnd(), 1.0f);
+    head().setPlayPosition(0.5f);
+    EXPECT_EQ(head().getPlayPosition(-1), 0.0f);
+    head().setPlay(true);
+    runSilence(512);
+    EXPECT_EQ(head().getPlayPosition(0), 0.0f);
+    std::string text;
+    head().formatTimeFromNormed(0.5f, text);
+    EXPECT_EQ(text, "0:00.00");
+}
+
 TEST_F(TapeDeckEngine, TimeTexts)
 {
     std::string text;
