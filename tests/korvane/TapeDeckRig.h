@@ -221,6 +221,14 @@ protected:
             block.run(m_db.audioRack(), offset, std::min(128, block.frames() - offset));
             if (afterBlock)
                 afterBlock(offset);
+            // The rack runs faster than real time here: every 16 blocks the
+            // decks' writers catch up, as they do at the host's pace (the
+            // write pool holds 50 blocks).
+            if (offset % (16 * 128) == 0) {
+                for (TapeDeckBase* deck : {static_cast<TapeDeckBase*>(&head()), static_cast<TapeDeckBase*>(&tail())})
+                    if (deck->isRecordingOpen())
+                        deck->getMedia()->m_aRecording.getAsyncer().waitIdle();
+            }
         }
         return {block.out(0), block.out(1)};
     }
