@@ -20,6 +20,8 @@
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMix_COMP.h"
 #include "src/components/Stompdesk2/Stompdesk2_COMP.h"
+#include "src/components/TapeDeck1/TapeDeck1_COMP.h"
+#include "src/components/TapeDeck2/TapeDeck2_COMP.h"
 #include "src/components/Tuner/TunerComponent_COMP.h"
 #include "src/components/ZOVuruzi/ZOVuruziPanel_COMP.h"
 
@@ -40,8 +42,8 @@ void ComponentsDatabaseKV::registerHidden()
     addHidden<COMP::CrossOverMix>("CrossOver Mix", 52000);
     addHidden<COMP::PresetVolumeComponent>("PresetVolumeComponent", 55000);
     addHidden<COMP::AmpAnalyser>("AmpAnalyser", 66000);
-    // not built yet: addHidden<COMP::TapeDeck1>("TapeDeck 1", 69000);
-    // not built yet: addHidden<COMP::TapeDeck2>("TapeDeck 2", 70000);
+    addHidden<COMP::TapeDeck1>("TapeDeck 1", 69000);
+    addHidden<COMP::TapeDeck2>("TapeDeck 2", 70000);
 }
 
 } // namespace QZ::VANE::DB

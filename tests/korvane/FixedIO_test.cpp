@@ -139,13 +139,14 @@ TEST_F(FixedIO, EveryNewRackHasTheFourInTheirOrder)
     const std::vector<unsigned long> expected = {ControllerStandIn::kTableID, AudioInComponent::kTableID,
                                                  AmpAnalyser::kTableID, AudioOutComponent::kTableID};
     EXPECT_EQ(ids, expected);
-    // The product's registry adds its foot controllers ahead of Audio In and
-    // its tuner and metronome behind it.
+    // The product's registry adds its foot controllers ahead of Audio In, the
+    // head tape deck, tuner and metronome behind it, and the tail tape deck
+    // right before Audio Out.
     ProductDatabase product;
     ids.clear();
     for (Component* c = product.getSoundDatabase()->getRack()->getComponentList(); c != nullptr; c = c->getNext())
         ids.push_back(c->getComponentsTableID());
-    EXPECT_EQ(ids, (std::vector<unsigned long>{6000, 63000, 2000, 4000, 12000, 66000, 3000}));
+    EXPECT_EQ(ids, (std::vector<unsigned long>{6000, 63000, 2000, 69000, 4000, 12000, 66000, 70000, 3000}));
     ASSERT_NE(m_db.rack().getPresetVolumeComponent(), nullptr);
     EXPECT_EQ(m_db.rack().getPresetVolumeComponent()->getComponentsTableID(), PresetVolumeComponent::kTableID);
 }

@@ -72,12 +72,17 @@ void lexical(float x, std::string& text, Component*)
 // Level knobs span 38.1697 dB (= 20 log10(81)) below 0 dB. The law subtracts
 // the table value at the bottom (1/81) and rescales by 81/80 so that the knob
 // reaches silence at 0 and exactly unity at 1.
-void master_volume(float x, std::string& text, Component*)
+float masterVolumeGain(float x)
 {
     const float t = (38.1697f * x - 38.1697f) * QZ::DSP::ExpTable::kEntriesPerDB + QZ::DSP::ExpTable::kUnityIndex;
     // The table lookup keeps any index (NaN, huge, negative) inside the table.
     const float e = QZ::DSP::ExpTable::getValue(t);
-    const float g = (e - 0.0123456791f) * 1.0125f;
+    return (e - 0.0123456791f) * 1.0125f;
+}
+
+void master_volume(float x, std::string& text, Component*)
+{
+    const float g = masterVolumeGain(x);
     if (static_cast<double>(g) >= 1e-5)
         formatNumber(text, "%+5.1fdB", 20.0f * std::log10(g));
     else

@@ -35,6 +35,9 @@ void left_to_right(float x, std::string& text, Component* component);    // "Lef
 void between(float x, std::string& text, const char* low, const char* high);
 void lexical(float x, std::string& text, Component* component);          // the number, 7 significant digits
 void master_volume(float x, std::string& text, Component* component);    // "-Inf dB" .. " +0.0dB"
+// The level law behind master_volume: 0 (silence) at x = 0, 1.0 at x = 1,
+// the amplitude of a 0 .. -38.17 dB fader rescaled to start at silence.
+float masterVolumeGain(float x);
 
 } // namespace CONV
 } // namespace QZ::VANE::COMP

@@ -1,0 +1,27 @@
+#include "src/components/TapeDeck/TapeDeckComponent_COMP.h"
+
+#include "src/components/Framework/ComponentAudioData_COMP.h"
+#include "src/components/TapeDeck/TapeDeckBase_COMP.h"
+#include "src/database/RackBlocker_AUDIO.h"
+
+namespace QZ::VANE::COMP {
+
+bool TapeDeckComponent::isBackgroundWorkPending(const ComponentAudioData* data) const
+{
+    const auto* deck = dynamic_cast<const TapeDeckBase*>(data);
+    return deck != nullptr && deck->hasBackgroundWork();
+}
+
+void TapeDeckComponent::doBackgroundWork()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (TapeDeckBase* deck = getDeck(blocker))
+        deck->doBackgroundWork();
+}
+
+TapeDeckBase* TapeDeckComponent::getDeck(QZ::VANE::AUDIO::RackBlocker& blocker) const
+{
+    return dynamic_cast<TapeDeckBase*>(getAudioData(blocker));
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,31 @@
+#include "src/components/TapeDeck/TapeDeckMedia_COMP.h"
+
+#include <chrono>
+#include <thread>
+
+namespace QZ::VANE::COMP {
+
+TapeDeckMedia::TapeDeckMedia()
+{
+    m_aScratch.allocateBuffers(2, kScratchFrames);
+    m_aScratch.createSourceTargetMap();
+    for (QZ::AB::AudioBlock& wrapper : m_aWrappers)
+        wrapper.setupEmpty(2);
+}
+
+void TapeDeckMedia::waitForBlockEnd() const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (m_bInBlock.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
+TapeDeckMedia::~TapeDeckMedia()
+{
+    if (m_aPlayback.isInitialised())
+        m_aPlayback.deInit();
+    if (m_aRecording.isInitialised())
+        m_aRecording.deInit();
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,83 @@
+#include "src/components/TapeDeck1/TapeDeck1AudioData_COMP.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QZ::VANE::COMP {
+
+TapeDeck1AudioData::TapeDeck1AudioData()
+    : TapeDeckBase(true)
+{
+}
+
+void TapeDeck1AudioData::onOpen()
+{
+    storeInt(m_iTune, 0);
+    updatePitch();
+    setSpeed(100);
+    storeInt(m_iPitch, 0);
+    updatePitch();
+}
+
+void TapeDeck1AudioData::setSpeed(int percent)
+{
+    storeInt(m_iSpeed, percent);
+    if (isPlaybackOpen())
+        getMedia()->m_aPlayback.setStretch(0, 2.0f - static_cast<float>(percent) * 0.01f);
+}
+
+void TapeDeck1AudioData::setPitch(int semitones)
+{
+    storeInt(m_iPitch, semitones);
+    updatePitch();
+}
+
+void TapeDeck1AudioData::setTune(int cents)
+{
+    storeInt(m_iTune, cents);
+    updatePitch();
+}
+
+void TapeDeck1AudioData::updatePitch()
+{
+    if (!isPlaybackOpen())
+        return;
+    const float semitones = static_cast<float>(getPitch()) + static_cast<float>(getTune()) * 0.01f;
+    getMedia()->m_aPlayback.setPitch(0, static_cast<float>(std::exp2(semitones * 0.083333336f)));
+}
+
+void TapeDeck1AudioData::setTimeStretchEnabled(bool enabled)
+{
+    if (isPlaybackOpen())
+        getMedia()->m_aPlayback.setEnabled(0, enabled);
+}
+
+bool TapeDeck1AudioData::getTimeStretchEnabled() const
+{
+    return isPlaybackOpen() && getMedia()->m_aPlayback.isEnabled(0);
+}
+
+void TapeDeck1AudioData::doBuffer(const QZ::AB::ConstAudioBlock& in, QZ::AB::AudioBlock& mainOut,
+                                  QZ::AB::AudioBlock& sideOut)
+{
+    clearBlock(mainOut);
+    clearBlock(sideOut);
+    QZ::DSP::Vec4 g0, g1;
+    advanceGains(in.getFrameCount(), g0, g1);
+    const bool rec = getRec();
+    if (rec)
+        recordBlock(in, g0.lane(1), g1.lane(1));
+    if (isPlaying()) {
+        if (rec) {
+            writeRecordedBlock();
+        } else if (isPlaybackOpen()) {
+            QZ::AB::AudioBlock& target = isInsertAtInput() ? mainOut : sideOut;
+            QZ::AB::AudioBlock& scratch = scratchBlock(target.getFrameCount());
+            doPlayback(scratch, g0.lane(0), g1.lane(0));
+            addBlock(scratch, target);
+        }
+    }
+    addBlock(in, mainOut);
+}
+
+} // namespace QZ::VANE::COMP

@@ -1,0 +1,482 @@
+// The head and tail tape decks in the product's rack: recording, saving,
+// the decks' parameters, the insert position, tempo and pitch, the tail
+// deck's sums, the linked transport, the transfer and the saved state.
+#include "ComponentHarness.h"
+#include "ChunkFuzz.h"
+#include "HeapCallCounter.h"
+#include "TapeDeckRig.h"
+
+#include "gp/src/Common/Registry_GP.h"
+#include "media/src/Services/TimeStretchKit_MEDIA.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace korvane_test;
+using QZ::GP::Registry;
+
+namespace {
+
+// One 24-bit step: what a recorded sample may differ from its source.
+constexpr float kQuantum = 1.0f / 8388608.0f;
+
+class TapeDecks : public TapeDeckRig {
+protected:
+    // The head deck's outputs 0-3 and inputs 0-1 of the last block.
+    struct Outputs {
+        std::vector<float> in[2], main[2], side[2];
+    };
+    std::function<void(int)> captureHead(Outputs& o)
+    {
+        return [this, &o](int) {
+            TapeDeck1AudioData& d = head();
+            for (int c = 0; c < 2; ++c) {
+                o.in[c].insert(o.in[c].end(), d.m_pInputs[c], d.m_pInputs[c] + 128);
+                o.main[c].insert(o.main[c].end(), d.m_pOutputs[c], d.m_pOutputs[c] + 128);
+                o.side[c].insert(o.side[c].end(), d.m_pOutputs[2 + c], d.m_pOutputs[2 + c] + 128);
+            }
+        };
+    }
+
+    // Records the input on a deck by its parameters and stops; the deck
+    // has opened the recording when this returns.
+    void recordOn(ComponentAudio* unit, TapeDeckBase& deck, const std::vector<float>& left,
+                  const std::vector<float>& right, const std::function<void(int)>& afterBlock = {})
+    {
+        unit->findParameterByID("rec")->setValue(true);
+        ASSERT_TRUE(deck.getRec());
+        unit->findParameterByID("pl")->setValue(true);
+        run(left, right, afterBlock);
+        unit->findParameterByID("st")->setValue(true);
+        ASSERT_TRUE(waitForReopen(deck));
+        EXPECT_FALSE(deck.getRec());
+    }
+
+    std::string fileOf(TapeDeckBase& deck) { return deck.getCurrentlyLoadedFile()->getSystemPath(true); }
+};
+
+// A time-stretch kit that remembers the factors it was given.
+struct RecordingKit : QZ::MEDIA::TimeStretchKit {
+    static inline float s_stretch = 0.0f;
+    static inline float s_pitch = 0.0f;
+    void Reset() override {}
+    int32_t SetStretchQPitchFactor(float stretch, float pitch) override
+    {
+        s_stretch = stretch;
+        s_pitch = pitch;
+        return 0;
+    }
+    int32_t GetFramesNeeded(int32_t outputFrames) override { return outputFrames; }
+    int32_t ProcessData(const float* const* input, int32_t frames, float* const* output) override
+    {
+        for (int c = 0; c < 2; ++c)
+            std::copy_n(input[c], frames, output[c]);
+        return frames;
+    }
+    static TimeStretchKit* create(int32_t, int32_t, float, int32_t) { return new RecordingKit; }
+};
+
+} // namespace
+
+// ---- recording
+
+TEST_F(TapeDecks, ARecordingIsA24BitStereoTemporaryWavOfTheInputThroughTheLimiter)
+{
+    const std::vector<float> left = sineWave(22050, 220.0, 0.5f);
+    const std::vector<float> right = sineWave(22050, 330.0, 0.25f);
+    Outputs o;
+    recordOn(headUnit(), head(), left, right, captureHead(o));
+
+    const std::string path = fileOf(head());
+    EXPECT_EQ(std::filesystem::path(path).parent_path(),
+              std::filesystem::path(QZ::VANE::DB::TempFileManager::getPath().getSystemPath(true)));
+    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("TapeDeck 1 ", 0), 0u) << path;
+    const WavContents wav = readWav(path);
+    EXPECT_EQ(wav.format, 1);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.rate, 44100u);
+    EXPECT_EQ(wav.bits, 24);
+    EXPECT_EQ(wav.blockAlign, 6);
+    EXPECT_EQ(wav.dataBytes, 22050u * 6);
+    ASSERT_EQ(wav.left.size(), 22050u);
+    // While recording, the head deck passes its input on unchanged; the
+    // file holds that input at record gain 1, below the limit unchanged.
+    for (size_t i = 0; i < wav.left.size(); ++i) {
+        ASSERT_NEAR(wav.left[i], o.in[0][i], kQuantum) << i;
+        ASSERT_NEAR(wav.right[i], o.in[1][i], kQuantum) << i;
+        ASSERT_EQ(o.main[0][i], o.in[0][i]) << i;
+    }
+    // Loaded at 0 with the recording, looping over it.
+    EXPECT_EQ(head().getNumSamples(), 22050);
+    EXPECT_EQ(head().getPlayPosition(-1), 0.0f);
+    EXPECT_TRUE(head().getLoop());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TapeDecks, TheRecordGainScalesAndTheLimiterHoldsPeaksBelowFullScale)
+{
+    headParam("rv")->setValue(0.84661f);
+    runSilence(2048); // the record ramp has landed
+    std::vector<float> left = sineWave(8192, 220.0, 0.5f);
+    std::vector<float> loud = sineWave(8192, 220.0, 3.0f);
+    left.insert(left.end(), loud.begin(), loud.end());
+    Outputs o;
+    recordOn(headUnit(), head(), left, left, captureHead(o));
+    const WavContents wav = readWav(fileOf(head()));
+    ASSERT_EQ(wav.left.size(), left.size());
+    const float gain = TapeDeckBase::dBToAmp(0.84661f);
+    for (size_t i = 0; i < 8192; ++i)
+        ASSERT_NEAR(wav.left[i], o.in[0][i] * gain, 2 * kQuantum) << i;
+    float peak = 0.0f;
+    for (size_t i = 8192; i < wav.left.size(); ++i)
+        peak = std::max(peak, std::fabs(wav.left[i]));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.95f); // limited, not silenced
+}
+
+TEST_F(TapeDecks, ArmedTheLimitingLampAndTheRecordMetersActBeforeAnythingIsWritten)
+{
+    headParam("rec")->setValue(true);
+    run(sineWave(2048, 220.0, 2.0f), sineWave(2048, 220.0, 2.0f));
+    EXPECT_EQ(head().displayLimitingLamp(), 1.0f);
+    float left = 0.0f, right = 0.0f;
+    head().getAndResetLevels(left, right);
+    EXPECT_GT(left, 0.9f);
+    EXPECT_LE(left, 1.0f); // limited
+    EXPECT_EQ(head().getNumSamples(), 0);
+    headParam("rec")->setValue(false);
+    EXPECT_EQ(head().displayLimitingLamp(), 0.0f);
+}
+
+TEST_F(TapeDecks, DisarmingWritesTheHeaderAtOnce)
+{
+    headParam("rec")->setValue(true);
+    headParam("pl")->setValue(true);
+    runSilence(4096);
+    const std::string path = fileOf(head());
+    headParam("rec")->setValue(false);
+    EXPECT_FALSE(head().isPlaying());
+    EXPECT_FALSE(head().isReopenPending());
+    EXPECT_EQ(readWav(path).dataBytes, 4096u * 6);
+}
+
+TEST_F(TapeDecks, SavingCopiesTheFileAndContinuesWithTheCopy)
+{
+    recordOn(headUnit(), head(), sineWave(4096, 220.0, 0.5f), sineWave(4096, 220.0, 0.5f));
+    const std::string recording = fileOf(head());
+    const std::string target = tempPath("saved take.wav");
+    ASSERT_TRUE(head().saveTo(nameOf(target)));
+    EXPECT_EQ(fileOf(head()), target);
+    EXPECT_EQ(std::filesystem::file_size(target), std::filesystem::file_size(recording));
+    EXPECT_EQ(head().getNumSamples(), 4096);
+
+    // A copy that cannot be made whole is reported; the deck keeps its file.
+    EXPECT_FALSE(head().saveTo(nameOf(tempPath("no such folder/take.wav"))));
+    EXPECT_EQ(messages(), std::vector<std::string>{TapeDeckBase::kCantSaveMessage});
+    EXPECT_EQ(fileOf(head()), target);
+    EXPECT_TRUE(head().isPlaybackOpen());
+}
+
+TEST_F(TapeDecks, ANewRecordingProposesTheLastFolderWithItsOwnName)
+{
+    Registry::set(TapeDeckBase::kLoadFolderKey, std::string("Root:home:me:Takes:old take.wav"),
+                  Registry::eSetApplication);
+    headParam("rec")->setValue(true);
+    std::string folder;
+    Registry::get(TapeDeckBase::kLoadFolderKey, "", folder, Registry::eGetApplicationThenShared);
+    const QZ::GP::FileName recording = *head().getCurrentlyLoadedFile();
+    EXPECT_EQ(folder, "Root:home:me:Takes:" + recording.getNameBody() + ".wav");
+
+}
+
+TEST_F(TapeDecks, UnreadableFilesAndAMissingTemporaryFolderAreReported)
+{
+    const std::string garbage = tempPath("garbage.wav");
+    std::ofstream(garbage) << "RIFF this is not audio";
+    head().open(nameOf(garbage));
+    EXPECT_EQ(messages(), std::vector<std::string>{TapeDeckBase::kCantLoadMessage});
+    EXPECT_FALSE(head().isPlaybackOpen());
+
+    // Only regular files are opened (reading a pipe would never end).
+    const std::string pipe = tempPath("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    head().open(nameOf(pipe));
+    EXPECT_FALSE(head().isPlaybackOpen());
+    EXPECT_TRUE(messages().empty());
+
+    QZ::VANE::DB::TempFileManager::deInit();
+    headParam("rec")->setValue(true);
+    EXPECT_EQ(messages(), std::vector<std::string>{TapeDeckBase::kCantCreateMessage});
+    EXPECT_FALSE(head().isRecordingOpen());
+    headParam("rec")->setValue(false);
+    QZ::VANE::DB::TempFileManager::init();
+}
+
+// ---- the head deck
+
+TEST_F(TapeDecks, TheHeadDecksParametersInOrderWithTheirFinalFlags)
+{
+    struct Row {
+        const char* id;
+        const char* name;
+        uint32_t flags;
+    };
+    const Row rows[] = {
+        {"pl", "Play", 0x2C0},          {"st", "Stop", 0x2C2},
+        {"rec", "Record", 0xC0},        {"l", "Loop", 0xC4},
+        {"te", "Tempo", 0x44},          {"tr", "Transpose", 0x44},
+        {"tu", "Tune", 0x44},           {"pv", "Volume", 0x144},
+        {"rv", "Record Volume", 0x144}, {"pp", "Playback Position", 0x2C0},
+        {"iP", "Insert Position", 0x104}, {"ll", "Limiting", 0x100},
+        {"ls", "Loop Start", 0x384},    {"le", "Loop End", 0x384},
+        {"lsh", "Loop Starts Here", 0xC0}, {"leh", "Loop Ends Here", 0xC0},
+    };
+    EXPECT_EQ(headUnit()->getParameterCollection().size(), std::size(rows)); // no "On/Off"
+    for (const Row& r : rows) {
+        ParameterBase* p = headParam(r.id);
+        ASSERT_NE(p, nullptr) << r.id;
+        EXPECT_STREQ(p->getDisplayName(), r.name);
+        EXPECT_EQ(p->getFlags(), r.flags) << r.id;
+        const bool stamped = std::string(r.id) == "lsh" || std::string(r.id) == "leh";
+        EXPECT_EQ(p->getVersionStamp(), stamped ? 510081019u : 0u) << r.id;
+    }
+    float volume = 0.0f;
+    headParam("pv")->getValue(volume);
+    EXPECT_FLOAT_EQ(volume, 0.84661f);
+    int tempo = 0;
+    headParam("te")->getValue(tempo);
+    EXPECT_EQ(tempo, 100);
+}
+
+TEST_F(TapeDecks, InsertPositionSendsThePlaybackIntoTheRackOrAroundIt)
+{
+    const QZ::GP::FileName file = makeFile("insert.wav", 8192);
+    head().open(file);
+    headParam("pv")->setValue(1.0f);
+    runSilence(2048); // the playback ramp has landed
+    const std::vector<float> played = sineWave(8192, 441.0, 0.5f);
+    for (bool around : {false, true}) {
+        headParam("iP")->setValue(around);
+        head().setPlayPosition(0.0f);
+        settle(head());
+        head().setPlay(true);
+        Outputs o;
+        run(std::vector<float>(1024, 0.25f), std::vector<float>(1024, -0.125f), captureHead(o));
+        head().setPlay(false);
+        for (size_t i = 0; i < 1024; ++i) {
+            const float p = std::lrint(played[i] * 32768.0f) / 32768.0f;
+            if (around) {
+                ASSERT_EQ(o.main[0][i], o.in[0][i]) << i;
+                ASSERT_NEAR(o.side[0][i], p, 1e-4f) << i;
+                ASSERT_NEAR(o.side[1][i], p * 0.5f, 1e-4f) << i;
+            } else {
+                ASSERT_NEAR(o.main[0][i], o.in[0][i] + p, 1e-4f) << i;
+                ASSERT_EQ(o.side[0][i], 0.0f) << i;
+                ASSERT_EQ(o.side[1][i], 0.0f) << i;
+            }
+        }
+    }
+}
+
+TEST_F(TapeDecks, TempoTransposeAndTuneReachTheTimeStretchStage)
+{
+    head().open(makeFile("tempo.wav", 44100));
+    const auto& chain = head().getMedia()->m_aPlayback;
+    struct Case {
+        int tempo, transpose, tune;
+        float stretch, pitch;
+    };
+    for (const Case& c : {Case{50, 0, 0, 1.5f, 1.0f}, Case{150, 0, 0, 0.5f, 1.0f}, Case{100, 12, 0, 1.0f, 2.0f},
+                          Case{100, -12, -50, 1.0f, float(std::exp2(-12.5 / 12.0))}}) {
+        headParam("te")->setValue(c.tempo);
+        headParam("tr")->setValue(c.transpose);
+        headParam("tu")->setValue(c.tune);
+        EXPECT_FLOAT_EQ(chain.getStretch(0), c.stretch) << c.tempo;
+        EXPECT_NEAR(chain.getPitch(0), c.pitch, 1e-6f) << c.transpose;
+    }
+    headParam("te")->setValue(50);
+    EXPECT_EQ(head().getOutputLength(), 66150u); // plays 1.5 times as long
+    std::string total;
+    head().getTotalTime(total);
+    EXPECT_EQ(total, "0:01.50");
+
+    head().open(makeFile("tempo2.wav", 44100)); // every open starts at normal tempo and pitch
+    EXPECT_EQ(head().getSpeed(), 100);
+    EXPECT_EQ(head().getPitch(), 0);
+    EXPECT_EQ(head().getTune(), 0);
+    EXPECT_FLOAT_EQ(chain.getStretch(0), 1.0f);
+}
+
+TEST_F(TapeDecks, WithTimeStretchOffTheKitGetsOneAndOne)
+{
+    Registry::set(TapeDeckBase::kTimeStretchQualityKey, 0, Registry::eSetApplication);
+    QZ::MEDIA::TimeStretchKit::setFactory(&RecordingKit::create);
+    head().open(makeFile("nostretch.wav", 44100));
+    EXPECT_FALSE(head().getTimeStretchEnabled());
+    headParam("te")->setValue(50);
+    headParam("tr")->setValue(12);
+    EXPECT_EQ(RecordingKit::s_stretch, 1.0f);
+    EXPECT_EQ(RecordingKit::s_pitch, 1.0f);
+    EXPECT_EQ(head().getOutputLength(), 44100u);
+    head().setTimeStretchEnabled(true);
+    headParam("tr")->setValue(0);
+    EXPECT_EQ(RecordingKit::s_stretch, 1.5f);
+    head().deInit();
+    QZ::MEDIA::TimeStretchKit::setFactory(nullptr);
+}
+
+TEST_F(TapeDecks, TheTimeStretchPreferenceSwitchesTheHeadDecksStage)
+{
+    head().open(makeFile("quality.wav", 44100));
+    for (int quality : {0, 1}) {
+        Registry::set(TapeDeckBase::kTimeStretchQualityKey, quality, Registry::eSetApplication);
+        EXPECT_EQ(m_db.getSoundDatabase()->setTimeStretchQuality(), quality);
+        EXPECT_EQ(head().getTimeStretchEnabled(), quality == 1);
+    }
+}
+
+// ---- the tail deck
+
+TEST_F(TapeDecks, TheTailDecksParametersAndStamps)
+{
+    const char* order[] = {"pv", "pl", "st", "rec", "l", "pp", "ll", "iS", "ls", "le", "lsh", "leh", "rv"};
+    EXPECT_EQ(tailUnit()->getParameterCollection().size(), std::size(order));
+    for (const char* id : order) {
+        ParameterBase* p = tailParam(id);
+        ASSERT_NE(p, nullptr) << id;
+        const bool loopHere = std::string(id) == "lsh" || std::string(id) == "leh";
+        EXPECT_EQ(p->getVersionStamp(), loopHere ? 510081019u : 510051019u) << id;
+        EXPECT_EQ(p->getFlags(), headParam(id) != nullptr ? headParam(id)->getFlags() : 0x104u) << id;
+    }
+}
+
+TEST_F(TapeDecks, TheTailAddsTheHeadPairAndRecordsTheSumThroughItsRecordGain)
+{
+    head().open(makeFile("around.wav", 44100));
+    headParam("pv")->setValue(1.0f);
+    headParam("iP")->setValue(true);
+    settle(head());
+    head().setPlay(true);
+    struct Sums {
+        std::vector<float> rack, side, out;
+    } s;
+    auto capture = [&](int) {
+        TapeDeck2AudioData& t = tail();
+        s.rack.insert(s.rack.end(), t.m_pInputs[0], t.m_pInputs[0] + 128);
+        s.side.insert(s.side.end(), t.m_pInputs[2], t.m_pInputs[2] + 128);
+        s.out.insert(s.out.end(), t.m_pOutputs[0], t.m_pOutputs[0] + 128);
+    };
+    EXPECT_EQ(tail().m_pInputs[2], head().m_pOutputs[2]);
+    // Armed but stopped: the meters move, nothing is written.
+    tailParam("rec")->setValue(true);
+    run(std::vector<float>(1024, 0.25f), std::vector<float>(1024, 0.25f));
+    float left = 0.0f, right = 0.0f;
+    tail().getAndResetLevels(left, right);
+    EXPECT_GT(left, 0.25f);
+    EXPECT_EQ(tail().getNumSamples(), 0);
+
+    tailParam("pl")->setValue(true);
+    run(std::vector<float>(8192, 0.25f), std::vector<float>(8192, 0.25f), capture);
+    tailParam("st")->setValue(true);
+    ASSERT_TRUE(waitForReopen(tail()));
+    const WavContents wav = readWav(fileOf(tail()));
+    ASSERT_EQ(wav.left.size(), 8192u);
+    for (size_t i = 0; i < 8192; ++i) {
+        ASSERT_EQ(s.out[i], s.rack[i] + s.side[i]) << i;
+        ASSERT_NEAR(wav.left[i], s.out[i], kQuantum) << i;
+    }
+    EXPECT_GT(*std::max_element(s.side.begin(), s.side.end()), 0.4f);
+
+    // Its own playback adds to the sum.
+    tail().setPlay(true);
+    s = {};
+    run(std::vector<float>(1024, 0.25f), std::vector<float>(1024, 0.25f), capture);
+    float own = 0.0f;
+    for (size_t i = 0; i < 1024; ++i)
+        own = std::max(own, std::fabs(s.out[i] - s.rack[i] - s.side[i]));
+    EXPECT_GT(own, 0.1f);
+}
+
+TEST_F(TapeDecks, TheTransferFinishesTheRecordingAndOpensItInTheHeadDeck)
+{
+    tailParam("rec")->setValue(true);
+    tailParam("pl")->setValue(true);
+    run(sineWave(6144, 220.0, 0.5f), sineWave(6144, 220.0, 0.5f));
+    const std::string recording = fileOf(tail());
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker; // as the panel holds it
+        tail().transferToTapeDeck1();
+    }
+    EXPECT_FALSE(tail().getRec());
+    EXPECT_FALSE(tail().hasBackgroundWork());
+    EXPECT_EQ(readWav(recording).dataBytes, 6144u * 6);
+    EXPECT_EQ(fileOf(head()), recording);
+    EXPECT_EQ(head().getNumSamples(), 6144);
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+}
+
+// ---- saved state
+
+TEST_F(TapeDecks, TheSavedStateReopensTheFileAndAnEmptyDeckStaysEmpty)
+{
+    const std::vector<uint8_t> empty = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    const QZ::GP::FileName a = makeFile("state a.wav", 4096);
+    head().open(a);
+    const std::vector<uint8_t> withA = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    head().open(makeFile("state b.wav", 4096));
+
+    loadFromBytes(withA, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+    EXPECT_EQ(fileOf(head()), a.getSystemPath(true));
+    EXPECT_TRUE(head().isPlaybackOpen());
+
+    loadFromBytes(empty, [&](QZ::GP::Stream& s) { tailUnit()->load(s); });
+    EXPECT_FALSE(tail().isPlaybackOpen());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
+{
+    const QZ::GP::FileName gone = makeFile("gone.wav", 4096);
+    head().open(gone);
+    const std::vector<uint8_t> state = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    const QZ::GP::FileName kept = makeFile("kept.wav", 4096);
+    head().open(kept);
+    std::filesystem::remove(gone.getSystemPath(true));
+    loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+    const std::vector<std::string> texts = messages();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(TapeDeckBase::kMissingFileMessage, 0), 0u);
+    EXPECT_EQ(fileOf(head()), kept.getSystemPath(true));
+}
+
+TEST_F(TapeDecks, ADamagedStateIsAChunkBlockErrorAndTheDeckKeepsItsFile)
+{
+    const QZ::GP::FileName a = makeFile("fuzz.wav", 4096);
+    head().open(a);
+    const std::vector<uint8_t> good = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    fuzzBlock(good, blockLoader(*headUnit()), 47047, 120, [&] {
+        EXPECT_EQ(fileOf(head()), a.getSystemPath(true));
+        messages();
+    });
+    EXPECT_TRUE(head().isPlaybackOpen());
+}
+
+// ---- the audio thread
+
+TEST_F(TapeDecks, PlayingAndRecordingBlocksNeverTouchTheHeap)
+{
+    head().open(makeFile("heap.wav", 44100));
+    settle(head());
+    head().setPlay(true);
+    tailParam("rec")->setValue(true);
+    tailParam("pl")->setValue(true);
+    HostBlock block(128 * 40, 0.25f, -0.25f);
+    for (int offset = 0; offset < 128 * 8; offset += 128)
+        block.run(m_db.audioRack(), offset, 128);
+    HeapCallCounter counter;
+    for (int offset = 128 * 8; offset < block.frames(); offset += 128)
+        block.run(m_db.audioRack(), offset, 128);
+    EXPECT_EQ(counter.calls(), 0);
+    EXPECT_EQ(tail().getMedia()->m_aRecording.getDroppedFrames(), 0u);
+}
