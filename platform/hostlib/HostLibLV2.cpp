@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <xmmintrin.h>
@@ -123,6 +124,13 @@ public:
             m_controlPorts[port] = static_cast<const float*>(data);
         else if (port == m_controlPorts.size())
             m_pFreeWheel = static_cast<const float*>(data);
+    }
+
+    // A NaN never equals a port's value, so the next run applies it.
+    void takeValue(uint32_t index)
+    {
+        if (index < m_lastValues.size())
+            m_lastValues[index] = std::numeric_limits<float>::quiet_NaN();
     }
 
     bool isControlConnected(uint32_t index)
@@ -415,10 +423,12 @@ int32_t isControlConnectedLV2(void* h, uint32_t index)
     return static_cast<InstanceLV2*>(h)->isControlConnected(index) ? 1 : 0;
 }
 
+void takeValueLV2(void* h, uint32_t index) { static_cast<InstanceLV2*>(h)->takeValue(index); }
+
 const void* extensionDataLV2(const char* uri)
 {
     static const LV2_State_Interface state = {saveLV2, restoreLV2};
-    static const ControlStateInterface controls = {isControlConnectedLV2};
+    static const ControlStateInterface controls = {isControlConnectedLV2, takeValueLV2};
     if (std::strcmp(uri, LV2_STATE__interface) == 0)
         return &state;
     return std::strcmp(uri, kControlStateURI) == 0 ? &controls : nullptr;

@@ -86,6 +86,11 @@ struct ControlStateInterface {
     // 1 when host control index (0-based, the port after the events port
     // is 0) acts on a parameter of the instance, 0 when it acts on nothing.
     int32_t (*isConnected)(void* instance, uint32_t index);
+    // The instance takes control index's port value at its next run even
+    // when it equals the value it saw last (before the first run: the
+    // control's default), for a host that sets a control on purpose over a
+    // restored state whose rack holds another value. Never during run.
+    void (*takeValue)(void* instance, uint32_t index);
 };
 
 // Control descriptions for the Turtle generator.

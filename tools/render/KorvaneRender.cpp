@@ -490,8 +490,10 @@ bool startPlugIn(const Options& o, double rate, const std::string& stateText, Re
     host.setFreeWheeling(true);
     if (!stateText.empty() && !host.restoreState(stateText, error))
         return error = "the state file " + o.stateFile + ": " + error, false;
-    // A state file carries control values too; --set wins over them. A
-    // control whose slot has no parameter in this rack would change nothing.
+    // A state file carries control values too; --set wins over them, also
+    // where its value is the one the plug-in saw last (the control's
+    // default) and the state's rack holds another. A control whose slot has
+    // no parameter in this rack would change nothing.
     for (const auto& [name, text] : o.sets) {
         host.setControl(name, float(std::strtod(text.c_str(), nullptr)), error);
         const int control = host.findControl(name, error);
@@ -499,6 +501,8 @@ bool startPlugIn(const Options& o, double rate, const std::string& stateText, Re
             return error = "the control " + name + " (" + host.getControls()[size_t(control)].symbol +
                            ") has no parameter in the rack: setting it changes nothing",
                    false;
+        if (control >= 0)
+            host.insistOnControl(size_t(control));
     }
     return true;
 }

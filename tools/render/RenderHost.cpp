@@ -228,14 +228,27 @@ bool RenderHost::setControlByIndex(size_t control, float value)
     return true;
 }
 
+const QZ::HOSTLIB::ControlStateInterface* RenderHost::controlState() const
+{
+    return m_pInstance != nullptr ? static_cast<const QZ::HOSTLIB::ControlStateInterface*>(
+                                        lilv_instance_get_extension_data(m_pInstance, QZ::HOSTLIB::kControlStateURI))
+                                  : nullptr;
+}
+
 bool RenderHost::isControlConnected(size_t control) const
 {
-    using QZ::HOSTLIB::ControlStateInterface;
-    const auto* controls = m_pInstance != nullptr ? static_cast<const ControlStateInterface*>(
-                                                        lilv_instance_get_extension_data(m_pInstance, QZ::HOSTLIB::kControlStateURI))
-                                                  : nullptr;
+    const auto* controls = controlState();
     return controls == nullptr ||
            controls->isConnected(lilv_instance_get_handle(m_pInstance), uint32_t(control)) != 0;
+}
+
+bool RenderHost::insistOnControl(size_t control)
+{
+    const auto* controls = controlState();
+    if (controls == nullptr || control >= m_controls.size())
+        return false;
+    controls->takeValue(lilv_instance_get_handle(m_pInstance), uint32_t(control));
+    return true;
 }
 
 bool RenderHost::getProgramChanges(uint32_t& done, uint32_t& loaded) const

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace QZ::HOSTLIB {
+struct ControlStateInterface;
+}
+
 namespace korvane_render {
 
 // URIDs of a host: every URI gets the next number.
@@ -83,6 +87,9 @@ public:
     // Whether a control acts on a parameter of the running instance (the
     // plug-in's own answer; true when it gives none).
     bool isControlConnected(size_t control) const;
+    // The plug-in takes the control's value at the next run even when it is
+    // the value it saw last (the control's default before the first run).
+    bool insistOnControl(size_t control);
 
     // The plug-in's freewheeling flag (a host that renders faster than real
     // time sets it); false when the plug-in has no such port.
@@ -117,6 +124,8 @@ private:
     static void setPortValue(const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type);
     static const void* getPortValue(const char* symbol, void* userData, uint32_t* size, uint32_t* type);
     void resetSequence();
+    // The plug-in's control-state extension; null when it has none.
+    const QZ::HOSTLIB::ControlStateInterface* controlState() const;
 
     UridMap m_urids;
     LilvWorld* m_pWorld = nullptr;
