@@ -115,6 +115,8 @@ void InterfaceRTAS::prepareProcessAudio(uint32_t frames)
     m_pSyncedClock->createEvents(getEventBuffer(), getEventFilter());
     if ((getEventFilter() & eFilterHostMidi) != 0)
         takeHostMidi();
+    if (m_pNativeProcess != nullptr && m_pNativeProcess->getMidiNode() != nullptr)
+        m_pNativeProcess->getMidiNode()->markTaken();
     InterfaceBase::prepareProcessAudio(frames);
 }
 

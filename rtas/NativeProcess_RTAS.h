@@ -75,7 +75,7 @@ public:
     int32_t getOutputStemFormat() const { return m_type.outputStem; }
     int32_t getNumAudioInputs() const { return HOSTLIB::channelsOfStemFormat(m_type.inputStem); }
     int32_t getNumAudioOutputs() const { return HOSTLIB::channelsOfStemFormat(m_type.outputStem); }
-    const HOSTLIB::MidiNode* getMidiNode() const { return m_pMidiNode; }
+    HOSTLIB::MidiNode* getMidiNode() const { return m_pMidiNode; }
     Synth* getSynth() const { return m_pSynth; }
     NativeControl* getControl(int32_t control) const;
 

@@ -228,7 +228,7 @@ private:
 
     void takeEvents(uint32_t frames)
     {
-        m_midi.clear();
+        m_midi.beginBlock();
         if (m_pEvents == nullptr)
             return;
         const uint32_t last = frames > 0 ? frames - 1 : 0;
@@ -451,6 +451,15 @@ int32_t doubleToLongControl(double normalised)
 double longControlToExt(int32_t value)
 {
     return (double(value) + 2147483648.0) / 4294967295.0;
+}
+
+void MidiNode::beginBlock()
+{
+    if (m_bTaken)
+        m_uCount = 0;
+    for (uint32_t i = 0; i < m_uCount; ++i)
+        m_packets[i].offset = 0;
+    m_bTaken = false;
 }
 
 bool MidiNode::add(uint32_t offset, const uint8_t* bytes, uint32_t size)

@@ -52,10 +52,18 @@ public:
     void clear() { m_uCount = 0; }
     // False (and the packet dropped) when the block's buffer is full.
     bool add(uint32_t offset, const uint8_t* bytes, uint32_t size);
+    // The plug-in took this block's packets (it rendered the block).
+    void markTaken() { m_bTaken = true; }
+    // Starts the next block's intake. Packets the plug-in took are gone;
+    // those of a block it could not render (another thread held it for a
+    // rate change or a teardown) stay, at the new block's start, so a
+    // program change or a note in that block is not lost.
+    void beginBlock();
 
 private:
     MidiPacket m_packets[kCapacity];
     uint32_t m_uCount = 0;
+    bool m_bTaken = false;
 };
 
 // The host's transport at the start of a block. Song positions are host

@@ -240,6 +240,32 @@ TEST(HostEvents, ControlChangesAndMidiArriveInTheBlockWhereTheHostPutThem)
     EXPECT_EQ(instance.process->getControl(5)->GetValue(), HOSTLIB::doubleToLongControl(0.25));
 }
 
+TEST(HostEvents, MidiOfABlockThePlugInCouldNotRenderArrivesAtTheNextBlocksStart)
+{
+    Instance instance(kStereo);
+    ASSERT_TRUE(instance.initialised);
+    RTAS::Synth& synth = *instance.process->getSynth();
+    const uint8_t programChange[2] = {0xC0, 4};
+    const uint8_t noteOn[3] = {0x90, 60, 100};
+    const std::vector<float> silence(64, 0.0f);
+    instance.midi.beginBlock();
+    instance.midi.add(40, programChange, 2);
+    {
+        // Another thread holds the interface (a rate change): the block is silent.
+        struct Busy : RTAS::Synth {
+            using AB::InterfaceBase::BusyLock;
+        };
+        Busy::BusyLock busy(synth);
+        instance.render({silence, silence}, 64);
+    }
+    instance.midi.beginBlock();
+    instance.midi.add(10, noteOn, 3);
+    EXPECT_EQ(blockEvents(synth, 64), (std::vector<std::string>{"m192@0", "m144@10"}));
+    // Taken once: the next block starts empty.
+    instance.midi.beginBlock();
+    EXPECT_TRUE(blockEvents(synth, 64).empty());
+}
+
 TEST(HostEvents, TheHostTransportBecomesTheTimeRecord)
 {
     Instance instance(kStereo);
