@@ -1,0 +1,55 @@
+// The fixed take the golden tests of the kernels render: 0.5 s of a plucked
+// string (a seeded noise burst in an averaging delay loop at 110 Hz), then
+// 0.5 s of a logarithmic sine sweep from 40 Hz to 8 kHz at 0.5. Made here
+// from a fixed-seed generator, so it never depends on the library.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace korvane_test {
+
+constexpr int kGoldenTakeMilliseconds = 500; // each of the pluck and the sweep
+
+class GoldenLcg {
+public:
+    explicit GoldenLcg(uint32_t seed) : m_uState(seed) {}
+    uint32_t next()
+    {
+        m_uState = m_uState * 1664525u + 1013904223u;
+        return m_uState;
+    }
+    double uniform() { return (next() >> 8) * (2.0 / 16777216.0) - 1.0; } // -1 .. 1
+
+private:
+    uint32_t m_uState;
+};
+
+inline std::vector<float> goldenTake(float rate)
+{
+    const size_t half = static_cast<size_t>(rate * kGoldenTakeMilliseconds / 1000);
+    std::vector<float> x;
+    x.reserve(2 * half);
+    GoldenLcg noise(0x5eed1234u);
+    const size_t loop = static_cast<size_t>(std::lround(rate / 110.0));
+    std::vector<double> string(loop);
+    for (double& s : string)
+        s = 0.8 * noise.uniform();
+    for (size_t i = 0; i < half; ++i) {
+        const size_t k = i % loop;
+        const double y = string[k];
+        string[k] = 0.996 * 0.5 * (y + string[(k + 1) % loop]);
+        x.push_back(static_cast<float>(y));
+    }
+    const double seconds = static_cast<double>(half) / rate;
+    const double growth = std::log(8000.0 / 40.0);
+    for (size_t i = 0; i < half; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double phase = 2.0 * M_PI * 40.0 * seconds / growth * (std::exp(growth * t / seconds) - 1.0);
+        x.push_back(static_cast<float>(0.5 * std::sin(phase)));
+    }
+    return x;
+}
+
+} // namespace korvane_test
