@@ -176,12 +176,15 @@ void GuitarPitchDetector::FDetector::endInit()
     run(true);
 }
 
-void GuitarPitchDetector::FDetector::processAudio()
+// One sample: the whole graph compiles as one function (run and its steps
+// are inline; code built position-independent does not inline a plain
+// member).
+[[gnu::flatten]] void GuitarPitchDetector::FDetector::processAudio()
 {
     run(false);
 }
 
-float GuitarPitchDetector::FDetector::filter(float x)
+inline float GuitarPitchDetector::FDetector::filter(float x)
 {
     const float hp = fHpB0 * x + fHpB1 * fHpX1 + fHpA * fHpY1;
     fHpX1 = x;
@@ -197,7 +200,7 @@ float GuitarPitchDetector::FDetector::filter(float x)
     return lp * kGain;
 }
 
-void GuitarPitchDetector::FDetector::measure(float s)
+inline void GuitarPitchDetector::FDetector::measure(float s)
 {
     for (int k = 0; k < kMeters; ++k) {
         tMeter& meter = aMeters[kMeters - 1 - k];
@@ -231,7 +234,7 @@ void GuitarPitchDetector::FDetector::measure(float s)
     }
 }
 
-void GuitarPitchDetector::FDetector::vote()
+inline void GuitarPitchDetector::FDetector::vote()
 {
     int votes = 0;
     for (const tWindow& w : aMeterWindows)
@@ -248,7 +251,7 @@ void GuitarPitchDetector::FDetector::vote()
     iAccepted = 1;
 }
 
-void GuitarPitchDetector::FDetector::confirm()
+inline void GuitarPitchDetector::FDetector::confirm()
 {
     int votes = 0;
     for (const tWindow& w : aHistoryWindows)
@@ -257,7 +260,7 @@ void GuitarPitchDetector::FDetector::confirm()
         fConfirmed = fCandidate;
 }
 
-void GuitarPitchDetector::FDetector::run(bool priming)
+inline void GuitarPitchDetector::FDetector::run(bool priming)
 {
     iReported = 0;
     iAccepted = 0;
