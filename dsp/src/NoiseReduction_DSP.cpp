@@ -4,6 +4,7 @@
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SmallFloor_DSP.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ float reductionLog2(float x)
 // held at its ends: 0 below 2^-126, 2^127 above.
 float reductionExp2(float y)
 {
-    const float n = std::floor(y + 0.5f);
+    const float half = y + 0.5f;
+    const float n = half >= -126.0f && half < 128.0f ? smallFloor(half) : std::floor(half);
     const float f = y - n;
     if (!(n >= -126.0f))
         return 0.0f;
