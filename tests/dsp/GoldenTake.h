@@ -4,11 +4,28 @@
 // from a fixed-seed generator, so it never depends on the library.
 #pragma once
 
+#include "dsp/src/WaveshapingTables_DSP.h"
+#include "support/DSPStart.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace korvane_test {
+
+// The library started, and the shared waveshaping tables rebuilt as the
+// plug-in builds them at start-up (rounding to nearest): a test that built
+// them under the audio thread's rounding would leave them a unit in the last
+// place off and make the outputs depend on the order the tests run in.
+inline void startCurvesAsAtStartUp()
+{
+    startDSPOnce();
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~0x6000u);
+    QZ::DSP::WaveshapingTables::init();
+    _mm_setcsr(saved);
+}
 
 constexpr int kGoldenTakeMilliseconds = 500; // each of the pluck and the sweep
 

@@ -1,17 +1,26 @@
-// Golden outputs of the per-sample kernels of the fixed chain: the input
-// noise reduction and the tuner's pitch detector. Their speed work keeps the
-// arithmetic in the same order, so the output must stay bit for bit what it
-// was: each case stores a checksum of every output sample's bits (and the
-// output's RMS, to show how far a failing case is off).
+// Golden outputs of per-sample kernels whose speed work keeps the arithmetic
+// in the same order: the input noise reduction, the tuner's pitch detector
+// and the drive pedals. Their output must stay bit for bit what it was: each
+// case stores a checksum of every output sample's bits (and the output's
+// RMS, to show how far a failing case is off).
 //
 // After an intended change of the sound, print the new values with
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintKernelGolden*'
 // and replace the tables below.
 #include "dsp/GoldenTake.h"
 #include "dsp/ModulationRig.h"
+#include "dsp/src/BigFuzzPsi_DSP.h"
+#include "dsp/src/Cat_DSP.h"
+#include "dsp/src/Demon_DSP.h"
+#include "dsp/src/Distortion_DSP.h"
+#include "dsp/src/FuzzAce_DSP.h"
+#include "dsp/src/GainBoost_DSP.h"
 #include "dsp/src/GuitarPitchDetector_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
-#include "support/DSPStart.h"
+#include "dsp/src/SansAmp_DSP.h"
+#include "dsp/src/VaneTrebleBooster_DSP.h"
+#include "dsp/src/Zedavedo_DSP.h"
+#include "dsp/src/Zone_DSP.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +29,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,29 +91,31 @@ constexpr tReductionCase kReductionCases[] = {
     {96000.0f, 0.8f, 0.1f, 1.0f},
 };
 
-tTakeSum renderReduction(const tReductionCase& c)
+// init and the rates, as an owner starts a kernel.
+template <class Kernel>
+void startKernel(Kernel& kernel, float rate)
 {
-    startDSPOnce();
-    const AudioThreadMode mode;
-    NoiseReduction nr;
-    nr.init();
-    nr.m_fSampleRate = c.rate;
-    nr.m_iControlPeriod = kPeriod;
-    nr.updateRateDependantValues();
-    nr.setParamThreshold(c.threshold);
-    nr.setParamRelease(c.release);
-    nr.setParamHissFilter(c.hiss);
-    nr.resume();
+    kernel.init();
+    kernel.m_fSampleRate = rate;
+    kernel.m_iControlPeriod = kPeriod;
+    kernel.updateRateDependantValues();
+}
+
+// Resumes the kernel and runs the stereo input through it with a control
+// tick before each period, as the rack runs it; sums both outputs.
+template <class Kernel>
+tTakeSum runStereo(Kernel& kernel, float rate)
+{
+    kernel.resume();
     std::vector<float> left, right;
-    reductionInput(c.rate, left, right);
+    reductionInput(rate, left, right);
     std::vector<float> outLeft(left.size()), outRight(left.size());
-    // A control tick before each period, as the rack runs it.
     for (size_t done = 0; done < left.size(); done += kPeriod) {
         const int n = static_cast<int>(std::min<size_t>(kPeriod, left.size() - done));
-        nr.onControlRate();
+        kernel.onControlRate();
         const float* in[2] = {left.data() + done, right.data() + done};
         float* out[2] = {outLeft.data() + done, outRight.data() + done};
-        nr.processBuffer(in, out, n);
+        kernel.processBuffer(in, out, n);
     }
     tTakeSum sum;
     for (size_t i = 0; i < left.size(); ++i) {
@@ -110,6 +124,56 @@ tTakeSum renderReduction(const tReductionCase& c)
     }
     return sum;
 }
+
+tTakeSum renderReduction(const tReductionCase& c)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    NoiseReduction nr;
+    startKernel(nr, c.rate);
+    nr.setParamThreshold(c.threshold);
+    nr.setParamRelease(c.release);
+    nr.setParamHissFilter(c.hiss);
+    return runStereo(nr, c.rate);
+}
+
+// A drive pedal with every knob at 0.7 (their own setters differ from pedal
+// to pedal; a switch reads 0.7 as on).
+template <class Kernel>
+struct OpenKnobs : Kernel {
+    using Kernel::setKnob;
+};
+
+template <class Kernel>
+tTakeSum renderDrive(float rate)
+{
+    startCurvesAsAtStartUp();
+    const AudioThreadMode mode;
+    auto kernel = std::make_unique<OpenKnobs<Kernel>>();
+    startKernel(*kernel, rate);
+    for (int k = 0; k < 12; ++k)
+        kernel->setKnob(k, 0.7f);
+    return runStereo(*kernel, rate);
+}
+
+struct tDriveCase {
+    const char* name;
+    std::function<tTakeSum(float)> render;
+};
+
+const std::vector<tDriveCase>& driveCases()
+{
+    static const std::vector<tDriveCase> cases = {
+        {"BigFuzzPsi", renderDrive<BigFuzzPsi>}, {"Cat", renderDrive<Cat>},
+        {"Demon", renderDrive<Demon>},           {"Distortion", renderDrive<Distortion>},
+        {"FuzzAce", renderDrive<FuzzAce>},       {"GainBoost", renderDrive<GainBoost>},
+        {"SansAmp", renderDrive<SansAmp>},       {"TrebleBooster", renderDrive<VaneTrebleBooster>},
+        {"Zedavedo", renderDrive<Zedavedo>},     {"Zone", renderDrive<Zone>},
+    };
+    return cases;
+}
+
+constexpr float kDriveRates[] = {44100.0f, 96000.0f};
 
 // Per sample, the frequency and the gate the tuner reads.
 tTakeSum renderDetector(float rate)
@@ -147,6 +211,42 @@ void expectGolden(const tTakeSum& sum, const tGolden& golden)
     EXPECT_NEAR(sum.rms(), golden.rms, 1e-9 * golden.rms);
 }
 
+// Per drive case, 44.1 kHz then 96 kHz.
+constexpr tGolden kDriveGolden[] = {
+    {0xcb5af6450341369dull, 0.90161553667743788}, // BigFuzzPsi
+    {0x914458466b7ac079ull, 0.77410812458529621}, // BigFuzzPsi
+    {0x34fd04f9993b8429ull, 0.077938023325060737}, // Cat
+    {0x2f758f42adb01e75ull, 0.076042878143555551}, // Cat
+    {0xbb627f8d8248e179ull, 0.43693332188194939}, // Demon
+    {0x35cdb3065512ee55ull, 0.42120582028732872}, // Demon
+    {0x903ef93e778620d9ull, 0.079388916155596415}, // Distortion
+    {0x30b647c9fcd7e7edull, 0.087788303223775122}, // Distortion
+    {0x83bdda2559f56249ull, 6.4762657060004587}, // FuzzAce
+    {0x68b021148c3b8915ull, 6.6873191641630401}, // FuzzAce
+    {0x3acb6237d326f8e9ull, 2.3187975502536635}, // GainBoost
+    {0x0374206066225125ull, 2.3389807041852757}, // GainBoost
+    {0x000c1d758c5ea2c5ull, 0.7185407029874632}, // SansAmp
+    {0xe2c296790f8365b1ull, 0.6057919010200965}, // SansAmp
+    {0xf087ae9fa9617df9ull, 3.76357755364914}, // TrebleBooster
+    {0x47ba884f4e28c05aull, 3.5190733465483297}, // TrebleBooster
+    {0x3deb65f2cbb68a91ull, 0.33618917450938568}, // Zedavedo
+    {0xfc459b8ce11185adull, 0.3427836683166921}, // Zedavedo
+    {0x995bac6e1d5ab4fdull, 0.166778841722104}, // Zone
+    {0xdfc4844ade5df81dull, 0.16217885595457543}, // Zone
+};
+
+class DriveGolden : public ::testing::TestWithParam<int> {};
+
+TEST_P(DriveGolden, output_is_bit_identical_to_the_stored_take)
+{
+    const tDriveCase& c = driveCases()[static_cast<size_t>(GetParam() / 2)];
+    expectGolden(c.render(kDriveRates[GetParam() % 2]), kDriveGolden[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedals, DriveGolden, ::testing::Range(0, 20), [](const ::testing::TestParamInfo<int>& info) {
+    return std::string(driveCases()[static_cast<size_t>(info.param / 2)].name) + (info.param % 2 == 0 ? "_44k1" : "_96k");
+});
+
 class NoiseReductionGolden : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoiseReductionGolden, output_is_bit_identical_to_the_stored_take)
@@ -176,6 +276,13 @@ TEST(KernelGoldenTable, DISABLED_PrintKernelGolden)
     for (float rate : kDetectorRates) {
         const tTakeSum s = renderDetector(rate);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
+    }
+    std::printf("};\nconstexpr tGolden kDriveGolden[] = {\n");
+    for (const tDriveCase& c : driveCases()) {
+        for (float rate : kDriveRates) {
+            const tTakeSum s = c.render(rate);
+            std::printf("    {0x%016" PRIx64 "ull, %.17g}, // %s\n", s.checksum, s.rms(), c.name);
+        }
     }
     std::printf("};\n");
 }

@@ -140,16 +140,7 @@ template <class Kernel>
 std::vector<float> render(float rate, bool extremeSetting)
 {
     const std::vector<float> input = goldenTake(rate);
-    // The curves as the plug-in builds them at start-up (rounding to
-    // nearest): the tables are shared, and a test that built them under the
-    // audio thread's rounding would leave them a unit in the last place off.
-    startDSPOnce();
-    {
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(saved & ~0x6000u);
-        WaveshapingTables::init();
-        _mm_setcsr(saved);
-    }
+    startCurvesAsAtStartUp();
     // The processor mode of the audio thread, whatever earlier tests left.
     const AudioThreadMode mode;
     DelayMemory memory;
