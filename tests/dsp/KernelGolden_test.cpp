@@ -1,6 +1,6 @@
 // Golden outputs of per-sample kernels whose speed work keeps the arithmetic
-// in the same order: the input noise reduction, the tuner's pitch detector
-// and the drive pedals. Their output must stay bit for bit what it was: each
+// in the same order: the input noise reduction, the noise gate, the tuner's
+// pitch detector and the drive pedals. Their output must stay bit for bit what it was: each
 // case stores a checksum of every output sample's bits (and the output's
 // RMS, to show how far a failing case is off).
 //
@@ -16,6 +16,7 @@
 #include "dsp/src/FuzzAce_DSP.h"
 #include "dsp/src/GainBoost_DSP.h"
 #include "dsp/src/GuitarPitchDetector_DSP.h"
+#include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
 #include "dsp/src/SansAmp_DSP.h"
 #include "dsp/src/VaneTrebleBooster_DSP.h"
@@ -137,6 +138,31 @@ tTakeSum renderReduction(const tReductionCase& c)
     return runStereo(nr, c.rate);
 }
 
+// The noise gate as the amp analyser sets it, and with a high threshold,
+// a long hold and a slow attack.
+struct tGateCase {
+    float rate;
+    float threshold, hold, attack, release;
+};
+
+constexpr tGateCase kGateCases[] = {
+    {48000.0f, 0.5f, 0.0f, 0.3f, 0.5f},
+    {96000.0f, 0.8f, 0.7f, 0.9f, 0.2f},
+};
+
+tTakeSum renderGate(const tGateCase& c)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    NoiseGate gate;
+    startKernel(gate, c.rate);
+    gate.setParamThreshold(c.threshold);
+    gate.setParamHold(c.hold);
+    gate.setParamAttack(c.attack);
+    gate.setParamRelease(c.release);
+    return runStereo(gate, c.rate);
+}
+
 // A drive pedal with every knob at 0.7 (their own setters differ from pedal
 // to pedal; a switch reads 0.7 as on).
 template <class Kernel>
@@ -247,6 +273,20 @@ INSTANTIATE_TEST_SUITE_P(Pedals, DriveGolden, ::testing::Range(0, 20), [](const 
     return std::string(driveCases()[static_cast<size_t>(info.param / 2)].name) + (info.param % 2 == 0 ? "_44k1" : "_96k");
 });
 
+constexpr tGolden kGateGolden[] = {
+    {0x565122a41995fac5ull, 0.20953690553956034},
+    {0x1d857ef99cb6907eull, 0.2117960874578847},
+};
+
+class NoiseGateGolden : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoiseGateGolden, output_is_bit_identical_to_the_stored_take)
+{
+    expectGolden(renderGate(kGateCases[GetParam()]), kGateGolden[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, NoiseGateGolden, ::testing::Range(0, 2));
+
 class NoiseReductionGolden : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoiseReductionGolden, output_is_bit_identical_to_the_stored_take)
@@ -275,6 +315,11 @@ TEST(KernelGoldenTable, DISABLED_PrintKernelGolden)
     std::printf("};\nconstexpr tGolden kDetectorGolden[] = {\n");
     for (float rate : kDetectorRates) {
         const tTakeSum s = renderDetector(rate);
+        std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
+    }
+    std::printf("};\nconstexpr tGolden kGateGolden[] = {\n");
+    for (const tGateCase& c : kGateCases) {
+        const tTakeSum s = renderGate(c);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
     std::printf("};\nconstexpr tGolden kDriveGolden[] = {\n");
