@@ -1,12 +1,13 @@
 // Golden outputs of per-sample kernels whose speed work keeps the arithmetic
 // in the same order: the input noise reduction, the noise gate, the tuner's
-// pitch detector and the drive pedals. Their output must stay bit for bit what it was: each
+// pitch detector, the drive pedals, the delay and the studio reverb. Their output must stay bit for bit what it was: each
 // case stores a checksum of every output sample's bits (and the output's
 // RMS, to show how far a failing case is off).
 //
 // After an intended change of the sound, print the new values with
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintKernelGolden*'
 // and replace the tables below.
+#include "dsp/DelayKernelRig.h"
 #include "dsp/GoldenTake.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/BigFuzzPsi_DSP.h"
@@ -18,6 +19,8 @@
 #include "dsp/src/GuitarPitchDetector_DSP.h"
 #include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
+#include "dsp/src/QuadDelay_DSP.h"
+#include "dsp/src/VaneFreeverb_DSP.h"
 #include "dsp/src/SansAmp_DSP.h"
 #include "dsp/src/VaneTrebleBooster_DSP.h"
 #include "dsp/src/Zedavedo_DSP.h"
@@ -163,6 +166,44 @@ tTakeSum renderGate(const tGateCase& c)
     return runStereo(gate, c.rate);
 }
 
+// The delay (a short time with feedback, diffusion and modulation) and the
+// studio reverb (with pre-delay), with the memory their owners give them.
+template <class Kernel>
+tTakeSum renderTail(float rate, void (*setUp)(Kernel&))
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    DelayRig<Kernel> rig(rate, kPeriod);
+    setUp(*rig);
+    std::vector<float> left, right;
+    reductionInput(rate, left, right);
+    const tStereo out = rig.run(left, right);
+    tTakeSum sum;
+    for (size_t i = 0; i < out.left.size(); ++i) {
+        sum.add(out.left[i]);
+        sum.add(out.right[i]);
+    }
+    return sum;
+}
+
+void setUpDelay(QuadDelay& k)
+{
+    k.setParamTime(0.3f);
+    k.setParamFeedback(0.6f);
+    k.setParamDiffusion(0.5f);
+    k.setParamModDepth(0.5f);
+}
+void setUpReverb(VaneFreeverb& k)
+{
+    k.setPreDelay(0.5f);
+}
+
+tTakeSum renderTailCase(int c)
+{
+    const float rate = c % 2 == 0 ? 44100.0f : 96000.0f;
+    return c < 2 ? renderTail<QuadDelay>(rate, setUpDelay) : renderTail<VaneFreeverb>(rate, setUpReverb);
+}
+
 // A drive pedal with every knob at 0.7 (their own setters differ from pedal
 // to pedal; a switch reads 0.7 as on).
 template <class Kernel>
@@ -287,6 +328,23 @@ TEST_P(NoiseGateGolden, output_is_bit_identical_to_the_stored_take)
 
 INSTANTIATE_TEST_SUITE_P(Settings, NoiseGateGolden, ::testing::Range(0, 2));
 
+// Delay at 44.1 and 96 kHz, then the reverb.
+constexpr tGolden kTailGolden[] = {
+    {0x3a10ae85ceaa3c54ull, 0.15729981978859894},
+    {0x383f6ba81b9c67aaull, 0.15768032904395579},
+    {0x3e63105f2f7b7cb3ull, 0.16489818737497758},
+    {0x4914a4177ecd8836ull, 0.16526351333366004},
+};
+
+class DelayReverbGolden : public ::testing::TestWithParam<int> {};
+
+TEST_P(DelayReverbGolden, output_is_bit_identical_to_the_stored_take)
+{
+    expectGolden(renderTailCase(GetParam()), kTailGolden[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, DelayReverbGolden, ::testing::Range(0, 4));
+
 class NoiseReductionGolden : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoiseReductionGolden, output_is_bit_identical_to_the_stored_take)
@@ -320,6 +378,11 @@ TEST(KernelGoldenTable, DISABLED_PrintKernelGolden)
     std::printf("};\nconstexpr tGolden kGateGolden[] = {\n");
     for (const tGateCase& c : kGateCases) {
         const tTakeSum s = renderGate(c);
+        std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
+    }
+    std::printf("};\nconstexpr tGolden kTailGolden[] = {\n");
+    for (int c = 0; c < 4; ++c) {
+        const tTakeSum s = renderTailCase(c);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
     std::printf("};\nconstexpr tGolden kDriveGolden[] = {\n");
