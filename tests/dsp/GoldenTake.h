@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -68,5 +69,35 @@ inline std::vector<float> goldenTake(float rate)
     }
     return x;
 }
+
+// What a bit-exact golden case compares: an FNV-1a checksum over the bits
+// of every output sample, and the output's RMS (to show how far a failing
+// case is off).
+struct tGoldenSum {
+    uint64_t checksum = 0xcbf29ce484222325ull;
+    double energy = 0.0;
+    size_t samples = 0;
+
+    void add(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 0; b < 4; ++b) {
+            checksum ^= (bits >> (8 * b)) & 0xFFu;
+            checksum *= 0x100000001b3ull;
+        }
+        energy += static_cast<double>(v) * v;
+        ++samples;
+    }
+    // Both channels, frame by frame.
+    void addStereo(const std::vector<float>& left, const std::vector<float>& right)
+    {
+        for (size_t i = 0; i < left.size(); ++i) {
+            add(left[i]);
+            add(right[i]);
+        }
+    }
+    double rms() const { return samples != 0 ? std::sqrt(energy / static_cast<double>(samples)) : 0.0; }
+};
 
 } // namespace korvane_test

@@ -32,7 +32,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,26 +41,6 @@ namespace {
 
 using namespace QZ::DSP;
 using namespace korvane_test;
-
-// FNV-1a over the bits of the samples, and their RMS.
-struct tTakeSum {
-    uint64_t checksum = 0xcbf29ce484222325ull;
-    double energy = 0.0;
-    size_t samples = 0;
-
-    void add(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int b = 0; b < 4; ++b) {
-            checksum ^= (bits >> (8 * b)) & 0xFFu;
-            checksum *= 0x100000001b3ull;
-        }
-        energy += static_cast<double>(v) * v;
-        ++samples;
-    }
-    double rms() const { return samples != 0 ? std::sqrt(energy / static_cast<double>(samples)) : 0.0; }
-};
 
 struct tGolden {
     uint64_t checksum;
@@ -108,7 +87,7 @@ void startKernel(Kernel& kernel, float rate)
 // Resumes the kernel and runs the stereo input through it with a control
 // tick before each period, as the rack runs it; sums both outputs.
 template <class Kernel>
-tTakeSum runStereo(Kernel& kernel, float rate)
+tGoldenSum runStereo(Kernel& kernel, float rate)
 {
     kernel.resume();
     std::vector<float> left, right;
@@ -121,15 +100,12 @@ tTakeSum runStereo(Kernel& kernel, float rate)
         float* out[2] = {outLeft.data() + done, outRight.data() + done};
         kernel.processBuffer(in, out, n);
     }
-    tTakeSum sum;
-    for (size_t i = 0; i < left.size(); ++i) {
-        sum.add(outLeft[i]);
-        sum.add(outRight[i]);
-    }
+    tGoldenSum sum;
+    sum.addStereo(outLeft, outRight);
     return sum;
 }
 
-tTakeSum renderReduction(const tReductionCase& c)
+tGoldenSum renderReduction(const tReductionCase& c)
 {
     startDSPOnce();
     const AudioThreadMode mode;
@@ -153,7 +129,7 @@ constexpr tGateCase kGateCases[] = {
     {96000.0f, 0.8f, 0.7f, 0.9f, 0.2f},
 };
 
-tTakeSum renderGate(const tGateCase& c)
+tGoldenSum renderGate(const tGateCase& c)
 {
     startDSPOnce();
     const AudioThreadMode mode;
@@ -169,7 +145,7 @@ tTakeSum renderGate(const tGateCase& c)
 // The delay (a short time with feedback, diffusion and modulation) and the
 // studio reverb (with pre-delay), with the memory their owners give them.
 template <class Kernel>
-tTakeSum renderTail(float rate, void (*setUp)(Kernel&))
+tGoldenSum renderTail(float rate, void (*setUp)(Kernel&))
 {
     startDSPOnce();
     const AudioThreadMode mode;
@@ -178,11 +154,8 @@ tTakeSum renderTail(float rate, void (*setUp)(Kernel&))
     std::vector<float> left, right;
     reductionInput(rate, left, right);
     const tStereo out = rig.run(left, right);
-    tTakeSum sum;
-    for (size_t i = 0; i < out.left.size(); ++i) {
-        sum.add(out.left[i]);
-        sum.add(out.right[i]);
-    }
+    tGoldenSum sum;
+    sum.addStereo(out.left, out.right);
     return sum;
 }
 
@@ -198,7 +171,7 @@ void setUpReverb(VaneFreeverb& k)
     k.setPreDelay(0.5f);
 }
 
-tTakeSum renderTailCase(int c)
+tGoldenSum renderTailCase(int c)
 {
     const float rate = c % 2 == 0 ? 44100.0f : 96000.0f;
     return c < 2 ? renderTail<QuadDelay>(rate, setUpDelay) : renderTail<VaneFreeverb>(rate, setUpReverb);
@@ -212,7 +185,7 @@ struct OpenKnobs : Kernel {
 };
 
 template <class Kernel>
-tTakeSum renderDrive(float rate)
+tGoldenSum renderDrive(float rate)
 {
     startCurvesAsAtStartUp();
     const AudioThreadMode mode;
@@ -225,7 +198,7 @@ tTakeSum renderDrive(float rate)
 
 struct tDriveCase {
     const char* name;
-    std::function<tTakeSum(float)> render;
+    std::function<tGoldenSum(float)> render;
 };
 
 const std::vector<tDriveCase>& driveCases()
@@ -243,12 +216,12 @@ const std::vector<tDriveCase>& driveCases()
 constexpr float kDriveRates[] = {44100.0f, 96000.0f};
 
 // Per sample, the frequency and the gate the tuner reads.
-tTakeSum renderDetector(float rate)
+tGoldenSum renderDetector(float rate)
 {
     const AudioThreadMode mode;
     GuitarPitchDetector d;
     d.setSampleRate(rate);
-    tTakeSum sum;
+    tGoldenSum sum;
     for (float x : goldenTake(rate)) {
         d.process(x);
         sum.add(d.getFrequency());
@@ -271,7 +244,7 @@ constexpr tGolden kDetectorGolden[] = {
     {0xa665ace26d281610ull, 442.86254385372649},
 };
 
-void expectGolden(const tTakeSum& sum, const tGolden& golden)
+void expectGolden(const tGoldenSum& sum, const tGolden& golden)
 {
     ASSERT_GT(golden.rms, 1e-4) << "the take must sound";
     EXPECT_EQ(sum.checksum, golden.checksum) << "RMS " << sum.rms() << ", stored " << golden.rms;
@@ -367,28 +340,28 @@ TEST(KernelGoldenTable, DISABLED_PrintKernelGolden)
 {
     std::printf("constexpr tGolden kReductionGolden[] = {\n");
     for (const tReductionCase& c : kReductionCases) {
-        const tTakeSum s = renderReduction(c);
+        const tGoldenSum s = renderReduction(c);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
     std::printf("};\nconstexpr tGolden kDetectorGolden[] = {\n");
     for (float rate : kDetectorRates) {
-        const tTakeSum s = renderDetector(rate);
+        const tGoldenSum s = renderDetector(rate);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
     std::printf("};\nconstexpr tGolden kGateGolden[] = {\n");
     for (const tGateCase& c : kGateCases) {
-        const tTakeSum s = renderGate(c);
+        const tGoldenSum s = renderGate(c);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
     std::printf("};\nconstexpr tGolden kTailGolden[] = {\n");
     for (int c = 0; c < 4; ++c) {
-        const tTakeSum s = renderTailCase(c);
+        const tGoldenSum s = renderTailCase(c);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
     std::printf("};\nconstexpr tGolden kDriveGolden[] = {\n");
     for (const tDriveCase& c : driveCases()) {
         for (float rate : kDriveRates) {
-            const tTakeSum s = c.render(rate);
+            const tGoldenSum s = c.render(rate);
             std::printf("    {0x%016" PRIx64 "ull, %.17g}, // %s\n", s.checksum, s.rms(), c.name);
         }
     }

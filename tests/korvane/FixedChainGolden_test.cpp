@@ -16,7 +16,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 using namespace korvane_test;
 using namespace QZ::VANE;
@@ -37,27 +36,8 @@ public:
     ~FixedChainEngine() override { deInit(); }
 };
 
-struct tSum {
-    uint64_t checksum = 0xcbf29ce484222325ull;
-    double energy = 0.0;
-    size_t samples = 0;
-
-    void add(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int b = 0; b < 4; ++b) {
-            checksum ^= (bits >> (8 * b)) & 0xFFu;
-            checksum *= 0x100000001b3ull;
-        }
-        energy += static_cast<double>(v) * v;
-        ++samples;
-    }
-    double rms() const { return std::sqrt(energy / static_cast<double>(samples)); }
-};
-
 // limiter: Audio Out's limiter on (its default) or off (the hard clip).
-tSum render(bool limiter)
+tGoldenSum render(bool limiter)
 {
     const AudioThreadMode mode;
     FixedChainEngine engine;
@@ -66,7 +46,7 @@ tSum render(bool limiter)
     std::vector<float> take = goldenTake(kRate);
     take.resize((take.size() / kBlock) * kBlock);
     HostBlock block(kBlock, 0.0f, 0.0f);
-    tSum sum;
+    tGoldenSum sum;
     for (size_t at = 0; at < take.size(); at += kBlock) {
         for (int n = 0; n < kBlock; ++n) {
             const size_t i = at + static_cast<size_t>(n);
@@ -98,7 +78,7 @@ TEST(FixedChainGolden, host_output_is_bit_identical_to_the_stored_take)
     for (bool limiter : {true, false}) {
         SCOPED_TRACE(limiter ? "limiter on" : "limiter off");
         const tGolden& golden = kGolden[limiter ? 0 : 1];
-        const tSum sum = render(limiter);
+        const tGoldenSum sum = render(limiter);
         ASSERT_GT(golden.rms, 1e-3) << "the take must sound";
         EXPECT_EQ(sum.checksum, golden.checksum) << "RMS " << sum.rms() << ", stored " << golden.rms;
         EXPECT_NEAR(sum.rms(), golden.rms, 1e-9 * golden.rms);
@@ -108,7 +88,7 @@ TEST(FixedChainGolden, host_output_is_bit_identical_to_the_stored_take)
 TEST(FixedChainGolden, DISABLED_PrintFixedChainGolden)
 {
     for (bool limiter : {true, false}) {
-        const tSum s = render(limiter);
+        const tGoldenSum s = render(limiter);
         std::printf("    {0x%016" PRIx64 "ull, %.17g},\n", s.checksum, s.rms());
     }
 }
