@@ -1,7 +1,5 @@
 #include "dsp/src/ParamRamp_DSP.h"
 
-#include <emmintrin.h>
-
 namespace QZ::DSP {
 
 template <int Vectors>
@@ -67,15 +65,10 @@ void ParamRamp<Vectors>::setCurrent(float value)
         m_vCurrent[v] = Vec4(value);
 }
 
-// In registers: a vector stored whole and read back after a one-lane store
-// cannot be forwarded from the store buffer, and the read then waits until
-// every store before it (a whole buffer's output) has reached the cache.
 template <int Vectors>
 void ParamRamp<Vectors>::setCurrentLane(int lane, float value)
 {
-    const __m128 mask = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(lane & 3)));
-    const __m128 current = m_vCurrent[lane >> 2].get();
-    m_vCurrent[lane >> 2] = Vec4(_mm_or_ps(_mm_and_ps(mask, _mm_set1_ps(value)), _mm_andnot_ps(mask, current)));
+    m_vCurrent[lane >> 2] = m_vCurrent[lane >> 2].withLane(lane, value);
 }
 
 template <int Vectors>
