@@ -103,7 +103,7 @@ void BigFuzzPsi::processFrame(float l, float r, float& outL, float& outR)
     const Vec4 coupling = m_aCouplingCoeff.get();
     const Vec4 node = m_aNodeCoeff.get();
     m_aInput.push(l + r);
-    alignas(16) float block[4];
+    Vec4 block; // the four sub-step outputs, gathered in registers
     float lampInput = 0.0f;
     // Rows 3, 2, 1, 0: a quarter, half, three quarters and all the way from
     // the input two back to the previous one.
@@ -111,9 +111,7 @@ void BigFuzzPsi::processFrame(float l, float r, float& outL, float& outR)
         m_aRamp.advance();
         alignas(16) float gain[4]; // A, Bd, Sg, Lt
         m_aRamp.current(0).store(gain);
-        alignas(16) float b[4];
-        m_vNodeIn.store(b);
-        b[2] = m_aInput.at(row);
+        const Vec4 b = m_vNodeIn.withLane(2, m_aInput.at(row));
         alignas(16) float c[4];
         m_vNodeState.store(c);
         if (row == 0)
@@ -122,7 +120,7 @@ void BigFuzzPsi::processFrame(float l, float r, float& outL, float& outR)
         CurveLookup::readWithin(m_pCurve, (m_vNodeState - m_vIntegState) * scale + Vec4(c_fBias), lo, hi).store(y);
         m_vIntegState += Vec4::load(y) * integRate;
         alignas(16) float d[4];
-        OnePole::highPass(m_vCouplingState, Vec4::load(b), coupling).store(d);
+        OnePole::highPass(m_vCouplingState, b, coupling).store(d);
         // Each clipping stage: its coupling high-pass plus its curve output,
         // times its stage gain; the input stage: its high-pass times the
         // sustain gain; the tone stack's low-pass branch: the second stage.
@@ -131,12 +129,12 @@ void BigFuzzPsi::processFrame(float l, float r, float& outL, float& outR)
         OnePole::lowPass(m_vNodeState, nodeIn, node);
         alignas(16) float cNew[4];
         m_vNodeState.store(cNew);
-        block[row] = gain[0] * d[3] + cNew[3] + gain[1] * b[3];
+        block = block.withLane(row, gain[0] * d[3] + cNew[3] + gain[1] * b.lane(3));
         // The input stage feeds the first clipping stage, the first the
         // second, the second the tone stack.
         m_vNodeIn = Vec4(cNew[2], cNew[0], cNew[1], cNew[1]);
     }
-    outL = outR = m_aDecimator.push(Vec4::load(block));
+    outL = outR = m_aDecimator.push(block);
     m_fLampEnvelope += (lampInput * lampInput - m_fLampEnvelope) * m_fLampCoeff + 1e-12f;
 }
 

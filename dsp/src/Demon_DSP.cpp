@@ -93,10 +93,8 @@ void Demon::applyResume()
 void Demon::processFrame(float l, float r, float& outL, float& outR)
 {
     m_aRamp.advance();
-    alignas(16) float z[4];
-    m_vStageIn.store(z);
-    z[0] = l + r;
-    const Vec4 u = OnePole::highPass(m_vHighState, Vec4::load(z), m_aHighCoeff.get());
+    const Vec4 z = m_vStageIn.withLane(0, l + r);
+    const Vec4 u = OnePole::highPass(m_vHighState, z, m_aHighCoeff.get());
     OnePole::lowPass(m_vLowState, u, m_aLowCoeff.get());
     alignas(16) float y[4];
     (m_aRamp.current(0) * m_vLowState).store(y);
@@ -114,8 +112,8 @@ void Demon::processFrame(float l, float r, float& outL, float& outR)
     const float clipIn = b[0] + y[0];
     const float d = m_aShaper.process(clipIn);
     const float treble = b[1] + y[1];
-    const float bass = z[2] + y[2];
-    outL = outR = z[3] + y[3];
+    const float bass = z.lane(2) + y[2];
+    outL = outR = z.lane(3) + y[3];
     m_vStageIn = Vec4(0.0f, d, treble, bass);
 }
 

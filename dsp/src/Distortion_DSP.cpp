@@ -72,10 +72,8 @@ void Distortion::applyResume()
 void Distortion::processFrame(float l, float r, float& outL, float& outR)
 {
     m_aRamp.advance();
-    alignas(16) float z[4];
-    m_vStageIn.store(z);
-    z[2] = l + r;
-    const Vec4 u = OnePole::highPass(m_vPreState, Vec4::load(z), m_aPreCoeff.get());
+    const float x = l + r;
+    const Vec4 u = OnePole::highPass(m_vPreState, m_vStageIn.withLane(2, x), m_aPreCoeff.get());
     alignas(16) float p[4];
     (m_aRamp.current(0) * u).store(p);
     const float d = m_aShaper.process(p[0]);
@@ -83,7 +81,7 @@ void Distortion::processFrame(float l, float r, float& outL, float& outR)
     (Vec4(d) * m_aRamp.current(1)).store(out);
     // Lane 0 the Treble low-pass of the 25.957 Hz high-pass, lane 1 that of
     // the pre-emphasised input, lanes 2 and 3 the tone network's low-passes.
-    OnePole::lowPass(m_vPostState, Vec4(u.lane(1), z[2] + p[2], out[2], out[3]), m_aPostCoeff.get());
+    OnePole::lowPass(m_vPostState, Vec4(u.lane(1), x + p[2], out[2], out[3]), m_aPostCoeff.get());
     alignas(16) float s[4];
     m_vPostState.store(s);
     outL = outR = out[0] + s[2] + s[3];

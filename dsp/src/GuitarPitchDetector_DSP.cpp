@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace QZ::DSP {
 
@@ -176,12 +177,15 @@ void GuitarPitchDetector::FDetector::endInit()
     run(true);
 }
 
-void GuitarPitchDetector::FDetector::processAudio()
+// One sample: the whole graph compiles as one function (run and its steps
+// are inline; code built position-independent does not inline a plain
+// member).
+[[gnu::flatten]] void GuitarPitchDetector::FDetector::processAudio()
 {
     run(false);
 }
 
-float GuitarPitchDetector::FDetector::filter(float x)
+inline float GuitarPitchDetector::FDetector::filter(float x)
 {
     const float hp = fHpB0 * x + fHpB1 * fHpX1 + fHpA * fHpY1;
     fHpX1 = x;
@@ -197,21 +201,37 @@ float GuitarPitchDetector::FDetector::filter(float x)
     return lp * kGain;
 }
 
-void GuitarPitchDetector::FDetector::measure(float s)
+inline void GuitarPitchDetector::FDetector::measure(float s)
 {
+    // All eight level differences at once, in storage order: the falling
+    // meters (+0.8 .. +0.2) level - s, the rising ones s - level.
+    const __m128 sample = _mm_set1_ps(s);
+    const __m128 fallingDiff = _mm_sub_ps(_mm_setr_ps(kLevels[7], kLevels[6], kLevels[5], kLevels[4]), sample);
+    const __m128 risingDiff = _mm_sub_ps(sample, _mm_setr_ps(kLevels[3], kLevels[2], kLevels[1], kLevels[0]));
+    const __m128 zero = _mm_setzero_ps();
+    // A meter crosses when its difference turns positive from at most 0.
+    const int falling = _mm_movemask_ps(
+        _mm_and_ps(_mm_cmpgt_ps(fallingDiff, zero), _mm_cmple_ps(_mm_loadu_ps(aPrevDiff), zero)));
+    const int rising = _mm_movemask_ps(
+        _mm_and_ps(_mm_cmpgt_ps(risingDiff, zero), _mm_cmple_ps(_mm_loadu_ps(aPrevDiff + 4), zero)));
+    _mm_storeu_ps(aPrevDiff, fallingDiff);
+    _mm_storeu_ps(aPrevDiff + 4, risingDiff);
+    const int crossing = falling | (rising << 4); // bit m: meter m
+    if (crossing == 0)
+        return;
+    // In processing order (rising -0.8 first): a later meter's estimate is
+    // the newest.
     for (int k = 0; k < kMeters; ++k) {
-        tMeter& meter = aMeters[kMeters - 1 - k];
-        const float d = kLevels[k] < 0.0f ? s - kLevels[k] : kLevels[k] - s;
-        const bool crosses = d > 0.0f && meter.fPrevDiff <= 0.0f;
-        meter.fPrevDiff = d;
-        if (!crosses)
+        const int m = kMeters - 1 - k;
+        if ((crossing & (1 << m)) == 0)
             continue;
-        float t = meter.fElapsed;
+        tMeter& meter = aMeters[m];
+        float t = aElapsed[m];
         float p1 = meter.fP1;
         float p2 = meter.fP2;
         meter.fP2 = p1;
         meter.fP1 = t;
-        meter.fElapsed = 0.0f;
+        aElapsed[m] = 0.0f;
         if (t < meter.fFloor)
             t = meter.fFloorT;
         if (p1 < meter.fFloor)
@@ -231,7 +251,7 @@ void GuitarPitchDetector::FDetector::measure(float s)
     }
 }
 
-void GuitarPitchDetector::FDetector::vote()
+inline void GuitarPitchDetector::FDetector::vote()
 {
     int votes = 0;
     for (const tWindow& w : aMeterWindows)
@@ -248,7 +268,7 @@ void GuitarPitchDetector::FDetector::vote()
     iAccepted = 1;
 }
 
-void GuitarPitchDetector::FDetector::confirm()
+inline void GuitarPitchDetector::FDetector::confirm()
 {
     int votes = 0;
     for (const tWindow& w : aHistoryWindows)
@@ -257,7 +277,7 @@ void GuitarPitchDetector::FDetector::confirm()
         fConfirmed = fCandidate;
 }
 
-void GuitarPitchDetector::FDetector::run(bool priming)
+inline void GuitarPitchDetector::FDetector::run(bool priming)
 {
     iReported = 0;
     iAccepted = 0;
@@ -302,8 +322,8 @@ void GuitarPitchDetector::FDetector::run(bool priming)
     if (priming)
         fOutFrequency = kMinFrequency;
 
-    for (int m = 0; m < kMeters; ++m)
-        aMeters[m].fElapsed += aTimeIncrements[m];
+    for (int m = 0; m < kMeters; m += 4)
+        _mm_storeu_ps(aElapsed + m, _mm_add_ps(_mm_loadu_ps(aElapsed + m), _mm_loadu_ps(aTimeIncrements + m)));
 }
 
 } // namespace QZ::DSP

@@ -20,10 +20,11 @@ namespace QZ::DSP {
 class GuitarPitchDetector {
 public:
     struct FDetector {
-        // One period meter (a threshold-crossing interval timer).
+        // One period meter (a threshold-crossing interval timer). Its level
+        // difference of the previous sample and its time since the last
+        // crossing are kept beside the meters (aPrevDiff, aElapsed), so that
+        // every sample tests and advances all eight at once.
         struct tMeter {
-            float fPrevDiff;   // level difference of the previous sample
-            float fElapsed;    // T: seconds since the last crossing
             float fP1;         // the previous interval
             float fP2;         // the interval before it
             float fFloor;      // two samples
@@ -56,6 +57,8 @@ public:
         float fNormEnv;        // peak follower of the filtered signal
         float fNormRelease;
         tMeter aMeters[kMeters];    // falling +0.8 .. +0.2, rising -0.2 .. -0.8
+        float aPrevDiff[kMeters];   // per meter: level difference of the previous sample
+        float aElapsed[kMeters];    // per meter: T, seconds since the last crossing
         int32_t iReported;
         float fNewest;
         tWindow aMeterWindows[kMeters]; // in processing order

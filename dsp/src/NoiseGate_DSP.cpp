@@ -164,7 +164,9 @@ void NoiseGate::storeFrameState(const tFrameState& s)
     storeRelaxed(m_bLearning, s.learning);
 }
 
-void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, float& outR) const
+// inline: the buffer loop below takes it in (code built position-independent
+// does not inline a plain member).
+inline void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, float& outR) const
 {
     const float power = inL * inL + inR * inR;
     const float difference = power - s.threshold;
@@ -207,7 +209,7 @@ void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
     processBuffer(in, out, 1);
 }
 
-void NoiseGate::processBuffer(const float* const* in, float** out, int frames)
+[[gnu::flatten]] void NoiseGate::processBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;

@@ -4,6 +4,7 @@
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SmallFloor_DSP.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ float reductionLog2(float x)
 // held at its ends: 0 below 2^-126, 2^127 above.
 float reductionExp2(float y)
 {
-    const float n = std::floor(y + 0.5f);
+    const float half = y + 0.5f;
+    const float n = half >= -126.0f && half < 128.0f ? smallFloor(half) : std::floor(half);
     const float f = y - n;
     if (!(n >= -126.0f))
         return 0.0f;
@@ -78,7 +80,9 @@ void NoiseReduction::NoiseReduction_Core::endInit()
     hissEnvelopeDecay = fs > 0.0f ? reductionExp2(-2.22222f * 1.4427f / fs) : 0.0f;
 }
 
-void NoiseReduction::NoiseReduction_Core::processFrame()
+// inline: the buffer loop below takes it in, with the state in registers
+// (code built position-independent does not inline a plain member).
+inline void NoiseReduction::NoiseReduction_Core::processFrame()
 {
     // Detector: the first-order high-passed level (corner about 312 Hz)
     // relative to the threshold.
@@ -268,7 +272,7 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
     applyThresholds(core, t);
 }
 
-void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR)
+inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR)
 {
     inL = Sanitize::sample(inL);
     inR = Sanitize::sample(inR);
@@ -288,7 +292,7 @@ void NoiseReduction::processSample(float inL, float inR, float& outL, float& out
     processBuffer(in, out, 1);
 }
 
-void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
+[[gnu::flatten]] void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;

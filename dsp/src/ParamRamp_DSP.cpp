@@ -68,10 +68,7 @@ void ParamRamp<Vectors>::setCurrent(float value)
 template <int Vectors>
 void ParamRamp<Vectors>::setCurrentLane(int lane, float value)
 {
-    alignas(16) float lanes[4];
-    m_vCurrent[lane >> 2].store(lanes);
-    lanes[lane & 3] = value;
-    m_vCurrent[lane >> 2] = Vec4::load(lanes);
+    m_vCurrent[lane >> 2] = m_vCurrent[lane >> 2].withLane(lane, value);
 }
 
 template <int Vectors>

@@ -323,7 +323,9 @@ void QuadDelay::settle()
 
 // --- frames (audio thread) ---
 
-void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
+// inline: the buffer loop below takes it in (code built position-independent
+// does not inline a plain member).
+inline void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
 {
     m_aGains.advance();
     const __m128 gains = m_aGains.current(0).get();
@@ -358,7 +360,7 @@ void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
     outR = inR * dry + wet * mixR;
 }
 
-void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
+[[gnu::flatten]] void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         settle();

@@ -441,14 +441,17 @@ template <class Kernel, int RampVectors, eCornerFactor CornerRule>
         m_aInput.push(Kernel::c_fInputScale * x);
         // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
         // last; the decimator takes the outputs newest first likewise.
+        // The four outputs are gathered in registers: a vector read back
+        // from four one-lane stores cannot be forwarded from the store buffer.
         Vec4 points;
         m_aInput.points(&points);
         alignas(16) float u[4];
-        alignas(16) float y[4];
         points.store(u);
-        for (int k = 3; k >= 0; --k)
-            y[k] = kernel().subStep(u[k]);
-        const float o = m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4::load(y))));
+        const float y3 = kernel().subStep(u[3]);
+        const float y2 = kernel().subStep(u[2]);
+        const float y1 = kernel().subStep(u[1]);
+        const float y0 = kernel().subStep(u[0]);
+        const float o = m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
         out[0][i] = o;
         out[1][i] = o;
     }

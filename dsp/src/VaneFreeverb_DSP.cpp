@@ -265,7 +265,9 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 // --- frames (audio thread) ---
 
-void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
+// inline: the buffer loop below takes it in (code built position-independent
+// does not inline a plain member).
+inline void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
 {
     m_aGains.advance();
     const float wet = m_aGains.currentLane(eWetGain);
@@ -336,7 +338,7 @@ void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
     outR = wet * (w1 * revR + w2 * revL) + dry * inR;
 }
 
-void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
+[[gnu::flatten]] void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         m_aGains.land();

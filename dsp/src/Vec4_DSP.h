@@ -4,6 +4,7 @@
 // kernels' state is 32-byte aligned (SIMDAligned, the rack's audio block).
 #pragma once
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace QZ::DSP {
@@ -32,6 +33,14 @@ public:
         return f[i & 3];
     }
     float first() const { return _mm_cvtss_f32(m_v); }
+    // This vector with lane i replaced by `value`, in registers: writing the
+    // lane through memory and reading the vector back cannot be forwarded
+    // from the store buffer and waits until the stores reach the cache.
+    Vec4 withLane(int i, float value) const
+    {
+        const __m128 mask = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(i & 3)));
+        return _mm_or_ps(_mm_and_ps(mask, _mm_set1_ps(value)), _mm_andnot_ps(mask, m_v));
+    }
     // Sum of the four lanes.
     float sum() const
     {

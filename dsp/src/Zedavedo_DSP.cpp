@@ -54,10 +54,7 @@ void Zedavedo::applyResume()
 void Zedavedo::processFrame(float l, float r, float& outL, float& outR)
 {
     m_aRamp.advance();
-    alignas(16) float preIn[4];
-    m_vPreIn.store(preIn);
-    preIn[1] = l + r;
-    const Vec4 e = OnePole::highPass(m_vPreState, Vec4::load(preIn), m_aPreCoeff.get());
+    const Vec4 e = OnePole::highPass(m_vPreState, m_vPreIn.withLane(1, l + r), m_aPreCoeff.get());
     // Drive stage input, clean signal, output stage signal.
     alignas(16) float s[4];
     (m_aRamp.current(0) * e).store(s);

@@ -115,10 +115,7 @@ void Zone::processFrame(float l, float r, float& outL, float& outR)
     m_aRamp.advance();
     const Vec4 g = m_aRamp.current(0);
     const Vec4 k = m_aRamp.current(1);
-    alignas(16) float z[4];
-    m_vStageIn.store(z);
-    z[0] = l + r;
-    const Vec4 zv = Vec4::load(z);
+    const Vec4 zv = m_vStageIn.withLane(0, l + r);
     const Vec4 u = OnePole::highPass(m_vOnePoleState, zv, m_aOnePoleCoeff.get());
     // Lane 0 the drive-scaled high-pass, lanes 2 and 3 high shelves.
     const Vec4 shelves = Vec4::select(laneMask(false, false, true, true), zv, Vec4::zero());

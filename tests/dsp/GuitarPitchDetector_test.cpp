@@ -96,8 +96,8 @@ TEST(GuitarPitchDetector, ResetPrimesTheGraph)
     for (int h = 1; h < FDetector::kHistory; ++h)
         EXPECT_EQ(f.aHistory[h], 0.0f);
     EXPECT_EQ(f.fConfirmed, 0.0f);
-    for (const auto& m : f.aMeters)
-        EXPECT_GT(m.fPrevDiff, 0.0f);
+    for (float prevDiff : f.aPrevDiff)
+        EXPECT_GT(prevDiff, 0.0f);
     // Silence: nothing crosses, the gate stays closed.
     feed(d, std::vector<float>(4410, 0.0f));
     EXPECT_EQ(d.getGate(), 0.0f);

@@ -1,5 +1,5 @@
-// Golden outputs of the tube amplifier kernels: a fixed synthesised take (a
-// plucked string from a seeded noise burst, then a sine sweep) at 44.1 and
+// Golden outputs of the tube amplifier kernels: the fixed synthesised take of
+// GoldenTake.h (a plucked string, then a sine sweep) at 44.1 and
 // 96 kHz, at the default settings and at one extreme setting with a
 // cabinet's speaker load. Any rework of a kernel's arithmetic must keep its
 // output within -100 dB of the stored one (relative RMS of the difference).
@@ -10,6 +10,7 @@
 // new table with
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintGoldenTable*'
 // and replace TubeGoldenData.h with its output.
+#include "dsp/GoldenTake.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/TubeKernelTestSupport.h"
 #include "dsp/src/DelayMemory_DSP.h"
@@ -39,50 +40,6 @@ using namespace QZ::DSP;
 using namespace korvane_test;
 
 constexpr double kToleranceRelative = 1e-5; // -100 dB
-constexpr int kTakeMilliseconds = 500;      // each of the pluck and the sweep
-
-// A small fixed-seed generator (the input must never depend on the library).
-class Lcg {
-public:
-    explicit Lcg(uint32_t seed) : m_uState(seed) {}
-    uint32_t next()
-    {
-        m_uState = m_uState * 1664525u + 1013904223u;
-        return m_uState;
-    }
-    double uniform() { return (next() >> 8) * (2.0 / 16777216.0) - 1.0; } // -1 .. 1
-
-private:
-    uint32_t m_uState;
-};
-
-// A plucked string (a seeded noise burst in a averaging delay loop at
-// 110 Hz), then a logarithmic sine sweep from 40 Hz to 8 kHz at 0.5.
-std::vector<float> take(float rate)
-{
-    const size_t half = static_cast<size_t>(rate * kTakeMilliseconds / 1000);
-    std::vector<float> x;
-    x.reserve(2 * half);
-    Lcg noise(0x5eed1234u);
-    const size_t loop = static_cast<size_t>(std::lround(rate / 110.0));
-    std::vector<double> string(loop);
-    for (double& s : string)
-        s = 0.8 * noise.uniform();
-    for (size_t i = 0; i < half; ++i) {
-        const size_t k = i % loop;
-        const double y = string[k];
-        string[k] = 0.996 * 0.5 * (y + string[(k + 1) % loop]);
-        x.push_back(static_cast<float>(y));
-    }
-    const double seconds = static_cast<double>(half) / rate;
-    const double growth = std::log(8000.0 / 40.0);
-    for (size_t i = 0; i < half; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double phase = 2.0 * M_PI * 40.0 * seconds / growth * (std::exp(growth * t / seconds) - 1.0);
-        x.push_back(static_cast<float>(0.5 * std::sin(phase)));
-    }
-    return x;
-}
 
 enum class eKernel { eZedo800, eVidedavu, eDARir, eVezavadez, eDaruzUvi, eDadiZO, eVevozIdu };
 
@@ -182,17 +139,8 @@ void defaults(VaneRectifier& k)
 template <class Kernel>
 std::vector<float> render(float rate, bool extremeSetting)
 {
-    const std::vector<float> input = take(rate);
-    // The curves as the plug-in builds them at start-up (rounding to
-    // nearest): the tables are shared, and a test that built them under the
-    // audio thread's rounding would leave them a unit in the last place off.
-    startDSPOnce();
-    {
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(saved & ~0x6000u);
-        WaveshapingTables::init();
-        _mm_setcsr(saved);
-    }
+    const std::vector<float> input = goldenTake(rate);
+    startCurvesAsAtStartUp();
     // The processor mode of the audio thread, whatever earlier tests left.
     const AudioThreadMode mode;
     DelayMemory memory;
@@ -245,7 +193,7 @@ tFingerprint fingerprint(const std::vector<float>& y)
         energy += static_cast<double>(v) * v;
     f.rms = std::sqrt(energy / static_cast<double>(y.size()));
     for (int p = 0; p < c_iGoldenProjections; ++p) {
-        Lcg signs(0xC0FFEEu + static_cast<uint32_t>(p));
+        GoldenLcg signs(0xC0FFEEu + static_cast<uint32_t>(p));
         double sum = 0.0;
         for (float v : y)
             sum += (signs.next() & 0x80000000u) != 0 ? v : -static_cast<double>(v);
@@ -287,7 +235,7 @@ TEST_P(TubeGolden, output_stays_within_minus_100_dB_of_the_stored_take)
     const tCase c = allCases()[static_cast<size_t>(GetParam())];
     const tGoldenCase& golden = kTubeGolden[GetParam()];
     const tFingerprint f = fingerprint(renderCase(c.kernel, c.rate, c.extreme));
-    const size_t frames = 2 * static_cast<size_t>(c.rate * kTakeMilliseconds / 1000);
+    const size_t frames = 2 * static_cast<size_t>(c.rate * kGoldenTakeMilliseconds / 1000);
 
     ASSERT_GT(golden.rms, 1e-4) << "the take must sound";
     EXPECT_NEAR(f.rms, golden.rms, kToleranceRelative * golden.rms);

@@ -150,8 +150,7 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     const float inc = m_aMaster.step(0).lane(0);
     float peak0 = m_aPeaks.held(0);
     float peak1 = m_aPeaks.held(1);
-    const bool limit = loadRelaxed(m_bLimiterOn);
-    const int offset = system->m_iOffset;
+    alignas(32) float held[2][kMaxFrames];
     for (int n = 0; n < frames; ++n) {
         const float g = g0 + static_cast<float>(n) * inc;
         const float click0 = m_pClick[0] != nullptr ? m_pClick[0][n] : 0.0f;
@@ -161,18 +160,27 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
         const float h1 = QZ::DSP::Sanitize::sample((m_pInputs[1][n] + click1) * g);
         peak0 = std::max(peak0, std::fabs(h0));
         peak1 = std::max(peak1, std::fabs(h1));
-        if (!toHost)
-            continue;
-        // The limiter always follows the signal, also while it is off.
-        float y0 = 0.0f;
-        float y1 = 0.0f;
-        m_aKernel.processSample(h0, h1, y0, y1);
-        // With one host channel both writes go to it and the second wins.
-        host[0][offset + n] = limit ? hostCeiling(y0) : audioOutClip(h0);
-        host[1][offset + n] = limit ? hostCeiling(y1) : audioOutClip(h1);
+        held[0][n] = h0;
+        held[1][n] = h1;
     }
     m_aMaster.setCurrentLane(0, g0 + static_cast<float>(frames) * inc);
     m_aPeaks.store(peak0, peak1);
+    if (!toHost)
+        return;
+    // The limiter always follows the signal, also while it is off: the whole
+    // block in one call (a call per frame took up its requests and state
+    // every frame).
+    alignas(32) float limited[2][kMaxFrames];
+    const float* limiterIn[2] = {held[0], held[1]};
+    float* limiterOut[2] = {limited[0], limited[1]};
+    m_aKernel.processBuffer(limiterIn, limiterOut, frames);
+    const bool limit = loadRelaxed(m_bLimiterOn);
+    const int offset = system->m_iOffset;
+    for (int n = 0; n < frames; ++n) {
+        // With one host channel both writes go to it and the second wins.
+        host[0][offset + n] = limit ? hostCeiling(limited[0][n]) : audioOutClip(held[0][n]);
+        host[1][offset + n] = limit ? hostCeiling(limited[1][n]) : audioOutClip(held[1][n]);
+    }
 }
 
 void AudioOutAudioData::process(AudioSystemData* system, int frames)
