@@ -86,11 +86,19 @@ public:
     static std::string undoHint(bool haveDatabase, bool canStep, const std::string& name, bool undo);
 
 private:
-    // The undo buffer's update events reach the tool bar through this.
+    // The undo buffer's update events reach the tool bar through this. They
+    // come from any thread (the buffer's worker too), so they only mark the
+    // bar for a refresh at its next timer tick on the user-interface thread.
     class UndoEvents : public QZ::PM::UndoUpdateTarget {
     public:
         explicit UndoEvents(ToolBar& bar) : m_rBar(bar) {}
-        bool sendEvent(uint32_t id) override { return m_rBar.onEvent(id, nullptr); }
+        bool sendEvent(uint32_t id) override
+        {
+            if (id < eCommandAdded || id > eLockReleased)
+                return false;
+            m_rBar.m_bRefreshPending = true;
+            return true;
+        }
 
     private:
         ToolBar& m_rBar;
