@@ -26,6 +26,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "tools/tool-states/SettingsRecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,8 +40,6 @@ namespace DB = QZ::VANE::DB;
 
 namespace {
 
-constexpr size_t kHeaderSize = 56;
-constexpr size_t kNameOffset = 24;
 
 COMP::Component* append(DB::Database& db, unsigned long tableID)
 {
@@ -59,26 +58,6 @@ void set(COMP::Component* component, const char* id, float value)
 std::vector<uint8_t> bytesOf(QZ::GP::MemoryStream& stream)
 {
     return std::vector<uint8_t>(stream.getBuffer(), stream.getBuffer() + stream.getPos());
-}
-
-// The instance state: what the audio class writes (without a bank manager).
-std::vector<uint8_t> instanceState(DB::Database& db)
-{
-    QZ::GP::MemoryStream stream;
-    stream.init(QZ::GP::IStorage::eWrite, 0, 4096);
-    stream.setByteOrder(QZ::GP::Endian::eLittleEndian);
-    for (char c : std::string("KVwithVN"))
-        stream.writeU8(static_cast<uint8_t>(c));
-    stream.writeU32(1);
-    db.save(stream);
-    if (DB::UIDatabaseBase* ui = db.getUIDatabase()) {
-        ui->save(stream);
-    } else {
-        DB::ChunkBlockWrite empty(&stream, DB::UIDatabaseBase::kSectionVersion);
-        empty.endBlockWrite();
-    }
-    db.getSoundDatabase()->getRack()->saveFixComponents(stream);
-    return bytesOf(stream);
 }
 
 // The envelope block of the unit, as it stands in the state.
@@ -127,7 +106,7 @@ int main(int argc, char** argv)
     unit.getEnvelopeData().breakPoints.push_back({50.0f, 0.5f, 0.25f, false});
     unit.mirrorBreakPoints();
 
-    std::vector<uint8_t> state = instanceState(db);
+    std::vector<uint8_t> state = korvane_tools::instanceStateOf(db);
     if (damaged) {
         // The block's contents (behind its 20-byte header, whose end position
         // depends on where the block stands) begin with the count.
@@ -140,12 +119,7 @@ int main(int argc, char** argv)
         const uint32_t claimed = 1000; // breakpoints; the block holds 4
         std::memcpy(&*at, &claimed, 4);
     }
-    std::vector<uint8_t> record(kHeaderSize, 0);
-    static const char kName[] = "\rplug settings";
-    std::memcpy(record.data() + kNameOffset, kName, sizeof kName - 1);
-    const auto size = static_cast<uint32_t>(kHeaderSize + state.size());
-    std::memcpy(record.data(), &size, 4);
-    record.insert(record.end(), state.begin(), state.end());
+    const std::vector<uint8_t> record = korvane_tools::settingsRecordAround(state);
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
     db.deInit();

@@ -19,8 +19,9 @@ namespace {
 constexpr size_t kHeaderSize = 56;
 constexpr size_t kNameOffset = 24;
 
-// The instance state: what the audio class writes (without a bank manager).
-std::vector<uint8_t> instanceState(DB::Database& db)
+} // namespace
+
+std::vector<uint8_t> instanceStateOf(DB::Database& db)
 {
     QZ::GP::MemoryStream stream;
     stream.init(QZ::GP::IStorage::eWrite, 0, 4096);
@@ -39,11 +40,10 @@ std::vector<uint8_t> instanceState(DB::Database& db)
     return std::vector<uint8_t>(stream.getBuffer(), stream.getBuffer() + stream.getPos());
 }
 
-} // namespace
+std::vector<uint8_t> settingsRecordOf(DB::Database& db) { return settingsRecordAround(instanceStateOf(db)); }
 
-std::vector<uint8_t> settingsRecordOf(DB::Database& db)
+std::vector<uint8_t> settingsRecordAround(const std::vector<uint8_t>& state)
 {
-    const std::vector<uint8_t> state = instanceState(db);
     std::vector<uint8_t> record(kHeaderSize, 0);
     static const char kName[] = "\rplug settings";
     std::memcpy(record.data() + kNameOffset, kName, sizeof kName - 1);

@@ -14,6 +14,11 @@ class Database;
 
 namespace korvane_tools {
 
+// The instance state alone, as the audio class writes it without a bank
+// manager.
+std::vector<uint8_t> instanceStateOf(QZ::VANE::DB::Database& db);
+// The settings record around an instance state.
+std::vector<uint8_t> settingsRecordAround(const std::vector<uint8_t>& state);
 std::vector<uint8_t> settingsRecordOf(QZ::VANE::DB::Database& db);
 
 } // namespace korvane_tools
