@@ -305,3 +305,34 @@ TEST_F(BarsInHost, HostAutomationMovesTheKnob)
     EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
     EXPECT_EQ(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), c.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
 }
+
+// The tool bar's preset stepping loads the bank's next factory preset: the
+// output changes and the bar's number follows on its next tick, and back
+// again on stepping back.
+TEST_F(BarsInHost, PresetSteppingLoadsAFactoryPresetAndTheOutputChanges)
+{
+    constexpr int kNextX = 464, kPreviousX = 420, kStepY = 42;
+    constexpr int kNumberLeft = 204, kNumberTop = 34, kNumberRight = 228, kNumberBottom = 50;
+    const fs::path first = shot("preset-first");
+    const fs::path next = shot("preset-next");
+    const fs::path back = shot("preset-back");
+    const Log log = runHost({at(0.9, "shot:" + first.string()),
+                             at(1.0, "click:" + std::to_string(kNextX) + "," + std::to_string(kStepY)),
+                             at(2.0, "shot:" + next.string()),
+                             at(2.2, "click:" + std::to_string(kPreviousX) + "," + std::to_string(kStepY)),
+                             at(3.2, "shot:" + back.string())},
+                            3.4);
+    ASSERT_EQ(log.status, 0);
+    const double loaded = log.level(1.5, 2.2);
+    EXPECT_GT(std::abs(loaded - log.level(0.3, 1.0)), 3.0);
+    EXPECT_GT(std::abs(log.level(2.7, 3.4) - loaded), 3.0);
+
+    const Png a = readPng(first);
+    const Png b = readPng(next);
+    const Png c = readPng(back);
+    for (const Png* png : {&a, &b, &c})
+        ASSERT_GT(png->width, kNumberRight);
+    const auto number = [&](const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); };
+    EXPECT_NE(number(a), number(b));
+    EXPECT_EQ(number(a), number(c));
+}
