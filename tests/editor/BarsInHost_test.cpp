@@ -23,14 +23,15 @@ namespace {
 
 fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// Places in the editor's window: the title bar's master knob and the tool
-// bar's undo button, and the band under the tool bar where the undo
-// button's hint opens.
+// Places in the editor's window: the title bar's master knob, the place
+// under it where its value hint opens, the tool bar's undo button, and the
+// band under the tool bar where the undo button's hint opens.
 constexpr int kKnobX = 442;
 constexpr int kKnobY = 12;
 constexpr int kKnobLeft = 430, kKnobTop = 0, kKnobRight = 454, kKnobBottom = 24;
 constexpr int kUndoX = 992;
 constexpr int kUndoY = 42;
+constexpr int kValueHintTop = 30, kValueHintRight = 560, kValueHintBottom = 52;
 constexpr int kHintTop = 62, kHintBottom = 86, kHintLeft = 960;
 
 // The Audio Out master law: the gain of a normalised master value.
@@ -206,12 +207,13 @@ protected:
 } // namespace
 
 // Dragging the master knob down: the host sees the grab, the knob's values
-// as port writes and the release, in that order, and the output falls by
-// the law's gain of the last value written.
+// as port writes and the release, in that order, the output falls by the
+// law's gain of the last value written, and the value hint shows meanwhile.
 TEST_F(BarsInHost, MasterKnobDragChangesTheOutputByTheAudioOutLaw)
 {
+    const fs::path still = shot("drag-before");
     const fs::path during = shot("drag");
-    const Log log = runHost({at(1.5, drag(40)), at(1.75, "shot:" + during.string())}, 3.0);
+    const Log log = runHost({at(1.3, "shot:" + still.string()), at(1.5, drag(40)), at(1.75, "shot:" + during.string())}, 3.0);
     ASSERT_EQ(log.status, 0);
     const Line* grab = log.first("touch");
     ASSERT_NE(grab, nullptr);
@@ -234,7 +236,13 @@ TEST_F(BarsInHost, MasterKnobDragChangesTheOutputByTheAudioOutLaw)
     const double before = log.level(0.5, grab->time);
     const double after = log.level(release->time + 0.3, 3.0);
     EXPECT_NEAR(after - before, 20.0 * std::log10(masterGain(written.back()) / masterGain(kUnityMaster)), 0.2);
-    EXPECT_TRUE(readPng(during).width > 0);
+    // The value hint opens under the knob while it is dragged.
+    const Png a = readPng(still);
+    const Png b = readPng(during);
+    ASSERT_GT(a.width, kValueHintRight);
+    ASSERT_GT(b.width, kValueHintRight);
+    EXPECT_NE(a.area(kKnobLeft, kValueHintTop, kValueHintRight, kValueHintBottom),
+              b.area(kKnobLeft, kValueHintTop, kValueHintRight, kValueHintBottom));
 }
 
 // The undo button's hint names the knob's step once the drag is done (it

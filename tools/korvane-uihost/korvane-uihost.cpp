@@ -6,10 +6,12 @@
 // and run in real time on a thread (the WAV looped, else silence), and the
 // plug-in's own UI embedded through suil and idled at 30 Hz. Prints the
 // parent window's id ("window 0x…") for input tools, the editor's size, a
-// line per port write and touch, and the output level every 0.1 s. --at
-// schedules, in the last round, an XTest drag, click or pointer move on the
-// editor, a host-side control write or a screenshot (see addSteps). --reopen closes and opens the editor N
-// more times; --screenshot keeps the parent window's pixels at the end.
+// line per port write ("write PORT VALUE SYMBOL", the value then handed to
+// the plug-in) and touch, and the output level every 0.1 s ("level T DB").
+// --at schedules, in the last round, an XTest drag, click or pointer move
+// on the editor, a host-side control write or a screenshot (see addSteps).
+// --reopen closes and opens the editor N more times; --screenshot keeps
+// the parent window's pixels at the end.
 #include "tools/common/PicturePng.h"
 #include "tools/korvane-uihost/RealTimeInput.h"
 #include "tools/render/RenderHost.h"
