@@ -3,10 +3,10 @@
 // clicks the tool bar's undo button and writes the master volume from the
 // host's side. The host's log (touches, port writes, the output level every
 // 0.1 s) and its screenshots show what the user hears and sees.
+#include "editor/PngFile.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using editor_test::Png;
 
 namespace {
 
@@ -143,36 +144,10 @@ fs::path shot(const std::string& name)
     return path;
 }
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-    std::vector<uint32_t> area(int left, int top, int right, int bottom) const
-    {
-        std::vector<uint32_t> out;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                out.push_back(at(x, y));
-        return out;
-    }
-};
-
 Png readPng(const fs::path& path)
 {
     Png png;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return png;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return png;
-    png.width = int(image.width);
-    png.height = int(image.height);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        png.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    editor_test::readPng(path, png);
     return png;
 }
 
