@@ -1,12 +1,17 @@
 // korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F]
 //                [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png]
+//                [--at T:ACTION]...
 //
 // A host with an editor: a parent X window, the plug-in loaded through lilv
 // and run in real time on a thread (the WAV looped, else silence), and the
 // plug-in's own UI embedded through suil and idled at 30 Hz. Prints the
-// parent window's id ("window 0x…") for input tools, the editor's size, and
-// a line per port write and touch. --reopen closes and opens the editor N
-// more times; --screenshot keeps the parent window's pixels at the end.
+// parent window's id ("window 0x…") for input tools, the editor's size, a
+// line per port write ("write PORT VALUE SYMBOL", the value then handed to
+// the plug-in) and touch, and the output level every 0.1 s ("level T DB").
+// --at schedules, in the last round, an XTest drag, click or pointer move
+// on the editor, a host-side control write or a screenshot (see addSteps).
+// --reopen closes and opens the editor N more times; --screenshot keeps
+// the parent window's pixels at the end.
 #include "tools/common/PicturePng.h"
 #include "tools/korvane-uihost/RealTimeInput.h"
 #include "tools/render/RenderHost.h"
@@ -15,17 +20,22 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <lilv/lilv.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 #include <suil/suil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +59,7 @@ struct Options {
     std::string screenshot;
     double seconds = 2.0;
     int reopen = 0;
+    std::vector<std::string> actions; // "T:ACTION"
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -69,6 +80,7 @@ bool parse(int argc, char** argv, Options& o)
             : a == "--screenshot" ? !value(o.screenshot)
             : a == "--seconds" ? !value(number) || (o.seconds = std::atof(number.c_str())) < 0.0
             : a == "--reopen" ? !value(number) || (o.reopen = std::atoi(number.c_str())) < 0
+            : a == "--at" ? !value(number) || (o.actions.push_back(number), false)
                               : true)
             return false;
     }
@@ -83,17 +95,96 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+// Control values on their way from the host's loop (the editor's writes
+// and scripted automation) to the audio thread, which hands them to the
+// plug-in before its next block; NaN: nothing waiting.
+class PendingControls {
+public:
+    explicit PendingControls(korvane_render::RenderHost& plugin)
+        : m_plugin(plugin), m_values(plugin.getControls().size())
+    {
+        for (auto& v : m_values)
+            v.store(kNone);
+    }
+    // The control of a port; -1 when the port is no control.
+    int controlOfPort(uint32_t port) const
+    {
+        const auto& controls = m_plugin.getControls();
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].index == port)
+                return int(i);
+        return -1;
+    }
+    void post(size_t control, float value) { m_values[control].store(value); }
+    // On the audio thread, before a block.
+    void apply()
+    {
+        for (size_t i = 0; i < m_values.size(); ++i)
+            if (const float v = m_values[i].exchange(kNone); !std::isnan(v))
+                m_plugin.setControlByIndex(i, v);
+    }
+    const std::string& symbol(size_t control) const { return m_plugin.getControls()[control].symbol; }
+
+private:
+    static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    korvane_render::RenderHost& m_plugin;
+    std::vector<std::atomic<float>> m_values;
+};
+
+// The first output channel's RMS level over about 0.1 s, published by the
+// audio thread with a count the host's loop watches.
+class OutputLevel {
+public:
+    void add(const float* samples, uint32_t frames, double rate)
+    {
+        for (uint32_t i = 0; i < frames; ++i)
+            m_sum += double(samples[i]) * double(samples[i]);
+        m_frames += frames;
+        if (double(m_frames) >= rate * 0.1) {
+            m_level.store(float(10.0 * std::log10(std::max(m_sum / double(m_frames), 1e-20))));
+            m_count.fetch_add(1);
+            m_sum = 0.0;
+            m_frames = 0;
+        }
+    }
+    // True with the level in dBFS when a new one was published since the
+    // last call.
+    bool take(float& db)
+    {
+        const uint32_t count = m_count.load();
+        if (count == m_seen)
+            return false;
+        m_seen = count;
+        db = m_level.load();
+        return true;
+    }
+
+private:
+    double m_sum = 0.0;
+    uint64_t m_frames = 0;
+    std::atomic<float> m_level{-200.0f};
+    std::atomic<uint32_t> m_count{0};
+    uint32_t m_seen = 0;
+};
+
 struct Host {
     Display* display = nullptr;
     ::Window parent = 0;
     int width = 0;
     int height = 0;
+    PendingControls* controls = nullptr;
 };
 
-void writePort(SuilController, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
 {
-    if (protocol == 0 && size == sizeof(float))
-        std::printf("write %u %.6f\n", port, double(*static_cast<const float*>(buffer)));
+    auto* host = static_cast<Host*>(controller);
+    if (protocol == 0 && size == sizeof(float)) {
+        const float value = *static_cast<const float*>(buffer);
+        const int control = host->controls->controlOfPort(port);
+        std::printf("write %u %.6f %s\n", port, double(value), control < 0 ? "-" : host->controls->symbol(size_t(control)).c_str());
+        if (control >= 0)
+            host->controls->post(size_t(control), value);
+    }
     std::fflush(stdout);
 }
 
@@ -172,6 +263,82 @@ bool screenshot(const Host& host, const std::string& path)
     return korvane_tools::writePicturePng(picture, path);
 }
 
+// A step of the last round's script, at a time after the editor opened.
+struct Step {
+    double at = 0.0;
+    std::function<bool()> run; // false: the step failed
+};
+
+// The pointer moved to a place of the parent window, through XTest.
+void movePointer(const Host& host, int x, int y)
+{
+    int rootX = 0;
+    int rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(host.display, host.parent, DefaultRootWindow(host.display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(host.display, -1, rootX, rootY, CurrentTime);
+    XSync(host.display, False);
+}
+
+void pressButton(const Host& host, bool down)
+{
+    XTestFakeButtonEvent(host.display, 1, down ? True : False, CurrentTime);
+    XSync(host.display, False);
+}
+
+// "T:drag:X,Y,DX,DY" (press, five moves 0.05 s apart, release),
+// "T:click:X,Y", "T:move:X,Y", "T:set:KEY=VALUE" (a host-side write of
+// the control of a symbol, a name or a port number), "T:shot:FILE.png". False for an action it does not know.
+bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& plugin, std::vector<Step>& steps)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const double at = std::atof(text.substr(0, colon).c_str());
+    const size_t kindEnd = text.find(':', colon + 1);
+    if (kindEnd == std::string::npos)
+        return false;
+    const std::string kind = text.substr(colon + 1, kindEnd - colon - 1);
+    const std::string argument = text.substr(kindEnd + 1);
+    int x = 0, y = 0, dx = 0, dy = 0;
+    Host* h = &host;
+    const korvane_render::RenderHost* p = &plugin;
+    if (kind == "move" && std::sscanf(argument.c_str(), "%d,%d", &x, &y) == 2) {
+        steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
+    } else if (kind == "click" && std::sscanf(argument.c_str(), "%d,%d", &x, &y) == 2) {
+        steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
+        steps.push_back({at + 0.05, [=] { return pressButton(*h, true), true; }});
+        steps.push_back({at + 0.1, [=] { return pressButton(*h, false), true; }});
+    } else if (kind == "drag" && std::sscanf(argument.c_str(), "%d,%d,%d,%d", &x, &y, &dx, &dy) == 4) {
+        steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
+        steps.push_back({at + 0.05, [=] { return pressButton(*h, true), true; }});
+        for (int i = 1; i <= 5; ++i)
+            steps.push_back({at + 0.05 + 0.05 * i, [=] { return movePointer(*h, x + dx * i / 5, y + dy * i / 5), true; }});
+        steps.push_back({at + 0.4, [=] { return pressButton(*h, false), true; }});
+    } else if (kind == "set") {
+        const size_t equals = argument.find('=');
+        std::string error;
+        const std::string key = argument.substr(0, equals == std::string::npos ? 0 : equals);
+        const bool byPort = !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
+        const int control = equals == std::string::npos ? -1
+                            : byPort ? host.controls->controlOfPort(uint32_t(std::atoi(key.c_str())))
+                                     : plugin.findControl(key, error);
+        if (control < 0)
+            return false;
+        const float value = float(std::atof(argument.substr(equals + 1).c_str()));
+        steps.push_back({at, [=] {
+                             h->controls->post(size_t(control), value);
+                             std::printf("automate %u %.6f\n", p->getControls()[size_t(control)].index, double(value));
+                             return true;
+                         }});
+    } else if (kind == "shot" && !argument.empty()) {
+        steps.push_back({at, [=] { return screenshot(*h, argument); }});
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,7 +346,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F] [--input WAV]"
-                             " [--seconds S] [--reopen N] [--screenshot F.png]\n");
+                             " [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n");
         return 2;
     }
     chooseBundlePath();
@@ -211,6 +378,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvane-uihost: the plug-in has no editor\n");
         return 1;
     }
+    PendingControls controls(plugin);
+    host.controls = &controls;
+    std::vector<Step> script;
+    for (const std::string& action : options.actions)
+        if (!addSteps(action, host, plugin, script)) {
+            std::fprintf(stderr, "korvane-uihost: unknown action %s\n", action.c_str());
+            return 2;
+        }
+    std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+    OutputLevel level;
     std::atomic<bool> stop{false};
     korvane_tools::RealTimeInput input(options.input);
     std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
@@ -218,7 +395,9 @@ int main(int argc, char** argv)
         input.run(kRate, stop, [&](float* left, float* right) {
             const float* inputs[2] = {left, right};
             float* outputs[2] = {out[0].data(), out[1].data()};
+            controls.apply();
             plugin.run(inputs, outputs, kBlock);
+            level.add(outputs[0], kBlock, kRate);
         });
     });
 
@@ -248,9 +427,17 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         const auto* idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
         const bool last = round == options.reopen;
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
+        size_t next = 0;
         while (std::chrono::steady_clock::now() < end) {
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
+                if (!script[next].run())
+                    status = 1;
+            if (float db = 0.0f; level.take(db))
+                std::printf("level %.3f %.3f\n", elapsed, double(db));
+            std::fflush(stdout);
             if (idle != nullptr && idle->idle(suil_instance_get_handle(ui)) != 0)
                 break;
             while (XPending(host.display) > 0) {
@@ -258,6 +445,10 @@ int main(int argc, char** argv)
                 XNextEvent(host.display, &event);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+        if (last && next < script.size()) {
+            std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
+            status = 1;
         }
         if (last && !options.screenshot.empty() && !screenshot(host, options.screenshot)) {
             std::fprintf(stderr, "korvane-uihost: cannot write %s\n", options.screenshot.c_str());

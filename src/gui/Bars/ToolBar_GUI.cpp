@@ -122,6 +122,8 @@ bool ToolBar::onEvent(uint32_t event, QZ::UIA::EventData* data)
     if (event == QZ::UIA::eEvtTimer) {
         updateCPUUsage();
         updateLevelMeters();
+        if (isInitialized())
+            followPresetSelection();
         if (isInitialized() && m_bRefreshPending.exchange(false)) {
             setHintTexts();
             setButtonValues();
@@ -206,10 +208,21 @@ void ToolBar::updatePresetDisplay()
     if (auto* label = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(ePresetNumber)))
         label->setText(number);
     const std::string name = bank->getSelectedPresetName();
+    m_pShownBank = bank;
+    m_iShownPreset = bank->getSelectedPresetNumber();
+    m_sShownName = name;
     if (auto* menu = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(ePresetMenu)))
         menu->setText(name.c_str());
     if (auto* edit = dynamic_cast<QZ::XGL::TextEditControl*>(getControl(ePresetName)))
         edit->setText(name);
+}
+
+void ToolBar::followPresetSelection()
+{
+    const QZ::PM::MGR::PresetCollection* bank = getSelectedBank();
+    if (bank != nullptr && (bank != m_pShownBank || bank->getSelectedPresetNumber() != m_iShownPreset ||
+                            bank->getSelectedPresetName() != m_sShownName))
+        updatePresetDisplay();
 }
 
 void ToolBar::updateCPUUsage()

@@ -68,6 +68,10 @@ public:
 
     void setButtonValues();
     void updatePresetDisplay();
+    // The preset number and name again when the selected bank, preset or
+    // name is not the one shown (a program change from the host, the
+    // preset manager or the bar's own buttons), checked every tick.
+    void followPresetSelection();
     void updateLevelMeters();
     void updateCPUUsage();
     void setHintTexts();
@@ -114,6 +118,10 @@ private:
     std::atomic<bool> m_bRefreshPending{true};
     UndoEvents m_aUndoEvents{*this};
     QZ::PM::UndoBuffer* m_pUndoBuffer = nullptr; // where m_aUndoEvents is registered
+    // What the preset display shows.
+    const QZ::PM::MGR::PresetCollection* m_pShownBank = nullptr;
+    int m_iShownPreset = -1;
+    std::string m_sShownName;
 };
 
 } // namespace QZ::VANE::GUI

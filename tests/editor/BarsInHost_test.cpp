@@ -1,0 +1,321 @@
+// The bars in a host under Xvfb: korvane-uihost plays a quiet sine through
+// the plug-in while its script drags the title bar's master knob, hovers and
+// clicks the tool bar's undo button and writes the master volume from the
+// host's side. The host's log (touches, port writes, the output level every
+// 0.1 s) and its screenshots show what the user hears and sees.
+#include "editor/PngFile.h"
+#include "uia/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using editor_test::Png;
+
+namespace {
+
+fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Places in the editor's window: the title bar's master knob, the place
+// under it where its value hint opens, the tool bar's undo button, and the
+// band under the tool bar where the undo button's hint opens.
+constexpr int kKnobX = 442;
+constexpr int kKnobY = 12;
+constexpr int kKnobLeft = 430, kKnobTop = 0, kKnobRight = 454, kKnobBottom = 24;
+constexpr int kUndoX = 992;
+constexpr int kUndoY = 42;
+constexpr int kValueHintTop = 30, kValueHintRight = 560, kValueHintBottom = 52;
+constexpr int kHintTop = 62, kHintBottom = 86, kHintLeft = 960;
+
+// The Audio Out master law: the gain of a normalised master value.
+double masterGain(double x)
+{
+    return (std::pow(10.0, (44.1697 * x - 38.1697) / 20.0) - 0.012345679) * 1.0062261;
+}
+// The master's default: the value whose gain is 1.
+const double kUnityMaster = (20.0 * std::log10(1.0061582) + 38.1697) / 44.1697;
+
+// A mono 16-bit WAV of a 440 Hz sine at amplitude 0.03 (about -33.5 dBFS
+// RMS), quiet enough that the output limiter never acts.
+fs::path sineWav()
+{
+    const fs::path path = fs::temp_directory_path() / "bars-in-host-sine.wav";
+    const uint32_t frames = 48000;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(48000);
+    u32(96000);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(uint16_t(int16_t(std::lround(32767.0 * 0.03 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)))));
+    return path;
+}
+
+struct Line {
+    std::string kind; // "touch", "write", "automate", "level", …
+    double time = 0.0; // of the last level line before it, for non-level lines
+    unsigned port = 0;
+    double value = 0.0; // the written value, the touch's grab, the level in dBFS
+};
+
+// The host's log read into lines; each non-level line carries the time of
+// the level line before it.
+struct Log {
+    std::vector<Line> lines;
+    int status = -1;
+
+    const Line* first(const std::string& kind, size_t from = 0) const
+    {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].kind == kind)
+                return &lines[i];
+        return nullptr;
+    }
+    size_t indexOf(const Line* line) const { return size_t(line - lines.data()); }
+    // The mean output level over [from, to) seconds.
+    double level(double from, double to) const
+    {
+        double sum = 0.0;
+        int n = 0;
+        for (const Line& l : lines)
+            if (l.kind == "level" && l.time >= from && l.time < to) {
+                sum += l.value;
+                ++n;
+            }
+        return n > 0 ? sum / n : NAN;
+    }
+};
+
+Log runHost(const std::vector<std::string>& script, double seconds)
+{
+    Log log;
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    std::string command = "DISPLAY=" + server.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
+                          (buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string() +
+                          " --input " + sineWav().string() + " --seconds " + std::to_string(seconds);
+    for (const std::string& step : script)
+        command += " --at " + step;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return log;
+    char buffer[512];
+    double time = 0.0;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        Line line;
+        char kind[32] = {};
+        if (std::sscanf(buffer, "%31s", kind) != 1)
+            continue;
+        line.kind = kind;
+        if (line.kind == "level")
+            std::sscanf(buffer, "level %lf %lf", &time, &line.value);
+        else
+            std::sscanf(buffer, "%*s %u %lf", &line.port, &line.value);
+        line.time = time;
+        log.lines.push_back(line);
+    }
+    const int status = ::pclose(pipe);
+    log.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return log;
+}
+
+fs::path shot(const std::string& name)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path path = buildFolder() / "screenshots" / ("bars-in-host-" + name + ".png");
+    fs::remove(path);
+    return path;
+}
+
+Png readPng(const fs::path& path)
+{
+    Png png;
+    editor_test::readPng(path, png);
+    return png;
+}
+
+// How far right the undo button's hint reaches: the last column of the band
+// under the tool bar holding anything but the forms' background; 0 with no
+// hint open.
+int hintRight(const Png& png)
+{
+    int right = 0;
+    for (int y = kHintTop; y < kHintBottom; ++y)
+        for (int x = kHintLeft; x < png.width; ++x)
+            if (png.at(x, y) != 0x33363Bu)
+                right = std::max(right, x);
+    return right;
+}
+
+std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
+std::string drag(int dy) { return "drag:" + std::to_string(kKnobX) + "," + std::to_string(kKnobY) + ",0," + std::to_string(dy); }
+const std::string kHoverUndo = "move:" + std::to_string(kUndoX) + "," + std::to_string(kUndoY);
+
+class BarsInHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+        if (!server.isRunning())
+            GTEST_SKIP() << server.getFailure();
+        ASSERT_TRUE(fs::exists(buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"));
+    }
+};
+
+} // namespace
+
+// Dragging the master knob down: the host sees the grab, the knob's values
+// as port writes and the release, in that order, the output falls by the
+// law's gain of the last value written, and the value hint shows meanwhile.
+TEST_F(BarsInHost, MasterKnobDragChangesTheOutputByTheAudioOutLaw)
+{
+    const fs::path still = shot("drag-before");
+    const fs::path during = shot("drag");
+    const Log log = runHost({at(1.3, "shot:" + still.string()), at(1.5, drag(40)), at(1.75, "shot:" + during.string())}, 3.0);
+    ASSERT_EQ(log.status, 0);
+    const Line* grab = log.first("touch");
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->value, 1.0);
+    const Line* release = log.first("touch", log.indexOf(grab) + 1);
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->port, grab->port);
+    EXPECT_EQ(release->value, 0.0);
+
+    std::vector<double> written;
+    for (size_t i = log.indexOf(grab) + 1; i < log.indexOf(release); ++i)
+        if (log.lines[i].kind == "write") {
+            EXPECT_EQ(log.lines[i].port, grab->port);
+            written.push_back(log.lines[i].value);
+        }
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(written.rbegin(), written.rend())) << "a downward drag only lowers the value";
+    EXPECT_LT(written.back(), kUnityMaster - 0.2);
+
+    const double before = log.level(0.5, grab->time);
+    const double after = log.level(release->time + 0.3, 3.0);
+    EXPECT_NEAR(after - before, 20.0 * std::log10(masterGain(written.back()) / masterGain(kUnityMaster)), 0.2);
+    // The value hint opens under the knob while it is dragged.
+    const Png a = readPng(still);
+    const Png b = readPng(during);
+    ASSERT_GT(a.width, kValueHintRight);
+    ASSERT_GT(b.width, kValueHintRight);
+    EXPECT_NE(a.area(kKnobLeft, kValueHintTop, kValueHintRight, kValueHintBottom),
+              b.area(kKnobLeft, kValueHintTop, kValueHintRight, kValueHintBottom));
+}
+
+// The undo button's hint names the knob's step once the drag is done (it
+// grows from the opening step's short name), a click restores the level,
+// and the hint then names the earlier step again.
+TEST_F(BarsInHost, UndoRestoresTheLevelAndItsHintNamesTheStep)
+{
+    const fs::path before = shot("undo-hint-before");
+    const fs::path named = shot("undo-hint-named");
+    const fs::path after = shot("undo-hint-after");
+    const Log log = runHost({at(0.5, kHoverUndo), at(1.6, "shot:" + before.string()), at(1.8, drag(40)),
+                             at(2.4, kHoverUndo), at(3.5, "shot:" + named.string()),
+                             at(3.7, "click:" + std::to_string(kUndoX) + "," + std::to_string(kUndoY)),
+                             at(4.0, "move:" + std::to_string(kUndoX - 2) + "," + std::to_string(kUndoY + 2)),
+                             at(5.1, "shot:" + after.string())},
+                            5.3);
+    ASSERT_EQ(log.status, 0);
+    const Line* release = log.first("touch", log.indexOf(log.first("touch")) + 1);
+    ASSERT_NE(release, nullptr);
+    const double original = log.level(0.3, 1.8);
+    const double dragged = log.level(release->time + 0.3, 3.7);
+    EXPECT_LT(dragged, original - 6.0);
+    EXPECT_NEAR(log.level(4.2, 5.3), original, 0.1);
+
+    const int shortHint = hintRight(readPng(before));
+    const int stepHint = hintRight(readPng(named));
+    const int afterHint = hintRight(readPng(after));
+    EXPECT_GT(shortHint, kUndoX) << "the hint is open";
+    EXPECT_GT(stepHint, shortHint + 50) << "the hint names the knob's step";
+    EXPECT_NEAR(afterHint, shortHint, 4) << "after the undo the hint names the opening step again";
+}
+
+// A port write from the host's side moves the knob on the editor's next tick
+// without a write coming back; the knob's next drag starts from that value,
+// and writing the default back draws the knob as it was.
+TEST_F(BarsInHost, HostAutomationMovesTheKnob)
+{
+    const fs::path start = shot("automation-start");
+    const fs::path moved = shot("automation-moved");
+    const fs::path back = shot("automation-back");
+    // The master's port, taken from a first run's grab.
+    const Log probe = runHost({at(1.0, drag(10))}, 1.8);
+    ASSERT_EQ(probe.status, 0);
+    const Line* grab = probe.first("touch");
+    ASSERT_NE(grab, nullptr);
+    const std::string port = std::to_string(grab->port);
+
+    const Log log = runHost({at(1.0, "shot:" + start.string()), at(1.2, "set:" + port + "=0.3"),
+                             at(1.6, "shot:" + moved.string()), at(1.8, drag(-10)),
+                             at(2.6, "set:" + port + "=" + std::to_string(kUnityMaster)),
+                             at(3.0, "shot:" + back.string())},
+                            3.2);
+    ASSERT_EQ(log.status, 0);
+    const Line* automate = log.first("automate");
+    ASSERT_NE(automate, nullptr);
+    const Line* touch = log.first("touch", log.indexOf(automate));
+    ASSERT_NE(touch, nullptr);
+    EXPECT_EQ(log.first("write", log.indexOf(automate)), touch + 1) << "no write came back before the drag";
+    EXPECT_NEAR(touch[1].value, 0.3, 0.011) << "the drag starts at the automated value";
+    EXPECT_LT(log.level(1.3, touch->time), log.level(0.3, 1.2) - 10.0);
+
+    const Png a = readPng(start);
+    const Png b = readPng(moved);
+    const Png c = readPng(back);
+    ASSERT_GT(a.width, kKnobRight);
+    ASSERT_GT(b.width, kKnobRight);
+    ASSERT_GT(c.width, kKnobRight);
+    EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
+    EXPECT_EQ(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), c.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
+}
+
+// The tool bar's preset stepping loads the bank's next factory preset: the
+// output changes and the bar's number follows on its next tick, and back
+// again on stepping back.
+TEST_F(BarsInHost, PresetSteppingLoadsAFactoryPresetAndTheOutputChanges)
+{
+    constexpr int kNextX = 464, kPreviousX = 420, kStepY = 42;
+    constexpr int kNumberLeft = 204, kNumberTop = 34, kNumberRight = 228, kNumberBottom = 50;
+    const fs::path first = shot("preset-first");
+    const fs::path next = shot("preset-next");
+    const fs::path back = shot("preset-back");
+    const Log log = runHost({at(0.9, "shot:" + first.string()),
+                             at(1.0, "click:" + std::to_string(kNextX) + "," + std::to_string(kStepY)),
+                             at(2.0, "shot:" + next.string()),
+                             at(2.2, "click:" + std::to_string(kPreviousX) + "," + std::to_string(kStepY)),
+                             at(3.2, "shot:" + back.string())},
+                            3.4);
+    ASSERT_EQ(log.status, 0);
+    const double loaded = log.level(1.5, 2.2);
+    EXPECT_GT(std::abs(loaded - log.level(0.3, 1.0)), 3.0);
+    EXPECT_GT(std::abs(log.level(2.7, 3.4) - loaded), 3.0);
+
+    const Png a = readPng(first);
+    const Png b = readPng(next);
+    const Png c = readPng(back);
+    for (const Png* png : {&a, &b, &c})
+        ASSERT_GT(png->width, kNumberRight);
+    const auto number = [&](const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); };
+    EXPECT_NE(number(a), number(b));
+    EXPECT_EQ(number(a), number(c));
+}
