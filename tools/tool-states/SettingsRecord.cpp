@@ -7,6 +7,7 @@
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,12 +45,12 @@ std::vector<uint8_t> settingsRecordOf(DB::Database& db) { return settingsRecordA
 
 std::vector<uint8_t> settingsRecordAround(const std::vector<uint8_t>& state)
 {
-    std::vector<uint8_t> record(kHeaderSize, 0);
+    std::vector<uint8_t> record(kHeaderSize + state.size(), 0);
     static const char kName[] = "\rplug settings";
     std::memcpy(record.data() + kNameOffset, kName, sizeof kName - 1);
-    const auto size = static_cast<uint32_t>(kHeaderSize + state.size());
+    const auto size = static_cast<uint32_t>(record.size());
     std::memcpy(record.data(), &size, 4);
-    record.insert(record.end(), state.begin(), state.end());
+    std::copy(state.begin(), state.end(), record.begin() + kHeaderSize);
     return record;
 }
 
