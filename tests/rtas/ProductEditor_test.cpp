@@ -15,6 +15,11 @@
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "gp/src/Common/IMessageBoxImpl_GP.h"
+#include "gp/src/Common/Message_GP.h"
+#include "xhl/src/KV2Control_XHL.h"
+#include "xhl/src/SimulatedDevice_XHL.h"
 #include "uia/src/Services/Window_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
 #include "uia/src/Services/AttachedWindow_UIA.h"
@@ -415,4 +420,59 @@ TEST_F(OpenEditor, WithoutAConnectedControllerTheCalibrationPromptWaits)
     EXPECT_EQ(VANE::GUI::readIntPreference("DK2Calibrated", 0), 0);
     std::string message;
     EXPECT_FALSE(VANE::DB::UIDatabaseBase::getMessageToShow(message));
+}
+
+namespace {
+
+// A simulated foot controller plugged in before the instance starts, and
+// taken away after it ends.
+struct PluggedController {
+    PluggedController() { XHL::DeviceBackend::setFactory(&plug); }
+    ~PluggedController() { XHL::DeviceBackend::setFactory(nullptr); }
+    static std::unique_ptr<XHL::DeviceBackend> plug()
+    {
+        auto device = std::make_unique<XHL::SimulatedDevice>();
+        device->addCandidate("Stompdesk2");
+        return device;
+    }
+};
+
+struct OpenEditorWithController : PluggedController, OpenEditor {
+    ~OpenEditorWithController() override
+    {
+        VANE::COMP::Stompdesk2Interface::endCalibration();
+        VANE::GUI::writeIntPreference("DK2Calibrated", 0);
+    }
+};
+
+// Message boxes the editor shows, answered at once.
+struct RecordedBoxes : GP::DETAIL::IMessageBoxImpl {
+    RecordedBoxes() : previous(GP::Message::setWindowBackend(this)) {}
+    ~RecordedBoxes() override { GP::Message::setWindowBackend(previous); }
+    bool isAvailable() const override { return true; }
+    bool run(GP::DETAIL::MessageImpl&, const char*, const char* text) override
+    {
+        texts.emplace_back(text);
+        return true;
+    }
+    GP::DETAIL::IMessageBoxImpl* previous;
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST_F(OpenEditorWithController, WithAConnectedControllerTheCalibrationPromptShowsOnce)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_NE(VANE::COMP::Stompdesk2Interface::getController(), nullptr);
+    ASSERT_TRUE(VANE::COMP::Stompdesk2Interface::getController()->isConnected());
+    ASSERT_FALSE(forms().isCalibrationDone());
+    RecordedBoxes boxes;
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_TRUE(forms().isCalibrationDone());
+    EXPECT_EQ(VANE::GUI::readIntPreference("DK2Calibrated", 0), 1);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{VANE::COMP::Stompdesk2Interface::kCalibrationText});
+    for (int pedal = 0; pedal < 3; ++pedal)
+        EXPECT_TRUE(VANE::COMP::Stompdesk2Interface::getCalibrator(pedal).isCalibrating()) << pedal;
 }
