@@ -2,13 +2,25 @@
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/RemoteControlDatabase_DB.h"
+#include "src/database/SoundDatabase_DB.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
+#include "uia/src/Services/PopupMenu_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
 #include "uia/src/Services/Window_UIA.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace QZ::VANE::DB {
 
@@ -17,6 +29,60 @@ UIA::DragDropFormat UIDatabaseKV::s_aComponentDDFormat = 0;
 namespace {
 
 std::once_flag s_componentFormatOnce;
+
+constexpr int kClearCommand = 999;
+constexpr int kFirstTargetMenuId = 1000;
+
+// The target menu while it is built: menus and commands numbered in turn,
+// each command's parameter remembered.
+class TargetMenuBuilder {
+public:
+    explicit TargetMenuBuilder(UIA::PopupMenu& root) : m_root(root)
+    {
+        m_root.create(m_iNextId++);
+        m_root.insertCommandAt(-1, "Clear", kClearCommand, 0, 0);
+    }
+
+    UIA::HPopupMenu& newSubMenu()
+    {
+        m_subMenus.push_back(std::make_unique<UIA::HPopupMenu>());
+        m_subMenus.back()->create(m_iNextId++);
+        return *m_subMenus.back();
+    }
+
+    // A sub-menu named after the component with its parameters offered to
+    // outside control, put into parent; none when it offers none.
+    void addComponent(const COMP::Component& component, UIA::HPopupMenu& parent)
+    {
+        if (!component.hasAudio())
+            return;
+        std::vector<COMP::ParameterBase*> offered;
+        for (const auto& [name, parameter] : component.getAudio()->getParameterCollection())
+            if (parameter->hasFlag(COMP::ParameterBase::kAutomatable))
+                offered.push_back(parameter);
+        if (offered.empty())
+            return;
+        UIA::HPopupMenu& menu = newSubMenu();
+        for (COMP::ParameterBase* parameter : offered) {
+            m_parameters[m_iNextId] = parameter;
+            menu.insertCommandAt(-1, parameter->getDisplayName(), m_iNextId++, 0, 0);
+        }
+        parent.insertSubMenuAt(-1, component.getComponentName().c_str(), menu);
+    }
+
+    // The parameter of the command; null for any other ID.
+    COMP::ParameterBase* parameterOf(int command) const
+    {
+        const auto found = m_parameters.find(command);
+        return found != m_parameters.end() ? found->second : nullptr;
+    }
+
+private:
+    UIA::PopupMenu& m_root;
+    int m_iNextId = kFirstTargetMenuId;
+    std::vector<std::unique_ptr<UIA::HPopupMenu>> m_subMenus;
+    std::map<int, COMP::ParameterBase*> m_parameters;
+};
 
 } // namespace
 
@@ -106,6 +172,68 @@ void UIDatabaseKV::resizeWindowDefaults()
         current = getWindowBase()->getSize(true);
     m_pFormManager->setUserSize(
         defaultWindowSize(open ? &current : nullptr, UIA::Window::getMaxClientRectSize().y, choice));
+}
+
+COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, bool& chosen)
+{
+    chosen = false;
+    UIA::PopupMenu root;
+    TargetMenuBuilder builder(root);
+    UIA::HPopupMenu& fixed = builder.newSubMenu();
+    const Rack* rack = getDatabasePtr() != nullptr && getDatabasePtr()->getSoundDatabase() != nullptr
+                           ? getDatabasePtr()->getSoundDatabase()->getRack()
+                           : nullptr;
+    std::vector<const COMP::Component*> others;
+    for (int i = 0; rack != nullptr && i < rack->getNumComponents(); ++i) {
+        const COMP::Component* component = rack->getComponentAt(i, false);
+        if (component == nullptr)
+            continue;
+        if (component->isFix())
+            builder.addComponent(*component, fixed);
+        else
+            others.push_back(component);
+    }
+    root.insertSubMenuAt(-1, "Fixed Components", fixed);
+    for (const COMP::Component* component : others)
+        builder.addComponent(*component, root);
+
+    UIA::WindowBase* window = getWindowBase();
+    QZ::GP::Point at = point;
+    const int result = root.run(window, window, false, &at);
+    if (result <= 0)
+        return nullptr;
+    chosen = true;
+    return result == kClearCommand ? nullptr : builder.parameterOf(result);
+}
+
+template <class TFingerprint>
+COMP::ParameterBase* UIDatabaseKV::assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint)
+{
+    bool chosen = false;
+    COMP::ParameterBase* parameter = doTargetMenu(point, chosen);
+    if (!chosen || getDatabasePtr() == nullptr || getDatabasePtr()->getRealTimeControlDB() == nullptr)
+        return nullptr;
+    RemoteControlDatabase& remote = getDatabasePtr()->getRealTimeControlDB()->getRemoteControlDB();
+    if (parameter == nullptr) {
+        // "Clear": the parameter the controller drives loses it.
+        parameter = remote.findEventListener(fingerprint);
+        if (parameter != nullptr)
+            remote.removeRemoteControl(parameter);
+        return parameter;
+    }
+    remote.setRemoteControl(parameter, fingerprint);
+    return parameter;
+}
+
+COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point,
+                                                AUDIO::Event::AbstractEventFingerprint fingerprint)
+{
+    return assignFromTargetMenu(point, fingerprint);
+}
+
+COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint)
+{
+    return assignFromTargetMenu(point, fingerprint);
 }
 
 void UIDatabaseKV::saveViewState(QZ::GP::Stream& stream) { m_pFormManager->save(stream); }

@@ -4,11 +4,16 @@
 // window size, and registers the component drag format once per process.
 #pragma once
 
+#include "src/database/Event_AUDIO.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 
 namespace QZ::UIA {
 class WindowBase;
+}
+
+namespace QZ::VANE::COMP {
+class ParameterBase;
 }
 
 namespace QZ::VANE::DB {
@@ -46,6 +51,21 @@ public:
     // The drag format of rack components, "Korvane2.Component".
     static UIA::DragDropFormat getComponentDDFormat() { return s_aComponentDDFormat; }
 
+    // The target menu: lets the user pick the parameter a controller is to
+    // drive. "Clear" (999), then "Fixed Components" (1001) with a sub-menu
+    // per fixed component, then a sub-menu per other component, each in
+    // rack order and holding the parameters offered to outside control
+    // (flag 0x40) by display name. Menus and commands are numbered from
+    // 1000. point: in the window's client coordinates. Null with chosen
+    // false when nothing was picked; null with chosen true for "Clear".
+    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, bool& chosen);
+    // The menu for a controller: "Clear" removes the assignment of the
+    // parameter the controller drives (returned; null when none), a
+    // parameter is assigned the controller (returned). Null when nothing
+    // was picked.
+    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::AbstractEventFingerprint fingerprint);
+    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint);
+
     // The implicit-learn information waits for the next user event.
     bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }
 
@@ -56,6 +76,9 @@ protected:
     virtual void showImplicitLearnedInfo();
 
 private:
+    template <class TFingerprint>
+    COMP::ParameterBase* assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint);
+
     static UIA::DragDropFormat s_aComponentDDFormat;
     GUI::KorvaneFormManagerBase* m_pFormManager = nullptr;
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};

@@ -19,6 +19,13 @@
 #include "gp/src/Common/IMessageBoxImpl_GP.h"
 #include "gp/src/Common/Message_GP.h"
 #include "xhl/src/KV2Control_XHL.h"
+#include "uia/src/Headless/MenuTrackerHeadless_UIA.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
 #include "xhl/src/SimulatedDevice_XHL.h"
 #include "uia/src/Services/Window_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
@@ -475,4 +482,111 @@ TEST_F(OpenEditorWithController, WithAConnectedControllerTheCalibrationPromptSho
     EXPECT_EQ(boxes.texts, std::vector<std::string>{VANE::COMP::Stompdesk2Interface::kCalibrationText});
     for (int pedal = 0; pedal < 3; ++pedal)
         EXPECT_TRUE(VANE::COMP::Stompdesk2Interface::getCalibrator(pedal).isCalibrating()) << pedal;
+}
+
+namespace {
+
+// The target menu of the open editor's UI database, answered by the
+// scripted menu tracker.
+struct TargetMenu : OpenEditor {
+    TargetMenu() { tracker().reset(); }
+    ~TargetMenu() override { tracker().reset(); }
+    static UIA::DETAIL::MenuTrackerHeadless& tracker() { return UIA::DETAIL::MenuTrackerHeadless::getDefault(); }
+    VANE::DB::UIDatabaseKV* ui() { return dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase()); }
+    VANE::DB::Rack& rack() { return *forms().getDatabasePtr()->getSoundDatabase()->getRack(); }
+    // The parameters offered to outside control, fixed components first,
+    // each component's by display name.
+    std::vector<VANE::COMP::ParameterBase*> offered()
+    {
+        std::vector<VANE::COMP::ParameterBase*> fixed;
+        std::vector<VANE::COMP::ParameterBase*> others;
+        for (int i = 0; i < rack().getNumComponents(); ++i) {
+            VANE::COMP::Component* component = rack().getComponentAt(i, false);
+            if (component == nullptr || !component->hasAudio())
+                continue;
+            for (const auto& entry : component->getAudio()->getParameterCollection())
+                if ((entry.second->getFlags() & 0x40u) != 0)
+                    (component->isFix() ? fixed : others).push_back(entry.second);
+        }
+        fixed.insert(fixed.end(), others.begin(), others.end());
+        return fixed;
+    }
+    VANE::COMP::ParameterBase* choose(std::vector<int> path, bool& chosen)
+    {
+        tracker().choosePath(std::move(path));
+        return ui()->doTargetMenu(GP::Point(10, 10), chosen);
+    }
+};
+
+} // namespace
+
+TEST_F(TargetMenu, NothingChosenClearAndTheFirstFixedParameter)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_NE(ui(), nullptr);
+    bool chosen = true;
+    tracker().dismiss();
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), chosen), nullptr);
+    EXPECT_FALSE(chosen);
+    ASSERT_EQ(tracker().getShown().size(), 1u);
+    EXPECT_EQ(tracker().getShown()[0].menuId, 1000);
+
+    EXPECT_EQ(choose({0}, chosen), nullptr); // "Clear"
+    EXPECT_TRUE(chosen);
+
+    const std::vector<VANE::COMP::ParameterBase*> all = offered();
+    ASSERT_FALSE(all.empty());
+    // Menu 1000, "Fixed Components" 1001, the first component's menu 1002,
+    // its first parameter 1003.
+    tracker().chooseCommand(1003);
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), chosen), all.front());
+    EXPECT_TRUE(chosen);
+}
+
+// Every command of the menu, by its number: exactly the offered parameters,
+// in order, with the menus' own numbers in between.
+TEST_F(TargetMenu, ListsExactlyTheParametersOfferedToOutsideControl)
+{
+    ASSERT_NE(editor(), nullptr);
+    const std::vector<VANE::COMP::ParameterBase*> all = offered();
+    std::vector<VANE::COMP::ParameterBase*> listed;
+    int menusSkipped = 0;
+    for (int id = 1002; listed.size() < all.size() && id < 1002 + int(all.size()) + 200; ++id) {
+        bool chosen = false;
+        tracker().chooseCommand(id);
+        VANE::COMP::ParameterBase* parameter = ui()->doTargetMenu(GP::Point(10, 10), chosen);
+        if (parameter != nullptr)
+            listed.push_back(parameter);
+        else
+            ++menusSkipped; // a component's sub-menu, which is no command
+    }
+    EXPECT_EQ(listed, all);
+    EXPECT_GT(menusSkipped, 0);
+    for (VANE::COMP::ParameterBase* parameter : listed)
+        EXPECT_TRUE(parameter->hasFlag(VANE::COMP::ParameterBase::kAutomatable)) << parameter->getDisplayName();
+}
+
+// A controller picked for a parameter drives it; "Clear" takes it away
+// again and answers the parameter it drove; "Clear" for a controller that
+// drives nothing removes nothing.
+TEST_F(TargetMenu, AssignsAndClearsAController)
+{
+    ASSERT_NE(editor(), nullptr);
+    const std::vector<VANE::COMP::ParameterBase*> all = offered();
+    ASSERT_FALSE(all.empty());
+    VANE::DB::RemoteControlDatabase& remote = forms().getDatabasePtr()->getRealTimeControlDB()->getRemoteControlDB();
+    const VANE::AUDIO::Event::RealEventFingerprint key{0x00004214u}; // computer key 'B'
+
+    tracker().chooseCommand(1003);
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), all.front());
+    EXPECT_EQ(remote.findEventListener(key), all.front());
+    tracker().dismiss();
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
+    EXPECT_EQ(remote.findEventListener(key), all.front());
+    tracker().choosePath({0});
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), all.front());
+    EXPECT_EQ(remote.findEventListener(key), nullptr);
+    EXPECT_FALSE(remote.hasRemoteControl(all.front()));
+    tracker().choosePath({0});
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
 }
