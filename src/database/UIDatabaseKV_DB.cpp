@@ -92,14 +92,40 @@ UIDatabaseKV::UIDatabaseKV()
         const std::string name = std::string(TargetInfo::getProductName()) + ".Component";
         s_aComponentDDFormat = UIA::DragDropManager::registerFormat(name.c_str());
     });
+    m_aContextMenu.setID(kContextMenuID);
+    m_aContextMenu.setStandardFontID(kOverlayFontID);
 }
 
-UIDatabaseKV::~UIDatabaseKV() = default;
+UIDatabaseKV::~UIDatabaseKV() { closeContextMenu(); }
 
-void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager) { m_pFormManager = formManager; }
+void UIDatabaseKV::closeContextMenu()
+{
+    // The menu is the overlay of the form manager's window: closed while
+    // that form manager is still ours.
+    if (m_pFormManager != nullptr)
+        m_aContextMenu.close();
+}
+
+void UIDatabaseKV::showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener)
+{
+    if (m_pContextMenuListener != nullptr)
+        m_aContextMenu.removeEventListener(m_pContextMenuListener);
+    m_pContextMenuListener = listener;
+    if (listener != nullptr)
+        m_aContextMenu.addEventListener(listener);
+    m_aContextMenu.popup(point, m_pFormManager);
+}
+
+void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager)
+{
+    if (formManager != m_pFormManager)
+        closeContextMenu();
+    m_pFormManager = formManager;
+}
 
 void UIDatabaseKV::resetFormManager()
 {
+    closeContextMenu();
     GUI::KorvaneFormManagerBase* formManager = m_pFormManager;
     m_pFormManager = nullptr;
     if (formManager != nullptr)

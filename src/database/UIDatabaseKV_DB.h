@@ -7,6 +7,7 @@
 #include "src/database/Event_AUDIO.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
+#include "xgl/src/Controls/PopupMenuControl_XGL.h"
 
 namespace QZ::UIA {
 class WindowBase;
@@ -23,6 +24,9 @@ public:
     static constexpr const char* kWindowHeightKey = "WindowHeight";
     static constexpr int32_t kDefaultWidth = 1000;
     static constexpr int32_t kDefaultHeight = 600;
+    // The shared context menu's control ID and its font (the overlay font).
+    static constexpr uint32_t kContextMenuID = 55488;
+    static constexpr uint32_t kOverlayFontID = 14;
 
     UIDatabaseKV();
     ~UIDatabaseKV() override;
@@ -66,6 +70,13 @@ public:
     COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::AbstractEventFingerprint fingerprint);
     COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint);
 
+    // The generic context menu, which callers fill before they show it.
+    QZ::XGL::PopupMenuControl& getContextMenu() { return m_aContextMenu; }
+    // Replaces the menu's listener by this one (the previous caller hears
+    // nothing more of it) and pops the menu up at the point of the editor's
+    // window; without a window only the listener changes.
+    void showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener);
+
     // The implicit-learn information waits for the next user event.
     bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }
 
@@ -76,6 +87,7 @@ protected:
     virtual void showImplicitLearnedInfo();
 
 private:
+    void closeContextMenu();
     template <class TFingerprint>
     COMP::ParameterBase* assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint);
 
@@ -83,6 +95,8 @@ private:
     GUI::KorvaneFormManagerBase* m_pFormManager = nullptr;
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};
     std::atomic<bool> m_bHideOverlayPending{false};
+    QZ::XGL::PopupMenuControl m_aContextMenu;
+    QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;
 };
 
 } // namespace QZ::VANE::DB

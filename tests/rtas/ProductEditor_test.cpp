@@ -32,6 +32,8 @@
 #include "uia/src/Services/AttachedWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Controls/ControlListener_XGL.h"
+#include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
 #include <gtest/gtest.h>
@@ -589,4 +591,48 @@ TEST_F(TargetMenu, AssignsAndClearsAController)
     EXPECT_FALSE(remote.hasRemoteControl(all.front()));
     tracker().choosePath({0});
     EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
+}
+
+namespace {
+
+struct HeardEvents : XGL::ControlListener {
+    bool onControlEvent(uint32_t controlID, uint32_t event, XGL::ControlEventData*) override
+    {
+        heard.push_back({controlID, event});
+        return false;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> heard;
+};
+
+} // namespace
+
+// The shared context menu: each caller that shows it becomes its only
+// listener, so a choice reaches the caller that opened the menu.
+TEST_F(OpenEditor, TheContextMenuHasOneListenerTheCallerThatShowedItLast)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    XGL::PopupMenuControl& menu = ui->getContextMenu();
+    EXPECT_EQ(menu.getID(), 55488u);
+    EXPECT_EQ(menu.getStandardFontID(), 14u);
+
+    HeardEvents first;
+    HeardEvents second;
+    ui->showContextMenu(GP::Point(20, 30), &first);
+    EXPECT_TRUE(menu.isOpen());
+    EXPECT_EQ(menu.getListenerCount(), 1u);
+    ui->showContextMenu(GP::Point(40, 50), &second);
+    EXPECT_TRUE(menu.isOpen());
+    EXPECT_EQ(menu.getListenerCount(), 1u);
+    first.heard.clear(); // what the menu told while it opened and closed
+    second.heard.clear();
+    menu.notifyListeners(100001, nullptr, false);
+    EXPECT_TRUE(first.heard.empty());
+    EXPECT_EQ(second.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{55488u, 100001u}}));
+    // Shown again by the same caller: still one listener.
+    ui->showContextMenu(GP::Point(40, 50), &second);
+    EXPECT_EQ(menu.getListenerCount(), 1u);
+    menu.close();
+    EXPECT_FALSE(menu.isOpen());
 }
