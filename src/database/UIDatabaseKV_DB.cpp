@@ -12,7 +12,11 @@
 #include "src/database/RemoteControlDatabase_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
+#include "uia/src/Services/Dialog_UIA.h"
 #include "uia/src/Services/PopupMenu_UIA.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "xgl/src/Windows/StandardAboutDialog2_XGL.h"
 #include "uia/src/Services/WindowBase_UIA.h"
 #include "uia/src/Services/Window_UIA.h"
 
@@ -29,6 +33,18 @@ UIA::DragDropFormat UIDatabaseKV::s_aComponentDDFormat = 0;
 namespace {
 
 std::once_flag s_componentFormatOnce;
+
+// The product's about box: its text field (control 1) draws its scroll-bar
+// lines white on the about screen's dark background.
+class ProductAbout : public QZ::XGL::StandardAboutDialog2 {
+public:
+    void enableControls(QZ::XGL::Form* form) override
+    {
+        StandardAboutDialog2::enableControls(form);
+        if (auto* text = dynamic_cast<QZ::XGL::TextEditControl*>(form != nullptr ? form->getControl(1) : nullptr))
+            text->setBarColor(0xFFFFFFFF);
+    }
+};
 
 constexpr int kClearCommand = 999;
 constexpr int kFirstTargetMenuId = 1000;
@@ -198,6 +214,41 @@ void UIDatabaseKV::resizeWindowDefaults()
         current = getWindowBase()->getSize(true);
     m_pFormManager->setUserSize(
         defaultWindowSize(open ? &current : nullptr, UIA::Window::getMaxClientRectSize().y, choice));
+}
+
+void UIDatabaseKV::makeAboutScreenData(UIA::WindowBase& window, const QZ::GP::Point& windowPosition,
+                                       const QZ::GP::Point& windowSize, const QZ::GP::Point& formSize,
+                                       UIA::WindowBase::CreateData& data)
+{
+    using CreateData = UIA::WindowBase::CreateData;
+    data.m_uFlags = (CreateData::eDefault | CreateData::eParentGiven | CreateData::ePositionGiven) &
+                    ~uint32_t(CreateData::eClientPosition);
+    data.m_uStyle = 0x88;
+    data.m_pParent = &window;
+    const QZ::GP::Point origin(windowPosition.x + (windowSize.x - formSize.x) / 2,
+                               windowPosition.y + (windowSize.y - formSize.y) / 2);
+    data.m_rect = QZ::GP::Rect(origin.x, origin.y, origin.x + formSize.x, origin.y + formSize.y);
+}
+
+void UIDatabaseKV::showAboutScreen()
+{
+    if (!hasOpenWindow())
+        return;
+    UIA::WindowBase& window = *getWindowBase();
+    QZ::XGL::ResourceManager resources;
+    if (!resources.init(kAboutScreenListID, kAboutScreenListID))
+        return;
+    {
+        ProductAbout about;
+        about.init(&resources);
+        UIA::WindowBase::CreateData data;
+        makeAboutScreenData(window, window.getPosition(true), window.getSize(true), about.getForm().getVisibleSize(),
+                            data);
+        about.doDialog(data, UIA::Dialog::eModal);
+        if (!about.isNull())
+            about.destroy();
+    }
+    resources.deInit();
 }
 
 COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, bool& chosen)

@@ -7,11 +7,9 @@
 #include "src/database/Event_AUDIO.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 
-namespace QZ::UIA {
-class WindowBase;
-}
 
 namespace QZ::VANE::COMP {
 class ParameterBase;
@@ -76,6 +74,19 @@ public:
     // nothing more of it) and pops the menu up at the point of the editor's
     // window; without a window only the listener changes.
     void showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener);
+
+    // The product's about box over the editor's window, modal; its
+    // pictures and fonts come from the about screen's lists (10000).
+    // Nothing without an open window.
+    void showAboutScreen();
+    static constexpr uint32_t kAboutScreenListID = 10000;
+    // The about box's creation data: flags 0x62 (parent and position
+    // given), style 0x88, no title, the window as parent, and the form's
+    // rectangle centred over the window's client area (screen coordinates,
+    // truncating halves).
+    static void makeAboutScreenData(UIA::WindowBase& window, const QZ::GP::Point& windowPosition,
+                                    const QZ::GP::Point& windowSize, const QZ::GP::Point& formSize,
+                                    UIA::WindowBase::CreateData& data);
 
     // The implicit-learn information waits for the next user event.
     bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }

@@ -636,3 +636,41 @@ TEST_F(OpenEditor, TheContextMenuHasOneListenerTheCallerThatShowedItLast)
     menu.close();
     EXPECT_FALSE(menu.isOpen());
 }
+
+// The about box opens as a child of the editor's window, centred over its
+// client area (halves truncated, also for a form larger than the window).
+TEST(AboutScreen, CreationDataCentresTheFormOverTheWindow)
+{
+    struct Case {
+        GP::Point position;
+        GP::Point window;
+        GP::Point form;
+        GP::Rect expected;
+    };
+    const Case cases[] = {
+        {{100, 50}, {1000, 600}, {280, 180}, {460, 260, 740, 440}},
+        {{0, 0}, {999, 601}, {280, 180}, {359, 210, 639, 390}},
+        {{10, 10}, {201, 101}, {280, 180}, {-29, -29, 251, 151}},
+    };
+    UIA::Window window;
+    for (const Case& c : cases) {
+        UIA::WindowBase::CreateData data;
+        VANE::DB::UIDatabaseKV::makeAboutScreenData(window, c.position, c.window, c.form, data);
+        EXPECT_EQ(data.m_uFlags, 0x62u);
+        EXPECT_EQ(data.m_uStyle, 0x88u);
+        EXPECT_EQ(data.m_pParent, &window);
+        EXPECT_STREQ(data.getTitle(), "");
+        EXPECT_EQ(data.m_rect, c.expected) << c.window.x << "x" << c.window.y;
+    }
+}
+
+TEST_F(EditorInstance, TheAboutScreenNeedsAnOpenWindow)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(editor()->getKorvaneFormManager().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    ASSERT_FALSE(ui->hasOpenWindow());
+    ui->showAboutScreen(); // returns at once: no modal run without a window
+}
