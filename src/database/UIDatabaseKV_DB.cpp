@@ -11,6 +11,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+#include "src/gui/DNDShadowControl_GUI.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
 #include "uia/src/Services/Dialog_UIA.h"
 #include "uia/src/Services/PopupMenu_UIA.h"
@@ -108,11 +109,18 @@ UIDatabaseKV::UIDatabaseKV()
         const std::string name = std::string(TargetInfo::getProductName()) + ".Component";
         s_aComponentDDFormat = UIA::DragDropManager::registerFormat(name.c_str());
     });
+    m_pDNDShadow = std::make_unique<GUI::DNDShadowControl>();
+    m_pDNDShadow->setID(kDNDShadowID);
+    m_pDNDShadow->showShadow(false);
     m_aContextMenu.setID(kContextMenuID);
     m_aContextMenu.setStandardFontID(kOverlayFontID);
 }
 
-UIDatabaseKV::~UIDatabaseKV() { closeContextMenu(); }
+UIDatabaseKV::~UIDatabaseKV()
+{
+    closeContextMenu();
+    deActivateDNDShadow();
+}
 
 void UIDatabaseKV::closeContextMenu()
 {
@@ -120,6 +128,28 @@ void UIDatabaseKV::closeContextMenu()
     // that form manager is still ours.
     if (m_pFormManager != nullptr)
         m_aContextMenu.close();
+}
+
+void UIDatabaseKV::activateDNDShadow(const QZ::GP::Point& topLeft, const QZ::GP::Point& size, uint32_t formResourceID)
+{
+    if (m_pFormManager == nullptr)
+        return;
+    if (!m_pDNDShadow->isVisible()) {
+        m_pFormManager->showOverlayControl(*m_pDNDShadow);
+        m_pDNDShadow->showShadow(true);
+    }
+    if (m_pDNDShadow->getFormResourceID() != formResourceID)
+        m_pDNDShadow->setFormResourceID(formResourceID);
+    m_pDNDShadow->setPosition(QZ::GP::Rect(topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y));
+}
+
+void UIDatabaseKV::deActivateDNDShadow()
+{
+    if (!m_pDNDShadow->isVisible())
+        return;
+    if (m_pFormManager != nullptr)
+        m_pFormManager->hideOverlayControl();
+    m_pDNDShadow->showShadow(false);
 }
 
 void UIDatabaseKV::showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener)
@@ -134,14 +164,17 @@ void UIDatabaseKV::showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlL
 
 void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager)
 {
-    if (formManager != m_pFormManager)
+    if (formManager != m_pFormManager) {
         closeContextMenu();
+        deActivateDNDShadow();
+    }
     m_pFormManager = formManager;
 }
 
 void UIDatabaseKV::resetFormManager()
 {
     closeContextMenu();
+    deActivateDNDShadow();
     GUI::KorvaneFormManagerBase* formManager = m_pFormManager;
     m_pFormManager = nullptr;
     if (formManager != nullptr)

@@ -15,6 +15,10 @@ namespace QZ::VANE::COMP {
 class ParameterBase;
 }
 
+namespace QZ::VANE::GUI {
+class DNDShadowControl;
+}
+
 namespace QZ::VANE::DB {
 
 class UIDatabaseKV : public UIDatabaseBase {
@@ -25,6 +29,7 @@ public:
     // The shared context menu's control ID and its font (the overlay font).
     static constexpr uint32_t kContextMenuID = 55488;
     static constexpr uint32_t kOverlayFontID = 14;
+    static constexpr uint32_t kDNDShadowID = 13088;
 
     UIDatabaseKV();
     ~UIDatabaseKV() override;
@@ -88,6 +93,14 @@ public:
                                     const QZ::GP::Point& windowSize, const QZ::GP::Point& formSize,
                                     UIA::WindowBase::CreateData& data);
 
+    // The drag shadow: shown in the editor's overlay when hidden, given the
+    // form resource when it differs (0: a translucent block), placed at
+    // (topLeft, topLeft + size) in window coordinates. Nothing without a
+    // form manager.
+    void activateDNDShadow(const QZ::GP::Point& topLeft, const QZ::GP::Point& size, uint32_t formResourceID);
+    void deActivateDNDShadow();
+    GUI::DNDShadowControl& getDNDShadow() { return *m_pDNDShadow; }
+
     // The implicit-learn information waits for the next user event.
     bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }
 
@@ -106,6 +119,7 @@ private:
     GUI::KorvaneFormManagerBase* m_pFormManager = nullptr;
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};
     std::atomic<bool> m_bHideOverlayPending{false};
+    std::unique_ptr<GUI::DNDShadowControl> m_pDNDShadow;
     QZ::XGL::PopupMenuControl m_aContextMenu;
     QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;
 };

@@ -12,6 +12,9 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include <stdexcept>
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/DNDShadowControl_GUI.h"
+#include "uia/src/Services/CGPicture_UIA.h"
+#include "gp/src/Common/Region_GP.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
@@ -673,4 +676,46 @@ TEST_F(EditorInstance, TheAboutScreenNeedsAnOpenWindow)
     ASSERT_NE(ui, nullptr);
     ASSERT_FALSE(ui->hasOpenWindow());
     ui->showAboutScreen(); // returns at once: no modal run without a window
+}
+
+// The drag shadow of resource 0 is a translucent near-white block in the
+// editor's overlay, cut to the window area; hiding it takes it out of the
+// overlay.
+TEST_F(OpenEditor, TheBlankDragShadowIsATranslucentBlockClippedToTheWindow)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    VANE::GUI::DNDShadowControl& shadow = ui->getDNDShadow();
+    EXPECT_EQ(shadow.getID(), 13088u);
+    EXPECT_FALSE(shadow.isVisible());
+    const GP::Point area = forms().getSize();
+    ASSERT_GT(area.x, 40);
+    ASSERT_GT(area.y, 40);
+
+    // Straddling the window's bottom-right corner.
+    ui->activateDNDShadow(GP::Point(area.x - 10, area.y - 10), GP::Point(30, 30), 0);
+    EXPECT_TRUE(shadow.isVisible());
+    EXPECT_EQ(forms().getOverlayForm().getControl(13088), &shadow);
+    EXPECT_EQ(shadow.getPosition(), GP::Rect(area.x - 10, area.y - 10, area.x + 20, area.y + 20));
+
+    UIA::CGPicture picture;
+    ASSERT_TRUE(picture.setSize(area.x + 40, area.y + 40, true));
+    picture.clear(0xFF000000);
+    EXPECT_TRUE(shadow.onDraw(picture, GP::Region(GP::Rect(0, 0, area.x + 40, area.y + 40))));
+    const uint32_t inside = picture.getPixel(area.x - 5, area.y - 5) & 0xFFFFFF;
+    const uint32_t channel = inside & 0xFF;
+    EXPECT_EQ(inside, channel * 0x010101u) << std::hex << inside; // grey: near-white over black
+    EXPECT_GE(channel, 0x30u);
+    EXPECT_LE(channel, 0x40u);
+    EXPECT_EQ(picture.getPixel(area.x + 5, area.y - 5) & 0xFFFFFF, 0u);  // right of the window
+    EXPECT_EQ(picture.getPixel(area.x - 5, area.y + 5) & 0xFFFFFF, 0u);  // below it
+    EXPECT_EQ(picture.getPixel(area.x - 11, area.y - 5) & 0xFFFFFF, 0u); // left of the shadow
+
+    ui->activateDNDShadow(GP::Point(5, 5), GP::Point(10, 10), 0); // moved, shown once
+    EXPECT_EQ(forms().getOverlayForm().getControl(13088), &shadow);
+    EXPECT_EQ(shadow.getPosition(), GP::Rect(5, 5, 15, 15));
+    ui->deActivateDNDShadow();
+    EXPECT_FALSE(shadow.isVisible());
+    EXPECT_EQ(forms().getOverlayForm().getControl(13088), nullptr);
 }
