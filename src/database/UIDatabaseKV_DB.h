@@ -2,6 +2,9 @@
 // editor. It holds the open editor's form manager, writes and reads the
 // editor's layout in the UI section of the state, computes the default
 // window size, and registers the component drag format once per process.
+// It also shows what the engine side asks of the window: the target menu
+// of a controller, the shared context menu, the about box and the shadow
+// of a dragged rack component.
 #pragma once
 
 #include "src/database/Event_AUDIO.h"
@@ -10,6 +13,7 @@
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 
+#include <memory>
 
 namespace QZ::VANE::COMP {
 class ParameterBase;
