@@ -2,13 +2,30 @@
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/RemoteControlDatabase_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/gui/DNDShadowControl_GUI.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
+#include "uia/src/Services/Dialog_UIA.h"
+#include "uia/src/Services/PopupMenu_UIA.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "xgl/src/Windows/StandardAboutDialog2_XGL.h"
 #include "uia/src/Services/WindowBase_UIA.h"
 #include "uia/src/Services/Window_UIA.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace QZ::VANE::DB {
 
@@ -18,6 +35,72 @@ namespace {
 
 std::once_flag s_componentFormatOnce;
 
+// The product's about box: its text field (control 1) draws its scroll-bar
+// lines white on the about screen's dark background.
+class ProductAbout : public QZ::XGL::StandardAboutDialog2 {
+public:
+    void enableControls(QZ::XGL::Form* form) override
+    {
+        StandardAboutDialog2::enableControls(form);
+        if (auto* text = dynamic_cast<QZ::XGL::TextEditControl*>(form != nullptr ? form->getControl(1) : nullptr))
+            text->setBarColor(0xFFFFFFFF);
+    }
+};
+
+constexpr int kClearCommand = 999;
+constexpr int kFirstTargetMenuId = 1000;
+
+// The target menu while it is built: menus and commands numbered in turn,
+// each command's parameter remembered.
+class TargetMenuBuilder {
+public:
+    explicit TargetMenuBuilder(UIA::PopupMenu& root) : m_root(root)
+    {
+        m_root.create(m_iNextId++);
+        m_root.insertCommandAt(-1, "Clear", kClearCommand, 0, 0);
+    }
+
+    UIA::HPopupMenu& newSubMenu()
+    {
+        m_subMenus.push_back(std::make_unique<UIA::HPopupMenu>());
+        m_subMenus.back()->create(m_iNextId++);
+        return *m_subMenus.back();
+    }
+
+    // A sub-menu named after the component with its parameters offered to
+    // outside control, put into parent; none when it offers none.
+    void addComponent(const COMP::Component& component, UIA::HPopupMenu& parent)
+    {
+        if (!component.hasAudio())
+            return;
+        std::vector<COMP::ParameterBase*> offered;
+        for (const auto& [name, parameter] : component.getAudio()->getParameterCollection())
+            if (parameter->hasFlag(COMP::ParameterBase::kAutomatable))
+                offered.push_back(parameter);
+        if (offered.empty())
+            return;
+        UIA::HPopupMenu& menu = newSubMenu();
+        for (COMP::ParameterBase* parameter : offered) {
+            m_parameters[m_iNextId] = parameter;
+            menu.insertCommandAt(-1, parameter->getDisplayName(), m_iNextId++, 0, 0);
+        }
+        parent.insertSubMenuAt(-1, component.getComponentName().c_str(), menu);
+    }
+
+    // The parameter of the command; null for any other ID.
+    COMP::ParameterBase* parameterOf(int command) const
+    {
+        const auto found = m_parameters.find(command);
+        return found != m_parameters.end() ? found->second : nullptr;
+    }
+
+private:
+    UIA::PopupMenu& m_root;
+    int m_iNextId = kFirstTargetMenuId;
+    std::vector<std::unique_ptr<UIA::HPopupMenu>> m_subMenus;
+    std::map<int, COMP::ParameterBase*> m_parameters;
+};
+
 } // namespace
 
 UIDatabaseKV::UIDatabaseKV()
@@ -26,14 +109,72 @@ UIDatabaseKV::UIDatabaseKV()
         const std::string name = std::string(TargetInfo::getProductName()) + ".Component";
         s_aComponentDDFormat = UIA::DragDropManager::registerFormat(name.c_str());
     });
+    m_pDNDShadow = std::make_unique<GUI::DNDShadowControl>();
+    m_pDNDShadow->setID(kDNDShadowID);
+    m_pDNDShadow->showShadow(false);
+    m_aContextMenu.setID(kContextMenuID);
+    m_aContextMenu.setStandardFontID(kOverlayFontID);
 }
 
-UIDatabaseKV::~UIDatabaseKV() = default;
+UIDatabaseKV::~UIDatabaseKV()
+{
+    closeContextMenu();
+    deActivateDNDShadow();
+}
 
-void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager) { m_pFormManager = formManager; }
+void UIDatabaseKV::closeContextMenu()
+{
+    // The menu is the overlay of the form manager's window: closed while
+    // that form manager is still ours.
+    if (m_pFormManager != nullptr)
+        m_aContextMenu.close();
+}
+
+void UIDatabaseKV::activateDNDShadow(const QZ::GP::Point& topLeft, const QZ::GP::Point& size, uint32_t formResourceID)
+{
+    if (m_pFormManager == nullptr)
+        return;
+    if (!m_pDNDShadow->isVisible()) {
+        m_pFormManager->showOverlayControl(*m_pDNDShadow);
+        m_pDNDShadow->showShadow(true);
+    }
+    if (m_pDNDShadow->getFormResourceID() != formResourceID)
+        m_pDNDShadow->setFormResourceID(formResourceID);
+    m_pDNDShadow->setPosition(QZ::GP::Rect(topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y));
+}
+
+void UIDatabaseKV::deActivateDNDShadow()
+{
+    if (!m_pDNDShadow->isVisible())
+        return;
+    if (m_pFormManager != nullptr)
+        m_pFormManager->hideOverlayControl();
+    m_pDNDShadow->showShadow(false);
+}
+
+void UIDatabaseKV::showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener)
+{
+    if (m_pContextMenuListener != nullptr)
+        m_aContextMenu.removeEventListener(m_pContextMenuListener);
+    m_pContextMenuListener = listener;
+    if (listener != nullptr)
+        m_aContextMenu.addEventListener(listener);
+    m_aContextMenu.popup(point, m_pFormManager);
+}
+
+void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager)
+{
+    if (formManager != m_pFormManager) {
+        closeContextMenu();
+        deActivateDNDShadow();
+    }
+    m_pFormManager = formManager;
+}
 
 void UIDatabaseKV::resetFormManager()
 {
+    closeContextMenu();
+    deActivateDNDShadow();
     GUI::KorvaneFormManagerBase* formManager = m_pFormManager;
     m_pFormManager = nullptr;
     if (formManager != nullptr)
@@ -106,6 +247,103 @@ void UIDatabaseKV::resizeWindowDefaults()
         current = getWindowBase()->getSize(true);
     m_pFormManager->setUserSize(
         defaultWindowSize(open ? &current : nullptr, UIA::Window::getMaxClientRectSize().y, choice));
+}
+
+void UIDatabaseKV::makeAboutScreenData(UIA::WindowBase& window, const QZ::GP::Point& windowPosition,
+                                       const QZ::GP::Point& windowSize, const QZ::GP::Point& formSize,
+                                       UIA::WindowBase::CreateData& data)
+{
+    using CreateData = UIA::WindowBase::CreateData;
+    data.m_uFlags = (CreateData::eDefault | CreateData::eParentGiven | CreateData::ePositionGiven) &
+                    ~uint32_t(CreateData::eClientPosition);
+    data.m_uStyle = 0x88;
+    data.m_pParent = &window;
+    const QZ::GP::Point origin(windowPosition.x + (windowSize.x - formSize.x) / 2,
+                               windowPosition.y + (windowSize.y - formSize.y) / 2);
+    data.m_rect = QZ::GP::Rect(origin.x, origin.y, origin.x + formSize.x, origin.y + formSize.y);
+}
+
+void UIDatabaseKV::showAboutScreen()
+{
+    if (!hasOpenWindow())
+        return;
+    UIA::WindowBase& window = *getWindowBase();
+    QZ::XGL::ResourceManager resources;
+    if (!resources.init(kAboutScreenListID, kAboutScreenListID))
+        return;
+    {
+        ProductAbout about;
+        about.init(&resources);
+        UIA::WindowBase::CreateData data;
+        makeAboutScreenData(window, window.getPosition(true), window.getSize(true), about.getForm().getVisibleSize(),
+                            data);
+        about.doDialog(data, UIA::Dialog::eModal);
+        if (!about.isNull())
+            about.destroy();
+    }
+    resources.deInit();
+}
+
+COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, bool& chosen)
+{
+    chosen = false;
+    UIA::PopupMenu root;
+    TargetMenuBuilder builder(root);
+    UIA::HPopupMenu& fixed = builder.newSubMenu();
+    const Rack* rack = getDatabasePtr() != nullptr && getDatabasePtr()->getSoundDatabase() != nullptr
+                           ? getDatabasePtr()->getSoundDatabase()->getRack()
+                           : nullptr;
+    std::vector<const COMP::Component*> others;
+    for (int i = 0; rack != nullptr && i < rack->getNumComponents(); ++i) {
+        const COMP::Component* component = rack->getComponentAt(i, false);
+        if (component == nullptr)
+            continue;
+        if (component->isFix())
+            builder.addComponent(*component, fixed);
+        else
+            others.push_back(component);
+    }
+    root.insertSubMenuAt(-1, "Fixed Components", fixed);
+    for (const COMP::Component* component : others)
+        builder.addComponent(*component, root);
+
+    UIA::WindowBase* window = getWindowBase();
+    QZ::GP::Point at = point;
+    const int result = root.run(window, window, false, &at);
+    if (result <= 0)
+        return nullptr;
+    chosen = true;
+    return result == kClearCommand ? nullptr : builder.parameterOf(result);
+}
+
+template <class TFingerprint>
+COMP::ParameterBase* UIDatabaseKV::assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint)
+{
+    bool chosen = false;
+    COMP::ParameterBase* parameter = doTargetMenu(point, chosen);
+    if (!chosen || getDatabasePtr() == nullptr || getDatabasePtr()->getRealTimeControlDB() == nullptr)
+        return nullptr;
+    RemoteControlDatabase& remote = getDatabasePtr()->getRealTimeControlDB()->getRemoteControlDB();
+    if (parameter == nullptr) {
+        // "Clear": the parameter the controller drives loses it.
+        parameter = remote.findEventListener(fingerprint);
+        if (parameter != nullptr)
+            remote.removeRemoteControl(parameter);
+        return parameter;
+    }
+    remote.setRemoteControl(parameter, fingerprint);
+    return parameter;
+}
+
+COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point,
+                                                AUDIO::Event::AbstractEventFingerprint fingerprint)
+{
+    return assignFromTargetMenu(point, fingerprint);
+}
+
+COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint)
+{
+    return assignFromTargetMenu(point, fingerprint);
 }
 
 void UIDatabaseKV::saveViewState(QZ::GP::Stream& stream) { m_pFormManager->save(stream); }

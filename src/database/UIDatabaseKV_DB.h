@@ -2,13 +2,25 @@
 // editor. It holds the open editor's form manager, writes and reads the
 // editor's layout in the UI section of the state, computes the default
 // window size, and registers the component drag format once per process.
+// It also shows what the engine side asks of the window: the target menu
+// of a controller, the shared context menu, the about box and the shadow
+// of a dragged rack component.
 #pragma once
 
+#include "src/database/Event_AUDIO.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+#include "xgl/src/Controls/PopupMenuControl_XGL.h"
 
-namespace QZ::UIA {
-class WindowBase;
+#include <memory>
+
+namespace QZ::VANE::COMP {
+class ParameterBase;
+}
+
+namespace QZ::VANE::GUI {
+class DNDShadowControl;
 }
 
 namespace QZ::VANE::DB {
@@ -18,6 +30,10 @@ public:
     static constexpr const char* kWindowHeightKey = "WindowHeight";
     static constexpr int32_t kDefaultWidth = 1000;
     static constexpr int32_t kDefaultHeight = 600;
+    // The shared context menu's control ID and its font (the overlay font).
+    static constexpr uint32_t kContextMenuID = 55488;
+    static constexpr uint32_t kOverlayFontID = 14;
+    static constexpr uint32_t kDNDShadowID = 13088;
 
     UIDatabaseKV();
     ~UIDatabaseKV() override;
@@ -46,6 +62,49 @@ public:
     // The drag format of rack components, "Korvane2.Component".
     static UIA::DragDropFormat getComponentDDFormat() { return s_aComponentDDFormat; }
 
+    // The target menu: lets the user pick the parameter a controller is to
+    // drive. "Clear" (999), then "Fixed Components" (1001) with a sub-menu
+    // per fixed component, then a sub-menu per other component, each in
+    // rack order and holding the parameters offered to outside control
+    // (flag 0x40) by display name. Menus and commands are numbered from
+    // 1000. point: in the window's client coordinates. Null with chosen
+    // false when nothing was picked; null with chosen true for "Clear".
+    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, bool& chosen);
+    // The menu for a controller: "Clear" removes the assignment of the
+    // parameter the controller drives (returned; null when none), a
+    // parameter is assigned the controller (returned). Null when nothing
+    // was picked.
+    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::AbstractEventFingerprint fingerprint);
+    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint);
+
+    // The generic context menu, which callers fill before they show it.
+    QZ::XGL::PopupMenuControl& getContextMenu() { return m_aContextMenu; }
+    // Replaces the menu's listener by this one (the previous caller hears
+    // nothing more of it) and pops the menu up at the point of the editor's
+    // window; without a window only the listener changes.
+    void showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener);
+
+    // The product's about box over the editor's window, modal; its
+    // pictures and fonts come from the about screen's lists (10000).
+    // Nothing without an open window.
+    void showAboutScreen();
+    static constexpr uint32_t kAboutScreenListID = 10000;
+    // The about box's creation data: flags 0x62 (parent and position
+    // given), style 0x88, no title, the window as parent, and the form's
+    // rectangle centred over the window's client area (screen coordinates,
+    // truncating halves).
+    static void makeAboutScreenData(UIA::WindowBase& window, const QZ::GP::Point& windowPosition,
+                                    const QZ::GP::Point& windowSize, const QZ::GP::Point& formSize,
+                                    UIA::WindowBase::CreateData& data);
+
+    // The drag shadow: shown in the editor's overlay when hidden, given the
+    // form resource when it differs (0: a translucent block), placed at
+    // (topLeft, topLeft + size) in window coordinates. Nothing without a
+    // form manager.
+    void activateDNDShadow(const QZ::GP::Point& topLeft, const QZ::GP::Point& size, uint32_t formResourceID);
+    void deActivateDNDShadow();
+    GUI::DNDShadowControl& getDNDShadow() { return *m_pDNDShadow; }
+
     // The implicit-learn information waits for the next user event.
     bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }
 
@@ -56,10 +115,17 @@ protected:
     virtual void showImplicitLearnedInfo();
 
 private:
+    void closeContextMenu();
+    template <class TFingerprint>
+    COMP::ParameterBase* assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint);
+
     static UIA::DragDropFormat s_aComponentDDFormat;
     GUI::KorvaneFormManagerBase* m_pFormManager = nullptr;
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};
     std::atomic<bool> m_bHideOverlayPending{false};
+    std::unique_ptr<GUI::DNDShadowControl> m_pDNDShadow;
+    QZ::XGL::PopupMenuControl m_aContextMenu;
+    QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;
 };
 
 } // namespace QZ::VANE::DB

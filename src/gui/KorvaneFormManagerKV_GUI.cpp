@@ -4,6 +4,7 @@
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/gui/Bars/LeftFrameMenu_GUI.h"
 #include "src/gui/Bars/TitleBar_GUI.h"
@@ -147,6 +148,12 @@ void KorvaneFormManagerKV::setFootControllerPanels(XGL::Form* stompdesk2, XGL::F
     if (m_pZOVuruziPanel != nullptr)
         addForm(m_pZOVuruziPanel, !stompdesk2Chosen && m_bStompdeskWish);
     doLayout(nullptr);
+}
+
+void KorvaneFormManagerKV::showAboutScreen()
+{
+    if (auto* ui = dynamic_cast<DB::UIDatabaseKV*>(m_pDatabase != nullptr ? m_pDatabase->getUIDatabase() : nullptr))
+        ui->showAboutScreen();
 }
 
 APP::KorvaneAppBase* KorvaneFormManagerKV::getApplicationBase()

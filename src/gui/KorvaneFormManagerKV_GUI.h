@@ -96,7 +96,8 @@ public:
     void switchLeftFrameVisibility() override;
     void switchStompdeskVisibility() override;
     // The about screen is not built yet: the logo buttons show nothing.
-    void showAboutScreen() override {}
+    // The UI database's about box over this window.
+    void showAboutScreen() override;
     void setLiveMode(bool on) { m_bLiveMode = on; }
     void setExclusiveView(XGL::Form* form);
 

@@ -12,14 +12,31 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include <stdexcept>
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/DNDShadowControl_GUI.h"
+#include "uia/src/Services/CGPicture_UIA.h"
+#include "gp/src/Common/Region_GP.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "gp/src/Common/IMessageBoxImpl_GP.h"
+#include "gp/src/Common/Message_GP.h"
+#include "xhl/src/KV2Control_XHL.h"
+#include "uia/src/Headless/MenuTrackerHeadless_UIA.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "xhl/src/SimulatedDevice_XHL.h"
 #include "uia/src/Services/Window_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
 #include "uia/src/Services/AttachedWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Controls/ControlListener_XGL.h"
+#include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
 #include <gtest/gtest.h>
@@ -415,4 +432,290 @@ TEST_F(OpenEditor, WithoutAConnectedControllerTheCalibrationPromptWaits)
     EXPECT_EQ(VANE::GUI::readIntPreference("DK2Calibrated", 0), 0);
     std::string message;
     EXPECT_FALSE(VANE::DB::UIDatabaseBase::getMessageToShow(message));
+}
+
+namespace {
+
+// A simulated foot controller plugged in before the instance starts, and
+// taken away after it ends.
+struct PluggedController {
+    PluggedController() { XHL::DeviceBackend::setFactory(&plug); }
+    ~PluggedController() { XHL::DeviceBackend::setFactory(nullptr); }
+    static std::unique_ptr<XHL::DeviceBackend> plug()
+    {
+        auto device = std::make_unique<XHL::SimulatedDevice>();
+        device->addCandidate("Stompdesk2");
+        return device;
+    }
+};
+
+struct OpenEditorWithController : PluggedController, OpenEditor {
+    ~OpenEditorWithController() override
+    {
+        VANE::COMP::Stompdesk2Interface::endCalibration();
+        VANE::GUI::writeIntPreference("DK2Calibrated", 0);
+    }
+};
+
+// Message boxes the editor shows, answered at once.
+struct RecordedBoxes : GP::DETAIL::IMessageBoxImpl {
+    RecordedBoxes() : previous(GP::Message::setWindowBackend(this)) {}
+    ~RecordedBoxes() override { GP::Message::setWindowBackend(previous); }
+    bool isAvailable() const override { return true; }
+    bool run(GP::DETAIL::MessageImpl&, const char*, const char* text) override
+    {
+        texts.emplace_back(text);
+        return true;
+    }
+    GP::DETAIL::IMessageBoxImpl* previous;
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST_F(OpenEditorWithController, WithAConnectedControllerTheCalibrationPromptShowsOnce)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_NE(VANE::COMP::Stompdesk2Interface::getController(), nullptr);
+    ASSERT_TRUE(VANE::COMP::Stompdesk2Interface::getController()->isConnected());
+    ASSERT_FALSE(forms().isCalibrationDone());
+    RecordedBoxes boxes;
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_TRUE(forms().isCalibrationDone());
+    EXPECT_EQ(VANE::GUI::readIntPreference("DK2Calibrated", 0), 1);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{VANE::COMP::Stompdesk2Interface::kCalibrationText});
+    for (int pedal = 0; pedal < 3; ++pedal)
+        EXPECT_TRUE(VANE::COMP::Stompdesk2Interface::getCalibrator(pedal).isCalibrating()) << pedal;
+}
+
+namespace {
+
+// The target menu of the open editor's UI database, answered by the
+// scripted menu tracker.
+struct TargetMenu : OpenEditor {
+    TargetMenu() { tracker().reset(); }
+    ~TargetMenu() override { tracker().reset(); }
+    static UIA::DETAIL::MenuTrackerHeadless& tracker() { return UIA::DETAIL::MenuTrackerHeadless::getDefault(); }
+    VANE::DB::UIDatabaseKV* ui() { return dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase()); }
+    VANE::DB::Rack& rack() { return *forms().getDatabasePtr()->getSoundDatabase()->getRack(); }
+    // The parameters offered to outside control, fixed components first,
+    // each component's by display name.
+    std::vector<VANE::COMP::ParameterBase*> offered()
+    {
+        std::vector<VANE::COMP::ParameterBase*> fixed;
+        std::vector<VANE::COMP::ParameterBase*> others;
+        for (int i = 0; i < rack().getNumComponents(); ++i) {
+            VANE::COMP::Component* component = rack().getComponentAt(i, false);
+            if (component == nullptr || !component->hasAudio())
+                continue;
+            for (const auto& entry : component->getAudio()->getParameterCollection())
+                if ((entry.second->getFlags() & 0x40u) != 0)
+                    (component->isFix() ? fixed : others).push_back(entry.second);
+        }
+        fixed.insert(fixed.end(), others.begin(), others.end());
+        return fixed;
+    }
+    VANE::COMP::ParameterBase* choose(std::vector<int> path, bool& chosen)
+    {
+        tracker().choosePath(std::move(path));
+        return ui()->doTargetMenu(GP::Point(10, 10), chosen);
+    }
+};
+
+} // namespace
+
+TEST_F(TargetMenu, NothingChosenClearAndTheFirstFixedParameter)
+{
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_NE(ui(), nullptr);
+    bool chosen = true;
+    tracker().dismiss();
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), chosen), nullptr);
+    EXPECT_FALSE(chosen);
+    ASSERT_EQ(tracker().getShown().size(), 1u);
+    EXPECT_EQ(tracker().getShown()[0].menuId, 1000);
+
+    EXPECT_EQ(choose({0}, chosen), nullptr); // "Clear"
+    EXPECT_TRUE(chosen);
+
+    const std::vector<VANE::COMP::ParameterBase*> all = offered();
+    ASSERT_FALSE(all.empty());
+    // Menu 1000, "Fixed Components" 1001, the first component's menu 1002,
+    // its first parameter 1003.
+    tracker().chooseCommand(1003);
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), chosen), all.front());
+    EXPECT_TRUE(chosen);
+}
+
+// Every command of the menu, by its number: exactly the offered parameters,
+// in order, with the menus' own numbers in between.
+TEST_F(TargetMenu, ListsExactlyTheParametersOfferedToOutsideControl)
+{
+    ASSERT_NE(editor(), nullptr);
+    const std::vector<VANE::COMP::ParameterBase*> all = offered();
+    std::vector<VANE::COMP::ParameterBase*> listed;
+    int menusSkipped = 0;
+    for (int id = 1002; listed.size() < all.size() && id < 1002 + int(all.size()) + 200; ++id) {
+        bool chosen = false;
+        tracker().chooseCommand(id);
+        VANE::COMP::ParameterBase* parameter = ui()->doTargetMenu(GP::Point(10, 10), chosen);
+        if (parameter != nullptr)
+            listed.push_back(parameter);
+        else
+            ++menusSkipped; // a component's sub-menu, which is no command
+    }
+    EXPECT_EQ(listed, all);
+    EXPECT_GT(menusSkipped, 0);
+    for (VANE::COMP::ParameterBase* parameter : listed)
+        EXPECT_TRUE(parameter->hasFlag(VANE::COMP::ParameterBase::kAutomatable)) << parameter->getDisplayName();
+}
+
+// A controller picked for a parameter drives it; "Clear" takes it away
+// again and answers the parameter it drove; "Clear" for a controller that
+// drives nothing removes nothing.
+TEST_F(TargetMenu, AssignsAndClearsAController)
+{
+    ASSERT_NE(editor(), nullptr);
+    const std::vector<VANE::COMP::ParameterBase*> all = offered();
+    ASSERT_FALSE(all.empty());
+    VANE::DB::RemoteControlDatabase& remote = forms().getDatabasePtr()->getRealTimeControlDB()->getRemoteControlDB();
+    const VANE::AUDIO::Event::RealEventFingerprint key{0x00004214u}; // computer key 'B'
+
+    tracker().chooseCommand(1003);
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), all.front());
+    EXPECT_EQ(remote.findEventListener(key), all.front());
+    tracker().dismiss();
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
+    EXPECT_EQ(remote.findEventListener(key), all.front());
+    tracker().choosePath({0});
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), all.front());
+    EXPECT_EQ(remote.findEventListener(key), nullptr);
+    EXPECT_FALSE(remote.hasRemoteControl(all.front()));
+    tracker().choosePath({0});
+    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
+}
+
+namespace {
+
+struct HeardEvents : XGL::ControlListener {
+    bool onControlEvent(uint32_t controlID, uint32_t event, XGL::ControlEventData*) override
+    {
+        heard.push_back({controlID, event});
+        return false;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> heard;
+};
+
+} // namespace
+
+// The shared context menu: each caller that shows it becomes its only
+// listener, so a choice reaches the caller that opened the menu.
+TEST_F(OpenEditor, TheContextMenuHasOneListenerTheCallerThatShowedItLast)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    XGL::PopupMenuControl& menu = ui->getContextMenu();
+    EXPECT_EQ(menu.getID(), 55488u);
+    EXPECT_EQ(menu.getStandardFontID(), 14u);
+
+    HeardEvents first;
+    HeardEvents second;
+    ui->showContextMenu(GP::Point(20, 30), &first);
+    EXPECT_TRUE(menu.isOpen());
+    EXPECT_EQ(menu.getListenerCount(), 1u);
+    ui->showContextMenu(GP::Point(40, 50), &second);
+    EXPECT_TRUE(menu.isOpen());
+    EXPECT_EQ(menu.getListenerCount(), 1u);
+    first.heard.clear(); // what the menu told while it opened and closed
+    second.heard.clear();
+    menu.notifyListeners(100001, nullptr, false);
+    EXPECT_TRUE(first.heard.empty());
+    EXPECT_EQ(second.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{55488u, 100001u}}));
+    // Shown again by the same caller: still one listener.
+    ui->showContextMenu(GP::Point(40, 50), &second);
+    EXPECT_EQ(menu.getListenerCount(), 1u);
+    menu.close();
+    EXPECT_FALSE(menu.isOpen());
+}
+
+// The about box opens as a child of the editor's window, centred over its
+// client area (halves truncated, also for a form larger than the window).
+TEST(AboutScreen, CreationDataCentresTheFormOverTheWindow)
+{
+    struct Case {
+        GP::Point position;
+        GP::Point window;
+        GP::Point form;
+        GP::Rect expected;
+    };
+    const Case cases[] = {
+        {{100, 50}, {1000, 600}, {280, 180}, {460, 260, 740, 440}},
+        {{0, 0}, {999, 601}, {280, 180}, {359, 210, 639, 390}},
+        {{10, 10}, {201, 101}, {280, 180}, {-29, -29, 251, 151}},
+    };
+    UIA::Window window;
+    for (const Case& c : cases) {
+        UIA::WindowBase::CreateData data;
+        VANE::DB::UIDatabaseKV::makeAboutScreenData(window, c.position, c.window, c.form, data);
+        EXPECT_EQ(data.m_uFlags, 0x62u);
+        EXPECT_EQ(data.m_uStyle, 0x88u);
+        EXPECT_EQ(data.m_pParent, &window);
+        EXPECT_STREQ(data.getTitle(), "");
+        EXPECT_EQ(data.m_rect, c.expected) << c.window.x << "x" << c.window.y;
+    }
+}
+
+TEST_F(EditorInstance, TheAboutScreenNeedsAnOpenWindow)
+{
+    ASSERT_NE(editor(), nullptr);
+    GP::Point size;
+    plugIn->getWindowSize(size);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(editor()->getKorvaneFormManager().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    ASSERT_FALSE(ui->hasOpenWindow());
+    ui->showAboutScreen(); // returns at once: no modal run without a window
+}
+
+// The drag shadow of resource 0 is a translucent near-white block in the
+// editor's overlay, cut to the window area; hiding it takes it out of the
+// overlay.
+TEST_F(OpenEditor, TheBlankDragShadowIsATranslucentBlockClippedToTheWindow)
+{
+    ASSERT_NE(editor(), nullptr);
+    auto* ui = dynamic_cast<VANE::DB::UIDatabaseKV*>(forms().getDatabasePtr()->getUIDatabase());
+    ASSERT_NE(ui, nullptr);
+    VANE::GUI::DNDShadowControl& shadow = ui->getDNDShadow();
+    EXPECT_EQ(shadow.getID(), 13088u);
+    EXPECT_FALSE(shadow.isVisible());
+    const GP::Point area = forms().getSize();
+    ASSERT_GT(area.x, 40);
+    ASSERT_GT(area.y, 40);
+
+    // Straddling the window's bottom-right corner.
+    ui->activateDNDShadow(GP::Point(area.x - 10, area.y - 10), GP::Point(30, 30), 0);
+    EXPECT_TRUE(shadow.isVisible());
+    EXPECT_EQ(forms().getOverlayForm().getControl(13088), &shadow);
+    EXPECT_EQ(shadow.getPosition(), GP::Rect(area.x - 10, area.y - 10, area.x + 20, area.y + 20));
+
+    UIA::CGPicture picture;
+    ASSERT_TRUE(picture.setSize(area.x + 40, area.y + 40, true));
+    picture.clear(0xFF000000);
+    EXPECT_TRUE(shadow.onDraw(picture, GP::Region(GP::Rect(0, 0, area.x + 40, area.y + 40))));
+    const uint32_t inside = picture.getPixel(area.x - 5, area.y - 5) & 0xFFFFFF;
+    const uint32_t channel = inside & 0xFF;
+    EXPECT_EQ(inside, channel * 0x010101u) << std::hex << inside; // grey: near-white over black
+    EXPECT_GE(channel, 0x30u);
+    EXPECT_LE(channel, 0x40u);
+    EXPECT_EQ(picture.getPixel(area.x + 5, area.y - 5) & 0xFFFFFF, 0u);  // right of the window
+    EXPECT_EQ(picture.getPixel(area.x - 5, area.y + 5) & 0xFFFFFF, 0u);  // below it
+    EXPECT_EQ(picture.getPixel(area.x - 11, area.y - 5) & 0xFFFFFF, 0u); // left of the shadow
+
+    ui->activateDNDShadow(GP::Point(5, 5), GP::Point(10, 10), 0); // moved, shown once
+    EXPECT_EQ(forms().getOverlayForm().getControl(13088), &shadow);
+    EXPECT_EQ(shadow.getPosition(), GP::Rect(5, 5, 15, 15));
+    ui->deActivateDNDShadow();
+    EXPECT_FALSE(shadow.isVisible());
+    EXPECT_EQ(forms().getOverlayForm().getControl(13088), nullptr);
 }

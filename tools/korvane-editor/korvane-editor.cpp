@@ -1,16 +1,29 @@
 // korvane-editor [--plugin mono|stereo] [--input WAV] [--seconds S]
-//                [--full-screen] [--screenshot F.png]
+//                [--full-screen] [--screenshot F.png] [--assign-key K]
 //
 // The stand-alone program: one instance of the plug-in in this process,
 // shown in the product's main window. There is no audio device: the input
 // (a WAV, looped, else silence) is rendered in real time into nothing, so
 // meters and tools run as they would. Prints the window's id ("window 0x…")
 // and its size. The window comes back where it was last closed.
+// --assign-key K assigns the computer key whose code is the character K to
+// the first switch of the fixed components a controller may drive, prints
+// "switch <name> <value>" and then the new value whenever it changes, so a
+// key typed into the window can be followed to the engine.
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "rtas/Synth_RTAS.h"
 #include "src/Products/Korvane/KorvaneEditor_APP.h"
 #include "src/Products/Korvane/Startup_APP.h"
+#include "ab/src/Instrument_AB.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/database/Database_DB.h"
+#include "src/database/DatabaseOwner_DB.h"
+#include "src/database/KeyboardEvent_AUDIO.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SoundDatabase_DB.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
@@ -25,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +47,10 @@
 using namespace QZ;
 
 namespace {
+
+namespace COMP = VANE::COMP;
+namespace DB = VANE::DB;
+namespace AUDIO = VANE::AUDIO;
 
 constexpr double kRate = 48000.0;
 constexpr uint32_t kBlock = korvane_tools::RealTimeInput::kBlock;
@@ -43,6 +61,7 @@ struct Options {
     std::string screenshot;
     double seconds = 2.0;
     bool fullScreen = false;
+    char assignKey = 0;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -60,6 +79,8 @@ bool parse(int argc, char** argv, Options& o)
             o.screenshot = argv[++i];
         else if (a == "--seconds" && hasValue)
             o.seconds = std::atof(argv[++i]);
+        else if (a == "--assign-key" && hasValue && std::strlen(argv[i + 1]) == 1)
+            o.assignKey = argv[++i][0];
         else
             return false;
     }
@@ -78,6 +99,40 @@ bool screenshot(VANE::GUI::KorvaneFormManagerKV& forms, const std::string& path)
     return korvane_tools::writePicturePng(picture, path);
 }
 
+// The first switch (not momentary) of a fixed component that controllers
+// may drive, in slot order; null when there is none.
+COMP::ParameterBase* firstFixedSwitch(const DB::Rack& rack)
+{
+    for (int32_t slot = 0; slot < DB::Rack::eNumFixSlots; ++slot) {
+        COMP::Component* component = rack.getFixComponent(DB::Rack::eFixSlot(slot));
+        if (component == nullptr || !component->hasAudio())
+            continue;
+        for (const auto& [name, parameter] : component->getAudio()->getParameterCollection()) {
+            if (parameter->hasFlag(COMP::ParameterBase::kSwitch) && parameter->hasFlag(COMP::ParameterBase::kAutomatable) &&
+                !parameter->hasFlag(COMP::ParameterBase::kMomentary))
+                return parameter;
+        }
+    }
+    return nullptr;
+}
+
+// Assigns the key to that switch through real-time control, as the
+// assignment editor would; null when the instance has none.
+COMP::ParameterBase* assignKeyToSwitch(RTAS::Synth* synth, char key)
+{
+    auto* owner = dynamic_cast<DB::DatabaseOwner*>(synth->getInstrument());
+    DB::Database* database = owner != nullptr ? owner->getDatabasePtr() : nullptr;
+    if (database == nullptr || database->getSoundDatabase() == nullptr || database->getRealTimeControlDB() == nullptr)
+        return nullptr;
+    COMP::ParameterBase* target = firstFixedSwitch(*database->getSoundDatabase()->getRack());
+    if (target == nullptr)
+        return nullptr;
+    AUDIO::KeyboardEvent press;
+    press.setupEvent(key, true);
+    database->getRealTimeControlDB()->getRemoteControlDB().setRemoteControl(target, press.getFingerprint());
+    return target;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +140,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: korvane-editor [--plugin mono|stereo] [--input WAV] [--seconds S] [--full-screen]"
-                             " [--screenshot F.png]\n");
+                             " [--screenshot F.png] [--assign-key K]\n");
         return 2;
     }
     VANE::DB::TargetInfo::setStandalone(true);
@@ -126,6 +181,18 @@ int main(int argc, char** argv)
                 window.show(true);
                 if (options.fullScreen)
                     window.setFullScreen(true);
+                COMP::ParameterBase* keySwitch = nullptr;
+                float switchValue = 0.0f;
+                if (options.assignKey != 0) {
+                    keySwitch = assignKeyToSwitch(synth, options.assignKey);
+                    if (keySwitch == nullptr) {
+                        std::fprintf(stderr, "korvane-editor: no switch to assign the key to\n");
+                        status = 1;
+                    } else {
+                        switchValue = keySwitch->getNormedValue();
+                        std::printf("switch %s %g\n", keySwitch->getShortID(), double(switchValue));
+                    }
+                }
                 std::printf("window 0x%lx\n", reinterpret_cast<unsigned long>(window.getOSHandle()));
                 std::fflush(stdout);
                 std::atomic<bool> stop{false};
@@ -143,6 +210,11 @@ int main(int argc, char** argv)
                                  std::chrono::milliseconds(int64_t(options.seconds * 1000.0));
                 while (std::chrono::steady_clock::now() < end && !window.isNull()) {
                     loop.pump();
+                    if (keySwitch != nullptr && keySwitch->getNormedValue() != switchValue) {
+                        switchValue = keySwitch->getNormedValue();
+                        std::printf("switch %s %g\n", keySwitch->getShortID(), double(switchValue));
+                        std::fflush(stdout);
+                    }
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
                 const GP::Point size = window.getSize(true);
