@@ -2,10 +2,10 @@
 // each plug-in type's editor in its window at the forms' size, closes and
 // reopens it, and keeps a screenshot whose chosen pixels show every member
 // form painted at its place.
+#include "editor/PngFile.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using editor_test::Png;
+using editor_test::readPng;
 
 namespace {
 
@@ -43,31 +45,6 @@ int count(const std::vector<std::string>& lines, const std::string& start)
     for (const std::string& l : lines)
         n += l.compare(0, start.size(), start) == 0 ? 1 : 0;
     return n;
-}
-
-// An RGB PNG read back: width, height and 0xRRGGBB pixels.
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-bool readPng(const fs::path& path, Png& png)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return false;
-    png.width = int(image.width);
-    png.height = int(image.height);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        png.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
-    return true;
 }
 
 } // namespace

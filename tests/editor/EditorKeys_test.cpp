@@ -1,6 +1,7 @@
 // A key typed into the stand-alone program's window under Xvfb reaches the
 // instance's engine: the computer key assigned to a switch through
 // real-time control flips that switch at each press.
+#include "support/DemoProcess.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,83 +24,14 @@ namespace {
 
 fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// A program run on the display with its arguments; the test reads the
-// lines it prints as they come.
-class Program {
-public:
-    Program(const std::string& display, const std::vector<std::string>& arguments)
-    {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        std::vector<char*> argv;
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~Program()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    // The next line that starts with the text; empty when none comes in time.
-    std::string waitForLine(const std::string& start, std::chrono::milliseconds limit = 10s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            while (m_next < m_lines.size()) {
-                const std::string& line = m_lines[m_next++];
-                if (line.compare(0, start.size(), start) == 0)
-                    return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(int(left.count())))
-                return {};
-        }
-    }
-
-private:
-    bool readSome(int milliseconds)
-    {
-        pollfd fd{m_out, POLLIN, 0};
-        if (::poll(&fd, 1, milliseconds) <= 0)
-            return false;
-        char buffer[512];
-        const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\n') {
-                m_lines.push_back(m_partial);
-                m_partial.clear();
-            } else {
-                m_partial += buffer[i];
-            }
-        }
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_partial;
-    std::vector<std::string> m_lines;
-    size_t m_next = 0;
-};
+// The next line the program prints that starts with the text; empty when
+// none comes in time.
+std::string nextLine(korvane_test::DemoProcess& program, const std::string& start,
+                     std::chrono::milliseconds limit = 10s)
+{
+    std::string found;
+    return program.waitForLine(start, &found, limit) ? found : std::string();
+}
 
 // Types keys through the XTest extension (loaded at run time: this test
 // program links only Xlib).
@@ -174,27 +102,27 @@ TEST(StandaloneEditorKeys, AKeyTypedIntoTheWindowFlipsTheSwitchAssignedToIt)
     ASSERT_TRUE(keys.isReady());
 
     // The window layer codes a letter key as its capital.
-    Program editor(server.getDisplayName(), {program.string(), "--seconds", "20", "--assign-key", "B"});
-    const std::string first = editor.waitForLine("switch ");
+    korvane_test::DemoProcess editor(server.getDisplayName(), {program.string(), "--seconds", "20", "--assign-key", "B"});
+    const std::string first = nextLine(editor, "switch ");
     ASSERT_FALSE(first.empty());
     const float before = switchValue(first);
     ASSERT_TRUE(before == 0.0f || before == 1.0f) << first;
-    const std::string windowLine = editor.waitForLine("window 0x");
+    const std::string windowLine = nextLine(editor, "window 0x");
     unsigned long window = 0;
     ASSERT_EQ(std::sscanf(windowLine.c_str(), "window 0x%lx", &window), 1);
     ASSERT_TRUE(keys.focus(Window(window)));
 
     keys.type(XK_b);
-    const std::string flipped = editor.waitForLine("switch ");
+    const std::string flipped = nextLine(editor, "switch ");
     ASSERT_FALSE(flipped.empty()) << "the key did not reach the switch";
     EXPECT_EQ(switchValue(flipped), 1.0f - before);
     // The release changed nothing; the next press flips it back.
     keys.type(XK_b);
-    const std::string back = editor.waitForLine("switch ");
+    const std::string back = nextLine(editor, "switch ");
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(switchValue(back), before);
 
     // A key assigned to nothing leaves the switch alone.
     keys.type(XK_c);
-    EXPECT_TRUE(editor.waitForLine("switch ", 500ms).empty());
+    EXPECT_TRUE(nextLine(editor, "switch ", 500ms).empty());
 }

@@ -19,11 +19,21 @@ using namespace std::chrono_literals;
 // The demo as a child process whose standard output the test reads.
 class DemoProcess {
 public:
+    // The demo with "--screenshot" and the file.
     DemoProcess(const std::string& program, const std::string& display, const std::string& screenshot)
+        : DemoProcess(display, {program, "--screenshot", screenshot})
+    {
+    }
+    // A program with its arguments (the first is the program's path).
+    DemoProcess(const std::string& display, const std::vector<std::string>& arguments)
     {
         int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
+        if (arguments.empty() || ::pipe2(out, O_CLOEXEC) != 0)
             return;
+        std::vector<char*> argv;
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
@@ -31,7 +41,7 @@ public:
             // The leak check at exit of a sanitised build would take most of
             // the test's time; the window layer's own tests check for leaks.
             ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            ::execl(program.c_str(), program.c_str(), "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
+            ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
