@@ -186,6 +186,16 @@ UIA::WindowBase* UIDatabaseKV::getWindowBase() const
     return m_pFormManager != nullptr ? m_pFormManager->getWindow() : nullptr;
 }
 
+UIA::DragDropManager::DragProcessDescr UIDatabaseKV::getDNDComponentDescriptor(UIA::EventTarget* source) const
+{
+    UIA::DragDropManager::DragProcessDescr descr;
+    descr.kind = 1;
+    descr.format = s_aComponentDDFormat;
+    descr.sourceWindow = getWindowBase();
+    descr.sourceTarget = source;
+    return descr;
+}
+
 bool UIDatabaseKV::hasOpenWindow() const
 {
     const UIA::WindowBase* window = getWindowBase();

@@ -9,6 +9,7 @@
 
 #include "src/database/Event_AUDIO.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/gui/DragDropComponent_GUI.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
@@ -61,6 +62,12 @@ public:
 
     // The drag format of rack components, "Korvane2.Component".
     static UIA::DragDropFormat getComponentDDFormat() { return s_aComponentDDFormat; }
+    // The instance's component drag data, shared by all its drags.
+    GUI::DragDropComponent& getDNDComponentData() { return m_aDNDComponentData; }
+    // An in-application drag (mode 1) of the component format from the
+    // editor's window with the given source; the data pointer is left null
+    // for the caller to fill or to hand out through its get-data handler.
+    UIA::DragDropManager::DragProcessDescr getDNDComponentDescriptor(UIA::EventTarget* source) const;
 
     // The target menu: lets the user pick the parameter a controller is to
     // drive. "Clear" (999), then "Fixed Components" (1001) with a sub-menu
@@ -124,6 +131,7 @@ private:
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};
     std::atomic<bool> m_bHideOverlayPending{false};
     std::unique_ptr<GUI::DNDShadowControl> m_pDNDShadow;
+    GUI::DragDropComponent m_aDNDComponentData;
     QZ::XGL::PopupMenuControl m_aContextMenu;
     QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;
 };

@@ -242,3 +242,22 @@ TEST_F(UISection, ComponentDragFormatIsRegisteredOncePerProcess)
     UIDatabaseKV second;
     EXPECT_EQ(UIDatabaseKV::getComponentDDFormat(), format);
 }
+
+TEST_F(UISection, ComponentDragDescriptorIsAnInAppDragOfTheComponentFormatAndDataRestsEmpty)
+{
+    UIDatabaseKV database;
+    auto* source = reinterpret_cast<QZ::UIA::EventTarget*>(&database);
+    const auto descr = database.getDNDComponentDescriptor(source);
+    EXPECT_EQ(descr.kind, 1u);
+    EXPECT_EQ(descr.format, UIDatabaseKV::getComponentDDFormat());
+    EXPECT_EQ(descr.sourceTarget, source);
+    EXPECT_EQ(descr.data, nullptr);
+    EXPECT_EQ(descr.sourceWindow, nullptr); // no editor open
+    auto& data = database.getDNDComponentData();
+    EXPECT_TRUE(data.isEmpty());
+    data.m_iComponentID = 2000;
+    EXPECT_FALSE(data.isEmpty());
+    data.reset();
+    EXPECT_EQ(data.m_pComponent, nullptr);
+    EXPECT_EQ(data.m_iComponentID, -1);
+}
