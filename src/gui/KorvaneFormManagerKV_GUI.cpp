@@ -46,13 +46,21 @@ XGL::FontManager* fontManagerOf(const XGL::FormManager& manager)
     return resources != nullptr ? resources->getFontManager() : nullptr;
 }
 
+// A member form of the class registered under that name; a plain form of
+// its resource while the class is not registered.
+std::unique_ptr<XGL::Form> memberForm(const char* className)
+{
+    XGL::Form* made = XGL::Form::createObject(className);
+    return std::unique_ptr<XGL::Form>(made != nullptr ? made : new XGL::Form());
+}
+
 } // namespace
 
 KorvaneFormManagerKV::KorvaneFormManagerKV()
     : m_pTitleBarLarge(std::make_unique<TitleBar>(false)), m_pTitleBarSmall(std::make_unique<TitleBar>(true)),
-      m_pRack(std::make_unique<XGL::Form>()), m_pToolBar(std::make_unique<ToolBar>()),
-      m_pComponentBoxForm(std::make_unique<XGL::Form>()), m_pPresetManager(std::make_unique<XGL::Form>()),
-      m_pPreferencesForm(std::make_unique<XGL::Form>()), m_pLeftFrameMenu(std::make_unique<LeftFrameMenu>()),
+      m_pRack(memberForm(kRackClass)), m_pToolBar(std::make_unique<ToolBar>()),
+      m_pComponentBoxForm(memberForm(kComponentBoxFormClass)), m_pPresetManager(memberForm(kPresetManagerClass)),
+      m_pPreferencesForm(memberForm(kPreferencesFormClass)), m_pLeftFrameMenu(std::make_unique<LeftFrameMenu>()),
       m_pLeftFill(std::make_unique<XGL::Form>()), m_pRightFill(std::make_unique<XGL::Form>()),
       m_bCalibrationDone(readIntPreference(kCalibratedKey, 0) != 0)
 {

@@ -33,6 +33,12 @@ public:
     static constexpr uint32_t kLeftFrameMenuForm = 240;
     static constexpr uint32_t kSideFillForm = 362;
     static constexpr int32_t kRackMinimalHeight = 400;
+    // The form classes the rack view and the three pages of the left frame
+    // are made of (the form class registry; a plain form until registered).
+    static constexpr const char* kRackClass = "Rack";
+    static constexpr const char* kComponentBoxFormClass = "ComponentBoxForm";
+    static constexpr const char* kPresetManagerClass = "PresetManagerForm";
+    static constexpr const char* kPreferencesFormClass = "PreferencesForm";
     // The editor's TrueType fonts: ids 32..37, 10 pixels, from this data.
     static constexpr uint32_t kFontDataID = 13187;
     static constexpr int32_t kFontHeight = 10;

@@ -69,3 +69,23 @@ TEST_F(EditorLayout, HidingRackOrLeftFrameLeavesFullScreen)
     EXPECT_EQ(manager->fullScreenEnds, 2);
 }
 
+
+// The rack view and the left frame's pages are made from the form class
+// registry, so each appears in the editor once its class is registered.
+TEST(EditorMemberForms, RegisteredClassesMakeTheMemberFormsAndPlainFormsStandIn)
+{
+    struct Marked : Form {
+        static Form* make() { return new Marked(); }
+    };
+    Form::unregisterAllFormClasses();
+    Form::addFormClass(KorvaneFormManagerKV::kRackClass, &Marked::make);
+    Form::addFormClass(KorvaneFormManagerKV::kPreferencesFormClass, &Marked::make);
+    {
+        KorvaneFormManagerKV manager;
+        EXPECT_NE(dynamic_cast<Marked*>(manager.getRack()), nullptr);
+        EXPECT_NE(dynamic_cast<Marked*>(manager.getPreferencesForm()), nullptr);
+        EXPECT_EQ(dynamic_cast<Marked*>(manager.getComponentBoxForm()), nullptr);
+        EXPECT_EQ(dynamic_cast<Marked*>(manager.getPresetManager()), nullptr);
+    }
+    Form::unregisterAllFormClasses();
+}
