@@ -94,7 +94,8 @@ TEST(LoopStationState, AStoredTailMachineLoadsAndADamagedBlockIsRefused)
 {
     if (const char* write = std::getenv("KORVANE_WRITE_LOOPSTATION_STATE"); write != nullptr && *write == '1') {
         Instance maker;
-        maker.append(QZ::VANE::COMP::VolumePedal::kTableID);
+        // The pedal all the way up: the machine records it at full level.
+        maker.append(QZ::VANE::COMP::VolumePedal::kTableID)->getAudio()->findParameterByID("Pd")->setValue(1.0f);
         auto* station = static_cast<LoopStation*>(maker.append(LoopStation::kTableID));
         ASSERT_EQ(station->getHeadTailState(), HeadTailStation::eTail);
         const std::vector<uint8_t> record = maker.settingsRecord();

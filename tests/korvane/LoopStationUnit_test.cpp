@@ -30,6 +30,7 @@ protected:
         auto* station = static_cast<LoopStation*>(db.getComponentsDatabase()->createComponent(LoopStation::kTableID));
         EXPECT_NE(station, nullptr);
         insertIntoRack(db, station, before);
+        stations.push_back(station);
         return station;
     }
     static ParameterBase* param(LoopStation* station, const char* id)
@@ -46,13 +47,21 @@ protected:
         QZ::VANE::AUDIO::RackBlocker blocker;
         return static_cast<LoopStationAudioData*>(station->getAudioData(blocker));
     }
-    // Frames of a constant through the rack; the left output's mean level.
+    // Frames of a constant through the rack in blocks of 128; the left
+    // output's mean level. After each block the engine's worker catches up
+    // (as it does between a host's blocks), so playback finds its pages.
     float run(int frames, float level)
     {
-        const StereoRun out = runRack(db, std::vector<float>(size_t(frames), level), std::vector<float>(size_t(frames), level));
         double sum = 0.0;
-        for (float v : out.left)
-            sum += std::fabs(v);
+        for (int done = 0; done < frames; done += 128) {
+            const StereoRun out = runRack(db, std::vector<float>(128, level), std::vector<float>(128, level));
+            for (float v : out.left)
+                sum += std::fabs(v);
+            for (LoopStation* station : stations) {
+                if (LoopStationAudioData* d = live(station); d != nullptr && d->getLoopMachine() != nullptr)
+                    d->getLoopMachine()->waitForWorker();
+            }
+        }
         return float(sum / double(frames));
     }
     static std::string text(ParameterBase* p, float value, Component* component)
@@ -63,6 +72,7 @@ protected:
     }
 
     ProductDatabase db;
+    std::vector<LoopStation*> stations;
 };
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
 
 TEST(LoopStationBundle, ItsAutomatableParametersAreHostControls)
 {
-    const std::string info = lv2infoOfTheBundle();
+    const std::string info = lv2_test::lv2infoOfTheBundle();
     ASSERT_FALSE(info.empty());
     for (const char* name : {"Loop Machine Rec/Play/Dub", "Loop Machine Stop/New", "Loop Machine Undo",
                              "Loop Machine Redo", "Loop Machine Record Volume", "Loop Machine Playback Volume",
