@@ -2,6 +2,7 @@
 // its delete, bar-quantised switches with Sync, auto start through the input
 // gate, reverse and loop selection at the loop's end, block splitting, host
 // sync, the lamps and the engine rate.
+#include "HeapCallCounter.h"
 #include "LoopStationRig.h"
 
 #include "ab/src/TimeInfo_AB.h"
@@ -282,4 +283,42 @@ TEST(LoopStationModes, BlocksPassThroughBeforeInitAndWhileTheEngineIsHeld)
     stage = 2;
     loader.join();
     EXPECT_EQ(rig.left.back(), 0.5f);
+}
+
+TEST(LoopStationModes, ItsBlocksNeitherAllocateNorFreeInAnyModeOrSplit)
+{
+    LoopStationRig rig;
+    rig.source = [](long f) { return 0.2f * float(std::sin(0.01 * double(f))); };
+    float in[2][128];
+    float out[2][128];
+    const float* inputs[2] = {in[0], in[1]};
+    float* outputs[2] = {out[0], out[1]};
+    long calls = 0;
+    // Blocks counted one by one; the worker catches up between them, as it
+    // does between a host's blocks.
+    auto counted = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            for (int i = 0; i < 128; ++i)
+                in[0][i] = in[1][i] = rig.source(rig.frame + i);
+            rig.frame += 128;
+            {
+                korvane_test::HeapCallCounter counter;
+                rig.d.onControlRate();
+                rig.d.doBuffer(inputs, outputs, 128);
+                calls += counter.calls();
+            }
+            rig.engine().waitForWorker();
+        }
+    };
+    rig.d.setSync(true);
+    for (int step = 0; step < 6; ++step) {
+        // record, play, overdub, play, overdub, play: synced switches out of
+        // record and overdub land inside blocks.
+        rig.press(&D::setRecordPlayOverdub);
+        counted(20);
+    }
+    rig.press(&D::setStopNew);
+    counted(8);
+    EXPECT_EQ(rig.d.getMode(), eLoopStop);
+    EXPECT_EQ(calls, 0);
 }
