@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace QZ::VANE::COMP {
 
@@ -704,11 +705,16 @@ bool LoopStationAudioData::exportSingleLayersTo(const QZ::GP::FileName& folder)
 
 namespace {
 
-// Runs the dialog from the engine's last used place; the chosen name
-// becomes the last used path. False when the user cancels.
-bool chooseName(LoopMachine& engine, QZ::UIA::FileDialog& dialog, QZ::UIA::FileDialog::eFileAction action,
-                QZ::GP::FileName& chosen)
+// Runs a dialog with the caption and type filters from the engine's last
+// used place; the chosen name becomes the last used path. False when the
+// user cancels.
+bool chooseName(LoopMachine& engine, const char* caption, QZ::UIA::FileDialog::eFileAction action,
+                std::initializer_list<QZ::GP::FileTypeGroupHandle> filters, QZ::GP::FileName& chosen)
 {
+    QZ::UIA::FileDialog dialog;
+    dialog.setCaption(caption);
+    for (const QZ::GP::FileTypeGroupHandle& filter : filters)
+        dialog.addTypeFilter(filter);
     const QZ::GP::FileName& last = engine.getLastUsedPath();
     if (last.isFile() || last.isDirectory()) {
         QZ::GP::FileName folder;
@@ -726,49 +732,41 @@ bool chooseName(LoopMachine& engine, QZ::UIA::FileDialog& dialog, QZ::UIA::FileD
 
 void LoopStationAudioData::load()
 {
-    if (m_loopMachine == nullptr)
-        return;
-    QZ::UIA::FileDialog dialog;
-    dialog.setCaption("Choose File");
-    dialog.addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getLoopStationFileType());
-    dialog.addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getAudioFileTypeGroup());
+    using QZ::VANE::APP::KorvaneAppModuleBase;
     QZ::GP::FileName chosen;
-    if (chooseName(*m_loopMachine, dialog, QZ::UIA::FileDialog::eOpenFile, chosen) && chosen.isFile())
+    if (m_loopMachine != nullptr &&
+        chooseName(*m_loopMachine, "Choose File", QZ::UIA::FileDialog::eOpenFile,
+                   {KorvaneAppModuleBase::getLoopStationFileType(), KorvaneAppModuleBase::getAudioFileTypeGroup()},
+                   chosen) &&
+        chosen.isFile())
         loadFile(chosen);
 }
 
 void LoopStationAudioData::saveAs()
 {
-    if (m_loopMachine == nullptr)
-        return;
-    QZ::UIA::FileDialog dialog;
-    dialog.setCaption("Choose File");
-    dialog.addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getLoopStationFileType());
     QZ::GP::FileName chosen;
-    if (chooseName(*m_loopMachine, dialog, QZ::UIA::FileDialog::eSaveFile, chosen) && chosen.isFile())
+    if (m_loopMachine != nullptr &&
+        chooseName(*m_loopMachine, "Choose File", QZ::UIA::FileDialog::eSaveFile,
+                   {QZ::VANE::APP::KorvaneAppModuleBase::getLoopStationFileType()}, chosen) &&
+        chosen.isFile())
         saveFile(chosen);
 }
 
 void LoopStationAudioData::exportMixDown()
 {
-    if (m_loopMachine == nullptr)
-        return;
-    QZ::UIA::FileDialog dialog;
-    dialog.setCaption("Choose File");
-    dialog.addTypeFilter(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
     QZ::GP::FileName chosen;
-    if (chooseName(*m_loopMachine, dialog, QZ::UIA::FileDialog::eSaveFile, chosen) && chosen.isFile())
+    if (m_loopMachine != nullptr &&
+        chooseName(*m_loopMachine, "Choose File", QZ::UIA::FileDialog::eSaveFile,
+                   {QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV)}, chosen) &&
+        chosen.isFile())
         exportMixDownTo(chosen);
 }
 
 void LoopStationAudioData::exportSingleLayers()
 {
-    if (m_loopMachine == nullptr)
-        return;
-    QZ::UIA::FileDialog dialog;
-    dialog.setCaption("Choose Directory");
     QZ::GP::FileName chosen;
-    if (chooseName(*m_loopMachine, dialog, QZ::UIA::FileDialog::eChooseFolder, chosen))
+    if (m_loopMachine != nullptr &&
+        chooseName(*m_loopMachine, "Choose Directory", QZ::UIA::FileDialog::eChooseFolder, {}, chosen))
         exportSingleLayersTo(chosen);
 }
 
