@@ -495,9 +495,8 @@ void LoopStationAudioData::wrapAroundLoopEnd()
     const int32_t position = hostPlayPosition();
     if (length == 0 || position < 0 || uint32_t(position) <= length)
         return;
-    uint32_t p = uint32_t(position);
-    while (p > length)
-        p -= length;
+    // Whole loop lengths off, into 1..L (as subtracting L until p <= L).
+    const uint32_t p = (uint32_t(position) - 1) % length + 1;
     setCurrentPlayPosition(static_cast<float>(p));
 }
 
