@@ -292,22 +292,24 @@ bool LoopStationAudioData::doesAnotherStopLeadToResetAt(uint64_t ticks)
 
 void LoopStationAudioData::doUndo(bool press)
 {
-    if (!press || m_loopMachine == nullptr)
-        return;
-    if (isRecordingMode(getMode()))
-        setLoopStationMode(eLoopPlay);
-    m_loopMachine->onUndo();
-    if (isEmpty())
-        setLoopStationMode(eLoopStop);
+    if (press)
+        stepLayers(&LoopMachine::onUndo);
 }
 
 void LoopStationAudioData::doRedo(bool press)
 {
-    if (!press || m_loopMachine == nullptr)
+    if (press)
+        stepLayers(&LoopMachine::onRedo);
+}
+
+void LoopStationAudioData::stepLayers(void (LoopMachine::*step)())
+{
+    if (m_loopMachine == nullptr)
         return;
+    // A recording or an overdub ends (as play) before the layers change.
     if (isRecordingMode(getMode()))
         setLoopStationMode(eLoopPlay);
-    m_loopMachine->onRedo();
+    (m_loopMachine->*step)();
     if (isEmpty())
         setLoopStationMode(eLoopStop);
 }

@@ -156,6 +156,8 @@ private:
     struct Views;
 
     float lampOf(eLoopStationMode mode) const;
+    // Undo or redo of a layer.
+    void stepLayers(void (LoopMachine::*step)());
     bool isEmpty() const { return getCurrentLoopLength() < kEmptyBelow; }
     int32_t hostPlayPosition() const;
     int32_t toEngine(double hostSamples) const;
