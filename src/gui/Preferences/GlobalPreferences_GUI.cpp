@@ -66,8 +66,11 @@ void GlobalPreferences::updateWindowHeightEntries()
 
 void GlobalPreferences::setMenu(uint32_t controlID, uint32_t index)
 {
-    if (auto* control = dynamic_cast<QZ::XGL::SwitchControl*>(getControl(controlID)))
-        control->setValue(index);
+    QZ::XGL::Control* control = getControl(controlID);
+    if (auto* menu = dynamic_cast<QZ::XGL::ButtonMenuControl*>(control))
+        menu->setIndex(index); // also shows the entry's text
+    else if (auto* button = dynamic_cast<QZ::XGL::SwitchControl*>(control))
+        button->setValue(index);
 }
 
 void GlobalPreferences::updateButtonStates()

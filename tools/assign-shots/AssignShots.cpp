@@ -1,0 +1,156 @@
+// korvane-assign-shots OUT_FOLDER SKIN_CONTAINER: the preferences panel on
+// each of its pages (assign-global.png, assign-presets.png,
+// assign-controllers.png), an abstract controller's row and a preset
+// selector's row filled with sample texts (assign-aelrow.png,
+// assign-presetrow.png) and the modulation amount cell
+// (assign-amount-row.png), drawn offscreen from the built skin by the
+// product's classes. Exits non-zero when a form cannot be drawn or written.
+#include "gp/src/Common/Region_GP.h"
+#include "src/gui/Assignment/AELMinMaxSlider_GUI.h"
+#include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
+#include "src/gui/Controls/RegisterVaneControls_GUI.h"
+#include "src/gui/Preferences/PreferencesForm_GUI.h"
+#include "tools/common/PicturePng.h"
+#include "uia/src/Services/AppModule_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "uia/src/Services/ResourceMap_UIA.h"
+#include "xgl/src/Controls/SelectorControl_XGL.h"
+#include "xgl/src/Controls/StandardControls_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Controls/TextPanelControl_XGL.h"
+#include "xgl/src/Controls/ValueEditControl_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct ShotModule : QZ::UIA::AppModule {
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+bool write(QZ::XGL::Form& form, const std::filesystem::path& path)
+{
+    const QZ::GP::Point size = form.getVisibleSize();
+    QZ::UIA::Picture surface;
+    if (size.x <= 0 || size.y <= 0 || !surface.setSize(size.x, size.y, true))
+        return false;
+    surface.clear(0xFF000000);
+    form.onDraw(surface, QZ::GP::Region(QZ::GP::Rect(0, 0, size.x, size.y)));
+    if (korvane_tools::writePicturePng(surface, path.string()))
+        return true;
+    std::fprintf(stderr, "korvane-assign-shots: cannot write %s\n", path.string().c_str());
+    return false;
+}
+
+void setText(QZ::XGL::Form& form, uint32_t id, const char* text)
+{
+    QZ::XGL::Control* control = form.getControl(id);
+    if (auto* panel = dynamic_cast<QZ::XGL::TextPanelControl*>(control))
+        panel->setText(text);
+    else if (auto* edit = dynamic_cast<QZ::XGL::TextEditControl*>(control))
+        edit->setText(text);
+}
+
+// A form of the skin made as a plain form (its sub-forms by their classes).
+bool open(QZ::XGL::Form& form, QZ::XGL::ResourceManager& resources, uint32_t id)
+{
+    form.setResourceManager(&resources);
+    if (!form.create(id) || !form.init()) {
+        std::fprintf(stderr, "korvane-assign-shots: skin form %u cannot be made\n", id);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korvane-assign-shots OUT_FOLDER SKIN_CONTAINER\n");
+        return 2;
+    }
+    ShotModule module;
+    if (!QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(argv[2])) {
+        std::fprintf(stderr, "korvane-assign-shots: %s: %s\n", argv[2],
+                     QZ::UIA::s_theResourceMap.getLastContainerError().c_str());
+        return 1;
+    }
+    const std::filesystem::path out = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    QZ::GP::Region::init();
+    QZ::XGL::registerStandardControls();
+    QZ::VANE::GUI::registerVaneControls();
+    QZ::VANE::GUI::registerAssignmentClasses();
+    bool ok = true;
+    {
+        QZ::XGL::ResourceManager resources;
+        resources.init(1, 1);
+        {
+            QZ::VANE::GUI::PreferencesForm panel;
+            ok &= open(panel, resources, 42);
+            panel.resize(QZ::GP::Point(200, 460));
+            const std::pair<int, const char*> pages[] = {
+                {0, "assign-global.png"}, {1, "assign-presets.png"}, {2, "assign-controllers.png"}};
+            for (const auto& [page, file] : pages) {
+                panel.setOpenPage(page);
+                ok &= write(panel, out / file);
+            }
+        }
+        {
+            QZ::XGL::Form row;
+            if (open(row, resources, 46)) {
+                setText(row, 9, "CONTROLLER 1");
+                setText(row, 3, "MIDI CC 7");
+                setText(row, 32, "ZERUZ AMP");
+                setText(row, 33, "BASS");
+                setText(row, 26, "2.00");
+                setText(row, 27, "8.00");
+                if (auto* slider = dynamic_cast<QZ::VANE::GUI::AELMinMaxSlider*>(row.getControl(11))) {
+                    slider->setMin(0.2f);
+                    slider->setMax(0.8f);
+                }
+                ok &= write(row, out / "assign-aelrow.png");
+            } else {
+                ok = false;
+            }
+        }
+        {
+            QZ::XGL::Form row;
+            if (open(row, resources, 248)) {
+                setText(row, 9, "PRESET 5");
+                setText(row, 3, "KEY A");
+                if (auto* number = dynamic_cast<QZ::XGL::ValueEditControl*>(row.getControl(2)))
+                    number->setValue(QZ::XGL::Value(5, QZ::XGL::eValueModeInt), false, 0, nullptr, true);
+                ok &= write(row, out / "assign-presetrow.png");
+            } else {
+                ok = false;
+            }
+        }
+        {
+            QZ::XGL::Form cell;
+            if (open(cell, resources, 360)) {
+                setText(cell, 1, "LFO 2");
+                if (auto* slider = dynamic_cast<QZ::XGL::SelectorControl*>(cell.getControl(18)))
+                    slider->setValue(0.5f);
+                if (auto* percent = dynamic_cast<QZ::XGL::ValueEditControl*>(cell.getControl(5)))
+                    percent->setValue(QZ::XGL::Value(25.0f), false, 0, nullptr, true);
+                ok &= write(cell, out / "assign-amount-row.png");
+            } else {
+                ok = false;
+            }
+        }
+        resources.deInit();
+    }
+    QZ::VANE::GUI::deInitVaneControls();
+    QZ::UIA::s_theResourceMap.clear();
+    QZ::GP::Region::deInit();
+    return ok ? 0 : 1;
+}
