@@ -1,5 +1,7 @@
 #include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
 
+#include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_GUI.h"
+
 #include "src/gui/Assignment/AELEditor_GUI.h"
 #include "src/gui/Assignment/AELElement_GUI.h"
 #include "src/gui/Assignment/AELMinMaxSlider_GUI.h"
@@ -38,6 +40,7 @@ void registerAssignmentClasses()
     addControl<VaneResizeBar2>();
     addControl<AELMinMaxSlider>();
     addControl<ModConnectionTargetMenu>();
+    addControl<MultiStepEnvelope>();
 }
 
 } // namespace QZ::VANE::GUI
