@@ -192,16 +192,30 @@ void MultiStepEnvelope::setPosition(const QZ::GP::Rect& rect)
 
 // ---- life on a form
 
+void MultiStepEnvelope::takeFont(uint32_t id)
+{
+    QZ::XGL::FontManager* fonts = getFontManager();
+    if (m_pFont != nullptr && fonts != nullptr)
+        fonts->releaseResource(m_uFontResource);
+    m_uFontResource = id;
+    m_pFont = fonts != nullptr && id != 0 ? fonts->allocResource(id, false) : nullptr;
+    layoutGeometry();
+}
+
+void MultiStepEnvelope::setFontResource(uint32_t id)
+{
+    if (getForm() != nullptr)
+        takeFont(id);
+    else
+        m_uFontResource = id;
+}
+
 void MultiStepEnvelope::onInit(QZ::XGL::Form* form)
 {
     QZ::XGL::Control::onInit(form);
     if (form != nullptr)
         form->addTimerListener(this, kTimerID, 0);
-    QZ::XGL::FontManager* fonts = getFontManager();
-    if (m_pFont != nullptr && fonts != nullptr)
-        fonts->releaseResource(m_uFontResource);
-    m_pFont = fonts != nullptr && m_uFontResource != 0 ? fonts->allocResource(m_uFontResource, false) : nullptr;
-    layoutGeometry();
+    takeFont(m_uFontResource);
 }
 
 void MultiStepEnvelope::onDestroy()

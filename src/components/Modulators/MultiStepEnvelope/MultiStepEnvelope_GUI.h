@@ -72,7 +72,8 @@ public:
     // ---- used by the panel
     void setEnvelopeData(QZ::VANE::COMP::MultiStepEnvelopeData* data);
     QZ::VANE::COMP::MultiStepEnvelopeData* getEnvelopeData() const { return m_pData; }
-    void setFontResource(uint32_t id) { m_uFontResource = id; }
+    // The font of the ruler labels; taken at once when the control is on a form.
+    void setFontResource(uint32_t id);
     int32_t getSelection() const { return m_iSelection; }
     void setSelection(int32_t index);
     bool getGridMode() const;
@@ -129,6 +130,7 @@ public:
 
 private:
     void layoutGeometry();
+    void takeFont(uint32_t id);
     void layoutScale();
     void relayoutAndInvalidate();
     void send(uint32_t event, int32_t x, int32_t y, int32_t value = -1);
