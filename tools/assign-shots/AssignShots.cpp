@@ -3,9 +3,11 @@
 // assign-controllers.png), an abstract controller's row and a preset
 // selector's row filled with sample texts (assign-aelrow.png,
 // assign-presetrow.png) and the modulation amount cell
-// (assign-amount-row.png), drawn offscreen from the built skin by the
+// (assign-amount-row.png) and the modifiers' panels
+// (panel-<table ID>-<view>.png), drawn offscreen from the built skin by the
 // product's classes. Exits non-zero when a form cannot be drawn or written.
 #include "gp/src/Common/Region_GP.h"
+#include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_GUI.h"
 #include "src/gui/Assignment/AELMinMaxSlider_GUI.h"
 #include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
@@ -145,6 +147,36 @@ int main(int argc, char** argv)
                 ok &= write(cell, out / "assign-amount-row.png");
             } else {
                 ok = false;
+            }
+        }
+        {
+            // The modifiers' panels as their forms lay them out.
+            const struct {
+                uint32_t form;
+                const char* file;
+            } panels[] = {{380, "panel-59000-small.png"}, {379, "panel-59000-mid.png"},
+                          {392, "panel-61000-small.png"}, {391, "panel-61000-mid.png"},
+                          {413, "panel-61000-big.png"},   {414, "panel-68000-small.png"},
+                          {345, "panel-68000-mid.png"},   {368, "panel-57000-small.png"},
+                          {367, "panel-57000-mid.png"},   {374, "panel-58000-small.png"},
+                          {373, "panel-58000-mid.png"}};
+            QZ::VANE::COMP::MultiStepEnvelopeData envelope;
+            envelope.gridMode = false;
+            envelope.dataScale = 3.0f;
+            for (const auto& panel : panels) {
+                QZ::XGL::Form form;
+                if (!open(form, resources, panel.form)) {
+                    ok = false;
+                    continue;
+                }
+                if (auto* editor = dynamic_cast<QZ::VANE::GUI::MultiStepEnvelope*>(form.getControl(3))) {
+                    editor->setFontResource(21);
+                    editor->setEnvelopeData(&envelope);
+                    editor->applyDefaultValues();
+                    editor->setCursorPosition(400.0f);
+                    editor->setSelection(1);
+                }
+                ok &= write(form, out / panel.file);
             }
         }
         resources.deInit();
