@@ -45,6 +45,13 @@ void AELEditor::onAssignmentNotice()
     updateAssignments();
 }
 
+void AELEditor::onDatabaseGone()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_aLock);
+    removeCustomControls();
+    m_pDatabase = nullptr;
+}
+
 void AELEditor::onDatabaseSet()
 {
     AssignmentNotice::subscribe(getDatabasePtr(), this);

@@ -67,6 +67,7 @@ public:
     void onDatabaseSet() override;
     bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data) override;
     void onAssignmentNotice() override;
+    void onDatabaseGone() override;
 
     void setShowAEL(bool show) { m_bShowAEL = show; }
     void setShowPresets(bool show) { m_bShowPresets = show; }

@@ -43,6 +43,22 @@ void AssignmentNotice::notify(const QZ::VANE::DB::Database* database)
             e.listener->onAssignmentNotice();
 }
 
+void AssignmentNotice::forgetDatabase(const QZ::VANE::DB::Database* database)
+{
+    std::vector<AssignmentNoticeListener*> leaving;
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        auto& all = entries();
+        for (const Entry& e : all)
+            if (e.database == database)
+                leaving.push_back(e.listener);
+        all.erase(std::remove_if(all.begin(), all.end(), [&](const Entry& e) { return e.database == database; }),
+                  all.end());
+    }
+    for (AssignmentNoticeListener* listener : leaving)
+        listener->onDatabaseGone();
+}
+
 size_t AssignmentNotice::countFor(const QZ::VANE::DB::Database* database)
 {
     std::lock_guard<std::mutex> guard(lock());

@@ -20,6 +20,8 @@ class AssignmentNoticeListener {
 public:
     // Any thread: only sets flags.
     virtual void onAssignmentNotice() = 0;
+    // Main thread: the database goes away; the listener lets go of it.
+    virtual void onDatabaseGone() = 0;
 
 protected:
     ~AssignmentNoticeListener() = default;
@@ -34,6 +36,8 @@ public:
     // Tells every listener of the database. Any thread.
     static void notify(const QZ::VANE::DB::Database* database);
     static size_t countFor(const QZ::VANE::DB::Database* database);
+    // The database is about to go: its listeners let go of it and leave.
+    static void forgetDatabase(const QZ::VANE::DB::Database* database);
 
 private:
     struct Entry {

@@ -142,6 +142,20 @@ TEST_F(Editor, ABurstOfNoticesIsOneRebuildAndADestroyedEditorHearsNone)
     AssignmentNotice::notify(&rig.db); // reaches nobody
 }
 
+TEST_F(Editor, AnEditorLetsGoOfADatabaseThatGoesFirst)
+{
+    CountingEditor editor;
+    build(editor);
+    layer().addPedal();
+    rig.db.announceDatabase(&editor);
+    ASSERT_GT(editor.getRowCount(), 0);
+    AssignmentNotice::forgetDatabase(&rig.db);
+    EXPECT_EQ(editor.getDatabasePtr(), nullptr);
+    EXPECT_EQ(editor.getControl(AELEditor::kBaseID), nullptr);
+    EXPECT_EQ(AssignmentNotice::countFor(&rig.db), 0u);
+    tick(editor); // nothing to rebuild from
+}
+
 namespace {
 
 struct Row : AssignRig {
