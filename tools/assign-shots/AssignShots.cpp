@@ -1,6 +1,6 @@
 // korvane-assign-shots OUT_FOLDER SKIN_CONTAINER: the preferences panel on
 // each of its pages (assign-global.png, assign-presets.png,
-// assign-controllers.png), an abstract controller's row and a preset
+// assign-controllers.png, assign-editors.png with rows in both editors), an abstract controller's row and a preset
 // selector's row filled with sample texts (assign-aelrow.png,
 // assign-presetrow.png) and the modulation amount cell
 // (assign-amount-row.png) and the modifiers' panels
@@ -8,11 +8,16 @@
 // product's classes. Exits non-zero when a form cannot be drawn or written.
 #include "gp/src/Common/Region_GP.h"
 #include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_GUI.h"
+#include "src/database/AELayer_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/RemoteControlDatabase_DB.h"
 #include "src/gui/Assignment/AELMinMaxSlider_GUI.h"
 #include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Preferences/PreferencesForm_GUI.h"
 #include "tools/common/PicturePng.h"
+#include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "uia/src/Services/ResourceMap_UIA.h"
@@ -104,6 +109,27 @@ int main(int argc, char** argv)
             for (const auto& [page, file] : pages) {
                 panel.setOpenPage(page);
                 ok &= write(panel, out / file);
+            }
+        }
+        {
+            // Both editors with rows: three controllers, a numbered preset
+            // selector and the fixed selectors of a fresh layer.
+            QZ::VANE::DB::Database database;
+            if (database.init()) {
+                QZ::VANE::DB::AELayer& layer = database.getRealTimeControlDB()->getRemoteControlDB().getAELayer();
+                for (int i = 0; i < 3; ++i)
+                    layer.addPedal();
+                layer.addPresetSelect();
+                QZ::VANE::GUI::PreferencesForm panel;
+                ok &= open(panel, resources, 42);
+                panel.resize(QZ::GP::Point(200, 460));
+                database.announceDatabase(&panel);
+                panel.setOpenPage(2);
+                QZ::UIA::TimerEventData tick;
+                panel.sendEvent(QZ::UIA::eEvtTimer, &tick);
+                ok &= write(panel, out / "assign-editors.png");
+                panel.removeAllControls();
+                database.deInit();
             }
         }
         {
