@@ -3,7 +3,7 @@
 // assign-controllers.png, assign-editors.png with rows in both editors), an abstract controller's row and a preset
 // selector's row filled with sample texts (assign-aelrow.png,
 // assign-presetrow.png) and the modulation amount cell
-// (assign-amount-row.png) and the modifiers' panels
+// (assign-amount-row.png), the envelope editor (assign-envelope.png) and the modifiers' panels
 // (panel-<table ID>-<view>.png), drawn offscreen from the built skin by the
 // product's classes. Exits non-zero when a form cannot be drawn or written.
 #include "gp/src/Common/Region_GP.h"
@@ -201,6 +201,12 @@ int main(int argc, char** argv)
                     editor->applyDefaultValues();
                     editor->setCursorPosition(400.0f);
                     editor->setSelection(1);
+                    QZ::UIA::Picture surface;
+                    const QZ::GP::Rect& r = editor->getPosition();
+                    surface.setSize(r.x2, r.y2, true);
+                    surface.clear(0xFF1C1F23);
+                    editor->onDraw(surface, QZ::GP::Region(r));
+                    ok &= korvane_tools::writePicturePng(surface, (out / "assign-envelope.png").string());
                 }
                 ok &= write(form, out / panel.file);
             }
