@@ -17,6 +17,8 @@
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/PopupMenu_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
+#include "xgl/src/Forms/FormContainer_XGL.h"
+#include "uia/src/Services/CursorManager_UIA.h"
 
 #include <filesystem>
 
@@ -311,6 +313,20 @@ TEST_F(Preferences, SchemeFilesLoadAndSaveThroughTheStoredPath)
 }
 
 namespace {
+// Records the cursors the page's controls ask for.
+struct CursorContainer : QZ::XGL::FormContainer {
+    void onControlEnableChanged(const QZ::XGL::Control&) override {}
+    void onControlVisibleChanged(const QZ::XGL::Control&) override {}
+    void onControlSelected(const QZ::XGL::Control&, const QZ::XGL::Form&, bool) override {}
+    void onControlKeyFocusChanged(const QZ::XGL::Control&, bool) override {}
+    bool translateRectFormToScreen(const QZ::XGL::Form&, Rect&) override { return false; }
+    bool translateRectFormToWindow(const QZ::XGL::Form&, Rect&) override { return false; }
+    bool translatePointFormToScreen(const QZ::XGL::Form&, Point&) override { return false; }
+    bool translatePointFormToWindow(const QZ::XGL::Form&, Point&) override { return false; }
+    void setCursor(QZ::XGL::Form&, void* cursor) override { cursors.push_back(cursor); }
+    std::vector<void*> cursors;
+};
+
 struct HeldBar : VaneResizeBar2 {
     uint32_t getHeldButtons() const override { return held; }
     uint32_t held = 0;
@@ -352,4 +368,20 @@ TEST_F(Preferences, TheBarDividesThePageWithinATwentyToEightyPercentShare)
     bar->held = 0;
     moveTo(*bar, 10, 50); // no drag: only the cursor
     EXPECT_EQ(bar->getPosition().y1, 100);
+}
+
+TEST_F(Preferences, OverTheBarTheCursorIsTheVerticalResizeOne)
+{
+    QZ::UIA::CursorManager::init();
+    CursorContainer container;
+    ControllerPreferences page;
+    auto* bar = add(page, new HeldBar(), ControllerPreferences::eResizeBar, Rect(0, 200, 200, 210));
+    page.setFormContainer(&container);
+    page.init();
+    moveTo(*bar, 10, 205);
+    moveTo(*bar, 10, 150);
+    ASSERT_EQ(container.cursors.size(), 2u);
+    EXPECT_EQ(container.cursors[0], QZ::UIA::CursorManager::s_hStdCursors[7]);
+    EXPECT_EQ(container.cursors[1], QZ::UIA::CursorManager::s_hStdCursors[0]);
+    page.setFormContainer(nullptr);
 }
