@@ -7,6 +7,7 @@
 #include "src/gui/Assignment/AELElement_GUI.h"
 #include "src/gui/Assignment/PresetElement_GUI.h"
 #include "uia/src/Events/EventData_UIA.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 
 namespace QZ::VANE::GUI {
