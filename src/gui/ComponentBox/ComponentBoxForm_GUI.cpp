@@ -40,9 +40,20 @@ void ComponentBoxForm::adoptWindowDatabase()
 {
     if (m_pDatabase != nullptr)
         return;
-    const auto* owner = dynamic_cast<const DB::DatabaseOwner*>(getWindowFormManager(this));
+    // The form manager holds the frame form directly; through the window
+    // otherwise.
+    const auto* owner = dynamic_cast<const DB::DatabaseOwner*>(getFormContainer());
+    if (owner == nullptr)
+        owner = dynamic_cast<const DB::DatabaseOwner*>(getWindowFormManager(this));
     if (owner != nullptr && owner->getDatabasePtr() != nullptr)
         setDatabase(owner->getDatabasePtr());
+}
+
+void ComponentBoxForm::setVisible(bool visible)
+{
+    QZ::XGL::Form::setVisible(visible);
+    if (visible && isInitialized())
+        adoptWindowDatabase();
 }
 
 void ComponentBoxForm::resize(const QZ::GP::Point& size)

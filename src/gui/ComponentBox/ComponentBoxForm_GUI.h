@@ -29,6 +29,8 @@ public:
     using QZ::XGL::Form::create;
 
     void resize(const QZ::GP::Point& size) override;
+    // Shown, the form takes the window's database if it has none yet.
+    void setVisible(bool visible) override;
     // Hands the database to the box and the tabs (the box to the pane).
     void onDatabaseSet() override;
 
