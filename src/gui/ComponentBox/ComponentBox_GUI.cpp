@@ -88,8 +88,7 @@ void ComponentBox::onDatabaseSet()
 {
     if (ComponentBoxInfo* info = getInfoControl())
         announceDatabase(info);
-    DB::ComponentsDatabase* components =
-        m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
+    DB::ComponentsDatabase* components = getComponentsDatabase();
     if (components != nullptr && !components->getCategoriesList().empty())
         setCategory(components->getCategoriesList().begin()->second);
     resizeToContent();
@@ -115,8 +114,7 @@ void ComponentBox::setCategory(const std::string& name)
     m_category = name;
     removeAllControls();
     addIcons();
-    DB::ComponentsDatabase* components =
-        m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
+    DB::ComponentsDatabase* components = getComponentsDatabase();
     ComponentBoxInfo* info = getInfoControl();
     if (components == nullptr || info == nullptr)
         return;
@@ -129,8 +127,7 @@ void ComponentBox::setCategory(const std::string& name)
 
 void ComponentBox::addIcons()
 {
-    DB::ComponentsDatabase* components =
-        m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
+    DB::ComponentsDatabase* components = getComponentsDatabase();
     if (components == nullptr)
         return;
     ComponentBoxInfo* info = getInfoControl();
@@ -223,8 +220,7 @@ QZ::GP::Point ComponentBox::getElementsPosition(int index) const
 
 int ComponentBox::getTotalWidth() const
 {
-    DB::ComponentsDatabase* components =
-        m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
+    DB::ComponentsDatabase* components = getComponentsDatabase();
     if (components == nullptr)
         return 0;
     int count = 0;
@@ -262,8 +258,7 @@ ComponentBoxInfo* ComponentBox::getInfoControl() const
 
 void ComponentBox::setExplaination(int tableID)
 {
-    DB::ComponentsDatabase* components =
-        m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
+    DB::ComponentsDatabase* components = getComponentsDatabase();
     const COMP::ComponentDescriptor* type =
         components != nullptr ? components->getDescriptor(static_cast<unsigned long>(tableID)) : nullptr;
     ComponentBoxInfo* info = getInfoControl();
@@ -327,14 +322,14 @@ bool ComponentBox::onMouseLDblClick(QZ::GP::Point point, unsigned long)
 
 void ComponentBox::insertComponent(int tableID)
 {
-    DB::ComponentsDatabase* components =
-        m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
-    DB::Rack* rack = m_pDatabase != nullptr && m_pDatabase->getSoundDatabase() != nullptr
-                         ? m_pDatabase->getSoundDatabase()->getRack()
-                         : nullptr;
+    DB::ComponentsDatabase* components = getComponentsDatabase();
+    DB::Rack* rack = getRack();
     COMP::Component* component = components != nullptr && rack != nullptr ? components->createComponent(tableID) : nullptr;
     if (component == nullptr)
         return;
+    // The rack view, once the editor has one, is to scroll to the component
+    // and then to each follower after its rebuild (its scrollToComponent,
+    // called before each append).
     QZ::PM::TransactionHelper transaction(rack, ("Insert " + component->getComponentName()).c_str());
     // One compile for the component and what it brings.
     rack->suppressRecompilation(true);
@@ -385,6 +380,18 @@ bool ComponentBox::onTimer(unsigned int)
 
 // ---- drag and drop
 
+DB::ComponentsDatabase* ComponentBox::getComponentsDatabase() const
+{
+    return m_pDatabase != nullptr ? m_pDatabase->getComponentsDatabase() : nullptr;
+}
+
+DB::Rack* ComponentBox::getRack() const
+{
+    return m_pDatabase != nullptr && m_pDatabase->getSoundDatabase() != nullptr
+               ? m_pDatabase->getSoundDatabase()->getRack()
+               : nullptr;
+}
+
 DB::UIDatabaseKV* ComponentBox::getUIDatabase() const
 {
     return m_pDatabase != nullptr ? dynamic_cast<DB::UIDatabaseKV*>(m_pDatabase->getUIDatabase()) : nullptr;
@@ -426,23 +433,21 @@ void ComponentBox::onDrag(const QZ::GP::Point& point, COMP::Component* component
                               static_cast<uint32_t>(pressed->getFormID(ComponentIcon::ePressed)));
         return;
     }
-    DB::Rack* rack = m_pDatabase->getSoundDatabase() != nullptr ? m_pDatabase->getSoundDatabase()->getRack() : nullptr;
+    DB::Rack* rack = getRack();
     if (component == nullptr || rack == nullptr || !rack->isComponentInRack(component) ||
         component->getComponentsTableID() == 0)
         return;
-    const COMP::ComponentDescriptor* type =
-        m_pDatabase->getComponentsDatabase()->getDescriptor(component->getComponentsTableID());
+    const COMP::ComponentDescriptor* type = getComponentsDatabase()->getDescriptor(component->getComponentsTableID());
     if (type != nullptr)
         ui->activateDNDShadow(at, size, type->getIconForm(ComponentIcon::ePressed));
 }
 
 bool ComponentBox::onDragDropReceive(QZ::UIA::DragDropReceiveEventData* event)
 {
-    if (event == nullptr || event->format != DB::UIDatabaseKV::getComponentDDFormat() || m_pDatabase == nullptr ||
-        m_pDatabase->getSoundDatabase() == nullptr)
+    if (event == nullptr || event->format != DB::UIDatabaseKV::getComponentDDFormat())
         return false;
     auto* data = dynamic_cast<DragDropComponent*>(event->data);
-    DB::Rack* rack = m_pDatabase->getSoundDatabase()->getRack();
+    DB::Rack* rack = getRack();
     if (data == nullptr || data->m_pComponent == nullptr || rack == nullptr ||
         !rack->isComponentInRack(data->m_pComponent))
         return false;

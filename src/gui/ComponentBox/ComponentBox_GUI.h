@@ -20,6 +20,8 @@ class Component;
 }
 
 namespace QZ::VANE::DB {
+class ComponentsDatabase;
+class Rack;
 class UIDatabaseKV;
 }
 
@@ -104,6 +106,8 @@ private:
     static const tPanePicture kPanePictures[4];
 
     void releasePanePictures();
+    QZ::VANE::DB::ComponentsDatabase* getComponentsDatabase() const;
+    QZ::VANE::DB::Rack* getRack() const;
     QZ::VANE::DB::UIDatabaseKV* getUIDatabase() const;
     // Appends the type and the components it brings as one undo step.
     void insertComponent(int tableID);

@@ -8,6 +8,7 @@
 #include "src/components/Framework/ComponentDescriptor_COMP.h"
 #include "src/database/ComponentsDatabase_DB.h"
 #include "src/gui/DNDShadowControl_GUI.h"
+#include "uia/src/Services/Picture_UIA.h"
 
 #include <vector>
 
@@ -209,4 +210,31 @@ TEST_F(ComponentBoxRig, DragsOfComponentsAreTakenOthersRefused)
     EXPECT_EQ(box().getPressedID(), -1);
     EXPECT_EQ(look(amp), ComponentIcon::eHighlighted);
     EXPECT_TRUE(ui().getDNDComponentData().isEmpty());
+}
+
+TEST_F(ComponentBoxRig, AnIconLightsUpUnderTheMouseAndDarkensWhenPressed)
+{
+    // The mean brightness of each look of the amplifier's icon, drawn from
+    // the skin.
+    auto brightness = [&](int look) {
+        ComponentIcon* icon = box().getIcon(kZeruz);
+        icon->showLook(static_cast<ComponentIcon::eLook>(look));
+        UIA::Picture picture;
+        EXPECT_TRUE(picture.setSize(56, 56, true));
+        picture.clear(0xFF000000);
+        icon->getEmbeddedForm()->onDraw(picture, GP::Region(GP::Rect(0, 0, 56, 56)));
+        double sum = 0;
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 56; ++x) {
+                const uint32_t c = picture.getPixel(x, y);
+                sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+            }
+        return sum / (56.0 * 56.0 * 3.0);
+    };
+    const double normal = brightness(ComponentIcon::eNormal);
+    const double lit = brightness(ComponentIcon::eHighlighted);
+    const double pressed = brightness(ComponentIcon::ePressed);
+    EXPECT_GT(normal, 30.0); // drawn, not black
+    EXPECT_GT(lit, normal + 5.0);
+    EXPECT_LT(pressed, normal - 5.0);
 }
