@@ -4,6 +4,7 @@
 #include "ComponentBoxRig.h"
 
 #include "src/components/Framework/ComponentDescriptor_COMP.h"
+#include "src/Products/Korvane/Startup_APP.h"
 #include "src/database/ComponentsDatabase_DB.h"
 
 #include <fstream>
@@ -45,6 +46,19 @@ TEST_F(ComponentBoxRig, TheInfoFileLiesUnderTheInstallFolderWithNothingAddedBetw
         ASSERT_TRUE(ComponentBoxInfo::getInfoFileName("Zeruz.cid", name));
         EXPECT_EQ(name.getFull(), "Root:opt:korvane:Internal:Info Texts:Zeruz.cid");
     }
+}
+
+TEST_F(ComponentBoxRig, WithoutAnInstallFolderTheBundleStandsForItAndNobodyIsAsked)
+{
+    GP::Registry::remove(VANE::DB::Database::kInstallDirKey, GP::Registry::eSetShared);
+    GP::FileName name;
+    ASSERT_TRUE(ComponentBoxInfo::getInfoFileName("Zeruz.cid", name));
+    EXPECT_EQ(name.getSystemPath(false), VANE::APP::StartupComponent::findBundleFolder() + "/Internal/Info Texts/Zeruz.cid");
+    std::string text;
+    info().readInfoText(text, "Zeruz.cid");
+    std::string unset;
+    GP::Registry::get(VANE::DB::Database::kInstallDirKey, "", unset, GP::Registry::eGetApplicationThenShared);
+    EXPECT_EQ(unset, ""); // the pane stored no folder
 }
 
 TEST_F(ComponentBoxRig, AnInfoFileIsReadToItsFirstNulAndOnlyWhenItIsASmallRegularFile)
