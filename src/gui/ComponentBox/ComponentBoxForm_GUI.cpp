@@ -36,24 +36,29 @@ void ComponentBoxForm::onDatabaseSet()
         announceDatabase(box);
 }
 
-void ComponentBoxForm::adoptWindowDatabase()
+void ComponentBoxForm::followWindowDatabase()
 {
-    if (m_pDatabase != nullptr)
-        return;
     // The form manager holds the frame form directly; through the window
     // otherwise.
     const auto* owner = dynamic_cast<const DB::DatabaseOwner*>(getFormContainer());
     if (owner == nullptr)
         owner = dynamic_cast<const DB::DatabaseOwner*>(getWindowFormManager(this));
-    if (owner != nullptr && owner->getDatabasePtr() != nullptr)
+    if (owner != nullptr && owner->getDatabasePtr() != m_pDatabase)
         setDatabase(owner->getDatabasePtr());
+}
+
+bool ComponentBoxForm::onEvent(uint32_t event, QZ::UIA::EventData* data)
+{
+    if (isInitialized())
+        followWindowDatabase();
+    return QZ::XGL::Form::onEvent(event, data);
 }
 
 void ComponentBoxForm::setVisible(bool visible)
 {
     QZ::XGL::Form::setVisible(visible);
     if (visible && isInitialized())
-        adoptWindowDatabase();
+        followWindowDatabase();
 }
 
 void ComponentBoxForm::resize(const QZ::GP::Point& size)
@@ -61,7 +66,7 @@ void ComponentBoxForm::resize(const QZ::GP::Point& size)
     QZ::XGL::Form::resize(size);
     if (!isInitialized())
         return;
-    adoptWindowDatabase();
+    followWindowDatabase();
     QZ::XGL::Control* info = getControl(eInfo);
     QZ::XGL::Control* box = getControl(eBox);
     QZ::XGL::Control* frame = getControl(eFrame);

@@ -29,8 +29,10 @@ public:
     using QZ::XGL::Form::create;
 
     void resize(const QZ::GP::Point& size) override;
-    // Shown, the form takes the window's database if it has none yet.
+    // Shown, laid out, or reached by an event, the form follows the
+    // database of the form manager it sits in.
     void setVisible(bool visible) override;
+    bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
     // Hands the database to the box and the tabs (the box to the pane).
     void onDatabaseSet() override;
 
@@ -39,8 +41,10 @@ public:
     ComponentBoxInfo* getInfo() const;
 
 private:
-    // The window's form manager's database, while none was announced.
-    void adoptWindowDatabase();
+    // Takes the database of the form manager that holds the form (none
+    // when it has forgotten its own, so that nothing here outlives it);
+    // outside a form manager the database announced stays.
+    void followWindowDatabase();
 };
 
 } // namespace QZ::VANE::GUI

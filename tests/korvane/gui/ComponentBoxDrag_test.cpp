@@ -118,3 +118,22 @@ TEST_F(BoxInWindow, AFrameShownInTheWindowTakesTheWindowsDatabase)
     EXPECT_EQ(page.getComponentBox()->getControls().size(), box().getControls().size());
     manager->removeForm(&page);
 }
+
+TEST_F(BoxInWindow, AFrameInTheWindowLetsGoOfTheDatabaseTheWindowForgot)
+{
+    ComponentBoxForm page;
+    page.setResourceManager(&skin.resources);
+    ASSERT_TRUE(page.create(41));
+    manager->addForm(&page, true);
+    ASSERT_EQ(page.getComponentBox()->getDatabasePtr(), &db);
+    ui().resetFormManager(); // the instance goes before the editor
+    // The next event (a timer tick) reaches the box without the database.
+    UIA::EventData tick;
+    page.onEvent(UIA::eEvtTimer, &tick);
+    EXPECT_EQ(page.getDatabasePtr(), nullptr);
+    EXPECT_EQ(page.getComponentBox()->getDatabasePtr(), nullptr);
+    EXPECT_EQ(page.getInfo()->getDatabasePtr(), nullptr);
+    const GP::Rect& icon = page.getComponentBox()->getControls().front()->getPosition();
+    EXPECT_TRUE(page.getComponentBox()->onMouseMove(Point(), Point(icon.x1 + 5, icon.y1 + 5), 0));
+    manager->removeForm(&page);
+}
