@@ -1,6 +1,7 @@
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 
 #include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
+#include "src/gui/ComponentBox/RegisterComponentBoxClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 
 #include "gp/src/Common/Init_GP.h"
@@ -151,6 +152,7 @@ void KorvaneAppModuleBase::registerXGLControls()
     XGL::registerStandardControls();
     GUI::registerVaneControls();
     GUI::registerAssignmentClasses();
+    GUI::registerComponentBoxClasses();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)
