@@ -132,3 +132,30 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     EXPECT_GT(fullWidth, width); // the screen is wider than the forms
     EXPECT_EQ(fullHeight, 800);  // the whole screen's height
 }
+
+// The title bar's about button runs the about box modally inside the host's
+// idle call (the host's loop stands still: no level lines meanwhile); the
+// host's window destroyed by another program then ends the box's loop, the
+// editor closes without touching its window, and the host ends cleanly.
+TEST(EditorInHostModal, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    std::vector<std::string> lines;
+    const int status = runOn(server.getDisplayName(),
+                             program.string() + " --seconds 4 --at 1.0:click:970,12 --at 1.8:destroy:", lines);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count(lines, "parent destroyed"), 1);
+    EXPECT_EQ(count(lines, "editor closed"), 1);
+    EXPECT_EQ(count(lines, "x error"), 0);
+    double lastLevel = 0.0;
+    for (const std::string& l : lines) {
+        double time = 0.0;
+        if (std::sscanf(l.c_str(), "level %lf", &time) == 1)
+            lastLevel = time;
+    }
+    EXPECT_LT(lastLevel, 1.3) << "the about box held the host's idle call until the window went";
+}

@@ -197,6 +197,45 @@ private:
     uint32_t m_seen = 0;
 };
 
+// The host's own X errors (a request on the parent window after another
+// program destroyed it) are logged; none ends the host.
+int logXError(Display*, XErrorEvent* error)
+{
+    std::printf("x error %d\n", int(error->error_code));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Destroys the parent window from a connection of its own at a time of the
+// last round, on a thread of its own: it lands even while the editor runs a
+// modal loop inside an idle call, as another program's act would.
+class ParentDestroyer {
+public:
+    ~ParentDestroyer()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void schedule(double at) { m_at = at; }
+    // Starts the clock with the last round.
+    void start(::Window parent)
+    {
+        if (m_at < 0.0)
+            return;
+        m_thread = std::thread([this, parent] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(m_at));
+            if (Display* display = XOpenDisplay(nullptr)) {
+                XDestroyWindow(display, parent);
+                XCloseDisplay(display);
+            }
+        });
+    }
+
+private:
+    double m_at = -1.0;
+    std::thread m_thread;
+};
+
 struct Host {
     Display* display = nullptr;
     ::Window parent = 0;
@@ -204,6 +243,8 @@ struct Host {
     int height = 0;
     PendingControls* controls = nullptr;
     PendingMidi* midi = nullptr;
+    bool parentGone = false;
+    ParentDestroyer* destroyer = nullptr;
 };
 
 void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
@@ -377,7 +418,9 @@ bool parseMidi(const std::string& text, std::vector<uint8_t>& bytes)
 // named before the key ("key:shift+a"). "set:KEY=VALUE" is a host-side write
 // of the control of a symbol, a name or a port number, "midi:HEX" a MIDI
 // message into the plug-in's event input at the start of the next block,
-// "shot:FILE.png" a screenshot. False for an action it does not know.
+// "shot:FILE.png" a screenshot, "destroy:" the parent window destroyed by
+// another connection (see ParentDestroyer). False for an action it does not
+// know.
 bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& plugin, std::vector<Step>& steps)
 {
     const size_t colon = text.find(':');
@@ -453,6 +496,8 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
                              std::printf("midi%s\n", logged.c_str());
                              return true;
                          }});
+    } else if (kind == "destroy" && held.empty() && argument.empty()) {
+        host.destroyer->schedule(at);
     } else if (kind == "shot" && held.empty() && !argument.empty()) {
         steps.push_back({at, [=] { return screenshot(*h, argument); }});
     } else {
@@ -480,7 +525,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F] [--input WAV]"
                              " [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
                              "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y\n"
-                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png\n"
+                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png destroy:\n"
                              "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");
         return 2;
     }
@@ -491,7 +536,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvane-uihost: no X display\n");
         return 1;
     }
+    XSetErrorHandler(logXError);
     host.parent = XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 0, 0, 400, 300, 0, 0, 0x202020);
+    XSelectInput(host.display, host.parent, StructureNotifyMask);
     XStoreName(host.display, host.parent, "korvane-uihost");
     XMapWindow(host.display, host.parent);
     XSync(host.display, False);
@@ -517,6 +564,8 @@ int main(int argc, char** argv)
     host.controls = &controls;
     PendingMidi midi;
     host.midi = &midi;
+    ParentDestroyer destroyer;
+    host.destroyer = &destroyer;
     std::vector<Step> script;
     for (const std::string& action : options.actions)
         if (!addSteps(action, host, plugin, script)) {
@@ -566,10 +615,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         const auto* idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
         const bool last = round == options.reopen;
+        if (last)
+            destroyer.start(host.parent);
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
         size_t next = 0;
-        while (std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end && !host.parentGone) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
@@ -582,14 +633,18 @@ int main(int argc, char** argv)
             while (XPending(host.display) > 0) {
                 XEvent event;
                 XNextEvent(host.display, &event);
+                if (event.type == DestroyNotify && event.xdestroywindow.window == host.parent) {
+                    host.parentGone = true;
+                    std::printf("parent destroyed\n");
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
-        if (last && next < script.size()) {
+        if (last && next < script.size() && !host.parentGone) {
             std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
             status = 1;
         }
-        if (last && !options.screenshot.empty() && !screenshot(host, options.screenshot)) {
+        if (last && !host.parentGone && !options.screenshot.empty() && !screenshot(host, options.screenshot)) {
             std::fprintf(stderr, "korvane-uihost: cannot write %s\n", options.screenshot.c_str());
             status = 1;
         }
@@ -608,7 +663,8 @@ int main(int argc, char** argv)
     stop.store(true);
     audio.join();
     suil_host_free(suil);
-    XDestroyWindow(host.display, host.parent);
+    if (!host.parentGone)
+        XDestroyWindow(host.display, host.parent);
     XCloseDisplay(host.display);
     return status;
 }
