@@ -159,3 +159,45 @@ TEST(EditorInHostModal, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
     }
     EXPECT_LT(lastLevel, 1.3) << "the about box held the host's idle call until the window went";
 }
+
+// Two instances in one host, each with its editor in a window of its own:
+// both open at the forms' size, each paints its forms, and both close.
+TEST(EditorInHostTwice, TwoInstancesHaveTwoEditors)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path shot = buildFolder() / "screenshots" / "editor-two-instances.png";
+    const fs::path second = buildFolder() / "screenshots" / "editor-two-instances-2.png";
+    fs::remove(shot);
+    fs::remove(second);
+
+    std::vector<std::string> lines;
+    ASSERT_EQ(runOn(server.getDisplayName(),
+                    program.string() + " --instances 2 --seconds 0.5 --screenshot " + shot.string(), lines),
+              0);
+    EXPECT_EQ(count(lines, "window 0x"), 2);
+    std::vector<std::string> editors;
+    for (const std::string& l : lines)
+        if (l.compare(0, 11, "editor open") == 0)
+            editors.push_back(l);
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_NE(editors[0], editors[1]) << "each instance has its own editor window";
+    EXPECT_EQ(count(lines, "editor closed"), 2);
+    Png a;
+    Png b;
+    ASSERT_TRUE(readPng(shot, a));
+    ASSERT_TRUE(readPng(second, b));
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    // The second window lies 40 pixels down and right over the first, which
+    // shows only its title bar and left edge.
+    ASSERT_GT(a.width, 400);
+    EXPECT_EQ(a.at(2, 2), 0x33363Bu);
+    EXPECT_EQ(a.at(2, 300), 0x33363Bu);
+    EXPECT_EQ(b.at(2, 2), 0x33363Bu);
+    EXPECT_EQ(b.at(b.width / 2, b.height - 5), 0x33363Bu);
+}

@@ -39,6 +39,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,7 @@ struct Options {
     std::string screenshot;
     double seconds = 2.0;
     int reopen = 0;
+    int instances = 1;
     std::vector<std::string> actions; // "T:ACTION"
 };
 
@@ -83,6 +85,7 @@ bool parse(int argc, char** argv, Options& o)
             : a == "--screenshot" ? !value(o.screenshot)
             : a == "--seconds" ? !value(number) || (o.seconds = std::atof(number.c_str())) < 0.0
             : a == "--reopen" ? !value(number) || (o.reopen = std::atoi(number.c_str())) < 0
+            : a == "--instances" ? !value(number) || (o.instances = std::atoi(number.c_str())) < 1 || o.instances > 8
             : a == "--at" ? !value(number) || (o.actions.push_back(number), false)
                               : true)
             return false;
@@ -518,153 +521,236 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
 
 } // namespace
 
+// One plug-in instance with its editor in a parent window of its own; the
+// first is the one the script and the options act on.
+struct Instance {
+    Host host;
+    korvane_render::RenderHost plugin;
+    std::unique_ptr<PendingControls> controls;
+    PendingMidi midi;
+    OutputLevel level;
+    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    LV2UI_Resize resize{&host, resizeParent};
+    LV2UI_Touch touchFeature{&host, touch};
+    std::vector<LV2_Feature> features;
+    std::vector<const LV2_Feature*> featureList;
+    SuilInstance* ui = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+
+    // The parent window (shown at (0, 0), each further instance 40 pixels
+    // lower and to the right) and the plug-in; false with a message.
+    bool start(Display* display, int index, const std::string& uri, const Options& options, std::string& error)
+    {
+        host.display = display;
+        host.parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 40 * index, 40 * index, 400, 300, 0, 0,
+                                          0x202020);
+        XSelectInput(display, host.parent, StructureNotifyMask);
+        XStoreName(display, host.parent, "korvane-uihost");
+        XMapWindow(display, host.parent);
+        XSync(display, False);
+        if (!plugin.load(uri, kRate, kBlock, error))
+            return false;
+        if (!options.state.empty() && !plugin.restoreState(readFile(options.state), error)) {
+            error = options.state + ": " + error;
+            return false;
+        }
+        controls = std::make_unique<PendingControls>(plugin);
+        host.controls = controls.get();
+        host.midi = &midi;
+        features = {{LV2_UI__parent, reinterpret_cast<void*>(host.parent)},
+                    {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.getInstance())},
+                    {LV2_UI__resize, &resize},
+                    {LV2_UI__touch, &touchFeature},
+                    {LV2_UI__idleInterface, nullptr}};
+        for (const LV2_Feature& f : features)
+            featureList.push_back(&f);
+        featureList.push_back(nullptr);
+        std::printf("window 0x%lx\n", static_cast<unsigned long>(host.parent));
+        return true;
+    }
+    // On the audio thread: one block of the shared input.
+    void render(float* left, float* right)
+    {
+        const float* inputs[2] = {left, right};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        controls->apply();
+        midi.apply(plugin);
+        plugin.run(inputs, outputs, kBlock);
+        level.add(outputs[0], kBlock, kRate);
+    }
+    bool openEditor(SuilHost* suil, const std::string& pluginURI, const std::string& uiURI, const std::string& bundle,
+                    const std::string& binary)
+    {
+        ui = suil_instance_new(suil, &host, kX11UI, pluginURI.c_str(), uiURI.c_str(), kX11UI, bundle.c_str(),
+                               binary.c_str(), featureList.data());
+        if (ui == nullptr)
+            return false;
+        std::printf("editor open 0x%lx\n", reinterpret_cast<unsigned long>(suil_instance_get_widget(ui)));
+        std::fflush(stdout);
+        idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
+        return true;
+    }
+    // False when the editor asks to be closed.
+    bool runIdle() { return idle == nullptr || idle->idle(suil_instance_get_handle(ui)) == 0; }
+    void closeEditor()
+    {
+        if (ui == nullptr)
+            return;
+        suil_instance_free(ui);
+        ui = nullptr;
+        std::printf("editor closed\n");
+        std::fflush(stdout);
+    }
+    void finish()
+    {
+        if (!host.parentGone && host.parent != 0)
+            XDestroyWindow(host.display, host.parent);
+    }
+};
+
+// The parent's events on the host's connection: notes a parent destroyed.
+void drainEvents(Display* display, std::vector<std::unique_ptr<Instance>>& instances)
+{
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        for (auto& instance : instances)
+            if (event.type == DestroyNotify && event.xdestroywindow.window == instance->host.parent) {
+                instance->host.parentGone = true;
+                std::printf("parent destroyed\n");
+            }
+    }
+}
+
+// The path of a further instance's screenshot: "F.png" → "F-2.png".
+std::string numberedPath(const std::string& path, int index)
+{
+    if (index == 0)
+        return path;
+    const fs::path p(path);
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(index + 1) + p.extension().string())).string();
+}
+
 int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F] [--input WAV]"
-                             " [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
+        std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--instances N] [--state F] [--save-state F]"
+                             " [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
                              "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y\n"
                              "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png destroy:\n"
                              "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");
         return 2;
     }
     chooseBundlePath();
-    Host host;
-    host.display = XOpenDisplay(nullptr);
-    if (host.display == nullptr) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
         std::fprintf(stderr, "korvane-uihost: no X display\n");
         return 1;
     }
     XSetErrorHandler(logXError);
-    host.parent = XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 0, 0, 400, 300, 0, 0, 0x202020);
-    XSelectInput(host.display, host.parent, StructureNotifyMask);
-    XStoreName(host.display, host.parent, "korvane-uihost");
-    XMapWindow(host.display, host.parent);
-    XSync(host.display, False);
-
     const std::string pluginURI =
         options.plugin == "mono" ? "urn:quazar:korvane2:qzMS" : "urn:quazar:korvane2:qzSS";
-    korvane_render::RenderHost plugin;
+    std::vector<std::unique_ptr<Instance>> instances;
     std::string error;
-    if (!plugin.load(pluginURI, kRate, kBlock, error)) {
-        std::fprintf(stderr, "korvane-uihost: %s\n", error.c_str());
-        return 1;
+    for (int i = 0; i < options.instances; ++i) {
+        instances.push_back(std::make_unique<Instance>());
+        if (!instances.back()->start(display, i, pluginURI, options, error)) {
+            std::fprintf(stderr, "korvane-uihost: %s\n", error.c_str());
+            return 1;
+        }
     }
-    if (!options.state.empty() && !plugin.restoreState(readFile(options.state), error)) {
-        std::fprintf(stderr, "korvane-uihost: %s: %s\n", options.state.c_str(), error.c_str());
-        return 1;
-    }
+    std::fflush(stdout);
     std::string uiURI, bundle, binary;
     if (!findUI(pluginURI, uiURI, bundle, binary)) {
         std::fprintf(stderr, "korvane-uihost: the plug-in has no editor\n");
         return 1;
     }
-    PendingControls controls(plugin);
-    host.controls = &controls;
-    PendingMidi midi;
-    host.midi = &midi;
+    Instance& first = *instances.front();
+    Host& host = first.host;
     ParentDestroyer destroyer;
     host.destroyer = &destroyer;
     std::vector<Step> script;
     for (const std::string& action : options.actions)
-        if (!addSteps(action, host, plugin, script)) {
+        if (!addSteps(action, host, first.plugin, script)) {
             std::fprintf(stderr, "korvane-uihost: unknown action %s\n", action.c_str());
             return 2;
         }
-    midi.freeze();
+    for (auto& instance : instances)
+        instance->midi.freeze();
     std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
-    OutputLevel level;
     std::atomic<bool> stop{false};
     korvane_tools::RealTimeInput input(options.input);
-    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
     std::thread audio([&] {
         input.run(kRate, stop, [&](float* left, float* right) {
-            const float* inputs[2] = {left, right};
-            float* outputs[2] = {out[0].data(), out[1].data()};
-            controls.apply();
-            midi.apply(plugin);
-            plugin.run(inputs, outputs, kBlock);
-            level.add(outputs[0], kBlock, kRate);
+            for (auto& instance : instances)
+                instance->render(left, right);
         });
     });
 
-    LV2UI_Resize resize{&host, resizeParent};
-    LV2UI_Touch touchFeature{&host, touch};
-    const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.parent)};
-    const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.getInstance())};
-    const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
-    const LV2_Feature touchFeatureEntry{LV2_UI__touch, &touchFeature};
-    const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-    const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &resizeFeature, &touchFeatureEntry,
-                                     &idleFeature, nullptr};
     SuilHost* suil = suil_host_new(writePort, nullptr, nullptr, nullptr);
-    std::printf("window 0x%lx\n", static_cast<unsigned long>(host.parent));
-    std::fflush(stdout);
-
     int status = 0;
+    // Further instances keep their editors open through every round of the
+    // first's.
+    for (size_t i = 1; i < instances.size() && status == 0; ++i)
+        if (!instances[i]->openEditor(suil, pluginURI, uiURI, bundle, binary))
+            status = 1;
     for (int round = 0; round <= options.reopen && status == 0; ++round) {
-        SuilInstance* ui = suil_instance_new(suil, &host, kX11UI, pluginURI.c_str(), uiURI.c_str(), kX11UI,
-                                             bundle.c_str(), binary.c_str(), features);
-        if (ui == nullptr) {
+        if (!first.openEditor(suil, pluginURI, uiURI, bundle, binary)) {
             std::fprintf(stderr, "korvane-uihost: the editor did not open\n");
             status = 1;
             break;
         }
-        std::printf("editor open 0x%lx\n", reinterpret_cast<unsigned long>(suil_instance_get_widget(ui)));
-        std::fflush(stdout);
-        const auto* idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
         const bool last = round == options.reopen;
         if (last)
             destroyer.start(host.parent);
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
         size_t next = 0;
-        while (std::chrono::steady_clock::now() < end && !host.parentGone) {
+        bool open = true;
+        while (open && std::chrono::steady_clock::now() < end && !host.parentGone) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
                     status = 1;
-            if (float db = 0.0f; level.take(db))
+            if (float db = 0.0f; first.level.take(db))
                 std::printf("level %.3f %.3f\n", elapsed, double(db));
             std::fflush(stdout);
-            if (idle != nullptr && idle->idle(suil_instance_get_handle(ui)) != 0)
-                break;
-            while (XPending(host.display) > 0) {
-                XEvent event;
-                XNextEvent(host.display, &event);
-                if (event.type == DestroyNotify && event.xdestroywindow.window == host.parent) {
-                    host.parentGone = true;
-                    std::printf("parent destroyed\n");
-                }
-            }
+            for (auto& instance : instances)
+                if (instance->ui != nullptr && !instance->host.parentGone)
+                    open = instance->runIdle() && open;
+            drainEvents(display, instances);
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
         if (last && next < script.size() && !host.parentGone) {
             std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
             status = 1;
         }
-        if (last && !host.parentGone && !options.screenshot.empty() && !screenshot(host, options.screenshot)) {
-            std::fprintf(stderr, "korvane-uihost: cannot write %s\n", options.screenshot.c_str());
-            status = 1;
+        for (size_t i = 0; last && !options.screenshot.empty() && i < instances.size(); ++i) {
+            const std::string path = numberedPath(options.screenshot, int(i));
+            if (!instances[i]->host.parentGone && !screenshot(instances[i]->host, path)) {
+                std::fprintf(stderr, "korvane-uihost: cannot write %s\n", path.c_str());
+                status = 1;
+            }
         }
         if (last && !options.saveState.empty()) {
             std::string text;
             const std::string uri = "file://" + fs::absolute(options.saveState).string();
-            if (!plugin.saveState(text, error, uri) || !(std::ofstream(options.saveState) << text)) {
+            if (!first.plugin.saveState(text, error, uri) || !(std::ofstream(options.saveState) << text)) {
                 std::fprintf(stderr, "korvane-uihost: cannot save the state: %s\n", error.c_str());
                 status = 1;
             }
         }
-        suil_instance_free(ui);
-        std::printf("editor closed\n");
-        std::fflush(stdout);
+        first.closeEditor();
     }
+    for (auto& instance : instances)
+        instance->closeEditor();
     stop.store(true);
     audio.join();
     suil_host_free(suil);
-    if (!host.parentGone)
-        XDestroyWindow(host.display, host.parent);
-    XCloseDisplay(host.display);
+    for (auto& instance : instances)
+        instance->finish();
+    instances.clear();
+    XCloseDisplay(display);
     return status;
 }
