@@ -201,3 +201,27 @@ TEST(EditorInHostTwice, TwoInstancesHaveTwoEditors)
     EXPECT_EQ(b.at(2, 2), 0x33363Bu);
     EXPECT_EQ(b.at(b.width / 2, b.height - 5), 0x33363Bu);
 }
+
+// A host that closes the editor from inside the touch the editor reports
+// (a cleanup during the UI's own idle call): the UI stops calling the host
+// and goes once the call returns; nothing is used after it was freed.
+TEST(EditorInHostModal, ACleanupDuringTheUIsOwnCallIsSafe)
+{
+    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+    if (!server.isRunning())
+        GTEST_SKIP() << server.getFailure();
+    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    std::vector<std::string> lines;
+    // The sanitizer's report goes to standard error; a finding makes the
+    // program end with a failure status.
+    const int status = runOn(server.getDisplayName(),
+                             program.string() + " --seconds 2 --at 0.9:close: --at 1.0:drag:442,12,0,30", lines);
+    EXPECT_EQ(status, 0);
+    std::string log;
+    for (const std::string& l : lines)
+        log += l + "\n";
+    EXPECT_EQ(count(lines, "editor closed in a callback"), 1) << log;
+    EXPECT_EQ(count(lines, "touch "), 1) << "nothing reached the host after the close";
+    EXPECT_EQ(count(lines, "write "), 0);
+}

@@ -40,6 +40,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -248,7 +249,28 @@ struct Host {
     PendingMidi* midi = nullptr;
     bool parentGone = false;
     ParentDestroyer* destroyer = nullptr;
+    // The editor, and whether the host closes it from inside the next
+    // gesture the editor reports (a cleanup during one of the UI's calls).
+    SuilInstance** ui = nullptr;
+    bool closeInCallback = false;
+    // Buttons and keys the script holds down: a press whose release never
+    // came (the round ended first) is released when the host ends, since
+    // the server keeps XTest's state after the host is gone.
+    std::set<unsigned> buttonsDown;
+    std::set<KeySym> keysDown;
 };
+
+// The host's answer to a gesture when a close was scheduled: the editor is
+// freed at once, inside the UI's own call.
+void closeIfAsked(Host& host)
+{
+    if (!host.closeInCallback || host.ui == nullptr || *host.ui == nullptr)
+        return;
+    host.closeInCallback = false;
+    suil_instance_free(*host.ui);
+    *host.ui = nullptr;
+    std::printf("editor closed in a callback\n");
+}
 
 void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
 {
@@ -260,6 +282,7 @@ void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t
         if (control >= 0)
             host->controls->post(size_t(control), value);
     }
+    closeIfAsked(*host);
     std::fflush(stdout);
 }
 
@@ -275,9 +298,10 @@ int resizeParent(LV2UI_Feature_Handle handle, int width, int height)
     return 0;
 }
 
-void touch(LV2UI_Feature_Handle, uint32_t port, bool grabbed)
+void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
 {
     std::printf("touch %u %d\n", port, grabbed ? 1 : 0);
+    closeIfAsked(*static_cast<Host*>(handle));
     std::fflush(stdout);
 }
 
@@ -355,16 +379,32 @@ void movePointer(const Host& host, int x, int y)
     XSync(host.display, False);
 }
 
-void pressButton(const Host& host, unsigned button, bool down)
+void pressButton(Host& host, unsigned button, bool down)
 {
     XTestFakeButtonEvent(host.display, button, down ? True : False, CurrentTime);
     XSync(host.display, False);
+    if (down)
+        host.buttonsDown.insert(button);
+    else
+        host.buttonsDown.erase(button);
 }
 
-void pressKey(const Host& host, KeySym key, bool down)
+void pressKey(Host& host, KeySym key, bool down)
 {
     XTestFakeKeyEvent(host.display, XKeysymToKeycode(host.display, key), down ? True : False, CurrentTime);
     XSync(host.display, False);
+    if (down)
+        host.keysDown.insert(key);
+    else
+        host.keysDown.erase(key);
+}
+
+void releaseHeld(Host& host)
+{
+    for (const unsigned button : std::set<unsigned>(host.buttonsDown))
+        pressButton(host, button, false);
+    for (const KeySym key : std::set<KeySym>(host.keysDown))
+        pressKey(host, key, false);
 }
 
 // The key of a modifier's name ("shift", "ctrl", "alt", "super"); NoSymbol
@@ -422,7 +462,8 @@ bool parseMidi(const std::string& text, std::vector<uint8_t>& bytes)
 // of the control of a symbol, a name or a port number, "midi:HEX" a MIDI
 // message into the plug-in's event input at the start of the next block,
 // "shot:FILE.png" a screenshot, "destroy:" the parent window destroyed by
-// another connection (see ParentDestroyer). False for an action it does not
+// another connection (see ParentDestroyer), "close:" the editor freed from
+// inside the next touch or port write it reports. False for an action it does not
 // know.
 bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& plugin, std::vector<Step>& steps)
 {
@@ -499,6 +540,8 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
                              std::printf("midi%s\n", logged.c_str());
                              return true;
                          }});
+    } else if (kind == "close" && held.empty() && argument.empty()) {
+        steps.push_back({at, [=] { return h->closeInCallback = true; }});
     } else if (kind == "destroy" && held.empty() && argument.empty()) {
         host.destroyer->schedule(at);
     } else if (kind == "shot" && held.empty() && !argument.empty()) {
@@ -557,6 +600,7 @@ struct Instance {
         controls = std::make_unique<PendingControls>(plugin);
         host.controls = controls.get();
         host.midi = &midi;
+        host.ui = &ui;
         features = {{LV2_UI__parent, reinterpret_cast<void*>(host.parent)},
                     {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.getInstance())},
                     {LV2_UI__resize, &resize},
@@ -638,7 +682,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--instances N] [--state F] [--save-state F]"
                              " [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
                              "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y\n"
-                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png destroy:\n"
+                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png destroy: close:\n"
                              "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");
         return 2;
     }
@@ -708,7 +752,7 @@ int main(int argc, char** argv)
         const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
         size_t next = 0;
         bool open = true;
-        while (open && std::chrono::steady_clock::now() < end && !host.parentGone) {
+        while (open && first.ui != nullptr && std::chrono::steady_clock::now() < end && !host.parentGone) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
@@ -722,7 +766,7 @@ int main(int argc, char** argv)
             drainEvents(display, instances);
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
-        if (last && next < script.size() && !host.parentGone) {
+        if (last && next < script.size() && !host.parentGone && first.ui != nullptr) {
             std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
             status = 1;
         }
@@ -748,6 +792,7 @@ int main(int argc, char** argv)
     stop.store(true);
     audio.join();
     suil_host_free(suil);
+    releaseHeld(host);
     for (auto& instance : instances)
         instance->finish();
     instances.clear();
