@@ -49,24 +49,34 @@ int count(const std::vector<std::string>& lines, const std::string& start)
 
 } // namespace
 
-class EditorInHost : public ::testing::TestWithParam<const char*> {};
+// korvane-uihost run on the shared virtual display: its output lines and
+// exit status.
+class UiHostRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!uia_test::XvfbServer::shared().isRunning())
+            GTEST_SKIP() << uia_test::XvfbServer::shared().getFailure();
+        ASSERT_TRUE(fs::exists(program())) << program();
+    }
+    static fs::path program() { return buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"; }
+    static int run(const std::string& arguments, std::vector<std::string>& lines)
+    {
+        return runOn(uia_test::XvfbServer::shared().getDisplayName(), program().string() + " " + arguments, lines);
+    }
+};
+
+class EditorInHost : public UiHostRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
-    ASSERT_TRUE(fs::exists(program)) << program;
     fs::create_directories(buildFolder() / "screenshots");
     const std::string type = GetParam();
     const fs::path shot = buildFolder() / "screenshots" / ("editor-" + std::string(type == std::string("mono") ? "qzMS" : "qzSS") + ".png");
     fs::remove(shot);
 
     std::vector<std::string> lines;
-    const int status = runOn(server.getDisplayName(),
-                             program.string() + " --plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + shot.string(),
-                             lines);
+    const int status = run("--plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + shot.string(), lines);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(count(lines, "editor open"), 5);
     EXPECT_EQ(count(lines, "editor closed"), 5);
@@ -137,16 +147,10 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
 // idle call (the host's loop stands still: no level lines meanwhile); the
 // host's window destroyed by another program then ends the box's loop, the
 // editor closes without touching its window, and the host ends cleanly.
-TEST(EditorInHostModal, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
+TEST_F(UiHostRun, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
-    ASSERT_TRUE(fs::exists(program)) << program;
     std::vector<std::string> lines;
-    const int status = runOn(server.getDisplayName(),
-                             program.string() + " --seconds 4 --at 1.0:click:970,12 --at 1.8:destroy:", lines);
+    const int status = run("--seconds 4 --at 1.0:click:970,12 --at 1.8:destroy:", lines);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(count(lines, "parent destroyed"), 1);
     EXPECT_EQ(count(lines, "editor closed"), 1);
@@ -162,13 +166,8 @@ TEST(EditorInHostModal, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
 
 // Two instances in one host, each with its editor in a window of its own:
 // both open at the forms' size, each paints its forms, and both close.
-TEST(EditorInHostTwice, TwoInstancesHaveTwoEditors)
+TEST_F(UiHostRun, TwoInstancesHaveTwoEditors)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
-    ASSERT_TRUE(fs::exists(program)) << program;
     fs::create_directories(buildFolder() / "screenshots");
     const fs::path shot = buildFolder() / "screenshots" / "editor-two-instances.png";
     const fs::path second = buildFolder() / "screenshots" / "editor-two-instances-2.png";
@@ -176,9 +175,7 @@ TEST(EditorInHostTwice, TwoInstancesHaveTwoEditors)
     fs::remove(second);
 
     std::vector<std::string> lines;
-    ASSERT_EQ(runOn(server.getDisplayName(),
-                    program.string() + " --instances 2 --seconds 0.5 --screenshot " + shot.string(), lines),
-              0);
+    ASSERT_EQ(run("--instances 2 --seconds 0.5 --screenshot " + shot.string(), lines), 0);
     EXPECT_EQ(count(lines, "window 0x"), 2);
     std::vector<std::string> editors;
     for (const std::string& l : lines)
@@ -205,18 +202,12 @@ TEST(EditorInHostTwice, TwoInstancesHaveTwoEditors)
 // A host that closes the editor from inside the touch the editor reports
 // (a cleanup during the UI's own idle call): the UI stops calling the host
 // and goes once the call returns; nothing is used after it was freed.
-TEST(EditorInHostModal, ACleanupDuringTheUIsOwnCallIsSafe)
+TEST_F(UiHostRun, ACleanupDuringTheUIsOwnCallIsSafe)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
-    ASSERT_TRUE(fs::exists(program)) << program;
     std::vector<std::string> lines;
     // The sanitizer's report goes to standard error; a finding makes the
     // program end with a failure status.
-    const int status = runOn(server.getDisplayName(),
-                             program.string() + " --seconds 2 --at 0.9:close: --at 1.0:drag:442,12,0,30", lines);
+    const int status = run("--seconds 2 --at 0.9:close: --at 1.0:drag:442,12,0,30", lines);
     EXPECT_EQ(status, 0);
     std::string log;
     for (const std::string& l : lines)

@@ -236,13 +236,7 @@ TEST(SkinSourceCheck, ThePopupItemIsAWholePopupMenuRecord)
     QZ::GP::MemoryStream stream;
     stream.init(QZ::GP::IStorage::eReadWrite, 0, 1024);
     for (const RecordField& field : source.getForms().at(0).controls.at(0).record)
-        switch (field.kind) {
-        case RecordField::eU32: stream.writeU32(uint32_t(field.value)); break;
-        case RecordField::eS32: stream.writeS32(int32_t(field.value)); break;
-        case RecordField::eU8: stream.writeU8(uint8_t(field.value)); break;
-        case RecordField::eBool: stream.writeBoolean(field.value != 0); break;
-        case RecordField::eString: stream.writeString(field.text); break;
-        }
+        writeSkinField(stream, field);
     std::vector<uint8_t> bytes(stream.getBuffer(), stream.getBuffer() + stream.getPos());
     QZ::GP::MemoryStream in;
     in.init(QZ::GP::IStorage::eRead, bytes.data(), uint64_t(bytes.size()));

@@ -4,14 +4,12 @@
 // meanwhile, by destroying its window or by closing the editor. The loop
 // ends, the click's handler returns to a window that knows it is gone, and
 // the layer goes on.
-#include "X11Layer.h"
+#include "HostedEditorOnX11.h"
 
 #include "gp/src/Common/Message_GP.h"
-#include "uia/src/Services/AttachedWindow_UIA.h"
 #include "uia/src/Services/Dialog_UIA.h"
 #include "uia/src/Services/FileDialog_UIA.h"
 #include "uia/src/Services/PopupWindow_UIA.h"
-#include "uia/src/Services/RTASWindow_UIA.h"
 
 #include <functional>
 
@@ -93,26 +91,7 @@ const Case kCases[] = {
 
 enum class HostAct { eDestroyWindow, eCloseEditor };
 
-struct ModalUnderHost : X11Layer<>, ::testing::WithParamInterface<std::tuple<HostAct, size_t>> {
-    void SetUp() override
-    {
-        X11Layer::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        host = XCreateSimpleWindow(driver, DefaultRootWindow(driver), 200, 150, 500, 400, 0, 0, 0x808080);
-        XMapWindow(driver, host);
-        XSync(driver, False);
-        ASSERT_TRUE(attached.attach(reinterpret_cast<void*>(uintptr_t(host))));
-        WindowBase::CreateData data;
-        data.setParent(&attached);
-        ASSERT_TRUE(editor.create(data));
-        ASSERT_TRUE(waitUntil([this] { return !editor.of(eEvtPaint).empty(); }));
-    }
-
-    ::Window host = None;
-    AttachedWindow attached;
-    Editor editor;
-};
+struct ModalUnderHost : HostedEditorOnX11<Editor>, ::testing::WithParamInterface<std::tuple<HostAct, size_t>> {};
 
 } // namespace
 
