@@ -24,10 +24,10 @@ ManagerContainer::~ManagerContainer()
     // The window this container was is gone by now: the form manager's
     // own ending (an open menu closed, the capture released) must not ask
     // for it.
-    if (m_pFormManager)
+    if (m_bOwnsFormManager && m_pFormManager) {
         m_pFormManager->setManagerContainer(nullptr);
-    if (m_bOwnsFormManager)
         delete m_pFormManager;
+    }
 }
 
 void ManagerContainer::setFormManager(FormManager* formManager, bool owned)
