@@ -80,6 +80,7 @@ TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
     ASSERT_EQ(status, 0);
     EXPECT_EQ(count(lines, "editor open"), 5);
     EXPECT_EQ(count(lines, "editor closed"), 5);
+    EXPECT_EQ(count(lines, "editor closed 0"), 5) << "each close leaves no window in the host's";
     int width = 0;
     int height = 0;
     for (const std::string& l : lines)

@@ -642,8 +642,22 @@ struct Instance {
             return;
         suil_instance_free(ui);
         ui = nullptr;
-        std::printf("editor closed\n");
+        std::printf("editor closed %u\n", childWindows());
         std::fflush(stdout);
+    }
+    // The windows the editor left in the parent window.
+    unsigned childWindows() const
+    {
+        ::Window root = 0;
+        ::Window parentOfParent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        XSync(host.display, False);
+        if (host.parentGone || !XQueryTree(host.display, host.parent, &root, &parentOfParent, &children, &count))
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        return count;
     }
     void finish()
     {
