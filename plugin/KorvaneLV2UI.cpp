@@ -83,8 +83,39 @@ public:
     }
     void* widget() const { return m_rEditor.getOSHandle(); }
 
+    // The host may close the UI while one of its calls into the UI runs
+    // (from a modal loop of the editor, or from a host callback the UI
+    // made): the UI then closes at once, calls the host no more, and is
+    // deleted when the outermost call returns.
+    class Call {
+    public:
+        explicit Call(EditorUI& ui) : m_ui(ui) { ++m_ui.m_iCalls; }
+        ~Call()
+        {
+            if (--m_ui.m_iCalls == 0 && m_ui.m_bCleanedUp)
+                delete &m_ui;
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        EditorUI& m_ui;
+    };
+    // The host's cleanup: the window goes now, the object now or when the
+    // outermost call returns.
+    static void cleanUp(EditorUI* ui)
+    {
+        ui->m_bCleanedUp = true;
+        ui->close();
+        if (ui->m_iCalls == 0)
+            delete ui;
+    }
+    bool isCleanedUp() const { return m_bCleanedUp; }
+
     void onWindowSizeChanged(QZ::GP::Point size) override
     {
+        if (m_bCleanedUp)
+            return;
         if (m_host.resize != nullptr && m_host.resize->ui_resize != nullptr)
             m_host.resize->ui_resize(m_host.resize->handle, size.x, size.y);
     }
@@ -93,7 +124,7 @@ public:
     void passGestures()
     {
         QZ::RTAS::GestureQueue::Gesture g;
-        while (m_rSynth.getGestures().pop(g)) {
+        while (!m_bCleanedUp && m_rSynth.getGestures().pop(g)) {
             const uint32_t port = m_host.firstControlPort + g.index;
             if (g.action == QZ::RTAS::GestureQueue::eChange) {
                 if (m_host.write != nullptr)
@@ -109,6 +140,8 @@ private:
     QZ::RTAS::Editor& m_rEditor;
     HostLink m_host;
     QZ::UIA::AttachedWindow m_attached;
+    int m_iCalls = 0;
+    bool m_bCleanedUp = false;
 };
 
 const void* feature(const LV2_Feature* const* features, const char* uri)
@@ -159,12 +192,10 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2U
 void cleanup(LV2UI_Handle handle)
 {
     KeepFPMode keep;
-    auto* ui = static_cast<EditorUI*>(handle);
     try {
-        ui->close();
+        EditorUI::cleanUp(static_cast<EditorUI*>(handle));
     } catch (...) {
     }
-    delete ui;
 }
 
 void portEvent(LV2UI_Handle, uint32_t, uint32_t, uint32_t, const void*)
@@ -176,9 +207,13 @@ void portEvent(LV2UI_Handle, uint32_t, uint32_t, uint32_t, const void*)
 int idle(LV2UI_Handle handle)
 {
     KeepFPMode keep;
+    auto* ui = static_cast<EditorUI*>(handle);
+    if (ui->isCleanedUp())
+        return 1;
     try {
+        EditorUI::Call call(*ui);
         QZ::UIA::DETAIL::MainLoopPosix::getMain().pump();
-        static_cast<EditorUI*>(handle)->passGestures();
+        ui->passGestures();
     } catch (...) {
     }
     return 0;

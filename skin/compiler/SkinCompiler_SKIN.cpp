@@ -39,6 +39,14 @@ struct SkinReadStream {
     QZ::GP::MemoryStream stream;
 };
 
+std::string formControlName(const FormDef& form, const ControlDef& control)
+{
+    return control.where + ": form " + std::to_string(form.id) + " control " + std::to_string(control.id) + " (" +
+           control.className + (control.altClassName.empty() ? "" : "|" + control.altClassName) + ")";
+}
+
+} // namespace
+
 void writeSkinField(QZ::GP::Stream& out, const RecordField& field)
 {
     switch (field.kind) {
@@ -49,14 +57,6 @@ void writeSkinField(QZ::GP::Stream& out, const RecordField& field)
     case RecordField::eString: out.writeString(field.text); break;
     }
 }
-
-std::string formControlName(const FormDef& form, const ControlDef& control)
-{
-    return control.where + ": form " + std::to_string(form.id) + " control " + std::to_string(control.id) + " (" +
-           control.className + (control.altClassName.empty() ? "" : "|" + control.altClassName) + ")";
-}
-
-} // namespace
 
 SkinCompiler::SkinCompiler(const SkinSource& source, std::string fontFolder)
     : m_source(source), m_fontFolder(std::move(fontFolder))

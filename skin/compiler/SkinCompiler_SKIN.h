@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace QZ::GP {
+class Stream;
+} // namespace QZ::GP
+
 namespace korvane_skin {
 
 class SkinCompiler {
@@ -58,5 +62,8 @@ private:
     std::vector<std::string> m_errors;
     std::vector<std::string> m_leftOut;
 };
+
+// One field of a control's record, as the compiler writes it.
+void writeSkinField(QZ::GP::Stream& out, const RecordField& field);
 
 } // namespace korvane_skin

@@ -1,5 +1,8 @@
 #include "skin/compiler/SkinSource_SKIN.h"
 
+#include "xgl/src/Controls/Control_XGL.h"
+#include "xgl/src/Controls/PopupMenu_XGL.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -388,6 +391,15 @@ bool SkinSource::parseRecord(const std::vector<std::string>& tokens, size_t from
         {"textpanel", textPanel},
     };
     for (size_t i = from; i < tokens.size();) {
+        if (tokens[i] == "popup") {
+            if (i + 1 >= tokens.size()) {
+                error(where, "record field popup needs its entries");
+                return false;
+            }
+            appendPopupRecord(tokens[i + 1], out);
+            i += 2;
+            continue;
+        }
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& candidate) { return tokens[i] == candidate.word; });
         if (shape == shapes.end()) {
@@ -415,6 +427,46 @@ bool SkinSource::parseRecord(const std::vector<std::string>& tokens, size_t from
         }
     }
     return true;
+}
+
+namespace {
+
+// The kinds of a popup menu record's items.
+constexpr int64_t kPopupEntryKind = 0;
+constexpr int64_t kPopupSeparatorKind = 1;
+
+} // namespace
+
+void SkinSource::appendPopupRecord(const std::string& entries, std::vector<RecordField>& out)
+{
+    using F = RecordField;
+    const auto u32 = [&](int64_t value) { out.push_back(F{F::eU32, value, {}, eRefKind::eNone}); };
+    // The menu's own control record: no place of its own (it is placed when
+    // it opens), opaque, no layout mode, layer 0.
+    u32(QZ::XGL::Control::kRecordVersion);
+    for (int i = 0; i < 4; ++i)
+        u32(0);
+    out.push_back(F{F::eBool, 0, {}, eRefKind::eNone});
+    u32(0);
+    u32(0);
+    u32(QZ::XGL::PopupMenu::kRecordVersion);
+    std::vector<std::string> items;
+    for (size_t start = 0; !entries.empty() && start <= entries.size();) {
+        const size_t comma = std::min(entries.find(',', start), entries.size());
+        items.push_back(entries.substr(start, comma - start));
+        start = comma + 1;
+    }
+    u32(int64_t(items.size()));
+    int64_t number = 0; // separators take no number
+    for (const std::string& item : items) {
+        if (item == "-") {
+            out.push_back(F{F::eU8, kPopupSeparatorKind, {}, eRefKind::eNone});
+            continue;
+        }
+        out.push_back(F{F::eU8, kPopupEntryKind, {}, eRefKind::eNone});
+        out.push_back(F{F::eString, 0, item, eRefKind::eNone});
+        out.push_back(F{F::eS32, number++, {}, eRefKind::eNone});
+    }
 }
 
 bool SkinSource::isDefined(eRefKind kind, uint32_t id) const

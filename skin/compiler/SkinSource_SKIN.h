@@ -120,6 +120,10 @@ private:
     void parseControl(const std::vector<std::string>& tokens, const std::string& where);
     bool parseRecord(const std::vector<std::string>& tokens, size_t from, std::vector<RecordField>& out,
                      const std::string& where);
+    // The record item `popup "ENTRIES"`: a whole popup menu record (as the
+    // toolkit's popup menu writes it) with the comma-separated entries, "-"
+    // a separator, each other entry numbered from 0 as its user data.
+    static void appendPopupRecord(const std::string& entries, std::vector<RecordField>& out);
     void error(const std::string& where, const std::string& what);
     bool isDefined(eRefKind kind, uint32_t id) const;
     bool isManifestDefined(const std::string& kind, uint32_t id) const;

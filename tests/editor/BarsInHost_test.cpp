@@ -325,8 +325,8 @@ namespace {
 
 // The tool bar's preset name field in the editor's window and its
 // background.
-constexpr int kNameX = 300, kNameY = 43;
-constexpr int kNameLeft = 234, kNameTop = 36, kNameRight = 388, kNameBottom = 50;
+constexpr int kNameX = 280, kNameY = 43;
+constexpr int kNameLeft = 234, kNameTop = 36, kNameRight = 318, kNameBottom = 50;
 constexpr uint32_t kNameBackground = 0x202226u;
 
 // The last column of the name field holding text; 0 for an empty field.
@@ -417,4 +417,34 @@ TEST_F(BarsInHost, AScriptedProgramChangeLoadsAFactoryPreset)
     ASSERT_GT(b.width, kNumberRight);
     EXPECT_NE(a.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom),
               b.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom));
+}
+
+// The tool bar's preset menu, clicked open, lists the bank's presets under
+// its button; choosing the second loads that factory preset: the output
+// changes, the bar's number follows and the menu is gone.
+TEST_F(BarsInHost, ThePresetMenuLoadsAFactoryPreset)
+{
+    constexpr int kMenuX = 360, kMenuY = 43, kSecondEntryX = 345, kSecondEntryY = 76;
+    constexpr int kListLeft = 324, kListTop = 54, kListRight = 376, kListBottom = 118;
+    const fs::path first = shot("menu-first");
+    const fs::path open = shot("menu-open");
+    const fs::path loaded = shot("menu-loaded");
+    const Log log = runHost({at(0.9, "shot:" + first.string()),
+                             at(1.0, "click:" + std::to_string(kMenuX) + "," + std::to_string(kMenuY)),
+                             at(1.5, "shot:" + open.string()),
+                             at(1.7, "click:" + std::to_string(kSecondEntryX) + "," + std::to_string(kSecondEntryY)),
+                             at(2.6, "shot:" + loaded.string())},
+                            2.8);
+    ASSERT_EQ(log.status, 0);
+    EXPECT_GT(std::abs(log.level(2.1, 2.8) - log.level(0.3, 1.0)), 3.0);
+    const Png a = readPng(first);
+    const Png b = readPng(open);
+    const Png c = readPng(loaded);
+    for (const Png* png : {&a, &b, &c})
+        ASSERT_GT(png->width, kListRight);
+    const auto list = [&](const Png& png) { return png.area(kListLeft, kListTop, kListRight, kListBottom); };
+    EXPECT_NE(list(a), list(b)) << "the menu opened under its button";
+    EXPECT_EQ(list(a), list(c)) << "the choice closed the menu";
+    const auto number = [&](const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); };
+    EXPECT_NE(number(a), number(c));
 }

@@ -49,27 +49,38 @@ int count(const std::vector<std::string>& lines, const std::string& start)
 
 } // namespace
 
-class EditorInHost : public ::testing::TestWithParam<const char*> {};
+// korvane-uihost run on the shared virtual display: its output lines and
+// exit status.
+class UiHostRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!uia_test::XvfbServer::shared().isRunning())
+            GTEST_SKIP() << uia_test::XvfbServer::shared().getFailure();
+        ASSERT_TRUE(fs::exists(program())) << program();
+    }
+    static fs::path program() { return buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"; }
+    static int run(const std::string& arguments, std::vector<std::string>& lines)
+    {
+        return runOn(uia_test::XvfbServer::shared().getDisplayName(), program().string() + " " + arguments, lines);
+    }
+};
+
+class EditorInHost : public UiHostRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
 {
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    if (!server.isRunning())
-        GTEST_SKIP() << server.getFailure();
-    const fs::path program = buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost";
-    ASSERT_TRUE(fs::exists(program)) << program;
     fs::create_directories(buildFolder() / "screenshots");
     const std::string type = GetParam();
     const fs::path shot = buildFolder() / "screenshots" / ("editor-" + std::string(type == std::string("mono") ? "qzMS" : "qzSS") + ".png");
     fs::remove(shot);
 
     std::vector<std::string> lines;
-    const int status = runOn(server.getDisplayName(),
-                             program.string() + " --plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + shot.string(),
-                             lines);
+    const int status = run("--plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + shot.string(), lines);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(count(lines, "editor open"), 5);
     EXPECT_EQ(count(lines, "editor closed"), 5);
+    EXPECT_EQ(count(lines, "editor closed 0"), 5) << "each close leaves no window in the host's";
     int width = 0;
     int height = 0;
     for (const std::string& l : lines)
@@ -131,4 +142,78 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
         std::sscanf(l.c_str(), "size %d %d", &fullWidth, &fullHeight);
     EXPECT_GT(fullWidth, width); // the screen is wider than the forms
     EXPECT_EQ(fullHeight, 800);  // the whole screen's height
+}
+
+// The title bar's about button runs the about box modally inside the host's
+// idle call (the host's loop stands still: no level lines meanwhile); the
+// host's window destroyed by another program then ends the box's loop, the
+// editor closes without touching its window, and the host ends cleanly.
+TEST_F(UiHostRun, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
+{
+    std::vector<std::string> lines;
+    const int status = run("--seconds 4 --at 1.0:click:970,12 --at 1.8:destroy:", lines);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count(lines, "parent destroyed"), 1);
+    EXPECT_EQ(count(lines, "editor closed"), 1);
+    EXPECT_EQ(count(lines, "x error"), 0);
+    double lastLevel = 0.0;
+    for (const std::string& l : lines) {
+        double time = 0.0;
+        if (std::sscanf(l.c_str(), "level %lf", &time) == 1)
+            lastLevel = time;
+    }
+    EXPECT_LT(lastLevel, 1.3) << "the about box held the host's idle call until the window went";
+}
+
+// Two instances in one host, each with its editor in a window of its own:
+// both open at the forms' size, each paints its forms, and both close.
+TEST_F(UiHostRun, TwoInstancesHaveTwoEditors)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path shot = buildFolder() / "screenshots" / "editor-two-instances.png";
+    const fs::path second = buildFolder() / "screenshots" / "editor-two-instances-2.png";
+    fs::remove(shot);
+    fs::remove(second);
+
+    std::vector<std::string> lines;
+    ASSERT_EQ(run("--instances 2 --seconds 0.5 --screenshot " + shot.string(), lines), 0);
+    EXPECT_EQ(count(lines, "window 0x"), 2);
+    std::vector<std::string> editors;
+    for (const std::string& l : lines)
+        if (l.compare(0, 11, "editor open") == 0)
+            editors.push_back(l);
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_NE(editors[0], editors[1]) << "each instance has its own editor window";
+    EXPECT_EQ(count(lines, "editor closed"), 2);
+    Png a;
+    Png b;
+    ASSERT_TRUE(readPng(shot, a));
+    ASSERT_TRUE(readPng(second, b));
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    // The second window lies 40 pixels down and right over the first, which
+    // shows only its title bar and left edge.
+    ASSERT_GT(a.width, 400);
+    EXPECT_EQ(a.at(2, 2), 0x33363Bu);
+    EXPECT_EQ(a.at(2, 300), 0x33363Bu);
+    EXPECT_EQ(b.at(2, 2), 0x33363Bu);
+    EXPECT_EQ(b.at(b.width / 2, b.height - 5), 0x33363Bu);
+}
+
+// A host that closes the editor from inside the touch the editor reports
+// (a cleanup during the UI's own idle call): the UI stops calling the host
+// and goes once the call returns; nothing is used after it was freed.
+TEST_F(UiHostRun, ACleanupDuringTheUIsOwnCallIsSafe)
+{
+    std::vector<std::string> lines;
+    // The sanitizer's report goes to standard error; a finding makes the
+    // program end with a failure status.
+    const int status = run("--seconds 2 --at 0.9:close: --at 1.0:drag:442,12,0,30", lines);
+    EXPECT_EQ(status, 0);
+    std::string log;
+    for (const std::string& l : lines)
+        log += l + "\n";
+    EXPECT_EQ(count(lines, "editor closed in a callback"), 1) << log;
+    EXPECT_EQ(count(lines, "touch "), 1) << "nothing reached the host after the close";
+    EXPECT_EQ(count(lines, "write "), 0);
 }

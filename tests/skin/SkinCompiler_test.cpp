@@ -6,6 +6,7 @@
 #include "skin/compiler/SkinPainter_SKIN.h"
 #include "skin/compiler/TgaRle_SKIN.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "xgl/src/Controls/PopupMenu_XGL.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Fonts/PictureFont_XGL.h"
 
@@ -32,6 +33,10 @@ background 1 0xFF808080 0
 control 2 Label rect 0 0 100 20 : u32 2 textpanel 0 0 0 1 0 0 "Hi" 0 0 0 0 u32 0
 control 3 LevelMonitor rect 0 20 100 30 : u32 3 u32 1 pic 50 u32 100 u32 0
 )";
+
+// A switch's record fields (a button menu's record begins with them).
+const char* const kSwitchFields = "u32 10 textpanel 2 0 0 1 1 1 \"v\" 0 0 0 0 u32 0 bool 0 bool 1 bool 1 bool 1 "
+                                  "bool 1 u32 0 u32 0 u32 0 bool 0 str \"\"";
 
 std::string joinedErrors(const std::vector<std::string>& errors)
 {
@@ -106,7 +111,7 @@ TEST_F(SkinCompilerTest, LeavesOutUnregisteredClassesAndRefusesRecordsAClassCann
 {
     struct Case {
         const char* name;
-        const char* control;
+        std::string control;
         bool ok;
         const char* listed; // in the left-out list
     };
@@ -117,6 +122,12 @@ TEST_F(SkinCompilerTest, LeavesOutUnregisteredClassesAndRefusesRecordsAClassCann
         {"record with a field too many", "control 9 Label rect 0 0 1 1 : u32 2 textpanel 0 0 0 1 0 0 \"\" 0 0 0 0 u32 0 u32 5",
          false, nullptr},
         {"record cut short", "control 9 Label rect 0 0 1 1 : u32 2", false, nullptr},
+        {"button menu with its popup menu", "control 9 ButtonMenu rect 0 0 20 18 : " + std::string(kSwitchFields) +
+                                                " u32 2 u8 0 popup \"Low,Mid,-,High\"",
+         true, nullptr},
+        {"button menu with an empty popup menu", "control 9 ButtonMenu rect 0 0 20 18 : " +
+                                                     std::string(kSwitchFields) + " u32 2 u8 0 popup \"\"",
+         true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,4 +224,39 @@ TEST(SkinPictureFont, IsProportionalWithBakedColours)
     EXPECT_EQ(target.getPixel(0, 0), def.backColour);
 
     EXPECT_FALSE(paintPictureFont(def, std::vector<uint8_t>(100, 0), picture, error));
+}
+
+// The popup item writes the popup menu record the toolkit reads: entries in
+// order, "-" a separator, the others numbered from 0.
+TEST(SkinSourceCheck, ThePopupItemIsAWholePopupMenuRecord)
+{
+    SkinSource source;
+    source.parse("form 3 100 40\ncontrol 1 Label rect 0 0 1 1 : popup \"Low,Mid,-,High\"\n", "popup.skin");
+    ASSERT_TRUE(source.check()) << joinedErrors(source.getErrors());
+    QZ::GP::MemoryStream stream;
+    stream.init(QZ::GP::IStorage::eReadWrite, 0, 1024);
+    for (const RecordField& field : source.getForms().at(0).controls.at(0).record)
+        writeSkinField(stream, field);
+    std::vector<uint8_t> bytes(stream.getBuffer(), stream.getBuffer() + stream.getPos());
+    QZ::GP::MemoryStream in;
+    in.init(QZ::GP::IStorage::eRead, bytes.data(), uint64_t(bytes.size()));
+    QZ::XGL::PopupMenu menu;
+    ASSERT_TRUE(menu.read(in));
+    EXPECT_EQ(uint64_t(in.getPos()), bytes.size());
+    ASSERT_EQ(menu.getEntryCount(), 4);
+    const struct {
+        const char* text;
+        int32_t userData;
+        bool separator;
+    } expected[] = {{"Low", 0, false}, {"Mid", 1, false}, {"", -1, true}, {"High", 2, false}};
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QZ::XGL::PopupMenu::Entry* entry = menu.getEntry(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->isSeparator(), expected[i].separator);
+        if (!expected[i].separator) {
+            EXPECT_EQ(entry->text, expected[i].text);
+            EXPECT_EQ(entry->userData, expected[i].userData);
+        }
+    }
 }

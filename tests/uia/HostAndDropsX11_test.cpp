@@ -1,14 +1,12 @@
 // On a real X display: the editor inside a window of another connection (as
 // a host's), files dropped from another program through XDND, the message
 // box window, and a display that goes away under the layer.
-#include "X11Layer.h"
+#include "HostedEditorOnX11.h"
 
 #include "gp/src/Common/Message_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "uia/src/Events/DragDropData_UIA.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
-#include "uia/src/Services/AttachedWindow_UIA.h"
-#include "uia/src/Services/RTASWindow_UIA.h"
 #include "uia/src/X11/XdndReceiverX11_UIA.h"
 
 #include <X11/keysym.h>
@@ -24,26 +22,7 @@ namespace {
 
 using OnDisplay = X11Layer<>;
 
-struct HostOnX11 : X11Layer<> {
-    void SetUp() override
-    {
-        X11Layer::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        host = XCreateSimpleWindow(driver, DefaultRootWindow(driver), 200, 150, 500, 400, 0, 0, 0x808080);
-        XMapWindow(driver, host);
-        XSync(driver, False);
-        ASSERT_TRUE(attached.attach(reinterpret_cast<void*>(uintptr_t(host))));
-        WindowBase::CreateData data;
-        data.setParent(&attached);
-        ASSERT_TRUE(editor.create(data));
-        ASSERT_TRUE(waitUntil([this] { return !editor.of(eEvtPaint).empty(); }));
-    }
-
-    ::Window host = None;
-    AttachedWindow attached;
-    Recording<RTASWindow> editor;
-};
+using HostOnX11 = HostedEditorOnX11<>;
 
 } // namespace
 

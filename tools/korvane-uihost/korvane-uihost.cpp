@@ -39,6 +39,8 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +64,7 @@ struct Options {
     std::string screenshot;
     double seconds = 2.0;
     int reopen = 0;
+    int instances = 1;
     std::vector<std::string> actions; // "T:ACTION"
 };
 
@@ -83,6 +86,7 @@ bool parse(int argc, char** argv, Options& o)
             : a == "--screenshot" ? !value(o.screenshot)
             : a == "--seconds" ? !value(number) || (o.seconds = std::atof(number.c_str())) < 0.0
             : a == "--reopen" ? !value(number) || (o.reopen = std::atoi(number.c_str())) < 0
+            : a == "--instances" ? !value(number) || (o.instances = std::atoi(number.c_str())) < 1 || o.instances > 8
             : a == "--at" ? !value(number) || (o.actions.push_back(number), false)
                               : true)
             return false;
@@ -197,6 +201,45 @@ private:
     uint32_t m_seen = 0;
 };
 
+// The host's own X errors (a request on the parent window after another
+// program destroyed it) are logged; none ends the host.
+int logXError(Display*, XErrorEvent* error)
+{
+    std::printf("x error %d\n", int(error->error_code));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Destroys the parent window from a connection of its own at a time of the
+// last round, on a thread of its own: it lands even while the editor runs a
+// modal loop inside an idle call, as another program's act would.
+class ParentDestroyer {
+public:
+    ~ParentDestroyer()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void schedule(double at) { m_at = at; }
+    // Starts the clock with the last round.
+    void start(::Window parent)
+    {
+        if (m_at < 0.0)
+            return;
+        m_thread = std::thread([this, parent] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(m_at));
+            if (Display* display = XOpenDisplay(nullptr)) {
+                XDestroyWindow(display, parent);
+                XCloseDisplay(display);
+            }
+        });
+    }
+
+private:
+    double m_at = -1.0;
+    std::thread m_thread;
+};
+
 struct Host {
     Display* display = nullptr;
     ::Window parent = 0;
@@ -204,7 +247,30 @@ struct Host {
     int height = 0;
     PendingControls* controls = nullptr;
     PendingMidi* midi = nullptr;
+    bool parentGone = false;
+    ParentDestroyer* destroyer = nullptr;
+    // The editor, and whether the host closes it from inside the next
+    // gesture the editor reports (a cleanup during one of the UI's calls).
+    SuilInstance** ui = nullptr;
+    bool closeInCallback = false;
+    // Buttons and keys the script holds down: a press whose release never
+    // came (the round ended first) is released when the host ends, since
+    // the server keeps XTest's state after the host is gone.
+    std::set<unsigned> buttonsDown;
+    std::set<KeySym> keysDown;
 };
+
+// The host's answer to a gesture when a close was scheduled: the editor is
+// freed at once, inside the UI's own call.
+void closeIfAsked(Host& host)
+{
+    if (!host.closeInCallback || host.ui == nullptr || *host.ui == nullptr)
+        return;
+    host.closeInCallback = false;
+    suil_instance_free(*host.ui);
+    *host.ui = nullptr;
+    std::printf("editor closed in a callback\n");
+}
 
 void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
 {
@@ -216,6 +282,7 @@ void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t
         if (control >= 0)
             host->controls->post(size_t(control), value);
     }
+    closeIfAsked(*host);
     std::fflush(stdout);
 }
 
@@ -231,9 +298,10 @@ int resizeParent(LV2UI_Feature_Handle handle, int width, int height)
     return 0;
 }
 
-void touch(LV2UI_Feature_Handle, uint32_t port, bool grabbed)
+void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
 {
     std::printf("touch %u %d\n", port, grabbed ? 1 : 0);
+    closeIfAsked(*static_cast<Host*>(handle));
     std::fflush(stdout);
 }
 
@@ -311,16 +379,32 @@ void movePointer(const Host& host, int x, int y)
     XSync(host.display, False);
 }
 
-void pressButton(const Host& host, unsigned button, bool down)
+void pressButton(Host& host, unsigned button, bool down)
 {
     XTestFakeButtonEvent(host.display, button, down ? True : False, CurrentTime);
     XSync(host.display, False);
+    if (down)
+        host.buttonsDown.insert(button);
+    else
+        host.buttonsDown.erase(button);
 }
 
-void pressKey(const Host& host, KeySym key, bool down)
+void pressKey(Host& host, KeySym key, bool down)
 {
     XTestFakeKeyEvent(host.display, XKeysymToKeycode(host.display, key), down ? True : False, CurrentTime);
     XSync(host.display, False);
+    if (down)
+        host.keysDown.insert(key);
+    else
+        host.keysDown.erase(key);
+}
+
+void releaseHeld(Host& host)
+{
+    for (const unsigned button : std::set<unsigned>(host.buttonsDown))
+        pressButton(host, button, false);
+    for (const KeySym key : std::set<KeySym>(host.keysDown))
+        pressKey(host, key, false);
 }
 
 // The key of a modifier's name ("shift", "ctrl", "alt", "super"); NoSymbol
@@ -377,7 +461,10 @@ bool parseMidi(const std::string& text, std::vector<uint8_t>& bytes)
 // named before the key ("key:shift+a"). "set:KEY=VALUE" is a host-side write
 // of the control of a symbol, a name or a port number, "midi:HEX" a MIDI
 // message into the plug-in's event input at the start of the next block,
-// "shot:FILE.png" a screenshot. False for an action it does not know.
+// "shot:FILE.png" a screenshot, "destroy:" the parent window destroyed by
+// another connection (see ParentDestroyer), "close:" the editor freed from
+// inside the next touch or port write it reports. False for an action it does not
+// know.
 bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& plugin, std::vector<Step>& steps)
 {
     const size_t colon = text.find(':');
@@ -453,6 +540,10 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
                              std::printf("midi%s\n", logged.c_str());
                              return true;
                          }});
+    } else if (kind == "close" && held.empty() && argument.empty()) {
+        steps.push_back({at, [=] { return h->closeInCallback = true; }});
+    } else if (kind == "destroy" && held.empty() && argument.empty()) {
+        host.destroyer->schedule(at);
     } else if (kind == "shot" && held.empty() && !argument.empty()) {
         steps.push_back({at, [=] { return screenshot(*h, argument); }});
     } else {
@@ -473,142 +564,252 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
 
 } // namespace
 
+// One plug-in instance with its editor in a parent window of its own; the
+// first is the one the script and the options act on.
+struct Instance {
+    Host host;
+    korvane_render::RenderHost plugin;
+    std::unique_ptr<PendingControls> controls;
+    PendingMidi midi;
+    OutputLevel level;
+    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    LV2UI_Resize resize{&host, resizeParent};
+    LV2UI_Touch touchFeature{&host, touch};
+    std::vector<LV2_Feature> features;
+    std::vector<const LV2_Feature*> featureList;
+    SuilInstance* ui = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+
+    // The parent window (shown at (0, 0), each further instance 40 pixels
+    // lower and to the right) and the plug-in; false with a message.
+    bool start(Display* display, int index, const std::string& uri, const Options& options, std::string& error)
+    {
+        host.display = display;
+        host.parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 40 * index, 40 * index, 400, 300, 0, 0,
+                                          0x202020);
+        XSelectInput(display, host.parent, StructureNotifyMask);
+        XStoreName(display, host.parent, "korvane-uihost");
+        XMapWindow(display, host.parent);
+        XSync(display, False);
+        if (!plugin.load(uri, kRate, kBlock, error))
+            return false;
+        if (!options.state.empty() && !plugin.restoreState(readFile(options.state), error)) {
+            error = options.state + ": " + error;
+            return false;
+        }
+        controls = std::make_unique<PendingControls>(plugin);
+        host.controls = controls.get();
+        host.midi = &midi;
+        host.ui = &ui;
+        features = {{LV2_UI__parent, reinterpret_cast<void*>(host.parent)},
+                    {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.getInstance())},
+                    {LV2_UI__resize, &resize},
+                    {LV2_UI__touch, &touchFeature},
+                    {LV2_UI__idleInterface, nullptr}};
+        for (const LV2_Feature& f : features)
+            featureList.push_back(&f);
+        featureList.push_back(nullptr);
+        std::printf("window 0x%lx\n", static_cast<unsigned long>(host.parent));
+        return true;
+    }
+    // On the audio thread: one block of the shared input.
+    void render(float* left, float* right)
+    {
+        const float* inputs[2] = {left, right};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        controls->apply();
+        midi.apply(plugin);
+        plugin.run(inputs, outputs, kBlock);
+        level.add(outputs[0], kBlock, kRate);
+    }
+    bool openEditor(SuilHost* suil, const std::string& pluginURI, const std::string& uiURI, const std::string& bundle,
+                    const std::string& binary)
+    {
+        ui = suil_instance_new(suil, &host, kX11UI, pluginURI.c_str(), uiURI.c_str(), kX11UI, bundle.c_str(),
+                               binary.c_str(), featureList.data());
+        if (ui == nullptr)
+            return false;
+        std::printf("editor open 0x%lx\n", reinterpret_cast<unsigned long>(suil_instance_get_widget(ui)));
+        std::fflush(stdout);
+        idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
+        return true;
+    }
+    // False when the editor asks to be closed.
+    bool runIdle() { return idle == nullptr || idle->idle(suil_instance_get_handle(ui)) == 0; }
+    void closeEditor()
+    {
+        if (ui == nullptr)
+            return;
+        suil_instance_free(ui);
+        ui = nullptr;
+        std::printf("editor closed %u\n", childWindows());
+        std::fflush(stdout);
+    }
+    // The windows the editor left in the parent window.
+    unsigned childWindows() const
+    {
+        ::Window root = 0;
+        ::Window parentOfParent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        XSync(host.display, False);
+        if (host.parentGone || !XQueryTree(host.display, host.parent, &root, &parentOfParent, &children, &count))
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        return count;
+    }
+    void finish()
+    {
+        if (!host.parentGone && host.parent != 0)
+            XDestroyWindow(host.display, host.parent);
+    }
+};
+
+// The parent's events on the host's connection: notes a parent destroyed.
+void drainEvents(Display* display, std::vector<std::unique_ptr<Instance>>& instances)
+{
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        for (auto& instance : instances)
+            if (event.type == DestroyNotify && event.xdestroywindow.window == instance->host.parent) {
+                instance->host.parentGone = true;
+                std::printf("parent destroyed\n");
+            }
+    }
+}
+
+// The path of a further instance's screenshot: "F.png" → "F-2.png".
+std::string numberedPath(const std::string& path, int index)
+{
+    if (index == 0)
+        return path;
+    const fs::path p(path);
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(index + 1) + p.extension().string())).string();
+}
+
 int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F] [--input WAV]"
-                             " [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
+        std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--instances N] [--state F] [--save-state F]"
+                             " [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
                              "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y\n"
-                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png\n"
+                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png destroy: close:\n"
                              "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");
         return 2;
     }
     chooseBundlePath();
-    Host host;
-    host.display = XOpenDisplay(nullptr);
-    if (host.display == nullptr) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
         std::fprintf(stderr, "korvane-uihost: no X display\n");
         return 1;
     }
-    host.parent = XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 0, 0, 400, 300, 0, 0, 0x202020);
-    XStoreName(host.display, host.parent, "korvane-uihost");
-    XMapWindow(host.display, host.parent);
-    XSync(host.display, False);
-
+    XSetErrorHandler(logXError);
     const std::string pluginURI =
         options.plugin == "mono" ? "urn:quazar:korvane2:qzMS" : "urn:quazar:korvane2:qzSS";
-    korvane_render::RenderHost plugin;
+    std::vector<std::unique_ptr<Instance>> instances;
     std::string error;
-    if (!plugin.load(pluginURI, kRate, kBlock, error)) {
-        std::fprintf(stderr, "korvane-uihost: %s\n", error.c_str());
-        return 1;
+    for (int i = 0; i < options.instances; ++i) {
+        instances.push_back(std::make_unique<Instance>());
+        if (!instances.back()->start(display, i, pluginURI, options, error)) {
+            std::fprintf(stderr, "korvane-uihost: %s\n", error.c_str());
+            return 1;
+        }
     }
-    if (!options.state.empty() && !plugin.restoreState(readFile(options.state), error)) {
-        std::fprintf(stderr, "korvane-uihost: %s: %s\n", options.state.c_str(), error.c_str());
-        return 1;
-    }
+    std::fflush(stdout);
     std::string uiURI, bundle, binary;
     if (!findUI(pluginURI, uiURI, bundle, binary)) {
         std::fprintf(stderr, "korvane-uihost: the plug-in has no editor\n");
         return 1;
     }
-    PendingControls controls(plugin);
-    host.controls = &controls;
-    PendingMidi midi;
-    host.midi = &midi;
+    Instance& first = *instances.front();
+    Host& host = first.host;
+    ParentDestroyer destroyer;
+    host.destroyer = &destroyer;
     std::vector<Step> script;
     for (const std::string& action : options.actions)
-        if (!addSteps(action, host, plugin, script)) {
+        if (!addSteps(action, host, first.plugin, script)) {
             std::fprintf(stderr, "korvane-uihost: unknown action %s\n", action.c_str());
             return 2;
         }
-    midi.freeze();
+    for (auto& instance : instances)
+        instance->midi.freeze();
     std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
-    OutputLevel level;
     std::atomic<bool> stop{false};
     korvane_tools::RealTimeInput input(options.input);
-    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
     std::thread audio([&] {
         input.run(kRate, stop, [&](float* left, float* right) {
-            const float* inputs[2] = {left, right};
-            float* outputs[2] = {out[0].data(), out[1].data()};
-            controls.apply();
-            midi.apply(plugin);
-            plugin.run(inputs, outputs, kBlock);
-            level.add(outputs[0], kBlock, kRate);
+            for (auto& instance : instances)
+                instance->render(left, right);
         });
     });
 
-    LV2UI_Resize resize{&host, resizeParent};
-    LV2UI_Touch touchFeature{&host, touch};
-    const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.parent)};
-    const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.getInstance())};
-    const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
-    const LV2_Feature touchFeatureEntry{LV2_UI__touch, &touchFeature};
-    const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-    const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &resizeFeature, &touchFeatureEntry,
-                                     &idleFeature, nullptr};
     SuilHost* suil = suil_host_new(writePort, nullptr, nullptr, nullptr);
-    std::printf("window 0x%lx\n", static_cast<unsigned long>(host.parent));
-    std::fflush(stdout);
-
     int status = 0;
+    // Further instances keep their editors open through every round of the
+    // first's.
+    for (size_t i = 1; i < instances.size() && status == 0; ++i)
+        if (!instances[i]->openEditor(suil, pluginURI, uiURI, bundle, binary))
+            status = 1;
     for (int round = 0; round <= options.reopen && status == 0; ++round) {
-        SuilInstance* ui = suil_instance_new(suil, &host, kX11UI, pluginURI.c_str(), uiURI.c_str(), kX11UI,
-                                             bundle.c_str(), binary.c_str(), features);
-        if (ui == nullptr) {
+        if (!first.openEditor(suil, pluginURI, uiURI, bundle, binary)) {
             std::fprintf(stderr, "korvane-uihost: the editor did not open\n");
             status = 1;
             break;
         }
-        std::printf("editor open 0x%lx\n", reinterpret_cast<unsigned long>(suil_instance_get_widget(ui)));
-        std::fflush(stdout);
-        const auto* idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui, LV2_UI__idleInterface));
         const bool last = round == options.reopen;
+        if (last)
+            destroyer.start(host.parent);
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
         size_t next = 0;
-        while (std::chrono::steady_clock::now() < end) {
+        bool open = true;
+        while (open && first.ui != nullptr && std::chrono::steady_clock::now() < end && !host.parentGone) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
                     status = 1;
-            if (float db = 0.0f; level.take(db))
+            if (float db = 0.0f; first.level.take(db))
                 std::printf("level %.3f %.3f\n", elapsed, double(db));
             std::fflush(stdout);
-            if (idle != nullptr && idle->idle(suil_instance_get_handle(ui)) != 0)
-                break;
-            while (XPending(host.display) > 0) {
-                XEvent event;
-                XNextEvent(host.display, &event);
-            }
+            for (auto& instance : instances)
+                if (instance->ui != nullptr && !instance->host.parentGone)
+                    open = instance->runIdle() && open;
+            drainEvents(display, instances);
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
-        if (last && next < script.size()) {
+        if (last && next < script.size() && !host.parentGone && first.ui != nullptr) {
             std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
             status = 1;
         }
-        if (last && !options.screenshot.empty() && !screenshot(host, options.screenshot)) {
-            std::fprintf(stderr, "korvane-uihost: cannot write %s\n", options.screenshot.c_str());
-            status = 1;
+        for (size_t i = 0; last && !options.screenshot.empty() && i < instances.size(); ++i) {
+            const std::string path = numberedPath(options.screenshot, int(i));
+            if (!instances[i]->host.parentGone && !screenshot(instances[i]->host, path)) {
+                std::fprintf(stderr, "korvane-uihost: cannot write %s\n", path.c_str());
+                status = 1;
+            }
         }
         if (last && !options.saveState.empty()) {
             std::string text;
             const std::string uri = "file://" + fs::absolute(options.saveState).string();
-            if (!plugin.saveState(text, error, uri) || !(std::ofstream(options.saveState) << text)) {
+            if (!first.plugin.saveState(text, error, uri) || !(std::ofstream(options.saveState) << text)) {
                 std::fprintf(stderr, "korvane-uihost: cannot save the state: %s\n", error.c_str());
                 status = 1;
             }
         }
-        suil_instance_free(ui);
-        std::printf("editor closed\n");
-        std::fflush(stdout);
+        first.closeEditor();
     }
+    for (auto& instance : instances)
+        instance->closeEditor();
     stop.store(true);
     audio.join();
     suil_host_free(suil);
-    XDestroyWindow(host.display, host.parent);
-    XCloseDisplay(host.display);
+    releaseHeld(host);
+    for (auto& instance : instances)
+        instance->finish();
+    instances.clear();
+    XCloseDisplay(display);
     return status;
 }

@@ -83,8 +83,10 @@ bool DialogImplStandAlone::doDialog(uint32_t mode, const WindowBase::CreateData&
 void DialogImplStandAlone::runModal()
 {
     MainLoopPosix& loop = MainLoopPosix::getMain();
-    if (m_pSystem)
+    if (m_pSystem) {
+        m_pSystem->setOwner(*this, m_owner.getParent());
         m_pSystem->beginModal(*this);
+    }
     m_nModalRunDepth = loop.getRunDepth() + 1;
     loop.run();
     m_nModalRunDepth = 0;
@@ -104,6 +106,12 @@ void DialogImplStandAlone::endDialog()
     if (!isModeless())
         endModalRun();
     WindowImplBase::destroy();
+}
+
+void DialogImplStandAlone::ownerGone()
+{
+    if (!isModeless() && m_nModalRunDepth > 0)
+        endDialog();
 }
 
 void DialogImplStandAlone::destroy()

@@ -25,6 +25,8 @@ public:
     // ends.
     void destroy() override;
     bool isModeless() const { return (m_uMode & 2) != 0; }
+    // A modal dialog whose owner went ends as endDialog does.
+    void ownerGone() override;
 
 protected:
     // A modal dialog's close box asks 1000012.

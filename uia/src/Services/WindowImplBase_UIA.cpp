@@ -176,6 +176,13 @@ void WindowImplBase<TImpl>::disposeByPlatform()
 }
 
 template <class TImpl>
+void WindowImplBase<TImpl>::ownerGone()
+{
+    if (isFloating())
+        disposeNow();
+}
+
+template <class TImpl>
 void WindowImplBase<TImpl>::closeByPlatform()
 {
     if (m_pNative)

@@ -106,6 +106,9 @@ public:
     bool onNativeEvent(NativeWindow& from, const NativeEvent& event) override;
     void disposeByPlatform() override;
     void closeByPlatform() override;
+    // A floating window goes with its owner.
+    void ownerGone() override;
+    bool isInCall() const override { return this->getCallDepth() > 0; }
 
     bool isDisposed() const { return m_bDisposed; }
     // A part whose platform window could not be made or adopted: the window

@@ -2,6 +2,7 @@
 
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
+#include "uia/src/Services/WindowSystem_UIA.h"
 
 namespace QZ::UIA::DETAIL {
 
@@ -30,6 +31,9 @@ bool WindowImplTopLevel::create(WindowBase& owner, const WindowBase::CreateData&
         abandon(part);
         return false;
     }
+    if (part->isFloating())
+        if (WindowSystem* system = WindowSystem::get())
+            system->setOwner(*part, data.m_pParent);
     part->correctFrame(data);
     part->sendEvent(eEvtWindowCreated, nullptr, false);
     return true;

@@ -29,6 +29,12 @@ public:
     virtual void disposeByPlatform() = 0;
     // Asks the window to close as the window manager's close box does.
     virtual void closeByPlatform() = 0;
+    // The window this part belongs to went (a host destroyed the editor's
+    // window, or closed the editor, while a dialog or menu of it ran): a
+    // modal dialog ends its run, a floating window goes.
+    virtual void ownerGone() {}
+    // Whether one of the part's events is being handled.
+    virtual bool isInCall() const { return false; }
 
     // The order in which parts were made; modal dialogs block the input of
     // the parts made before them.

@@ -206,6 +206,31 @@ void WindowSystem::unregisterPart(WindowPart& part)
     eraseFrom(m_modalParts, &part);
     if (m_pFocus == &part)
         onFocusChanged(part, false);
+    std::vector<WindowPart*> owned;
+    std::erase_if(m_owners, [&](const std::pair<WindowPart*, WindowPart*>& entry) {
+        if (entry.second == &part)
+            owned.push_back(entry.first);
+        return entry.first == &part || entry.second == &part;
+    });
+    // Ending one owned part may end others (a message box over a dialog):
+    // each is told only while it is still there.
+    for (WindowPart* gone : owned)
+        if (std::find(m_parts.begin(), m_parts.end(), gone) != m_parts.end())
+            gone->ownerGone();
+}
+
+void WindowSystem::setOwner(WindowPart& part, const WindowBase* ownerWindow)
+{
+    WindowPart* owner = nullptr;
+    for (WindowPart* candidate : m_parts)
+        if (ownerWindow != nullptr && &candidate->getWindowObject() == ownerWindow)
+            owner = candidate;
+    for (auto it = m_parts.rbegin(); owner == nullptr && it != m_parts.rend(); ++it)
+        if (*it != &part && (*it)->isInCall())
+            owner = *it;
+    std::erase_if(m_owners, [&](const std::pair<WindowPart*, WindowPart*>& entry) { return entry.first == &part; });
+    if (owner != nullptr && owner != &part)
+        m_owners.emplace_back(&part, owner);
 }
 
 void WindowSystem::disposeAllParts()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QZ::GP {
@@ -91,6 +92,13 @@ public:
     // Parts from the front (the most recently activated) to the back.
     const std::vector<WindowPart*>& getActivationOrder() const { return m_activationOrder; }
 
+    // Who a dialog or a floating window belongs to: the part of the window
+    // given, else the part whose event is being handled (the newest such,
+    // other than the part itself); nothing when neither exists. When the
+    // owner goes, the part is told (ownerGone), so that no modal run or
+    // menu outlives the window it was opened for.
+    void setOwner(WindowPart& part, const WindowBase* ownerWindow);
+
     // A running modal dialog blocks the input of every part made before it.
     void beginModal(WindowPart& dialog);
     void endModal(WindowPart& dialog);
@@ -108,6 +116,7 @@ private:
     std::vector<WindowPart*> m_parts;
     std::vector<WindowPart*> m_activationOrder;
     std::vector<WindowPart*> m_modalParts;
+    std::vector<std::pair<WindowPart*, WindowPart*>> m_owners; // part, its owner
     WindowPart* m_pFocus = nullptr;
     bool m_bApplicationActive = false;
     uint64_t m_uLastSerial = 0;

@@ -21,8 +21,13 @@ ManagerContainer::ManagerContainer(ManagerContainer* parent, FormManager* formMa
 
 ManagerContainer::~ManagerContainer()
 {
-    if (m_bOwnsFormManager)
+    // The window this container was is gone by now: the form manager's
+    // own ending (an open menu closed, the capture released) must not ask
+    // for it.
+    if (m_bOwnsFormManager && m_pFormManager) {
+        m_pFormManager->setManagerContainer(nullptr);
         delete m_pFormManager;
+    }
 }
 
 void ManagerContainer::setFormManager(FormManager* formManager, bool owned)
