@@ -95,6 +95,8 @@ bool ComponentUI::init()
 {
     bool ok = true;
     if (!isInitialized()) {
+        // A panel shows its whole form: the view is the form's size.
+        setVisibleSize(XGL::Form::getVisibleSize());
         ok = EasyScrollableForm::init();
         for (XGL::Control* control : getControls())
             control->addEventListener(&m_aForwarder);
