@@ -135,6 +135,9 @@ void KorvaneFormManagerKV::onDatabaseSet()
 
 void KorvaneFormManagerKV::forgetDatabase()
 {
+    // The rack view's drag preview belongs to this database.
+    if (auto* rack = dynamic_cast<Rack*>(m_pRack.get()))
+        rack->releasePreview();
     KorvaneFormManagerBase::forgetDatabase();
     announceDatabaseToForms();
 }

@@ -149,6 +149,9 @@ public:
     COMP::Component* getDraggedComponent() const { return m_pDraggedComponent; }
     COMP::Component* getPreviewComponent() const { return m_pPreviewComponent; }
     bool isDragOver() const { return m_bDragOver; }
+    // Deletes the preview component of a drag from the component box (the
+    // drag ended, or the database is going).
+    void releasePreview();
     const GP::Point& getGrabOffset() const { return m_grabOffset; }
 
 private:
@@ -171,7 +174,6 @@ private:
     void invalidateToolBar();
     int frameBottomOfGroup(const COMP::Component* component, const RackFrame& frame) const;
     COMP::Component* previewFor(int32_t tableID);
-    void releasePreview();
     void insertDropped(COMP::Component* component, bool isNew);
     COMP::Component* markedPrevious() const;
 
