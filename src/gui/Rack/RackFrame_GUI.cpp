@@ -33,7 +33,13 @@ uint32_t RackFrame::outlineAlpha(int ring) { return alphaOf((1.0f - float(ring) 
 void RackFrame::setComponent(COMP::Component* component)
 {
     m_pComponent = component;
-    setFormResourceID(component != nullptr ? component->getCurrentUIID() : 0);
+    const uint32_t form = component != nullptr ? component->getCurrentUIID() : 0;
+    setFormResourceID(form);
+    // A type without a form of its own gets a plain strip of panel width.
+    if (form == 0) {
+        const GP::Rect& r = getPosition();
+        setPosition(GP::Rect(r.x1, r.y1, r.x1 + kBareWidth, r.y1 + kBareHeight));
+    }
 }
 
 XGL::Form* RackFrame::onCreateEmbeddedForm()
@@ -44,6 +50,8 @@ XGL::Form* RackFrame::onCreateEmbeddedForm()
         return panel;
     // No panel classes for this type (yet): the panel base on the view's form.
     auto* panel = new COMP::ComponentUI();
+    panel->setBackgroundDrawMode(XGL::eDrawColor);
+    panel->setBackgroundColor(kBareColour);
     switch (m_pComponent->getViewMode()) {
     case COMP::Component::eSmall:
         m_pComponent->setSmallUI(panel);
@@ -87,6 +95,7 @@ bool RackFrame::onDraw(UIA::Picture& picture, const GP::Region& update)
     for (const GP::Rect& rect : update) {
         picture.setClipRect(wasClipping ? rect.intersection(oldClip) : rect);
         picture.beginLineBunch();
+        drawUnitEdges(picture);
         drawMarks(picture);
         drawOutline(picture);
         picture.endLineBunch();
@@ -97,6 +106,24 @@ bool RackFrame::onDraw(UIA::Picture& picture, const GP::Region& update)
     else
         picture.resetClipRect();
     return drawn;
+}
+
+void RackFrame::drawUnitEdges(UIA::Picture& picture) const
+{
+    if (m_pComponent == nullptr)
+        return;
+    // Each unit of gear shows its edges; the members of a group read as one.
+    const GP::Rect& r = getPosition();
+    const COMP::Component* master = m_pComponent->getMasterForImplictComponent();
+    const bool unitTop = master == nullptr || master == m_pComponent || !m_pComponent->isUnityWithImplictComponents();
+    const bool unitBottom = m_pComponent->getNumImplicitSubComponents() == 0 ||
+                            !m_pComponent->isUnityWithImplictComponents();
+    if (unitTop)
+        picture.drawLineH(r.x1, r.y1, r.getWidth(), kUnitLight);
+    if (unitBottom) {
+        picture.drawLineH(r.x1, r.y2 - 1, r.getWidth(), kUnitShadow);
+        picture.drawLineH(r.x1, r.y2 - 2, r.getWidth(), kUnitShade);
+    }
 }
 
 void RackFrame::drawMarks(UIA::Picture& picture) const

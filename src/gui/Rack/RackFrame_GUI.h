@@ -22,6 +22,14 @@ public:
     // Rows of a drop mark and rings of the selection outline.
     static constexpr int kMarkLines = 14;
     static constexpr int kOutlineRings = 7;
+    // The strip shown for a component type without panel forms.
+    static constexpr int kBareWidth = 480;
+    static constexpr int kBareHeight = 40;
+    static constexpr uint32_t kBareColour = 0xFF2A2D33;
+    // The edges of a unit: a lit top row, a shaded bottom.
+    static constexpr uint32_t kUnitLight = 0x50FFFFFF;
+    static constexpr uint32_t kUnitShadow = 0xC0000000;
+    static constexpr uint32_t kUnitShade = 0x60000000;
 
     RackFrame() = default;
     ~RackFrame() override;
@@ -46,6 +54,7 @@ public:
     static uint32_t outlineAlpha(int ring);
 
 private:
+    void drawUnitEdges(QZ::UIA::Picture& picture) const;
     void drawMarks(QZ::UIA::Picture& picture) const;
     void drawOutline(QZ::UIA::Picture& picture) const;
     bool isOutlined() const;

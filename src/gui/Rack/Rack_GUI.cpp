@@ -14,7 +14,10 @@
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace QZ::VANE::GUI {
@@ -172,8 +175,46 @@ bool Rack::onDraw(UIA::Picture& picture, const GP::Region& update)
 
 void Rack::onDrawBackground(UIA::Picture& picture, const GP::Rect& background, const GP::Rect& clip)
 {
-    if (m_bDrawBackground)
-        XGL::Form::onDrawBackground(picture, background, clip);
+    if (!m_bDrawBackground)
+        return;
+    XGL::Form::onDrawBackground(picture, background, clip);
+    const bool wasClipping = picture.isClipping();
+    const GP::Rect oldClip = picture.getClipRect();
+    picture.setClipRect(wasClipping ? clip.intersection(oldClip) : clip);
+    // The rails sit in the pane's side borders, the right one left of the
+    // scroll bar.
+    const GP::Rect& borders = getPaneBorders();
+    drawRail(picture, GP::Rect(background.x1, background.y1, background.x1 + borders.x1, background.y2));
+    const int right = background.x2 - (isVertScrollbarVisible() ? getScrollbarWidth() : 0);
+    drawRail(picture, GP::Rect(right - borders.x2, background.y1, right, background.y2));
+    if (wasClipping)
+        picture.setClipRect(oldClip);
+    else
+        picture.resetClipRect();
+}
+
+// A brushed steel rail with a mounting hole every rack unit.
+void Rack::drawRail(UIA::Picture& picture, const GP::Rect& rail)
+{
+    const int w = rail.getWidth();
+    if (w <= 4)
+        return;
+    for (int x = 0; x < w; ++x) {
+        // Lit from the left: a bright ridge a third of the way in.
+        const float t = float(x) / float(w - 1);
+        const float ridge = 1.0f - std::min(1.0f, std::abs(t - 0.33f) * 2.2f);
+        const uint32_t level = uint32_t(70.0f + 80.0f * ridge);
+        picture.fillArea(rail.x1 + x, rail.y1, 1, rail.getHeight(),
+                         0xFF000000u | (level << 16) | ((level + 4) << 8) | (level + 10));
+    }
+    picture.drawLineV(rail.x1, rail.y1, rail.getHeight(), kRailEdge);
+    picture.drawLineV(rail.x2 - 1, rail.y1, rail.getHeight(), kRailEdge);
+    const int holeW = std::max(4, w / 2 - 1);
+    const int holeX = rail.x1 + (w - holeW) / 2;
+    for (int y = rail.y1 + kRackUnit / 2 - kHoleHeight / 2; y < rail.y2; y += kRackUnit) {
+        picture.fillArea(holeX, y, holeW, kHoleHeight, kHoleColour);
+        picture.drawLineH(holeX, y + kHoleHeight, holeW, kHoleLight);
+    }
 }
 
 bool Rack::onTimer(unsigned int)

@@ -54,6 +54,12 @@ public:
     static constexpr uint32_t kUpButtonPicture = 58;
     static constexpr uint32_t kDownButtonPicture = 10;
     static constexpr int kScrollBarWidth = 18;
+    // The rails: a mounting hole every rack unit.
+    static constexpr int kRackUnit = 40;
+    static constexpr int kHoleHeight = 6;
+    static constexpr uint32_t kHoleColour = 0xFF08090B;
+    static constexpr uint32_t kHoleLight = 0xFFA8AEB6;
+    static constexpr uint32_t kRailEdge = 0xFF202327;
 
     Rack();
     ~Rack() override;
@@ -170,6 +176,7 @@ private:
     };
 
     void requestRebuild();
+    static void drawRail(UIA::Picture& picture, const GP::Rect& rail);
     void rebuild();
     void invalidateToolBar();
     int frameBottomOfGroup(const COMP::Component* component, const RackFrame& frame) const;

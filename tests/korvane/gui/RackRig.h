@@ -140,6 +140,11 @@ struct RackTest : xgl_test::RegionPool {
         forms->setManagerContainer(&container);
         container.setResourceManager(&skin.resources);
         forms->createAndAddForms();
+        // The fixed stand-ins have no panel forms: put away, so the frames
+        // are those of the components a test adds.
+        for (Component* c = db.rack().getComponentList(); c != nullptr; c = c->getNext())
+            if (c->isFix())
+                c->setComponentVisible(false);
         forms->setDatabase(&db);
         rack = dynamic_cast<Rack*>(forms->getRack());
         if (rack != nullptr)
