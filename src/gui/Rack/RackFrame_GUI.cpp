@@ -5,6 +5,7 @@
 #include "src/components/Framework/Component_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackSelection_DB.h"
+#include "src/gui/Rack/PictureClip_GUI.h"
 #include "src/gui/Rack/Rack_GUI.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -89,22 +90,14 @@ bool RackFrame::onEvent(uint32_t event, UIA::EventData* data)
 bool RackFrame::onDraw(UIA::Picture& picture, const GP::Region& update)
 {
     const bool drawn = SubFormControl::onDraw(picture, update);
-    const bool wasClipping = picture.isClipping();
-    const GP::Rect oldClip = picture.getClipRect();
-    const GP::Point oldOrigin = picture.getOrigin();
     for (const GP::Rect& rect : update) {
-        picture.setClipRect(wasClipping ? rect.intersection(oldClip) : rect);
+        const PictureClip clipped(picture, rect);
         picture.beginLineBunch();
         drawUnitEdges(picture);
         drawMarks(picture);
         drawOutline(picture);
         picture.endLineBunch();
-        picture.setOrigin(oldOrigin);
     }
-    if (wasClipping)
-        picture.setClipRect(oldClip);
-    else
-        picture.resetClipRect();
     return drawn;
 }
 

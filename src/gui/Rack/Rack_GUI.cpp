@@ -10,6 +10,7 @@
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseKV_DB.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/Rack/PictureClip_GUI.h"
 #include "src/gui/Rack/RackFrame_GUI.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
@@ -178,19 +179,13 @@ void Rack::onDrawBackground(UIA::Picture& picture, const GP::Rect& background, c
     if (!m_bDrawBackground)
         return;
     XGL::Form::onDrawBackground(picture, background, clip);
-    const bool wasClipping = picture.isClipping();
-    const GP::Rect oldClip = picture.getClipRect();
-    picture.setClipRect(wasClipping ? clip.intersection(oldClip) : clip);
+    const PictureClip clipped(picture, clip);
     // The rails sit in the pane's side borders, the right one left of the
     // scroll bar.
     const GP::Rect& borders = getPaneBorders();
     drawRail(picture, GP::Rect(background.x1, background.y1, background.x1 + borders.x1, background.y2));
     const int right = background.x2 - (isVertScrollbarVisible() ? getScrollbarWidth() : 0);
     drawRail(picture, GP::Rect(right - borders.x2, background.y1, right, background.y2));
-    if (wasClipping)
-        picture.setClipRect(oldClip);
-    else
-        picture.resetClipRect();
 }
 
 // A brushed steel rail with a mounting hole every rack unit.
@@ -459,24 +454,23 @@ void Rack::switchMetronomVisibility()
     requestRebuild();
 }
 
-void Rack::switchPlayerVisibility()
-{
-    if (COMP::Component* deck = getDBRack() != nullptr ? getDBRack()->getPlayer() : nullptr) {
-        switchComponentVisible(deck);
-        invalidateToolBar();
-        scrollToComponent(deck, true);
-        requestRebuild();
-    }
-}
+void Rack::switchPlayerVisibility() { switchDeckVisibility(getDBRack() != nullptr ? getDBRack()->getPlayer() : nullptr); }
 
 void Rack::switchSecondPlayerVisibility()
 {
-    if (COMP::Component* deck = getDBRack() != nullptr ? getDBRack()->getSecondPlayer() : nullptr) {
-        switchComponentVisible(deck);
-        invalidateToolBar();
-        scrollToComponent(deck, true);
-        requestRebuild();
-    }
+    switchDeckVisibility(getDBRack() != nullptr ? getDBRack()->getSecondPlayer() : nullptr);
+}
+
+// A tape deck shown or put away; it becomes the scroll target either way and
+// stays one until it has a frame.
+void Rack::switchDeckVisibility(COMP::Component* deck)
+{
+    if (deck == nullptr)
+        return;
+    switchComponentVisible(deck);
+    invalidateToolBar();
+    scrollToComponent(deck, true);
+    requestRebuild();
 }
 
 void Rack::minimizeAll()

@@ -179,6 +179,7 @@ private:
     static void drawRail(UIA::Picture& picture, const GP::Rect& rail);
     void rebuild();
     void invalidateToolBar();
+    void switchDeckVisibility(COMP::Component* deck);
     int frameBottomOfGroup(const COMP::Component* component, const RackFrame& frame) const;
     COMP::Component* previewFor(int32_t tableID);
     void insertDropped(COMP::Component* component, bool isNew);
