@@ -135,9 +135,13 @@ void KorvaneFormManagerKV::onDatabaseSet()
 
 void KorvaneFormManagerKV::forgetDatabase()
 {
-    // The rack view's drag preview belongs to this database.
-    if (auto* rack = dynamic_cast<Rack*>(m_pRack.get()))
+    // The rack view's drag preview and its panels belong to this database:
+    // they go while it still exists.
+    if (auto* rack = dynamic_cast<Rack*>(m_pRack.get())) {
         rack->releasePreview();
+        rack->shutDown();
+        rack->removeEverything();
+    }
     KorvaneFormManagerBase::forgetDatabase();
     announceDatabaseToForms();
 }
