@@ -302,3 +302,34 @@ TEST_F(RackTest, ToolSwitchesShowAndHideTheTools)
     EXPECT_EQ(rack->getScrollTarget(), deck);
     EXPECT_TRUE(rack->isRebuildPending());
 }
+
+TEST(RackViewLife, TheDatabaseMayGoBeforeTheEditor)
+{
+    QZ::GP::Region::init();
+    {
+        EditorSkin skin;
+        auto* db = new RackDatabase();
+        auto* forms = new QZ::VANE::GUI::KorvaneFormManagerKV();
+        Windowless container{nullptr, forms, false};
+        forms->setManagerContainer(&container);
+        container.setResourceManager(&skin.resources);
+        forms->createAndAddForms();
+        forms->setDatabase(db);
+        auto* pedal = db->getComponentsDatabase()->createComponent(int(PedalStandIn::kTableID));
+        db->rack().insertComponent(pedal, nullptr, true, false, true);
+        db->kv().getDNDComponentData().m_iComponentID = int32_t(PedalStandIn::kTableID);
+        auto* rack = dynamic_cast<Rack*>(forms->getRack());
+        ASSERT_NE(rack, nullptr);
+        db->kv().postEventHandler(0);
+        ASSERT_NE(rack->getFrameFor(pedal), nullptr);
+        QZ::UIA::DragDropRequestEventData over;
+        over.format = QZ::VANE::DB::UIDatabaseKV::getComponentDDFormat();
+        over.x = 100;
+        over.y = 60;
+        rack->onDragDropRequest(&over);
+        delete db;
+        EXPECT_TRUE(rack->getControls().empty());
+        delete forms;
+    }
+    QZ::GP::Region::deInit();
+}
