@@ -13,6 +13,7 @@
 #include "src/gui/Rack/PictureClip_GUI.h"
 #include "src/gui/Rack/RackFrame_GUI.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
+#include "xgl/src/Resources/PictureManager_XGL.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -74,6 +75,7 @@ Rack::Rack() : m_pSelf(std::make_shared<Rack*>(this)) {}
 Rack::~Rack()
 {
     *m_pSelf = nullptr;
+    releasePanePictures();
     releasePreview();
     if (DB::UIDatabaseKV* ui = getUIDatabase())
         ui->deActivateDNDShadow();
@@ -102,16 +104,26 @@ KorvaneFormManagerKV* Rack::getKVFormManager() const
 
 // ---- the form
 
+// The scroll pane's pictures: which panel, which picture of the skin.
+namespace {
+using PaneSetter = void (XGL::DETAIL::ScrollablePane::*)(UIA::Picture*, XGL::PictureManager*);
+struct PanePicture {
+    PaneSetter set;
+    uint32_t id;
+};
+using Pane = XGL::DETAIL::ScrollablePane;
+const PanePicture kPanePictures[] = {
+    {&Pane::setHorzScrollbarFGExternalPicture, Rack::kHorzHandlePicture},
+    {&Pane::setHorzScrollbarBGExternalPicture, Rack::kHorzTrackPicture},
+    {&Pane::setVertScrollbarFGExternalPicture, Rack::kVertHandlePicture},
+    {&Pane::setVertScrollbarBGExternalPicture, Rack::kVertTrackPicture},
+    {&Pane::setVertZISUBtnExternalPicture, Rack::kUpButtonPicture},
+    {&Pane::setVertZOSDBtnExternalPicture, Rack::kDownButtonPicture},
+};
+} // namespace
+
 bool Rack::init()
 {
-    const auto pictures = {std::make_pair(&Rack::setHorzScrollbarFGPictureID, kHorzHandlePicture),
-                           std::make_pair(&Rack::setHorzScrollbarBGPictureID, kHorzTrackPicture),
-                           std::make_pair(&Rack::setVertScrollbarFGPictureID, kVertHandlePicture),
-                           std::make_pair(&Rack::setVertScrollbarBGPictureID, kVertTrackPicture),
-                           std::make_pair(&Rack::setVertZISUBtnPictureID, kUpButtonPicture),
-                           std::make_pair(&Rack::setVertZOSDBtnPictureID, kDownButtonPicture)};
-    for (const auto& [set, id] : pictures)
-        (this->*set)(id);
     for (auto setMode : {&Rack::setHorzScrollbarFGDrawMode, &Rack::setHorzScrollbarBGDrawMode,
                          &Rack::setVertScrollbarFGDrawMode, &Rack::setVertScrollbarBGDrawMode,
                          &Rack::setVertZISUBtnDrawMode, &Rack::setVertZOSDBtnDrawMode})
@@ -125,9 +137,41 @@ bool Rack::init()
     setPaneBorderBottom(22);
     setSBHandleOffset(GP::Point(0, 0));
     const bool ok = EasyScrollableForm::init();
+    allocPanePictures();
     ++m_iPendingRebuilds;
     invalidate(0);
     return ok;
+}
+
+void Rack::deInit()
+{
+    releasePanePictures();
+    EasyScrollableForm::deInit();
+}
+
+// The pane keeps only picture IDs: the view takes the pictures from the
+// picture manager itself and gives them back when it is de-initialised.
+void Rack::allocPanePictures()
+{
+    XGL::PictureManager* manager = getPictureManager();
+    if (manager == nullptr || m_bPanePictures)
+        return;
+    for (const PanePicture& pane : kPanePictures) {
+        (this->*pane.set)(manager->allocResource(pane.id, getForceOriginalSkin()), manager);
+    }
+    m_bPanePictures = true;
+}
+
+void Rack::releasePanePictures()
+{
+    XGL::PictureManager* manager = getPictureManager();
+    if (manager == nullptr || !m_bPanePictures)
+        return;
+    for (const PanePicture& pane : kPanePictures) {
+        (this->*pane.set)(nullptr, manager);
+        manager->releaseResource(pane.id);
+    }
+    m_bPanePictures = false;
 }
 
 bool Rack::onEvent(uint32_t event, UIA::EventData* data)
@@ -180,12 +224,11 @@ void Rack::onDrawBackground(UIA::Picture& picture, const GP::Rect& background, c
         return;
     XGL::Form::onDrawBackground(picture, background, clip);
     const PictureClip clipped(picture, clip);
-    // The rails sit in the pane's side borders, the right one left of the
-    // scroll bar.
+    // The rails sit in the pane's side borders; the scroll bar runs inside
+    // the right one.
     const GP::Rect& borders = getPaneBorders();
     drawRail(picture, GP::Rect(background.x1, background.y1, background.x1 + borders.x1, background.y2));
-    const int right = background.x2 - (isVertScrollbarVisible() ? getScrollbarWidth() : 0);
-    drawRail(picture, GP::Rect(right - borders.x2, background.y1, right, background.y2));
+    drawRail(picture, GP::Rect(background.x2 - borders.x2, background.y1, background.x2, background.y2));
 }
 
 // A brushed steel rail with a mounting hole every rack unit.

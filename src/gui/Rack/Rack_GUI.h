@@ -72,6 +72,7 @@ public:
     // ---- the form
     bool onEvent(uint32_t event, UIA::EventData* data) override;
     bool init() override;
+    void deInit() override;
     bool onDraw(UIA::Picture& picture, const GP::Region& update) override;
     void onDrawBackground(UIA::Picture& picture, const GP::Rect& background, const GP::Rect& clip) override;
     void getTotalSize(int& width, int& height) const override;
@@ -180,6 +181,8 @@ private:
     void rebuild();
     void invalidateToolBar();
     void switchDeckVisibility(COMP::Component* deck);
+    void allocPanePictures();
+    void releasePanePictures();
     int frameBottomOfGroup(const COMP::Component* component, const RackFrame& frame) const;
     COMP::Component* previewFor(int32_t tableID);
     void insertDropped(COMP::Component* component, bool isNew);
@@ -203,6 +206,7 @@ private:
     // and type, released when the drag ends. Owned.
     COMP::Component* m_pPreviewComponent = nullptr;
     int m_iViewBlocks = 0;
+    bool m_bPanePictures = false;
     // Lets the "Scroll Rack" steps outlive the view: nulled when it goes.
     std::shared_ptr<Rack*> m_pSelf;
 };

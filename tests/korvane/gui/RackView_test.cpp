@@ -3,6 +3,8 @@
 // minimise-all and the tool switches.
 #include "RackRig.h"
 
+#include "xgl/src/Resources/PictureManager_XGL.h"
+
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -52,10 +54,18 @@ TEST_F(RackTest, TheFormManagerMakesTheRackViewFromItsClass)
     EXPECT_EQ(rack->getDatabasePtr(), &db);
     EXPECT_EQ(rack->getWorkArea().x1, 22);
     EXPECT_EQ(rack->getWorkArea().y1, 23);
-    EXPECT_EQ(rack->getVertScrollbarFGPictureID(), 743u);
-    EXPECT_EQ(rack->getVertZISUBtnPictureID(), 58u);
-    EXPECT_EQ(rack->getVertZOSDBtnPictureID(), 10u);
+    // The pane's pictures are the skin's 743 (handle), 742 (track), 58 and 10.
+    auto* pictures = rack->getPictureManager();
+    ASSERT_NE(pictures, nullptr);
+    for (auto [picture, id] : {std::make_pair(rack->getVertScrollbarFGPicture(), 743u),
+                               std::make_pair(rack->getVertScrollbarBGPicture(), 742u),
+                               std::make_pair(rack->getVertZISUBtnPicture(), 58u),
+                               std::make_pair(rack->getVertZOSDBtnPicture(), 10u)}) {
+        EXPECT_EQ(picture, pictures->allocResource(id, false)) << id;
+        pictures->releaseResource(id);
+    }
     EXPECT_TRUE(rack->isRebuildPending());
+    EXPECT_TRUE(rack->isVertScrollbarVisible());
 }
 
 TEST_F(RackTest, FramesTouchInRackOrderAndInvisibleComponentsGetNone)
