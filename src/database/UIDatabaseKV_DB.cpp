@@ -13,6 +13,8 @@
 #include "src/database/SoundDatabase_DB.h"
 #include "src/gui/DNDShadowControl_GUI.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
+#include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/Rack/Rack_GUI.h"
 #include "uia/src/Services/Dialog_UIA.h"
 #include "uia/src/Services/PopupMenu_UIA.h"
 #include "xgl/src/Controls/TextEditControl_XGL.h"
@@ -239,6 +241,32 @@ void UIDatabaseKV::postEventHandler(uint32_t event)
     if (event != kTimerTick && m_bImplicitLearnedInfoPending.exchange(false, std::memory_order_acq_rel))
         showImplicitLearnedInfo();
     UIDatabaseBase::postEventHandler(event);
+    if (GUI::Rack* rack = getRackView())
+        rack->onEventHandlerFinished();
+}
+
+GUI::Rack* UIDatabaseKV::getRackView() const
+{
+    auto* forms = dynamic_cast<GUI::KorvaneFormManagerKV*>(m_pFormManager);
+    return forms != nullptr ? dynamic_cast<GUI::Rack*>(forms->getRack()) : nullptr;
+}
+
+void UIDatabaseKV::disableRackComponent(unsigned long uiID)
+{
+    if (GUI::Rack* rack = getRackView())
+        rack->disableComponentUI(uiID);
+}
+
+void UIDatabaseKV::scrollRackToComponent(COMP::Component* component, bool deferred)
+{
+    if (GUI::Rack* rack = getRackView())
+        rack->scrollToComponent(component, deferred);
+}
+
+void UIDatabaseKV::startRackDragNDrop(COMP::Component* component, COMP::Component* grabbed)
+{
+    if (GUI::Rack* rack = getRackView())
+        rack->startDragNDrop(component, grabbed);
 }
 
 void UIDatabaseKV::showImplicitLearnedInfo() {}

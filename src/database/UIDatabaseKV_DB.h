@@ -22,6 +22,7 @@ class ParameterBase;
 
 namespace QZ::VANE::GUI {
 class DNDShadowControl;
+class Rack;
 }
 
 namespace QZ::VANE::DB {
@@ -49,7 +50,14 @@ public:
     void hideOverlayControl() override;
     void scheduleHideOverlayControl() override;
     void onStructureChanged() override;
+    // Reports the end of the outermost event to the rack view too, which
+    // then runs a rebuild that is due.
     void postEventHandler(uint32_t event) override;
+    void disableRackComponent(unsigned long uiID) override;
+    void scrollRackToComponent(COMP::Component* component, bool deferred) override;
+    void startRackDragNDrop(COMP::Component* component, COMP::Component* grabbed) override;
+    // The editor's rack view; null without one.
+    GUI::Rack* getRackView() const;
     void scheduleImplicitLearnedInfo() override;
     void resizeWindowDefaults() override;
     // The form manager's window; null without one.

@@ -8,6 +8,7 @@
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/gui/Bars/LeftFrameMenu_GUI.h"
 #include "src/gui/Bars/TitleBar_GUI.h"
+#include "src/gui/Rack/Rack_GUI.h"
 #include "src/gui/Bars/ToolBar_GUI.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
@@ -128,22 +129,38 @@ void KorvaneFormManagerKV::onDatabaseSet()
         m_pDatabase->getUIDatabase()->resizeWindowDefaults();
         m_bWindowDefaultsApplied = true;
     }
-    announceDatabaseToBars();
+    announceDatabaseToForms();
     doLayout(nullptr);
 }
 
 void KorvaneFormManagerKV::forgetDatabase()
 {
+    // The rack view's drag preview and its panels belong to this database:
+    // they go while it still exists.
+    if (auto* rack = dynamic_cast<Rack*>(m_pRack.get())) {
+        rack->releasePreview();
+        rack->shutDown();
+        rack->removeEverything();
+    }
     KorvaneFormManagerBase::forgetDatabase();
-    announceDatabaseToBars();
+    announceDatabaseToForms();
 }
 
-void KorvaneFormManagerKV::announceDatabaseToBars()
+void KorvaneFormManagerKV::announceDatabaseToForms()
 {
-    // The bars show the database's levels, undo steps and presets.
-    for (XGL::Form* bar : {m_pTitleBarLarge.get(), m_pTitleBarSmall.get(), m_pToolBar.get(), m_pLeftFrameMenu.get()})
-        if (auto* owner = dynamic_cast<DB::DatabaseOwner*>(bar))
+    // The bars show the database's levels, undo steps and presets; the rack
+    // view and the left frame's pages show and edit the rack.
+    for (XGL::Form* form : {m_pTitleBarLarge.get(), m_pTitleBarSmall.get(), m_pToolBar.get(), m_pLeftFrameMenu.get(),
+                            m_pRack.get(), m_pComponentBoxForm.get(), m_pPresetManager.get(),
+                            m_pPreferencesForm.get()})
+        if (auto* owner = dynamic_cast<DB::DatabaseOwner*>(form))
             announceDatabase(owner);
+}
+
+void KorvaneFormManagerKV::onStructureChanged()
+{
+    if (auto* rack = dynamic_cast<Rack*>(m_pRack.get()))
+        rack->setFullReArrange();
 }
 
 void KorvaneFormManagerKV::setFootControllerPanels(XGL::Form* stompdesk2, XGL::Form* zovuruzi)

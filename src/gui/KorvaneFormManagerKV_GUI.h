@@ -53,8 +53,10 @@ public:
     void onControlSelected(const XGL::Control& control, const XGL::Form& form, bool selected) override;
     void createAndAddForms() override;
     void onDatabaseSet() override;
-    // The database goes first: the bars let go of it too.
+    // The database goes first: the bars and member forms let go of it too.
     void forgetDatabase() override;
+    // The rack view rebuilds after the current event.
+    void onStructureChanged() override;
     void save(GP::Stream& stream) override;
     void load(GP::Stream& stream) override;
     void initFonts() override;
@@ -155,7 +157,7 @@ private:
     void placeSideFills(int32_t width);
     void resizeIfNeeded(XGL::Form* form, const GP::Point& size);
     // Hands the form manager's database (or none) on to the bars.
-    void announceDatabaseToBars();
+    void announceDatabaseToForms();
 
     std::unique_ptr<XGL::Form> m_pTitleBarLarge;
     std::unique_ptr<XGL::Form> m_pTitleBarSmall;

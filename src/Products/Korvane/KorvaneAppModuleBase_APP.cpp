@@ -14,6 +14,7 @@
 #include "media/src/Init_MEDIA.h"
 #include "xhl/src/Init_XHL.h"
 #include "uia/src/Events/Application_UIA.h"
+#include "src/gui/Rack/RegisterRackView_GUI.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
 #include "xgl/src/Controls/ButtonMenuControl_XGL.h"
@@ -153,6 +154,7 @@ void KorvaneAppModuleBase::registerXGLControls()
     GUI::registerVaneControls();
     GUI::registerAssignmentClasses();
     GUI::registerComponentBoxClasses();
+    GUI::registerRackViewClasses();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)

@@ -95,6 +95,11 @@ bool ComponentUI::init()
 {
     bool ok = true;
     if (!isInitialized()) {
+        // A panel shows its whole form: the view is the form's size, without
+        // scroll bars.
+        setVertScrollbarVisibility(eVisibleNever);
+        setHorzScrollbarVisibility(eVisibleNever);
+        setVisibleSize(XGL::Form::getVisibleSize());
         ok = EasyScrollableForm::init();
         for (XGL::Control* control : getControls())
             control->addEventListener(&m_aForwarder);
@@ -112,12 +117,9 @@ void ComponentUI::deInit()
         return;
     disconnect();
     EasyScrollableForm::deInit();
-    // The component forgets the panel and the panel the component: either
-    // may go first from here on.
-    if (m_pComponent != nullptr)
-        m_pComponent->resetComponentUI(this);
-    m_pComponent = nullptr;
     removeAllControls();
+    // The panel stays bound: the toolkit also de-initialises a form that it
+    // is about to read again from its record. The destructor lets go.
 }
 
 void ComponentUI::setHints()
