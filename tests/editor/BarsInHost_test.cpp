@@ -160,8 +160,8 @@ int hintRight(const Png& png)
 {
     int right = 0;
     for (int y = kHintTop; y < kHintBottom; ++y)
-        for (int x = kHintLeft; x < png.width; ++x)
-            if (png.at(x, y) != 0x33363Bu)
+        for (int x = kHintLeft; x < png.width - 40; ++x) // the rack's rail and scroll bar lie beyond
+            if (png.at(x, y) != editor_test::kFormBackground && png.at(x, y) != editor_test::kRackWell)
                 right = std::max(right, x);
     return right;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using editor_test::kFormBackground;
+using editor_test::kRackWell;
 using editor_test::Png;
 using editor_test::readPng;
 
@@ -94,15 +96,19 @@ TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
     ASSERT_EQ(png.height, height);
     // The skin's forms are drawn on their background where the host's
     // window (0x202020) would otherwise show: title bar, left frame menu,
-    // preset manager page, tool bar, rack view.
+    // preset manager page, tool bar, and the rack view's well.
     const struct {
         const char* form;
         int x;
         int y;
-    } places[] = {{"title bar", 2, 2}, {"left frame menu", 2, 30}, {"preset manager", 5, 300},
-                  {"tool bar", width - 5, 30}, {"rack", width / 2, height - 5}};
+        uint32_t colour;
+    } places[] = {{"title bar", 2, 2, kFormBackground},
+                  {"left frame menu", 2, 30, kFormBackground},
+                  {"preset manager", 5, 300, kFormBackground},
+                  {"tool bar", width - 5, 30, kFormBackground},
+                  {"rack", width / 2, height - 5, kRackWell}};
     for (const auto& p : places)
-        EXPECT_EQ(png.at(p.x, p.y), 0x33363Bu) << p.form;
+        EXPECT_EQ(png.at(p.x, p.y), p.colour) << p.form;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, EditorInHost, ::testing::Values("stereo", "mono"));
@@ -131,8 +137,8 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     ASSERT_TRUE(readPng(shot, png));
     EXPECT_EQ(png.width, width);
     EXPECT_EQ(png.height, height);
-    EXPECT_EQ(png.at(2, 2), 0x33363Bu);
-    EXPECT_EQ(png.at(width / 2, height - 5), 0x33363Bu);
+    EXPECT_EQ(png.at(2, 2), kFormBackground);
+    EXPECT_EQ(png.at(width / 2, height - 5), kRackWell);
 
     std::vector<std::string> full;
     ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --full-screen", full), 0);
@@ -194,10 +200,10 @@ TEST_F(UiHostRun, TwoInstancesHaveTwoEditors)
     // The second window lies 40 pixels down and right over the first, which
     // shows only its title bar and left edge.
     ASSERT_GT(a.width, 400);
-    EXPECT_EQ(a.at(2, 2), 0x33363Bu);
-    EXPECT_EQ(a.at(2, 300), 0x33363Bu);
-    EXPECT_EQ(b.at(2, 2), 0x33363Bu);
-    EXPECT_EQ(b.at(b.width / 2, b.height - 5), 0x33363Bu);
+    EXPECT_EQ(a.at(2, 2), kFormBackground);
+    EXPECT_EQ(a.at(2, 300), kFormBackground);
+    EXPECT_EQ(b.at(2, 2), kFormBackground);
+    EXPECT_EQ(b.at(b.width / 2, b.height - 5), kRackWell);
 }
 
 // A host that closes the editor from inside the touch the editor reports

@@ -10,6 +10,11 @@
 
 namespace editor_test {
 
+// The colours the skin paints where no control is: the forms' background
+// and the rack view's well.
+constexpr uint32_t kFormBackground = 0x33363Bu;
+constexpr uint32_t kRackWell = 0x141619u;
+
 struct Png {
     int width = 0;
     int height = 0;

@@ -3,6 +3,7 @@
 #include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
 #include "src/gui/ComponentBox/RegisterComponentBoxClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
+#include "src/gui/Rack/RegisterRackView_GUI.h"
 
 #include "gp/src/Common/Init_GP.h"
 #include "gp/src/Common/Message_GP.h"
@@ -14,7 +15,6 @@
 #include "media/src/Init_MEDIA.h"
 #include "xhl/src/Init_XHL.h"
 #include "uia/src/Events/Application_UIA.h"
-#include "src/gui/Rack/RegisterRackView_GUI.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Init_UIA.h"
 #include "xgl/src/Controls/ButtonMenuControl_XGL.h"
