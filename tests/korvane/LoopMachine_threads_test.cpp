@@ -49,6 +49,9 @@ TEST(LoopMachineThreads, SixtySecondsOfRecordingAndOverdubNeverReadTheFileOnTheA
     rig.run(10 * second, false, true, false); // a ten-second first pass
     rig.run(5 * second, true, false, false);
     for (int layer = 0; layer < 4; ++layer) {
+        // A host's second between laps lets the worker prepare the next
+        // take; a fast build runs the blocks far quicker than real time.
+        rig.machine->waitForWorker();
         rig.run(10 * second, true, true, false); // one lap of overdub
         rig.run(second, true, false, false);
     }
