@@ -8,6 +8,7 @@ field at the IDs its panel class asks for; the equalisers' mid and big
 panels carry the curve control (ID 41).
 
     tools/effects-skin/make-effects-skin.py > skin/src/effects.skin
+    tools/effects-skin/make-effects-skin.py --tables > src/components/Framework/EffectPanelTables_COMP.cpp
 """
 
 KNOB = "u32 12 u32 1 pic {pic} panel 0 0 0 u32 0 u32 1065353216 u32 {steps} bool 1 bool 1 bool 0 bool 0 " \
@@ -70,37 +71,43 @@ PICO = [K(58, "Trig"), K(60, "SubOctave"), K(61, "Dry"), K(62, "Octave"), K(63, 
 # class, and per view the header IDs and the items in the order shown.
 TYPES = [
     # Dynamics: brushed greys and warm metals.
-    dict(name="Volume Pedal", heading="VOLUME PEDAL", face=0xFF3A3D42, knob=0xFF1C1D20, mark=0xFFF0F0F0,
+    dict(name="Volume Pedal", table=14000, cls="VolumePedal", menus=(None, 20, 31),
+         heading="VOLUME PEDAL", face=0xFF3A3D42, knob=0xFF1C1D20, mark=0xFFF0F0F0,
          forms=(68, 67, 66),
          small=(H(onoff=24, mid=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(12, "Pedal"), K(7, "Volume")]),
          big=(H(onoff=33, mid=1, edit=32),
               [K(15, "Pedal"), K(7, "Volume"), K(13, "Min Volume"), K(11, "Half Volume")])),
-    dict(name="Limiter", heading="LIMITER", face=0xFF4A3A30, knob=0xFF221A16, mark=0xFFFFB060,
+    dict(name="Limiter", table=18000, cls="Limiter", menus=(None, 20, None),
+         heading="LIMITER", face=0xFF4A3A30, knob=0xFF221A16, mark=0xFFFFB060,
          forms=(102, 193, None),
          small=(H(lamp=36, mid=3), []),
          mid=(H(onoff=78, small=1, edit=39),
-              [K(57, "Limit"), K(56, "Release Time"), L(42, "Limiting"), K(58, "Hold Time"), K(71, "Volume")])),
-    dict(name="Noise Gate", heading="NOISE GATE", face=0xFF2F3A3A, knob=0xFF161C1C, mark=0xFF70E0D0,
+              [K(57, "Limit"), K(56, "Release Time"), L(42, "Lamp"), K(58, "Hold Time"), K(71, "Volume")])),
+    dict(name="Noise Gate", table=19000, cls="NoiseGate", menus=(None, 21, None),
+         heading="NOISE GATE", face=0xFF2F3A3A, knob=0xFF161C1C, mark=0xFF70E0D0,
          forms=(107, 106, None),
          small=(H(lamp=37, mid=3), []),
          mid=(H(onoff=85, small=1, edit=23),
               [K(4, "Threshold"), K(7, "Hold Time"), L(84, "Gate"), K(11, "Attack"), K(13, "Release"),
                S(107, "Learn")])),
-    dict(name="Noise Reduction", heading="NOISE REDUCTION", face=0xFF283440, knob=0xFF141A20, mark=0xFF80C8FF,
+    dict(name="Noise Reduction", table=67000, cls="NoiseReduction", menus=(None, 21, 21),
+         heading="NOISE REDUCTION", face=0xFF283440, knob=0xFF141A20, mark=0xFF80C8FF,
          forms=(245, 244, 275),
          small=(H(lamp=37, mid=3), []),
          mid=(H(onoff=85, small=1, big=6, edit=23), [K(4, "Threshold"), S(107, "Learn"), M(26, "LevelMeter")]),
          big=(H(onoff=85, mid=1, edit=23),
               [K(4, "Threshold"), S(107, "Learn"), K(22, "Release"), K(24, "DeHiss"), M(26, "LevelMeter")])),
-    dict(name="Stomp Compressor", heading="STOMP COMPRESSOR", face=0xFF1F4A7A, knob=0xFF101820, mark=0xFFFFFFFF,
+    dict(name="Stomp Compressor", table=48000, cls="CompPedal", menus=(None, 20, 20),
+         heading="STOMP COMPRESSOR", face=0xFF1F4A7A, knob=0xFF101820, mark=0xFFFFFFFF,
          forms=(331, 330, 325),
-         small=(H(onoff=36, mid=3), []),
+         small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=78, small=1, big=3, edit=39), [K(8, "Volume"), K(10, "Sustain"), M(21, "PedalCompressorMeter")]),
          big=(H(onoff=47, mid=1, edit=40),
               [K(8, "Volume"), K(10, "Sustain"), K(17, "Attack"), K(14, "Release"), K(19, "Threshold"),
                M(21, "PedalCompressorMeter")])),
-    dict(name="Tube Compressor", heading="TUBE COMPRESSOR", face=0xFF5A4630, knob=0xFF2A1E12, mark=0xFFFFD890,
+    dict(name="Tube Compressor", table=24000, cls="TubeCompressor", menus=(None, 21, 21),
+         heading="TUBE COMPRESSOR", face=0xFF5A4630, knob=0xFF2A1E12, mark=0xFFFFD890,
          forms=(152, 58, 151),
          small=(H(onoff=47, mid=3), []),
          mid=(H(onoff=70, small=1, big=3, edit=23),
@@ -111,58 +118,67 @@ TYPES = [
                K(44, "Dynamic"), K(11, "Attack"), K(13, "Release"), K(14, "Output Volume"),
                M(18, "CompressorMeter")])),
     # Equalisers: studio rack blues, greens and violets.
-    dict(name="Shelf EQ", heading="SHELF EQ", face=0xFF23364A, knob=0xFF1B2530, mark=0xFF8FD0FF,
+    dict(name="Shelf EQ", table=25000, cls="EQ_Shelf", menus=(None, 20, 20),
+         heading="SHELF EQ", face=0xFF23364A, knob=0xFF1B2530, mark=0xFF8FD0FF,
          forms=(155, 156, 256), curve="ShelfEQ", back=0xFF0B1520,
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=95, small=1, big=3, edit=23), [K(92, "Volume")]),
          big=(H(onoff=55, mid=1, edit=23),
               [K(102, "Lo Freq"), K(103, "Lo Gain"), K(105, "Hi Freq"), K(104, "Hi Gain"), K(92, "Volume")])),
-    dict(name="ProFilter", heading="PROFILTER", face=0xFF2B2B2E, knob=0xFF111113, mark=0xFFFF5040,
+    dict(name="ProFilter", table=64000, cls="ProFilter", menus=(None, 16, None),
+         heading="PROFILTER", face=0xFF2B2B2E, knob=0xFF111113, mark=0xFFFF5040,
          forms=(412, 411, None),
-         small=(H(onoff=37, mid=3), []),
+         small=(H(onoff=37, mid=3, big=3), []),
          mid=(H(onoff=49, small=1, edit=31),
               [K(53, "Frequency"), K(54, "Resonance"), K(55, "Slope"), K(56, "Mode")])),
-    dict(name="Param EQ", heading="PARAMETRIC EQ", face=0xFF2E3A2A, knob=0xFF20261C, mark=0xFFB8F08A,
+    dict(name="Param EQ", table=26000, cls="EQ_Param", menus=(None, 20, 20),
+         heading="PARAMETRIC EQ", face=0xFF2E3A2A, knob=0xFF20261C, mark=0xFFB8F08A,
          forms=(160, 159, 163), curve="ParamEQ", back=0xFF0E140C,
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=95, small=1, big=3, edit=23), [K(92, "Volume")]),
          big=(H(onoff=55, mid=1, edit=23),
               [K(102, "Freq 1"), K(103, "Gain 1"), K(106, "Q 1"), K(105, "Freq 2"), K(104, "Gain 2"),
                K(107, "Q 2"), K(92, "Volume")])),
-    dict(name="Graphic EQ", heading="GRAPHIC EQ", face=0xFF3A2C44, knob=0xFF251C2C, mark=0xFFE0B0FF,
+    dict(name="Graphic EQ", table=32000, cls="EQ_Graphic", menus=(None, 20, 20),
+         heading="GRAPHIC EQ", face=0xFF3A2C44, knob=0xFF251C2C, mark=0xFFE0B0FF,
          forms=(197, 196, 237), curve="GraphicEQ", back=0xFF140C1A,
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=95, small=1, big=3, edit=23), [K(92, "Volume")]),
          big=(H(onoff=55, mid=1, edit=23),
               [K(103, "Min Freq"), K(104, "Max Freq"), K(102, "Gain Range"), K(92, "Volume")])),
     # Filters and wahs: pedal greens, chrome and yellow.
-    dict(name="Wahwah Pedal", heading="WAH WAH", face=0xFF1E3A24, knob=0xFF0E1C10, mark=0xFFA0FF80,
+    dict(name="Wahwah Pedal", table=21000, cls="Wah", menus=(None, 20, 32),
+         heading="WAH WAH", face=0xFF1E3A24, knob=0xFF0E1C10, mark=0xFFA0FF80,
          forms=(144, 143, 140),
-         small=(H(onoff=24, mid=3), []),
+         small=(H(onoff=24, mid=3, big=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Pedal")]),
          big=(H(onoff=24, mid=1, edit=38),
               [K(22, "Pedal"), K(13, "Filter"), K(11, "Dry"), K(14, "Pitch Min"), K(15, "Pitch Mid"),
                K(17, "Pitch Max"), K(42, "Res Min"), K(46, "Res Mid"), K(50, "Res Max"), K(43, "Level Min"),
                K(51, "Level Mid"), K(47, "Level Max")])),
-    dict(name="Cry Wah", heading="CRY WAH", face=0xFF232325, knob=0xFF0C0C0D, mark=0xFFE8E8E8,
+    dict(name="Cry Wah", table=71000, cls="CryBaby", menus=(None, 20, None),
+         heading="CRY WAH", face=0xFF232325, knob=0xFF0C0C0D, mark=0xFFE8E8E8,
          forms=(432, 431, None),
-         small=(H(onoff=24, mid=3), []),
+         small=(H(onoff=24, mid=3, big=3), []),
          mid=(H(onoff=24, small=1, edit=23), [K(10, "Pedal")])),
-    dict(name="Talk Wah", heading="TALK WAH", face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
+    dict(name="Talk Wah", table=22000, cls="TalkWah", menus=(None, 20, 24),
+         heading="TALK WAH", face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
          forms=(133, 132, 174),
          small=(H(onoff=24, mid=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Mouth")]),
          big=(H(onoff=31, mid=1, edit=30), [K(20, "Mouth"), K(11, "Size"), K(13, "Volume"), S(15, "Bright")])),
-    dict(name="AutoFilter", heading="AUTOFILTER", face=0xFF6A5A1A, knob=0xFF2A240A, mark=0xFFFFF080,
+    dict(name="AutoFilter", table=47000, cls="AutoFilter", menus=(None, 20, 20),
+         heading="AUTOFILTER", face=0xFF6A5A1A, knob=0xFF2A240A, mark=0xFFFFF080,
          forms=(324, 323, 318),
-         small=(H(onoff=36, mid=3), []),
+         small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=78, small=1, big=3, edit=39),
               [K(8, "Sens"), S(79, "Up/Down"), K(10, "Range"), K(12, "Resonance"), K(13, "Mode")]),
          big=(H(onoff=47, mid=1, edit=40),
               [K(8, "Sens"), S(79, "Up/Down"), K(10, "Range"), K(12, "Resonance"), K(13, "Mode"), K(17, "Attack"),
                K(14, "Release"), K(19, "Offset"), K(18, "Wet")])),
     # Modulation: vivid stomp-box enamels.
-    dict(name="Tremolo", heading="TREMOLO", face=0xFF6A2A1A, knob=0xFF2A1008, mark=0xFFFFC070,
+    dict(name="Tremolo", table=13000, cls="Tremolo", menus=(None, 20, 22),
+         heading="TREMOLO", face=0xFF6A2A1A, knob=0xFF2A1008, mark=0xFFFFC070,
          forms=(48, 40, 39),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=23),
@@ -170,7 +186,8 @@ TYPES = [
          big=(H(onoff=33, mid=1, edit=23),
               [K(4, "Intensity"), K(7, "Rate"), L(25, "Lamp"), S(41, "TempoSync"), S(46, "Pan"), K(53, "Width"),
                K(55, "Up"), K(54, "Down")])),
-    dict(name="Ensemble", heading="ENSEMBLE", face=0xFF1A4A5A, knob=0xFF0A2028, mark=0xFF80F0FF,
+    dict(name="Ensemble", table=29000, cls="Ensemble", menus=(None, 5, 5),
+         heading="ENSEMBLE", face=0xFF1A4A5A, knob=0xFF0A2028, mark=0xFF80F0FF,
          forms=(150, 36, 145),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=31),
@@ -180,7 +197,8 @@ TYPES = [
               [K(7, "Volume"), S(12, "Mode"), K(11, "Chorus Intens"), K(13, "Vibrato Depth"), K(16, "Vibrato Rate"),
                L(63, "Lamp"), K(20, "Bass"), K(22, "Mid"), K(25, "Treble"), K(15, "Wet"), K(21, "Delay"),
                S(47, "Tempo Sync"), K(31, "Stereo")])),
-    dict(name="Flanger", heading="FLANGER", face=0xFF3A3A6A, knob=0xFF18182A, mark=0xFFC0C0FF,
+    dict(name="Flanger", table=28000, cls="FlangerTC", menus=(None, 20, 20),
+         heading="FLANGER", face=0xFF3A3A6A, knob=0xFF18182A, mark=0xFFC0C0FF,
          forms=(173, 172, 169),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=23),
@@ -188,7 +206,8 @@ TYPES = [
          big=(H(onoff=47, mid=1, edit=23),
               [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(43, "Lamp"), K(26, "Mode"), S(46, "Sync"),
                S(45, "Stereo")])),
-    dict(name="Phaser", heading="PHASER", face=0xFF7A3A10, knob=0xFF301406, mark=0xFFFFD0A0,
+    dict(name="Phaser", table=20000, cls="PhaserBT", menus=(None, 9, 9),
+         heading="PHASER", face=0xFF7A3A10, knob=0xFF301406, mark=0xFFFFD0A0,
          forms=(178, 7, 175),
          small=(H(onoff=37, mid=3), []),
          mid=(H(onoff=49, small=1, big=3, edit=45, delete=53),
@@ -196,7 +215,8 @@ TYPES = [
          big=(H(onoff=49, mid=1, edit=45, delete=53),
               [K(7, "Rate"), K(51, "Color"), S(20, "Sync"), L(10, "Lamp"), K(5, "Notches"), K(87, "Color Strength"),
                S(64, "Invert"), K(11, "Sweep Min"), K(12, "Sweep Max"), K(13, "Rotate"), K(14, "Wet")])),
-    dict(name="Rotator", heading="ROTATOR", face=0xFF4A2A1A, knob=0xFF1E120A, mark=0xFFF0D0A0,
+    dict(name="Rotator", table=31000, cls="Rotator", menus=(None, 21, 21),
+         heading="ROTATOR", face=0xFF4A2A1A, knob=0xFF1E120A, mark=0xFFF0D0A0,
          forms=(179, 185, 186),
          small=(H(onoff=37, mid=3), []),
          mid=(H(onoff=37, small=42, big=31, edit=23, delete=32),
@@ -205,42 +225,48 @@ TYPES = [
               [K(7, "Speed"), K(12, "Balance"), K(4, "Pan"), K(13, "Distance"), K(39, "Treble Slow"),
                K(38, "Treble Fast"), K(37, "Treble Accel"), K(36, "Treble Spread"), K(34, "Bass Slow"),
                K(33, "Bass Fast"), K(31, "Bass Accel"), K(30, "Bass Spread"), K(47, "Cabinet Tone"), K(14, "Wet")])),
-    dict(name="Vodoviv", heading="VODOVIV", face=0xFF2A2A2A, knob=0xFF101010, mark=0xFF60FF60,
+    dict(name="Vodoviv", table=35000, cls="Vodoviv", menus=(None, 5, 5),
+         heading="VODOVIV", face=0xFF2A2A2A, knob=0xFF101010, mark=0xFF60FF60,
          forms=(292, 284, 291),
          small=(H(onoff=37, mid=3), []),
          mid=(H(onoff=51, small=1, big=3, edit=31), [K(7, "Direct"), K(4, "Octave 1"), K(10, "Octave 2")]),
          big=(H(onoff=56, mid=1, edit=31),
               [K(7, "Direct"), K(4, "Octave 1"), K(10, "Octave 2"), K(16, "Cutoff 1"), K(14, "Resonance 1"),
                K(17, "Cutoff 2"), K(18, "Resonance 2")])),
-    dict(name="Pitch Pedal", heading="PITCH PEDAL", face=0xFF6A1A2A, knob=0xFF2A0A10, mark=0xFFFF9090,
+    dict(name="Pitch Pedal", table=37000, cls="Dizuva", menus=(None, 20, 26),
+         heading="PITCH PEDAL", face=0xFF6A1A2A, knob=0xFF2A0A10, mark=0xFFFF9090,
          forms=(310, 309, 141),
-         small=(H(onoff=24, mid=3), []),
+         small=(H(onoff=24, mid=3, big=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(12, "Wet"), K(10, "Pedal")]),
          big=(H(onoff=32, mid=1, edit=30),
               [K(12, "Wet"), K(10, "Pedal"), K(51, "Delay"), K(13, "Min Shift"), K(17, "Max Shift"),
                K(14, "Min Detune"), K(15, "Max Detune"), K(43, "Feedback")])),
-    dict(name="Electric Lady", heading="ELECTRIC LADY", face=0xFF7A6A5A, knob=0xFF2A2420, mark=0xFFFFFFFF,
+    dict(name="Electric Lady", table=74000, cls="ElectricLady", menus=(None, 5, 5),
+         heading="ELECTRIC LADY", face=0xFF7A6A5A, knob=0xFF2A2420, mark=0xFFFFFFFF,
          forms=(452, 451, 447),
-         small=(H(onoff=36, mid=3), []),
+         small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=31),
               [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED")]),
          big=(H(onoff=48, mid=1, edit=30),
               [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED"), S(14, "Sync"),
                S(47, "Invert"), K(15, "Rotate"), K(20, "Dry Wet")])),
-    dict(name="Vizoda Rive", heading="VIZODA RIVE", face=0xFFC0601A, knob=0xFF301808, mark=0xFFFFF0E0,
+    dict(name="Vizoda Rive", table=75000, cls="OrangePhaser", menus=(None, 5, 5),
+         heading="VIZODA RIVE", face=0xFFC0601A, knob=0xFF301808, mark=0xFFFFF0E0,
          forms=(459, 458, 453),
-         small=(H(onoff=36, mid=3), []),
+         small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=31), [K(13, "Rate"), K(7, "Color"), K(23, "Depth"), L(63, "LED")]),
          big=(H(onoff=48, mid=1, edit=30),
               [K(13, "Rate"), K(7, "Color"), K(11, "Notches"), L(63, "LED"), S(14, "Sync"), S(47, "Invert"),
                K(15, "Rotate"), K(20, "Dry Wet"), K(23, "Depth"), K(22, "Frequency")])),
-    dict(name="Harmonic Synthesizer", heading="HARMONIC SYNTH", face=0xFF2A1A4A, knob=0xFF120A22, mark=0xFFD0A0FF,
+    dict(name="Harmonic Synthesizer", table=76000, cls="PicoSynth", menus=(None, 12, 12),
+         heading="HARMONIC SYNTH", face=0xFF2A1A4A, knob=0xFF120A22, mark=0xFFD0A0FF,
          forms=(464, 466, 465),
-         small=(H(onoff=36, mid=3), []),
+         small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=49, small=1, edit=26), PICO),
          big=(H(onoff=49, mid=1, edit=26), PICO)),
     # Delays and reverbs: deep teal, oxblood and walnut.
-    dict(name="Quad Delay", heading="QUAD DELAY", face=0xFF143C3C, knob=0xFF081818, mark=0xFF70FFE0,
+    dict(name="Delay", table=23000, cls="QM5Delay", menus=(None, 21, 33),
+         heading="QUAD DELAY", face=0xFF143C3C, knob=0xFF081818, mark=0xFF70FFE0,
          forms=(149, 148, 177),
          small=(H(onoff=37, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=23),
@@ -250,7 +276,8 @@ TYPES = [
               [K(37, "Delay Time"), K(12, "Wet"), K(19, "Feedback"), K(14, "Diffusion"), K(17, "Bass"),
                K(15, "Treble"), K(35, "Modulation Rate"), K(52, "Modulation Depth"), S(49, "Tempo Sync"),
                S(47, "Invert"), S(48, "Delay Sync"), S(3, "Time Tap"), S(117, "Input Mute")])),
-    dict(name="DidavuRiredud", heading="DIDAVU RIREDUD", face=0xFF4A1420, knob=0xFF1E080C, mark=0xFFFF80A0,
+    dict(name="DidavuRiredud", table=36000, cls="DidavuRiredud", menus=(None, 5, 5),
+         heading="DIDAVU RIREDUD", face=0xFF4A1420, knob=0xFF1E080C, mark=0xFFFF80A0,
          forms=(305, 304, 299),
          small=(H(onoff=37, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=32),
@@ -260,7 +287,8 @@ TYPES = [
               [K(21, "Wet"), K(26, "Delay Time"), K(31, "Detune"), K(87, "Feedback"), K(42, "Stereo Time"),
                K(43, "Cross Feedback"), K(44, "Pitch"), S(79, "Reverse"), S(88, "Time Tap"),
                S(89, "Stereo Reverse"), S(90, "Stereo Detune"), S(91, "Sync"), S(93, "Input Mute")])),
-    dict(name="Spring Reverb", heading="SPRING REVERB", face=0xFF4A3420, knob=0xFF20160C, mark=0xFFFFE0B0,
+    dict(name="Spring Reverb", table=27000, cls="SpringReverb", menus=(None, 39, 39),
+         heading="SPRING REVERB", face=0xFF4A3420, knob=0xFF20160C, mark=0xFFFFE0B0,
          forms=(168, 167, 180),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=33, small=42, big=31, edit=40, delete=32),
@@ -268,7 +296,8 @@ TYPES = [
          big=(H(onoff=33, mid=42, edit=40, delete=32),
               [K(11, "Reverb Time"), K(10, "Wet"), K(52, "Spring Length"), K(17, "Bass"), K(54, "Low Damping"),
                K(53, "High Damping"), S(117, "Input Mute")])),
-    dict(name="Studio Reverb", heading="STUDIO REVERB", face=0xFF26303A, knob=0xFF10161C, mark=0xFFB0D8FF,
+    dict(name="Studio Reverb", table=33000, cls="StudioReverb", menus=(None, 21, 21),
+         heading="STUDIO REVERB", face=0xFF26303A, knob=0xFF10161C, mark=0xFFB0D8FF,
          forms=(236, 103, 238),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=23),
@@ -348,7 +377,7 @@ def item(t, base, it, index, cx, top, knob):
         out.append(control(cid, "Selector|VaneSelectorControl", (cx - 5, top + 8, cx + 5, top + 18),
                            KNOB.format(pic=base + 5, steps=2)))
     elif kind == "switch":
-        out.append(control(cid, "Switch|VaneSwitchControl" if what not in ("Learn",) else "Switch|HintSwitch",
+        out.append(control(cid, "Switch|VaneSwitchControl",
                            (cx - 20, top + 6, cx + 20, top + 22), BUTTON.format(pic=base + 6, text="", toggle=1)))
     elif kind == "meter":
         out.append(control(cid, f"Generic|{what}", (cx - 6, top - 6, cx + 6, top + 44), ""))
@@ -398,7 +427,56 @@ def form(t, base, view, index):
     return out
 
 
+KINDS = {"knob": "eKnob", "switch": "eSwitch", "lamp": "eLamp"}
+HEADER_FIELDS = (("edit", "presetNameEdit"), ("menu", "presetMenu"), ("small", "toSmall"), ("mid", "toMid"),
+                 ("big", "toBig"), ("delete", "deleteSwitch"), ("onoff", "onOffSwitch"), ("lamp", "onOffLamp"))
+
+
+def tables():
+    """The C++ tables the panel classes bind by: the same data as the skin."""
+    out = ["// The effect panels' tables: form, header control IDs and parameter bindings",
+           "// of every view. Written by tools/effects-skin/make-effects-skin.py --tables",
+           "// from the data that also lays out the skin's forms: edit the script, not this",
+           "// file.",
+           '#include "src/components/Framework/EffectPanelTables_COMP.h"', "",
+           "namespace QZ::VANE::COMP {", "", "namespace {", ""]
+    rows = []
+    for t in TYPES:
+        views = []
+        for i, view in enumerate(VIEWS):
+            if t["forms"][i] is None or view not in t:
+                views.append("PanelTable{}")
+                continue
+            ids, items = t[view]
+            ids = dict(ids, menu=t["menus"][i])
+            bound = [it for it in items if it[0] in KINDS]
+            name = f"k{t['cls']}{view.capitalize()}"
+            if bound:
+                out.append(f"constexpr PanelBinding {name}[] = {{")
+                for kind, cid, what in bound:
+                    out.append(f'    {{{cid}, "{what}", ePanelControl::{KINDS[kind]}}},')
+                out.append("};")
+            fields = [f".formID = {t['forms'][i]}"]
+            fields += [f".{cpp} = {ids[key]}" for key, cpp in HEADER_FIELDS if ids.get(key) is not None]
+            if bound:
+                fields.append(f".bindings = {name}")
+            views.append("PanelTable{" + ", ".join(fields) + "}")
+        rows.append((t, views))
+    out += ["", "const EffectPanelType kTypes[] = {"]
+    for t, views in rows:
+        out.append(f'    {{"{t["name"]}", {t["table"]},')
+        out.append("     {" + ",\n      ".join(views).replace("\\n", "\n") + "}},")
+    out += ["};", "", "} // namespace", "",
+            "std::span<const EffectPanelType> effectPanelTypes() { return kTypes; }", "",
+            "} // namespace QZ::VANE::COMP", ""]
+    return "\n".join(out)
+
+
 def main():
+    import sys
+    if sys.argv[1:] == ["--tables"]:
+        print(tables(), end="")
+        return
     lines = ["# Effect panels, written by tools/effects-skin/make-effects-skin.py: edit the",
              "# script and run it again rather than this file.", ""]
     for n, t in enumerate(TYPES):

@@ -1,0 +1,104 @@
+// The effect panels' tables against the built skin and the components: every
+// form is there with every control a table names, of the class that binds it,
+// and every binding names a parameter of its component.
+#include "../ProductEngine.h"
+
+#include "gp/src/Common/Region_GP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/EffectPanelTables_COMP.h"
+#include "src/gui/Controls/HintSwitch_GUI.h"
+#include "src/gui/Controls/RegisterVaneControls_GUI.h"
+#include "src/gui/Controls/VaneSelectorControl_GUI.h"
+#include "src/gui/Controls/VaneSwitchControl_GUI.h"
+#include "src/gui/EQ/RegisterEQControls_GUI.h"
+#include "uia/src/Services/AppModule_UIA.h"
+#include "uia/src/Services/ResourceMap_UIA.h"
+#include "xgl/src/Controls/StandardControls_XGL.h"
+#include "xgl/src/Forms/Form_XGL.h"
+#include "xgl/src/Resources/ResourceManager_XGL.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace QZ;
+using namespace QZ::VANE::COMP;
+
+namespace {
+
+struct SkinModule : UIA::AppModule {
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+struct PanelTables : ::testing::Test {
+    PanelTables()
+    {
+        module.create();
+        UIA::s_theResourceMap.clear();
+        EXPECT_TRUE(UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER));
+        XGL::registerStandardControls();
+        VANE::GUI::registerVaneControls();
+        VANE::GUI::registerEQControls();
+        EXPECT_TRUE(resources.init(1, 1));
+    }
+    ~PanelTables() override
+    {
+        resources.deInit();
+        UIA::s_theResourceMap.clear();
+        VANE::GUI::deInitVaneControls();
+        module.destroy();
+    }
+    SkinModule module;
+    XGL::ResourceManager resources;
+    korvane_test::ProductDatabase db;
+};
+
+uint32_t formOf(Component* c, int view)
+{
+    return view == 0 ? c->getSmallUIID() : view == 1 ? c->getMidUIID() : c->getBigUIID();
+}
+
+} // namespace
+
+TEST_F(PanelTables, EveryTableMatchesItsFormAndItsComponent)
+{
+    ASSERT_EQ(effectPanelTypes().size(), 28u);
+    for (const EffectPanelType& type : effectPanelTypes()) {
+        Component* component = db.getComponentsDatabase()->createComponent(int(type.tableID));
+        ASSERT_NE(component, nullptr) << type.name;
+        korvane_test::insertIntoRack(db, component);
+        EXPECT_EQ(component->getComponentName(), type.name);
+        for (int view = 0; view < 3; ++view) {
+            const PanelTable& table = type.views[size_t(view)];
+            const std::string where = std::string(type.name) + " view " + std::to_string(view);
+            if (table.formID == 0)
+                continue; // the component answers with another view's panel
+            EXPECT_EQ(formOf(component, view), table.formID) << where;
+            XGL::Form form;
+            form.setResourceManager(&resources);
+            ASSERT_TRUE(form.create(table.formID)) << where;
+            // The header controls (the preset button menus' records are not
+            // in the skin yet: the panels skip what their form lacks).
+            for (int32_t id : {table.presetNameEdit, table.toSmall, table.toMid, table.toBig, table.deleteSwitch,
+                               table.onOffSwitch, table.onOffLamp})
+                if (id >= 0)
+                    EXPECT_NE(form.getControl(uint32_t(id)), nullptr) << where << " control " << id;
+            EXPECT_TRUE(table.onOffSwitch >= 0 || table.onOffLamp >= 0) << where;
+            if (view == 0)
+                EXPECT_TRUE(table.bindings.empty()) << where;
+            for (const PanelBinding& b : table.bindings) {
+                XGL::Control* control = form.getControl(uint32_t(b.controlID));
+                ASSERT_NE(control, nullptr) << where << " control " << b.controlID;
+                if (b.kind == ePanelControl::eSwitch)
+                    EXPECT_NE(dynamic_cast<VANE::GUI::VaneSwitchControl*>(control), nullptr) << where << " " << b.parameter;
+                else
+                    EXPECT_NE(dynamic_cast<VANE::GUI::VaneSelectorControl*>(control), nullptr)
+                        << where << " " << b.parameter;
+                EXPECT_NE(component->getAudio()->findParameterByName(b.parameter), nullptr)
+                    << where << " " << b.parameter;
+            }
+        }
+    }
+}
