@@ -445,7 +445,7 @@ def tables():
         views = []
         for i, view in enumerate(VIEWS):
             if t["forms"][i] is None or view not in t:
-                views.append("PanelTable{}")
+                views.append("PanelTable{.formID = 0, .bindings = {}}")
                 continue
             ids, items = t[view]
             ids = dict(ids, menu=t["menus"][i])
@@ -458,8 +458,7 @@ def tables():
                 out.append("};")
             fields = [f".formID = {t['forms'][i]}"]
             fields += [f".{cpp} = {ids[key]}" for key, cpp in HEADER_FIELDS if ids.get(key) is not None]
-            if bound:
-                fields.append(f".bindings = {name}")
+            fields.append(f".bindings = {name}" if bound else ".bindings = {}")
             views.append("PanelTable{" + ", ".join(fields) + "}")
         rows.append((t, views))
     out += ["", "const EffectPanelType kTypes[] = {"]

@@ -86,16 +86,16 @@ TEST_F(PanelTables, EveryTableMatchesItsFormAndItsComponent)
                 if (id >= 0)
                     EXPECT_NE(form.getControl(uint32_t(id)), nullptr) << where << " control " << id;
             EXPECT_TRUE(table.onOffSwitch >= 0 || table.onOffLamp >= 0) << where;
-            if (view == 0)
+            if (view == 0) {
                 EXPECT_TRUE(table.bindings.empty()) << where;
+            }
             for (const PanelBinding& b : table.bindings) {
                 XGL::Control* control = form.getControl(uint32_t(b.controlID));
                 ASSERT_NE(control, nullptr) << where << " control " << b.controlID;
-                if (b.kind == ePanelControl::eSwitch)
-                    EXPECT_NE(dynamic_cast<VANE::GUI::VaneSwitchControl*>(control), nullptr) << where << " " << b.parameter;
-                else
-                    EXPECT_NE(dynamic_cast<VANE::GUI::VaneSelectorControl*>(control), nullptr)
-                        << where << " " << b.parameter;
+                const bool rightClass = b.kind == ePanelControl::eSwitch
+                                            ? dynamic_cast<VANE::GUI::VaneSwitchControl*>(control) != nullptr
+                                            : dynamic_cast<VANE::GUI::VaneSelectorControl*>(control) != nullptr;
+                EXPECT_TRUE(rightClass) << where << " " << b.parameter;
                 EXPECT_NE(component->getAudio()->findParameterByName(b.parameter), nullptr)
                     << where << " " << b.parameter;
             }
