@@ -8,9 +8,49 @@
 #include "src/gui/Controls/ClipScope_GUI.h"
 #include "gp/src/Common/Region_GP.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QZ::VANE::COMP {
+
+EQCurveControl::EQCurveControl(size_t numStates)
+    : m_aStates(numStates, eAutomationNone)
+{
+    setHintEnabled(true);
+}
+
+void EQCurveControl::setAutomationID(int32_t id)
+{
+    if (id < 0 && m_bAutomationEnabled)
+        std::fill(m_aStates.begin(), m_aStates.end(), eAutomationNone);
+    m_bAutomationEnabled = id >= 0;
+}
+
+bool EQCurveControl::getSupportsAutomationID(int32_t id) const
+{
+    return m_bAutomationEnabled && findParamFromID(id) >= 0;
+}
+
+void EQCurveControl::setAutomationState(int32_t id, eAutomationState state)
+{
+    if (!m_bAutomationEnabled)
+        return;
+    const int32_t index = findParamFromID(id);
+    if (index < 0 || m_aStates[size_t(index)] == state)
+        return;
+    m_aStates[size_t(index)] = state;
+    invalidate(0);
+}
+
+QZ::XGL::Control::eAutomationState EQCurveControl::getAutomationState(int32_t id) const
+{
+    if (!m_bAutomationEnabled || id < -1)
+        return eAutomationNone;
+    if (id == -1)
+        return std::max(eAutomationNone, *std::max_element(m_aStates.begin(), m_aStates.end()));
+    const int32_t index = findParamFromID(id);
+    return index < 0 ? eAutomationNone : m_aStates[size_t(index)];
+}
 
 void EQCurveControl::onInit(QZ::XGL::Form* form)
 {

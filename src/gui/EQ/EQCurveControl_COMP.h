@@ -35,6 +35,18 @@ public:
     void setPosition(const QZ::GP::Rect& rect) override;
     bool canShowHint() const override { return true; }
 
+    // Host automation: enabled by any id >= 0 (each parameter keeps its own
+    // slot), disabled (all states cleared) by a negative one. States are
+    // kept per parameter in the derived control's order.
+    void setAutomationID(int32_t id) override;
+    bool getSupportsAutomationID(int32_t id) const override;
+    void setAutomationState(int32_t id, eAutomationState state) override;
+    // id -1: the largest state; below -1 or unknown: none.
+    eAutomationState getAutomationState(int32_t id) const override;
+    // The state index of the parameter with that automation slot, -1 for
+    // none.
+    virtual int32_t findParamFromID(int32_t id) const = 0;
+
     // The host automation slot of a parameter, -1 without one (or without a
     // database).
     static int32_t automationIDOf(ParameterBase* parameter);
@@ -42,6 +54,10 @@ public:
     static void appendValueText(std::string& text, ParameterBase* parameter);
 
 protected:
+    explicit EQCurveControl(size_t numStates);
+
+    eAutomationState getStoredState(size_t index) const { return m_aStates[index]; }
+
     // The parameter whose component's database the records go to; null
     // before the panel gave the control its component.
     virtual ParameterBase* getKeyParameter() const = 0;
@@ -70,11 +86,10 @@ protected:
                              const QZ::GP::Rect& strip) const;
 
     bool isAutomationEnabled() const { return m_bAutomationEnabled; }
-    // id < 0 disables (and the caller clears its states), else enables.
-    void enableAutomation(bool on) { m_bAutomationEnabled = on; }
 
 private:
     std::vector<unsigned> m_aCurve;
+    std::vector<eAutomationState> m_aStates;
     bool m_bAutomationEnabled = false;
 };
 

@@ -29,10 +29,10 @@ float normedOf(ParameterBase* parameter)
 } // namespace
 
 EQHandleControl::EQHandleControl(const std::array<const char*, 4>& names, bool hintFirst)
-    : m_aNames(names)
+    : EQCurveControl(4)
+    , m_aNames(names)
     , m_bHintFirst(hintFirst)
 {
-    setHintEnabled(true);
 }
 
 void EQHandleControl::attach(ComponentAudio* unit, QZ::RTAS::Synth* host)
@@ -190,8 +190,8 @@ void EQHandleControl::onDrawAutomationState(QZ::UIA::Picture& picture, const QZ:
         QZ::GP::Rect(r.x1, r.y2 - 16, r.x2, r.y2 - 5), // freq 2: bottom
     };
     for (size_t i = 0; i < 4; ++i)
-        if (m_aStates[i] != eAutomationNone)
-            drawAutomationStrip(picture, region, m_aStates[i], strips[i]);
+        if (getStoredState(i) != eAutomationNone)
+            drawAutomationStrip(picture, region, getStoredState(i), strips[i]);
 }
 
 // --- Hints ----------------------------------------------------------------
@@ -231,13 +231,6 @@ ParameterBase* EQHandleControl::automationParameter(int32_t index) const
     return index >= 0 && index < 4 ? m_aParams[kStateSlot[index]] : nullptr;
 }
 
-void EQHandleControl::setAutomationID(int32_t id)
-{
-    if (id < 0 && isAutomationEnabled())
-        m_aStates.fill(eAutomationNone);
-    enableAutomation(id >= 0);
-}
-
 int32_t EQHandleControl::getAutomationID(uint32_t index) const
 {
     if (!isAutomationEnabled() || index > 3)
@@ -263,32 +256,6 @@ int32_t EQHandleControl::findParamFromID(int32_t id) const
         if (automationIDOf(automationParameter(i)) == id)
             return i;
     return -1;
-}
-
-bool EQHandleControl::getSupportsAutomationID(int32_t id) const
-{
-    return isAutomationEnabled() && findParamFromID(id) >= 0;
-}
-
-void EQHandleControl::setAutomationState(int32_t id, eAutomationState state)
-{
-    if (!isAutomationEnabled())
-        return;
-    const int32_t index = findParamFromID(id);
-    if (index < 0 || m_aStates[size_t(index)] == state)
-        return;
-    m_aStates[size_t(index)] = state;
-    invalidate(0);
-}
-
-QZ::XGL::Control::eAutomationState EQHandleControl::getAutomationState(int32_t id) const
-{
-    if (!isAutomationEnabled() || id < -1)
-        return eAutomationNone;
-    if (id == -1)
-        return std::max({eAutomationNone, m_aStates[0], m_aStates[1], m_aStates[2], m_aStates[3]});
-    const int32_t index = findParamFromID(id);
-    return index < 0 ? eAutomationNone : m_aStates[size_t(index)];
 }
 
 } // namespace QZ::VANE::COMP

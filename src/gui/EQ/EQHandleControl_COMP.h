@@ -33,10 +33,6 @@ public:
 
     int32_t getAutomationID(QZ::GP::Point point) const override;
     int32_t getAutomationID(uint32_t index) const override;
-    bool getSupportsAutomationID(int32_t id) const override;
-    void setAutomationID(int32_t id) override;
-    void setAutomationState(int32_t id, eAutomationState state) override;
-    eAutomationState getAutomationState(int32_t id) const override;
 
     bool getHintText(std::string& text) override;
 
@@ -49,7 +45,7 @@ public:
     int32_t findHandle(int32_t x, int32_t y) const;
     // The state index (gain 1, freq 1, gain 2, freq 2) of an automation
     // slot, -1 for none.
-    int32_t findParamFromID(int32_t id) const;
+    int32_t findParamFromID(int32_t id) const override;
 
 protected:
     // names: gain of band 1, gain of band 2, frequency of band 1, frequency
@@ -78,7 +74,6 @@ private:
     bool m_bHintFirst;
     std::array<ParameterBase*, 4> m_aParams{};
     int32_t m_iActiveHandle = 0;
-    std::array<eAutomationState, 4> m_aStates{};
 };
 
 } // namespace QZ::VANE::COMP

@@ -17,8 +17,8 @@ constexpr const char* kBandNames[EQ_GraphicControl::kBands] = {"Band 1", "Band 2
 }
 
 EQ_GraphicControl::EQ_GraphicControl()
+    : EQCurveControl(kBands)
 {
-    setHintEnabled(true);
     updateBounds();
 }
 
@@ -200,10 +200,10 @@ void EQ_GraphicControl::onDrawAutomationState(QZ::UIA::Picture& picture, const Q
         return;
     const QZ::GP::Rect& r = getPosition();
     for (int32_t band = 0; band < kBands; ++band) {
-        if (m_aStates[size_t(band)] == eAutomationNone)
+        if (getStoredState(size_t(band)) == eAutomationNone)
             continue;
         const int32_t c = getMiddleColumn(band);
-        drawAutomationStrip(picture, region, m_aStates[size_t(band)], QZ::GP::Rect(c - 6, r.y1, c + 5, r.y2));
+        drawAutomationStrip(picture, region, getStoredState(size_t(band)), QZ::GP::Rect(c - 6, r.y1, c + 5, r.y2));
     }
 }
 
@@ -222,13 +222,6 @@ bool EQ_GraphicControl::getHintText(std::string& text)
 }
 
 // --- Host automation ------------------------------------------------------
-
-void EQ_GraphicControl::setAutomationID(int32_t id)
-{
-    if (id < 0 && isAutomationEnabled())
-        m_aStates.fill(eAutomationNone);
-    enableAutomation(id >= 0);
-}
 
 int32_t EQ_GraphicControl::getAutomationID(uint32_t band) const
 {
@@ -252,32 +245,6 @@ int32_t EQ_GraphicControl::findParamFromID(int32_t id) const
         if (automationIDOf(m_aParams[size_t(band)]) == id)
             return band;
     return -1;
-}
-
-bool EQ_GraphicControl::getSupportsAutomationID(int32_t id) const
-{
-    return isAutomationEnabled() && findParamFromID(id) >= 0;
-}
-
-void EQ_GraphicControl::setAutomationState(int32_t id, eAutomationState state)
-{
-    if (!isAutomationEnabled())
-        return;
-    const int32_t band = findParamFromID(id);
-    if (band < 0 || m_aStates[size_t(band)] == state)
-        return;
-    m_aStates[size_t(band)] = state;
-    invalidate(0);
-}
-
-QZ::XGL::Control::eAutomationState EQ_GraphicControl::getAutomationState(int32_t id) const
-{
-    if (!isAutomationEnabled() || id < -1)
-        return eAutomationNone;
-    if (id == -1)
-        return *std::max_element(m_aStates.begin(), m_aStates.end());
-    const int32_t band = findParamFromID(id);
-    return band < 0 ? eAutomationNone : m_aStates[size_t(band)];
 }
 
 } // namespace QZ::VANE::COMP

@@ -43,10 +43,6 @@ public:
 
     int32_t getAutomationID(QZ::GP::Point point) const override;
     int32_t getAutomationID(uint32_t band) const override;
-    bool getSupportsAutomationID(int32_t id) const override;
-    void setAutomationID(int32_t id) override;
-    void setAutomationState(int32_t id, eAutomationState state) override;
-    eAutomationState getAutomationState(int32_t id) const override;
 
     bool getHintText(std::string& text) override;
     bool canShowHint() const override { return m_iHintBand != -1; }
@@ -55,7 +51,7 @@ public:
     // beyond the last.
     int32_t findParamFromX(int32_t x) const;
     // The band whose parameter has that automation slot, -1 for none.
-    int32_t findParamFromID(int32_t id) const;
+    int32_t findParamFromID(int32_t id) const override;
     // The band's middle column: where its handle and its strip sit.
     int32_t getMiddleColumn(int32_t band) const;
     int32_t getEdge(int32_t k) const { return int32_t(m_aColumns[size_t(k)]); }
@@ -76,7 +72,6 @@ private:
     std::array<ParameterBase*, kBands> m_aParams{};
     std::array<unsigned, kEdges> m_aColumns{};
     int32_t m_iHintBand = -1;
-    std::array<eAutomationState, kBands> m_aStates{};
 };
 
 } // namespace QZ::VANE::COMP

@@ -2,21 +2,15 @@
 // form is there with every control a table names, of the class that binds it,
 // and every binding names a parameter of its component.
 #include "../ProductEngine.h"
+#include "SkinRig.h"
 
-#include "gp/src/Common/Region_GP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/EffectPanelTables_COMP.h"
 #include "src/gui/Controls/HintSwitch_GUI.h"
-#include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
 #include "src/gui/Controls/VaneSwitchControl_GUI.h"
-#include "src/gui/EQ/RegisterEQControls_GUI.h"
-#include "uia/src/Services/AppModule_UIA.h"
-#include "uia/src/Services/ResourceMap_UIA.h"
-#include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
-#include "xgl/src/Resources/ResourceManager_XGL.h"
 
 #include <gtest/gtest.h>
 
@@ -27,31 +21,9 @@ using namespace QZ::VANE::COMP;
 
 namespace {
 
-struct SkinModule : UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 struct PanelTables : ::testing::Test {
-    PanelTables()
-    {
-        module.create();
-        UIA::s_theResourceMap.clear();
-        EXPECT_TRUE(UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER));
-        XGL::registerStandardControls();
-        VANE::GUI::registerVaneControls();
-        VANE::GUI::registerEQControls();
-        EXPECT_TRUE(resources.init(1, 1));
-    }
-    ~PanelTables() override
-    {
-        resources.deInit();
-        UIA::s_theResourceMap.clear();
-        VANE::GUI::deInitVaneControls();
-        module.destroy();
-    }
-    SkinModule module;
-    XGL::ResourceManager resources;
+    skin_test::SkinRig skin;
+    XGL::ResourceManager& resources = skin.resources;
     korvane_test::ProductDatabase db;
 };
 
@@ -83,8 +55,9 @@ TEST_F(PanelTables, EveryTableMatchesItsFormAndItsComponent)
             // in the skin yet: the panels skip what their form lacks).
             for (int32_t id : {table.presetNameEdit, table.toSmall, table.toMid, table.toBig, table.deleteSwitch,
                                table.onOffSwitch, table.onOffLamp})
-                if (id >= 0)
+                if (id >= 0) {
                     EXPECT_NE(form.getControl(uint32_t(id)), nullptr) << where << " control " << id;
+                }
             EXPECT_TRUE(table.onOffSwitch >= 0 || table.onOffLamp >= 0) << where;
             if (view == 0) {
                 EXPECT_TRUE(table.bindings.empty()) << where;

@@ -3,8 +3,8 @@
 // panels only the on/off control), the meters, hints and the tap switches
 // that follow the tempo sync, and the equalisers' curve controls.
 #include "../ProductEngine.h"
+#include "SkinRig.h"
 
-#include "gp/src/Common/Region_GP.h"
 #include "src/components/CompPedal/CompPedal_COMP.h"
 #include "src/components/DidavuRiredud/DidavuRiredud_COMP.h"
 #include "src/components/EQ_Param/EQ_Param_COMP.h"
@@ -18,14 +18,8 @@
 #include "src/gui/Controls/CapsulePoller_GUI.h"
 #include "src/gui/Controls/HintSwitch_GUI.h"
 #include "src/gui/Controls/LevelMeter_GUI.h"
-#include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/EQ/EQ_ParamControl_COMP.h"
-#include "src/gui/EQ/RegisterEQControls_GUI.h"
-#include "uia/src/Services/AppModule_UIA.h"
-#include "uia/src/Services/ResourceMap_UIA.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
-#include "xgl/src/Controls/StandardControls_XGL.h"
-#include "xgl/src/Resources/ResourceManager_XGL.h"
 
 #include <gtest/gtest.h>
 
@@ -37,32 +31,13 @@ using namespace QZ::VANE::COMP;
 
 namespace {
 
-struct SkinModule : UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 struct EffectPanels : ::testing::Test {
-    EffectPanels()
-    {
-        module.create();
-        UIA::s_theResourceMap.clear();
-        EXPECT_TRUE(UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER));
-        XGL::registerStandardControls();
-        VANE::GUI::registerVaneControls();
-        VANE::GUI::registerEQControls();
-        EXPECT_TRUE(resources.init(1, 1));
-    }
     ~EffectPanels() override
     {
         // The panels (which the view showing them owns) go first, then the
         // components, then the skin's resources.
         panels.clear();
         engine.reset();
-        resources.deInit();
-        UIA::s_theResourceMap.clear();
-        VANE::GUI::deInitVaneControls();
-        module.destroy();
     }
     Component* insert(unsigned long tableID)
     {
@@ -97,8 +72,8 @@ struct EffectPanels : ::testing::Test {
     }
     static void set(Component* c, const char* name, float v) { c->getAudio()->findParameterByName(name)->setValue(v); }
 
-    SkinModule module;
-    XGL::ResourceManager resources;
+    skin_test::SkinRig skin;
+    XGL::ResourceManager& resources = skin.resources;
     std::unique_ptr<korvane_test::ProductDatabase> engine = std::make_unique<korvane_test::ProductDatabase>();
     korvane_test::ProductDatabase& db = *engine;
     std::vector<Component*> components;
