@@ -342,7 +342,7 @@ def header(t, base, view, ids, w):
                            LAMP_SWITCH.format(pic=base + 5)))
     if ids["lamp"] is not None:
         out.append(control(ids["lamp"], "Selector|VaneSelectorControl", (10, top + 4, 20, top + 14),
-                           KNOB.format(pic=base + 5, steps=2)))
+                           KNOB.format(pic=base + 5, steps=100)))
     out.append(control(65500, "Label", (26, top, 250, top + 18), LABEL.format(font=21, h=0, text=t["heading"]),
                        transparent=True))
     buttons = [(ids["small"], "-"), (ids["mid"], "+" if view == "small" else "-" if view == "big" else "+"),
@@ -375,7 +375,7 @@ def item(t, base, it, index, cx, top, knob):
                            KNOB.format(pic=base + offset, steps=100)))
     elif kind == "lamp":
         out.append(control(cid, "Selector|VaneSelectorControl", (cx - 5, top + 8, cx + 5, top + 18),
-                           KNOB.format(pic=base + 5, steps=2)))
+                           KNOB.format(pic=base + 5, steps=100)))
     elif kind == "switch":
         out.append(control(cid, "Switch|VaneSwitchControl",
                            (cx - 20, top + 6, cx + 20, top + 22), BUTTON.format(pic=base + 6, text="", toggle=1)))

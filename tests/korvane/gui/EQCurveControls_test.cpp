@@ -372,3 +372,25 @@ TEST(EQControlRegistry, GraphicThenShelfThenParam)
         EXPECT_EQ(c->getObjectClassID(), name);
     }
 }
+
+TEST_F(CurveTest, GraphicAutomationFollowsBandOnesSlotAndDrawsStripsAtTheBands)
+{
+    Component* eq = db.getComponentsDatabase()->createComponent(int(EQ_Graphic::kTableID));
+    insertIntoRack(db, eq);
+    QZ::VANE::DB::HostAutomationDB* host = db.getRealTimeControlDB()->getHostAutomationDB();
+    host->setupHostAutomatableParameters();
+    host->refreshHostAutomationConnections();
+    auto* control = placeOn<EQ_GraphicControl, EQ_GraphicAU>(eq);
+    const int32_t band3 = EQCurveControl::automationIDOf(param(eq, "Band 3"));
+    ASSERT_GE(band3, 0);
+    EXPECT_EQ(control->getAutomationID(2u), band3);
+    EXPECT_EQ(control->findParamFromID(band3), 2);
+    control->setAutomationState(band3, Control::eAutomationBlue);
+    EXPECT_EQ(control->getAutomationState(-1), Control::eAutomationBlue);
+    Control::useDefaultAutomationDrawCallback(true);
+    draw();
+    const int32_t c = control->getMiddleColumn(2);
+    const uint32_t plain = pixel(c + 20, 30);
+    EXPECT_NE(pixel(c - 6, 30), plain); // the strip's left edge
+    EXPECT_EQ(pixel(control->getMiddleColumn(5), 30), plain);
+}

@@ -14,15 +14,19 @@
 #include "src/components/NoiseReduction/NoiseReductionAudioData_COMP.h"
 #include "src/components/NoiseReduction/NoiseReduction_COMP.h"
 #include "src/components/QM5Delay/QM5Delay_COMP.h"
+#include "src/components/Tremolo/Tremolo_COMP.h"
 #include "src/components/TubeCompressor/TubeCompressor_COMP.h"
 #include "src/gui/Controls/CapsulePoller_GUI.h"
 #include "src/gui/Controls/HintSwitch_GUI.h"
 #include "src/gui/Controls/LevelMeter_GUI.h"
+#include "src/gui/Controls/VaneSelectorControl_GUI.h"
+#include "uia/src/Events/EventData_UIA.h"
 #include "src/gui/EQ/EQ_ParamControl_COMP.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -215,4 +219,24 @@ TEST_F(EffectPanels, EqualiserPanelsGiveTheirCurveControlTheAudioUnit)
         EXPECT_EQ(curve->getHandleCentre(0).x, std::lround(float(r.x1) + float(r.getWidth()) * 0.4f)) << view;
         EXPECT_EQ(curve->getAutomationID(0u), -1); // no host editor here
     }
+}
+
+TEST_F(EffectPanels, TheTremoloLampFollowsTheLFOOnTheTimer)
+{
+    Component* c = insert(Tremolo::c_uTableID);
+    set(c, "Rate", 1.0f);
+    EffectPanel* mid = open(c, 1);
+    auto* lamp = dynamic_cast<VANE::GUI::VaneSelectorControl*>(mid->getControl(10));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FALSE(lamp->isEnabled());
+    std::vector<float> seen;
+    const std::vector<float> tone(1024, 0.25f);
+    for (int block = 0; block < 40; ++block) {
+        korvane_test::runRack(db, tone, tone);
+        UIA::TimerEventData tick;
+        lamp->sendEvent(UIA::eEvtTimer, &tick);
+        seen.push_back(lamp->getValue());
+    }
+    const auto [low, high] = std::minmax_element(seen.begin(), seen.end());
+    EXPECT_LT(*low, *high); // the lamp went on and off with the LFO
 }
