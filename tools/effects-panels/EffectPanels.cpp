@@ -2,7 +2,8 @@
 // effect panel as the editor shows it (the product's control classes, the
 // panel classes bound to a component in a rack) into OUT_FOLDER as
 // panel-<table ID>-<small|mid|big>.png, and a Param EQ's mid panel while its
-// first handle is dragged as panel-eq-drag.png. Exits non-zero when a panel
+// first handle is dragged as panel-eq-drag.png, and every mid panel on one
+// contact sheet, effect-panels-sheet.png. Exits non-zero when a panel
 // cannot be made, drawn or written.
 #include "gp/src/Common/Region_GP.h"
 #include "src/components/EQ_Param/EQ_Param_COMP.h"
@@ -47,15 +48,21 @@ COMP::ComponentUI* panelOf(COMP::Component* component, int view)
     return view == 0 ? component->getSmallUI() : view == 1 ? component->getMidUI() : component->getBigUI();
 }
 
-// Draws the whole panel, shown at its own size as the rack shows it.
-bool draw(COMP::ComponentUI& panel, const std::string& path)
+// The contact sheet: every mid panel, two to a row.
+constexpr int32_t kSheetColumns = 2;
+constexpr int32_t kSheetGap = 8;
+constexpr int32_t kSheetCell = 480 + kSheetGap;
+constexpr int32_t kSheetRow = 120 + kSheetGap;
+
+// Draws the whole panel, shown at its own size as the rack shows it, into
+// surface and writes it.
+bool draw(COMP::ComponentUI& panel, QZ::UIA::Picture& surface, const std::string& path)
 {
     int width = 0;
     int height = 0;
     panel.getTotalSize(width, height);
     panel.setVisibleSize(QZ::GP::Point(width, height));
     const QZ::GP::Point size = panel.getVisibleSize();
-    QZ::UIA::Picture surface;
     if (size.x <= 0 || size.y <= 0 || !surface.setSize(size.x, size.y, true))
         return false;
     surface.clear(0xFF000000);
@@ -114,6 +121,12 @@ int main(int argc, char** argv)
 
     bool ok = true;
     std::vector<std::unique_ptr<COMP::ComponentUI>> panels; // the view owns its panels
+    const auto types = COMP::effectPanelTypes();
+    const int32_t rows = int32_t(types.size() + kSheetColumns - 1) / kSheetColumns;
+    QZ::UIA::Picture sheet;
+    sheet.setSize(kSheetColumns * kSheetCell + kSheetGap, rows * kSheetRow + kSheetGap, true);
+    sheet.clear(0xFF18191C);
+    int32_t sheetIndex = 0;
     {
         DB::Database db;
         db.init();
@@ -133,9 +146,15 @@ int main(int argc, char** argv)
                 panels.emplace_back(panel);
                 panel->setResourceManager(&resources);
                 const std::string file = "panel-" + std::to_string(type.tableID) + "-" + kViewNames[view] + ".png";
-                if (!panel->create(table.formID) || !draw(*panel, (out / file).string())) {
+                QZ::UIA::Picture surface;
+                if (!panel->create(table.formID) || !draw(*panel, surface, (out / file).string())) {
                     std::fprintf(stderr, "korvane-effects-panels: %s cannot be drawn or written\n", file.c_str());
                     ok = false;
+                } else if (view == COMP::Component::eMid) {
+                    const int32_t x = kSheetGap + (sheetIndex % kSheetColumns) * kSheetCell;
+                    const int32_t y = kSheetGap + (sheetIndex / kSheetColumns) * kSheetRow;
+                    sheet.copyArea(x, y, surface.getWidth(), surface.getHeight(), surface, 0, 0);
+                    ++sheetIndex;
                 }
                 if (type.tableID == COMP::EQ_Param::kTableID && view == COMP::Component::eMid) {
                     auto* curve = dynamic_cast<COMP::EQ_ParamControl*>(panel->getControl(41));
@@ -144,12 +163,17 @@ int main(int argc, char** argv)
                         continue;
                     }
                     dragFirstHandle(*curve);
-                    ok = draw(*panel, (out / "panel-eq-drag.png").string()) && ok;
+                    QZ::UIA::Picture dragged;
+                    ok = draw(*panel, dragged, (out / "panel-eq-drag.png").string()) && ok;
                 }
             }
         }
         panels.clear();
         db.deInit();
+    }
+    if (!korvane_tools::writePicturePng(sheet, (out / "effect-panels-sheet.png").string())) {
+        std::fprintf(stderr, "korvane-effects-panels: the contact sheet cannot be written\n");
+        ok = false;
     }
     resources.deInit();
     QZ::VANE::GUI::deInitVaneControls();
