@@ -93,6 +93,15 @@ void EQCurveControl::updateCurve()
     setData(m_aCurve.data(), m_aCurve.size());
 }
 
+bool EQCurveControl::refreshCurveIfDirty()
+{
+    if (!hasAudioUnit() || !isCurveDirty())
+        return false;
+    updateCurve();
+    invalidate(0);
+    return true;
+}
+
 float EQCurveControl::fractionOfWidth(int32_t x) const
 {
     const QZ::GP::Rect& r = getPosition();

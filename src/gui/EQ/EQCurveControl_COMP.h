@@ -70,6 +70,8 @@ protected:
     // Fetches the curve for the control's rectangle (clears the flag) and
     // redraws; nothing without an audio unit or on an empty rectangle.
     void updateCurve();
+    // When the kernel's curve changed: fetches it and redraws; true then.
+    bool refreshCurveIfDirty();
 
     // The mouse position as fractions of the width and of the height counted
     // upward from the bottom, each clamped to 0..1; 0 on an empty rectangle.

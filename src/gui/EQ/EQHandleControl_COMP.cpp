@@ -86,11 +86,7 @@ bool EQHandleControl::handleCurveEvent(uint32_t event, QZ::UIA::EventData* data)
 {
     switch (event) {
     case QZ::UIA::eEvtTimer:
-        if (!hasAudioUnit() || !isCurveDirty())
-            return false;
-        updateCurve();
-        invalidate(0);
-        return true;
+        return refreshCurveIfDirty();
     case QZ::UIA::eEvtMouseButton: {
         const auto* button = static_cast<const QZ::UIA::MouseButtonEventData*>(data);
         return button != nullptr && button->button == QZ::VANE::GUI::eLeftButton && onButton(*button);

@@ -104,13 +104,8 @@ bool EQ_GraphicControl::handleCurveEvent(uint32_t event, QZ::UIA::EventData* dat
 {
     switch (event) {
     case QZ::UIA::eEvtTimer:
-        if (m_pUnit == nullptr)
-            return false;
-        if (isCurveDirty()) {
-            updateCurve();
-            invalidate(0);
-        }
-        if (m_pUnit->getBandBoundsDirty()) {
+        refreshCurveIfDirty();
+        if (m_pUnit != nullptr && m_pUnit->getBandBoundsDirty()) {
             updateBounds();
             invalidate(0);
         }
