@@ -240,3 +240,15 @@ TEST_F(EffectPanels, TheTremoloLampFollowsTheLFOOnTheTimer)
     const auto [low, high] = std::minmax_element(seen.begin(), seen.end());
     EXPECT_LT(*low, *high); // the lamp went on and off with the LFO
 }
+
+TEST_F(EffectPanels, ControlsTheFormLacksAreSkippedNotDereferenced)
+{
+    Component* c = insert(Tremolo::c_uTableID);
+    auto* mid = dynamic_cast<EffectPanel*>(c->getMidUI());
+    ASSERT_NE(mid, nullptr);
+    panels.emplace_back(mid);
+    mid->setResourceManager(&resources);
+    // The small panel's form has none of the mid panel's controls.
+    ASSERT_TRUE(mid->create(c->getSmallUIID()));
+    EXPECT_EQ(mid->getNumPollers(), 0u);
+}
