@@ -10,6 +10,7 @@
 #include "src/components/CryBaby/CryBabyAudioData_COMP.h"
 #include "src/components/CryBaby/CryBaby_COMP.h"
 #include "src/components/Framework/ComponentDescriptorBase_COMP.h"
+#include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/components/ProFilter/ProFilter_COMP.h"
 #include "src/components/TalkWah/TalkWah_COMP.h"
 #include "src/components/Wah/Wah_COMP.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,7 +157,9 @@ TYPED_TEST(FilterComponent, FormsParametersDefaultsMarksAndStamps)
     EXPECT_EQ(this->m_component->getSmallUIID(), spec.small);
     EXPECT_EQ(this->m_component->getMidUIID(), spec.mid);
     EXPECT_EQ(this->m_component->getBigUIID(), spec.big);
-    EXPECT_EQ(this->m_component->createBigUI(), nullptr);
+    // A big panel exactly where the type has a big form.
+    const std::unique_ptr<ComponentUI> big(this->m_component->createBigUI());
+    EXPECT_EQ(big != nullptr, spec.big != 0);
 
     ASSERT_EQ(this->audio()->getParameterCollection().size(), spec.params.size() + 1);
     ParameterBase* onOff = this->audio()->findParameterByID("Pwr");

@@ -4,6 +4,7 @@
 #include "src/gui/ComponentBox/RegisterComponentBoxClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Rack/RegisterRackView_GUI.h"
+#include "src/gui/EQ/RegisterEQControls_GUI.h"
 
 #include "gp/src/Common/Init_GP.h"
 #include "gp/src/Common/Message_GP.h"
@@ -155,6 +156,7 @@ void KorvaneAppModuleBase::registerXGLControls()
     GUI::registerAssignmentClasses();
     GUI::registerComponentBoxClasses();
     GUI::registerRackViewClasses();
+    GUI::registerEQControls();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)

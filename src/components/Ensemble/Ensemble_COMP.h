@@ -11,6 +11,9 @@ public:
 
     unsigned long getComponentsTableID() const override { return c_uTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return 150; }
     uint32_t getMidUIID() const override { return 36; }
     uint32_t getBigUIID() const override { return 145; }

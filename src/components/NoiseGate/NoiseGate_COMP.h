@@ -12,6 +12,8 @@ public:
 
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
     uint32_t getSmallUIID() const override { return 107; }
     uint32_t getMidUIID() const override { return 106; }
     // No big panel of its own: the big view shows the mid panel.

@@ -12,6 +12,9 @@ public:
 
     unsigned long getComponentsTableID() const override { return c_uTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return 464; }
     uint32_t getMidUIID() const override { return 466; }
     uint32_t getBigUIID() const override { return 465; }

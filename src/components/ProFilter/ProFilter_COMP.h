@@ -13,6 +13,8 @@ public:
 
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
     uint32_t getSmallUIID() const override { return 412; }
     uint32_t getMidUIID() const override { return 411; }
 };

@@ -1,0 +1,492 @@
+#!/usr/bin/env python3
+"""Writes skin/src/effects.skin: the small, mid and big panels of the
+dynamics, equaliser, filter and wah, modulation, delay and reverb effects.
+Every type gets its own face colour, knob and lamp colours and its name in
+the heading font; its knobs, switches, lamps and meters with their names;
+the on/off switch (or lamp), the view and delete buttons and the preset name
+field at the IDs its panel class asks for; the equalisers' mid and big
+panels carry the curve control (ID 41).
+
+    tools/effects-skin/make-effects-skin.py > skin/src/effects.skin
+    tools/effects-skin/make-effects-skin.py --tables > src/components/Framework/EffectPanelTables_COMP.cpp
+"""
+
+KNOB = "u32 12 u32 1 pic {pic} panel 0 0 0 u32 0 u32 1065353216 u32 {steps} bool 1 bool 1 bool 0 bool 0 " \
+       "u32 0 u32 1065353216 u32 8 s32 2 s32 2 bool 0 u32 0x3E4CCCCD u32 0 u32 0"
+LABEL = 'u32 2 textpanel 0 0 0 {font} {h} 1 "{text}" 0 0 0 0 u32 0'
+BUTTON = 'u32 10 textpanel 2 0 {pic} 1 1 1 "{text}" 0 0 0 0 u32 0 bool {toggle} bool 1 bool 1 bool 1 bool 1 ' \
+         'u32 0 u32 0 u32 0 bool 0 str ""'
+LAMP_SWITCH = 'u32 10 textpanel 2 0 {pic} 1 1 1 "" 0 0 0 0 u32 0 bool 1 bool 0 bool 0 bool 0 bool 1 ' \
+              'u32 0 u32 0 u32 0 bool 0 str ""'
+EDIT = 'u32 6 textpanel 1 0xFF15171A 0 1 0 1 "" 4 4 2 2 u8 0 u8 0 u8 0 u8 0 u8 0'
+SCOPE = 'u32 4 u32 0xFFADACAD u32 0xFFFFFFFF u32 2 panel 1 {back} 0'
+
+SIZES = {"small": (480, 40), "mid": (480, 120), "big": (480, 180)}
+VIEWS = ("small", "mid", "big")
+
+SHORT = {
+    "Modulation Rate": "Mod Rate", "Modulation Depth": "Mod Depth", "StartFrequency": "Start Freq",
+    "StopFrequency": "Stop Freq", "Cross Feedback": "X Feedback", "Color Strength": "Strength",
+    "Cabinet Tone": "Cab Tone", "Chorus Intens": "Chorus", "Vibrato Depth": "Vib Depth",
+    "Vibrato Rate": "Vib Rate", "Release Time": "Release", "Input Volume": "Input", "Output Volume": "Output",
+    "Stereo Reverse": "St Reverse", "Stereo Detune": "St Detune", "Stereo Time": "St Time",
+    "Treble Spread": "Tr Spread", "Treble Accel": "Tr Accel", "Treble Slow": "Tr Slow", "Treble Fast": "Tr Fast",
+    "Bass Spread": "B Spread", "Bass Accel": "B Accel", "Bass Slow": "B Slow", "Bass Fast": "B Fast",
+    "Reverb Time": "Time", "Spring Length": "Length", "Low Damping": "Lo Damp", "High Damping": "Hi Damp",
+    "Input Mute": "In Mute", "Min Volume": "Min Vol", "Half Volume": "Half Vol", "Resonance 1": "Reso 1",
+    "Resonance 2": "Reso 2", "Gain Range": "Range", "Min Detune": "Min Det", "Max Detune": "Max Det",
+    "Sweep Min": "Sweep Lo", "Sweep Max": "Sweep Hi", "Delay Time": "Time", "Delay Sync": "Dly Sync",
+    "Tempo Sync": "Sync", "TempoSync": "Sync", "Pitch Min": "Pitch Lo", "Pitch Mid": "Pitch Mid",
+    "Pitch Max": "Pitch Hi", "Level Min": "Level Lo", "Level Max": "Level Hi", "Res Min": "Res Lo",
+    "Res Max": "Res Hi", "Hold Time": "Hold", "Pre-Delay": "Pre Delay",
+}
+
+
+def K(cid, name):
+    return ("knob", cid, name)
+
+
+def S(cid, name):
+    return ("switch", cid, name)
+
+
+def L(cid, name):
+    return ("lamp", cid, name)
+
+
+def M(cid, cls):
+    return ("meter", cid, cls)
+
+
+def H(onoff=None, lamp=None, small=None, mid=None, big=None, delete=9, edit=None):
+    return dict(onoff=onoff, lamp=lamp, small=small, mid=mid, big=big, delete=delete, edit=edit)
+
+
+PICO = [K(58, "Trig"), K(60, "SubOctave"), K(61, "Dry"), K(62, "Octave"), K(63, "Square"), K(64, "Delay"),
+        K(65, "Resonance"), K(66, "StartFrequency"), K(67, "StopFrequency"), K(68, "Rate"), K(56, "Threshold"),
+        K(57, "Bass")]
+
+# Each type: name, heading, face, knob face, accent (knob mark and lamps),
+# forms (small, mid, big; None where the type has no such view), curve
+# class, and per view the header IDs and the items in the order shown.
+TYPES = [
+    # Dynamics: brushed greys and warm metals.
+    dict(name="Volume Pedal", table=14000, cls="VolumePedal", menus=(None, 20, 31),
+         heading="VOLUME PEDAL", face=0xFF3A3D42, knob=0xFF1C1D20, mark=0xFFF0F0F0,
+         forms=(68, 67, 66),
+         small=(H(onoff=24, mid=3), []),
+         mid=(H(onoff=24, small=1, big=3, edit=23), [K(12, "Pedal"), K(7, "Volume")]),
+         big=(H(onoff=33, mid=1, edit=32),
+              [K(15, "Pedal"), K(7, "Volume"), K(13, "Min Volume"), K(11, "Half Volume")])),
+    dict(name="Limiter", table=18000, cls="Limiter", menus=(None, 20, None),
+         heading="LIMITER", face=0xFF4A3A30, knob=0xFF221A16, mark=0xFFFFB060,
+         forms=(102, 193, None),
+         small=(H(lamp=36, mid=3), []),
+         mid=(H(onoff=78, small=1, edit=39),
+              [K(57, "Limit"), K(56, "Release Time"), L(42, "Lamp"), K(58, "Hold Time"), K(71, "Volume")])),
+    dict(name="Noise Gate", table=19000, cls="NoiseGate", menus=(None, 21, None),
+         heading="NOISE GATE", face=0xFF2F3A3A, knob=0xFF161C1C, mark=0xFF70E0D0,
+         forms=(107, 106, None),
+         small=(H(lamp=37, mid=3), []),
+         mid=(H(onoff=85, small=1, edit=23),
+              [K(4, "Threshold"), K(7, "Hold Time"), L(84, "Gate"), K(11, "Attack"), K(13, "Release"),
+               S(107, "Learn")])),
+    dict(name="Noise Reduction", table=67000, cls="NoiseReduction", menus=(None, 21, 21),
+         heading="NOISE REDUCTION", face=0xFF283440, knob=0xFF141A20, mark=0xFF80C8FF,
+         forms=(245, 244, 275),
+         small=(H(lamp=37, mid=3), []),
+         mid=(H(onoff=85, small=1, big=6, edit=23), [K(4, "Threshold"), S(107, "Learn"), M(26, "LevelMeter")]),
+         big=(H(onoff=85, mid=1, edit=23),
+              [K(4, "Threshold"), S(107, "Learn"), K(22, "Release"), K(24, "DeHiss"), M(26, "LevelMeter")])),
+    dict(name="Stomp Compressor", table=48000, cls="CompPedal", menus=(None, 20, 20),
+         heading="STOMP COMPRESSOR", face=0xFF1F4A7A, knob=0xFF101820, mark=0xFFFFFFFF,
+         forms=(331, 330, 325),
+         small=(H(onoff=36, mid=3, big=3), []),
+         mid=(H(onoff=78, small=1, big=3, edit=39), [K(8, "Volume"), K(10, "Sustain"), M(21, "PedalCompressorMeter")]),
+         big=(H(onoff=47, mid=1, edit=40),
+              [K(8, "Volume"), K(10, "Sustain"), K(17, "Attack"), K(14, "Release"), K(19, "Threshold"),
+               M(21, "PedalCompressorMeter")])),
+    dict(name="Tube Compressor", table=24000, cls="TubeCompressor", menus=(None, 21, 21),
+         heading="TUBE COMPRESSOR", face=0xFF5A4630, knob=0xFF2A1E12, mark=0xFFFFD890,
+         forms=(152, 58, 151),
+         small=(H(onoff=47, mid=3), []),
+         mid=(H(onoff=70, small=1, big=3, edit=23),
+              [K(16, "Input Volume"), K(7, "Threshold"), K(10, "Ratio"), K(11, "Attack"), K(13, "Release"),
+               K(14, "Output Volume"), M(18, "CompressorMeter")]),
+         big=(H(onoff=79, mid=1, edit=23),
+              [K(40, "Saturation"), K(16, "Input Volume"), K(7, "Threshold"), K(10, "Ratio"), K(42, "Knee"),
+               K(44, "Dynamic"), K(11, "Attack"), K(13, "Release"), K(14, "Output Volume"),
+               M(18, "CompressorMeter")])),
+    # Equalisers: studio rack blues, greens and violets.
+    dict(name="Shelf EQ", table=25000, cls="EQ_Shelf", menus=(None, 20, 20),
+         heading="SHELF EQ", face=0xFF23364A, knob=0xFF1B2530, mark=0xFF8FD0FF,
+         forms=(155, 156, 256), curve="ShelfEQ", back=0xFF0B1520,
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=95, small=1, big=3, edit=23), [K(92, "Volume")]),
+         big=(H(onoff=55, mid=1, edit=23),
+              [K(102, "Lo Freq"), K(103, "Lo Gain"), K(105, "Hi Freq"), K(104, "Hi Gain"), K(92, "Volume")])),
+    dict(name="ProFilter", table=64000, cls="ProFilter", menus=(None, 16, None),
+         heading="PROFILTER", face=0xFF2B2B2E, knob=0xFF111113, mark=0xFFFF5040,
+         forms=(412, 411, None),
+         small=(H(onoff=37, mid=3, big=3), []),
+         mid=(H(onoff=49, small=1, edit=31),
+              [K(53, "Frequency"), K(54, "Resonance"), K(55, "Slope"), K(56, "Mode")])),
+    dict(name="Param EQ", table=26000, cls="EQ_Param", menus=(None, 20, 20),
+         heading="PARAMETRIC EQ", face=0xFF2E3A2A, knob=0xFF20261C, mark=0xFFB8F08A,
+         forms=(160, 159, 163), curve="ParamEQ", back=0xFF0E140C,
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=95, small=1, big=3, edit=23), [K(92, "Volume")]),
+         big=(H(onoff=55, mid=1, edit=23),
+              [K(102, "Freq 1"), K(103, "Gain 1"), K(106, "Q 1"), K(105, "Freq 2"), K(104, "Gain 2"),
+               K(107, "Q 2"), K(92, "Volume")])),
+    dict(name="Graphic EQ", table=32000, cls="EQ_Graphic", menus=(None, 20, 20),
+         heading="GRAPHIC EQ", face=0xFF3A2C44, knob=0xFF251C2C, mark=0xFFE0B0FF,
+         forms=(197, 196, 237), curve="GraphicEQ", back=0xFF140C1A,
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=95, small=1, big=3, edit=23), [K(92, "Volume")]),
+         big=(H(onoff=55, mid=1, edit=23),
+              [K(103, "Min Freq"), K(104, "Max Freq"), K(102, "Gain Range"), K(92, "Volume")])),
+    # Filters and wahs: pedal greens, chrome and yellow.
+    dict(name="Wahwah Pedal", table=21000, cls="Wah", menus=(None, 20, 32),
+         heading="WAH WAH", face=0xFF1E3A24, knob=0xFF0E1C10, mark=0xFFA0FF80,
+         forms=(144, 143, 140),
+         small=(H(onoff=24, mid=3, big=3), []),
+         mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Pedal")]),
+         big=(H(onoff=24, mid=1, edit=38),
+              [K(22, "Pedal"), K(13, "Filter"), K(11, "Dry"), K(14, "Pitch Min"), K(15, "Pitch Mid"),
+               K(17, "Pitch Max"), K(42, "Res Min"), K(46, "Res Mid"), K(50, "Res Max"), K(43, "Level Min"),
+               K(51, "Level Mid"), K(47, "Level Max")])),
+    dict(name="Cry Wah", table=71000, cls="CryBaby", menus=(None, 20, None),
+         heading="CRY WAH", face=0xFF232325, knob=0xFF0C0C0D, mark=0xFFE8E8E8,
+         forms=(432, 431, None),
+         small=(H(onoff=24, mid=3, big=3), []),
+         mid=(H(onoff=24, small=1, edit=23), [K(10, "Pedal")])),
+    dict(name="Talk Wah", table=22000, cls="TalkWah", menus=(None, 20, 24),
+         heading="TALK WAH", face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
+         forms=(133, 132, 174),
+         small=(H(onoff=24, mid=3), []),
+         mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Mouth")]),
+         big=(H(onoff=31, mid=1, edit=30), [K(20, "Mouth"), K(11, "Size"), K(13, "Volume"), S(15, "Bright")])),
+    dict(name="AutoFilter", table=47000, cls="AutoFilter", menus=(None, 20, 20),
+         heading="AUTOFILTER", face=0xFF6A5A1A, knob=0xFF2A240A, mark=0xFFFFF080,
+         forms=(324, 323, 318),
+         small=(H(onoff=36, mid=3, big=3), []),
+         mid=(H(onoff=78, small=1, big=3, edit=39),
+              [K(8, "Sens"), S(79, "Up/Down"), K(10, "Range"), K(12, "Resonance"), K(13, "Mode")]),
+         big=(H(onoff=47, mid=1, edit=40),
+              [K(8, "Sens"), S(79, "Up/Down"), K(10, "Range"), K(12, "Resonance"), K(13, "Mode"), K(17, "Attack"),
+               K(14, "Release"), K(19, "Offset"), K(18, "Wet")])),
+    # Modulation: vivid stomp-box enamels.
+    dict(name="Tremolo", table=13000, cls="Tremolo", menus=(None, 20, 22),
+         heading="TREMOLO", face=0xFF6A2A1A, knob=0xFF2A1008, mark=0xFFFFC070,
+         forms=(48, 40, 39),
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=23),
+              [K(4, "Intensity"), K(7, "Rate"), L(10, "Lamp"), S(41, "TempoSync"), S(46, "Pan")]),
+         big=(H(onoff=33, mid=1, edit=23),
+              [K(4, "Intensity"), K(7, "Rate"), L(25, "Lamp"), S(41, "TempoSync"), S(46, "Pan"), K(53, "Width"),
+               K(55, "Up"), K(54, "Down")])),
+    dict(name="Ensemble", table=29000, cls="Ensemble", menus=(None, 5, 5),
+         heading="ENSEMBLE", face=0xFF1A4A5A, knob=0xFF0A2028, mark=0xFF80F0FF,
+         forms=(150, 36, 145),
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=31),
+              [K(7, "Volume"), S(10, "Mode"), K(11, "Chorus Intens"), K(13, "Vibrato Depth"), K(14, "Vibrato Rate"),
+               L(63, "Lamp")]),
+         big=(H(onoff=48, mid=1, edit=30),
+              [K(7, "Volume"), S(12, "Mode"), K(11, "Chorus Intens"), K(13, "Vibrato Depth"), K(16, "Vibrato Rate"),
+               L(63, "Lamp"), K(20, "Bass"), K(22, "Mid"), K(25, "Treble"), K(15, "Wet"), K(21, "Delay"),
+               S(47, "Tempo Sync"), K(31, "Stereo")])),
+    dict(name="Flanger", table=28000, cls="FlangerTC", menus=(None, 20, 20),
+         heading="FLANGER", face=0xFF3A3A6A, knob=0xFF18182A, mark=0xFFC0C0FF,
+         forms=(173, 172, 169),
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=23),
+              [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(42, "Lamp"), K(26, "Mode")]),
+         big=(H(onoff=47, mid=1, edit=23),
+              [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(43, "Lamp"), K(26, "Mode"), S(46, "Sync"),
+               S(45, "Stereo")])),
+    dict(name="Phaser", table=20000, cls="PhaserBT", menus=(None, 9, 9),
+         heading="PHASER", face=0xFF7A3A10, knob=0xFF301406, mark=0xFFFFD0A0,
+         forms=(178, 7, 175),
+         small=(H(onoff=37, mid=3), []),
+         mid=(H(onoff=49, small=1, big=3, edit=45, delete=53),
+              [K(7, "Rate"), K(20, "Color"), S(21, "Sync"), L(10, "Lamp")]),
+         big=(H(onoff=49, mid=1, edit=45, delete=53),
+              [K(7, "Rate"), K(51, "Color"), S(20, "Sync"), L(10, "Lamp"), K(5, "Notches"), K(87, "Color Strength"),
+               S(64, "Invert"), K(11, "Sweep Min"), K(12, "Sweep Max"), K(13, "Rotate"), K(14, "Wet")])),
+    dict(name="Rotator", table=31000, cls="Rotator", menus=(None, 21, 21),
+         heading="ROTATOR", face=0xFF4A2A1A, knob=0xFF1E120A, mark=0xFFF0D0A0,
+         forms=(179, 185, 186),
+         small=(H(onoff=37, mid=3), []),
+         mid=(H(onoff=37, small=42, big=31, edit=23, delete=32),
+              [K(7, "Speed"), K(12, "Balance"), K(4, "Pan"), K(13, "Distance"), K(14, "Wet")]),
+         big=(H(onoff=40, mid=42, edit=23, delete=32),
+              [K(7, "Speed"), K(12, "Balance"), K(4, "Pan"), K(13, "Distance"), K(39, "Treble Slow"),
+               K(38, "Treble Fast"), K(37, "Treble Accel"), K(36, "Treble Spread"), K(34, "Bass Slow"),
+               K(33, "Bass Fast"), K(31, "Bass Accel"), K(30, "Bass Spread"), K(47, "Cabinet Tone"), K(14, "Wet")])),
+    dict(name="Vodoviv", table=35000, cls="Vodoviv", menus=(None, 5, 5),
+         heading="VODOVIV", face=0xFF2A2A2A, knob=0xFF101010, mark=0xFF60FF60,
+         forms=(292, 284, 291),
+         small=(H(onoff=37, mid=3), []),
+         mid=(H(onoff=51, small=1, big=3, edit=31), [K(7, "Direct"), K(4, "Octave 1"), K(10, "Octave 2")]),
+         big=(H(onoff=56, mid=1, edit=31),
+              [K(7, "Direct"), K(4, "Octave 1"), K(10, "Octave 2"), K(16, "Cutoff 1"), K(14, "Resonance 1"),
+               K(17, "Cutoff 2"), K(18, "Resonance 2")])),
+    dict(name="Pitch Pedal", table=37000, cls="Dizuva", menus=(None, 20, 26),
+         heading="PITCH PEDAL", face=0xFF6A1A2A, knob=0xFF2A0A10, mark=0xFFFF9090,
+         forms=(310, 309, 141),
+         small=(H(onoff=24, mid=3, big=3), []),
+         mid=(H(onoff=24, small=1, big=3, edit=23), [K(12, "Wet"), K(10, "Pedal")]),
+         big=(H(onoff=32, mid=1, edit=30),
+              [K(12, "Wet"), K(10, "Pedal"), K(51, "Delay"), K(13, "Min Shift"), K(17, "Max Shift"),
+               K(14, "Min Detune"), K(15, "Max Detune"), K(43, "Feedback")])),
+    dict(name="Electric Lady", table=74000, cls="ElectricLady", menus=(None, 5, 5),
+         heading="ELECTRIC LADY", face=0xFF7A6A5A, knob=0xFF2A2420, mark=0xFFFFFFFF,
+         forms=(452, 451, 447),
+         small=(H(onoff=36, mid=3, big=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=31),
+              [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED")]),
+         big=(H(onoff=48, mid=1, edit=30),
+              [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED"), S(14, "Sync"),
+               S(47, "Invert"), K(15, "Rotate"), K(20, "Dry Wet")])),
+    dict(name="Vizoda Rive", table=75000, cls="OrangePhaser", menus=(None, 5, 5),
+         heading="VIZODA RIVE", face=0xFFC0601A, knob=0xFF301808, mark=0xFFFFF0E0,
+         forms=(459, 458, 453),
+         small=(H(onoff=36, mid=3, big=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=31), [K(13, "Rate"), K(7, "Color"), K(23, "Depth"), L(63, "LED")]),
+         big=(H(onoff=48, mid=1, edit=30),
+              [K(13, "Rate"), K(7, "Color"), K(11, "Notches"), L(63, "LED"), S(14, "Sync"), S(47, "Invert"),
+               K(15, "Rotate"), K(20, "Dry Wet"), K(23, "Depth"), K(22, "Frequency")])),
+    dict(name="Harmonic Synthesizer", table=76000, cls="PicoSynth", menus=(None, 12, 12),
+         heading="HARMONIC SYNTH", face=0xFF2A1A4A, knob=0xFF120A22, mark=0xFFD0A0FF,
+         forms=(464, 466, 465),
+         small=(H(onoff=36, mid=3, big=3), []),
+         mid=(H(onoff=49, small=1, edit=26), PICO),
+         big=(H(onoff=49, mid=1, edit=26), PICO)),
+    # Delays and reverbs: deep teal, oxblood and walnut.
+    dict(name="Delay", table=23000, cls="QM5Delay", menus=(None, 21, 33),
+         heading="QUAD DELAY", face=0xFF143C3C, knob=0xFF081818, mark=0xFF70FFE0,
+         forms=(149, 148, 177),
+         small=(H(onoff=37, mid=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=23),
+              [K(11, "Delay Time"), K(10, "Wet"), K(13, "Feedback"), K(16, "Modulation Rate"),
+               K(41, "Modulation Depth"), S(4, "Time Tap"), S(112, "Input Mute")]),
+         big=(H(onoff=50, mid=1, edit=34),
+              [K(37, "Delay Time"), K(12, "Wet"), K(19, "Feedback"), K(14, "Diffusion"), K(17, "Bass"),
+               K(15, "Treble"), K(35, "Modulation Rate"), K(52, "Modulation Depth"), S(49, "Tempo Sync"),
+               S(47, "Invert"), S(48, "Delay Sync"), S(3, "Time Tap"), S(117, "Input Mute")])),
+    dict(name="DidavuRiredud", table=36000, cls="DidavuRiredud", menus=(None, 5, 5),
+         heading="DIDAVU RIREDUD", face=0xFF4A1420, knob=0xFF1E080C, mark=0xFFFF80A0,
+         forms=(305, 304, 299),
+         small=(H(onoff=37, mid=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=32),
+              [K(21, "Wet"), K(26, "Delay Time"), K(31, "Detune"), K(87, "Feedback"), S(79, "Reverse"),
+               S(88, "Time Tap"), S(91, "Input Mute")]),
+         big=(H(onoff=47, mid=1, edit=39),
+              [K(21, "Wet"), K(26, "Delay Time"), K(31, "Detune"), K(87, "Feedback"), K(42, "Stereo Time"),
+               K(43, "Cross Feedback"), K(44, "Pitch"), S(79, "Reverse"), S(88, "Time Tap"),
+               S(89, "Stereo Reverse"), S(90, "Stereo Detune"), S(91, "Sync"), S(93, "Input Mute")])),
+    dict(name="Spring Reverb", table=27000, cls="SpringReverb", menus=(None, 39, 39),
+         heading="SPRING REVERB", face=0xFF4A3420, knob=0xFF20160C, mark=0xFFFFE0B0,
+         forms=(168, 167, 180),
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=33, small=42, big=31, edit=40, delete=32),
+              [K(11, "Reverb Time"), K(10, "Wet"), K(17, "Bass"), S(112, "Input Mute")]),
+         big=(H(onoff=33, mid=42, edit=40, delete=32),
+              [K(11, "Reverb Time"), K(10, "Wet"), K(52, "Spring Length"), K(17, "Bass"), K(54, "Low Damping"),
+               K(53, "High Damping"), S(117, "Input Mute")])),
+    dict(name="Studio Reverb", table=33000, cls="StudioReverb", menus=(None, 21, 21),
+         heading="STUDIO REVERB", face=0xFF26303A, knob=0xFF10161C, mark=0xFFB0D8FF,
+         forms=(236, 103, 238),
+         small=(H(onoff=36, mid=3), []),
+         mid=(H(onoff=47, small=1, big=3, edit=23),
+              [K(16, "Bright"), K(15, "Wet"), K(13, "Room Size"), S(112, "Input Mute")]),
+         big=(H(onoff=47, mid=1, edit=23),
+              [K(31, "Pre-Delay"), K(15, "Wet"), K(13, "Room Size"), K(16, "Bright"), K(14, "Treble"),
+               K(30, "Stereo"), S(117, "Input Mute")])),
+]
+
+PICTURE_BASE = 21000  # ten pictures per type
+
+
+def caption(name):
+    return SHORT.get(name, name)
+
+
+def control(cid, cls, rect, fields, transparent=False):
+    l, t, r, b = rect
+    extra = " transparent=1" if transparent else ""
+    return f"control {cid} {cls} rect {l} {t} {r} {b}{extra} : {fields}"
+
+
+def pictures(t, base):
+    out = [f"# {t['name']}: panel faces (small, mid, big), knobs (32, 24), lamp, switch."]
+    for i, view in enumerate(VIEWS):
+        w, h = SIZES[view]
+        out.append(f"picture {base + i} panel {w} {h} face=0x{t['face']:08X}")
+    out.append(f"picture {base + 3} knob 32 32 frames=64 face=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
+    out.append(f"picture {base + 4} knob 24 24 frames=64 face=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
+    out.append(f"picture {base + 5} led 10 10 frames=2 face=0x{t['mark']:08X}")
+    out.append(f"picture {base + 6} button 40 16 frames=4 face=0x{t['knob']:08X}")
+    out.append(f"picture {base + 7} knob 44 44 frames=64 face=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
+    return out
+
+
+def header(t, base, view, ids, w):
+    """Heading, on/off switch or lamp, preset name and the buttons along the top."""
+    top = 11 if view == "small" else 6
+    out = []
+    if ids["onoff"] is not None:
+        out.append(control(ids["onoff"], "Switch|VaneSwitchControl", (10, top + 4, 20, top + 14),
+                           LAMP_SWITCH.format(pic=base + 5)))
+    if ids["lamp"] is not None:
+        out.append(control(ids["lamp"], "Selector|VaneSelectorControl", (10, top + 4, 20, top + 14),
+                           KNOB.format(pic=base + 5, steps=100)))
+    out.append(control(65500, "Label", (26, top, 250, top + 18), LABEL.format(font=21, h=0, text=t["heading"]),
+                       transparent=True))
+    buttons = [(ids["small"], "-"), (ids["mid"], "+" if view == "small" else "-" if view == "big" else "+"),
+               (ids["big"], "+"), (ids["delete"], "x")]
+    seen, x = set(), w - 10
+    for cid, text in reversed(buttons):
+        if cid is None or cid in seen:
+            continue
+        seen.add(cid)
+        out.append(control(cid, "Switch|HintSwitch", (x - 22, top, x, top + 18),
+                           BUTTON.format(pic=2040, text=text, toggle=0)))
+        x -= 26
+    if ids["edit"] is not None:
+        out.append(control(ids["edit"], "TextEdit", (x - 130, top, x - 4, top + 18), EDIT))
+    return out
+
+
+# Knob sizes: half the picture's width and its picture's offset from base.
+KNOB_SIZES = {24: (12, 4), 32: (16, 3), 44: (22, 7)}
+
+
+def item(t, base, it, index, cx, top, knob):
+    kind, cid, what = it
+    s, offset = KNOB_SIZES[knob]
+    label_top = top + 2 * s + 2
+    top += (2 * s - 32) // 2 if kind != "knob" else 0
+    out = []
+    if kind == "knob":
+        out.append(control(cid, "Selector|VaneSelectorControl", (cx - s, top, cx + s, top + 2 * s),
+                           KNOB.format(pic=base + offset, steps=100)))
+    elif kind == "lamp":
+        out.append(control(cid, "Selector|VaneSelectorControl", (cx - 5, top + 8, cx + 5, top + 18),
+                           KNOB.format(pic=base + 5, steps=100)))
+    elif kind == "switch":
+        out.append(control(cid, "Switch|VaneSwitchControl",
+                           (cx - 20, top + 6, cx + 20, top + 22), BUTTON.format(pic=base + 6, text="", toggle=1)))
+    elif kind == "meter":
+        out.append(control(cid, f"Generic|{what}", (cx - 6, top - 6, cx + 6, top + 44), ""))
+        return out
+    out.append(control(65510 + index, "Label", (cx - 28, label_top, cx + 28, label_top + 14),
+                       LABEL.format(font=1, h=1, text=caption(what)), transparent=True))
+    return out
+
+
+def body(t, base, items, left, right, top, rows_top, knob):
+    """Items in rows of at most eight, spread evenly between left and right."""
+    out = []
+    rows = [items[i:i + 8] for i in range(0, len(items), 8)] or []
+    if len(rows) > 1:
+        per = (len(items) + 1) // 2
+        rows = [items[:per], items[per:]]
+    index = 0
+    for r, row in enumerate(rows):
+        step = (right - left) // len(row)
+        for i, it in enumerate(row):
+            out += item(t, base, it, index, left + step * i + step // 2, rows_top[r], knob)
+            index += 1
+    return out
+
+
+def form(t, base, view, index):
+    w, h = SIZES[view]
+    ids, items = t[view]
+    out = [f"form {t['forms'][index]} {w} {h}", f"background 2 0 {base + index}"]
+    out += header(t, base, view, ids, w)
+    curve = t.get("curve")
+    if view == "mid":
+        if curve:
+            out.append(control(41, f"Scope|{curve}", (14, 32, 330, 112), SCOPE.format(back=f"0x{t['back']:08X}")))
+            out += body(t, base, items, 340, 470, 0, [48], 32)
+        else:
+            two = len(items) > 8
+            out += body(t, base, items, 14, 466, 0, [30, 74] if two else [42], 24 if two else 32)
+    elif view == "big":
+        if curve:
+            out.append(control(41, f"Scope|{curve}", (14, 32, 466, 112), SCOPE.format(back=f"0x{t['back']:08X}")))
+            out += body(t, base, items, 14, 466, 0, [122], 32)
+        elif len(items) > 8:
+            out += body(t, base, items, 14, 466, 0, [36, 106], 32)
+        else:
+            out += body(t, base, items, 14, 466, 0, [62], 44)
+    return out
+
+
+KINDS = {"knob": "eKnob", "switch": "eSwitch", "lamp": "eLamp"}
+HEADER_FIELDS = (("edit", "presetNameEdit"), ("menu", "presetMenu"), ("small", "toSmall"), ("mid", "toMid"),
+                 ("big", "toBig"), ("delete", "deleteSwitch"), ("onoff", "onOffSwitch"), ("lamp", "onOffLamp"))
+
+
+def tables():
+    """The C++ tables the panel classes bind by: the same data as the skin."""
+    out = ["// The effect panels' tables: form, header control IDs and parameter bindings",
+           "// of every view. Written by tools/effects-skin/make-effects-skin.py --tables",
+           "// from the data that also lays out the skin's forms: edit the script, not this",
+           "// file.",
+           '#include "src/components/Framework/EffectPanelTables_COMP.h"', "",
+           "namespace QZ::VANE::COMP {", "", "namespace {", ""]
+    rows = []
+    for t in TYPES:
+        views = []
+        for i, view in enumerate(VIEWS):
+            if t["forms"][i] is None or view not in t:
+                views.append("PanelTable{.formID = 0, .bindings = {}}")
+                continue
+            ids, items = t[view]
+            ids = dict(ids, menu=t["menus"][i])
+            bound = [it for it in items if it[0] in KINDS]
+            name = f"k{t['cls']}{view.capitalize()}"
+            if bound:
+                out.append(f"constexpr PanelBinding {name}[] = {{")
+                for kind, cid, what in bound:
+                    out.append(f'    {{{cid}, "{what}", ePanelControl::{KINDS[kind]}}},')
+                out.append("};")
+            fields = [f".formID = {t['forms'][i]}"]
+            fields += [f".{cpp} = {ids[key]}" for key, cpp in HEADER_FIELDS if ids.get(key) is not None]
+            fields.append(f".bindings = {name}" if bound else ".bindings = {}")
+            views.append("PanelTable{" + ", ".join(fields) + "}")
+        rows.append((t, views))
+    out += ["", "const EffectPanelType kTypes[] = {"]
+    for t, views in rows:
+        out.append(f'    {{"{t["name"]}", {t["table"]},')
+        out.append("     {" + ",\n      ".join(views).replace("\\n", "\n") + "}},")
+    out += ["};", "", "} // namespace", "",
+            "std::span<const EffectPanelType> effectPanelTypes() { return kTypes; }", "",
+            "} // namespace QZ::VANE::COMP", ""]
+    return "\n".join(out)
+
+
+def main():
+    import sys
+    if sys.argv[1:] == ["--tables"]:
+        print(tables(), end="")
+        return
+    lines = ["# Effect panels, written by tools/effects-skin/make-effects-skin.py: edit the",
+             "# script and run it again rather than this file.", ""]
+    for n, t in enumerate(TYPES):
+        base = PICTURE_BASE + 10 * n
+        lines += pictures(t, base)
+        for i, view in enumerate(VIEWS):
+            if t["forms"][i] is not None:
+                lines += form(t, base, view, i)
+        lines.append("")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
