@@ -1,4 +1,5 @@
 #include "src/gui/Assignment/AELElement_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"

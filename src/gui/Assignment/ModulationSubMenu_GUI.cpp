@@ -1,4 +1,5 @@
 #include "src/gui/Assignment/ModulationSubMenu_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "gp/src/Common/Region_GP.h"
 #include "src/database/ModulationDatabase_DB.h"

@@ -1,4 +1,5 @@
 #include "src/gui/Assignment/PresetElement_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "src/database/AELayer_DB.h"
 #include "xgl/src/Controls/TextEditControl_XGL.h"

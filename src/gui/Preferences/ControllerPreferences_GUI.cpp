@@ -1,4 +1,5 @@
 #include "src/gui/Preferences/ControllerPreferences_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileName_GP.h"

@@ -1,4 +1,5 @@
 #include "src/gui/Preferences/GlobalPreferences_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"

@@ -1,4 +1,5 @@
 #include "src/gui/Preferences/PreferencesForm_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "src/gui/Controls/HintSwitch_GUI.h"
 #include "src/gui/GuiPreferences_GUI.h"

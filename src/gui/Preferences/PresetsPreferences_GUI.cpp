@@ -1,4 +1,5 @@
 #include "src/gui/Preferences/PresetsPreferences_GUI.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/database/ComponentsDatabase_DB.h"
