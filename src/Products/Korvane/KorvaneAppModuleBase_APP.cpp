@@ -1,6 +1,7 @@
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
+#include "src/gui/Tools/RegisterToolControls_GUI.h"
 
 #include "gp/src/Common/Init_GP.h"
 #include "gp/src/Common/Message_GP.h"
@@ -149,6 +150,7 @@ void KorvaneAppModuleBase::registerXGLControls()
 {
     XGL::registerStandardControls();
     GUI::registerVaneControls();
+    GUI::registerToolControls();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)
