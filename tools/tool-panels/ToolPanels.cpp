@@ -1,7 +1,8 @@
 // korvane-tool-panels OUT_FOLDER SKIN_CONTAINER: the tuner's strobe for a
 // few detected frequencies in both display modes (tool-strobe-<case>.png)
 // and the skin forms of the tools and foot controllers, drawn offscreen
-// through the product's control classes (panel-<table ID>-<view>.png).
+// through the product's control classes (panel-<table ID>-<view>.png), all
+// of them also on one contact sheet (tool-panels-sheet.png).
 // Exits non-zero when a picture cannot be drawn or written.
 #include "gp/src/Common/Region_GP.h"
 #include "skin/compiler/SkinFormRender_SKIN.h"
@@ -16,15 +17,21 @@
 #include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 using QZ::GP::Rect;
 using QZ::UIA::Picture;
 using QZ::VANE::GUI::TunerStrobe;
 
 namespace {
+
+// Space around the panels of the contact sheet.
+constexpr int32_t kSheetGap = 6;
 
 struct PanelsModule : QZ::UIA::AppModule {
     bool init() override { return true; }
@@ -121,16 +128,31 @@ int main(int argc, char** argv)
         {418, 70000, "small"}, {445, 70000, "mid"},  {22, 53000, "small"},  {21, 53000, "mid"},
         {3, 53000, "big"},     {31, 6000, "mid"},    {400, 63000, "mid"},
     };
+    // Each panel alone, then all of them on one contact sheet.
+    std::vector<std::unique_ptr<Picture>> drawn;
+    int32_t sheetWidth = 0, sheetHeight = 0;
     for (const auto& p : panels) {
-        Picture surface;
+        auto surface = std::make_unique<Picture>();
         const std::string file = "panel-" + std::to_string(p.tableID) + "-" + p.view + ".png";
-        if (!korvane_skin::renderSkinForm(p.form, surface)) {
+        if (!korvane_skin::renderSkinForm(p.form, *surface)) {
             std::fprintf(stderr, "korvane-tool-panels: skin form %u cannot be drawn\n", p.form);
             ok = false;
-        } else {
-            ok &= writePicture(surface, out / file);
+            continue;
         }
+        ok &= writePicture(*surface, out / file);
+        sheetWidth = std::max(sheetWidth, surface->getWidth());
+        sheetHeight += surface->getHeight() + kSheetGap;
+        drawn.push_back(std::move(surface));
     }
+    Picture sheet;
+    sheet.setSize(sheetWidth + 2 * kSheetGap, sheetHeight + kSheetGap, true);
+    sheet.clear(0xFF18191B);
+    int32_t y = kSheetGap;
+    for (const auto& panel : drawn) {
+        sheet.copyArea(kSheetGap, y, panel->getWidth(), panel->getHeight(), *panel, 0, 0);
+        y += panel->getHeight() + kSheetGap;
+    }
+    ok &= writePicture(sheet, out / "tool-panels-sheet.png");
     QZ::VANE::GUI::deInitVaneControls();
     QZ::UIA::s_theResourceMap.clear();
     QZ::GP::Region::deInit();
