@@ -6,6 +6,8 @@
 
 #include "src/components/Tuner/TunerComponent_COMP.h"
 #include "src/gui/Tuner/TunerStrobe_GUI.h"
+#include "src/gui/Tuner/TunerToneStep_GUI.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/gui/Tuner/VaneTunerNote_GUI.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 
@@ -296,4 +298,27 @@ TEST_F(TunerInRack, TheNoteLabelNamesPitchClasses)
     pitch->setValue(12);
     tick(*label);
     EXPECT_EQ(label->getText(), "B") << "a value outside 0..11 keeps the text";
+}
+
+TEST_F(TunerInRack, ToneStepsAreUndoableAndStayInTheParametersRange)
+{
+    QZ::VANE::COMP::ParameterBase* pitch = param("Tone Pitch");
+    const auto value = [&] {
+        int v = 0;
+        pitch->getValue(v);
+        return v;
+    };
+    pitch->setValue(2);
+    ASSERT_TRUE(QZ::VANE::GUI::TunerToneStep::step(tuner, -1));
+    EXPECT_EQ(value(), 1);
+    ASSERT_TRUE(QZ::VANE::GUI::TunerToneStep::step(tuner, -1)); // a record for 0, stored as 1
+    EXPECT_EQ(value(), 1);
+    pitch->setValue(127);
+    ASSERT_TRUE(QZ::VANE::GUI::TunerToneStep::step(tuner, +1));
+    EXPECT_EQ(value(), 127);
+    QZ::PM::UndoBuffer& undo = *db.getUndoBuffer();
+    undo.lockCriticalSection();
+    EXPECT_EQ(undo.getCurrentUndoName(), "Tuner Tone Pitch");
+    undo.unlockCriticalSection();
+    EXPECT_FALSE(QZ::VANE::GUI::TunerToneStep::step(nullptr, 1));
 }
