@@ -5,6 +5,7 @@
 #include "src/components/Tuner/TunerAudioData_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "uia/src/Services/Picture_UIA.h"
+#include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 
 #include <algorithm>

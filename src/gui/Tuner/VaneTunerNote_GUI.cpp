@@ -2,6 +2,7 @@
 
 #include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/gui/Tuner/TunerStrobe_GUI.h"
+#include "uia/src/Events/EventData_UIA.h"
 
 namespace QZ::VANE::GUI {
 
