@@ -10,13 +10,14 @@
 #include "src/database/ComponentsDatabaseKV_DB.h"
 
 #include "src/components/CrossOver/CrossOverA_COMP.h"
+#include "src/components/LoopStation/LoopStation_COMP.h"
 #include "src/components/Split/SplitA_COMP.h"
 
 namespace QZ::VANE::DB {
 
 void ComponentsDatabaseKV::registerTools()
 {
-    // not built yet: add<COMP::LoopStation>(COMP::LoopStation::getName(), 53000, 12, 15, 8, 20, "Tools", "LoopStation.cid");
+    add<COMP::LoopStation>(COMP::LoopStation::getName(), 53000, 12, 15, 8, 20, "Tools", "LoopStation.cid");
     add<COMP::SplitA>("Split A", 7000, 272, 273, 271, 274, "Tools", "Split.cid");
     add<COMP::CrossOverA>("CrossOver A", 50000, 342, 343, 341, 344, "Tools", "CrossOver.cid");
 }

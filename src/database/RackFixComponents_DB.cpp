@@ -189,16 +189,15 @@ void Rack::restoreFixComponents(QZ::GP::Stream& stream)
                                      [version](const tFixSectionReader& r) { return r.m_uVersion == version; });
     if (reader == std::end(kFixSectionReaders))
         return;
-    try {
-        for (eFixSlot slot : reader->m_aSlots)
-            loadFixComponentState(getFixComponent(slot), stream);
-        if (reader->m_bLoopStations)
-            loadLoopStations(stream);
-        if (reader->m_bReserved)
-            stream.readU32();
-    } catch (const ChunkBlockError&) {
-        // A damaged section ends the reading; what loaded stays.
-    }
+    // A damaged section throws ChunkBlockError to the caller: a state chunk
+    // holding it is refused (its trial load fails), the file's reader keeps
+    // what loaded.
+    for (eFixSlot slot : reader->m_aSlots)
+        loadFixComponentState(getFixComponent(slot), stream);
+    if (reader->m_bLoopStations)
+        loadLoopStations(stream);
+    if (reader->m_bReserved)
+        stream.readU32();
 }
 
 // ---- the loop machines block
@@ -277,7 +276,11 @@ void Rack::restoreFixComponents()
     if (!file.open(name, QZ::GP::IStorage::eRead))
         return;
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
-    restoreFixComponents(file);
+    try {
+        restoreFixComponents(file);
+    } catch (const ChunkBlockError&) {
+        // A damaged file ends the reading; what loaded stays.
+    }
 }
 
 } // namespace QZ::VANE::DB

@@ -895,6 +895,14 @@ void LoopMachine::passThrough(const ConstAudioBlock& input, AudioBlock& output) 
     }
 }
 
+void LoopMachine::onControlRate()
+{
+    if (!m_lock.tryEnter())
+        return;
+    m_gains.tick();
+    m_lock.leave();
+}
+
 void LoopMachine::doSRCBuffer(const ConstAudioBlock& input, AudioBlock& output, bool play, bool record)
 {
     // A load or an import holds the engine: the input passes unchanged.

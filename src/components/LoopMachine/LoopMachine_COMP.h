@@ -96,7 +96,9 @@ public:
     void setPlaybackVolume(float volume) { m_gains.setTarget(ePlaybackVolume, volume); }
     void setRecordVolume(float volume) { m_gains.setTarget(eRecordVolume, volume); }
     void setRecordPan(float pan) { m_gains.setTarget(eRecordPan, pan); }
-    void onControlRate() { m_gains.tick(); }
+    // Ticks the ramps; skipped while a load or an import holds the engine
+    // (it sets the ramps' lengths for the rates it loads).
+    void onControlRate();
     float getCurrentGain(eLane lane) const { return m_gains.currentLane(lane); }
     // The pan law: 1.4142 at the own side, 0 at the far side, 0.9946 in the
     // centre.

@@ -1,5 +1,7 @@
 #include "src/components/LoopStation/LoopStation_COMP.h"
 
+#include "src/components/LoopStation/LoopStationAU_COMP.h"
+
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Rack_DB.h"
 
@@ -8,6 +10,8 @@
 namespace QZ::VANE::COMP {
 
 LoopStation::LoopStation() { initViewMode(eBig); }
+
+ComponentAudio* LoopStation::createAudio() { return new LoopStationAU(); }
 
 void LoopStation::save(QZ::GP::Stream& stream)
 {

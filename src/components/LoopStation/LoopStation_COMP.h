@@ -36,6 +36,8 @@ public:
     bool canBeDroppedBefore(const Component* other) const override;
     void onMoved() override { updateHeadTailState(); }
     unsigned long getComponentsTableID() const override { return kTableID; }
+    // A new LoopStationAU; the caller owns it.
+    ComponentAudio* createAudio() override;
     uint32_t getSmallUIID() const override { return 22; }
     uint32_t getMidUIID() const override { return 21; }
     uint32_t getBigUIID() const override { return 3; }
