@@ -88,3 +88,13 @@ TEST(LoopPanelRules, PicturesByModeAndTimeTexts)
     LoopStationMidUI::formatStringSamplesToTime(text, 66150.0f, 0.0f);
     EXPECT_EQ(text, "0.000 s");
 }
+
+TEST_F(LoopPanels, TheMomentarySwitchesActOncePerPress)
+{
+    open<LoopStationMidUI>(station, 21, Component::eMid);
+    for (unsigned id : {5u, 6u, 16u, 17u}) {
+        auto* button = control<QZ::XGL::SwitchControl>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->getAutoOnOff()) << id << " is a push button, not a toggle";
+    }
+}
