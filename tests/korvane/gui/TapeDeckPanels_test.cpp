@@ -12,6 +12,7 @@
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 #include "xgl/src/Detail/CommonMenuEntry_XGL.h"
+#include "uia/src/Events/EventData_UIA.h"
 
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
@@ -74,4 +75,13 @@ TEST_F(DeckPanels, HideEndsTheViewSubMenuOfBothPanels)
     const int last = menu.getNumEntries({0}) - 1;
     EXPECT_EQ(static_cast<const QZ::XGL::DETAIL::CommonMenuEntry*>(menu.getMenuEntry({0, last}))->getText(), "hide");
     EXPECT_TRUE(small.onContextMenuCommand({0, last}, menu));
+}
+
+TEST_F(DeckPanels, AFormTimerTickRefreshesTheTimesAndLevels)
+{
+    auto& mid = open<TapeDeck1MidUI>(head(), 415, Component::eMid);
+    control<QZ::XGL::LabelControl>(23)->setText("stale");
+    QZ::UIA::TimerEventData tick;
+    mid.sendEvent(QZ::UIA::eEvtTimer, &tick);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(23)->getText(), "--:--.-");
 }
