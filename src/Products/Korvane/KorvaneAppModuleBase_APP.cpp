@@ -1,5 +1,7 @@
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 
+#include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
+#include "src/gui/ComponentBox/RegisterComponentBoxClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Tools/RegisterToolControls_GUI.h"
 
@@ -151,6 +153,8 @@ void KorvaneAppModuleBase::registerXGLControls()
     XGL::registerStandardControls();
     GUI::registerVaneControls();
     GUI::registerToolControls();
+    GUI::registerAssignmentClasses();
+    GUI::registerComponentBoxClasses();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)

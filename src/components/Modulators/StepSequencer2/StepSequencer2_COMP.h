@@ -15,6 +15,8 @@ public:
 
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
     uint32_t getSmallUIID() const override { return 414; }
     uint32_t getMidUIID() const override { return 345; }
 };

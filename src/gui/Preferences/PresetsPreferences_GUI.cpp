@@ -1,0 +1,103 @@
+#include "src/gui/Preferences/PresetsPreferences_GUI.h"
+
+#include "gp/src/Common/Registry_GP.h"
+#include "src/database/ComponentsDatabase_DB.h"
+#include "src/database/Database_DB.h"
+#include "src/database/LocalPresetsDB_DB.h"
+#include "src/gui/Preferences/PreferenceValues_GUI.h"
+#include "src/gui/Preferences/PreferencesFileDialog_GUI.h"
+#include "src/pm/Manager/BankManager_PM.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
+#include "xgl/src/Controls/TextPanelControl_XGL.h"
+
+namespace QZ::VANE::GUI {
+
+
+PresetsPreferences::~PresetsPreferences() { removeAllControls(); }
+
+bool PresetsPreferences::init()
+{
+    if (!isInitialized()) {
+        if (!QZ::XGL::Form::init())
+            return false;
+        for (uint32_t id : {eChooseBankFolder, eChooseComponentFolder})
+            if (QZ::XGL::Control* control = getControl(id))
+                control->addEventListener(this);
+    }
+    updateButtonStates();
+    return true;
+}
+
+void PresetsPreferences::updateButtonStates()
+{
+    QZ::VANE::DB::Database* database = getDatabasePtr();
+    QZ::PM::MGR::BankManager* banks = database ? database->getBankManager() : nullptr;
+    if (banks == nullptr)
+        return;
+    if (auto* label = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(eBankFolder)))
+        label->setText(readStringPreference(banks->getRegistryKeyPresetManagerDirectory()));
+    if (auto* label = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(eComponentFolder)))
+        label->setText(readStringPreference(kComponentPresetsKey));
+}
+
+void PresetsPreferences::setVisible(bool visible)
+{
+    updateButtonStates();
+    QZ::XGL::Form::setVisible(visible);
+}
+
+void PresetsPreferences::invalidate(uint32_t aspects)
+{
+    updateButtonStates();
+    QZ::XGL::Form::invalidate(aspects);
+}
+
+void PresetsPreferences::onDatabaseSet() { updateButtonStates(); }
+
+bool PresetsPreferences::selectDirectory(const char* caption, std::string& path)
+{
+    return runPreferencesFileDialog(getDatabasePtr(), caption, QZ::UIA::FileDialog::eChooseFolder,
+                                    QZ::GP::FileTypeHandle(), "", path);
+}
+
+void PresetsPreferences::chooseBankFolder()
+{
+    QZ::VANE::DB::Database* database = getDatabasePtr();
+    QZ::PM::MGR::BankManager* banks = database ? database->getBankManager() : nullptr;
+    std::string folder;
+    if (banks == nullptr || !selectDirectory("Select preset banks directory", folder))
+        return;
+    writeStringPreference(banks->getRegistryKeyPresetManagerDirectory(), folder);
+    // The history names presets of the banks that are about to go.
+    if (QZ::PM::UndoBuffer* undo = database->getUndoBuffer()) {
+        undo->lockCriticalSection();
+        undo->reset();
+        undo->unlockCriticalSection();
+    }
+    banks->loadDefaultDirectory();
+}
+
+void PresetsPreferences::chooseComponentFolder()
+{
+    QZ::VANE::DB::Database* database = getDatabasePtr();
+    std::string folder;
+    if (database == nullptr || !selectDirectory("Select component templates directory", folder))
+        return;
+    writeStringPreference(kComponentPresetsKey, folder);
+    if (QZ::VANE::DB::ComponentsDatabase* components = database->getComponentsDatabase())
+        components->getLocalPresetsDB()->reset();
+}
+
+bool PresetsPreferences::onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData*)
+{
+    if (event != QZ::XGL::eCtlValueChanged)
+        return false;
+    if (controlID == eChooseBankFolder)
+        chooseBankFolder();
+    else if (controlID == eChooseComponentFolder)
+        chooseComponentFolder();
+    updateButtonStates();
+    return true;
+}
+
+} // namespace QZ::VANE::GUI
