@@ -2,7 +2,9 @@
 // event, queued and processed on the audio thread at the next block.
 #include "AudioClassHost.h"
 
+#include "src/components/Stompdesk2/Stompdesk2MidUI_COMP.h"
 #include "src/components/ZOVuruzi/FootControllerPanelEvent_COMP.h"
+#include "xgl/src/Controls/SwitchControl_XGL.h"
 #include "src/database/Stompdesk2Event_AUDIO.h"
 #include "src/database/ZOVuruziEvent_AUDIO.h"
 
@@ -92,4 +94,25 @@ TEST(FootControllerPanelEvent, AClickIsQueuedAndHandledAtTheNextBlock)
 TEST(FootControllerPanelEvent, NothingIsSentWithoutAnAudioClass)
 {
     EXPECT_FALSE(COMP::FootControllerPanelEvent::post<AUDIO::ZOVuruziEvent>(nullptr, 0, 1.0f));
+}
+
+TEST(FootControllerPanelEvent, TheStompdeskPanelsKickDownSwitchSendsControl6WithItsValue)
+{
+    ClickHost host;
+    COMP::Stompdesk2MidUI panel;
+    panel.setDatabase(&host.audioClass().database());
+    auto* kickDown = new QZ::XGL::SwitchControl();
+    kickDown->setID(105);
+    panel.addControl(kickDown);
+    kickDown->setValue(1);
+    EXPECT_TRUE(panel.onEventControlData(105, nullptr));
+    kickDown->setValue(0);
+    EXPECT_TRUE(panel.onEventControlData(105, nullptr));
+    host.renderOnAnotherThread(128);
+    ASSERT_EQ(host.audioClass().events.size(), 2u);
+    EXPECT_EQ(host.audioClass().events[0].type, int32_t(AUDIO::eStompdesk2Event));
+    EXPECT_EQ(host.audioClass().events[0].number, 6);
+    EXPECT_EQ(host.audioClass().events[0].value, 1.0f);
+    EXPECT_EQ(host.audioClass().events[1].number, 6);
+    EXPECT_EQ(host.audioClass().events[1].value, 0.0f);
 }
