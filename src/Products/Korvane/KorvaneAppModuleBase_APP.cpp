@@ -5,6 +5,7 @@
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Rack/RegisterRackView_GUI.h"
 #include "src/gui/EQ/RegisterEQControls_GUI.h"
+#include "src/gui/Tools/RegisterToolControls_GUI.h"
 
 #include "gp/src/Common/Init_GP.h"
 #include "gp/src/Common/Message_GP.h"
@@ -153,6 +154,7 @@ void KorvaneAppModuleBase::registerXGLControls()
 {
     XGL::registerStandardControls();
     GUI::registerVaneControls();
+    GUI::registerToolControls();
     GUI::registerAssignmentClasses();
     GUI::registerComponentBoxClasses();
     GUI::registerRackViewClasses();

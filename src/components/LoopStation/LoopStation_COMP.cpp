@@ -1,6 +1,8 @@
 #include "src/components/LoopStation/LoopStation_COMP.h"
 
 #include "src/components/LoopStation/LoopStationAU_COMP.h"
+#include "src/components/LoopStation/LoopStationBigUI_COMP.h"
+#include "src/components/LoopStation/LoopStationSmallUI_COMP.h"
 
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Rack_DB.h"
@@ -12,6 +14,9 @@ namespace QZ::VANE::COMP {
 LoopStation::LoopStation() { initViewMode(eBig); }
 
 ComponentAudio* LoopStation::createAudio() { return new LoopStationAU(); }
+ComponentUI* LoopStation::createSmallUI() { return new LoopStationSmallUI(); }
+ComponentUI* LoopStation::createMidUI() { return new LoopStationMidUI(); }
+ComponentUI* LoopStation::createBigUI() { return new LoopStationBigUI(); }
 
 void LoopStation::save(QZ::GP::Stream& stream)
 {

@@ -38,6 +38,9 @@ public:
     unsigned long getComponentsTableID() const override { return kTableID; }
     // A new LoopStationAU; the caller owns it.
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return 22; }
     uint32_t getMidUIID() const override { return 21; }
     uint32_t getBigUIID() const override { return 3; }

@@ -17,6 +17,9 @@ public:
     bool acceptsAsPrevComponent(const Component*) const override { return false; }
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return 28; }
     uint32_t getMidUIID() const override { return 27; }
     uint32_t getBigUIID() const override { return getMidUIID(); }

@@ -22,6 +22,9 @@ public:
     bool acceptsAsPrevComponent(const Component*) const override { return false; }
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override { return createSmallUI(); }
+    ComponentUI* createBigUI() override { return createSmallUI(); }
     uint32_t getSmallUIID() const override { return kFormID; }
     uint32_t getMidUIID() const override { return getSmallUIID(); }
     uint32_t getBigUIID() const override { return getSmallUIID(); }

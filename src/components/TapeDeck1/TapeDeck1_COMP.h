@@ -15,6 +15,8 @@ public:
     bool acceptsAsNextComponent(const Component*) const override { return true; }
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
     uint32_t getSmallUIID() const override { return 417; }
     uint32_t getMidUIID() const override { return 415; }
 };

@@ -16,6 +16,8 @@ public:
     bool acceptsAsNextComponent(const Component*) const override { return false; }
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
     uint32_t getSmallUIID() const override { return 418; }
     uint32_t getMidUIID() const override { return 445; }
 };

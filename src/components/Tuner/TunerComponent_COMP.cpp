@@ -1,6 +1,9 @@
 #include "src/components/Tuner/TunerComponent_COMP.h"
 
 #include "gp/src/Common/Stream_GP.h"
+#include "src/components/Tuner/TunerCompBigUI_COMP.h"
+#include "src/components/Tuner/TunerCompMidUI_COMP.h"
+#include "src/components/Tuner/TunerCompSmallUI_COMP.h"
 #include "src/components/Tuner/TunerComponentAU_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 
@@ -13,6 +16,9 @@ TunerComponent::TunerComponent()
 }
 
 ComponentAudio* TunerComponent::createAudio() { return new TunerComponentAU(); }
+ComponentUI* TunerComponent::createSmallUI() { return new TunerCompSmallUI(); }
+ComponentUI* TunerComponent::createMidUI() { return new TunerCompMidUI(); }
+ComponentUI* TunerComponent::createBigUI() { return new TunerCompBigUI(); }
 
 void TunerComponent::save(QZ::GP::Stream& stream)
 {

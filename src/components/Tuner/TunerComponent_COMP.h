@@ -22,6 +22,9 @@ public:
     bool isComponentVisible() const override { return !isSuspended(); }
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return 184; }
     uint32_t getMidUIID() const override { return 19; }
     uint32_t getBigUIID() const override { return 176; }

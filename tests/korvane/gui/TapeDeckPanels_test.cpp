@@ -1,0 +1,87 @@
+// The tape decks' panels on their skin forms: bindings (the tail deck's
+// "Sync To Master" on both link switches), the file label, the time texts,
+// the not-armed indicator, the loop markers under the focus control and the
+// hide entry in the "View" sub-menu.
+#include "ToolPanelRig.h"
+
+#include "src/components/TapeDeck1/TapeDeck1MidUI_COMP.h"
+#include "src/components/TapeDeck2/TapeDeck2MidUI_COMP.h"
+#include "src/components/TapeDeck2/TapeDeck2SmallUI_COMP.h"
+#include "src/gui/Controls/HintSelector_GUI.h"
+#include "xgl/src/Controls/LabelControl_XGL.h"
+#include "xgl/src/Controls/PopupMenuControl_XGL.h"
+#include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Detail/CommonMenuEntry_XGL.h"
+#include "uia/src/Events/EventData_UIA.h"
+
+using namespace tool_panel_test;
+using namespace QZ::VANE::COMP;
+
+namespace {
+struct DeckPanels : ToolPanelTest {
+    Component* head() { return rack().getPlayer(); }
+    Component* tail() { return rack().getSecondPlayer(); }
+};
+} // namespace
+
+TEST_F(DeckPanels, TheTailDeckBindsItsControlsAndShowsAnEmptyDeck)
+{
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    const std::pair<unsigned, const char*> bindings[] = {
+        {21, "Volume"}, {19, "Playback Position"}, {106, "Limiting"}, {6, "Play"}, {105, "Sync To Master"},
+        {104, "Sync To Master"}, {5, "Stop"}, {16, "Record"}, {8, "Loop"}, {20, "Loop Start"}, {65, "Loop Start"},
+        {35, "Loop End"}, {61, "Loop End"}, {63, "Loop Starts Here"}, {57, "Loop Ends Here"}};
+    for (const auto& [id, name] : bindings)
+        EXPECT_EQ(boundTo(id), name) << "control " << id;
+    EXPECT_EQ(mid.getSwitchToSmallViewID(), 32);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(58)->getText(), "no file loaded");
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(54)->getText(), "--:--.-");
+    EXPECT_EQ(control<QZ::XGL::SwitchControl>(77)->getValue(), 1u) << "not armed";
+    EXPECT_TRUE(mid.onEventControlData(TapeDeck2MidUI::kTransfer, nullptr));
+    EXPECT_TRUE(mid.onEventControlData(TapeDeckMidUIBase::kOpen, nullptr)) << "no window: no dialog, handled";
+}
+
+TEST_F(DeckPanels, TheHeadDeckAddsItsPitchControlsAndInsertPosition)
+{
+    open<TapeDeck1MidUI>(head(), 415, Component::eMid);
+    const std::pair<unsigned, const char*> bindings[] = {{9, "Tempo"},  {11, "Transpose"}, {10, "Tune"},
+                                                         {27, "Tempo"}, {28, "Transpose"}, {29, "Tune"},
+                                                         {104, "Insert Position"}, {105, "Insert Position"}};
+    for (const auto& [id, name] : bindings)
+        EXPECT_EQ(boundTo(id), name) << "control " << id;
+    for (unsigned id : {9u, 10u, 11u})
+        EXPECT_FALSE(control<QZ::VANE::GUI::HintSelector>(id)->getHintEnabled()) << id;
+    EXPECT_EQ(panel->getControl(69), nullptr) << "only the tail deck transfers";
+}
+
+TEST_F(DeckPanels, ArmingShowsOnTheIndicator)
+{
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    ParameterBase* record = tail()->getAudio()->findParameterByName("Record");
+    record->setValue(true);
+    mid.onParameterChanged(record);
+    EXPECT_EQ(control<QZ::XGL::SwitchControl>(77)->getValue(), 0u);
+    record->setValue(false);
+    mid.onParameterChanged(record);
+    EXPECT_EQ(control<QZ::XGL::SwitchControl>(77)->getValue(), 1u);
+}
+
+TEST_F(DeckPanels, HideEndsTheViewSubMenuOfBothPanels)
+{
+    auto& small = open<TapeDeck2SmallUI>(tail(), 418, Component::eSmall);
+    EXPECT_EQ(small.getSwitchToMidViewID(), 32);
+    QZ::XGL::PopupMenuControl menu;
+    ASSERT_TRUE(small.fillContextMenu(menu, QZ::GP::Point(300, 15)));
+    const int last = menu.getNumEntries({0}) - 1;
+    EXPECT_EQ(static_cast<const QZ::XGL::DETAIL::CommonMenuEntry*>(menu.getMenuEntry({0, last}))->getText(), "hide");
+    EXPECT_TRUE(small.onContextMenuCommand({0, last}, menu));
+}
+
+TEST_F(DeckPanels, AFormTimerTickRefreshesTheTimesAndLevels)
+{
+    auto& mid = open<TapeDeck1MidUI>(head(), 415, Component::eMid);
+    control<QZ::XGL::LabelControl>(23)->setText("stale");
+    QZ::UIA::TimerEventData tick;
+    mid.sendEvent(QZ::UIA::eEvtTimer, &tick);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(23)->getText(), "--:--.-");
+}
