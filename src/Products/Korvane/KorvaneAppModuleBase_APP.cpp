@@ -1,5 +1,6 @@
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 
+#include "src/gui/Browser/RegisterBrowserClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 
 #include "gp/src/Common/Init_GP.h"
@@ -149,6 +150,7 @@ void KorvaneAppModuleBase::registerXGLControls()
 {
     XGL::registerStandardControls();
     GUI::registerVaneControls();
+    GUI::registerBrowserClasses();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)
