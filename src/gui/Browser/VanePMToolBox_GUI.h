@@ -71,7 +71,10 @@ bool VanePMToolBox::onDraw(View& view, QZ::UIA::Picture& picture, const QZ::GP::
     const QZ::GP::Point origin = picture.getOrigin();
     const bool clipping = picture.isClipping();
     const QZ::GP::Rect oldClip = picture.getClipRect();
-    const QZ::GP::Rect area = view.getWorkArea();
+    // The cell area: the work area with its margins, where the gaps lie.
+    const QZ::GP::Rect& work = view.getWorkArea();
+    const QZ::GP::Rect area(work.x1 - view.getLeftBorder(), work.y1 - view.getTopBorder(), work.x2 + view.getRightBorder(),
+                            work.y2 + view.getBottomBorder());
     QZ::GP::Rect clip = clipping ? oldClip.intersection(area) : area;
     if (clip.isEmpty())
         clip = QZ::GP::Rect(0, 0, 0, 0);

@@ -70,8 +70,9 @@ void VanePresetManager::reArrange(int position)
     y = result != nullptr ? result->getPosition().y1 : -1;
     const bool lists = (getBankListView() != nullptr && getBankListView()->isVisible()) ||
                        (result != nullptr && result->isVisible());
+    // A shown list keeps room for a few places below the menu.
     if (lists)
-        r = std::max(r, float(menu != nullptr ? menu->getPosition().y2 : 0) / h);
+        r = std::max(r, float((menu != nullptr ? menu->getPosition().y2 : 0) + kMinListHeight) / h);
     else
         r = std::max(r, float((result != nullptr ? result->getPosition().y1 : 0) + 100) / h);
     r = std::min(r, 1.0f - float(kMinListGap) / h);

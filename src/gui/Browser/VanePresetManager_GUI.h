@@ -15,6 +15,11 @@ class VanePresetManager : public QZ::PM::GUI::PresetManagerForm {
 public:
     static constexpr int kBottomBorder = 19;
     static constexpr int kMinListGap = 150;
+    static constexpr int kMinListHeight = 48;
+    // A new browser shows a third of its height of list.
+    static constexpr float kInitialRatio = 0.3f;
+
+    VanePresetManager() { setSplitRatio(kInitialRatio); }
 
     static QZ::XGL::Form* create() { return new VanePresetManager(); }
 

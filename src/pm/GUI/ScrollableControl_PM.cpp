@@ -137,8 +137,11 @@ bool ScrollableControl::getInvalidRegion(QZ::GP::Region& region, uint32_t aspect
 void ScrollableControl::onInit(QZ::XGL::Form* form)
 {
     SubFormControl::onInit(form);
-    if (QZ::XGL::Form* inner = getEmbeddedForm())
+    // The embedded form follows the control's size, whatever it is.
+    if (QZ::XGL::Form* inner = getEmbeddedForm()) {
         inner->setBackgroundDrawMode(QZ::XGL::eDrawNothing);
+        inner->setResizable(true, QZ::GP::Point(0, 0));
+    }
     initScrollablePane(form != nullptr ? form->getResourceManager() : nullptr);
     updateLayout();
     if (form != nullptr)
