@@ -6,11 +6,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "src/gui/Browser/VanePMToolBox_GUI.h"
 #include "src/pm/GUI/DragDropBank_PM.h"
 #include "src/pm/GUI/DragDropPreset_PM.h"
+#include "src/pm/GUI/InfoDialogWindow_PM.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+#include "xgl/src/Controls/ButtonMenuControl_XGL.h"
+#include "xgl/src/Controls/TextPanelControl_XGL.h"
 #include "src/pm/GUI/MenuControl_PM.h"
 #include "src/pm/GUI/PresetPropertyPage_PM.h"
 #include "src/pm/GUI/PresetSearchPage_PM.h"
@@ -339,4 +344,157 @@ TEST_F(Browser, ADropMarkerWarnsOfTheReplacedCell)
     draw();
     EXPECT_TRUE(near(surface.getPixel(cell.x2 - 4, cell.y1 + 6), blend(before, 0x64FF0000)));
     writeScreenshot(surface, "browser-dropmarker");
+}
+
+// ---- pages, tab, menu and questions
+
+TEST_F(Browser, APropertyEditIsOneUndoStepAndAnUnchangedNameIsLeftAlone)
+{
+    form->setViewMode(2, true);
+    auto& page = *form->getPresetPropertyPage();
+    auto* author = page.getSub<QZ::XGL::TextEditControl>(26);
+    ASSERT_NE(author, nullptr);
+    const std::string stored = first->getPreset(0)->getName();
+    author->setText("Ann");
+    page.onControlEvent(26, QZ::XGL::eCtlValueChanged, nullptr);
+    EXPECT_EQ(first->getPreset(0)->getAuthor(), "Ann");
+    EXPECT_EQ(first->getPreset(0)->getName(), stored) << "the name field showed the same name";
+    EXPECT_EQ(rig.undoName(), "change properties");
+    EXPECT_TRUE(rig.undoStep());
+    EXPECT_EQ(first->getPreset(0)->getAuthor(), "");
+    draw();
+    writeScreenshot(surface, "browser-properties");
+}
+
+TEST_F(Browser, AnEmptyPlaceShowsThePageEmpty)
+{
+    form->setViewMode(2, true);
+    clickCell(editor(), 2);
+    auto& page = *form->getPresetPropertyPage();
+    EXPECT_EQ(page.getFieldText(11), "<no preset>");
+    EXPECT_EQ(page.getSub<QZ::XGL::TextPanelControl>(17)->getText(), "<none>");
+}
+
+TEST_F(Browser, TheLastChangeIsShownInLocalTime)
+{
+    const long stored = 1700000000;
+    std::time_t t = stored;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char expected[64];
+    asctime_r(&local, expected);
+    EXPECT_EQ(QZ::PM::GUI::PresetPropertyPage::getDateString(stored), expected);
+}
+
+TEST_F(Browser, TheSearchPageOffersTheYearsSinceTwoThousandThree)
+{
+    auto& page = *form->getPresetSearchPage();
+    page.initYearMenu(2026);
+    auto* years = page.getSub<QZ::XGL::ButtonMenuControl>(23);
+    ASSERT_NE(years, nullptr);
+    EXPECT_EQ(years->getPopupMenu().getEntryCount(), 1 + 24);
+    EXPECT_EQ(years->getPopupMenu().getEntry(1)->text, "2003");
+    page.initYearMenu(2002);
+    EXPECT_EQ(years->getPopupMenu().getEntryCount(), 1);
+    page.initBankMenu();
+    auto* banks = page.getSub<QZ::XGL::ButtonMenuControl>(17);
+    EXPECT_EQ(banks->getPopupMenu().getEntry(0)->text, "All");
+    EXPECT_EQ(banks->getPopupMenu().getEntry(2)->text, "Mine");
+}
+
+TEST_F(Browser, TheBankTabShowsTheBankAndMakesANewPreset)
+{
+    auto& tab = *form->getReiterControl();
+    tab.invalidate(0);
+    EXPECT_EQ(tab.getSub<QZ::XGL::TextPanelControl>(6)->getText(), "1");
+    EXPECT_EQ(tab.getSub<QZ::XGL::TextPanelControl>(7)->getText(), "Factory");
+    EXPECT_TRUE(tab.onControlEvent(3, QZ::XGL::eCtlValueChanged, nullptr));
+    const int selected = first->getSelectedPresetNumber();
+    EXPECT_EQ(first->getPreset(selected)->getName(), std::string("new preset") + '\x1F');
+}
+
+TEST_F(Browser, TheSearchLampActsOnEveryEleventhTick)
+{
+    auto& menu = *form->getMenuControl();
+    int acted = 0;
+    for (int tick = 0; tick < 33; ++tick) {
+        const uint32_t before = menu.getSwitchValue(6);
+        menu.setSwitchValue(6, 1);
+        menu.flashSearchLamp();
+        acted += menu.getSwitchValue(6) == 0 ? 1 : 0;
+        menu.setSwitchValue(6, before);
+    }
+    EXPECT_EQ(acted, 3) << "no search runs: the lamp goes dark when it acts";
+}
+
+TEST_F(Browser, TheInfoDialogShowsTheButtonsItsFlagsAskFor)
+{
+    QZ::XGL::Form dialog;
+    dialog.setResourceManager(&resources);
+    ASSERT_TRUE(dialog.create(QZ::PM::GUI::InfoDialogWindow::kFormID));
+    dialog.init();
+    const Rect cancelPlace = dialog.getControl(4)->getPosition();
+    const Rect noPlace = dialog.getControl(5)->getPosition();
+    QZ::PM::GUI::InfoDialogWindow::setUpForm(dialog, 17, "A new Controller was added to your controller preferences page.");
+    EXPECT_TRUE(dialog.getControl(7)->isVisible());
+    EXPECT_FALSE(dialog.getControl(4)->isVisible());
+    EXPECT_EQ(dialog.getControl(7)->getPosition(), cancelPlace) << "a lone acknowledge takes cancel's place";
+    EXPECT_TRUE(dialog.getControl(1)->isVisible());
+    QZ::PM::GUI::InfoDialogWindow::setUpForm(dialog, 28, "You are about to overwrite a preset. Continue Anyway?");
+    EXPECT_TRUE(dialog.getControl(6)->isVisible());
+    EXPECT_TRUE(dialog.getControl(5)->isVisible());
+    EXPECT_FALSE(dialog.getControl(7)->isVisible());
+    EXPECT_NE(dialog.getControl(6)->getPosition(), noPlace);
+    Picture shot;
+    shot.setSize(300, 140, true);
+    dialog.onDraw(shot, QZ::GP::Region(Rect(0, 0, 300, 140)));
+    writeScreenshot(shot, "browser-infodialog");
+    dialog.deInit();
+}
+
+TEST_F(Browser, WithoutAWindowAQuestionIsNotShownAndCountsAsNo)
+{
+    EXPECT_FALSE(editor().askIfOverwritingPreset());
+}
+
+TEST_F(Browser, DroppedBankFilesLoadOnceAndOtherFilesAreRefused)
+{
+    using QZ::GP::FileTypeManager;
+    FileTypeManager::init(); // kept for the process, as the product does
+    const FileTypeManager::RegistrationHandle registration = FileTypeManager::beginRegister();
+    const QZ::GP::FileTypeHandle type =
+        FileTypeManager::registerType("Test bank", "Test banks", "bnk", QZ::GP::makeMacMagic("KVtb"));
+    FileTypeManager::endRegister(registration);
+    ASSERT_TRUE(bool(type));
+    rig.manager().setFileTypeHandle(type, type);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "browser-drop";
+    std::filesystem::create_directories(folder);
+    auto fileName = [](const std::filesystem::path& path) {
+        QZ::GP::FileName name;
+        name.setFullFromSystemPath(path.string());
+        return name;
+    };
+    const QZ::GP::FileName fresh = fileName(folder / "Fresh.bnk");
+    ASSERT_TRUE(second->save(fresh, false));
+    second->setFileName(fileName(folder / "Mine.bnk"));
+    ASSERT_TRUE(second->save(second->getFile(), false));
+    UIA::DragDropFileNameData files;
+    files.m_collFileNames.push_back(fileName(folder / "notes.txt"));
+    UIA::DragDropRequestEventData over;
+    over.format = UIA::DragDropManager::eFileNames;
+    over.data = &files;
+    form->onEvent(UIA::eEvtDragOver, &over);
+    EXPECT_EQ(over.target, nullptr) << "no bank file: refused at drag-over";
+    files.m_collFileNames.push_back(fresh);
+    files.m_collFileNames.push_back(second->getFile());
+    EXPECT_TRUE(form->onEvent(UIA::eEvtDragOver, &over));
+    EXPECT_EQ(over.target, form.get());
+    UIA::DragDropReceiveEventData drop;
+    drop.format = UIA::DragDropManager::eFileNames;
+    drop.data = &files;
+    form->onEvent(UIA::eEvtDrop, &drop);
+    ASSERT_EQ(rig.manager().getNumBanks(), 3) << "the listed bank is skipped";
+    EXPECT_EQ(rig.manager().getBank(2)->getName(), "Fresh");
+    std::filesystem::remove_all(folder);
+    FileTypeManager::unregister(registration);
 }

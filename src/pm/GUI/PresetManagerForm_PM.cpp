@@ -1,8 +1,10 @@
 #include "src/pm/GUI/PresetManagerForm_PM.h"
 
 #include "gp/src/Files/FileName_GP.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/pm/GUI/BankControl_PM.h"
 #include "src/pm/GUI/BankListControl_PM.h"
+#include "src/pm/GUI/InfoDialogWindow_PM.h"
 #include "src/pm/GUI/MenuControl_PM.h"
 #include "src/pm/GUI/PresetPropertyPage_PM.h"
 #include "src/pm/GUI/PresetSearchPage_PM.h"
@@ -23,6 +25,7 @@
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace QZ::PM::GUI {
 
@@ -59,8 +62,12 @@ bool PresetManagerForm::init()
             m_uFontID = m_pFont != nullptr ? getFontID() : kNoControl;
         }
     if (first) {
-        m_hPresetFormat = QZ::UIA::DragDropManager::registerFormat(getPresetDragDropFormatName());
-        m_hBankFormat = QZ::UIA::DragDropManager::registerFormat(getBankDragDropFormatName());
+        // Once per process: every new handle takes a new bit, so forms made
+        // each time the editor opens would otherwise use the bits up.
+        static const uint32_t s_hPresetFormat = QZ::UIA::DragDropManager::registerFormat(getPresetDragDropFormatName());
+        static const uint32_t s_hBankFormat = QZ::UIA::DragDropManager::registerFormat(getBankDragDropFormatName());
+        m_hPresetFormat = s_hPresetFormat;
+        m_hBankFormat = s_hBankFormat;
     }
     return result;
 }
@@ -461,6 +468,13 @@ int PresetManagerForm::askQuestion(const std::string& key, int flags, const std:
     return int(dialog.doDialog(name.c_str(), uint32_t(flags), text.c_str(), caption.c_str()));
 }
 
+InfoDialog::Presenter* PresetManagerForm::getInfoDialogPresenter()
+{
+    if (m_pPresenter == nullptr)
+        m_pPresenter = std::make_unique<InfoDialogWindow>(*this);
+    return m_pPresenter.get();
+}
+
 bool PresetManagerForm::chooseBankFile(const std::string&, const QZ::GP::FileName&, QZ::GP::FileName&)
 {
     return false;
@@ -468,11 +482,39 @@ bool PresetManagerForm::chooseBankFile(const std::string&, const QZ::GP::FileNam
 
 // ---- events
 
+bool PresetManagerForm::isBankFile(const QZ::GP::FileName& file) const
+{
+    const QZ::GP::FileTypeHandle type = m_pBankManager != nullptr ? m_pBankManager->getBankFileType() : QZ::GP::FileTypeHandle();
+    if (!type)
+        return false;
+    if (file.getType() == type)
+        return true;
+    // Names dropped from the desktop carry no type: their extension decides.
+    const std::string path = file.getFull();
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string known : QZ::GP::FileTypeManager::getTypeDescrFor(type).getExtensions()) {
+        for (char& c : known)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (known == extension)
+            return true;
+    }
+    return false;
+}
+
 bool PresetManagerForm::dragHasBankFile(QZ::UIA::DragDropEventData* data) const
 {
     auto* files = dynamic_cast<QZ::UIA::DragDropFileNameData*>(data != nullptr ? data->data : nullptr);
-    return m_pBankManager != nullptr && files != nullptr &&
-           files->m_collFileNames.containsType(m_pBankManager->getBankFileType());
+    if (files == nullptr)
+        return false;
+    for (const QZ::GP::FileName& file : files->m_collFileNames)
+        if (isBankFile(file))
+            return true;
+    return false;
 }
 
 void PresetManagerForm::loadDroppedBankFiles(QZ::UIA::DragDropEventData* data)
@@ -480,12 +522,10 @@ void PresetManagerForm::loadDroppedBankFiles(QZ::UIA::DragDropEventData* data)
     if (!dragHasBankFile(data))
         return;
     auto* files = static_cast<QZ::UIA::DragDropFileNameData*>(data->data);
-    const QZ::GP::FileNameColl& names = files->m_collFileNames;
-    QZ::GP::FileNameColl::const_iterator pos = names.begin();
-    QZ::GP::FileName file;
-    while (names.getNextFileOfType(m_pBankManager->getBankFileType(), pos, file)) {
-        if (m_pBankManager->findBank(file.getFull()) != nullptr)
+    for (QZ::GP::FileName file : files->m_collFileNames) {
+        if (!isBankFile(file) || m_pBankManager->findBank(file.getFull()) != nullptr)
             continue;
+        file.setType(m_pBankManager->getBankFileType());
         MGR::Bank* bank = m_pBankManager->createBank();
         bank->setBankManager(m_pBankManager);
         if (bank->load(file))

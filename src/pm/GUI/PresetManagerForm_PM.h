@@ -19,6 +19,7 @@
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QZ::UIA {
 class WindowBase;
@@ -132,8 +133,8 @@ public:
     // Whether the form stands in a shown window, where questions can be asked.
     bool hasShownWindow() const;
 
-    // The modal question's window; null: questions are not shown.
-    virtual InfoDialog::Presenter* getInfoDialogPresenter() { return nullptr; }
+    // The modal question's window (form 416 over the form's window).
+    virtual InfoDialog::Presenter* getInfoDialogPresenter();
 
     // The chunk: the base state, then (product forms) the split ratio.
     virtual void getChunk(QZ::GP::Stream& stream) const { PresetManagerFormState::getChunk(stream); }
@@ -142,6 +143,8 @@ public:
 protected:
     void onStateRead() override;
     void showControl(uint32_t id, bool shown);
+    // A file of the bank file type (by its type, or its extension).
+    bool isBankFile(const QZ::GP::FileName& file) const;
     // Bank files of a drop; false when none is of the bank file type.
     bool dragHasBankFile(QZ::UIA::DragDropEventData* data) const;
     void loadDroppedBankFiles(QZ::UIA::DragDropEventData* data);
@@ -154,6 +157,7 @@ private:
     uint32_t m_hPresetFormat = 0;
     uint32_t m_hBankFormat = 0;
     QZ::XGL::Control* m_pSelectedControl = nullptr;
+    std::unique_ptr<InfoDialog::Presenter> m_pPresenter;
 };
 
 } // namespace QZ::PM::GUI
