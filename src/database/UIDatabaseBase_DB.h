@@ -88,6 +88,21 @@ public:
     virtual bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle type, const std::string& folder,
                                   std::string& path);
     void disableRackComponent(unsigned long uiID) override;
+    // The rack view brings the component into view (deferred: after its
+    // next layout). Nothing without a rack view.
+    virtual void scrollRackToComponent(COMP::Component* component, bool deferred)
+    {
+        (void)component;
+        (void)deferred;
+    }
+    // A panel was dragged far enough: the rack view starts dragging the
+    // component (grabbed: the group member whose panel was grabbed, or
+    // null). Nothing without a rack view.
+    virtual void startRackDragNDrop(COMP::Component* component, COMP::Component* grabbed)
+    {
+        (void)component;
+        (void)grabbed;
+    }
 
     // ---- user-interface preferences (the user's value, then the machine's)
     // "ShowTooltips", default on.

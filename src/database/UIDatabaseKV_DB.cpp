@@ -162,6 +162,14 @@ void UIDatabaseKV::showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlL
     m_aContextMenu.popup(point, m_pFormManager);
 }
 
+void UIDatabaseKV::forgetContextMenuListener(QZ::XGL::ControlListener* listener)
+{
+    if (listener == nullptr || listener != m_pContextMenuListener)
+        return;
+    m_aContextMenu.removeEventListener(listener);
+    m_pContextMenuListener = nullptr;
+}
+
 void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager)
 {
     if (formManager != m_pFormManager) {

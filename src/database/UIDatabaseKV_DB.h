@@ -90,6 +90,8 @@ public:
     // nothing more of it) and pops the menu up at the point of the editor's
     // window; without a window only the listener changes.
     void showContextMenu(const QZ::GP::Point& point, QZ::XGL::ControlListener* listener);
+    // A listener going away: it hears nothing more of the menu.
+    void forgetContextMenuListener(QZ::XGL::ControlListener* listener);
 
     // The product's about box over the editor's window, modal; its
     // pictures and fonts come from the about screen's lists (10000).

@@ -34,6 +34,8 @@ constexpr int kUndoX = 992;
 constexpr int kUndoY = 42;
 constexpr int kValueHintTop = 30, kValueHintRight = 560, kValueHintBottom = 52;
 constexpr int kHintTop = 62, kHintBottom = 86, kHintLeft = 960;
+// The tool bar's preset number.
+constexpr int kNumberLeft = 204, kNumberTop = 34, kNumberRight = 228, kNumberBottom = 50;
 
 // The Audio Out master law: the gain of a normalised master value.
 double masterGain(double x)
@@ -295,7 +297,6 @@ TEST_F(BarsInHost, HostAutomationMovesTheKnob)
 TEST_F(BarsInHost, PresetSteppingLoadsAFactoryPresetAndTheOutputChanges)
 {
     constexpr int kNextX = 464, kPreviousX = 420, kStepY = 42;
-    constexpr int kNumberLeft = 204, kNumberTop = 34, kNumberRight = 228, kNumberBottom = 50;
     const fs::path first = shot("preset-first");
     const fs::path next = shot("preset-next");
     const fs::path back = shot("preset-back");
@@ -318,4 +319,102 @@ TEST_F(BarsInHost, PresetSteppingLoadsAFactoryPresetAndTheOutputChanges)
     const auto number = [&](const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); };
     EXPECT_NE(number(a), number(b));
     EXPECT_EQ(number(a), number(c));
+}
+
+namespace {
+
+// The tool bar's preset name field in the editor's window and its
+// background.
+constexpr int kNameX = 300, kNameY = 43;
+constexpr int kNameLeft = 234, kNameTop = 36, kNameRight = 388, kNameBottom = 50;
+constexpr uint32_t kNameBackground = 0x202226u;
+
+// The last column of the name field holding text; 0 for an empty field.
+int nameRight(const Png& png)
+{
+    int right = 0;
+    for (int y = kNameTop; y < kNameBottom; ++y)
+        for (int x = kNameLeft; x < kNameRight; ++x)
+            if (png.at(x, y) != kNameBackground)
+                right = std::max(right, x);
+    return right;
+}
+
+// The last value written between a grab and its release.
+double lastWrite(const Log& log, const Line* grab)
+{
+    double value = NAN;
+    for (size_t i = log.indexOf(grab) + 1; i < log.lines.size() && log.lines[i].kind != "touch"; ++i)
+        if (log.lines[i].kind == "write")
+            value = log.lines[i].value;
+    return value;
+}
+
+} // namespace
+
+// A double click in the preset name field selects the whole name, typed
+// keys replace it (shift types a capital), and Return keeps the new name.
+TEST_F(BarsInHost, ADoubleClickAndTypedKeysRenameThePreset)
+{
+    const fs::path before = shot("name-before");
+    const fs::path upper = shot("name-upper");
+    const fs::path lower = shot("name-lower");
+    const fs::path kept = shot("name-kept");
+    const std::string field = std::to_string(kNameX) + "," + std::to_string(kNameY);
+    const Log log = runHost({at(0.9, "shot:" + before.string()), at(1.0, "dclick:" + field), at(1.4, "key:shift+q"),
+                             at(1.6, "shot:" + upper.string()), at(1.7, "key:BackSpace"), at(1.8, "key:q"),
+                             at(2.0, "shot:" + lower.string()), at(2.1, "key:Return"), at(2.4, "shot:" + kept.string())},
+                            2.6);
+    ASSERT_EQ(log.status, 0);
+    const Png a = readPng(before);
+    const Png b = readPng(upper);
+    const Png c = readPng(lower);
+    const Png d = readPng(kept);
+    for (const Png* png : {&a, &b, &c, &d})
+        ASSERT_GT(png->width, kNameRight);
+    EXPECT_GT(nameRight(a), kNameLeft + 20) << "the factory preset has a name";
+    EXPECT_LT(nameRight(b), kNameLeft + 12) << "one character replaced the whole name";
+    EXPECT_LT(nameRight(c), kNameLeft + 12);
+    const auto name = [](const Png& png) { return png.area(kNameLeft, kNameTop, kNameRight, kNameBottom); };
+    EXPECT_NE(name(b), name(c)) << "shift typed a capital";
+    EXPECT_LT(nameRight(d), kNameLeft + 12) << "Return kept the typed name";
+}
+
+// A right click on the master knob is taken without a grab or a write; a
+// drag with shift held moves it by the knob's fine factor (a fifth) of what
+// the same drag moves it without.
+TEST_F(BarsInHost, ARightClickTouchesNothingAndShiftDragsFinely)
+{
+    const std::string knob = std::to_string(kKnobX) + "," + std::to_string(kKnobY);
+    const Log log = runHost({at(1.0, "rclick:" + knob), at(1.5, "shift+" + drag(40)), at(2.3, drag(40))}, 3.0);
+    ASSERT_EQ(log.status, 0);
+    std::vector<const Line*> grabs;
+    for (const Line& line : log.lines)
+        if (line.kind == "touch" && line.value == 1.0)
+            grabs.push_back(&line);
+    ASSERT_EQ(grabs.size(), 2u) << "the right click grabbed nothing";
+    const double fine = lastWrite(log, grabs[0]);
+    const double coarse = lastWrite(log, grabs[1]);
+    ASSERT_FALSE(std::isnan(fine));
+    ASSERT_FALSE(std::isnan(coarse));
+    EXPECT_NEAR((kUnityMaster - fine) / (fine - coarse), 0.2, 0.06);
+}
+
+// A MIDI program change the host sends into the plug-in loads that factory
+// preset: the output changes and the tool bar shows the new number.
+TEST_F(BarsInHost, AScriptedProgramChangeLoadsAFactoryPreset)
+{
+    const fs::path first = shot("midi-first");
+    const fs::path loaded = shot("midi-loaded");
+    const Log log = runHost({at(0.9, "shot:" + first.string()), at(1.0, "midi:C0,01"), at(2.0, "shot:" + loaded.string())},
+                            2.3);
+    ASSERT_EQ(log.status, 0);
+    ASSERT_NE(log.first("midi"), nullptr);
+    EXPECT_GT(std::abs(log.level(1.5, 2.3) - log.level(0.3, 1.0)), 3.0);
+    const Png a = readPng(first);
+    const Png b = readPng(loaded);
+    ASSERT_GT(a.width, kNumberRight);
+    ASSERT_GT(b.width, kNumberRight);
+    EXPECT_NE(a.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom),
+              b.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom));
 }

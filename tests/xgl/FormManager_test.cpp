@@ -283,6 +283,37 @@ TEST_F(Manager, AnUnhandledClickTakesTheKeyFocusAway)
     EXPECT_EQ(field->seen().back(), eTkKeyFocusLost);
 }
 
+// A field that took the key focus (not selectable itself) keeps it through
+// its own presses, as the second press of a double click while it edits;
+// a press elsewhere still takes it.
+TEST_F(Manager, APressOnTheFocusedFieldKeepsItsKeyFocus)
+{
+    struct Field : TestControl {
+        using TestControl::TestControl;
+        void onReleaseKeyFocus() override { ++releases; }
+        int releases = 0;
+    };
+    RecordingForm& form = addForm(100);
+    auto* field = new Field(Rect(0, 0, 50, 50), 0, 1);
+    field->handled.insert(UIA::eEvtMouseButton);
+    form.addControl(field);
+    field->setKeyFocus();
+    UIA::MouseButtonEventData press;
+    press.button = 1;
+    press.x = 10;
+    press.y = 10;
+    for (const uint32_t action : {1u, 2u, 3u, 2u}) {
+        press.action = action;
+        manager.sendEvent(UIA::eEvtMouseButton, &press);
+        EXPECT_EQ(manager.getKeyFocusControl(), field) << action;
+    }
+    EXPECT_EQ(field->releases, 0);
+    press.action = 1;
+    press.x = 200;
+    manager.sendEvent(UIA::eEvtMouseButton, &press);
+    EXPECT_EQ(manager.getKeyFocusControl(), nullptr);
+}
+
 TEST_F(Manager, AHintShowsAfterTwelveTicksBesideTheMouseAndAPressHidesIt)
 {
     RecordingForm& form = addForm(100);

@@ -8,8 +8,9 @@
 // parent window's id ("window 0x…") for input tools, the editor's size, a
 // line per port write ("write PORT VALUE SYMBOL", the value then handed to
 // the plug-in) and touch, and the output level every 0.1 s ("level T DB").
-// --at schedules, in the last round, an XTest drag, click or pointer move
-// on the editor, a host-side control write or a screenshot (see addSteps).
+// --at schedules, in the last round, XTest pointer and key input on the
+// editor, a host-side control write, MIDI into the plug-in or a screenshot
+// (see addSteps).
 // --reopen closes and opens the editor N more times; --screenshot keeps
 // the parent window's pixels at the end.
 #include "tools/common/PicturePng.h"
@@ -20,6 +21,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <lilv/lilv.h>
 #include <lv2/instance-access/instance-access.h>
@@ -27,6 +29,7 @@
 #include <suil/suil.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -131,6 +134,33 @@ private:
     std::vector<std::atomic<float>> m_values;
 };
 
+// Scripted MIDI messages, made when the script is read; a step marks one
+// due and the audio thread hands the due ones to the plug-in at the start of
+// its next block, so it neither allocates nor waits.
+class PendingMidi {
+public:
+    // The message's number for post.
+    size_t add(std::vector<uint8_t> bytes)
+    {
+        m_messages.push_back(std::move(bytes));
+        return m_messages.size() - 1;
+    }
+    // Called once the script is read, before the audio thread starts.
+    void freeze() { m_due = std::vector<std::atomic<bool>>(m_messages.size()); }
+    void post(size_t message) { m_due[message].store(true); }
+    // On the audio thread, before a block.
+    void apply(korvane_render::RenderHost& plugin)
+    {
+        for (size_t i = 0; i < m_due.size(); ++i)
+            if (m_due[i].exchange(false))
+                plugin.addMidi(0, m_messages[i]);
+    }
+
+private:
+    std::vector<std::vector<uint8_t>> m_messages;
+    std::vector<std::atomic<bool>> m_due;
+};
+
 // The first output channel's RMS level over about 0.1 s, published by the
 // audio thread with a count the host's loop watches.
 class OutputLevel {
@@ -173,6 +203,7 @@ struct Host {
     int width = 0;
     int height = 0;
     PendingControls* controls = nullptr;
+    PendingMidi* midi = nullptr;
 };
 
 void writePort(SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
@@ -280,15 +311,73 @@ void movePointer(const Host& host, int x, int y)
     XSync(host.display, False);
 }
 
-void pressButton(const Host& host, bool down)
+void pressButton(const Host& host, unsigned button, bool down)
 {
-    XTestFakeButtonEvent(host.display, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(host.display, button, down ? True : False, CurrentTime);
     XSync(host.display, False);
 }
 
-// "T:drag:X,Y,DX,DY" (press, five moves 0.05 s apart, release),
-// "T:click:X,Y", "T:move:X,Y", "T:set:KEY=VALUE" (a host-side write of
-// the control of a symbol, a name or a port number), "T:shot:FILE.png". False for an action it does not know.
+void pressKey(const Host& host, KeySym key, bool down)
+{
+    XTestFakeKeyEvent(host.display, XKeysymToKeycode(host.display, key), down ? True : False, CurrentTime);
+    XSync(host.display, False);
+}
+
+// The key of a modifier's name ("shift", "ctrl", "alt", "super"); NoSymbol
+// for any other name.
+KeySym modifierKey(const std::string& name)
+{
+    return name == "shift" ? XK_Shift_L
+           : name == "ctrl" ? XK_Control_L
+           : name == "alt"  ? XK_Alt_L
+           : name == "super" ? XK_Super_L
+                             : NoSymbol;
+}
+
+// "shift+ctrl+NAME": the modifier keys and the last part; false for an
+// unknown modifier.
+bool splitModifiers(const std::string& text, std::vector<KeySym>& modifiers, std::string& last)
+{
+    size_t start = 0;
+    for (size_t plus = text.find('+'); plus != std::string::npos && plus + 1 < text.size();
+         plus = text.find('+', start)) {
+        const KeySym key = modifierKey(text.substr(start, plus - start));
+        if (key == NoSymbol)
+            return false;
+        modifiers.push_back(key);
+        start = plus + 1;
+    }
+    last = text.substr(start);
+    return !last.empty();
+}
+
+// MIDI bytes as hexadecimal pairs, optionally separated by spaces or
+// commas ("C0,01", "B0 07 40", "903C64"); false for anything else.
+bool parseMidi(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    std::string digits;
+    for (const char c : text)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits += c;
+        else if (c != ' ' && c != ',')
+            return false;
+    if (digits.empty() || digits.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return true;
+}
+
+// A step of the script: "T:[MODIFIER+]...ACTION:ARGUMENT". Pointer actions
+// (XTest on the parent window's coordinates): "drag:X,Y,DX,DY" (press, five
+// moves 0.05 s apart, release), "click:X,Y", "dclick:X,Y" (a double click),
+// "rclick:X,Y" (right button), "move:X,Y"; "key:NAME" types the key of an X
+// keysym name ("a", "Return", "BackSpace"). Modifiers ("shift", "ctrl",
+// "alt", "super") are held around a pointer action ("shift+drag:…") or
+// named before the key ("key:shift+a"). "set:KEY=VALUE" is a host-side write
+// of the control of a symbol, a name or a port number, "midi:HEX" a MIDI
+// message into the plug-in's event input at the start of the next block,
+// "shot:FILE.png" a screenshot. False for an action it does not know.
 bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& plugin, std::vector<Step>& steps)
 {
     const size_t colon = text.find(':');
@@ -298,24 +387,41 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
     const size_t kindEnd = text.find(':', colon + 1);
     if (kindEnd == std::string::npos)
         return false;
-    const std::string kind = text.substr(colon + 1, kindEnd - colon - 1);
+    std::vector<KeySym> held;
+    std::string kind;
+    if (!splitModifiers(text.substr(colon + 1, kindEnd - colon - 1), held, kind))
+        return false;
     const std::string argument = text.substr(kindEnd + 1);
     int x = 0, y = 0, dx = 0, dy = 0;
     Host* h = &host;
     const korvane_render::RenderHost* p = &plugin;
+    const size_t first = steps.size();
     if (kind == "move" && std::sscanf(argument.c_str(), "%d,%d", &x, &y) == 2) {
         steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
-    } else if (kind == "click" && std::sscanf(argument.c_str(), "%d,%d", &x, &y) == 2) {
+    } else if ((kind == "click" || kind == "rclick" || kind == "dclick") &&
+               std::sscanf(argument.c_str(), "%d,%d", &x, &y) == 2) {
+        const unsigned button = kind == "rclick" ? 3 : 1;
         steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
-        steps.push_back({at + 0.05, [=] { return pressButton(*h, true), true; }});
-        steps.push_back({at + 0.1, [=] { return pressButton(*h, false), true; }});
+        for (int click = 0; click < (kind == "dclick" ? 2 : 1); ++click) {
+            steps.push_back({at + 0.05 + 0.1 * click, [=] { return pressButton(*h, button, true), true; }});
+            steps.push_back({at + 0.1 + 0.1 * click, [=] { return pressButton(*h, button, false), true; }});
+        }
     } else if (kind == "drag" && std::sscanf(argument.c_str(), "%d,%d,%d,%d", &x, &y, &dx, &dy) == 4) {
         steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
-        steps.push_back({at + 0.05, [=] { return pressButton(*h, true), true; }});
+        steps.push_back({at + 0.05, [=] { return pressButton(*h, 1, true), true; }});
         for (int i = 1; i <= 5; ++i)
             steps.push_back({at + 0.05 + 0.05 * i, [=] { return movePointer(*h, x + dx * i / 5, y + dy * i / 5), true; }});
-        steps.push_back({at + 0.4, [=] { return pressButton(*h, false), true; }});
-    } else if (kind == "set") {
+        steps.push_back({at + 0.4, [=] { return pressButton(*h, 1, false), true; }});
+    } else if (kind == "key" && held.empty()) {
+        std::string name;
+        if (!splitModifiers(argument, held, name))
+            return false;
+        const KeySym key = XStringToKeysym(name.c_str());
+        if (key == NoSymbol)
+            return false;
+        steps.push_back({at, [=] { return pressKey(*h, key, true), true; }});
+        steps.push_back({at + 0.02, [=] { return pressKey(*h, key, false), true; }});
+    } else if (kind == "set" && held.empty()) {
         const size_t equals = argument.find('=');
         std::string error;
         const std::string key = argument.substr(0, equals == std::string::npos ? 0 : equals);
@@ -331,10 +437,36 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
                              std::printf("automate %u %.6f\n", p->getControls()[size_t(control)].index, double(value));
                              return true;
                          }});
-    } else if (kind == "shot" && !argument.empty()) {
+    } else if (kind == "midi" && held.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!parseMidi(argument, bytes))
+            return false;
+        std::string logged;
+        for (const uint8_t b : bytes) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", b);
+            logged += hex;
+        }
+        const size_t message = host.midi->add(std::move(bytes));
+        steps.push_back({at, [=] {
+                             h->midi->post(message);
+                             std::printf("midi%s\n", logged.c_str());
+                             return true;
+                         }});
+    } else if (kind == "shot" && held.empty() && !argument.empty()) {
         steps.push_back({at, [=] { return screenshot(*h, argument); }});
     } else {
         return false;
+    }
+    if (!held.empty()) {
+        // The modifiers go down just before the action's first step and up
+        // just after its last.
+        const double begin = steps[first].at - 0.01;
+        const double end = steps.back().at + 0.01;
+        for (const KeySym key : held) {
+            steps.push_back({begin, [=] { return pressKey(*h, key, true), true; }});
+            steps.push_back({end, [=] { return pressKey(*h, key, false), true; }});
+        }
     }
     return true;
 }
@@ -346,7 +478,10 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--state F] [--save-state F] [--input WAV]"
-                             " [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n");
+                             " [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
+                             "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y\n"
+                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png\n"
+                             "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");
         return 2;
     }
     chooseBundlePath();
@@ -380,12 +515,15 @@ int main(int argc, char** argv)
     }
     PendingControls controls(plugin);
     host.controls = &controls;
+    PendingMidi midi;
+    host.midi = &midi;
     std::vector<Step> script;
     for (const std::string& action : options.actions)
         if (!addSteps(action, host, plugin, script)) {
             std::fprintf(stderr, "korvane-uihost: unknown action %s\n", action.c_str());
             return 2;
         }
+    midi.freeze();
     std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
     OutputLevel level;
     std::atomic<bool> stop{false};
@@ -396,6 +534,7 @@ int main(int argc, char** argv)
             const float* inputs[2] = {left, right};
             float* outputs[2] = {out[0].data(), out[1].data()};
             controls.apply();
+            midi.apply(plugin);
             plugin.run(inputs, outputs, kBlock);
             level.add(outputs[0], kBlock, kRate);
         });

@@ -325,6 +325,11 @@ void FormManager::onControlSelected(const Control& control, const Form& form, bo
         setSelectedControl(control, form);
         return;
     }
+    // A control that took the key focus is the selected one; its own
+    // presses (the second press of a double click in a text field being
+    // edited) keep the focus it has.
+    if (&control == m_pSelectedControl)
+        return;
     resetSelectedControl();
 }
 
