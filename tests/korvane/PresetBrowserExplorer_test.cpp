@@ -2,6 +2,8 @@
 // layouts, selection by mouse with Shift and Command, keys and typed
 // numbers, Select All with vetoes, the wheel, and the drag-and-drop
 // explorer's drop bands and auto-scroll.
+#include "BrowserRig.h"
+
 #include "gp/src/Common/Region_GP.h"
 #include "src/pm/GUI/DNDExplorerControl_PM.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
@@ -24,16 +26,6 @@ namespace {
 constexpr uint32_t kShift = UIA::eModShift;
 constexpr uint32_t kCommand = UIA::eModCommand;
 
-struct Holder : QZ::XGL::FormContainer {
-    void onControlEnableChanged(const QZ::XGL::Control&) override {}
-    void onControlVisibleChanged(const QZ::XGL::Control&) override {}
-    void onControlSelected(const QZ::XGL::Control&, const QZ::XGL::Form&, bool) override {}
-    void onControlKeyFocusChanged(const QZ::XGL::Control&, bool) override {}
-    bool translateRectFormToScreen(const QZ::XGL::Form&, Rect&) override { return true; }
-    bool translateRectFormToWindow(const QZ::XGL::Form&, Rect&) override { return true; }
-    bool translatePointFormToScreen(const QZ::XGL::Form&, Point&) override { return true; }
-    bool translatePointFormToWindow(const QZ::XGL::Form&, Point&) override { return true; }
-};
 
 // Cells 120 x 20, 2 apart, in a 200 x 100 control with 2-pixel margins and
 // no scroll bars: four rows fit (96 / 22).
@@ -120,7 +112,7 @@ struct Explorer : ::testing::Test {
     }
     std::vector<int> marks() const { return {grid->getMarkedCells().begin(), grid->getMarkedCells().end()}; }
 
-    Holder holder;
+    browser_test::BrowserContainer holder;
     QZ::XGL::Form form;
     Grid* grid = nullptr;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "gp/src/Common/Region_GP.h"
+#include "src/pm/GUI/PictureClip_PM.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Detail/PanelItem_XGL.h"
 
@@ -68,17 +69,12 @@ private:
 template <class View>
 bool VanePMToolBox::onDraw(View& view, QZ::UIA::Picture& picture, const QZ::GP::Region& region)
 {
-    const QZ::GP::Point origin = picture.getOrigin();
-    const bool clipping = picture.isClipping();
-    const QZ::GP::Rect oldClip = picture.getClipRect();
+    QZ::PM::GUI::PictureClip state(picture);
     // The cell area: the work area with its margins, where the gaps lie.
     const QZ::GP::Rect& work = view.getWorkArea();
     const QZ::GP::Rect area(work.x1 - view.getLeftBorder(), work.y1 - view.getTopBorder(), work.x2 + view.getRightBorder(),
                             work.y2 + view.getBottomBorder());
-    QZ::GP::Rect clip = clipping ? oldClip.intersection(area) : area;
-    if (clip.isEmpty())
-        clip = QZ::GP::Rect(0, 0, 0, 0);
-    picture.setClipRect(clip);
+    const QZ::GP::Rect clip = state.clipTo(area);
     view.updateDistanceBorderToName();
     const QZ::GP::Rect bounds = region.getBounds();
     const int c0 = view.getColumnAt(bounds.x1), c1 = view.getColumnAt(bounds.x2);
@@ -111,11 +107,6 @@ bool VanePMToolBox::onDraw(View& view, QZ::UIA::Picture& picture, const QZ::GP::
         for (int y = ys; y < last.y2; y += kGridStep)
             setPixelIn(picture, clip, x, y);
     }
-    picture.setOrigin(origin);
-    if (clipping)
-        picture.setClipRect(oldClip);
-    else
-        picture.resetClipRect();
     return true;
 }
 

@@ -79,10 +79,7 @@ void VanePresetManager::reArrange(int position)
     const int bottom = int(r * h);
     setControlBottomRight(getBankListViewID(), bottom, right);
     setControlBottomRight(getSearchResultViewID(), bottom, right);
-    for (uint32_t id : {getBankListViewID(), getSearchResultViewID(), getPresetSearchPageID(),
-                        getPresetPropertyPageID(), getResizeBarID(), getReiterControlID(), getBankEditControlID()})
-        positionControl(id, y);
-    setControlBottomRight(getBankEditControlID(), getVisibleSize().y - getBottomBorder(), right);
+    stackControls(y, right);
     if (auto* vaneMenu = dynamic_cast<VaneMenuControl*>(menu))
         vaneMenu->onViewModeChanged(getViewMode());
 }

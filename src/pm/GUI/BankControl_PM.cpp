@@ -121,17 +121,7 @@ int BankControl::getCellWidth() const
     }
 }
 
-int BankControl::getCellHeight() const
-{
-    QZ::XGL::Font* font = getFont(-1);
-    return font != nullptr ? font->getCharHeight() + 2 : 0;
-}
 
-QZ::XGL::Font* BankControl::getFont(int) const
-{
-    PresetManagerForm* form = getPresetManagerForm();
-    return form != nullptr ? form->getDefaultFont() : nullptr;
-}
 
 bool BankControl::onMarkCell(int cell)
 {

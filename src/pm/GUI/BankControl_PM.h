@@ -63,8 +63,8 @@ public:
     int getSelectedCellNumber() const override;
     int getLayout() const override { return m_eLayout; }
     int getCellWidth() const override;
-    int getCellHeight() const override;
-    QZ::XGL::Font* getFont(int cell) const override;
+    int getCellHeight() const override { return getFormFontCellHeight(); }
+    QZ::XGL::Font* getFont(int) const override { return getFormFont(); }
     int getDistanceBorderToNumber() const override { return 2; }
     bool canContextMenu(const QZ::GP::Point&) const override { return true; }
     bool onMarkCell(int cell) override;

@@ -51,17 +51,7 @@ int BankListControl::getSelectedCellNumber() const
     return m_pBankManager != nullptr ? m_pBankManager->getSelectedBankNumber() : ExplorerControl::getSelectedCellNumber();
 }
 
-int BankListControl::getCellHeight() const
-{
-    QZ::XGL::Font* font = getFont(-1);
-    return font != nullptr ? font->getCharHeight() + 2 : 0;
-}
 
-QZ::XGL::Font* BankListControl::getFont(int) const
-{
-    PresetManagerForm* form = getPresetManagerForm();
-    return form != nullptr ? form->getDefaultFont() : nullptr;
-}
 
 bool BankListControl::onSelectCell(int cell)
 {

@@ -39,8 +39,8 @@ public:
     int getNumCells() const override;
     int getSelectedCellNumber() const override;
     int getCellWidth() const override { return getAvailableWidth() - getXSpaceBetweenCells(); }
-    int getCellHeight() const override;
-    QZ::XGL::Font* getFont(int cell) const override;
+    int getCellHeight() const override { return getFormFontCellHeight(); }
+    QZ::XGL::Font* getFont(int) const override { return getFormFont(); }
     int getDistanceBorderToNumber() const override { return 5; }
     bool onMarkCell(int) override { return false; }
     bool onSelectCell(int cell) override;

@@ -1,6 +1,7 @@
 #include "src/pm/GUI/DNDExplorerControl_PM.h"
 
 #include "gp/src/Common/Region_GP.h"
+#include "src/pm/GUI/PictureClip_PM.h"
 #include "uia/src/Services/Picture_UIA.h"
 
 #include <algorithm>
@@ -159,20 +160,12 @@ bool DNDExplorerControl::onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region&
     ExplorerControl::onDraw(picture, region);
     if (!m_bDragging)
         return true;
-    const QZ::GP::Point origin = picture.getOrigin();
-    const bool clipping = picture.isClipping();
-    const QZ::GP::Rect clip = picture.getClipRect();
-    QZ::GP::Rect own = clipping ? getPosition().intersection(clip) : getPosition();
-    picture.setClipRect(own.isEmpty() ? QZ::GP::Rect(0, 0, 0, 0) : own);
+    PictureClip state(picture);
+    state.clipTo(getPosition());
     if (canElementsBeDragged(m_hCurrentFormat))
         drawDragShadow(picture);
     if (canElementsBeDropped(m_hCurrentFormat))
         drawDropMarker(picture);
-    picture.setOrigin(origin);
-    if (clipping)
-        picture.setClipRect(clip);
-    else
-        picture.resetClipRect();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "src/pm/GUI/ExplorerControl_PM.h"
 
 #include "gp/src/Common/Region_GP.h"
+#include "src/pm/GUI/PictureClip_PM.h"
 #include "src/pm/GUI/PresetManagerForm_PM.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
@@ -25,30 +26,6 @@ uint64_t explorerSteadyMs()
 
 int explorerDivOrZero(int a, int b) { return b == 0 ? 0 : a / b; }
 
-// Keeps and restores a picture's origin and clip around a drawing step.
-struct ExplorerPictureState {
-    explicit ExplorerPictureState(QZ::UIA::Picture& p) : picture(p), origin(p.getOrigin()), clipping(p.isClipping()), clip(p.getClipRect()) {}
-    ~ExplorerPictureState()
-    {
-        picture.setOrigin(origin);
-        if (clipping)
-            picture.setClipRect(clip);
-        else
-            picture.resetClipRect();
-    }
-    void clipTo(const QZ::GP::Rect& r)
-    {
-        QZ::GP::Rect cut = clipping ? r.intersection(clip) : r;
-        if (cut.isEmpty())
-            cut = QZ::GP::Rect(0, 0, 0, 0);
-        picture.setClipRect(cut);
-    }
-    QZ::UIA::Picture& picture;
-    QZ::GP::Point origin;
-    bool clipping;
-    QZ::GP::Rect clip;
-};
-
 } // namespace
 
 ExplorerControl::tClock ExplorerControl::s_pClock = &explorerSteadyMs;
@@ -62,6 +39,18 @@ ExplorerControl::ExplorerControl() : m_pMenu(std::make_unique<QZ::XGL::PopupMenu
 ExplorerControl::~ExplorerControl() = default;
 
 PresetManagerForm* ExplorerControl::getPresetManagerForm() const { return dynamic_cast<PresetManagerForm*>(getForm()); }
+
+QZ::XGL::Font* ExplorerControl::getFormFont() const
+{
+    PresetManagerForm* form = getPresetManagerForm();
+    return form != nullptr ? form->getDefaultFont() : nullptr;
+}
+
+int ExplorerControl::getFormFontCellHeight() const
+{
+    QZ::XGL::Font* font = getFormFont();
+    return font != nullptr ? font->getCharHeight() + 2 : 0;
+}
 
 void ExplorerControl::onInit(QZ::XGL::Form* form)
 {
@@ -165,14 +154,13 @@ void ExplorerControl::updateDistanceBorderToName()
 bool ExplorerControl::onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region& region)
 {
     ScrollableControl::onDraw(picture, region);
-    ExplorerPictureState state(picture);
+    PictureClip state(picture);
     const QZ::GP::Rect work = getWorkArea();
     const int perColumn = getNumCellsPerColumn();
     const int columns = getNumCols();
     const int cells = getNumCells();
     for (const QZ::GP::Rect& r : region) {
-        state.clipTo(work.intersection(r));
-        if (picture.getClipRect().isEmpty())
+        if (state.clipTo(work.intersection(r)).isEmpty())
             continue;
         for (int column = getColumnAt(r.x1); column <= getColumnAt(r.x2) && column < columns; ++column)
             for (int row = getRowAt(r.y1); row <= getRowAt(r.y2) && row < perColumn; ++row) {

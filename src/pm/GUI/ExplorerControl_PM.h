@@ -144,6 +144,10 @@ public:
     void updateDistanceBorderToName();
     int getDistanceBorderToName() const { return m_iDistanceBorderToName; }
     PresetManagerForm* getPresetManagerForm() const;
+    // The browser form's default font and a cell height of its characters
+    // plus 2 (0 without a font): what the browser's views draw their cells with.
+    QZ::XGL::Font* getFormFont() const;
+    int getFormFontCellHeight() const;
     QZ::XGL::PopupMenu& getContextMenu() { return *m_pMenu; }
 
     // The clock of typed numbers, in milliseconds; tests set their own.

@@ -331,6 +331,11 @@ void PresetManagerForm::reArrange(int position)
         setControlBottomRight(getBankListViewID(), position, right);
         setControlBottomRight(getSearchResultViewID(), position, right);
     }
+    stackControls(y, right);
+}
+
+void PresetManagerForm::stackControls(int y, int right)
+{
     for (uint32_t id : {getBankListViewID(), getSearchResultViewID(), getPresetSearchPageID(),
                         getPresetPropertyPageID(), getResizeBarID(), getReiterControlID(), getBankEditControlID()})
         positionControl(id, y);

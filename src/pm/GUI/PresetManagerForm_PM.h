@@ -82,6 +82,9 @@ public:
     virtual void reArrange(int position);
     void positionControl(uint32_t id, int& y);
     void setControlBottomRight(uint32_t id, int bottom, int right);
+    // Stacks the shown lists, pages, resize bar, tab and bank view from y
+    // down; the bank view then reaches to the bottom border.
+    void stackControls(int y, int right);
 
     // ---- what the model calls
     void doPresetSelectionUpdate() override;

@@ -1,6 +1,7 @@
 #include "src/pm/GUI/SearchResultView_PM.h"
 
 #include "gp/src/Common/Region_GP.h"
+#include "src/pm/GUI/PictureClip_PM.h"
 #include "src/pm/GUI/PresetManagerForm_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
@@ -84,22 +85,14 @@ bool SearchResultView::onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region& r
     QZ::XGL::Font* font = getFont(-1);
     if (getNumCells() != 0 || font == nullptr)
         return true;
-    const QZ::GP::Point origin = picture.getOrigin();
-    const bool clipping = picture.isClipping();
-    const QZ::GP::Rect clip = picture.getClipRect();
-    QZ::GP::Rect work = clipping ? getWorkArea().intersection(clip) : getWorkArea();
-    picture.setClipRect(work.isEmpty() ? QZ::GP::Rect(0, 0, 0, 0) : work);
+    PictureClip state(picture);
+    state.clipTo(getWorkArea());
     drawCellBackground(0, picture);
     QZ::GP::Rect r;
     getCellRect(0, r);
     const char* text = "no presets found";
     const int indent = (r.getWidth() - font->getStringWidth(text, -1)) / 2;
     font->draw(picture, r.x1 + indent, r.y1 + 1, r.getWidth() - indent, r.getHeight() - 1, text);
-    picture.setOrigin(origin);
-    if (clipping)
-        picture.setClipRect(clip);
-    else
-        picture.resetClipRect();
     return true;
 }
 
