@@ -68,10 +68,8 @@ void VanePresetManager::reArrange(int position)
     positionControl(getMenuControlID(), y);
     QZ::XGL::Control* result = getControlByID(getSearchResultViewID());
     y = result != nullptr ? result->getPosition().y1 : -1;
-    const bool lists = (getBankListView() != nullptr && getBankListView()->isVisible()) ||
-                       (result != nullptr && result->isVisible());
     // A shown list keeps room for a few places below the menu.
-    if (lists)
+    if (areListsShown())
         r = std::max(r, float((menu != nullptr ? menu->getPosition().y2 : 0) + kMinListHeight) / h);
     else
         r = std::max(r, float((result != nullptr ? result->getPosition().y1 : 0) + 100) / h);

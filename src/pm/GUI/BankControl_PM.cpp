@@ -323,24 +323,6 @@ void BankControl::drawCellBackground(int cell, QZ::UIA::Picture& picture)
     picture.fillArea(r.x1, r.y1, r.getWidth(), r.getHeight(), getLockedCellBackgroundColor());
 }
 
-void BankControl::drawCellTexts(int cell, const std::string& text, QZ::UIA::Picture& picture)
-{
-    QZ::XGL::Font* font = getFont(cell);
-    if (font == nullptr)
-        return;
-    QZ::GP::Rect r;
-    getCellRect(cell, r);
-    char number[16];
-    std::snprintf(number, sizeof(number), "%d", cell + 1);
-    const int top = r.y1 + getTopDistanceCellToText();
-    const int height = r.getHeight() - getTopDistanceCellToText();
-    font->draw(picture, r.x1 + getDistanceBorderToNumber(), top,
-               r.getWidth() - getRightDistanceNameToBorder() - getDistanceBorderToNumber(), height, number);
-    if (!text.empty())
-        font->draw(picture, r.x1 + getDistanceBorderToName(), top,
-                   r.getWidth() - getRightDistanceNameToBorder() - getDistanceBorderToName(), height, text.c_str());
-}
-
 void BankControl::drawCell(int cell, QZ::UIA::Picture& picture)
 {
     if (!hasPresetCollection())
@@ -357,7 +339,8 @@ void BankControl::drawCell(int cell, QZ::UIA::Picture& picture)
     for (char& c : text)
         if (c == kNameMark)
             c = ' ';
-    drawCellTexts(cell, text, picture);
+    drawNumberAndText(cell, text, picture, getDistanceBorderToName(), getTopDistanceCellToText(),
+                      getRightDistanceNameToBorder());
 }
 
 // ---- questions

@@ -106,8 +106,6 @@ public:
 protected:
     // The model, pointed at the shown collection with the explorer's marks.
     BankViewModel& model();
-    // Draws the number and the text of a cell with the view's metrics.
-    void drawCellTexts(int cell, const std::string& text, QZ::UIA::Picture& picture);
 
 private:
     MGR::BankManager* m_pBankManager = nullptr;

@@ -110,22 +110,11 @@ bool BankListControl::onContextMenuCommand(int, const char*, int id, const QZ::G
 
 void BankListControl::drawCell(int cell, QZ::UIA::Picture& picture)
 {
-    QZ::XGL::Font* font = getFont(cell);
-    if (m_pBankManager == nullptr || font == nullptr)
+    if (m_pBankManager == nullptr)
         return;
-    QZ::GP::Rect r;
-    getCellRect(cell, r);
-    char number[16];
-    std::snprintf(number, sizeof(number), "%d", cell + 1);
-    const int top = r.y1 + getTopDistanceCellToText();
-    const int height = r.getHeight() - getTopDistanceCellToText();
-    font->draw(picture, r.x1 + getDistanceBorderToNumber(), top,
-               r.getWidth() - getRightDistanceNameToBorder() - getDistanceBorderToNumber(), height, number);
-    if (MGR::Bank* bank = m_pBankManager->getBank(cell)) {
-        const std::string name = bank->getName();
-        font->draw(picture, r.x1 + getDistanceBorderToName(), top,
-                   r.getWidth() - getRightDistanceNameToBorder() - getDistanceBorderToName(), height, name.c_str());
-    }
+    MGR::Bank* bank = m_pBankManager->getBank(cell);
+    drawNumberAndText(cell, bank != nullptr ? bank->getName() : std::string(), picture, getDistanceBorderToName(),
+                      getTopDistanceCellToText(), getRightDistanceNameToBorder());
 }
 
 bool BankListControl::canElementsBeDropped(const QZ::UIA::DragDropFormat& format) const

@@ -151,6 +151,25 @@ void ExplorerControl::updateDistanceBorderToName()
 
 // ---- drawing
 
+void ExplorerControl::drawNumberAndText(int cell, const std::string& text, QZ::UIA::Picture& picture,
+                                        int nameDistance, int topDistance, int rightDistance)
+{
+    QZ::XGL::Font* font = getFont(cell);
+    if (font == nullptr)
+        return;
+    QZ::GP::Rect r;
+    getCellRect(cell, r);
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", cell + 1);
+    const int top = r.y1 + topDistance;
+    const int height = r.getHeight() - topDistance;
+    font->draw(picture, r.x1 + getDistanceBorderToNumber(), top,
+               r.getWidth() - rightDistance - getDistanceBorderToNumber(), height, number);
+    if (!text.empty())
+        font->draw(picture, r.x1 + nameDistance, top, r.getWidth() - rightDistance - nameDistance, height,
+                   text.c_str());
+}
+
 bool ExplorerControl::onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region& region)
 {
     ScrollableControl::onDraw(picture, region);

@@ -155,6 +155,12 @@ public:
     static void setClock(tClock clock) { s_pClock = clock; }
 
 protected:
+    // Draws a cell's number (from 1) and, when given, its text with the
+    // cell's font: the number at the number's distance, the text at the
+    // name's, both topDistance below the cell's top and rightDistance
+    // short of its right edge.
+    void drawNumberAndText(int cell, const std::string& text, QZ::UIA::Picture& picture, int nameDistance,
+                           int topDistance, int rightDistance);
     // The modifier keys held during the event being handled.
     uint32_t getModifiers() const { return uint32_t(getMouseButtonsAndModifiers()) & QZ::UIA::eModAll; }
     // Selects t (Home and End: also when selected); clamps; false when it is

@@ -316,13 +316,11 @@ void PresetManagerForm::reArrange(int position)
     y = result != nullptr ? result->getPosition().y1 : -1;
     if (position != -1) {
         const int h = getVisibleSize().y;
-        const bool lists = (getBankListView() != nullptr && getBankListView()->isVisible()) ||
-                           (result != nullptr && result->isVisible());
         auto height = [this](uint32_t id) {
             QZ::XGL::Control* c = getControlByID(id);
             return c != nullptr ? c->getPosition().getHeight() : 0;
         };
-        if (lists)
+        if (areListsShown())
             position = std::max(position, (menu != nullptr ? menu->getPosition().y2 : 0) +
                                               height(getReiterControlID()) + height(getResizeBarID()));
         else
@@ -332,6 +330,14 @@ void PresetManagerForm::reArrange(int position)
         setControlBottomRight(getSearchResultViewID(), position, right);
     }
     stackControls(y, right);
+}
+
+bool PresetManagerForm::areListsShown() const
+{
+    for (uint32_t id : {getBankListViewID(), getSearchResultViewID()})
+        if (QZ::XGL::Control* list = getControlByID(id); list != nullptr && list->isVisible())
+            return true;
+    return false;
 }
 
 void PresetManagerForm::stackControls(int y, int right)

@@ -85,6 +85,8 @@ public:
     // Stacks the shown lists, pages, resize bar, tab and bank view from y
     // down; the bank view then reaches to the bottom border.
     void stackControls(int y, int right);
+    // Whether the bank list or the search result view is shown.
+    bool areListsShown() const;
 
     // ---- what the model calls
     void doPresetSelectionUpdate() override;
