@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using editor_test::kBrowserBackground;
 using editor_test::kFormBackground;
 using editor_test::kRackWell;
 using editor_test::Png;
@@ -104,7 +105,7 @@ TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
         uint32_t colour;
     } places[] = {{"title bar", 2, 2, kFormBackground},
                   {"left frame menu", 2, 30, kFormBackground},
-                  {"preset manager", 5, 300, kFormBackground},
+                  {"preset manager", 5, 300, kBrowserBackground},
                   {"tool bar", width - 5, 30, kFormBackground},
                   {"rack", width / 2, height - 5, kRackWell}};
     for (const auto& p : places)

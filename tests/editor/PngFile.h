@@ -11,9 +11,10 @@
 namespace editor_test {
 
 // The colours the skin paints where no control is: the forms' background
-// and the rack view's well.
+// the rack view's well and the preset browser's background.
 constexpr uint32_t kFormBackground = 0x33363Bu;
 constexpr uint32_t kRackWell = 0x141619u;
+constexpr uint32_t kBrowserBackground = 0x2E2925u;
 
 struct Png {
     int width = 0;

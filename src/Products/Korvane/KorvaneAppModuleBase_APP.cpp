@@ -2,6 +2,7 @@
 
 #include "src/gui/Assignment/RegisterAssignmentClasses_GUI.h"
 #include "src/gui/ComponentBox/RegisterComponentBoxClasses_GUI.h"
+#include "src/gui/Browser/RegisterBrowserClasses_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Rack/RegisterRackView_GUI.h"
 #include "src/gui/EQ/RegisterEQControls_GUI.h"
@@ -159,6 +160,7 @@ void KorvaneAppModuleBase::registerXGLControls()
     GUI::registerComponentBoxClasses();
     GUI::registerRackViewClasses();
     GUI::registerEQControls();
+    GUI::registerBrowserClasses();
 }
 
 void KorvaneAppModuleBase::xglDeInit(bool)

@@ -36,6 +36,8 @@ BankManager::BankManager(const std::string& instancePrefix)
 
 BankManager::~BankManager()
 {
+    if (m_pView != nullptr)
+        m_pView->onBankManagerGone();
     stopAndDeleteSearchThread();
     m_aProgramChangeThread.stop();
     delete m_pSearchResult;

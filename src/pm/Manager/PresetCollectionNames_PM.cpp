@@ -205,6 +205,20 @@ void PresetCollection::renameSelectedPreset(const char* name)
         m_pBankManager->updateGUI();
 }
 
+void PresetCollection::changePresetProperties(Preset* preset, const std::function<void(Preset&)>& edit)
+{
+    QZ::PM::TransactionHelper transaction(this, "change properties");
+    if (preset == nullptr || isLocked())
+        return;
+    CollectionModified modified(this);
+    auto* snapshot = new PresetSnapshot(this, preset);
+    edit(*preset);
+    snapshot->setAfter(preset);
+    recordUndoCommand(snapshot);
+    if (m_pBankManager != nullptr)
+        m_pBankManager->updateGUI();
+}
+
 void PresetCollection::setPresetName(int slot, const char* name, bool mark)
 {
     Preset* preset = getPreset(slot);

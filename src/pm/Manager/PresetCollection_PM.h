@@ -13,6 +13,7 @@
 #include "src/pm/Undo/UndoSubscriber_PM.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,9 @@ public:
     bool insertEditBuffer(int slot);
     bool appendEditBuffer();
     void renameSelectedPreset(const char* name);
+    // "change properties": the edit applied to a preset of this collection
+    // as one undo step (refused on a locked collection).
+    void changePresetProperties(Preset* preset, const std::function<void(Preset&)>& edit);
     // No undo; refused on a locked collection or an empty slot.
     virtual void setPresetName(int slot, const char* name, bool mark);
     // Empty for an empty slot; forDisplay shows each mark as a blank.

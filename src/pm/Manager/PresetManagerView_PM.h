@@ -51,6 +51,8 @@ public:
     virtual void doPresetSelectionUpdate() {}
     // The property page's values into a preset being stored.
     virtual void saveValuesToPreset(Preset*) {}
+    // The bank manager is being destroyed: the view lets go of it.
+    virtual void onBankManagerGone() {}
 };
 
 } // namespace QZ::PM::MGR

@@ -1,0 +1,125 @@
+#include "src/pm/GUI/InfoDialogWindow_PM.h"
+
+#include "src/pm/GUI/PresetManagerForm_PM.h"
+#include "uia/src/Events/DragDropManager_UIA.h"
+#include "uia/src/Services/WindowBase_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+#include "xgl/src/Controls/ControlEventData_XGL.h"
+#include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
+#include "xgl/src/Forms/FormManager_XGL.h"
+
+namespace QZ::PM::GUI {
+
+namespace {
+
+constexpr uint32_t kButtonBits[] = {InfoDialog::kAcknowledge, InfoDialog::kCancel, InfoDialog::kYes, InfoDialog::kNo};
+
+// The dialog of one question: form 416 and the button that ended it.
+class QuestionDialog : public QZ::XGL::Dialog, public QZ::XGL::ControlListener {
+public:
+    QuestionDialog() : Dialog(nullptr, nullptr, false) {}
+    ~QuestionDialog() override
+    {
+        if (QZ::XGL::FormManager* manager = getFormManager())
+            manager->removeForm(&m_form);
+    }
+    bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData*) override
+    {
+        const uint32_t button = InfoDialogWindow::buttonOf(controlID);
+        if (event != QZ::XGL::eCtlValueChanged || button == 0)
+            return false;
+        m_uButton = button;
+        endDialog();
+        return true;
+    }
+    QZ::XGL::Form m_form;
+    uint32_t m_uButton = 0;
+};
+
+} // namespace
+
+uint32_t InfoDialogWindow::controlOf(uint32_t button)
+{
+    switch (button) {
+    case InfoDialog::kAcknowledge: return 7;
+    case InfoDialog::kCancel: return 4;
+    case InfoDialog::kYes: return 6;
+    case InfoDialog::kNo: return 5;
+    default: return 0;
+    }
+}
+
+uint32_t InfoDialogWindow::buttonOf(uint32_t controlID)
+{
+    for (uint32_t bit : kButtonBits)
+        if (controlOf(bit) == controlID)
+            return bit;
+    return 0;
+}
+
+bool InfoDialogWindow::hasContainer() const { return m_parent.hasShownWindow(); }
+
+bool InfoDialogWindow::isDragInProgress() const { return QZ::UIA::DragDropManager::s_bInProgress; }
+
+void InfoDialogWindow::setUpForm(QZ::XGL::Form& form, uint32_t buttons, const std::string& message)
+{
+    auto show = [&form](uint32_t id, bool shown) {
+        form.setControlVisible(id, shown);
+        form.setControlEnable(id, shown);
+    };
+    for (uint32_t bit : kButtonBits)
+        show(controlOf(bit), (buttons & bit) != 0);
+    show(kCheckBoxID, (buttons & InfoDialog::kRemember) != 0);
+    show(kCheckBoxLabelID, (buttons & InfoDialog::kRemember) != 0);
+    auto moveTo = [&form](uint32_t id, uint32_t placeOf) {
+        QZ::XGL::Control* control = form.getControl(id);
+        QZ::XGL::Control* place = form.getControl(placeOf);
+        if (control != nullptr && place != nullptr)
+            control->setPosition(place->getPosition());
+    };
+    if ((buttons & InfoDialog::kAcknowledge) && !(buttons & InfoDialog::kCancel))
+        moveTo(controlOf(InfoDialog::kAcknowledge), controlOf(InfoDialog::kCancel));
+    if ((buttons & InfoDialog::kYes) && !(buttons & InfoDialog::kNo))
+        moveTo(controlOf(InfoDialog::kYes), controlOf(InfoDialog::kNo));
+    if (auto* text = dynamic_cast<QZ::XGL::TextEditControl*>(form.getControl(kMessageID))) {
+        text->setMultiLine(true);
+        text->setReadOnly(true);
+        text->setText(message);
+    }
+}
+
+uint32_t InfoDialogWindow::show(uint32_t buttons, const std::string& message, const std::string& title, bool& ticked)
+{
+    ticked = false;
+    QZ::UIA::WindowBase* window = m_parent.getWindowBase();
+    if (window == nullptr || m_parent.getResourceManager() == nullptr)
+        return 0;
+    QuestionDialog dialog;
+    dialog.setResourceManager(m_parent.getResourceManager());
+    dialog.m_form.setResourceManager(m_parent.getResourceManager());
+    dialog.getFormManager()->createAndAddForm(&dialog.m_form, kFormID, true);
+    setUpForm(dialog.m_form, buttons, message);
+    for (uint32_t bit : kButtonBits)
+        if (QZ::XGL::Control* button = dialog.m_form.getControl(controlOf(bit)))
+            button->addEventListener(&dialog);
+    QZ::UIA::WindowBase::CreateData data;
+    using CreateData = QZ::UIA::WindowBase::CreateData;
+    data.m_uFlags = CreateData::eDefault | CreateData::eParentGiven | CreateData::ePositionGiven;
+    data.m_uStyle = 84;
+    data.m_pParent = window;
+    data.setTitle(title.c_str());
+    const QZ::GP::Point origin = window->getPosition(true);
+    const QZ::GP::Point size = window->getSize(true);
+    const QZ::GP::Point formSize = dialog.m_form.getVisibleSize();
+    const QZ::GP::Point topLeft(origin.x + (size.x - formSize.x) / 2, origin.y + (size.y - formSize.y) / 2);
+    data.m_rect = QZ::GP::Rect(topLeft.x, topLeft.y, topLeft.x + formSize.x, topLeft.y + formSize.y);
+    dialog.doDialog(data, QZ::UIA::Dialog::eModal);
+    if (auto* box = dynamic_cast<QZ::XGL::SwitchControl*>(dialog.m_form.getControl(kCheckBoxID)))
+        ticked = box->getValue() != 0;
+    if (!dialog.isNull())
+        dialog.destroy();
+    return dialog.m_uButton;
+}
+
+} // namespace QZ::PM::GUI
