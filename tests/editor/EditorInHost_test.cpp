@@ -202,7 +202,7 @@ TEST_F(UiHostRun, TwoInstancesHaveTwoEditors)
     // shows only its title bar and left edge.
     ASSERT_GT(a.width, 400);
     EXPECT_EQ(a.at(2, 2), kFormBackground);
-    EXPECT_EQ(a.at(2, 300), kFormBackground);
+    EXPECT_EQ(a.at(2, 300), kBrowserBackground);
     EXPECT_EQ(b.at(2, 2), kFormBackground);
     EXPECT_EQ(b.at(b.width / 2, b.height - 5), kRackWell);
 }

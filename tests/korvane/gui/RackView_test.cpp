@@ -30,6 +30,15 @@ public:
     QZ::VANE::COMP::ComponentUI* createMidUI() override { return new ReentrantPanel(); }
 };
 
+// The height of a skin form, as the panel made on it has.
+int formHeight(QZ::XGL::ResourceManager& resources, uint32_t formID)
+{
+    QZ::XGL::Form probe;
+    probe.setResourceManager(&resources);
+    EXPECT_TRUE(probe.create(formID)) << formID;
+    return probe.getVisibleSize().y;
+}
+
 bool wheel(Rack& rack, int delta, uint32_t modifiers = 0)
 {
     QZ::UIA::MouseWheelEventData data;
@@ -86,8 +95,8 @@ TEST_F(RackTest, FramesTouchInRackOrderAndInvisibleComponentsGetNone)
     EXPECT_EQ(withPanels[1]->getComponent(), b);
     EXPECT_EQ(withPanels[0]->getID(), a->getComponentUIID() + 100);
     EXPECT_EQ(withPanels[1]->getID(), b->getComponentUIID() + 100);
-    EXPECT_EQ(withPanels[0]->getPosition().getHeight(), 120);
-    EXPECT_EQ(withPanels[1]->getPosition().getHeight(), 20);
+    EXPECT_EQ(withPanels[0]->getPosition().getHeight(), formHeight(skin.resources, a->getMidUIID()));
+    EXPECT_EQ(withPanels[1]->getPosition().getHeight(), formHeight(skin.resources, b->getSmallUIID()));
     EXPECT_EQ(withPanels[1]->getPosition().y1, withPanels[0]->getPosition().y2);
     EXPECT_EQ(rack->getFrameFor(hidden), nullptr);
     // Each frame embeds the component's panel.
@@ -137,7 +146,7 @@ TEST_F(RackTest, AViewModeChangeMakesANewFrame)
     RackFrame* frame = rack->getFrameFor(pedal);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getID(), midID - 1);
-    EXPECT_EQ(frame->getPosition().getHeight(), 20);
+    EXPECT_EQ(frame->getPosition().getHeight(), formHeight(skin.resources, pedal->getSmallUIID()));
     EXPECT_EQ(rack->getControl(midID), nullptr);
 }
 
