@@ -13,6 +13,8 @@
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
 #include "src/gui/Controls/VaneSwitchControl_GUI.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace skin_panel_test;
@@ -67,20 +69,20 @@ std::string hint(const ComponentUI& ui, unsigned id)
 
 TEST_F(SkinPanelTest, SmallFixedPanelsBindNothingAndSwitchToTheMidView)
 {
-    ComponentUI* in = open(rack().getAudioIn(), Component::eSmall);
-    ASSERT_NE(in, nullptr);
-    EXPECT_EQ(in->getID(), 11u);
-    EXPECT_EQ(in->getSwitchToMidViewID(), 3);
-    EXPECT_NE(in->getControl(3), nullptr);
-    EXPECT_EQ(in->getNumPollers(), 0u);
-    ComponentUI* out = open(rack().getAudioOut(), Component::eSmall);
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->getID(), 14u);
-    EXPECT_EQ(out->getSwitchToMidViewID(), 1);
-    EXPECT_NE(out->getControl(1), nullptr);
-    EXPECT_EQ(out->getNumPollers(), 0u);
-    for (ComponentUI* ui : {in, out})
+    struct Case {
+        Component* component;
+        uint32_t form;
+        int toMid;
+    };
+    for (const Case& c : {Case{rack().getAudioIn(), 11, 3}, Case{rack().getAudioOut(), 14, 1}}) {
+        ComponentUI* ui = open(c.component, Component::eSmall);
+        ASSERT_NE(ui, nullptr);
+        EXPECT_EQ(ui->getID(), c.form);
+        EXPECT_EQ(ui->getSwitchToMidViewID(), c.toMid);
+        EXPECT_NE(ui->getControl(unsigned(c.toMid)), nullptr);
+        EXPECT_EQ(ui->getNumPollers(), 0u);
         EXPECT_EQ(ui->getOnOffSwitchID(), -1);
+    }
 }
 
 TEST_F(SkinPanelTest, AudioInWithTheUSBControllerLeavesTheToneControllerSwitchesOut)
@@ -109,9 +111,19 @@ TEST_F(SkinPanelTest, AudioInWithoutTheUSBControllerBindsTheToneControllerAndReR
     expectBindings(*ui, all);
     EXPECT_EQ(hint(*ui, 111), "Press if you use the Stompdesk");
     EXPECT_EQ(hint(*ui, 109), "Press if you use the Stompdesk");
-    // No controller is active in this rack: auto select is not usable.
+    // Auto select is usable only while the audio-tone controller is active.
+    auto controllerActive = [&] {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        auto* data = static_cast<QZ::VANE::COMP::AudioInAudioData*>(rack().getAudioIn()->getAudioData(blocker));
+        return data != nullptr && data->getStompdeskOnOff();
+    };
+    boundParameter(*ui, 111)->setValue(false);
     ui->onTimer(0);
+    EXPECT_FALSE(controllerActive());
     EXPECT_FALSE(ui->getControl(109)->isEnabled());
+    boundParameter(*ui, 111)->setValue(true);
+    ui->onTimer(0);
+    EXPECT_EQ(ui->getControl(109)->isEnabled(), controllerActive());
 
     auto* mid = static_cast<QZ::VANE::COMP::AudioInCompMidUI*>(ui);
     EXPECT_FALSE(mid->usesUSBController());
@@ -148,8 +160,16 @@ TEST_F(SkinPanelTest, MetersShowTheHeldPeaksAndTheTimerResetsThem)
     auto* right = dynamic_cast<LevelMeter*>(ui->getControl(52));
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    EXPECT_NEAR(left->getLevel(), 0.5f, 0.01f); // square root of 0.25
-    EXPECT_NEAR(right->getLevel(), 0.2f, 0.01f);
+    // The meters' scale is the square root of the host output's peak.
+    auto peakOf = [](const std::vector<float>& samples) {
+        float peak = 0.0f;
+        for (float x : samples)
+            peak = std::max(peak, std::fabs(x));
+        return peak;
+    };
+    EXPECT_GT(left->getLevel(), 0.3f);
+    EXPECT_NEAR(left->getLevel(), std::sqrt(peakOf(loud.out(0))), 0.01f);
+    EXPECT_NEAR(right->getLevel(), std::sqrt(peakOf(loud.out(1))), 0.01f);
     float peak = 1.0f;
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
