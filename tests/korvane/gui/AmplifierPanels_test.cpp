@@ -78,19 +78,7 @@ TEST_F(AmplifierPanels, EveryViewOfEveryAmplifierBindsItsTableOnItsForm)
             EXPECT_STREQ(onOff->getDisplayName(), "On/Off");
             if (mode == Component::eSmall || dynamic_cast<RadoZevSmallUI*>(ui) != nullptr)
                 EXPECT_EQ(table.uNumBindings, 0u);
-            for (size_t i = 0; i < table.uNumBindings; ++i) {
-                const tPanelBinding& row = table.pBindings[i];
-                QZ::XGL::Control* control = ui->getControl(row.uControlID);
-                ASSERT_NE(control, nullptr) << "control " << row.uControlID;
-                if (row.eKind == ePanelControl::eKnob)
-                    EXPECT_NE(dynamic_cast<VaneSelectorControl*>(control), nullptr) << row.uControlID;
-                else
-                    EXPECT_NE(dynamic_cast<VaneSwitchControl*>(control), nullptr) << row.uControlID;
-                auto* parameter = boundParameter(*ui, row.uControlID);
-                ASSERT_NE(parameter, nullptr) << "control " << row.uControlID;
-                EXPECT_STREQ(parameter->getDisplayName(), row.pParameter);
-            }
-            EXPECT_EQ(ui->getNumPollers(), table.uNumBindings + 1);
+            expectTableBindings(*ui);
         }
     }
 }

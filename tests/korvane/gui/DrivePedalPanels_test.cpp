@@ -25,15 +25,9 @@
 #include "src/components/TrebleBooster/TrebleBooster_COMP.h"
 #include "src/components/Zedavedo/ZedavedoUI_COMP.h"
 #include "src/components/Zedavedo/Zedavedo_COMP.h"
-#include "src/gui/Controls/VaneSelectorControl_GUI.h"
-#include "src/gui/Controls/VaneSwitchControl_GUI.h"
-
-#include <cstring>
 
 using namespace skin_panel_test;
 using namespace QZ::VANE::COMP;
-using QZ::VANE::GUI::VaneSelectorControl;
-using QZ::VANE::GUI::VaneSwitchControl;
 
 namespace {
 
@@ -76,20 +70,7 @@ TEST_F(DrivePedalPanels, EveryViewOfEveryPedalBindsItsTableOnItsForm)
                 EXPECT_EQ(table.aHeader.iPresetName, -1);
             }
             EXPECT_STREQ(boundParameter(*ui, unsigned(table.aHeader.iOnOff))->getDisplayName(), "On/Off");
-            for (size_t i = 0; i < table.uNumBindings; ++i) {
-                const tPanelBinding& row = table.pBindings[i];
-                QZ::XGL::Control* control = ui->getControl(row.uControlID);
-                ASSERT_NE(control, nullptr) << "control " << row.uControlID;
-                if (row.eKind == ePanelControl::eKnob)
-                    EXPECT_NE(dynamic_cast<VaneSelectorControl*>(control), nullptr) << row.uControlID;
-                else
-                    EXPECT_NE(dynamic_cast<VaneSwitchControl*>(control), nullptr) << row.uControlID;
-                auto* parameter = boundParameter(*ui, row.uControlID);
-                ASSERT_NE(parameter, nullptr) << "control " << row.uControlID;
-                EXPECT_STREQ(parameter->getDisplayName(), row.pParameter);
-                EXPECT_EQ(control->isEnabled(), std::strcmp(row.pParameter, "Lamp") != 0) << row.uControlID;
-            }
-            EXPECT_EQ(ui->getNumPollers(), table.uNumBindings + 1);
+            expectTableBindings(*ui);
         }
     }
 }

@@ -12,8 +12,11 @@
 #include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/components/Panels/TablePanelUI_COMP.h"
 #include "src/gui/Controls/CapsulePoller_GUI.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
+#include "src/gui/Controls/VaneSelectorControl_GUI.h"
+#include "src/gui/Controls/VaneSwitchControl_GUI.h"
 #include "uia/src/Services/ResourceMap_UIA.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
@@ -82,6 +85,29 @@ struct SkinPanelTest : xgl_test::RegionPool {
     {
         auto* poller = dynamic_cast<QZ::VANE::GUI::CapsulePoller*>(ui.getControl(id));
         return poller != nullptr ? poller->getParameter() : nullptr;
+    }
+    // Every row of a table panel: the control exists with its class (knob:
+    // VaneSelectorControl, switch: VaneSwitchControl) and is bound to the
+    // parameter the row names; lamps are disabled, all else enabled.
+    static void expectTableBindings(const QZ::VANE::COMP::TablePanelUI& ui)
+    {
+        using QZ::VANE::COMP::ePanelControl;
+        const QZ::VANE::COMP::tPanelTable& table = ui.getTable();
+        for (size_t i = 0; i < table.uNumBindings; ++i) {
+            const QZ::VANE::COMP::tPanelBinding& row = table.pBindings[i];
+            QZ::XGL::Control* control = ui.getControl(row.uControlID);
+            ASSERT_NE(control, nullptr) << "control " << row.uControlID;
+            if (row.eKind == ePanelControl::eKnob)
+                EXPECT_NE(dynamic_cast<QZ::VANE::GUI::VaneSelectorControl*>(control), nullptr) << row.uControlID;
+            else
+                EXPECT_NE(dynamic_cast<QZ::VANE::GUI::VaneSwitchControl*>(control), nullptr) << row.uControlID;
+            auto* parameter = boundParameter(ui, row.uControlID);
+            ASSERT_NE(parameter, nullptr) << "control " << row.uControlID;
+            EXPECT_STREQ(parameter->getDisplayName(), row.pParameter);
+            EXPECT_EQ(control->isEnabled(), std::string(row.pParameter) != "Lamp") << row.uControlID;
+        }
+        // The on/off switch is bound besides the rows.
+        EXPECT_EQ(ui.getNumPollers(), table.uNumBindings + 1);
     }
     QZ::VANE::DB::Rack& rack() { return *db->getSoundDatabase()->getRack(); }
 
