@@ -1,5 +1,6 @@
 #include "src/components/AC30/AC30_COMP.h"
 
+#include "src/components/AC30/AC30UI_COMP.h"
 #include "src/components/AC30/AC30AU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* AC30::createAudio()
 {
     return new AC30AU();
 }
+
+ComponentUI* AC30::createSmallUI() { return new AC30SmallUI(); }
+ComponentUI* AC30::createMidUI() { return new AC30MidUI(); }
+ComponentUI* AC30::createBigUI() { return new AC30BigUI(); }
 
 } // namespace QZ::VANE::COMP

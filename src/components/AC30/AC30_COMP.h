@@ -15,6 +15,9 @@ public:
     AC30() : AmplifierComponent(c_aIdentity) {}
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
 };
 
 } // namespace QZ::VANE::COMP

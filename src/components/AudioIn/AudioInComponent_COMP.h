@@ -21,6 +21,11 @@ public:
     uint32_t getSmallUIID() const override { return 11; }
     // Form 246 with the USB foot controller (preference "Stompdesk2"), else 10.
     uint32_t getMidUIID() const override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    // Whether the USB foot controller is in use (preference "Stompdesk2",
+    // on unless set to 0).
+    static bool usesUSBController();
 };
 
 } // namespace QZ::VANE::COMP

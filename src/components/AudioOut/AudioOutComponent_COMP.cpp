@@ -1,9 +1,14 @@
 #include "src/components/AudioOut/AudioOutComponent_COMP.h"
 
+#include "src/components/AudioOut/AudioOutCompMidUI_COMP.h"
+#include "src/components/AudioOut/AudioOutCompSmallUI_COMP.h"
 #include "src/components/AudioOut/AudioOutComponentAU_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 
 namespace QZ::VANE::COMP {
+
+ComponentUI* AudioOutComponent::createSmallUI() { return new AudioOutCompSmallUI(); }
+ComponentUI* AudioOutComponent::createMidUI() { return new AudioOutCompMidUI(); }
 
 AudioOutComponent::AudioOutComponent()
 {

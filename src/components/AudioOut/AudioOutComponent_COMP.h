@@ -21,6 +21,9 @@ public:
     uint32_t getMidUIID() const override { return 13; }
     // The big view is the mid panel again.
     uint32_t getBigUIID() const override { return getMidUIID(); }
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override { return createMidUI(); }
     // A chunk block (version 1) holding the "Preset Volume" parameter's chunk.
     void savePresetPartOfFixComponent(QZ::GP::Stream& stream) override;
     void loadPresetPartOfFixComponent(QZ::GP::Stream& stream) override;

@@ -1,5 +1,6 @@
 #include "src/components/Cat/Cat_COMP.h"
 
+#include "src/components/Cat/CatUI_COMP.h"
 #include "src/components/Cat/CatAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* Cat::createAudio()
 {
     return new CatAU();
 }
+
+ComponentUI* Cat::createSmallUI() { return new CatSmallUI(); }
+ComponentUI* Cat::createMidUI() { return new CatMidUI(); }
+ComponentUI* Cat::createBigUI() { return new CatBigUI(); }
 
 } // namespace QZ::VANE::COMP

@@ -1,5 +1,6 @@
 #include "src/components/CrossOver/CrossOverA_COMP.h"
 
+#include "src/components/CrossOver/CrossOverUI_COMP.h"
 #include "src/components/CrossOver/CrossOverAAudio_COMP.h"
 #include "src/components/CrossOver/CrossOverB_COMP.h"
 #include "src/components/CrossOver/CrossOverMix_COMP.h"
@@ -12,5 +13,9 @@ unsigned long CrossOverA::getSubComponentTableID(int index) const
 {
     return index == 0 ? CrossOverB::kTableID : CrossOverMix::kTableID;
 }
+
+ComponentUI* CrossOverA::createSmallUI() { return new CrossOverAUI(); }
+ComponentUI* CrossOverA::createMidUI() { return new CrossOverAUI(); }
+ComponentUI* CrossOverA::createBigUI() { return new CrossOverAUI(); }
 
 } // namespace QZ::VANE::COMP

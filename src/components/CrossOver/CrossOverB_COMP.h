@@ -12,6 +12,9 @@ public:
 
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return kFormID; }
     uint32_t getMidUIID() const override { return kFormID; }
     uint32_t getBigUIID() const override { return kFormID; }

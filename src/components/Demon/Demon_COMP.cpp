@@ -1,5 +1,6 @@
 #include "src/components/Demon/Demon_COMP.h"
 
+#include "src/components/Demon/DemonUI_COMP.h"
 #include "src/components/Demon/DemonAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* Demon::createAudio()
 {
     return new DemonAU();
 }
+
+ComponentUI* Demon::createSmallUI() { return new DemonSmallUI(); }
+ComponentUI* Demon::createMidUI() { return new DemonMidUI(); }
+ComponentUI* Demon::createBigUI() { return new DemonBigUI(); }
 
 } // namespace QZ::VANE::COMP

@@ -1,5 +1,6 @@
 #include "src/components/Distortion/Distortion_COMP.h"
 
+#include "src/components/Distortion/DistortionUI_COMP.h"
 #include "src/components/Distortion/DistortionAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* Distortion::createAudio()
 {
     return new DistortionAU();
 }
+
+ComponentUI* Distortion::createSmallUI() { return new DistortionSmallUI(); }
+ComponentUI* Distortion::createMidUI() { return new DistortionMidUI(); }
+ComponentUI* Distortion::createBigUI() { return new DistortionBigUI(); }
 
 } // namespace QZ::VANE::COMP

@@ -14,6 +14,9 @@ public:
     Distortion() : DrivePedalComponent(c_aIdentity) {}
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
 };
 
 } // namespace QZ::VANE::COMP

@@ -1,5 +1,6 @@
 #include "src/components/Fender/Fender_COMP.h"
 
+#include "src/components/Fender/FenderUI_COMP.h"
 #include "src/components/Fender/FenderAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* Fender::createAudio()
 {
     return new FenderAU();
 }
+
+ComponentUI* Fender::createSmallUI() { return new FenderSmallUI(); }
+ComponentUI* Fender::createMidUI() { return new FenderMidUI(); }
+ComponentUI* Fender::createBigUI() { return new FenderBigUI(); }
 
 } // namespace QZ::VANE::COMP

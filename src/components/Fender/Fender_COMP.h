@@ -16,6 +16,9 @@ public:
     Fender() : AmplifierComponent(c_aIdentity) {}
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
 };
 
 } // namespace QZ::VANE::COMP

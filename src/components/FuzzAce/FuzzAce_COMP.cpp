@@ -1,5 +1,6 @@
 #include "src/components/FuzzAce/FuzzAce_COMP.h"
 
+#include "src/components/FuzzAce/FuzzAceUI_COMP.h"
 #include "src/components/FuzzAce/FuzzAceAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* FuzzAce::createAudio()
 {
     return new FuzzAceAU();
 }
+
+ComponentUI* FuzzAce::createSmallUI() { return new FuzzAceSmallUI(); }
+ComponentUI* FuzzAce::createMidUI() { return new FuzzAceMidUI(); }
+ComponentUI* FuzzAce::createBigUI() { return new FuzzAceBigUI(); }
 
 } // namespace QZ::VANE::COMP

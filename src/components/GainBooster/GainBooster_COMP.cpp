@@ -1,5 +1,6 @@
 #include "src/components/GainBooster/GainBooster_COMP.h"
 
+#include "src/components/GainBooster/GainBoosterUI_COMP.h"
 #include "src/components/GainBooster/GainBoosterAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -11,5 +12,8 @@ ComponentAudio* GainBooster::createAudio()
 {
     return new GainBoosterAU();
 }
+
+ComponentUI* GainBooster::createSmallUI() { return new GainBoosterSmallUI(); }
+ComponentUI* GainBooster::createMidUI() { return new GainBoosterMidUI(); }
 
 } // namespace QZ::VANE::COMP

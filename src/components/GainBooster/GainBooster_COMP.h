@@ -15,6 +15,8 @@ public:
     GainBooster() : DrivePedalComponent(c_aIdentity) {}
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
 };
 
 } // namespace QZ::VANE::COMP

@@ -1,5 +1,6 @@
 #include "src/components/MeZone/MeZone_COMP.h"
 
+#include "src/components/MeZone/MeZoneUI_COMP.h"
 #include "src/components/MeZone/MeZoneAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* MeZone::createAudio()
 {
     return new MeZoneAU();
 }
+
+ComponentUI* MeZone::createSmallUI() { return new MeZoneSmallUI(); }
+ComponentUI* MeZone::createMidUI() { return new MeZoneMidUI(); }
+ComponentUI* MeZone::createBigUI() { return new MeZoneBigUI(); }
 
 } // namespace QZ::VANE::COMP

@@ -17,6 +17,9 @@ public:
     static const char* getName() { return "Rado Zev"; }
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
 };
 
 } // namespace QZ::VANE::COMP

@@ -16,6 +16,9 @@ public:
     SVT() : AmplifierComponent(c_aIdentity) { initViewMode(eBig); }
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
 };
 
 } // namespace QZ::VANE::COMP

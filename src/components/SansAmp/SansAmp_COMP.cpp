@@ -1,5 +1,6 @@
 #include "src/components/SansAmp/SansAmp_COMP.h"
 
+#include "src/components/SansAmp/SansAmpUI_COMP.h"
 #include "src/components/SansAmp/SansAmpAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* SansAmp::createAudio()
 {
     return new SansAmpAU();
 }
+
+ComponentUI* SansAmp::createSmallUI() { return new SansAmpSmallUI(); }
+ComponentUI* SansAmp::createMidUI() { return new SansAmpMidUI(); }
+ComponentUI* SansAmp::createBigUI() { return new SansAmpBigUI(); }
 
 } // namespace QZ::VANE::COMP

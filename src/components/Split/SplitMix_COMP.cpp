@@ -1,5 +1,6 @@
 #include "src/components/Split/SplitMix_COMP.h"
 
+#include "src/components/Split/SplitUI_COMP.h"
 #include "src/components/Split/SplitA_COMP.h"
 #include "src/components/Split/SplitB_COMP.h"
 #include "src/components/Split/SplitMixAudio_COMP.h"
@@ -36,5 +37,9 @@ void SplitMix::linkMixAudio(ComponentAudio* unit)
             data->setMixAudio(unit);
     }
 }
+
+ComponentUI* SplitMix::createSmallUI() { return new SplitMixSmallUI(); }
+ComponentUI* SplitMix::createMidUI() { return new SplitMixUI(); }
+ComponentUI* SplitMix::createBigUI() { return new SplitMixSmallUI(); }
 
 } // namespace QZ::VANE::COMP

@@ -1,5 +1,6 @@
 #include "src/components/TrebleBooster/TrebleBooster_COMP.h"
 
+#include "src/components/TrebleBooster/TrebleBoosterUI_COMP.h"
 #include "src/components/TrebleBooster/TrebleBoosterAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -11,5 +12,9 @@ ComponentAudio* TrebleBooster::createAudio()
 {
     return new TrebleBoosterAU();
 }
+
+ComponentUI* TrebleBooster::createSmallUI() { return new TrebleBoosterSmallUI(); }
+ComponentUI* TrebleBooster::createMidUI() { return new TrebleBoosterMidUI(); }
+ComponentUI* TrebleBooster::createBigUI() { return new TrebleBoosterMidUI(); }
 
 } // namespace QZ::VANE::COMP

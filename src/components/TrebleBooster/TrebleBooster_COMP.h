@@ -14,6 +14,10 @@ public:
     TrebleBooster() : DrivePedalComponent(c_aIdentity) {}
 
     ComponentAudio* createAudio() override;
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    // The big view is a second mid panel.
+    ComponentUI* createBigUI() override;
 };
 
 } // namespace QZ::VANE::COMP

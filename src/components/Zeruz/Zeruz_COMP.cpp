@@ -1,5 +1,6 @@
 #include "src/components/Zeruz/Zeruz_COMP.h"
 
+#include "src/components/Zeruz/ZeruzUI_COMP.h"
 #include "src/components/Zeruz/ZeruzAU_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -10,5 +11,9 @@ ComponentAudio* Zeruz::createAudio()
 {
     return new ZeruzAU();
 }
+
+ComponentUI* Zeruz::createSmallUI() { return new ZeruzSmallUI(); }
+ComponentUI* Zeruz::createMidUI() { return new ZeruzMidUI(); }
+ComponentUI* Zeruz::createBigUI() { return new ZeruzBigUI(); }
 
 } // namespace QZ::VANE::COMP
