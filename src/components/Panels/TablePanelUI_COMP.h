@@ -8,6 +8,7 @@
 #pragma once
 
 #include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/components/Framework/EffectPanelTables_COMP.h"
 
 #include <cstddef>
 
@@ -25,9 +26,8 @@ struct tPanelHeader {
     int iOnOffLamp;
 };
 
-// Knobs are VaneSelectorControl, switches VaneSwitchControl.
-enum class ePanelControl { eKnob, eSwitch };
-
+// Knobs (ePanelControl::eKnob) are VaneSelectorControl, switches
+// (ePanelControl::eSwitch) VaneSwitchControl.
 struct tPanelBinding {
     unsigned uControlID;
     ePanelControl eKind;
