@@ -17,6 +17,7 @@
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Preferences/PreferencesForm_GUI.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/SkinShots.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -35,11 +36,6 @@
 #include <vector>
 
 namespace {
-
-struct ShotModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
 
 bool write(QZ::XGL::Form& form, const std::filesystem::path& path)
 {
@@ -83,18 +79,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-assign-shots OUT_FOLDER SKIN_CONTAINER\n");
         return 2;
     }
-    ShotModule module;
-    if (!QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(argv[2])) {
-        std::fprintf(stderr, "korvane-assign-shots: %s: %s\n", argv[2],
-                     QZ::UIA::s_theResourceMap.getLastContainerError().c_str());
-        return 1;
-    }
+    korvane_tools::SkinShotModule module;
     const std::filesystem::path out = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    QZ::GP::Region::init();
-    QZ::XGL::registerStandardControls();
-    QZ::VANE::GUI::registerVaneControls();
+    if (!korvane_tools::startSkinShots("korvane-assign-shots", argv[2], out))
+        return 1;
     QZ::VANE::GUI::registerAssignmentClasses();
     bool ok = true;
     {

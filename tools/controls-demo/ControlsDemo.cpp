@@ -30,6 +30,7 @@
 #include "src/gui/Controls/VaneZone_GUI.h"
 #include "skin/compiler/SkinFormRender_SKIN.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/SkinShots.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/ResourceMap_UIA.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
@@ -50,11 +51,6 @@ using QZ::UIA::Picture;
 namespace {
 
 // The resources come from the skin container handed in.
-struct DemoModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 constexpr uint32_t kBarColour = 0xFF33363B;
 
 // The pictures the demo's controls show, drawn here.
@@ -186,18 +182,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-controls-demo OUT_FOLDER SKIN_CONTAINER\n");
         return 2;
     }
-    DemoModule module;
-    if (!QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(argv[2])) {
-        std::fprintf(stderr, "korvane-controls-demo: %s: %s\n", argv[2],
-                     QZ::UIA::s_theResourceMap.getLastContainerError().c_str());
-        return 1;
-    }
+    korvane_tools::SkinShotModule module;
     const std::filesystem::path out = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    QZ::GP::Region::init();
-    QZ::XGL::registerStandardControls();
-    registerVaneControls();
+    if (!korvane_tools::startSkinShots("korvane-controls-demo", argv[2], out))
+        return 1;
     Pictures pictures;
     bool ok = true;
 

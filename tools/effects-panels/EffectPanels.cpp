@@ -18,6 +18,7 @@
 #include "src/gui/EQ/EQ_ParamControl_COMP.h"
 #include "src/gui/EQ/RegisterEQControls_GUI.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/SkinShots.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -35,11 +36,6 @@ namespace COMP = QZ::VANE::COMP;
 namespace DB = QZ::VANE::DB;
 
 namespace {
-
-struct PanelsModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
 
 constexpr const char* kViewNames[3] = {"small", "mid", "big"};
 
@@ -99,19 +95,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-effects-panels OUT_FOLDER SKIN_CONTAINER\n");
         return 2;
     }
-    PanelsModule module;
+    korvane_tools::SkinShotModule module;
     module.create();
-    if (!QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(argv[2])) {
-        std::fprintf(stderr, "korvane-effects-panels: %s: %s\n", argv[2],
-                     QZ::UIA::s_theResourceMap.getLastContainerError().c_str());
-        return 1;
-    }
     const std::filesystem::path out = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    QZ::GP::Region::init();
-    QZ::XGL::registerStandardControls();
-    QZ::VANE::GUI::registerVaneControls();
+    if (!korvane_tools::startSkinShots("korvane-effects-panels", argv[2], out))
+        return 1;
     QZ::VANE::GUI::registerEQControls();
     QZ::XGL::ResourceManager resources;
     if (!resources.init(1, 1)) {

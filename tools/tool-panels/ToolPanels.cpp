@@ -10,6 +10,7 @@
 #include "src/gui/Tools/RegisterToolControls_GUI.h"
 #include "src/gui/Tuner/TunerStrobe_GUI.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/SkinShots.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "uia/src/Services/ResourceMap_UIA.h"
@@ -32,11 +33,6 @@ namespace {
 
 // Space around the panels of the contact sheet.
 constexpr int32_t kSheetGap = 6;
-
-struct PanelsModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
 
 bool writePicture(const Picture& picture, const std::filesystem::path& path)
 {
@@ -88,18 +84,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-tool-panels OUT_FOLDER SKIN_CONTAINER\n");
         return 2;
     }
-    PanelsModule module;
-    if (!QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(argv[2])) {
-        std::fprintf(stderr, "korvane-tool-panels: %s: %s\n", argv[2],
-                     QZ::UIA::s_theResourceMap.getLastContainerError().c_str());
-        return 1;
-    }
+    korvane_tools::SkinShotModule module;
     const std::filesystem::path out = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    QZ::GP::Region::init();
-    QZ::XGL::registerStandardControls();
-    QZ::VANE::GUI::registerVaneControls();
+    if (!korvane_tools::startSkinShots("korvane-tool-panels", argv[2], out))
+        return 1;
     QZ::VANE::GUI::registerToolControls();
     bool ok = true;
 
