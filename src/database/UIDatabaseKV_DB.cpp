@@ -206,6 +206,8 @@ void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager)
         deActivateDNDShadow();
     }
     m_pFormManager = formManager;
+    // A state the host loaded before the editor opened brings its layout now.
+    loadPendingViewState();
 }
 
 void UIDatabaseKV::resetFormManager()
