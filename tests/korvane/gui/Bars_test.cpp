@@ -114,6 +114,15 @@ struct Bars : RegionPool {
         form.resize(Point(400, 40));
         form.setFormContainer(&manager);
     }
+    // The left frame menu's three page buttons, bound and initialised.
+    void pageButtons(LeftFrameMenu& menu)
+    {
+        prepare(menu);
+        for (uint32_t id : {8u, 9u, 10u})
+            add(menu, new HintSwitch(), id);
+        rig.db.announceDatabase(&menu);
+        menu.init();
+    }
     ToolBar& toolBar()
     {
         prepare(tool);
@@ -295,11 +304,7 @@ TEST_F(Bars, TheTitleBarBindsTheMasterKnobAndFeedsItsMeters)
 TEST_F(Bars, TheLeftFrameMenuActsAsRadioButtons)
 {
     LeftFrameMenu menu;
-    prepare(menu);
-    for (uint32_t id : {8u, 9u, 10u})
-        add(menu, new HintSwitch(), id);
-    rig.db.announceDatabase(&menu);
-    menu.init();
+    pageButtons(menu);
     const struct {
         uint32_t pressed;
         int page;
@@ -321,11 +326,7 @@ TEST_F(Bars, TheLeftFrameMenuActsAsRadioButtons)
 TEST_F(Bars, AClickedPageButtonKeepsItsToggledValueUntilItReports)
 {
     LeftFrameMenu menu;
-    prepare(menu);
-    for (uint32_t id : {8u, 9u, 10u})
-        add(menu, new HintSwitch(), id);
-    rig.db.announceDatabase(&menu);
-    menu.init();
+    pageButtons(menu);
     auto* parts = static_cast<HintSwitch*>(menu.getControl(9));
     parts->setValue(1);
     QZ::XGL::ControlEventData begin{};
