@@ -142,6 +142,8 @@ public:
     // init): 1 the audio-signal controller (value 0), 2 the USB controller
     // (any other value; the default).
     int getFootControllerModel() const { return m_iFootControllerModel; }
+    // The preferences change the choice while the plug-in runs.
+    void setFootControllerModel(int model) { m_iFootControllerModel = model; }
     // The compiled audio rack of the rack model; null before init.
     AUDIO::Rack* getAudioRack() const;
     QZ::DSP::TimeInfoManager& getTimeInfoManager() { return m_aTimeInfoManager; }

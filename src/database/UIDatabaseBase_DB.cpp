@@ -1,6 +1,7 @@
 #include "src/database/UIDatabaseBase_DB.h"
 
 #include "ab/src/InterfaceBase_AB.h"
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Message_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
@@ -47,22 +48,92 @@ UIDatabaseBase::~UIDatabaseBase() = default;
 
 // ---- the UI section
 
+namespace {
+
+// Moves the end positions of the blocks that lie one after another in bytes
+// from coordinates where the first byte stands at from to those where it
+// stands at to. Stops at the first bytes that are no block header: a damaged
+// copy then fails where it is read, as it would have in its section.
+void moveBlockEnds(std::vector<uint8_t>& bytes, QZ::GP::Endian::eByteOrder order, int64_t from, int64_t to)
+{
+    QZ::GP::MemoryStream memory;
+    memory.init(QZ::GP::IStorage::eReadWrite, bytes.data(), bytes.size());
+    memory.setByteOrder(order);
+    constexpr int64_t kEndField = ChunkBlock::kHeaderSize - 4;
+    int64_t offset = 0;
+    while (offset + ChunkBlock::kHeaderSize <= int64_t(bytes.size())) {
+        memory.getStorage()->seek(offset, QZ::GP::IStorage::eFromBegin);
+        const uint32_t magic = memory.readU32();
+        if (magic != ChunkBlock::kMagic && magic != ChunkBlock::kMagicLegacy)
+            return;
+        memory.getStorage()->seek(offset + kEndField, QZ::GP::IStorage::eFromBegin);
+        const int64_t next = int64_t(memory.readS32()) - from;
+        if (next <= offset || next > int64_t(bytes.size()))
+            return;
+        memory.getStorage()->seek(offset + kEndField, QZ::GP::IStorage::eFromBegin);
+        memory.writeS32(int32_t(next + to));
+        offset = next;
+    }
+}
+
+} // namespace
+
 void UIDatabaseBase::save(QZ::GP::Stream& stream)
 {
     ChunkBlockWrite block(&stream, kSectionVersion);
-    if (hasFormManager())
+    if (hasFormManager()) {
         saveViewState(stream);
+    } else if (hasPendingViewState() && stream.getByteOrder() == m_ePendingByteOrder) {
+        std::vector<uint8_t> copy = m_aPendingViewState;
+        moveBlockEnds(copy, m_ePendingByteOrder, 0, block.getStartPos());
+        stream.writeRaw(copy.data(), copy.size());
+    }
     block.endBlockWrite();
 }
 
 void UIDatabaseBase::load(QZ::GP::Stream& stream)
 {
+    m_aPendingViewState.clear();
     ChunkBlockRead block(&stream);
     // A section saved while no window was open is empty: the window keeps
     // its view state.
-    if (hasFormManager() && !block.isEmpty())
-        loadViewState(stream);
+    if (!block.isEmpty()) {
+        if (hasFormManager())
+            loadViewState(stream);
+        else
+            keepPendingViewState(stream, block);
+    }
     block.endBlockRead();
+}
+
+void UIDatabaseBase::keepPendingViewState(QZ::GP::Stream& stream, const ChunkBlock& block)
+{
+    const int64_t size = block.getEndPos() - block.getStartPos();
+    const int64_t remaining = stream.getStorage()->getRemaining();
+    if (size <= 0 || (remaining >= 0 && remaining < size))
+        return; // a damaged section: its close reports it
+    std::vector<uint8_t> copy(size_t(size), 0);
+    if (stream.readRaw(copy.data(), copy.size()) != copy.size())
+        return;
+    moveBlockEnds(copy, stream.getByteOrder(), block.getStartPos(), 0);
+    m_aPendingViewState = std::move(copy);
+    m_ePendingByteOrder = stream.getByteOrder();
+}
+
+void UIDatabaseBase::loadPendingViewState()
+{
+    if (!hasPendingViewState() || !hasFormManager())
+        return;
+    std::vector<uint8_t> bytes = std::move(m_aPendingViewState);
+    m_aPendingViewState.clear();
+    QZ::GP::MemoryStream memory;
+    memory.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
+    memory.setByteOrder(m_ePendingByteOrder);
+    try {
+        loadViewState(memory);
+    } catch (const ChunkBlockError&) {
+        // A damaged copy leaves the window as it is.
+    }
 }
 
 void UIDatabaseBase::saveViewState(QZ::GP::Stream&) {}

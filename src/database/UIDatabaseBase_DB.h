@@ -10,6 +10,7 @@
 // form manager and overrides them. It is also the framework's UI neighbour.
 #pragma once
 
+#include "gp/src/Common/Endian_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/database/DatabaseOwner_DB.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QZ::GP {
 class Stream;
@@ -27,6 +29,8 @@ class KorvaneFormManagerBase;
 }
 
 namespace QZ::VANE::DB {
+
+class ChunkBlock;
 
 class UIDatabaseBase : public DatabaseOwner, public COMP::UIDatabaseLink {
 public:
@@ -39,8 +43,9 @@ public:
     ~UIDatabaseBase() override;
 
     // ---- the UI section of the plug-in state: one chunk block holding the
-    // window's view state (empty without a window; skipped on reading
-    // without one).
+    // window's view state. Read without a window, the view state is kept
+    // for the window that opens next and written again while none is open;
+    // otherwise the section is empty without a window.
     virtual void save(QZ::GP::Stream& stream);
     virtual void load(QZ::GP::Stream& stream);
 
@@ -128,13 +133,24 @@ protected:
     // a window.
     virtual void saveViewState(QZ::GP::Stream& stream);
     virtual void loadViewState(QZ::GP::Stream& stream);
+    // Hands the view state read while no window was open to loadViewState
+    // once, then forgets it; nothing when none waits.
+    void loadPendingViewState();
+    bool hasPendingViewState() const { return !m_aPendingViewState.empty(); }
 
 private:
     // Tells the host the selected preset's number when a host interface and
     // a selected bank exist.
     void doPresetNameChangedCall();
+    // Copies the contents of the section's block, read without a window.
+    void keepPendingViewState(QZ::GP::Stream& stream, const ChunkBlock& block);
 
     std::atomic<bool> m_bPresetNameChanged{false};
+    // The view state of a section read without a window, its block end
+    // positions counted from the copy's first byte; written in the stream's
+    // byte order, which m_ePendingByteOrder keeps.
+    std::vector<uint8_t> m_aPendingViewState;
+    QZ::GP::Endian::eByteOrder m_ePendingByteOrder = QZ::GP::Endian::eLittleEndian;
 };
 
 } // namespace QZ::VANE::DB

@@ -11,9 +11,12 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+#include "src/gui/Assignment/AssignmentNotice_GUI.h"
 #include "src/gui/DNDShadowControl_GUI.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/Preferences/GlobalPreferences_GUI.h"
+#include "src/gui/Preferences/PreferencesForm_GUI.h"
 #include "src/gui/Rack/Rack_GUI.h"
 #include "uia/src/Services/Dialog_UIA.h"
 #include "uia/src/Services/PopupMenu_UIA.h"
@@ -120,16 +123,40 @@ UIDatabaseKV::UIDatabaseKV()
 
 UIDatabaseKV::~UIDatabaseKV()
 {
-    closeContextMenu();
+    closeMenus();
     deActivateDNDShadow();
+    GUI::AssignmentNotice::forgetDatabase(getDatabasePtr());
 }
 
-void UIDatabaseKV::closeContextMenu()
+void UIDatabaseKV::onDatabaseSet() { m_aRTControlMenus.setDatabase(getDatabasePtr()); }
+
+void UIDatabaseKV::showRTControlMenu(const QZ::GP::Point& point, COMP::ParameterBase* parameter)
 {
-    // The menu is the overlay of the form manager's window: closed while
-    // that form manager is still ours.
     if (m_pFormManager != nullptr)
-        m_aContextMenu.close();
+        m_aRTControlMenus.show(point, m_pFormManager, parameter);
+}
+
+void UIDatabaseKV::showRTControlMenu(const QZ::GP::Point& point, COMP::Modulator* modulator)
+{
+    if (m_pFormManager != nullptr)
+        m_aRTControlMenus.show(point, m_pFormManager, modulator);
+}
+
+void UIDatabaseKV::onControllerAssignmentChanged() { GUI::AssignmentNotice::notify(getDatabasePtr()); }
+
+void UIDatabaseKV::closeMenus()
+{
+    // The menus are the overlay of the form manager's window: closed while
+    // that form manager is still ours.
+    if (m_pFormManager == nullptr)
+        return;
+    // A popup without a form manager closes the menu and lets go of the
+    // window's form manager, which may be gone before the menu is.
+    for (QZ::XGL::PopupMenuControlBase* menu :
+         {static_cast<QZ::XGL::PopupMenuControlBase*>(&m_aContextMenu),
+          static_cast<QZ::XGL::PopupMenuControlBase*>(&m_aRTControlMenus.getParameterMenu()),
+          static_cast<QZ::XGL::PopupMenuControlBase*>(&m_aRTControlMenus.getModulatorMenu())})
+        menu->QZ::XGL::PopupMenuControlBase::popup(QZ::GP::Point(), nullptr);
 }
 
 void UIDatabaseKV::activateDNDShadow(const QZ::GP::Point& topLeft, const QZ::GP::Point& size, uint32_t formResourceID)
@@ -175,15 +202,17 @@ void UIDatabaseKV::forgetContextMenuListener(QZ::XGL::ControlListener* listener)
 void UIDatabaseKV::setFormManager(GUI::KorvaneFormManagerBase* formManager)
 {
     if (formManager != m_pFormManager) {
-        closeContextMenu();
+        closeMenus();
         deActivateDNDShadow();
     }
     m_pFormManager = formManager;
+    // A state the host loaded before the editor opened brings its layout now.
+    loadPendingViewState();
 }
 
 void UIDatabaseKV::resetFormManager()
 {
-    closeContextMenu();
+    closeMenus();
     deActivateDNDShadow();
     GUI::KorvaneFormManagerBase* formManager = m_pFormManager;
     m_pFormManager = nullptr;
@@ -238,8 +267,16 @@ void UIDatabaseKV::postEventHandler(uint32_t event)
     if (m_bHideOverlayPending.exchange(false, std::memory_order_acq_rel) && m_pFormManager != nullptr)
         m_pFormManager->sheduleHideOverlayControl();
     // Shown at the first user event after the learning, never on a tick.
-    if (event != kTimerTick && m_bImplicitLearnedInfoPending.exchange(false, std::memory_order_acq_rel))
+    if (event != kTimerTick && m_bImplicitLearnedInfoPending.exchange(false, std::memory_order_acq_rel)) {
         showImplicitLearnedInfo();
+        // The notice may have been switched off from the dialog: the
+        // preferences page shows the choice as it now stands.
+        auto* forms = dynamic_cast<GUI::KorvaneFormManagerKV*>(m_pFormManager);
+        auto* preferences =
+            dynamic_cast<GUI::PreferencesForm*>(forms != nullptr ? forms->getPreferencesForm() : nullptr);
+        if (GUI::GlobalPreferences* global = preferences != nullptr ? preferences->getGlobalPreferences() : nullptr)
+            global->invalidate(0);
+    }
     UIDatabaseBase::postEventHandler(event);
     if (GUI::Rack* rack = getRackView())
         rack->onEventHandlerFinished();

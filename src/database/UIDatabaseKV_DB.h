@@ -9,6 +9,9 @@
 
 #include "src/database/Event_AUDIO.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/gui/Assignment/ModulatorMenuHost_GUI.h"
+#include "src/gui/Assignment/RTControlMenus_GUI.h"
+#include "src/gui/Controls/RTControlMenuHost_GUI.h"
 #include "src/gui/DragDropComponent_GUI.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
@@ -17,6 +20,7 @@
 #include <memory>
 
 namespace QZ::VANE::COMP {
+class Modulator;
 class ParameterBase;
 }
 
@@ -27,7 +31,7 @@ class Rack;
 
 namespace QZ::VANE::DB {
 
-class UIDatabaseKV : public UIDatabaseBase {
+class UIDatabaseKV : public UIDatabaseBase, public GUI::RTControlMenuHost, public GUI::ModulatorMenuHost {
 public:
     static constexpr const char* kWindowHeightKey = "WindowHeight";
     static constexpr int32_t kDefaultWidth = 1000;
@@ -46,6 +50,14 @@ public:
     // the instance's database (the host's adaptor ends the instrument first).
     void resetFormManager() override;
     bool hasFormManager() const override { return m_pFormManager != nullptr; }
+    // The real-time control menus of a parameter or a modulator, over the
+    // editor's window; nothing without one.
+    void showRTControlMenu(const QZ::GP::Point& point, COMP::ParameterBase* parameter) override;
+    void showRTControlMenu(const QZ::GP::Point& point, COMP::Modulator* modulator) override;
+    bool isPopupMenuVisible() const override { return m_aRTControlMenus.isOpen(); }
+    GUI::RTControlMenus& getRTControlMenus() { return m_aRTControlMenus; }
+    // Open assignment editors follow a changed controller assignment.
+    void onControllerAssignmentChanged() override;
     bool hasOpenWindow() const override;
     void hideOverlayControl() override;
     void scheduleHideOverlayControl() override;
@@ -126,13 +138,14 @@ public:
     bool isImplicitLearnedInfoPending() const { return m_bImplicitLearnedInfoPending.load(); }
 
 protected:
+    void onDatabaseSet() override;
     void saveViewState(QZ::GP::Stream& stream) override;
     void loadViewState(QZ::GP::Stream& stream) override;
     // Tells the user once that a controller was learned by itself.
     virtual void showImplicitLearnedInfo();
 
 private:
-    void closeContextMenu();
+    void closeMenus();
     template <class TFingerprint>
     COMP::ParameterBase* assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint);
 
@@ -144,6 +157,7 @@ private:
     GUI::DragDropComponent m_aDNDComponentData;
     QZ::XGL::PopupMenuControl m_aContextMenu;
     QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;
+    GUI::RTControlMenus m_aRTControlMenus;
 };
 
 } // namespace QZ::VANE::DB

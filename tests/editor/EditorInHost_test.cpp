@@ -69,6 +69,31 @@ protected:
     }
 };
 
+// The host loads the state before it opens the editor: the layout saved
+// with it (here the left frame closed) comes back all the same.
+TEST_F(UiHostRun, TheLayoutOfAStateLoadedBeforeTheEditorOpensIsRestored)
+{
+    const fs::path state = fs::temp_directory_path() / "editor-layout-state.bin";
+    fs::remove(state);
+    const auto sizes = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if (l.rfind("size ", 0) == 0)
+                out.push_back(l);
+        return out;
+    };
+    std::vector<std::string> saved;
+    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --save-state " + state.string(), saved), 0);
+    const std::vector<std::string> before = sizes(saved);
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_NE(before.back(), before.front()) << "the click changed the layout";
+    std::vector<std::string> restored;
+    ASSERT_EQ(run("--seconds 0.5 --state " + state.string(), restored), 0);
+    ASSERT_FALSE(sizes(restored).empty());
+    EXPECT_EQ(sizes(restored).back(), before.back());
+    fs::remove(state);
+}
+
 class EditorInHost : public UiHostRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)

@@ -220,6 +220,51 @@ TEST_F(UISection, DamagedLayoutStillEndsAtTheSectionEnd)
     EXPECT_EQ(r.stream.readU32(), 0x600DF00Du);
 }
 
+TEST_F(UISection, ALayoutReadBeforeTheEditorOpensIsWrittenAgainAndAppliedOnce)
+{
+    ui.setFormManager(manager.get());
+    manager->switchComponentBoxVisibility();
+    manager->setUserSize(Point(700, 650));
+    const Bytes layout = saveSection();
+    // The section stands behind other data, the next section after it.
+    Writer state;
+    for (int i = 0; i < 3; ++i)
+        state.stream.writeU32(0xAAAAAAAA);
+    ui.save(state.stream);
+    state.stream.writeU32(0x600DF00D);
+    ui.resetFormManager();
+    UIDatabaseKV fresh;
+    Reader r(state.bytes());
+    r.stream.getStorage()->seek(12, IStorage::eFromBegin);
+    fresh.load(r.stream);
+    EXPECT_EQ(r.stream.readU32(), 0x600DF00Du);
+    Writer before;
+    fresh.save(before.stream);
+    EXPECT_EQ(before.bytes(), layout);
+
+    auto made = makeManager();
+    fresh.setFormManager(made.get());
+    EXPECT_TRUE(made->getWishes().componentBox);
+    EXPECT_EQ(made->getUserSize(), Point(700, 650));
+    fresh.resetFormManager();
+    Writer after;
+    fresh.save(after.stream);
+    EXPECT_EQ(after.bytes(), block(0, {})); // taken once, then forgotten
+}
+
+TEST_F(UISection, ADamagedLayoutReadBeforeTheEditorOpensChangesNothing)
+{
+    Bytes inner = block(10, items({0, 1, 0, 0, 0, 0}, 900, 900, 1, 1), 20 + 39);
+    inner[0] ^= 0xFF;
+    Bytes section = block(0, inner);
+    putWord(section, 0x600DF00D);
+    Reader r(section);
+    EXPECT_NO_THROW(ui.load(r.stream));
+    EXPECT_EQ(r.stream.readU32(), 0x600DF00Du);
+    EXPECT_NO_THROW(ui.setFormManager(manager.get()));
+    EXPECT_FALSE(manager->getWishes().componentBox);
+}
+
 TEST_F(UISection, DefaultWindowSizeFollowsTheHeightChoice)
 {
     struct Case {

@@ -67,12 +67,16 @@ void LeftFrameMenu::updateButtons()
 
 bool LeftFrameMenu::onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data)
 {
+    // Only the value report acts: a switch toggles before its edit gesture
+    // begins, and setting the buttons back then would turn the report of
+    // the press into a release.
+    if (event != QZ::XGL::eCtlValueChanged)
+        return false;
     for (const auto& page : kPages) {
         if (page.id != controlID)
             continue;
         BarHost* host = getFormManager();
-        const bool pressed = event == QZ::XGL::eCtlValueChanged && data != nullptr &&
-                             static_cast<QZ::XGL::SwitchEventData*>(data)->value != 0;
+        const bool pressed = data != nullptr && static_cast<QZ::XGL::SwitchEventData*>(data)->value != 0;
         if (host != nullptr && pressed && !(host->*page.visible)())
             (host->*page.show)();
         updateButtons();

@@ -327,12 +327,14 @@ void ComponentBox::insertComponent(int tableID)
     COMP::Component* component = components != nullptr && rack != nullptr ? components->createComponent(tableID) : nullptr;
     if (component == nullptr)
         return;
-    // The rack view, once the editor has one, is to scroll to the component
-    // and then to each follower after its rebuild (its scrollToComponent,
-    // called before each append).
+    // The rack view scrolls to the component and then to each follower: a
+    // component not yet in the rack is scrolled to after the rebuild.
+    DB::UIDatabaseKV* ui = getUIDatabase();
     QZ::PM::TransactionHelper transaction(rack, ("Insert " + component->getComponentName()).c_str());
     // One compile for the component and what it brings.
     rack->suppressRecompilation(true);
+    if (ui != nullptr)
+        ui->scrollRackToComponent(component, false);
     rack->appendComponent(component, true, true);
     if (component->wantsAutoFollowingComponents()) {
         for (int i = 0; i < component->getNumAutoFollowingComponents(); ++i) {
@@ -340,6 +342,8 @@ void ComponentBox::insertComponent(int tableID)
                 components->createComponent(static_cast<int>(component->getAutoFollowingComponentID(i)));
             if (follower == nullptr)
                 continue;
+            if (ui != nullptr)
+                ui->scrollRackToComponent(follower, false);
             rack->appendComponent(follower, true, true);
             component->initAutoFollowingComponent(i, follower);
         }

@@ -116,6 +116,8 @@ void GlobalPreferences::apply(uint32_t controlID, uint32_t index)
         // The database reads the model at start; the new layout puts in the
         // chosen controller's form and the rack view rebuilds whole.
         writeUnsignedPreference(kStompdesk2Key, index == 1 ? 1u : 0u);
+        if (database != nullptr)
+            database->setFootControllerModel(index == 1 ? 2 : 1);
         if (ui != nullptr && ui->getFormManager() != nullptr)
             ui->getFormManager()->onLayout(nullptr);
         if (ui != nullptr)

@@ -114,6 +114,15 @@ struct Bars : RegionPool {
         form.resize(Point(400, 40));
         form.setFormContainer(&manager);
     }
+    // The left frame menu's three page buttons, bound and initialised.
+    void pageButtons(LeftFrameMenu& menu)
+    {
+        prepare(menu);
+        for (uint32_t id : {8u, 9u, 10u})
+            add(menu, new HintSwitch(), id);
+        rig.db.announceDatabase(&menu);
+        menu.init();
+    }
     ToolBar& toolBar()
     {
         prepare(tool);
@@ -295,11 +304,7 @@ TEST_F(Bars, TheTitleBarBindsTheMasterKnobAndFeedsItsMeters)
 TEST_F(Bars, TheLeftFrameMenuActsAsRadioButtons)
 {
     LeftFrameMenu menu;
-    prepare(menu);
-    for (uint32_t id : {8u, 9u, 10u})
-        add(menu, new HintSwitch(), id);
-    rig.db.announceDatabase(&menu);
-    menu.init();
+    pageButtons(menu);
     const struct {
         uint32_t pressed;
         int page;
@@ -315,6 +320,20 @@ TEST_F(Bars, TheLeftFrameMenuActsAsRadioButtons)
         }
     }
     EXPECT_EQ(static_cast<HintSwitch*>(menu.getControl(8))->getHintTextString(), "Manage Presets and Bank");
+}
+
+// A click toggles the switch, begins its edit gesture, then reports.
+TEST_F(Bars, AClickedPageButtonKeepsItsToggledValueUntilItReports)
+{
+    LeftFrameMenu menu;
+    pageButtons(menu);
+    auto* parts = static_cast<HintSwitch*>(menu.getControl(9));
+    parts->setValue(1);
+    QZ::XGL::ControlEventData begin{};
+    parts->notifyListeners(QZ::XGL::eCtlEditBegin, &begin, false);
+    EXPECT_EQ(value(menu, 9), 1u);
+    press(*parts, parts->getValue());
+    EXPECT_EQ(manager.page, 9);
 }
 
 TEST_F(Bars, TheSaveButtonFollowsTheBankAndItsEdits)

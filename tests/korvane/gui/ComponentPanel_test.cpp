@@ -95,6 +95,17 @@ TEST_F(PanelTest, RegisteringBindsOnOffAndThePanelsControlsAndDisconnectUnbindsT
     EXPECT_EQ(p.getNumPollers(), 0u);
 }
 
+// Reading an initialised panel again from a record lets go of its bound
+// controls before they are deleted (the record here does not exist).
+TEST_F(PanelTest, CreatingAnInitialisedPanelAgainUnbindsBeforeTheControlsGo)
+{
+    HeaderPanel& p = bind();
+    ASSERT_EQ(p.getNumPollers(), 2u);
+    EXPECT_FALSE(p.create(1));
+    EXPECT_EQ(p.getNumPollers(), 0u);
+    EXPECT_EQ(p.getControl(60), nullptr);
+}
+
 TEST_F(PanelTest, ContextMenuHoldsItsEntriesInOrderWithTheirEnabling)
 {
     clipboardWithoutRackComponents();

@@ -157,6 +157,9 @@ TEST_F(Preferences, TheGlobalPagesChoicesGoToTheStore)
     press(*page.getControl(7), 0);
     EXPECT_EQ(readUnsigned("Stompdesk2", 99), 0u);
     EXPECT_EQ(value(page, 7), 0u);
+    EXPECT_EQ(rig.db.getFootControllerModel(), 1);
+    press(*page.getControl(7), 1);
+    EXPECT_EQ(rig.db.getFootControllerModel(), 2);
     press(*page.getControl(49));
     EXPECT_EQ(readUnsigned("ShowTooltips", 99), 0u);
     EXPECT_EQ(value(page, 49), 0u);

@@ -103,8 +103,9 @@ Form::~Form()
 bool Form::create(uint32_t resourceID)
 {
     m_uID = kNoID;
-    removeAllControls();
+    // Subclasses unhook their controls in deInit, so it runs while the controls still exist.
     deInit();
+    removeAllControls();
     if (!m_pResourceManager)
         return false;
     std::unique_ptr<GP::Stream> stream(
