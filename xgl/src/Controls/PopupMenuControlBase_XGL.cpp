@@ -70,6 +70,8 @@ void PopupMenuControlBase::close()
     // then is not this one's to hide.
     if (isOpen())
         m_pFormManager->hideOverlayControl();
+    // A closed menu keeps no form manager: it may go before the menu does.
+    m_pFormManager = nullptr;
 }
 
 // --- Events --------------------------------------------------------------------------
