@@ -195,6 +195,26 @@ TEST_F(ParameterTest, UpdateInternalValueTakesOverAudioSideChanges)
     EXPECT_EQ(m_unit->m_aChanged.size(), 1u);
 }
 
+// A range whose normed trip rounds (0.1 / 0.6666667 * 0.6666667 is not 0.1):
+// polling the untouched value, as a panel's knob does each tick, neither
+// moves it nor reports it to the host.
+TEST_F(ParameterTest, PollingAnUntouchedValueNeverWritesOrReportsIt)
+{
+    LinearFieldAdaptor<float, &ParamAudioData::m_fDrive> twoThirds(0.0f, 0.6666667f);
+    ValueAdaptor<float>* owned = m_unit->m_pDrive->getAdaptor();
+    m_unit->m_pDrive->setAdaptor(&twoThirds);
+    m_unit->m_pDrive->setValue(0.1f);
+    EXPECT_EQ(m_data->m_fDrive, 0.1f);
+    const size_t reports = m_db.automationCount();
+    const size_t notices = m_unit->m_aChanged.size();
+    for (int tick = 0; tick < 8; ++tick)
+        m_unit->m_pDrive->updateInternalValue();
+    EXPECT_EQ(m_data->m_fDrive, 0.1f);
+    EXPECT_EQ(m_db.automationCount(), reports);
+    EXPECT_EQ(m_unit->m_aChanged.size(), notices);
+    m_unit->m_pDrive->setAdaptor(owned);
+}
+
 TEST_F(ParameterTest, FloatChunkIsByteExact)
 {
     m_unit->m_pLevel->setRemoteMin(0.25f);

@@ -173,9 +173,13 @@ T Parameter<T>::readValue()
     if (data == nullptr)
         return m_aCachedValue.load(std::memory_order_relaxed);
     const T real = m_pAdaptor->getRealValue(data);
-    const float normed = clampNormed(m_pAdaptor->real2Normed(real) -
-                                     m_fAppliedOffset.load(std::memory_order_relaxed));
-    return m_pAdaptor->normed2Real(normed);
+    const float stored = m_pAdaptor->real2Normed(real);
+    const float offset = m_fAppliedOffset.load(std::memory_order_relaxed);
+    // An unmodulated value inside the range is read as stored: a trip through
+    // the normed scale may round it by an ulp, which would look like a change.
+    if (offset == 0.0f && stored >= 0.0f && stored <= 1.0f)
+        return real;
+    return m_pAdaptor->normed2Real(clampNormed(stored - offset));
 }
 
 template <typename T>
@@ -184,11 +188,14 @@ void Parameter<T>::sendToAudioData(T value)
     if (m_pAdaptor == nullptr)
         return;
     float normed = m_pAdaptor->real2Normed(value);
-    if (!(normed == normed))
+    const bool isNumber = normed == normed;
+    if (!isNumber)
         normed = 0.0f;
     const float sum = clampNormed(normed + getModulationOffset());
     m_fAppliedOffset.store(sum - normed, std::memory_order_relaxed);
-    const T real = m_pAdaptor->normed2Real(sum);
+    // Unmodulated, the value itself goes (not its trip through the normed
+    // scale), so that reading it back gives exactly what was written.
+    const T real = isNumber && sum == normed ? value : m_pAdaptor->normed2Real(sum);
     QZ::VANE::AUDIO::RackBlocker blocker;
     if (ComponentAudioData* data = getAudioData(blocker))
         m_pAdaptor->onValueChanged(data, real);
