@@ -380,13 +380,16 @@ TEST_F(BarsInHost, ADoubleClickAndTypedKeysRenameThePreset)
     EXPECT_LT(nameRight(d), kNameLeft + 12) << "Return kept the typed name";
 }
 
-// A right click on the master knob is taken without a grab or a write; a
-// drag with shift held moves it by the knob's fine factor (a fifth) of what
-// the same drag moves it without.
+// A right click on the master knob opens its control menu without a grab or
+// a write (a click on the rack's empty well closes the menu); a drag with
+// shift held moves it by the knob's fine factor (a fifth) of what the same
+// drag moves it without.
 TEST_F(BarsInHost, ARightClickTouchesNothingAndShiftDragsFinely)
 {
     const std::string knob = std::to_string(kKnobX) + "," + std::to_string(kKnobY);
-    const Log log = runHost({at(1.0, "rclick:" + knob), at(1.5, "shift+" + drag(40)), at(2.3, drag(40))}, 3.0);
+    const Log log = runHost({at(1.0, "rclick:" + knob), at(1.2, "click:900,500"), at(1.5, "shift+" + drag(40)),
+                             at(2.3, drag(40))},
+                            3.0);
     ASSERT_EQ(log.status, 0);
     std::vector<const Line*> grabs;
     for (const Line& line : log.lines)
