@@ -7,7 +7,7 @@
 // meters and tools run as they would. Prints the window's id ("window 0x…")
 // and its size. The window comes back where it was last closed.
 // --assign-key K assigns the computer key whose code is the character K to
-// the first switch of the fixed components a controller may drive, prints
+// the Audio In's noise gate switch ("Gate"), prints
 // "switch <name> <value>" and then the new value whenever it changes, so a
 // key typed into the window can be followed to the engine.
 #include "rtas/NativeRtasProcess_RTAS.h"
@@ -99,19 +99,20 @@ bool screenshot(VANE::GUI::KorvaneFormManagerKV& forms, const std::string& path)
     return korvane_tools::writePicturePng(picture, path);
 }
 
-// The first switch (not momentary) of a fixed component that controllers
-// may drive, in slot order; null when there is none.
-COMP::ParameterBase* firstFixedSwitch(const DB::Rack& rack)
+// The Audio In's noise gate switch ("Gate"), marked as a switch as its panel
+// marks it: a switch the engine keeps in any state (a tape deck's loop, by
+// contrast, stays off without a file). Null when the rack has no Audio In.
+COMP::ParameterBase* gateSwitch(const DB::Rack& rack)
 {
+    constexpr unsigned long kAudioInTableID = 2000;
     for (int32_t slot = 0; slot < DB::Rack::eNumFixSlots; ++slot) {
         COMP::Component* component = rack.getFixComponent(DB::Rack::eFixSlot(slot));
-        if (component == nullptr || !component->hasAudio())
+        if (component == nullptr || !component->hasAudio() || component->getComponentsTableID() != kAudioInTableID)
             continue;
-        for (const auto& [name, parameter] : component->getAudio()->getParameterCollection()) {
-            if (parameter->hasFlag(COMP::ParameterBase::kSwitch) && parameter->hasFlag(COMP::ParameterBase::kAutomatable) &&
-                !parameter->hasFlag(COMP::ParameterBase::kMomentary))
-                return parameter;
-        }
+        COMP::ParameterBase* gate = component->getAudio()->findParameterByName("Gate");
+        if (gate != nullptr)
+            gate->setFlag(COMP::ParameterBase::kSwitch, true);
+        return gate;
     }
     return nullptr;
 }
@@ -124,7 +125,7 @@ COMP::ParameterBase* assignKeyToSwitch(RTAS::Synth* synth, char key)
     DB::Database* database = owner != nullptr ? owner->getDatabasePtr() : nullptr;
     if (database == nullptr || database->getSoundDatabase() == nullptr || database->getRealTimeControlDB() == nullptr)
         return nullptr;
-    COMP::ParameterBase* target = firstFixedSwitch(*database->getSoundDatabase()->getRack());
+    COMP::ParameterBase* target = gateSwitch(*database->getSoundDatabase()->getRack());
     if (target == nullptr)
         return nullptr;
     AUDIO::KeyboardEvent press;
