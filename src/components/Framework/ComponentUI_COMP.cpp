@@ -1,4 +1,5 @@
 #include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/gui/OverlayMenuLook_GUI.h"
 
 #include "rtas/Synth_RTAS.h"
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
@@ -291,14 +292,8 @@ bool ComponentUI::onControlEvent(unsigned controlID, unsigned event, XGL::Contro
 
 void ComponentUI::styleMenuLevel(XGL::Control* control)
 {
-    auto* level = dynamic_cast<XGL::PopupMenuControlBase::tMenuLevel*>(control);
-    if (level == nullptr)
-        return;
-    level->setBackgroundDrawMode(XGL::eDrawMode(3));
-    level->setBackgroundPictureID(kOverlayBGPictureID);
-    level->setListDisabledColor(kMenuDisabledColor);
-    level->setListDrawDisabledOnTop(true);
-    level->setPaneBordersAll(kMenuBorders);
+    if (auto* level = dynamic_cast<XGL::PopupMenuControlBase::tMenuLevel*>(control))
+        GUI::styleOverlayMenuLevel(*level);
 }
 
 bool ComponentUI::internalEventControlData(unsigned controlID, XGL::ControlEventData*)

@@ -77,8 +77,6 @@ public:
     static constexpr int kPresetDelete = -13;
     // The skin's overlay background picture, behind the context menu.
     static constexpr uint32_t kOverlayBGPictureID = 919;
-    static constexpr uint32_t kMenuDisabledColor = 0x96F7F4EF;
-    static constexpr int kMenuBorders = 8;
     // The mouse must move this far (squared pixels) for a drag; a release
     // nearer than this to the press is a click.
     static constexpr int kDragDistanceSquared = 25;

@@ -60,8 +60,8 @@ void ModulatorControlMenu::fitLoneEntry()
     level->setColumnWidth(0, kLoneColumnWidth);
     const QZ::GP::Rect r = level->getPosition();
     const QZ::GP::Point optimal = level->getEmbeddedForm() ? level->getEmbeddedForm()->getOptimalSize() : QZ::GP::Point();
-    const int32_t width = std::min(r.getWidth(), optimal.x + 2 * kMenuPaneBorder);
-    const int32_t height = std::min(r.getHeight(), optimal.y + 2 * kMenuPaneBorder);
+    const int32_t width = std::min(r.getWidth(), optimal.x + 2 * kOverlayMenuBorders);
+    const int32_t height = std::min(r.getHeight(), optimal.y + 2 * kOverlayMenuBorders);
     setControlPosition(level, QZ::GP::Rect(r.x1, r.y1, r.x1 + width, r.y1 + height));
 }
 

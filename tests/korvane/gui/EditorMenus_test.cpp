@@ -5,6 +5,7 @@
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
+#include "src/gui/OverlayMenuLook_GUI.h"
 
 using namespace rack_test;
 using QZ::VANE::COMP::ParameterBase;
@@ -28,6 +29,11 @@ TEST_F(RackTest, ARightPressOnABoundKnobOpensTheMenuUntilTheEditorGoes)
     EXPECT_FALSE(db.kv().isPopupMenuVisible());
     EXPECT_TRUE(xgl_test::click(*knob, 5, 5, xgl_test::kPress, 2));
     EXPECT_TRUE(db.kv().isPopupMenuVisible());
+    // Dressed as every overlay menu: the overlay font is light, and only the
+    // overlay background behind it makes the entries readable.
+    const auto* level = db.kv().getRTControlMenus().getParameterMenu().findMenuControl({});
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->getBackgroundPictureID(), QZ::VANE::GUI::kOverlayMenuPicture);
     knob->resetParameter();
     db.kv().resetFormManager();
     EXPECT_FALSE(db.kv().isPopupMenuVisible());
