@@ -38,6 +38,14 @@ constexpr const char* kRedo = "1034,41";
 // (its top at y 540): it lands before the amplifier.
 constexpr const char* kPedalOntoAmp = "32,130,300,440";
 constexpr int kRackLeft = 222, kRackTop = 540, kRackRight = 700, kRackBottom = 620;
+// After the box's insert has scrolled the rack to the amplifier (its frame
+// at y 258) and the pedal dropped on it sits at y 258, the amplifier's frame
+// below it (378..498): its panel dragged by a bare spot onto the pedal's
+// upper half, and onto the component box.
+constexpr const char* kPedalOntoScrolledAmp = "32,130,300,150";
+constexpr const char* kAmpPanelOntoPedal = "600,420,0,-140";
+constexpr const char* kAmpPanelOntoBox = "600,420,-500,0";
+constexpr int kMovedTop = 258, kMovedBottom = 500;
 
 // A mono 16-bit WAV of a 440 Hz sine at amplitude 0.03: quiet enough that
 // an amplifier or a pedal in the chain changes its level clearly.
@@ -141,13 +149,13 @@ fs::path shot(const std::string& name)
 
 std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
 
-std::vector<uint32_t> rackBand(const fs::path& path)
+std::vector<uint32_t> rackBand(const fs::path& path, int top = kRackTop, int bottom = kRackBottom)
 {
     Png png;
     editor_test::readPng(path, png);
-    if (png.width <= kRackRight || png.height <= kRackBottom)
+    if (png.width <= kRackRight || png.height <= bottom)
         return {};
-    return png.area(kRackLeft, kRackTop, kRackRight, kRackBottom);
+    return png.area(kRackLeft, top, kRackRight, bottom);
 }
 
 class RackInHost : public ::testing::Test {
@@ -215,5 +223,39 @@ TEST_F(RackInHost, BoxInsertsAndPedalDropFollowTheUndoSteps)
     ASSERT_FALSE(std::isnan(renderedAmp));
     EXPECT_NEAR(renderedDry, dry, 1.0) << "the default state renders as the host played it";
     EXPECT_NEAR(renderedAmp, withAmp, 1.0) << "the saved state renders with the amplifier";
+    fs::remove(state);
+}
+
+// With a pedal before the amplifier, the amplifier's panel dragged onto the
+// pedal moves it before the pedal, and Undo puts it back; the panel dropped
+// on the component box removes the amplifier (the output changes), and
+// Undo brings it back.
+TEST_F(RackInHost, MovingAPanelAndDroppingItOnTheBoxFollowTheUndoSteps)
+{
+    const fs::path state = fs::temp_directory_path() / "rack-in-host-moved-state.ttl";
+    const fs::path before = shot("move-before"), moved = shot("moved"), moveUndone = shot("move-undone"),
+                   removed = shot("removed"), removeUndone = shot("remove-undone");
+    const std::string undo = std::string("click:") + kUndo;
+    const Levels levels =
+        runHost({at(0.2, std::string("click:") + kParts), at(0.5, std::string("dclick:") + kFirstAmp),
+                 at(1.1, std::string("click:") + kDriveTab), at(1.3, std::string("drag:") + kPedalOntoScrolledAmp),
+                 at(2.2, "shot:" + before.string()), at(2.3, std::string("drag:") + kAmpPanelOntoPedal),
+                 at(3.2, "shot:" + moved.string()), at(3.3, undo), at(3.8, "shot:" + moveUndone.string()),
+                 at(3.9, std::string("drag:") + kAmpPanelOntoBox), at(4.8, "shot:" + removed.string()), at(4.9, undo),
+                 at(5.5, "shot:" + removeUndone.string())},
+                5.7, state);
+    ASSERT_EQ(levels.status, 0);
+    const double withPedal = levels.mean(1.9, 2.3);
+    EXPECT_GT(std::abs(withPedal - levels.mean(0.2, 0.5)), 3.0);
+    EXPECT_GT(std::abs(levels.mean(4.4, 4.9) - withPedal), 3.0) << "the amplifier dropped on the box is gone";
+    EXPECT_NEAR(levels.mean(5.3, 5.7), withPedal, 0.5) << "Undo brings it back";
+
+    const auto band = [](const fs::path& path) { return rackBand(path, kMovedTop, kMovedBottom); };
+    const std::vector<uint32_t> start = band(before);
+    ASSERT_FALSE(start.empty());
+    EXPECT_NE(band(moved), start) << "the amplifier's frame moved before the pedal";
+    EXPECT_EQ(band(moveUndone), start);
+    EXPECT_NE(band(removed), start) << "the amplifier's frame left the rack";
+    EXPECT_EQ(band(removeUndone), start);
     fs::remove(state);
 }
