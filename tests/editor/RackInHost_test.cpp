@@ -5,15 +5,19 @@
 // bar. The output level, the rack's pictures and a render of the state the
 // host saves show what the user hears and sees after each step.
 #include "editor/PngFile.h"
+#include "editor/UiHostLevels.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,7 @@ using editor_test::Png;
 
 namespace rack_in_host {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path buildFolder() { return editor_test::testBuildFolder(); }
 
 // Places in the editor's window (1200 x 640 on the test server): the left frame's "Parts"
 // button, the box's "Drive" tab, the first two icons of the box's column
@@ -47,64 +51,13 @@ constexpr const char* kAmpPanelOntoPedal = "600,420,0,-140";
 constexpr const char* kAmpPanelOntoBox = "600,420,-500,0";
 constexpr int kMovedTop = 258, kMovedBottom = 500;
 
-// A mono 16-bit WAV of a 440 Hz sine at amplitude 0.03: quiet enough that
-// an amplifier or a pedal in the chain changes its level clearly.
-fs::path sineWav()
-{
-    const fs::path path = fs::temp_directory_path() / "rack-in-host-sine.wav";
-    const uint32_t frames = 48000;
-    std::ofstream out(path, std::ios::binary);
-    auto word = [&](uint32_t v, int bytes) { out.write(reinterpret_cast<const char*>(&v), bytes); };
-    out.write("RIFF", 4);
-    word(36 + frames * 2, 4);
-    out.write("WAVEfmt ", 8);
-    for (uint32_t v : {16u, 1u | (1u << 16), 48000u, 96000u, 2u | (16u << 16)})
-        word(v, 4);
-    out.write("data", 4);
-    word(frames * 2, 4);
-    for (uint32_t i = 0; i < frames; ++i)
-        word(uint16_t(int16_t(std::lround(32767.0 * 0.03 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)))), 2);
-    return path;
-}
+fs::path sineWav() { return editor_test::quietSineWav("rack-in-host-sine.wav"); }
 
-struct Levels {
-    std::vector<std::pair<double, double>> values; // time, dBFS
-    int status = -1;
-    double mean(double from, double to) const
-    {
-        double sum = 0.0;
-        int n = 0;
-        for (const auto& [time, level] : values)
-            if (time >= from && time < to) {
-                sum += level;
-                ++n;
-            }
-        return n > 0 ? sum / n : NAN;
-    }
-};
-
-Levels runHost(const std::vector<std::string>& script, double seconds, const fs::path& saveState)
+editor_test::HostLevels runHost(const std::vector<std::string>& script, double seconds, const fs::path& saveState)
 {
-    Levels levels;
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    std::string command = "DISPLAY=" + server.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
-                          (buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string() +
-                          " --input " + sineWav().string() + " --seconds " + std::to_string(seconds) +
-                          " --save-state " + saveState.string();
-    for (const std::string& step : script)
-        command += " --at " + step;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return levels;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        double time = 0.0, level = 0.0;
-        if (std::sscanf(buffer, "level %lf %lf", &time, &level) == 2)
-            levels.values.emplace_back(time, level);
-    }
-    const int status = ::pclose(pipe);
-    levels.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return levels;
+    return editor_test::runUiHost("--input " + sineWav().string() + " --seconds " + std::to_string(seconds) +
+                                      " --save-state " + saveState.string(),
+                                  script);
 }
 
 // The RMS level in dBFS of korvane-render's output (32-bit float WAV) for
@@ -188,7 +141,7 @@ TEST_F(RackInHost, BoxInsertsAndPedalDropFollowTheUndoSteps)
     const fs::path box = shot("box"), amp = shot("amp"), viewBack = shot("amp-view-back"), undone = shot("amp-undone"),
                    redone = shot("amp-redone"), pedal = shot("pedal"), pedalUndone = shot("pedal-undone");
     const std::string undo = std::string("click:") + kUndo;
-    const Levels levels =
+    const editor_test::HostLevels levels =
         runHost({at(0.2, std::string("click:") + kParts), at(0.5, "shot:" + box.string()),
                  at(0.6, std::string("dclick:") + kFirstAmp), at(1.3, "shot:" + amp.string()), at(1.4, undo),
                  at(1.8, "shot:" + viewBack.string()), at(1.9, undo), at(2.4, "shot:" + undone.string()),
@@ -236,7 +189,7 @@ TEST_F(RackInHost, MovingAPanelAndDroppingItOnTheBoxFollowTheUndoSteps)
     const fs::path before = shot("move-before"), moved = shot("moved"), moveUndone = shot("move-undone"),
                    removed = shot("removed"), removeUndone = shot("remove-undone");
     const std::string undo = std::string("click:") + kUndo;
-    const Levels levels =
+    const editor_test::HostLevels levels =
         runHost({at(0.2, std::string("click:") + kParts), at(0.5, std::string("dclick:") + kFirstAmp),
                  at(1.1, std::string("click:") + kDriveTab), at(1.3, std::string("drag:") + kPedalOntoScrolledAmp),
                  at(2.2, "shot:" + before.string()), at(2.3, std::string("drag:") + kAmpPanelOntoPedal),
