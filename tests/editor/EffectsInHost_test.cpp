@@ -4,7 +4,8 @@
 // and saves the state. The host's log shows the drag as one gesture on the
 // band's frequency and gain, and korvane-render plays a row of tones through
 // the saved state and the original one: the tones near the moved band change
-// level, the far ones keep it.
+// level, the far ones keep it. A tempo-synced tremolo's lamp blinks on its
+// panel.
 #include "editor/PngFile.h"
 #include "uia/XvfbServer.h"
 
@@ -101,7 +102,7 @@ std::vector<Line> runHost(const fs::path& state, const std::vector<std::string>&
                           "' --state '" + state.string() + "' --save-state '" + saveState.string() +
                           "' --seconds " + std::to_string(seconds);
     for (const std::string& step : script)
-        command += " --at " + step;
+        command += " --at '" + step + "'";
     std::vector<Line> lines;
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
@@ -325,4 +326,38 @@ TEST_F(EffectsInHost, DISABLED_AParamEQHandleDragIsOneTouchedGesture)
     EXPECT_EQ(grabbed.size(), 2u) << "frequency and gain";
     EXPECT_EQ(written, grabbed);
     EXPECT_EQ(released, grabbed);
+}
+
+namespace {
+
+// The tremolo's lamp on its mid panel in the editor's window.
+constexpr int kLampLeft = 450, kLampTop = 582, kLampRight = 472, kLampBottom = 602;
+
+} // namespace
+
+// A tremolo's lamp follows its LFO on the panel's timer: with the width at
+// 0.3 (at full width the lamp stays dark), of eight shots a tenth of a
+// second apart (a cycle lasts a beat) some show the lamp lit and some dark.
+TEST_F(EffectsInHost, ATremoloLampBlinks)
+{
+    const fs::path state = toolState("tremolo");
+    ASSERT_FALSE(state.empty());
+    std::vector<fs::path> shots;
+    std::vector<std::string> script = {at(0.5, "set:Tremolo Width=0.3")};
+    for (int i = 0; i < 8; ++i) {
+        shots.push_back(shot("tremolo-" + std::to_string(i)));
+        script.push_back(at(1.0 + 0.1 * i, "shot:" + shots.back().string()));
+    }
+    const fs::path saved = fs::temp_directory_path() / "effects-in-host-tremolo-saved.ttl";
+    const std::vector<Line> log = runHost(state, script, 1.9, saved);
+    ASSERT_FALSE(log.empty());
+    ASSERT_NE(std::find_if(log.begin(), log.end(), [](const Line& l) { return l.kind == "automate"; }), log.end());
+    std::set<std::vector<uint32_t>> lamps;
+    for (const fs::path& path : shots) {
+        Png png;
+        editor_test::readPng(path, png);
+        ASSERT_GT(png.height, kLampBottom) << path;
+        lamps.insert(png.area(kLampLeft, kLampTop, kLampRight, kLampBottom));
+    }
+    EXPECT_EQ(lamps.size(), 2u) << "the lamp is lit in some shots and dark in others";
 }
