@@ -37,6 +37,8 @@ fs::path tool(const char* folder, const char* name) { return effectsBuildFolder(
 // opening state draws it, and the drag that moves it up and to the right.
 constexpr int kHandleX = 362, kHandleY = 609;
 constexpr int kDragX = 30, kDragY = -30;
+// The curve control's box.
+constexpr int kCurveLeft = 236, kCurveTop = 569, kCurveRight = 552, kCurveBottom = 615;
 
 std::string fileText(const fs::path& path)
 {
@@ -199,10 +201,16 @@ std::vector<double> toneLevels(const fs::path& state)
 
 std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
 
+fs::path shotPath(const std::string& name)
+{
+    return effectsBuildFolder() / "screenshots" / ("effects-in-host-" + name + ".png");
+}
+
+// A screenshot's path, its folder made and any earlier shot removed.
 fs::path shot(const std::string& name)
 {
     fs::create_directories(effectsBuildFolder() / "screenshots");
-    const fs::path path = effectsBuildFolder() / "screenshots" / ("effects-in-host-" + name + ".png");
+    const fs::path path = shotPath(name);
     fs::remove(path);
     return path;
 }
@@ -268,8 +276,9 @@ double savedPortValue(const std::string& turtle, const std::string& symbol)
 
 // Dragging band 1's handle writes the band's frequency and gain (both rise,
 // nothing else is written), the saved state holds the last values written,
-// and it plays the tones near the band louder than the original state does
-// while 100 Hz, far below the band, keeps its level.
+// it plays the tones near the band louder than the original state does
+// while 100 Hz, far below the band, keeps its level, and the curve is drawn
+// anew.
 TEST_F(EffectsInHost, DraggingAParamEQHandleMovesTheBandAndIsHeard)
 {
     const DragRun& run = dragRun();
@@ -299,6 +308,15 @@ TEST_F(EffectsInHost, DraggingAParamEQHandleMovesTheBandAndIsHeard)
         rise = std::max(rise, after[size_t(tone)] - before[size_t(tone)]);
     EXPECT_GT(rise, 3.0) << "the band's boost is heard";
     EXPECT_NEAR(after[0], before[0], 0.5) << "100 Hz lies far below the band";
+
+    Png still, moved;
+    editor_test::readPng(shotPath("eq-before"), still);
+    editor_test::readPng(shotPath("eq-after"), moved);
+    ASSERT_GT(still.height, kCurveBottom);
+    ASSERT_GT(moved.height, kCurveBottom);
+    EXPECT_NE(still.area(kCurveLeft, kCurveTop, kCurveRight, kCurveBottom),
+              moved.area(kCurveLeft, kCurveTop, kCurveRight, kCurveBottom))
+        << "the curve follows the band";
 }
 
 // The drag is one gesture for the host: both of the band's parameters are
@@ -336,20 +354,21 @@ constexpr int kLampLeft = 450, kLampTop = 582, kLampRight = 472, kLampBottom = 6
 } // namespace
 
 // A tremolo's lamp follows its LFO on the panel's timer: with the width at
-// 0.3 (at full width the lamp stays dark), of eight shots a tenth of a
-// second apart (a cycle lasts a beat) some show the lamp lit and some dark.
+// 0.3 (the lamp is dark for part of each cycle; at full width it stays
+// dark), of ten shots a tenth of a second apart (two cycles of a beat each)
+// some show the lamp lit and some dark.
 TEST_F(EffectsInHost, ATremoloLampBlinks)
 {
     const fs::path state = toolState("tremolo");
     ASSERT_FALSE(state.empty());
     std::vector<fs::path> shots;
     std::vector<std::string> script = {at(0.5, "set:Tremolo Width=0.3")};
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         shots.push_back(shot("tremolo-" + std::to_string(i)));
         script.push_back(at(1.0 + 0.1 * i, "shot:" + shots.back().string()));
     }
     const fs::path saved = fs::temp_directory_path() / "effects-in-host-tremolo-saved.ttl";
-    const std::vector<Line> log = runHost(state, script, 1.9, saved);
+    const std::vector<Line> log = runHost(state, script, 2.1, saved);
     ASSERT_FALSE(log.empty());
     ASSERT_NE(std::find_if(log.begin(), log.end(), [](const Line& l) { return l.kind == "automate"; }), log.end());
     std::set<std::vector<uint32_t>> lamps;
