@@ -6,6 +6,7 @@
 // the saved state and the original one: the tones near the moved band change
 // level, the far ones keep it. A tempo-synced tremolo's lamp blinks on its
 // panel.
+#include "editor/MonoWav.h"
 #include "editor/PngFile.h"
 #include "uia/XvfbServer.h"
 
@@ -129,33 +130,17 @@ std::vector<Line> runHost(const fs::path& state, const std::vector<std::string>&
 // mono 16-bit WAV at amplitude 0.05 (well under any limiter).
 constexpr int kTones = 8;
 constexpr double kToneSeconds = 0.25;
-constexpr uint32_t kRate = 48000;
+constexpr uint32_t kRate = editor_test::kWavRate;
 
 double toneFrequency(int tone) { return 100.0 * std::pow(2.0, tone); }
 
 fs::path toneRow()
 {
     const fs::path path = fs::temp_directory_path() / "effects-in-host-tones.wav";
-    const uint32_t toneFrames = uint32_t(kToneSeconds * kRate), frames = toneFrames * kTones;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double f = toneFrequency(int(i / toneFrames));
-        u16(uint16_t(int16_t(std::lround(32767.0 * 0.05 * std::sin(2.0 * M_PI * f * i / kRate)))));
-    }
+    const uint32_t toneFrames = uint32_t(kToneSeconds * kRate);
+    editor_test::writeMonoWav(path, toneFrames * kTones, [&](uint32_t i) {
+        return 0.05 * std::sin(2.0 * M_PI * toneFrequency(int(i / toneFrames)) * i / kRate);
+    });
     return path;
 }
 
