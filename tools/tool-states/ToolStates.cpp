@@ -8,6 +8,7 @@
 //   tremolo      a tremolo synced to the tempo, one cycle per beat, full depth;
 //   tremolo-metronome-180
 //                the same with the metronome free-running at 180 BPM;
+//   param-eq     a Param EQ with its bands at their defaults;
 //   foot-switch  a volume pedal all the way down (at its lowest volume), its
 //                pedal assigned to the audio-signal foot controller's
 //                switch 2: a press toggles it. The assignment is
@@ -19,6 +20,7 @@
 #include "gp/src/Files/FileName_GP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/EQ_Param/EQ_Param_COMP.h"
 #include "src/components/Tremolo/Tremolo_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
 #include "src/database/AELayer_DB.h"
@@ -107,6 +109,8 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
         return tremolo != nullptr && set(tremolo, "Ts", 1.0f) && set(tremolo, "Rt", 0.5f) &&
                set(tremolo, "Int", 1.0f) && set(tremolo, "Wdt", 1.0f);
     }
+    if (kind == "param-eq")
+        return append(db, COMP::EQ_Param::kTableID) != nullptr;
     if (kind == "foot-switch")
         return setUpFootSwitch(db, scheme);
     return false;
@@ -117,7 +121,7 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|tremolo-metronome-180\n"
+        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|tremolo-metronome-180|param-eq\n"
                              "       korvane-tool-state OUT foot-switch SCHEME\n");
         return 2;
     }
