@@ -306,8 +306,8 @@ TEST_F(EffectsInHost, DraggingAParamEQHandleMovesTheBandAndIsHeard)
 
 // The drag is one gesture for the host: both of the band's parameters are
 // grabbed before the first write and released after the last, and nothing
-// else is touched. (The curve's handles do not report touches yet.)
-TEST_F(EffectsInHost, DISABLED_AParamEQHandleDragIsOneTouchedGesture)
+// else is touched.
+TEST_F(EffectsInHost, AParamEQHandleDragIsOneTouchedGesture)
 {
     const DragRun& run = dragRun();
     ASSERT_FALSE(run.log.empty());

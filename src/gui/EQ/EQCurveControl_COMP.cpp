@@ -118,13 +118,28 @@ float EQCurveControl::fractionOfHeight(int32_t y) const
     return 1.0f - ParameterBase::clampNormed(float(y - r.y1) / float(r.getHeight()));
 }
 
-int32_t EQCurveControl::automationIDOf(ParameterBase* parameter)
+QZ::VANE::DB::HostAutomationDB* EQCurveControl::hostAutomationOf(ParameterBase* parameter)
 {
     Component* component = parameter != nullptr ? parameter->getComponent() : nullptr;
     QZ::VANE::DB::Database* database = component != nullptr ? component->getDatabasePtr() : nullptr;
     QZ::VANE::DB::RealTimeControlDB* rtc = database != nullptr ? database->getRealTimeControlDB() : nullptr;
-    QZ::VANE::DB::HostAutomationDB* host = rtc != nullptr ? rtc->getHostAutomationDB() : nullptr;
+    return rtc != nullptr ? rtc->getHostAutomationDB() : nullptr;
+}
+
+int32_t EQCurveControl::automationIDOf(ParameterBase* parameter)
+{
+    QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter);
     return host != nullptr ? host->getAutomationIDForParameter(parameter) : -1;
+}
+
+void EQCurveControl::touchForHost(ParameterBase* parameter, bool touched)
+{
+    if (QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter)) {
+        if (touched)
+            host->onTouch(parameter);
+        else
+            host->onUnTouch(parameter);
+    }
 }
 
 void EQCurveControl::appendValueText(std::string& text, ParameterBase* parameter)

@@ -16,6 +16,10 @@ namespace QZ::PM {
 class UndoCommand;
 }
 
+namespace QZ::VANE::DB {
+class HostAutomationDB;
+}
+
 namespace QZ::VANE::COMP {
 
 class ParameterBase;
@@ -49,7 +53,10 @@ public:
 
     // The host automation slot of a parameter, -1 without one (or without a
     // database).
+    static QZ::VANE::DB::HostAutomationDB* hostAutomationOf(ParameterBase* parameter);
     static int32_t automationIDOf(ParameterBase* parameter);
+    // Tells the host a gesture on the parameter begins (touched) or ends.
+    static void touchForHost(ParameterBase* parameter, bool touched);
     // Appends the parameter's display text of its normalised value.
     static void appendValueText(std::string& text, ParameterBase* parameter);
 

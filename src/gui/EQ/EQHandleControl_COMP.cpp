@@ -109,7 +109,7 @@ bool EQHandleControl::handleCurveEvent(uint32_t event, QZ::UIA::EventData* data)
     case QZ::XGL::eTkCaptureLost:
         if (!hasMouseCapture())
             return false;
-        releaseMouseCapture();
+        endDrag();
         return m_bHintFirst;
     default:
         return false;
@@ -133,17 +133,32 @@ bool EQHandleControl::onButton(const QZ::UIA::MouseButtonEventData& button)
         m_iActiveHandle = findHandle(button.x, button.y);
         if (m_iActiveHandle != kNoHandle) {
             setMouseCapture();
+            touchBand(m_iActiveHandle, true);
             invalidate(0);
         }
         return true;
     case QZ::VANE::GUI::eRelease:
         if (!hasMouseCapture())
             return false;
-        releaseMouseCapture();
+        endDrag();
         return true;
     default:
         return false;
     }
+}
+
+// The host hears the grab and the release of both parameters a handle moves.
+void EQHandleControl::touchBand(int32_t band, bool touched)
+{
+    touchForHost(freqOf(band), touched);
+    touchForHost(gainOf(band), touched);
+}
+
+void EQHandleControl::endDrag()
+{
+    releaseMouseCapture();
+    if (m_iActiveHandle != kNoHandle)
+        touchBand(m_iActiveHandle, false);
 }
 
 void EQHandleControl::setBand(int32_t band, float freq, float gain)
