@@ -1,0 +1,106 @@
+// Assignments made in a host under Xvfb: korvane-uihost plays a quiet sine
+// while its script opens the title bar's master knob's control menu, chooses
+// to learn a MIDI controller and sends that controller into the plug-in.
+// The host's log shows the knob's port following the controller and the
+// output level following the knob.
+#include "editor/PngFile.h"
+#include "editor/UiHostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace editor_test;
+
+namespace {
+
+// The title bar's master knob and, in its control menu opened by a right
+// click there, the "  Learn" entry under "Remote".
+constexpr int kKnobX = 442, kKnobY = 12;
+constexpr int kKnobLeft = 430, kKnobTop = 0, kKnobRight = 454, kKnobBottom = 24;
+constexpr int kLearnX = 471, kLearnY = 42;
+
+std::string place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+fs::path shot(const std::string& name)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path path = buildFolder() / "screenshots" / ("assign-in-host-" + name + ".png");
+    fs::remove(path);
+    return path;
+}
+
+Png readShot(const fs::path& path)
+{
+    Png png;
+    readPng(path, png);
+    return png;
+}
+
+class AssignInHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+        if (!server.isRunning())
+            GTEST_SKIP() << server.getFailure();
+        ASSERT_TRUE(fs::exists(uiHostProgram()));
+    }
+};
+
+} // namespace
+
+// Controller 7 sent before anything learned it moves nothing; after "Learn"
+// from the master knob's menu, its values drive the knob: each becomes a
+// port write of value/127 to the master's port, the output follows the
+// Audio Out law, the knob is drawn moved, and a drag then starts from the
+// learned value on the same port.
+TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
+{
+    const fs::path first = shot("learn-first");
+    const fs::path second = shot("learn-second");
+    const HostLog log = runUiHost({at(0.6, "midi:B0,07,10"), at(1.0, "rclick:" + place(kKnobX, kKnobY)),
+                                   at(1.4, "click:" + place(kLearnX, kLearnY)), at(1.8, "midi:B0,07,40"),
+                                   at(2.3, "shot:" + first.string()), at(2.4, "midi:B0,07,10"),
+                                   at(2.9, "shot:" + second.string()), at(3.1, "drag:" + place(kKnobX, kKnobY) + ",0,-10")},
+                                  4.0);
+    ASSERT_EQ(log.status, 0);
+    ASSERT_EQ(log.all("midi").size(), 3u);
+    const double original = log.level(0.2, 0.6);
+    EXPECT_NEAR(log.level(0.9, 1.8), original, 0.1) << "an unlearned controller changes nothing";
+
+    const HostLine* grab = log.first("touch");
+    ASSERT_NE(grab, nullptr);
+    std::vector<const HostLine*> learned;
+    for (size_t i = 0; i < log.indexOf(grab); ++i)
+        if (log.lines[i].kind == "write")
+            learned.push_back(&log.lines[i]);
+    ASSERT_EQ(learned.size(), 2u) << "one write per learned controller value";
+    EXPECT_GT(learned[0]->time, 1.7) << "nothing written before the controller was learned";
+    for (const HostLine* write : learned)
+        EXPECT_EQ(write->port, grab->port) << "the learned controller drives the master's port";
+    EXPECT_NEAR(learned[0]->value, 64.0 / 127.0, 1e-4);
+    EXPECT_NEAR(learned[1]->value, 16.0 / 127.0, 1e-4);
+
+    const auto lawStep = [](double x) { return 20.0 * std::log10(masterGain(x)); };
+    const double half = log.level(learned[0]->time + 0.2, 2.4);
+    const double low = log.level(learned[1]->time + 0.2, 3.1);
+    EXPECT_NEAR(half - low, lawStep(learned[0]->value) - lawStep(learned[1]->value), 0.2);
+    EXPECT_LT(half, original - 10.0);
+
+    const HostLine* dragged = log.first("write", log.indexOf(grab));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->port, grab->port);
+    EXPECT_GT(dragged->value, learned[1]->value);
+    EXPECT_LT(dragged->value, learned[1]->value + 0.12) << "the drag starts at the learned value";
+
+    const Png a = readShot(first);
+    const Png b = readShot(second);
+    ASSERT_GT(a.width, kKnobRight);
+    ASSERT_GT(b.width, kKnobRight);
+    EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom))
+        << "the knob is drawn at the controller's value";
+}
