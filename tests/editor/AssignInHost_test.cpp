@@ -22,6 +22,7 @@ namespace {
 constexpr int kKnobX = 442, kKnobY = 12;
 constexpr int kKnobLeft = 430, kKnobTop = 0, kKnobRight = 454, kKnobBottom = 24;
 constexpr int kLearnX = 471, kLearnY = 42;
+constexpr int kClearX = 470, kClearY = 57;
 
 std::string place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
@@ -103,4 +104,22 @@ TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
     ASSERT_GT(b.width, kKnobRight);
     EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom))
         << "the knob is drawn at the controller's value";
+}
+
+// "  Clear" from the same menu forgets the learned controller: its next value
+// writes nothing and leaves the output where the last learned value put it.
+TEST_F(AssignInHost, ClearForgetsTheLearnedController)
+{
+    const std::string knob = "rclick:" + place(kKnobX, kKnobY);
+    const HostLog log = runUiHost({at(0.8, knob), at(1.1, "click:" + place(kLearnX, kLearnY)), at(1.4, "midi:B0,07,40"),
+                                   at(1.8, knob), at(2.1, "click:" + place(kClearX, kClearY)), at(2.5, "midi:B0,07,10")},
+                                  3.3);
+    ASSERT_EQ(log.status, 0);
+    ASSERT_EQ(log.all("midi").size(), 2u);
+    const std::vector<const HostLine*> writes = log.all("write");
+    ASSERT_EQ(writes.size(), 1u) << "only the controller's value before the clear was written";
+    EXPECT_NEAR(writes[0]->value, 64.0 / 127.0, 1e-4);
+    const double learned = log.level(writes[0]->time + 0.3, 2.5);
+    EXPECT_LT(learned, log.level(0.2, 0.8) - 10.0);
+    EXPECT_NEAR(log.level(2.7, 3.3), learned, 0.1);
 }
