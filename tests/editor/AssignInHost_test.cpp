@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -122,4 +123,58 @@ TEST_F(AssignInHost, ClearForgetsTheLearnedController)
     const double learned = log.level(writes[0]->time + 0.3, 2.5);
     EXPECT_LT(learned, log.level(0.2, 0.8) - 10.0);
     EXPECT_NEAR(log.level(2.7, 3.3), learned, 0.1);
+}
+
+namespace {
+
+// The parts list's "Mods" page, its LFO entry, a drop place in the rack
+// (on the first tape deck, away from the lower edge where a drag scrolls the
+// rack; the LFO lands after the tuner), then the LFO panel's connection
+// switch.
+constexpr int kPartsX = 79, kPartsY = 37, kModsX = 170, kModsY = 87, kLfoEntryX = 32, kLfoEntryY = 130;
+constexpr int kRackDropX = 450, kRackDropY = 210;
+constexpr int kSwitchX = 650, kSwitchY = 579;
+
+std::string dragTo(int x, int y, int toX, int toY)
+{
+    return "drag:" + place(x, y) + "," + std::to_string(toX - x) + "," + std::to_string(toY - y);
+}
+
+// The spread of the output level over [from, to) seconds, in dB.
+double levelSpread(const HostLog& log, double from, double to)
+{
+    double low = INFINITY, high = -INFINITY;
+    for (const HostLine& line : log.lines)
+        if (line.kind == "level" && line.time >= from && line.time < to) {
+            low = std::min(low, line.value);
+            high = std::max(high, line.value);
+        }
+    return high - low;
+}
+
+} // namespace
+
+// An LFO dragged from the parts list into the rack changes nothing until its
+// connection switch is dropped on the title bar's master knob: the output
+// level then swings, and the knob is drawn moving with the modulation.
+TEST_F(AssignInHost, AnLfoDroppedOnTheMasterKnobModulatesTheOutput)
+{
+    const fs::path firstShot = shot("lfo-first");
+    const fs::path laterShot = shot("lfo-later");
+    const HostLog log = runUiHost({at(0.8, "click:" + place(kPartsX, kPartsY)), at(1.1, "click:" + place(kModsX, kModsY)),
+                                   at(1.4, dragTo(kLfoEntryX, kLfoEntryY, kRackDropX, kRackDropY)),
+                                   at(2.4, dragTo(kSwitchX, kSwitchY, kKnobX, kKnobY)),
+                                   at(3.4, "shot:" + firstShot.string()), at(3.9, "shot:" + laterShot.string())},
+                                  4.8);
+    ASSERT_EQ(log.status, 0);
+    // Inserting the panel may dip the output by about a dB as the rack changes.
+    EXPECT_LT(levelSpread(log, 0.3, 2.4), 2.0) << "an LFO connected to nothing leaves the output alone";
+    EXPECT_GT(levelSpread(log, 2.9, 4.8), 10.0) << "the LFO swings the master";
+    EXPECT_TRUE(log.all("write").empty()) << "modulation is no host automation";
+
+    const Png a = readShot(firstShot);
+    const Png b = readShot(laterShot);
+    ASSERT_GT(a.width, kKnobRight);
+    ASSERT_GT(b.width, kKnobRight);
+    EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
 }
