@@ -178,3 +178,32 @@ TEST_F(AssignInHost, AnLfoDroppedOnTheMasterKnobModulatesTheOutput)
     ASSERT_GT(b.width, kKnobRight);
     EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
 }
+
+// The master knob's "Modifiers" sub-menu lists the rack's LFO at 0 %; a click
+// on its row opens the row's in-place editor and a drag of its slider sets
+// the amount: the percentage shown changes and the output swings at once.
+TEST_F(AssignInHost, TheSubMenusAmountSliderAssignsTheLfo)
+{
+    constexpr int kModifiersX = 474, kModifiersY = 73, kLfoRowX = 540, kRowY = 88, kHandleX = 636;
+    constexpr int kPercentLeft = 668, kPercentRight = 718, kPercentTop = 80, kPercentBottom = 97;
+    const fs::path closedShot = shot("amount-zero");
+    const fs::path setShot = shot("amount-set");
+    const HostLog log = runUiHost({at(0.8, "click:" + place(kPartsX, kPartsY)), at(1.1, "click:" + place(kModsX, kModsY)),
+                                   at(1.4, dragTo(kLfoEntryX, kLfoEntryY, kRackDropX, kRackDropY)),
+                                   at(2.2, "rclick:" + place(kKnobX, kKnobY)), at(2.5, "click:" + place(kModifiersX, kModifiersY)),
+                                   at(2.9, "click:" + place(kLfoRowX, kRowY)), at(3.2, "shot:" + closedShot.string()),
+                                   at(3.4, dragTo(kHandleX, kRowY, kHandleX + 25, kRowY)), at(4.0, "shot:" + setShot.string())},
+                                  5.4);
+    ASSERT_EQ(log.status, 0);
+    EXPECT_LT(levelSpread(log, 0.3, 3.4), 2.0) << "a 0 % row connects nothing";
+    EXPECT_GT(levelSpread(log, 3.8, 5.4), 10.0) << "the amount set connects the LFO to the master";
+    EXPECT_TRUE(log.all("write").empty());
+
+    const Png a = readShot(closedShot);
+    const Png b = readShot(setShot);
+    ASSERT_GT(a.width, kPercentRight);
+    ASSERT_GT(b.width, kPercentRight);
+    EXPECT_NE(a.area(kPercentLeft, kPercentTop, kPercentRight, kPercentBottom),
+              b.area(kPercentLeft, kPercentTop, kPercentRight, kPercentBottom))
+        << "the row shows the amount";
+}
