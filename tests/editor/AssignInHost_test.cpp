@@ -1,8 +1,10 @@
 // Assignments made in a host under Xvfb: korvane-uihost plays a quiet sine
-// while its script opens the title bar's master knob's control menu, chooses
-// to learn a MIDI controller and sends that controller into the plug-in.
-// The host's log shows the knob's port following the controller and the
-// output level following the knob.
+// while its script learns a MIDI controller from the title bar's master
+// knob's control menu and sends that controller into the plug-in, or adds an
+// LFO to the rack and connects it to the master (by dropping its connection
+// switch on the knob, or through the menu's amount slider). The host's log
+// shows the knob's port following the controller and the output level
+// following the knob or swinging with the LFO.
 #include "editor/PngFile.h"
 #include "editor/UiHostRun.h"
 
