@@ -4,6 +4,7 @@
 // host's side. The host's log (touches, port writes, the output level every
 // 0.1 s) and its screenshots show what the user hears and sees.
 #include "editor/PngFile.h"
+#include "editor/UiHostRun.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using editor_test::Png;
 
 namespace {
 
-fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+using editor_test::buildFolder;
 
 // Places in the editor's window: the title bar's master knob, the place
 // under it where its value hint opens, the tool bar's undo button, and the
@@ -37,106 +38,14 @@ constexpr int kHintTop = 62, kHintBottom = 86, kHintLeft = 960;
 // The tool bar's preset number.
 constexpr int kNumberLeft = 204, kNumberTop = 34, kNumberRight = 228, kNumberBottom = 50;
 
-// The Audio Out master law: the gain of a normalised master value.
-double masterGain(double x)
-{
-    return (std::pow(10.0, (44.1697 * x - 38.1697) / 20.0) - 0.012345679) * 1.0062261;
-}
 // The master's default: the value whose gain is 1.
 const double kUnityMaster = (20.0 * std::log10(1.0061582) + 38.1697) / 44.1697;
 
-// A mono 16-bit WAV of a 440 Hz sine at amplitude 0.03 (about -33.5 dBFS
-// RMS), quiet enough that the output limiter never acts.
-fs::path sineWav()
-{
-    const fs::path path = fs::temp_directory_path() / "bars-in-host-sine.wav";
-    const uint32_t frames = 48000;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(48000);
-    u32(96000);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(std::lround(32767.0 * 0.03 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)))));
-    return path;
-}
+using Line = editor_test::HostLine;
+using Log = editor_test::HostLog;
+using editor_test::masterGain;
 
-struct Line {
-    std::string kind; // "touch", "write", "automate", "level", …
-    double time = 0.0; // of the last level line before it, for non-level lines
-    unsigned port = 0;
-    double value = 0.0; // the written value, the touch's grab, the level in dBFS
-};
-
-// The host's log read into lines; each non-level line carries the time of
-// the level line before it.
-struct Log {
-    std::vector<Line> lines;
-    int status = -1;
-
-    const Line* first(const std::string& kind, size_t from = 0) const
-    {
-        for (size_t i = from; i < lines.size(); ++i)
-            if (lines[i].kind == kind)
-                return &lines[i];
-        return nullptr;
-    }
-    size_t indexOf(const Line* line) const { return size_t(line - lines.data()); }
-    // The mean output level over [from, to) seconds.
-    double level(double from, double to) const
-    {
-        double sum = 0.0;
-        int n = 0;
-        for (const Line& l : lines)
-            if (l.kind == "level" && l.time >= from && l.time < to) {
-                sum += l.value;
-                ++n;
-            }
-        return n > 0 ? sum / n : NAN;
-    }
-};
-
-Log runHost(const std::vector<std::string>& script, double seconds)
-{
-    Log log;
-    uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-    std::string command = "DISPLAY=" + server.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
-                          (buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string() +
-                          " --input " + sineWav().string() + " --seconds " + std::to_string(seconds);
-    for (const std::string& step : script)
-        command += " --at " + step;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return log;
-    char buffer[512];
-    double time = 0.0;
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        Line line;
-        char kind[32] = {};
-        if (std::sscanf(buffer, "%31s", kind) != 1)
-            continue;
-        line.kind = kind;
-        if (line.kind == "level")
-            std::sscanf(buffer, "level %lf %lf", &time, &line.value);
-        else
-            std::sscanf(buffer, "%*s %u %lf", &line.port, &line.value);
-        line.time = time;
-        log.lines.push_back(line);
-    }
-    const int status = ::pclose(pipe);
-    log.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return log;
-}
+Log runHost(const std::vector<std::string>& script, double seconds) { return editor_test::runUiHost(script, seconds); }
 
 fs::path shot(const std::string& name)
 {
@@ -166,7 +75,7 @@ int hintRight(const Png& png)
     return right;
 }
 
-std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
+using editor_test::at;
 std::string drag(int dy) { return "drag:" + std::to_string(kKnobX) + "," + std::to_string(kKnobY) + ",0," + std::to_string(dy); }
 const std::string kHoverUndo = "move:" + std::to_string(kUndoX) + "," + std::to_string(kUndoY);
 
