@@ -352,3 +352,22 @@ TEST(RackViewLife, TheDatabaseMayGoBeforeTheEditor)
     }
     QZ::GP::Region::deInit();
 }
+
+// A rack view given a database that is not initialised yet keeps its
+// rebuild request until the database is.
+TEST(RackViewLife, RequestsBeforeTheDatabaseIsInitialisedWaitForIt)
+{
+    QZ::VANE::DB::Database db;
+    Rack view;
+    view.setDatabase(&db);
+    view.setFullReArrange();
+    const int before = view.getRebuildCount();
+    view.onEventHandlerFinished();
+    EXPECT_TRUE(view.isRebuildPending());
+    EXPECT_EQ(view.getRebuildCount(), before);
+    ASSERT_TRUE(db.init());
+    view.onEventHandlerFinished();
+    EXPECT_FALSE(view.isRebuildPending());
+    EXPECT_EQ(view.getRebuildCount(), before + 1);
+    view.setDatabase(nullptr);
+}
