@@ -48,6 +48,10 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
     return peak;
 }
 
+// What the deck's background worker is given to create or re-open the
+// recording: generous, since a loaded two-core machine runs the tests.
+constexpr auto kWorkerTime = std::chrono::milliseconds(1500);
+
 class TapeDecksLV2 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,7 +74,7 @@ protected:
         // worker creates the recording file meanwhile.
         set("TapeDeck 1 Record", 1.0f);
         render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(kWorkerTime);
         set("TapeDeck 1 Play", 1.0f);
         render(host, take);
         set("TapeDeck 1 Stop", 1.0f);
@@ -79,7 +83,7 @@ protected:
         set("TapeDeck 1 Play", 0.0f);
         set("TapeDeck 1 Record", 0.0f);
         render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(kWorkerTime);
     }
 
     RenderHost host;
