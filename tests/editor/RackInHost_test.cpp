@@ -5,7 +5,7 @@
 // bar. The output level, the rack's pictures and a render of the state the
 // host saves show what the user hears and sees after each step.
 #include "editor/PngFile.h"
-#include "editor/UiHostLevels.h"
+#include "editor/UiHostRun.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using editor_test::Png;
 
 namespace rack_in_host {
 
-fs::path buildFolder() { return editor_test::testBuildFolder(); }
+using editor_test::buildFolder;
 
 // Places in the editor's window (1200 x 640 on the test server): the left frame's "Parts"
 // button, the box's "Drive" tab, the first two icons of the box's column
@@ -51,13 +51,11 @@ constexpr const char* kAmpPanelOntoPedal = "600,420,0,-140";
 constexpr const char* kAmpPanelOntoBox = "600,420,-500,0";
 constexpr int kMovedTop = 258, kMovedBottom = 500;
 
-fs::path sineWav() { return editor_test::quietSineWav("rack-in-host-sine.wav"); }
+using editor_test::quietSineWav;
 
-editor_test::HostLevels runHost(const std::vector<std::string>& script, double seconds, const fs::path& saveState)
+editor_test::HostLog runHost(const std::vector<std::string>& script, double seconds, const fs::path& saveState)
 {
-    return editor_test::runUiHost("--input " + sineWav().string() + " --seconds " + std::to_string(seconds) +
-                                      " --save-state " + saveState.string(),
-                                  script);
+    return editor_test::runUiHost(script, seconds, "--save-state " + saveState.string());
 }
 
 // The RMS level in dBFS of korvane-render's output (32-bit float WAV) for
@@ -69,7 +67,7 @@ double renderedLevel(const fs::path& state)
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " +
                                 (buildFolder() / "tools" / "render" / "korvane-render").string() +
                                 (state.empty() ? std::string() : " --state " + state.string()) + " " +
-                                sineWav().string() + " " + out.string() + " >/dev/null 2>&1";
+                                quietSineWav().string() + " " + out.string() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return NAN;
     std::ifstream in(out, std::ios::binary);
@@ -141,7 +139,7 @@ TEST_F(RackInHost, BoxInsertsAndPedalDropFollowTheUndoSteps)
     const fs::path box = shot("box"), amp = shot("amp"), viewBack = shot("amp-view-back"), undone = shot("amp-undone"),
                    redone = shot("amp-redone"), pedal = shot("pedal"), pedalUndone = shot("pedal-undone");
     const std::string undo = std::string("click:") + kUndo;
-    const editor_test::HostLevels levels =
+    const editor_test::HostLog levels =
         runHost({at(0.2, std::string("click:") + kParts), at(0.5, "shot:" + box.string()),
                  at(0.6, std::string("dclick:") + kFirstAmp), at(1.3, "shot:" + amp.string()), at(1.4, undo),
                  at(1.8, "shot:" + viewBack.string()), at(1.9, undo), at(2.4, "shot:" + undone.string()),
@@ -150,15 +148,15 @@ TEST_F(RackInHost, BoxInsertsAndPedalDropFollowTheUndoSteps)
                  at(4.3, "shot:" + pedal.string()), at(4.4, undo), at(5.0, "shot:" + pedalUndone.string())},
                 5.2, state);
     ASSERT_EQ(levels.status, 0);
-    const double dry = levels.mean(0.2, 0.6);
-    const double withAmp = levels.mean(1.0, 1.4);
+    const double dry = levels.level(0.2, 0.6);
+    const double withAmp = levels.level(1.0, 1.4);
     EXPECT_GT(std::abs(withAmp - dry), 3.0) << "the inserted amplifier is heard";
-    EXPECT_NEAR(levels.mean(1.7, 1.9), withAmp, 0.5) << "the first Undo only scrolls the view back";
-    EXPECT_NEAR(levels.mean(2.2, 2.5), dry, 0.5) << "one Undo takes the amplifier and its cabinet head away";
-    EXPECT_NEAR(levels.mean(2.8, 3.3), withAmp, 0.5) << "Redo brings them back";
-    const double withPedal = levels.mean(3.9, 4.4);
+    EXPECT_NEAR(levels.level(1.7, 1.9), withAmp, 0.5) << "the first Undo only scrolls the view back";
+    EXPECT_NEAR(levels.level(2.2, 2.5), dry, 0.5) << "one Undo takes the amplifier and its cabinet head away";
+    EXPECT_NEAR(levels.level(2.8, 3.3), withAmp, 0.5) << "Redo brings them back";
+    const double withPedal = levels.level(3.9, 4.4);
     EXPECT_GT(std::abs(withPedal - withAmp), 3.0) << "the dropped pedal is heard";
-    EXPECT_NEAR(levels.mean(4.8, 5.2), withAmp, 0.5) << "Undo takes the pedal away";
+    EXPECT_NEAR(levels.level(4.8, 5.2), withAmp, 0.5) << "Undo takes the pedal away";
 
     const std::vector<uint32_t> boxBand = rackBand(box), redoneBand = rackBand(redone);
     ASSERT_FALSE(boxBand.empty());
@@ -189,7 +187,7 @@ TEST_F(RackInHost, MovingAPanelAndDroppingItOnTheBoxFollowTheUndoSteps)
     const fs::path before = shot("move-before"), moved = shot("moved"), moveUndone = shot("move-undone"),
                    removed = shot("removed"), removeUndone = shot("remove-undone");
     const std::string undo = std::string("click:") + kUndo;
-    const editor_test::HostLevels levels =
+    const editor_test::HostLog levels =
         runHost({at(0.2, std::string("click:") + kParts), at(0.5, std::string("dclick:") + kFirstAmp),
                  at(1.1, std::string("click:") + kDriveTab), at(1.3, std::string("drag:") + kPedalOntoScrolledAmp),
                  at(2.2, "shot:" + before.string()), at(2.3, std::string("drag:") + kAmpPanelOntoPedal),
@@ -198,10 +196,10 @@ TEST_F(RackInHost, MovingAPanelAndDroppingItOnTheBoxFollowTheUndoSteps)
                  at(5.5, "shot:" + removeUndone.string())},
                 5.7, state);
     ASSERT_EQ(levels.status, 0);
-    const double withPedal = levels.mean(1.9, 2.3);
-    EXPECT_GT(std::abs(withPedal - levels.mean(0.2, 0.5)), 3.0);
-    EXPECT_GT(std::abs(levels.mean(4.4, 4.9) - withPedal), 3.0) << "the amplifier dropped on the box is gone";
-    EXPECT_NEAR(levels.mean(5.3, 5.7), withPedal, 0.5) << "Undo brings it back";
+    const double withPedal = levels.level(1.9, 2.3);
+    EXPECT_GT(std::abs(withPedal - levels.level(0.2, 0.5)), 3.0);
+    EXPECT_GT(std::abs(levels.level(4.4, 4.9) - withPedal), 3.0) << "the amplifier dropped on the box is gone";
+    EXPECT_NEAR(levels.level(5.3, 5.7), withPedal, 0.5) << "Undo brings it back";
 
     const auto band = [](const fs::path& path) { return rackBand(path, kMovedTop, kMovedBottom); };
     const std::vector<uint32_t> start = band(before);
