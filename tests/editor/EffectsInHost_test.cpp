@@ -186,16 +186,11 @@ std::vector<double> toneLevels(const fs::path& state)
 
 std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
 
-fs::path shotPath(const std::string& name)
-{
-    return effectsBuildFolder() / "screenshots" / ("effects-in-host-" + name + ".png");
-}
-
 // A screenshot's path, its folder made and any earlier shot removed.
 fs::path shot(const std::string& name)
 {
     fs::create_directories(effectsBuildFolder() / "screenshots");
-    const fs::path path = shotPath(name);
+    const fs::path path = effectsBuildFolder() / "screenshots" / ("effects-in-host-" + name + ".png");
     fs::remove(path);
     return path;
 }
@@ -214,11 +209,16 @@ protected:
 };
 
 // The Param EQ state and one run of the host dragging band 1's handle up
-// and to the right (a presence boost), made once for the tests below.
+// and to the right (a presence boost), made once for the tests below. Every
+// test process that needs it makes its own run, and CTest runs the shards
+// side by side, so the run's screenshots go to the process's own temporary
+// folder; the test that reads them keeps copies among the screenshots.
 struct DragRun {
     fs::path state, saved;
     std::vector<Line> log;
 };
+
+fs::path dragShot(const std::string& name) { return fs::temp_directory_path() / (name + ".png"); }
 
 const DragRun& dragRun()
 {
@@ -229,10 +229,10 @@ const DragRun& dragRun()
         fs::remove(r.saved);
         if (!r.state.empty())
             r.log = runHost(r.state,
-                            {at(1.0, "shot:" + shot("eq-before").string()),
+                            {at(1.0, "shot:" + dragShot("eq-before").string()),
                              at(1.2, "drag:" + std::to_string(kHandleX) + "," + std::to_string(kHandleY) + "," +
                                          std::to_string(kDragX) + "," + std::to_string(kDragY)),
-                             at(2.0, "shot:" + shot("eq-after").string())},
+                             at(2.0, "shot:" + dragShot("eq-after").string())},
                             2.3, r.saved);
         return r;
     }();
@@ -295,8 +295,11 @@ TEST_F(EffectsInHost, DraggingAParamEQHandleMovesTheBandAndIsHeard)
     EXPECT_NEAR(after[0], before[0], 0.5) << "100 Hz lies far below the band";
 
     Png still, moved;
-    editor_test::readPng(shotPath("eq-before"), still);
-    editor_test::readPng(shotPath("eq-after"), moved);
+    std::error_code missing; // a missing shot fails the checks below
+    for (const char* name : {"eq-before", "eq-after"})
+        fs::copy_file(dragShot(name), shot(name), fs::copy_options::overwrite_existing, missing);
+    editor_test::readPng(dragShot("eq-before"), still);
+    editor_test::readPng(dragShot("eq-after"), moved);
     ASSERT_GT(still.height, kCurveBottom);
     ASSERT_GT(moved.height, kCurveBottom);
     EXPECT_NE(still.area(kCurveLeft, kCurveTop, kCurveRight, kCurveBottom),
