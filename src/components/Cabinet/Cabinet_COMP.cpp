@@ -1,6 +1,7 @@
 #include "src/components/Cabinet/Cabinet_COMP.h"
 
 #include "src/components/Cabinet/CabinetAudio_COMP.h"
+#include "src/components/Cabinet/CabinetMidBigUI_COMP.h"
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
 
 namespace QZ::VANE::COMP {
@@ -68,6 +69,15 @@ const Component* Cabinet::getMasterForImplictComponent() const
 }
 
 ComponentAudio* Cabinet::createAudio() { return new CabinetAudio(); }
+
+ComponentUI* Cabinet::createMidUI()
+{
+    auto* panel = new CabinetMidBigUI();
+    panel->setIsLast(isLastInChain());
+    return panel;
+}
+
+ComponentUI* Cabinet::createBigUI() { return createMidUI(); }
 
 uint32_t Cabinet::getMidUIID() const { return isLastInChain() ? 60 : 9; }
 

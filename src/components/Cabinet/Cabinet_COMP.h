@@ -34,6 +34,13 @@ public:
     unsigned long getComponentsTableID() const override { return kTableID; }
     const Component* getMasterForImplictComponent() const override;
     ComponentAudio* createAudio() override;
+    // No small panel: in the head's small view its cabinets are hidden.
+    ComponentUI* createSmallUI() override { return nullptr; }
+    // A new CabinetMidBigUI told whether this cabinet is the last of the
+    // run; the big view gets a second, separate one.
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
+    uint32_t getSmallUIID() const override { return 0; }
     // Form 9 for a cabinet followed by another, 60 for the last of the run.
     uint32_t getMidUIID() const override;
     uint32_t getBigUIID() const override;

@@ -3,6 +3,8 @@
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "src/components/Cabinet/Cabinet_COMP.h"
 #include "src/components/CabinetHead/CabinetHeadAudio_COMP.h"
+#include "src/components/CabinetHead/CabinetHeadMidBigUI_COMP.h"
+#include "src/components/CabinetHead/CabinetHeadSmallUI_COMP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
@@ -120,6 +122,10 @@ Component* CabinetHead::getImplicitSubComponent(int index) const
 }
 
 ComponentAudio* CabinetHead::createAudio() { return new CabinetHeadAudio(); }
+
+ComponentUI* CabinetHead::createSmallUI() { return new CabinetHeadSmallUI(); }
+ComponentUI* CabinetHead::createMidUI() { return new CabinetHeadMidBigUI(); }
+ComponentUI* CabinetHead::createBigUI() { return new CabinetHeadMidBigUI(); }
 
 CabinetHead::eSubCabStates CabinetHead::getSubCabState(int slot) const
 {

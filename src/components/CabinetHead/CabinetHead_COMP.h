@@ -38,6 +38,11 @@ public:
     Component* getImplicitSubComponent(int index) const override;
     unsigned long getComponentsTableID() const override { return kTableID; }
     ComponentAudio* createAudio() override;
+    // A CabinetHeadSmallUI; the mid and the big view each a separate
+    // CabinetHeadMidBigUI.
+    ComponentUI* createSmallUI() override;
+    ComponentUI* createMidUI() override;
+    ComponentUI* createBigUI() override;
     uint32_t getSmallUIID() const override { return 33; }
     uint32_t getMidUIID() const override { return 59; }
     uint32_t getBigUIID() const override { return 59; }
