@@ -1,0 +1,169 @@
+// The cabinet panel in a host under Xvfb: korvane-uihost plays a quiet sine
+// while its script inserts an amplifier with its cabinet head from the
+// component box, picks a cabinet from the cabinet names menu, steps to the
+// next cabinet, adds a second cabinet and saves the state. The host's log
+// shows each pick as a write of the cabinet's automated value, the saved
+// state holds the last one, and the screenshots kept show the rack after
+// each step.
+#include "editor/PngFile.h"
+#include "editor/UiHostRun.h"
+#include "uia/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using editor_test::Png;
+
+namespace cabinets_in_host {
+
+using editor_test::at;
+using editor_test::buildFolder;
+
+// Places in the editor's window (1200 x 640 on the test server): the left
+// frame's "Parts" button and the amplifier tab's first icon (an amplifier,
+// which brings its cabinet head); the box's insert scrolls the rack so that
+// the amplifier's frame starts at y 258, the head's below it and the
+// cabinet's below the head.
+constexpr const char* kParts = "79,37";
+constexpr const char* kFirstAmp = "32,182";
+// The cabinet's panel starts at (222, 423): its cabinet names menu, the
+// menu's entry "4x12 UK 80s" (the thirteenth, 15 px apart from y 251), the
+// next-cabinet button, the add button, and its header's switch area.
+constexpr const char* kCabinetNames = "310,545";
+constexpr const char* kUK80s = "290,431";
+constexpr const char* kNextCabinet = "375,521";
+constexpr const char* kAddCabinet = "528,432";
+constexpr int kHeaderLeft = 545, kHeaderTop = 424, kHeaderRight = 700, kHeaderBottom = 438;
+constexpr int kDistanceLeft = 470, kDistanceTop = 562, kDistanceRight = 516, kDistanceBottom = 612;
+
+fs::path shot(const std::string& name)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path path = buildFolder() / "screenshots" / ("cabinets-in-host-" + name + ".png");
+    fs::remove(path);
+    return path;
+}
+
+// One line of the host's log: its kind, the port, the value and, for a
+// write, the port's symbol.
+struct Line {
+    std::string kind;
+    unsigned port = 0;
+    double value = 0.0;
+    std::string symbol;
+    double time = 0.0; // of the level line before it
+};
+
+std::vector<Line> runHost(const std::vector<std::string>& script, double seconds, const fs::path& saveState)
+{
+    std::string command = "DISPLAY=" + uia_test::XvfbServer::shared().getDisplayName() +
+                          " ASAN_OPTIONS=detect_leaks=0 '" + editor_test::uiHostProgram().string() + "' --input '" +
+                          editor_test::quietSineWav().string() + "' --save-state '" + saveState.string() +
+                          "' --seconds " + std::to_string(seconds);
+    for (const std::string& step : script)
+        command += " --at '" + step + "'";
+    std::vector<Line> lines;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return lines;
+    char buffer[512];
+    double time = 0.0;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        Line line;
+        char kind[32] = {}, symbol[128] = {};
+        if (std::sscanf(buffer, "%31s", kind) != 1)
+            continue;
+        line.kind = kind;
+        if (line.kind == "level") {
+            std::sscanf(buffer, "level %lf", &time);
+        } else if (std::sscanf(buffer, "%*s %u %lf %127s", &line.port, &line.value, symbol) >= 2) {
+            line.symbol = symbol;
+        }
+        line.time = time;
+        lines.push_back(line);
+    }
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        lines.clear();
+    return lines;
+}
+
+// A port's value in a saved Turtle state; NAN when it has none.
+double savedPortValue(const std::string& turtle, const std::string& symbol)
+{
+    const size_t at = turtle.find("lv2:symbol \"" + symbol + "\"");
+    const size_t value = at == std::string::npos ? at : turtle.find("pset:value", at);
+    return value == std::string::npos ? NAN : std::strtod(turtle.c_str() + value + 10, nullptr);
+}
+
+class CabinetsInHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+        if (!server.isRunning())
+            GTEST_SKIP() << server.getFailure();
+        ASSERT_TRUE(fs::exists(editor_test::uiHostProgram()));
+    }
+};
+
+} // namespace cabinets_in_host
+
+using namespace cabinets_in_host;
+
+// A cabinet picked from the names menu and the next one by the step
+// button are written to the host as the cabinet's automated value (12 and
+// 13 of 25) and the saved state holds the last; once a second cabinet is
+// added below it, the first cabinet's panel shows its delete and on/off
+// switches and its "Distance" knob.
+TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
+{
+    const fs::path state = fs::temp_directory_path() / "cabinets-in-host-state.ttl";
+    fs::remove(state);
+    const fs::path inserted = shot("inserted"), menu = shot("menu"), picked = shot("picked"), stepped = shot("stepped"),
+                   added = shot("added");
+    const std::vector<Line> log =
+        runHost({at(0.2, std::string("click:") + kParts), at(0.6, std::string("dclick:") + kFirstAmp),
+                 at(1.4, "shot:" + inserted.string()), at(1.5, std::string("click:") + kCabinetNames),
+                 at(1.8, "shot:" + menu.string()), at(1.9, std::string("click:") + kUK80s),
+                 at(2.3, "shot:" + picked.string()), at(2.5, std::string("click:") + kNextCabinet),
+                 at(2.9, "shot:" + stepped.string()), at(3.1, std::string("click:") + kAddCabinet),
+                 at(3.6, "shot:" + added.string())},
+                3.9, state);
+    ASSERT_FALSE(log.empty());
+
+    std::vector<const Line*> writes;
+    for (const Line& line : log)
+        if (line.kind == "write")
+            writes.push_back(&line);
+    ASSERT_EQ(writes.size(), 2u) << "the pick and the step, nothing else";
+    EXPECT_NEAR(writes[0]->value, 12.0 / 25.0, 1e-4) << "4x12 UK 80s from the menu";
+    EXPECT_NEAR(writes[1]->value, 13.0 / 25.0, 1e-4) << "the next cabinet";
+    EXPECT_EQ(writes[0]->symbol, writes[1]->symbol);
+    EXPECT_GE(writes[0]->time, 1.8);
+    EXPECT_GE(writes[1]->time, 2.4);
+
+    std::ifstream in(state);
+    const std::string turtle((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NEAR(savedPortValue(turtle, writes[1]->symbol), 13.0 / 25.0, 1e-4);
+
+    // The first cabinet is no longer alone: its header gains its switches.
+    Png before, after;
+    ASSERT_TRUE(editor_test::readPng(stepped, before));
+    ASSERT_TRUE(editor_test::readPng(added, after));
+    EXPECT_NE(before.area(kHeaderLeft, kHeaderTop, kHeaderRight, kHeaderBottom),
+              after.area(kHeaderLeft, kHeaderTop, kHeaderRight, kHeaderBottom));
+    EXPECT_NE(before.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom),
+              after.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom));
+    fs::remove(state);
+}
