@@ -38,12 +38,14 @@ constexpr const char* kParts = "79,37";
 constexpr const char* kFirstAmp = "32,182";
 // The cabinet's panel starts at (222, 423): its cabinet names menu, the
 // menu's entry "4x12 UK 80s" (the thirteenth, 15 px apart from y 251), the
-// next-cabinet button, the add button, and its header's switch area.
+// next-cabinet button, the add button, its header's switch area, the
+// cabinet picture and the "Distance" knob.
 constexpr const char* kCabinetNames = "310,545";
 constexpr const char* kUK80s = "290,431";
 constexpr const char* kNextCabinet = "375,521";
 constexpr const char* kAddCabinet = "528,432";
 constexpr int kHeaderLeft = 545, kHeaderTop = 424, kHeaderRight = 700, kHeaderBottom = 438;
+constexpr int kPictureLeft = 235, kPictureTop = 460, kPictureRight = 331, kPictureBottom = 532;
 constexpr int kDistanceLeft = 470, kDistanceTop = 562, kDistanceRight = 516, kDistanceBottom = 612;
 
 fs::path shot(const std::string& name)
@@ -157,10 +159,14 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
     const std::string turtle((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NEAR(savedPortValue(turtle, writes[1]->symbol), 13.0 / 25.0, 1e-4);
 
-    // The first cabinet is no longer alone: its header gains its switches.
-    Png before, after;
+    // The cabinet picture follows the step.
+    Png pickedPng, before, after;
+    ASSERT_TRUE(editor_test::readPng(picked, pickedPng));
     ASSERT_TRUE(editor_test::readPng(stepped, before));
     ASSERT_TRUE(editor_test::readPng(added, after));
+    EXPECT_NE(pickedPng.area(kPictureLeft, kPictureTop, kPictureRight, kPictureBottom),
+              before.area(kPictureLeft, kPictureTop, kPictureRight, kPictureBottom));
+    // The first cabinet is no longer alone: its header gains its switches.
     EXPECT_NE(before.area(kHeaderLeft, kHeaderTop, kHeaderRight, kHeaderBottom),
               after.area(kHeaderLeft, kHeaderTop, kHeaderRight, kHeaderBottom));
     EXPECT_NE(before.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom),

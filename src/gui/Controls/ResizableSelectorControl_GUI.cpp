@@ -70,7 +70,6 @@ void ResizableSelectorControl::onDrawEx(QZ::UIA::Picture& picture)
                                   ? picture.getClipRect()
                                   : QZ::GP::Rect(-origin.x, -origin.y, picture.getWidth() - origin.x,
                                                  picture.getHeight() - origin.y);
-    uint32_t* target = picture.getData();
     for (int32_t j = 0; j < H; ++j) {
         const int32_t y = top + j;
         if (y < area.y1 || y >= area.y2)
@@ -89,8 +88,10 @@ void ResizableSelectorControl::onDrawEx(QZ::UIA::Picture& picture)
             const float fx = sx - std::floor(sx);
             const uint32_t upper = interpolateColor(source->getPixel(x0, y0), source->getPixel(x1, y0), fx);
             const uint32_t lower = interpolateColor(source->getPixel(x0, y1), source->getPixel(x1, y1), fx);
-            // Replaced, not blended: the scaled frame stands in for the knob.
-            target[int64_t(y + origin.y) * picture.getWidth() + x + origin.x] = interpolateColor(upper, lower, fy);
+            // Through the picture's own pixel primitive: a window's picture
+            // sends it to the window's surface, a plain one lays it over its
+            // pixels (an opaque frame replaces them).
+            picture.setPixelUC(x, y, interpolateColor(upper, lower, fy));
         }
     }
 }
