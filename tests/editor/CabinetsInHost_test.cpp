@@ -18,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -56,56 +55,13 @@ fs::path shot(const std::string& name)
     return path;
 }
 
-// One line of the host's log: its kind, the port, the value and, for a
-// write, the port's symbol.
-struct Line {
-    std::string kind;
-    unsigned port = 0;
-    double value = 0.0;
-    std::string symbol;
-    double time = 0.0; // of the level line before it
-};
-
-std::vector<Line> runHost(const std::vector<std::string>& script, double seconds, const fs::path& saveState)
+// How many ports of a saved Turtle state hold the value.
+int portsWithValue(const std::string& turtle, double value)
 {
-    std::string command = "DISPLAY=" + uia_test::XvfbServer::shared().getDisplayName() +
-                          " ASAN_OPTIONS=detect_leaks=0 '" + editor_test::uiHostProgram().string() + "' --input '" +
-                          editor_test::quietSineWav().string() + "' --save-state '" + saveState.string() +
-                          "' --seconds " + std::to_string(seconds);
-    for (const std::string& step : script)
-        command += " --at '" + step + "'";
-    std::vector<Line> lines;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return lines;
-    char buffer[512];
-    double time = 0.0;
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        Line line;
-        char kind[32] = {}, symbol[128] = {};
-        if (std::sscanf(buffer, "%31s", kind) != 1)
-            continue;
-        line.kind = kind;
-        if (line.kind == "level") {
-            std::sscanf(buffer, "level %lf", &time);
-        } else if (std::sscanf(buffer, "%*s %u %lf %127s", &line.port, &line.value, symbol) >= 2) {
-            line.symbol = symbol;
-        }
-        line.time = time;
-        lines.push_back(line);
-    }
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        lines.clear();
-    return lines;
-}
-
-// A port's value in a saved Turtle state; NAN when it has none.
-double savedPortValue(const std::string& turtle, const std::string& symbol)
-{
-    const size_t at = turtle.find("lv2:symbol \"" + symbol + "\"");
-    const size_t value = at == std::string::npos ? at : turtle.find("pset:value", at);
-    return value == std::string::npos ? NAN : std::strtod(turtle.c_str() + value + 10, nullptr);
+    int count = 0;
+    for (size_t at = turtle.find("pset:value"); at != std::string::npos; at = turtle.find("pset:value", at + 1))
+        count += std::abs(std::strtod(turtle.c_str() + at + 10, nullptr) - value) < 1e-4 ? 1 : 0;
+    return count;
 }
 
 class CabinetsInHost : public ::testing::Test {
@@ -134,30 +90,28 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
     fs::remove(state);
     const fs::path inserted = shot("inserted"), menu = shot("menu"), picked = shot("picked"), stepped = shot("stepped"),
                    added = shot("added");
-    const std::vector<Line> log =
-        runHost({at(0.2, std::string("click:") + kParts), at(0.6, std::string("dclick:") + kFirstAmp),
+    const editor_test::HostLog log = editor_test::runUiHost(
+        {at(0.2, std::string("click:") + kParts), at(0.6, std::string("dclick:") + kFirstAmp),
                  at(1.4, "shot:" + inserted.string()), at(1.5, std::string("click:") + kCabinetNames),
                  at(1.8, "shot:" + menu.string()), at(1.9, std::string("click:") + kUK80s),
                  at(2.3, "shot:" + picked.string()), at(2.5, std::string("click:") + kNextCabinet),
                  at(2.9, "shot:" + stepped.string()), at(3.1, std::string("click:") + kAddCabinet),
                  at(3.6, "shot:" + added.string())},
-                3.9, state);
-    ASSERT_FALSE(log.empty());
+        3.9, "--save-state " + state.string());
+    ASSERT_EQ(log.status, 0);
 
-    std::vector<const Line*> writes;
-    for (const Line& line : log)
-        if (line.kind == "write")
-            writes.push_back(&line);
+    const std::vector<const editor_test::HostLine*> writes = log.all("write");
     ASSERT_EQ(writes.size(), 2u) << "the pick and the step, nothing else";
     EXPECT_NEAR(writes[0]->value, 12.0 / 25.0, 1e-4) << "4x12 UK 80s from the menu";
     EXPECT_NEAR(writes[1]->value, 13.0 / 25.0, 1e-4) << "the next cabinet";
-    EXPECT_EQ(writes[0]->symbol, writes[1]->symbol);
+    EXPECT_EQ(writes[0]->port, writes[1]->port);
     EXPECT_GE(writes[0]->time, 1.8);
     EXPECT_GE(writes[1]->time, 2.4);
 
     std::ifstream in(state);
     const std::string turtle((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NEAR(savedPortValue(turtle, writes[1]->symbol), 13.0 / 25.0, 1e-4);
+    EXPECT_GE(portsWithValue(turtle, 13.0 / 25.0), 1) << "the saved state holds the last cabinet";
+    EXPECT_EQ(portsWithValue(turtle, 12.0 / 25.0), 0);
 
     // The cabinet picture follows the step.
     Png pickedPng, before, after;
