@@ -15,6 +15,7 @@
 #include "src/components/Panels/TablePanelUI_COMP.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <thread>
 
 namespace QZ::VANE::COMP {
