@@ -5,6 +5,10 @@
 // settings record for it to OUT. KIND is one of:
 //   metronome    the metronome shown, free-running (Sync off), volume 1;
 //   tuner-fork   the tuner's reference tone on;
+//   tuner        the tuner shown (running), its cents meter on;
+//   loop-machine a Loop Machine appended to the rack, free-running (Sync
+//                and Auto Start Record off): its button records and plays
+//                at once;
 //   tremolo      a tremolo synced to the tempo, one cycle per beat, full depth;
 //   tremolo-metronome-180
 //                the same with the metronome free-running at 180 BPM;
@@ -21,6 +25,7 @@
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/EQ_Param/EQ_Param_COMP.h"
+#include "src/components/LoopStation/LoopStation_COMP.h"
 #include "src/components/Tremolo/Tremolo_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
 #include "src/database/AELayer_DB.h"
@@ -97,6 +102,18 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
     }
     if (kind == "tuner-fork")
         return set(rack.getTuner(), "Fo", 1.0f);
+    if (kind == "tuner") {
+        COMP::Component* tuner = rack.getTuner();
+        if (tuner == nullptr)
+            return false;
+        // The tuner shows exactly while it runs.
+        tuner->resume();
+        return set(tuner, "cnt", 1.0f);
+    }
+    if (kind == "loop-machine") {
+        COMP::Component* station = append(db, COMP::LoopStation::kTableID);
+        return set(station, "sy", 0.0f) && set(station, "aSr", 0.0f);
+    }
     if (kind == "tremolo-metronome-180") {
         COMP::Component* metronome = rack.getMetronom();
         if (metronome == nullptr || !set(metronome, "Sn", 0.0f) || !set(metronome, "Tmp", 180.0f))
@@ -121,7 +138,8 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|tremolo-metronome-180|param-eq\n"
+        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tuner|loop-machine|tremolo|tremolo-metronome-180|"
+                             "param-eq\n"
                              "       korvane-tool-state OUT foot-switch SCHEME\n");
         return 2;
     }

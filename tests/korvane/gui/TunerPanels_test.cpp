@@ -1,6 +1,7 @@
 // The tuner's panels on their skin forms: bindings, the strobe's companions,
 // the hidden indicators, the shared naming style, hints, the hide entry and
 // the tone steps.
+#include "ToolPanelChoice.h"
 #include "ToolPanelRig.h"
 
 #include "src/components/Tuner/TunerCompBigUI_COMP.h"
@@ -100,4 +101,33 @@ TEST_F(TunerPanels, TheArrowButtonsStepTheTonePitch)
     big.onEventControlData(TunerCompBigUI::kToneDown, nullptr);
     pitch->getValue(value);
     EXPECT_EQ(value, 59);
+}
+
+// Each panel's naming menu lists the eight styles in mode order; a choice
+// names the notes at once, is kept by the component and shown by the
+// other panel's menu.
+TEST_F(TunerPanels, ChoosingANamingStyleInOnePanelShowsInTheOther)
+{
+    auto& mid = open<TunerCompMidUI>(tuner(), 19, Component::eMid);
+    auto* midMenu = control<QZ::XGL::ButtonMenuControl>(TunerCompMidUI::kNamingMenu);
+    ASSERT_NE(midMenu, nullptr);
+    ASSERT_EQ(midMenu->getPopupMenu().getEntryCount(), 8);
+    EXPECT_EQ(midMenu->getText(), "Notes");
+    EXPECT_TRUE(choose(*midMenu, 2));
+    EXPECT_EQ(tuner()->getNamingMode(), 2);
+    EXPECT_EQ(mid.getStrobe()->getMode(), 2);
+    EXPECT_EQ(midMenu->getText(), "Bass");
+    mid.getStrobe()->setFrequency(61.7f);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(1)->getText(), "L");
+
+    auto& big = open<TunerCompBigUI>(tuner(), 176, Component::eBig);
+    auto* bigMenu = control<QZ::XGL::ButtonMenuControl>(TunerCompBigUI::kNamingMenu);
+    ASSERT_NE(bigMenu, nullptr);
+    EXPECT_EQ(bigMenu->getValue(), 2u);
+    EXPECT_EQ(bigMenu->getText(), "Bass");
+    EXPECT_TRUE(choose(*bigMenu, 1));
+    EXPECT_EQ(tuner()->getNamingMode(), 1);
+    big.getStrobe()->setFrequency(466.16f);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(1)->getText(), "2");
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(10)->getText(), ">>");
 }
