@@ -9,6 +9,7 @@
 #include "src/components/LoopStation/LoopStationSmallUI_COMP.h"
 #include "src/components/LoopStation/LoopStation_COMP.h"
 #include "src/gui/Controls/HintSwitch_GUI.h"
+#include "src/gui/Controls/LevelMeter_GUI.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
@@ -72,6 +73,8 @@ TEST_F(LoopPanels, TheBigPanelBindsEveryControlAndShowsAnEmptyMachine)
     EXPECT_EQ(control<QZ::XGL::LabelControl>(141)->getText(), "0.000 s");
     EXPECT_EQ(control<QZ::XGL::LabelControl>(143)->getText(), "0.000 s");
     EXPECT_EQ(control<QZ::XGL::LabelControl>(3)->getText(), "0");
+    ASSERT_NE(control<QZ::VANE::GUI::LevelMeter>(LoopStationMidUI::kPosition), nullptr);
+    EXPECT_EQ(control<QZ::VANE::GUI::LevelMeter>(LoopStationMidUI::kPosition)->getLevel(), 0.0f) << "an empty loop";
     EXPECT_EQ(control<QZ::VANE::GUI::HintSwitch>(56)->getHintTextString(), "Toggle between loop A and B");
     EXPECT_EQ(control<QZ::VANE::GUI::HintSwitch>(18)->getHintTextString(), "Save your mix to a wav file");
 }

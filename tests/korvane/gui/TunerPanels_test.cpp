@@ -74,15 +74,31 @@ TEST_F(TunerPanels, TheNamingStyleIsTheComponentsAndSharedByThePanels)
 
 TEST_F(TunerPanels, EveryContextMenuEndsWithHide)
 {
-    auto& big = open<TunerCompBigUI>(tuner(), 176, Component::eBig);
-    QZ::XGL::PopupMenuControl menu;
-    ASSERT_TRUE(big.fillContextMenu(menu, QZ::GP::Point(300, 140)));
-    const int last = menu.getNumEntries({0}) - 1;
-    const auto* entry = static_cast<const QZ::XGL::DETAIL::CommonMenuEntry*>(menu.getMenuEntry({0, last}));
-    EXPECT_EQ(entry->getText(), "hide");
-    EXPECT_EQ(entry->getUserID(), QZ::VANE::GUI::ToolPanelMenus::kHideCommand);
-    EXPECT_TRUE(big.onContextMenuCommand({0, last}, menu)) << "hide is handled by the panel";
+    // Each panel's menu over one of its labels: "hide" ends the "View" sub-menu.
+    const struct {
+        Component::eViewMode view;
+        uint32_t form;
+        QZ::GP::Point overLabel;
+    } panels[] = {{Component::eSmall, 184, {100, 15}}, {Component::eMid, 19, {280, 88}}, {Component::eBig, 176, {300, 140}}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.form);
+        ComponentUI* shown = nullptr;
+        if (p.view == Component::eSmall)
+            shown = &open<TunerCompSmallUI>(tuner(), p.form, p.view);
+        else if (p.view == Component::eMid)
+            shown = &open<TunerCompMidUI>(tuner(), p.form, p.view);
+        else
+            shown = &open<TunerCompBigUI>(tuner(), p.form, p.view);
+        QZ::XGL::PopupMenuControl menu;
+        ASSERT_TRUE(shown->fillContextMenu(menu, p.overLabel));
+        const int last = menu.getNumEntries({0}) - 1;
+        const auto* entry = static_cast<const QZ::XGL::DETAIL::CommonMenuEntry*>(menu.getMenuEntry({0, last}));
+        EXPECT_EQ(entry->getText(), "hide");
+        EXPECT_EQ(entry->getUserID(), QZ::VANE::GUI::ToolPanelMenus::kHideCommand);
+        EXPECT_TRUE(shown->onContextMenuCommand({0, last}, menu)) << "hide is handled by the panel";
+    }
     // Over a control other than a label the base shows no menu: no entry.
+    auto& big = open<TunerCompBigUI>(tuner(), 176, Component::eBig);
     QZ::XGL::PopupMenuControl none;
     EXPECT_FALSE(big.fillContextMenu(none, QZ::GP::Point(510, 35)));
     EXPECT_EQ(none.getNumEntries({}), 0);
