@@ -60,10 +60,17 @@ fs::path shot(const std::string& name)
     return path;
 }
 
+// The screenshot, or a blank picture of the window's size when it is
+// missing (the failure is reported).
 Png readPng(const fs::path& path)
 {
     Png png;
-    EXPECT_TRUE(editor_test::readPng(path, png)) << path;
+    if (!editor_test::readPng(path, png)) {
+        ADD_FAILURE() << "no screenshot " << path;
+        png.width = 1200;
+        png.height = 640;
+        png.pixels.assign(size_t(png.width) * size_t(png.height), 0u);
+    }
     return png;
 }
 
@@ -118,7 +125,7 @@ TEST(ToolsInHost, TheTunerReadsAPlayedToneInTuneAndSharp)
         SCOPED_TRACE(tone.name);
         const fs::path picture = shot(tone.name);
         const fs::path wav = input(tone.name, 4.0, [&](double t) { return 0.3 * std::sin(2.0 * M_PI * tone.hz * t); });
-        const HostLog log = editor_test::runUiHost({at(2.2, "shot:" + picture.string())}, 2.5, options(state, wav));
+        const HostLog log = editor_test::runUiHost({at(2.2, "shot:" + picture.string())}, 3.0, options(state, wav));
         ASSERT_EQ(log.status, 0);
         const Png png = readPng(picture);
         ASSERT_EQ(png.width, 1200);
@@ -164,7 +171,7 @@ TEST(ToolsInHost, TheMetronomeClicksBlinksAndTakesItsMetreFromItsMenu)
         lamps.push_back(shot("metronome-lamp-" + std::to_string(i)));
         script.push_back(at(2.4 + 0.1 * i, "shot:" + lamps.back().string()));
     }
-    const HostLog log = editor_test::runUiHost(script, 3.2, options(state, silence, "--save-state '" + saved.string() + "'"));
+    const HostLog log = editor_test::runUiHost(script, 3.6, options(state, silence, "--save-state '" + saved.string() + "'"));
     ASSERT_EQ(log.status, 0);
 
     // Clicks: loud blocks and silent ones.
@@ -193,28 +200,30 @@ TEST(ToolsInHost, TheMetronomeClicksBlinksAndTakesItsMetreFromItsMenu)
 
     ASSERT_TRUE(fs::exists(saved));
     const fs::path reopened = shot("metronome-reopened");
-    const HostLog again = editor_test::runUiHost({at(1.0, "shot:" + reopened.string())}, 1.3, options(saved, silence));
+    const HostLog again = editor_test::runUiHost({at(1.0, "shot:" + reopened.string())}, 1.6, options(saved, silence));
     ASSERT_EQ(again.status, 0);
     EXPECT_EQ(readPng(reopened).area(kMetreLeft, kMetreTop, kMetreRight, kMetreBottom),
               after.area(kMetreLeft, kMetreTop, kMetreRight, kMetreBottom))
         << "the saved state keeps 3/4";
 }
 
-// The input: a 330 Hz tone for 3.5 s, then silence. Rec/Play/Dub pressed at
-// 0.8 s records, pressed at 1.6 s plays: the button writes its port on and
-// off at each press, shows the record and then the play picture, and the
-// output stays at the tone's level after the input has fallen silent.
+// The input: a 330 Hz tone for 5 s, then silence (the input starts a little
+// before the editor opens, so the presses fall inside the tone). Rec/Play/
+// Dub pressed at 0.8 s records, pressed at 1.6 s plays: the button writes its
+// port on and off at each press, shows the record and then the play picture,
+// and the output stays at the tone's level after the input has fallen
+// silent.
 TEST(ToolsInHost, ALoopRecordedWithTheLoopMachinesButtonRepeats)
 {
     const fs::path state = toolState("loop-machine");
     ASSERT_FALSE(state.empty());
-    const fs::path burst = input("burst", 12.0, [](double t) { return t < 3.5 ? 0.3 * std::sin(2.0 * M_PI * 330.0 * t) : 0.0; });
+    const fs::path burst = input("burst", 12.0, [](double t) { return t < 5.0 ? 0.3 * std::sin(2.0 * M_PI * 330.0 * t) : 0.0; });
     const fs::path recording = shot("loop-recording"), playing = shot("loop-playing");
     const HostLog log = editor_test::runUiHost({at(0.8, pointer("click", kRecPlayDubX, kRecPlayDubY)),
                                                 at(1.2, "shot:" + recording.string()),
                                                 at(1.6, pointer("click", kRecPlayDubX, kRecPlayDubY)),
-                                                at(4.3, "shot:" + playing.string())},
-                                               5.0, options(state, burst));
+                                                at(5.6, "shot:" + playing.string())},
+                                               6.4, options(state, burst));
     ASSERT_EQ(log.status, 0);
     const std::vector<const editor_test::HostLine*> writes = log.all("write");
     ASSERT_EQ(writes.size(), 4u);
@@ -222,9 +231,11 @@ TEST(ToolsInHost, ALoopRecordedWithTheLoopMachinesButtonRepeats)
         EXPECT_EQ(writes[i]->port, writes[0]->port);
         EXPECT_EQ(writes[i]->value, i % 2 == 0 ? 1.0 : 0.0) << "on while pressed, off at the release";
     }
-    // The tone alone reads about -13.5 dB; the loop repeats it after 3.5 s.
+    // The tone alone reads about -13.5 dB, also while it is recorded; the
+    // loop repeats it after the input has fallen silent.
     EXPECT_NEAR(log.level(0.2, 0.7), -13.5, 1.5);
-    EXPECT_GT(log.level(4.0, 5.0), -20.0);
+    EXPECT_NEAR(log.level(0.9, 1.5), -13.5, 1.5) << "the recording took the tone";
+    EXPECT_GT(log.level(5.2, 6.2), -20.0);
     const uint32_t recordPicture = readPng(recording).at(kRecPlayDubX, kRecPlayDubY);
     const uint32_t playPicture = readPng(playing).at(kRecPlayDubX, kRecPlayDubY);
     EXPECT_TRUE(isReddish(recordPicture)) << std::hex << recordPicture;
