@@ -4,10 +4,17 @@
 // hide entry in the "View" sub-menu.
 #include "ToolPanelRig.h"
 
+#include "../TapeDeckRig.h"
+
+#include "media/src/Init_MEDIA.h"
 #include "src/components/TapeDeck1/TapeDeck1MidUI_COMP.h"
+#include "src/components/TapeDeck2/TapeDeck2AudioData_COMP.h"
 #include "src/components/TapeDeck2/TapeDeck2MidUI_COMP.h"
 #include "src/components/TapeDeck2/TapeDeck2SmallUI_COMP.h"
 #include "src/gui/Controls/HintSelector_GUI.h"
+#include "src/gui/Controls/VaneZone_GUI.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "gp/src/Common/Region_GP.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
@@ -84,4 +91,47 @@ TEST_F(DeckPanels, AFormTimerTickRefreshesTheTimesAndLevels)
     QZ::UIA::TimerEventData tick;
     mid.sendEvent(QZ::UIA::eEvtTimer, &tick);
     EXPECT_EQ(control<QZ::XGL::LabelControl>(23)->getText(), "--:--.-");
+}
+
+// The loop zone follows "Loop", "Loop Start" and "Loop End" when a parameter
+// changes: with the loop on, the quarter to the half of the zone's width is
+// marked; with it off, nothing is.
+TEST_F(DeckPanels, TheLoopZoneShowsTheLoopParameters)
+{
+    // The loop settings hold for an open file only.
+    const bool startedMedia = !QZ::MEDIA::Lib::isInitialized() &&
+                              QZ::MEDIA::Lib::init(QZ::MEDIA::Lib::getCompiledVersion(), QZ::MEDIA::Lib::getCompiledFlavour());
+    const std::string path = (std::filesystem::temp_directory_path() / "deck-panel-zone.wav").string();
+    const std::vector<float> tone = korvane_test::sineWave(44100, 441.0, 0.5f);
+    korvane_test::writeStereoWav(path, tone, tone);
+    QZ::GP::FileName file;
+    file.setFullFromSystemPath(path);
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        static_cast<TapeDeckBase*>(static_cast<TapeDeck2AudioData*>(tail()->getAudioData(blocker)))->open(file);
+    }
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(58)->getText(), "deck-panel-zone.wav");
+    auto* zone = control<QZ::VANE::GUI::VaneZone>(50);
+    ASSERT_NE(zone, nullptr);
+    const QZ::GP::Rect r = zone->getPosition();
+    const int32_t y = (r.y1 + r.y2) / 2, width = r.x2 - r.x1;
+    auto* audio = tail()->getAudio();
+    audio->findParameterByName("Loop Start")->setValue(0.25f);
+    audio->findParameterByName("Loop End")->setValue(0.5f);
+    for (bool loop : {true, false}) {
+        ParameterBase* loopOn = audio->findParameterByName("Loop");
+        loopOn->setValue(loop);
+        mid.onParameterChanged(loopOn);
+        QZ::UIA::Picture surface;
+        surface.setSize(r.x2 + 10, r.y2 + 10, true);
+        zone->onDraw(surface, QZ::GP::Region(r));
+        const uint32_t outside = surface.getPixel(r.x1 + width / 8, y);
+        EXPECT_EQ(surface.getPixel(r.x1 + width * 3 / 4, y), outside) << loop;
+        for (int32_t x : {r.x1 + width / 4 + 1, r.x1 + width * 3 / 8, r.x1 + width / 2 - 2})
+            EXPECT_EQ(surface.getPixel(x, y) != outside, loop) << "x " << x << (loop ? " loop on" : " loop off");
+    }
+    panel.reset();
+    if (startedMedia)
+        QZ::MEDIA::Lib::deInit();
 }
