@@ -12,6 +12,7 @@
 #include "src/components/TapeDeck2/TapeDeck2MidUI_COMP.h"
 #include "src/components/TapeDeck2/TapeDeck2SmallUI_COMP.h"
 #include "src/gui/Controls/HintSelector_GUI.h"
+#include "src/gui/Controls/LevelMeter_GUI.h"
 #include "src/gui/Controls/VaneZone_GUI.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "gp/src/Common/Region_GP.h"
@@ -26,8 +27,32 @@ using namespace QZ::VANE::COMP;
 
 namespace {
 struct DeckPanels : ToolPanelTest {
+    ~DeckPanels() override
+    {
+        panel.reset();
+        if (startedMedia)
+            QZ::MEDIA::Lib::deInit();
+    }
     Component* head() { return rack().getPlayer(); }
     Component* tail() { return rack().getSecondPlayer(); }
+    TapeDeckBase* tailDeck(QZ::VANE::AUDIO::RackBlocker& blocker)
+    {
+        return static_cast<TapeDeck2AudioData*>(tail()->getAudioData(blocker));
+    }
+    // Opens a WAV of a second of 441 Hz at the levels in the tail deck.
+    void openTailFile(const char* name, float left, float right)
+    {
+        startedMedia = !QZ::MEDIA::Lib::isInitialized() &&
+                       QZ::MEDIA::Lib::init(QZ::MEDIA::Lib::getCompiledVersion(), QZ::MEDIA::Lib::getCompiledFlavour());
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        korvane_test::writeStereoWav(path, korvane_test::sineWave(44100, 441.0, left),
+                                     korvane_test::sineWave(44100, 441.0, right));
+        QZ::GP::FileName file;
+        file.setFullFromSystemPath(path);
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        tailDeck(blocker)->open(file);
+    }
+    bool startedMedia = false;
 };
 } // namespace
 
@@ -99,17 +124,7 @@ TEST_F(DeckPanels, AFormTimerTickRefreshesTheTimesAndLevels)
 TEST_F(DeckPanels, TheLoopZoneShowsTheLoopParameters)
 {
     // The loop settings hold for an open file only.
-    const bool startedMedia = !QZ::MEDIA::Lib::isInitialized() &&
-                              QZ::MEDIA::Lib::init(QZ::MEDIA::Lib::getCompiledVersion(), QZ::MEDIA::Lib::getCompiledFlavour());
-    const std::string path = (std::filesystem::temp_directory_path() / "deck-panel-zone.wav").string();
-    const std::vector<float> tone = korvane_test::sineWave(44100, 441.0, 0.5f);
-    korvane_test::writeStereoWav(path, tone, tone);
-    QZ::GP::FileName file;
-    file.setFullFromSystemPath(path);
-    {
-        QZ::VANE::AUDIO::RackBlocker blocker;
-        static_cast<TapeDeckBase*>(static_cast<TapeDeck2AudioData*>(tail()->getAudioData(blocker)))->open(file);
-    }
+    openTailFile("deck-panel-zone.wav", 0.5f, 0.5f);
     auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
     EXPECT_EQ(control<QZ::XGL::LabelControl>(58)->getText(), "deck-panel-zone.wav");
     auto* zone = control<QZ::VANE::GUI::VaneZone>(50);
@@ -131,7 +146,34 @@ TEST_F(DeckPanels, TheLoopZoneShowsTheLoopParameters)
         for (int32_t x : {r.x1 + width / 4 + 1, r.x1 + width * 3 / 8, r.x1 + width / 2 - 2})
             EXPECT_EQ(surface.getPixel(x, y) != outside, loop) << "x " << x << (loop ? " loop on" : " loop off");
     }
-    panel.reset();
-    if (startedMedia)
-        QZ::MEDIA::Lib::deInit();
+}
+
+// The meters show the square root of the peaks the deck collected since the
+// last tick, and read them away: without audio the meters fall to nothing.
+TEST_F(DeckPanels, TheMetersShowTheRootOfThePeaksSinceTheLastTick)
+{
+    openTailFile("deck-panel-meters.wav", 0.5f, 0.125f);
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    tail()->getAudio()->findParameterByName("Play")->setValue(true);
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        tailDeck(blocker)->getMedia()->m_aPlayback.getAsyncer().waitIdle();
+    }
+    korvane_test::HostBlock silence(128, 0.0f, 0.0f);
+    for (int block = 0; block < 40; ++block)
+        silence.run(db.audioRack());
+    mid.onTimer(0);
+    auto* left = control<QZ::VANE::GUI::LevelMeter>(TapeDeckMidUIBase::kLeftMeter);
+    auto* right = control<QZ::VANE::GUI::LevelMeter>(TapeDeckMidUIBase::kRightMeter);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_GT(right->getLevel(), 0.05f) << "the deck played";
+    EXPECT_NEAR(left->getLevel() / right->getLevel(), 2.0f, 0.1f) << "a quarter of the peak shows half as high";
+    const float shown = left->getLevel();
+    mid.onTimer(0);
+    EXPECT_LT(left->getLevel(), shown);
+    for (int tick = 0; tick < 100; ++tick)
+        mid.onTimer(0);
+    EXPECT_EQ(left->getLevel(), 0.0f);
+    EXPECT_EQ(right->getLevel(), 0.0f);
 }
