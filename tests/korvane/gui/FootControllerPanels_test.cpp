@@ -182,3 +182,20 @@ TEST_F(FootTargetMenus, TheStompdeskPanelOpensTheMenuOfTheSwitchUnderThePointer)
         EXPECT_EQ(assigned<Stompdesk2Event>(all), std::vector<int>{number}) << id;
     }
 }
+
+// Both panels' button 43 opens the preferences on the controllers' page.
+TEST_F(FootTargetMenus, TheButtonOpensTheControllerPreferences)
+{
+    const struct {
+        Component* component;
+        uint32_t form;
+    } panels[] = {{zov(), 31}, {desk(), 400}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.form);
+        ComponentUI* shown = p.form == 31 ? static_cast<ComponentUI*>(&open<ZOVuruziMidUI>(p.component, p.form, Component::eMid))
+                                          : &open<Stompdesk2MidUI>(p.component, p.form, Component::eMid);
+        forms.setOpenPreferencesPage(0);
+        EXPECT_TRUE(shown->onEventControlData(43, nullptr));
+        EXPECT_EQ(forms.getOpenPreferencesPage(), 2);
+    }
+}
