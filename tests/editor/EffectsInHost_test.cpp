@@ -532,11 +532,13 @@ TEST_F(EffectsInHost, PointsDrawnInTheEnvelopeEditorShapeWhatIsHeard)
                                           {at(1.0, "shot:" + before.string()),
                                            at(kClick, "rclick:" + std::to_string(kNewPointX) + "," +
                                                           std::to_string(kNewPointY)),
-                                           at(2.4, "shot:" + after.string())},
-                                          2.8, saved, tone);
+                                           at(2.8, "shot:" + after.string())},
+                                          3.2, saved, tone);
     ASSERT_FALSE(log.empty());
-    EXPECT_LT(loggedSpread(log, 0.7, kClick), 1.0) << "the flat loop holds the pedal";
-    EXPECT_GT(loggedSpread(log, kClick + 0.6, 2.8), 20.0) << "the drawn point dips the loop";
+    // The loop takes the new point when its current segment ends; the
+    // output swings within a loop's length (half a second) of the click.
+    EXPECT_LT(loggedSpread(log, 0.9, kClick), 1.0) << "the flat loop holds the pedal";
+    EXPECT_GT(loggedSpread(log, kClick + 0.6, 3.2), 20.0) << "the drawn point dips the loop";
 
     Png a, b;
     editor_test::readPng(before, a);
