@@ -99,8 +99,10 @@ TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
     EXPECT_NEAR(learned[1]->value, 16.0 / 127.0, 1e-4);
 
     const auto lawStep = [](double x) { return 20.0 * std::log10(masterGain(x)); };
-    const double half = log.level(learned[0]->time + 0.2, 2.4);
-    const double low = log.level(learned[1]->time + 0.2, 3.1);
+    // The levels just before the next step, when the master has long settled
+    // even on a loaded machine.
+    const double half = log.level(2.15, 2.4);
+    const double low = log.level(2.85, 3.1);
     EXPECT_NEAR(half - low, lawStep(learned[0]->value) - lawStep(learned[1]->value), 0.2);
     EXPECT_LT(half, original - 10.0);
 
