@@ -407,6 +407,45 @@ TEST_P(EQDrags, ADragIsOneTouchedGesture)
     EXPECT_EQ(released, grabbed);
 }
 
+// The drag is one undo step: one press of the tool bar's "Undo" after it
+// writes the band's parameters back, and the state saved then plays the
+// tones as the original state does (a step per move would leave most of the
+// boost in place).
+TEST_P(EQDrags, OneUndoTakesBackTheWholeDrag)
+{
+    constexpr int kUndoX = 991, kUndoY = 41;
+    constexpr double kUndo = 2.0;
+    const DragCase& c = GetParam();
+    const fs::path state = c.state(c.kind);
+    ASSERT_FALSE(state.empty());
+    const fs::path saved = fs::temp_directory_path() / (std::string(c.kind) + "-undone.ttl");
+    fs::remove(saved);
+    const std::vector<Line> log =
+        runHost(state,
+                {at(1.2, "drag:" + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.dx) + "," +
+                             std::to_string(c.dy)),
+                 at(kUndo, "click:" + std::to_string(kUndoX) + "," + std::to_string(kUndoY))},
+                2.6, saved);
+    ASSERT_FALSE(log.empty());
+    const auto release = std::find_if(log.begin(), log.end(),
+                                      [](const Line& l) { return l.kind == "touch" && l.value == 0.0; });
+    ASSERT_NE(release, log.end());
+    const std::map<std::string, double> dragged = lastWrites(std::vector<Line>(log.begin(), release));
+    const std::map<std::string, double> undone = lastWrites(std::vector<Line>(release, log.end()));
+    ASSERT_EQ(dragged.size(), c.parameters);
+    for (const auto& [symbol, value] : dragged) {
+        ASSERT_EQ(undone.count(symbol), 1u) << symbol << " is written back";
+        EXPECT_LT(undone.at(symbol), value) << symbol;
+    }
+
+    const std::vector<double> original = toneLevels(state);
+    const std::vector<double> afterUndo = toneLevels(saved);
+    ASSERT_EQ(original.size(), size_t(kTones));
+    ASSERT_EQ(afterUndo.size(), size_t(kTones));
+    for (int tone = 0; tone < kTones; ++tone)
+        EXPECT_NEAR(afterUndo[size_t(tone)], original[size_t(tone)], 0.3) << toneFrequency(tone) << " Hz";
+}
+
 INSTANTIATE_TEST_SUITE_P(Equalisers, EQDrags, ::testing::ValuesIn(kDrags),
                          [](const ::testing::TestParamInfo<DragCase>& info) {
                              return info.param.kind == std::string("param-eq") ? "ParamEQ" : "GraphicEQ";
