@@ -161,9 +161,7 @@ bool EQ_GraphicControl::onButton(const QZ::UIA::MouseButtonEventData& button)
     default: // press
         m_iHintBand = findParamFromX(button.x);
         if (m_iHintBand != -1) {
-            letGoOfBand(); // a press without its release still lets go of the band it grabbed
-            m_iTouchedBand = m_iHintBand;
-            touchForHost(m_aParams[size_t(m_iTouchedBand)], true);
+            grabForHost(m_aParams[size_t(m_iHintBand)]);
             setBand(m_iHintBand, fractionOfHeight(button.y));
             setMouseCapture();
         }
@@ -174,14 +172,7 @@ bool EQ_GraphicControl::onButton(const QZ::UIA::MouseButtonEventData& button)
 void EQ_GraphicControl::endDrag()
 {
     releaseMouseCapture();
-    letGoOfBand();
-}
-
-void EQ_GraphicControl::letGoOfBand()
-{
-    if (m_iTouchedBand != -1)
-        touchForHost(m_aParams[size_t(m_iTouchedBand)], false);
-    m_iTouchedBand = -1;
+    letGoForHost();
 }
 
 void EQ_GraphicControl::setBand(int32_t band, float value)

@@ -70,14 +70,11 @@ private:
     bool onButton(const QZ::UIA::MouseButtonEventData& button);
     void setBand(int32_t band, float value);
     void endDrag();
-    void letGoOfBand();
 
     EQ_GraphicAU* m_pUnit = nullptr;
     std::array<ParameterBase*, kBands> m_aParams{};
     std::array<unsigned, kEdges> m_aColumns{};
     int32_t m_iHintBand = -1;
-    // The band whose parameter the host holds grabbed during a drag, -1 for none.
-    int32_t m_iTouchedBand = -1;
 };
 
 } // namespace QZ::VANE::COMP
