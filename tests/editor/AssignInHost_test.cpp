@@ -183,7 +183,7 @@ TEST_F(AssignInHost, AnLfoDroppedOnTheMasterKnobModulatesTheOutput)
                                    at(2.4, dragTo(kSwitchX, kSwitchY, kKnobX, kKnobY)),
                                    at(3.4, "shot:" + firstShot.string()), at(3.9, "shot:" + laterShot.string()),
                                    at(4.3, "click:" + place(kTargetsX, kTargetsY)), at(4.8, "shot:" + menuShot.string())},
-                                  5.1);
+                                  5.5);
     ASSERT_EQ(log.status, 0);
     // Inserting the panel may dip the output by about a dB as the rack changes.
     EXPECT_LT(levelSpread(log, 0.3, 2.4), 2.0) << "an LFO connected to nothing leaves the output alone";

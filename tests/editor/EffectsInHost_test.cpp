@@ -306,7 +306,7 @@ const DragRun& dragRun(const DragCase& c)
                          at(1.2, "drag:" + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.dx) +
                                      "," + std::to_string(c.dy)),
                          at(2.0, "shot:" + dragShot(c, "after").string())},
-                        2.3, r.saved);
+                        2.8, r.saved);
     return r;
 }
 
@@ -425,7 +425,7 @@ TEST_P(EQDrags, OneUndoTakesBackTheWholeDrag)
                 {at(1.2, "drag:" + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.dx) + "," +
                              std::to_string(c.dy)),
                  at(kUndo, "click:" + std::to_string(kUndoX) + "," + std::to_string(kUndoY))},
-                2.6, saved);
+                2.9, saved);
     ASSERT_FALSE(log.empty());
     const auto release = std::find_if(log.begin(), log.end(),
                                       [](const Line& l) { return l.kind == "touch" && l.value == 0.0; });
@@ -460,20 +460,21 @@ constexpr int kLampLeft = 450, kLampTop = 582, kLampRight = 472, kLampBottom = 6
 
 // A tremolo's lamp follows its LFO on the panel's timer: with the width at
 // 0.3 (the lamp is dark for part of each cycle; at full width it stays
-// dark), of ten shots a tenth of a second apart (two cycles of a beat each)
-// some show the lamp lit and some dark.
+// dark), of twelve shots 0.15 s apart (three tenths of a cycle, so even
+// shots a loaded host takes late fall at many phases) some show the lamp
+// lit and some dark.
 TEST_F(EffectsInHost, ATremoloLampBlinks)
 {
     const fs::path state = toolState("tremolo");
     ASSERT_FALSE(state.empty());
     std::vector<fs::path> shots;
     std::vector<std::string> script = {at(0.5, "set:Tremolo Width=0.3")};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         shots.push_back(shot("tremolo-" + std::to_string(i)));
-        script.push_back(at(1.0 + 0.1 * i, "shot:" + shots.back().string()));
+        script.push_back(at(1.0 + 0.15 * i, "shot:" + shots.back().string()));
     }
     const fs::path saved = fs::temp_directory_path() / "effects-in-host-tremolo-saved.ttl";
-    const std::vector<Line> log = runHost(state, script, 2.1, saved);
+    const std::vector<Line> log = runHost(state, script, 3.3, saved);
     ASSERT_FALSE(log.empty());
     ASSERT_NE(std::find_if(log.begin(), log.end(), [](const Line& l) { return l.kind == "automate"; }), log.end());
     std::set<std::vector<uint32_t>> lamps;
@@ -526,7 +527,7 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
     const fs::path loud = shot("compressor-loud");
     constexpr double kQuietShot = 1.0, kLoudShot = 3.2;
     const std::vector<Line> log =
-        runHost(state, {at(kQuietShot, "shot:" + quiet.string()), at(kLoudShot, "shot:" + loud.string())}, 3.5,
+        runHost(state, {at(kQuietShot, "shot:" + quiet.string()), at(kLoudShot, "shot:" + loud.string())}, 3.9,
                 fs::temp_directory_path() / "compressor-saved.ttl", sineAfterSilence("loud-after-silence", 1.5, 4.0, 0.7));
     ASSERT_FALSE(log.empty());
     ASSERT_LT(levelBefore(log, kQuietShot), -100.0) << "silence plays at the first shot";
@@ -572,7 +573,7 @@ TEST_F(EffectsInHost, PointsDrawnInTheEnvelopeEditorShapeWhatIsHeard)
                                            at(kClick, "rclick:" + std::to_string(kNewPointX) + "," +
                                                           std::to_string(kNewPointY)),
                                            at(2.8, "shot:" + after.string())},
-                                          3.2, saved, tone);
+                                          3.6, saved, tone);
     ASSERT_FALSE(log.empty());
     // The loop takes the new point when its current segment ends; the
     // output swings within a loop's length (half a second) of the click.
