@@ -14,16 +14,14 @@
 //                flat loop while the input plays).
 #include "src/components/CompPedal/CompPedal_COMP.h"
 #include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
-#include "src/components/Framework/Component_COMP.h"
-#include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
-#include "src/database/ComponentsDatabase_DB.h"
 #include "src/database/Database_DB.h"
 #include "src/database/ModulationDatabase_DB.h"
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+#include "tools/common/RackSetUp.h"
 #include "tools/tool-states/SettingsRecord.h"
 
 #include <cstdio>
@@ -36,29 +34,15 @@ namespace DB = QZ::VANE::DB;
 
 namespace {
 
-COMP::Component* append(DB::Database& db, unsigned long tableID)
-{
-    COMP::Component* component = db.getComponentsDatabase()->createComponent(static_cast<int>(tableID));
-    if (component != nullptr)
-        db.getSoundDatabase()->getRack()->appendComponent(component, false, false);
-    return component;
-}
-
-bool set(COMP::Component* component, const char* id, float value)
-{
-    COMP::ParameterBase* parameter = component != nullptr ? component->getAudio()->findParameterByID(id) : nullptr;
-    if (parameter == nullptr)
-        return false;
-    parameter->setValue(value);
-    return true;
-}
+using korvane_tools::appendToRack;
+using korvane_tools::setParameter;
 
 bool setUpEnvelope(DB::Database& db)
 {
-    COMP::Component* pedal = append(db, COMP::VolumePedal::kTableID);
-    COMP::Component* envelope = append(db, COMP::MultiStepEnvelope::kTableID);
+    COMP::Component* pedal = appendToRack(db, COMP::VolumePedal::kTableID);
+    COMP::Component* envelope = appendToRack(db, COMP::MultiStepEnvelope::kTableID);
     if (pedal == nullptr || envelope == nullptr || envelope->getAudio()->getModulators().empty() ||
-        !set(pedal, "Pd", 0.0f) || !set(pedal, "Min", 0.0f) || !set(envelope, "at", 1.0f))
+        !setParameter(pedal, "Pd", 0.0f) || !setParameter(pedal, "Min", 0.0f) || !setParameter(envelope, "at", 1.0f))
         return false;
     db.getRealTimeControlDB()->getModulationDB()->setModulationConnection(
         envelope->getAudio()->getModulators().front(), pedal->getAudio()->findParameterByID("Pd"), 1.0f);
@@ -70,9 +54,9 @@ bool setUp(DB::Database& db, const std::string& kind)
     if (COMP::Component* deck = db.getSoundDatabase()->getRack()->getPlayer())
         deck->setComponentVisible(false);
     if (kind == "graphic-eq")
-        return append(db, COMP::EQ_Graphic::kTableID) != nullptr;
+        return appendToRack(db, COMP::EQ_Graphic::kTableID) != nullptr;
     if (kind == "compressor")
-        return set(append(db, COMP::CompPedal::kTableID), "S", 1.0f);
+        return setParameter(appendToRack(db, COMP::CompPedal::kTableID), "S", 1.0f);
     if (kind == "envelope")
         return setUpEnvelope(db);
     return false;
