@@ -37,6 +37,15 @@ fs::path shot(const std::string& name)
     return path;
 }
 
+// A copy of a shot kept under the name of the view it shows
+// (assign-<view>.png).
+void keepAs(const fs::path& path, const std::string& view)
+{
+    std::error_code missing; // the test's own checks report a missing shot
+    fs::copy_file(path, buildFolder() / "screenshots" / ("assign-" + view + ".png"), fs::copy_options::overwrite_existing,
+                  missing);
+}
+
 Png readShot(const fs::path& path)
 {
     Png png;
@@ -90,8 +99,10 @@ TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
     EXPECT_NEAR(learned[1]->value, 16.0 / 127.0, 1e-4);
 
     const auto lawStep = [](double x) { return 20.0 * std::log10(masterGain(x)); };
-    const double half = log.level(learned[0]->time + 0.2, 2.4);
-    const double low = log.level(learned[1]->time + 0.2, 3.1);
+    // The levels just before the next step, when the master has long settled
+    // even on a loaded machine.
+    const double half = log.level(2.15, 2.4);
+    const double low = log.level(2.85, 3.1);
     EXPECT_NEAR(half - low, lawStep(learned[0]->value) - lawStep(learned[1]->value), 0.2);
     EXPECT_LT(half, original - 10.0);
 
@@ -132,10 +143,12 @@ namespace {
 // The parts list's "Mods" page, its LFO entry, a drop place in the rack
 // (on the first tape deck, away from the lower edge where a drag scrolls the
 // rack; the LFO lands after the tuner), then the LFO panel's connection
-// switch.
+// switch and target button.
 constexpr int kPartsX = 79, kPartsY = 37, kModsX = 170, kModsY = 87, kLfoEntryX = 32, kLfoEntryY = 130;
 constexpr int kRackDropX = 450, kRackDropY = 210;
 constexpr int kSwitchX = 650, kSwitchY = 579;
+constexpr int kTargetsX = 650, kTargetsY = 607;
+constexpr int kMenuLeft = 660, kMenuTop = 612, kMenuRight = 860, kMenuBottom = 628;
 
 std::string dragTo(int x, int y, int toX, int toY)
 {
@@ -158,16 +171,19 @@ double levelSpread(const HostLog& log, double from, double to)
 
 // An LFO dragged from the parts list into the rack changes nothing until its
 // connection switch is dropped on the title bar's master knob: the output
-// level then swings, and the knob is drawn moving with the modulation.
+// level then swings, and the knob is drawn moving with the modulation. The
+// LFO's target button then opens the modulator menu over the rack.
 TEST_F(AssignInHost, AnLfoDroppedOnTheMasterKnobModulatesTheOutput)
 {
     const fs::path firstShot = shot("lfo-first");
     const fs::path laterShot = shot("lfo-later");
+    const fs::path menuShot = shot("lfo-targets");
     const HostLog log = runUiHost({at(0.8, "click:" + place(kPartsX, kPartsY)), at(1.1, "click:" + place(kModsX, kModsY)),
                                    at(1.4, dragTo(kLfoEntryX, kLfoEntryY, kRackDropX, kRackDropY)),
                                    at(2.4, dragTo(kSwitchX, kSwitchY, kKnobX, kKnobY)),
-                                   at(3.4, "shot:" + firstShot.string()), at(3.9, "shot:" + laterShot.string())},
-                                  4.8);
+                                   at(3.4, "shot:" + firstShot.string()), at(3.9, "shot:" + laterShot.string()),
+                                   at(4.3, "click:" + place(kTargetsX, kTargetsY)), at(4.8, "shot:" + menuShot.string())},
+                                  5.5);
     ASSERT_EQ(log.status, 0);
     // Inserting the panel may dip the output by about a dB as the rack changes.
     EXPECT_LT(levelSpread(log, 0.3, 2.4), 2.0) << "an LFO connected to nothing leaves the output alone";
@@ -179,6 +195,13 @@ TEST_F(AssignInHost, AnLfoDroppedOnTheMasterKnobModulatesTheOutput)
     ASSERT_GT(a.width, kKnobRight);
     ASSERT_GT(b.width, kKnobRight);
     EXPECT_NE(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), b.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
+
+    // The menu's row, the master's name and its amount, opens over the rack
+    // below the target button.
+    const Png menu = readShot(menuShot);
+    ASSERT_GT(menu.height, kMenuBottom);
+    EXPECT_NE(menu.area(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom), b.area(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom));
+    keepAs(menuShot, "modulator-menu");
 }
 
 // The master knob's "Modifiers" sub-menu lists the rack's LFO at 0 %; a click
@@ -186,8 +209,8 @@ TEST_F(AssignInHost, AnLfoDroppedOnTheMasterKnobModulatesTheOutput)
 // the amount: the percentage shown changes and the output swings at once.
 TEST_F(AssignInHost, TheSubMenusAmountSliderAssignsTheLfo)
 {
-    constexpr int kModifiersX = 474, kModifiersY = 73, kLfoRowX = 540, kRowY = 88, kHandleX = 636;
-    constexpr int kPercentLeft = 668, kPercentRight = 718, kPercentTop = 80, kPercentBottom = 97;
+    constexpr int kModifiersX = 474, kModifiersY = 73, kLfoRowX = 540, kRowY = 88, kHandleX = 686;
+    constexpr int kPercentLeft = 718, kPercentRight = 768, kPercentTop = 80, kPercentBottom = 97;
     const fs::path closedShot = shot("amount-zero");
     const fs::path setShot = shot("amount-set");
     const HostLog log = runUiHost({at(0.8, "click:" + place(kPartsX, kPartsY)), at(1.1, "click:" + place(kModsX, kModsY)),
@@ -207,5 +230,5 @@ TEST_F(AssignInHost, TheSubMenusAmountSliderAssignsTheLfo)
     ASSERT_GT(b.width, kPercentRight);
     EXPECT_NE(a.area(kPercentLeft, kPercentTop, kPercentRight, kPercentBottom),
               b.area(kPercentLeft, kPercentTop, kPercentRight, kPercentBottom))
-        << "the row shows the amount";
+        << "the row shows the amount";    keepAs(setShot, "parameter-menu");
 }

@@ -1,11 +1,14 @@
 // Effect panels in a host under Xvfb: korvane-uihost opens a state whose
-// rack holds a Param EQ (written by korvane-tool-state, wrapped in the
-// plug-in's Turtle state here), its script drags one of the curve's handles
-// and saves the state. The host's log shows the drag as one gesture on the
-// band's frequency and gain, and korvane-render plays a row of tones through
-// the saved state and the original one: the tones near the moved band change
-// level, the far ones keep it. A tempo-synced tremolo's lamp blinks on its
-// panel.
+// rack holds a Param EQ or a Graphic EQ (written by korvane-tool-state or
+// korvane-effects-state, wrapped in the plug-in's Turtle state here), its
+// script drags a band on the curve and saves the state. The host's log shows
+// the drag as one gesture on the band's parameters, and korvane-render plays
+// a row of tones through the saved state and the original one: the tones
+// near the moved band change level, the far ones keep it. A tempo-synced
+// tremolo's lamp blinks on its panel, a stomp compressor's meter falls while
+// a loud signal plays, and points drawn with the mouse in an envelope
+// modifier's editor shape the volume of the pedal it drives, in the host and
+// in the saved state.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
 #include "uia/XvfbServer.h"
@@ -34,13 +37,6 @@ namespace {
 fs::path effectsBuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 fs::path tool(const char* folder, const char* name) { return effectsBuildFolder() / "tools" / folder / name; }
 
-// Band 1's handle on the Param EQ's curve in the editor's window, as the
-// opening state draws it, and the drag that moves it up and to the right.
-constexpr int kHandleX = 362, kHandleY = 609;
-constexpr int kDragX = 30, kDragY = -30;
-// The curve control's box.
-constexpr int kCurveLeft = 236, kCurveTop = 569, kCurveRight = 552, kCurveBottom = 615;
-
 std::string fileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -68,14 +64,13 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-// The plug-in's Turtle state around the settings record korvane-tool-state
+// The plug-in's Turtle state around the settings record the state tool
 // writes for kind; empty when the tool fails.
-fs::path toolState(const std::string& kind)
+fs::path stateFrom(const fs::path& program, const std::string& kind)
 {
     const fs::path record = fs::temp_directory_path() / (kind + ".bin");
     const fs::path state = fs::temp_directory_path() / (kind + ".ttl");
-    if (exitStatusOf("'" + tool("tool-states", "korvane-tool-state").string() + "' '" + record.string() + "' " + kind +
-                     " >/dev/null") != 0)
+    if (exitStatusOf("'" + program.string() + "' '" + record.string() + "' " + kind + " >/dev/null") != 0)
         return {};
     std::ofstream(state) << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                             "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
@@ -88,22 +83,31 @@ fs::path toolState(const std::string& kind)
     return state;
 }
 
+fs::path toolState(const std::string& kind) { return stateFrom(tool("tool-states", "korvane-tool-state"), kind); }
+fs::path effectsState(const std::string& kind)
+{
+    return stateFrom(tool("effects-states", "korvane-effects-state"), kind);
+}
+
 struct Line {
     std::string kind; // "touch", "write", "level", …
     unsigned port = 0;
-    double value = 0.0;
+    double value = 0.0; // a write's value, a touch's grab, a level's dBFS
     std::string symbol; // of a write
+    double time = 0.0; // of a level
 };
 
-// Runs the host on state with the script; its log's lines, or nothing when
-// it fails.
+// Runs the host on state with the script, playing input (silence without
+// one); its log's lines, or nothing when it fails.
 std::vector<Line> runHost(const fs::path& state, const std::vector<std::string>& script, double seconds,
-                          const fs::path& saveState)
+                          const fs::path& saveState, const fs::path& input = {})
 {
     std::string command = "DISPLAY=" + uia_test::XvfbServer::shared().getDisplayName() +
                           " ASAN_OPTIONS=detect_leaks=0 '" + tool("korvane-uihost", "korvane-uihost").string() +
                           "' --state '" + state.string() + "' --save-state '" + saveState.string() +
                           "' --seconds " + std::to_string(seconds);
+    if (!input.empty())
+        command += " --input '" + input.string() + "'";
     for (const std::string& step : script)
         command += " --at '" + step + "'";
     std::vector<Line> lines;
@@ -114,9 +118,13 @@ std::vector<Line> runHost(const fs::path& state, const std::vector<std::string>&
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         Line line;
         char kind[32] = {}, symbol[64] = {};
-        if (std::sscanf(buffer, "%31s %u %lf %63s", kind, &line.port, &line.value, symbol) < 1)
+        if (std::sscanf(buffer, "%31s", kind) != 1)
             continue;
         line.kind = kind;
+        if (line.kind == "level")
+            std::sscanf(buffer, "level %lf %lf", &line.time, &line.value);
+        else
+            std::sscanf(buffer, "%*s %u %lf %63s", &line.port, &line.value, symbol);
         line.symbol = symbol;
         lines.push_back(line);
     }
@@ -144,16 +152,16 @@ fs::path toneRow()
     return path;
 }
 
-// The level in dB of each tone of the row rendered through state: the RMS
-// of the first channel over each tone's second half (past any settling).
-std::vector<double> toneLevels(const fs::path& state)
+// The first channel of input rendered through state by korvane-render;
+// empty when the render fails.
+std::vector<float> rendered(const fs::path& state, const fs::path& input)
 {
-    const fs::path out = fs::temp_directory_path() / (state.stem().string() + "-tones.wav");
+    const fs::path out = fs::temp_directory_path() / (state.stem().string() + "-" + input.stem().string() + ".wav");
     fs::remove(out);
-    std::vector<double> levels;
-    if (exitStatusOf("'" + tool("render", "korvane-render").string() + "' --state '" + state.string() +
-                     "' '" + toneRow().string() + "' '" + out.string() + "' >/dev/null 2>&1") != 0)
-        return levels;
+    std::vector<float> samples;
+    if (exitStatusOf("'" + tool("render", "korvane-render").string() + "' --state '" + state.string() + "' '" +
+                     input.string() + "' '" + out.string() + "' >/dev/null 2>&1") != 0)
+        return samples;
     const std::string bytes = fileText(out);
     uint16_t channels = 0;
     size_t data = 0, dataSize = 0;
@@ -170,18 +178,58 @@ std::vector<double> toneLevels(const fs::path& state)
         at += 8 + size + (size & 1u);
     }
     if (channels == 0 || data == 0)
-        return levels;
-    const size_t frames = dataSize / (4u * channels), toneFrames = size_t(kToneSeconds * kRate);
-    for (int tone = 0; tone < kTones && (tone + 1) * toneFrames <= frames; ++tone) {
-        double sum = 0.0;
-        for (size_t i = tone * toneFrames + toneFrames / 2; i < (tone + 1) * toneFrames; ++i) {
-            float sample = 0.0f;
-            std::memcpy(&sample, bytes.data() + data + 4u * channels * i, 4);
-            sum += double(sample) * sample;
-        }
-        levels.push_back(10.0 * std::log10(sum / double(toneFrames / 2) + 1e-20));
-    }
+        return samples;
+    samples.resize(dataSize / (4u * channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        std::memcpy(&samples[i], bytes.data() + data + 4u * channels * i, 4);
+    return samples;
+}
+
+// The RMS level in dB of samples [from, to).
+double levelOf(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return 10.0 * std::log10(sum / double(std::max<size_t>(to - from, 1)) + 1e-20);
+}
+
+// The level in dB of each tone of the row rendered through state: the RMS
+// over each tone's second half (past any settling).
+std::vector<double> toneLevels(const fs::path& state)
+{
+    const std::vector<float> samples = rendered(state, toneRow());
+    const size_t toneFrames = size_t(kToneSeconds * kRate);
+    std::vector<double> levels;
+    for (int tone = 0; tone < kTones && (tone + 1) * toneFrames <= samples.size(); ++tone)
+        levels.push_back(levelOf(samples, tone * toneFrames + toneFrames / 2, (tone + 1) * toneFrames));
     return levels;
+}
+
+// The spread (highest minus lowest) in dB of the levels of samples in
+// windows of a twentieth of a second from `from` seconds on.
+double renderedSpread(const std::vector<float>& samples, double from)
+{
+    const size_t window = kRate / 20;
+    double low = INFINITY, high = -INFINITY;
+    for (size_t at = size_t(from * kRate); at + window <= samples.size(); at += window) {
+        const double level = levelOf(samples, at, at + window);
+        low = std::min(low, level);
+        high = std::max(high, level);
+    }
+    return high - low;
+}
+
+// The spread in dB of the host's output levels logged over [from, to) seconds.
+double loggedSpread(const std::vector<Line>& log, double from, double to)
+{
+    double low = INFINITY, high = -INFINITY;
+    for (const Line& line : log)
+        if (line.kind == "level" && line.time >= from && line.time < to) {
+            low = std::min(low, line.value);
+            high = std::max(high, line.value);
+        }
+    return high - low;
 }
 
 std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
@@ -208,35 +256,58 @@ protected:
     }
 };
 
-// The Param EQ state and one run of the host dragging band 1's handle up
-// and to the right (a presence boost), made once for the tests below. Every
-// test process that needs it makes its own run, and CTest runs the shards
-// side by side, so the run's screenshots go to the process's own temporary
-// folder; the test that reads them keeps copies among the screenshots.
+// A drag on an equaliser's curve in the editor's window: the state it opens,
+// where the band's handle sits and how far it is dragged (up, a boost), the
+// curve control's box, and how many parameters the drag moves.
+struct DragCase {
+    const char* kind;
+    fs::path (*state)(const std::string& kind);
+    int x, y, dx, dy;
+    int left, top, right, bottom;
+    size_t parameters;
+};
+
+// Band 1's handle of the Param EQ, dragged up and to the right (its
+// frequency and gain, a presence boost); band 5 of the Graphic EQ, dragged
+// straight up (its gain).
+const DragCase kDrags[] = {
+    {"param-eq", toolState, 362, 609, 30, -30, 236, 569, 552, 615, 2},
+    {"graphic-eq", effectsState, 411, 423, 0, -30, 236, 385, 552, 464, 1},
+};
+
+// The state and one run of the host making the drag, made once per case for
+// the tests below. Every test process that needs a run makes its own, and
+// CTest runs the shards side by side, so the run's screenshots go to the
+// process's own temporary folder; the test that reads them keeps copies
+// among the screenshots.
 struct DragRun {
     fs::path state, saved;
     std::vector<Line> log;
 };
 
-fs::path dragShot(const std::string& name) { return fs::temp_directory_path() / (name + ".png"); }
-
-const DragRun& dragRun()
+fs::path dragShot(const DragCase& c, const std::string& name)
 {
-    static const DragRun run = [] {
-        DragRun r;
-        r.state = toolState("param-eq");
-        r.saved = fs::temp_directory_path() / "effects-in-host-saved.ttl";
-        fs::remove(r.saved);
-        if (!r.state.empty())
-            r.log = runHost(r.state,
-                            {at(1.0, "shot:" + dragShot("eq-before").string()),
-                             at(1.2, "drag:" + std::to_string(kHandleX) + "," + std::to_string(kHandleY) + "," +
-                                         std::to_string(kDragX) + "," + std::to_string(kDragY)),
-                             at(2.0, "shot:" + dragShot("eq-after").string())},
-                            2.3, r.saved);
-        return r;
-    }();
-    return run;
+    return fs::temp_directory_path() / (std::string(c.kind) + "-" + name + ".png");
+}
+
+const DragRun& dragRun(const DragCase& c)
+{
+    static std::map<std::string, DragRun> runs;
+    const auto known = runs.find(c.kind);
+    if (known != runs.end())
+        return known->second;
+    DragRun& r = runs[c.kind];
+    r.state = c.state(c.kind);
+    r.saved = fs::temp_directory_path() / (std::string(c.kind) + "-saved.ttl");
+    fs::remove(r.saved);
+    if (!r.state.empty())
+        r.log = runHost(r.state,
+                        {at(1.0, "shot:" + dragShot(c, "before").string()),
+                         at(1.2, "drag:" + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.dx) +
+                                     "," + std::to_string(c.dy)),
+                         at(2.0, "shot:" + dragShot(c, "after").string())},
+                        2.8, r.saved);
+    return r;
 }
 
 // The last value written to each port, by its symbol.
@@ -257,23 +328,25 @@ double savedPortValue(const std::string& turtle, const std::string& symbol)
     return value == std::string::npos ? NAN : std::strtod(turtle.c_str() + value + 10, nullptr);
 }
 
+class EQDrags : public EffectsInHost, public ::testing::WithParamInterface<DragCase> {};
+
 } // namespace
 
-// Dragging band 1's handle writes the band's frequency and gain (both rise,
-// nothing else is written), the saved state holds the last values written,
-// it plays the tones near the band louder than the original state does
-// while 100 Hz, far below the band, keeps its level, and the curve is drawn
-// anew.
-TEST_F(EffectsInHost, DraggingAParamEQHandleMovesTheBandAndIsHeard)
+// Dragging the band writes its parameters (each rises, nothing else is
+// written), the saved state holds the last values written, it plays the
+// tones near the band louder than the original state does while 100 Hz,
+// far below the band, keeps its level, and the curve is drawn anew.
+TEST_P(EQDrags, DraggingABandMovesItAndIsHeard)
 {
-    const DragRun& run = dragRun();
+    const DragCase& c = GetParam();
+    const DragRun& run = dragRun(c);
     ASSERT_FALSE(run.state.empty());
     ASSERT_FALSE(run.log.empty());
     std::map<std::string, std::vector<double>> written;
     for (const Line& line : run.log)
         if (line.kind == "write")
             written[line.symbol].push_back(line.value);
-    ASSERT_EQ(written.size(), 2u) << "frequency and gain";
+    ASSERT_EQ(written.size(), c.parameters);
     for (const auto& [symbol, values] : written) {
         ASSERT_GE(values.size(), 2u) << symbol;
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << symbol << " rises with the drag";
@@ -296,23 +369,23 @@ TEST_F(EffectsInHost, DraggingAParamEQHandleMovesTheBandAndIsHeard)
 
     Png still, moved;
     std::error_code missing; // a missing shot fails the checks below
-    for (const char* name : {"eq-before", "eq-after"})
-        fs::copy_file(dragShot(name), shot(name), fs::copy_options::overwrite_existing, missing);
-    editor_test::readPng(dragShot("eq-before"), still);
-    editor_test::readPng(dragShot("eq-after"), moved);
-    ASSERT_GT(still.height, kCurveBottom);
-    ASSERT_GT(moved.height, kCurveBottom);
-    EXPECT_NE(still.area(kCurveLeft, kCurveTop, kCurveRight, kCurveBottom),
-              moved.area(kCurveLeft, kCurveTop, kCurveRight, kCurveBottom))
+    for (const char* name : {"before", "after"})
+        fs::copy_file(dragShot(c, name), shot(std::string(c.kind) + "-" + name), fs::copy_options::overwrite_existing,
+                      missing);
+    editor_test::readPng(dragShot(c, "before"), still);
+    editor_test::readPng(dragShot(c, "after"), moved);
+    ASSERT_GT(still.height, c.bottom);
+    ASSERT_GT(moved.height, c.bottom);
+    EXPECT_NE(still.area(c.left, c.top, c.right, c.bottom), moved.area(c.left, c.top, c.right, c.bottom))
         << "the curve follows the band";
 }
 
-// The drag is one gesture for the host: both of the band's parameters are
-// grabbed before the first write and released after the last, and nothing
-// else is touched.
-TEST_F(EffectsInHost, AParamEQHandleDragIsOneTouchedGesture)
+// The drag is one gesture for the host: the band's parameters are grabbed
+// before the first write and released after the last, and nothing else is
+// touched.
+TEST_P(EQDrags, ADragIsOneTouchedGesture)
 {
-    const DragRun& run = dragRun();
+    const DragRun& run = dragRun(GetParam());
     ASSERT_FALSE(run.log.empty());
     std::set<unsigned> grabbed, written, released;
     int phase = 0; // 0 grabs, 1 writes, 2 releases
@@ -329,10 +402,54 @@ TEST_F(EffectsInHost, AParamEQHandleDragIsOneTouchedGesture)
             released.insert(line.port);
         }
     }
-    EXPECT_EQ(grabbed.size(), 2u) << "frequency and gain";
+    EXPECT_EQ(grabbed.size(), GetParam().parameters);
     EXPECT_EQ(written, grabbed);
     EXPECT_EQ(released, grabbed);
 }
+
+// The drag is one undo step: one press of the tool bar's "Undo" after it
+// writes the band's parameters back, and the state saved then plays the
+// tones as the original state does (a step per move would leave most of the
+// boost in place).
+TEST_P(EQDrags, OneUndoTakesBackTheWholeDrag)
+{
+    constexpr int kUndoX = 991, kUndoY = 41;
+    constexpr double kUndo = 2.0;
+    const DragCase& c = GetParam();
+    const fs::path state = c.state(c.kind);
+    ASSERT_FALSE(state.empty());
+    const fs::path saved = fs::temp_directory_path() / (std::string(c.kind) + "-undone.ttl");
+    fs::remove(saved);
+    const std::vector<Line> log =
+        runHost(state,
+                {at(1.2, "drag:" + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.dx) + "," +
+                             std::to_string(c.dy)),
+                 at(kUndo, "click:" + std::to_string(kUndoX) + "," + std::to_string(kUndoY))},
+                2.9, saved);
+    ASSERT_FALSE(log.empty());
+    const auto release = std::find_if(log.begin(), log.end(),
+                                      [](const Line& l) { return l.kind == "touch" && l.value == 0.0; });
+    ASSERT_NE(release, log.end());
+    const std::map<std::string, double> dragged = lastWrites(std::vector<Line>(log.begin(), release));
+    const std::map<std::string, double> undone = lastWrites(std::vector<Line>(release, log.end()));
+    ASSERT_EQ(dragged.size(), c.parameters);
+    for (const auto& [symbol, value] : dragged) {
+        ASSERT_EQ(undone.count(symbol), 1u) << symbol << " is written back";
+        EXPECT_LT(undone.at(symbol), value) << symbol;
+    }
+
+    const std::vector<double> original = toneLevels(state);
+    const std::vector<double> afterUndo = toneLevels(saved);
+    ASSERT_EQ(original.size(), size_t(kTones));
+    ASSERT_EQ(afterUndo.size(), size_t(kTones));
+    for (int tone = 0; tone < kTones; ++tone)
+        EXPECT_NEAR(afterUndo[size_t(tone)], original[size_t(tone)], 0.3) << toneFrequency(tone) << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Equalisers, EQDrags, ::testing::ValuesIn(kDrags),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             return info.param.kind == std::string("param-eq") ? "ParamEQ" : "GraphicEQ";
+                         });
 
 namespace {
 
@@ -343,20 +460,21 @@ constexpr int kLampLeft = 450, kLampTop = 582, kLampRight = 472, kLampBottom = 6
 
 // A tremolo's lamp follows its LFO on the panel's timer: with the width at
 // 0.3 (the lamp is dark for part of each cycle; at full width it stays
-// dark), of ten shots a tenth of a second apart (two cycles of a beat each)
-// some show the lamp lit and some dark.
+// dark), of twelve shots 0.15 s apart (three tenths of a cycle, so even
+// shots a loaded host takes late fall at many phases) some show the lamp
+// lit and some dark.
 TEST_F(EffectsInHost, ATremoloLampBlinks)
 {
     const fs::path state = toolState("tremolo");
     ASSERT_FALSE(state.empty());
     std::vector<fs::path> shots;
     std::vector<std::string> script = {at(0.5, "set:Tremolo Width=0.3")};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         shots.push_back(shot("tremolo-" + std::to_string(i)));
-        script.push_back(at(1.0 + 0.1 * i, "shot:" + shots.back().string()));
+        script.push_back(at(1.0 + 0.15 * i, "shot:" + shots.back().string()));
     }
     const fs::path saved = fs::temp_directory_path() / "effects-in-host-tremolo-saved.ttl";
-    const std::vector<Line> log = runHost(state, script, 2.1, saved);
+    const std::vector<Line> log = runHost(state, script, 3.3, saved);
     ASSERT_FALSE(log.empty());
     ASSERT_NE(std::find_if(log.begin(), log.end(), [](const Line& l) { return l.kind == "automate"; }), log.end());
     std::set<std::vector<uint32_t>> lamps;
@@ -367,4 +485,114 @@ TEST_F(EffectsInHost, ATremoloLampBlinks)
         lamps.insert(png.area(kLampLeft, kLampTop, kLampRight, kLampBottom));
     }
     EXPECT_EQ(lamps.size(), 2u) << "the lamp is lit in some shots and dark in others";
+}
+
+namespace {
+
+// The stomp compressor's gain-reduction meter on its mid panel: its unlit
+// segments (the reduction) grow down from the top; none show at full gain.
+constexpr int kMeterLeft = 605, kMeterTop = 389, kMeterRight = 617, kMeterBottom = 439;
+constexpr uint32_t kMeterUnlit = 0x1E3324u;
+
+// silence seconds of silence, then a 440 Hz sine at amplitude until the end.
+fs::path sineAfterSilence(const std::string& name, double silence, double seconds, double amplitude)
+{
+    const fs::path path = fs::temp_directory_path() / (name + ".wav");
+    editor_test::writeMonoWav(path, uint32_t(seconds * kRate), [&](uint32_t i) {
+        return i < silence * kRate ? 0.0 : amplitude * std::sin(2.0 * M_PI * 440.0 * i / kRate);
+    });
+    return path;
+}
+
+// The last output level the host logged before time, -INFINITY for none.
+double levelBefore(const std::vector<Line>& log, double time)
+{
+    double level = -INFINITY;
+    for (const Line& line : log)
+        if (line.kind == "level" && line.time < time)
+            level = line.value;
+    return level;
+}
+
+} // namespace
+
+// A stomp compressor at full sustain: while silence plays its meter shows
+// no gain reduction; once a loud sine plays the meter falls, its unlit
+// segments showing from the top.
+TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
+{
+    const fs::path state = effectsState("compressor");
+    ASSERT_FALSE(state.empty());
+    const fs::path quiet = shot("compressor-silence");
+    const fs::path loud = shot("compressor-loud");
+    constexpr double kQuietShot = 1.0, kLoudShot = 3.2;
+    const std::vector<Line> log =
+        runHost(state, {at(kQuietShot, "shot:" + quiet.string()), at(kLoudShot, "shot:" + loud.string())}, 3.9,
+                fs::temp_directory_path() / "compressor-saved.ttl", sineAfterSilence("loud-after-silence", 1.5, 4.0, 0.7));
+    ASSERT_FALSE(log.empty());
+    ASSERT_LT(levelBefore(log, kQuietShot), -100.0) << "silence plays at the first shot";
+    ASSERT_GT(levelBefore(log, kLoudShot), -60.0) << "the sine plays at the second shot";
+
+    const auto unlit = [](const fs::path& path) {
+        Png png;
+        editor_test::readPng(path, png);
+        if (png.height <= kMeterBottom)
+            return -1L;
+        const std::vector<uint32_t> meter = png.area(kMeterLeft, kMeterTop, kMeterRight, kMeterBottom);
+        return long(std::count(meter.begin(), meter.end(), kMeterUnlit));
+    };
+    EXPECT_EQ(unlit(quiet), 0) << "no gain reduction in silence";
+    EXPECT_GT(unlit(loud), 0) << "the meter falls under a loud signal";
+}
+
+namespace {
+
+// The envelope modifier's editor on its mid panel, and a place in its area
+// inside the loop (between the breakpoints at 0.18 s and 0.68 s), low down.
+constexpr int kEnvelopeLeft = 232, kEnvelopeTop = 500, kEnvelopeRight = 620, kEnvelopeBottom = 604;
+constexpr int kNewPointX = 450, kNewPointY = 591;
+
+} // namespace
+
+// An envelope driving a silent volume pedal holds it steady while the input
+// plays (its loop is flat); a point drawn low inside the loop with a right
+// click makes the loop dip, and the output swings from then on, in the host
+// and in a render of the saved state.
+TEST_F(EffectsInHost, PointsDrawnInTheEnvelopeEditorShapeWhatIsHeard)
+{
+    const fs::path state = effectsState("envelope");
+    ASSERT_FALSE(state.empty());
+    const fs::path tone = sineAfterSilence("envelope-tone", 0.0, 2.0, 0.1);
+    const fs::path saved = fs::temp_directory_path() / "envelope-saved.ttl";
+    fs::remove(saved);
+    const fs::path before = shot("envelope-before");
+    const fs::path after = shot("envelope-drawn");
+    constexpr double kClick = 1.3;
+    const std::vector<Line> log = runHost(state,
+                                          {at(1.0, "shot:" + before.string()),
+                                           at(kClick, "rclick:" + std::to_string(kNewPointX) + "," +
+                                                          std::to_string(kNewPointY)),
+                                           at(2.8, "shot:" + after.string())},
+                                          3.6, saved, tone);
+    ASSERT_FALSE(log.empty());
+    // The loop takes the new point when its current segment ends; the
+    // output swings within a loop's length (half a second) of the click.
+    EXPECT_LT(loggedSpread(log, 0.9, kClick), 1.0) << "the flat loop holds the pedal";
+    EXPECT_GT(loggedSpread(log, kClick + 0.6, 3.2), 20.0) << "the drawn point dips the loop";
+
+    Png a, b;
+    editor_test::readPng(before, a);
+    editor_test::readPng(after, b);
+    ASSERT_GT(a.height, kEnvelopeBottom);
+    ASSERT_GT(b.height, kEnvelopeBottom);
+    EXPECT_NE(a.area(kEnvelopeLeft, kEnvelopeTop, kEnvelopeRight, kEnvelopeBottom),
+              b.area(kEnvelopeLeft, kEnvelopeTop, kEnvelopeRight, kEnvelopeBottom));
+    EXPECT_NE(b.at(kNewPointX, kNewPointY), a.at(kNewPointX, kNewPointY)) << "the point is drawn where it was put";
+
+    const std::vector<float> original = rendered(state, tone);
+    const std::vector<float> drawn = rendered(saved, tone);
+    ASSERT_GT(original.size(), size_t(kRate));
+    ASSERT_GT(drawn.size(), size_t(kRate));
+    EXPECT_LT(renderedSpread(original, 0.8), 1.0);
+    EXPECT_GT(renderedSpread(drawn, 0.8), 20.0) << "the saved state holds the point";
 }

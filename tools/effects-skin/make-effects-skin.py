@@ -19,6 +19,9 @@ BUTTON = 'u32 10 textpanel 2 0 {pic} 1 1 1 "{text}" 0 0 0 0 u32 0 bool {toggle} 
 LAMP_SWITCH = 'u32 10 textpanel 2 0 {pic} 1 1 1 "" 0 0 0 0 u32 0 bool 1 bool 0 bool 0 bool 0 bool 1 ' \
               'u32 0 u32 0 u32 0 bool 0 str ""'
 EDIT = 'u32 6 textpanel 1 0xFF15171A 0 1 0 1 "" 4 4 2 2 u8 0 u8 0 u8 0 u8 0 u8 0'
+WELL = 'u32 2 textpanel 1 {colour} 0 1 1 1 "" 0 0 0 0 u32 0'
+# The labels that draw a meter's well (a form holds at most one meter).
+METER_WELL_ID = 65540
 SCOPE = 'u32 4 u32 0xFFADACAD u32 0xFFFFFFFF u32 2 panel 1 {back} 0'
 
 SIZES = {"small": (480, 40), "mid": (480, 120), "big": (480, 180)}
@@ -380,7 +383,15 @@ def item(t, base, it, index, cx, top, knob):
         out.append(control(cid, "Switch|VaneSwitchControl",
                            (cx - 20, top + 6, cx + 20, top + 22), BUTTON.format(pic=base + 6, text="", toggle=1)))
     elif kind == "meter":
-        out.append(control(cid, f"Generic|{what}", (cx - 6, top - 6, cx + 6, top + 44), ""))
+        rect = (cx - 6, top - 6, cx + 6, top + 44)
+        # A dark well around every meter; the pedal compressor's meter draws
+        # only its unlit (reduction) segments, so its well is lit: full
+        # green at no reduction, the reduction growing dark from the top.
+        out.append(control(METER_WELL_ID, "Label", (rect[0] - 2, rect[1] - 2, rect[2] + 2, rect[3] + 2),
+                           WELL.format(colour="0xFF0C0E10")))
+        if what == "PedalCompressorMeter":
+            out.append(control(METER_WELL_ID + 1, "Label", rect, WELL.format(colour="0xFF50E070")))
+        out.append(control(cid, f"Generic|{what}", rect, ""))
         return out
     out.append(control(65510 + index, "Label", (cx - 28, label_top, cx + 28, label_top + 14),
                        LABEL.format(font=1, h=1, text=caption(what)), transparent=True))

@@ -64,6 +64,7 @@ void EQCurveControl::onInit(QZ::XGL::Form* form)
 
 void EQCurveControl::onDestroy()
 {
+    letGoForHost();
     deleteTimer(kTimerID);
     HintBase::onDestroy();
 }
@@ -132,14 +133,22 @@ int32_t EQCurveControl::automationIDOf(ParameterBase* parameter)
     return host != nullptr ? host->getAutomationIDForParameter(parameter) : -1;
 }
 
-void EQCurveControl::touchForHost(ParameterBase* parameter, bool touched)
+void EQCurveControl::grabForHost(ParameterBase* first, ParameterBase* second)
 {
-    if (QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter)) {
-        if (touched)
+    letGoForHost();
+    m_aGrabbed = {first, second};
+    for (ParameterBase* parameter : m_aGrabbed)
+        if (QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter))
             host->onTouch(parameter);
-        else
+}
+
+void EQCurveControl::letGoForHost()
+{
+    const std::array<ParameterBase*, 2> grabbed = m_aGrabbed;
+    m_aGrabbed = {};
+    for (ParameterBase* parameter : grabbed)
+        if (QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter))
             host->onUnTouch(parameter);
-    }
 }
 
 void EQCurveControl::appendValueText(std::string& text, ParameterBase* parameter)

@@ -9,6 +9,7 @@
 #include "src/gui/Controls/HintBase_GUI.h"
 #include "xgl/src/Controls/ScopeControl_XGL.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,12 @@ public:
     // database).
     static QZ::VANE::DB::HostAutomationDB* hostAutomationOf(ParameterBase* parameter);
     static int32_t automationIDOf(ParameterBase* parameter);
-    // Tells the host a gesture on the parameter begins (touched) or ends.
-    static void touchForHost(ParameterBase* parameter, bool touched);
+    // A drag's gesture for the host: grabbing begins it on the parameters
+    // given (first letting go of any still held), letting go ends it. The
+    // control lets go when it is destroyed, so an editor closed during a
+    // drag leaves no parameter grabbed.
+    void grabForHost(ParameterBase* first, ParameterBase* second = nullptr);
+    void letGoForHost();
     // Appends the parameter's display text of its normalised value.
     static void appendValueText(std::string& text, ParameterBase* parameter);
 
@@ -100,6 +105,7 @@ private:
     std::vector<unsigned> m_aCurve;
     std::vector<eAutomationState> m_aStates;
     bool m_bAutomationEnabled = false;
+    std::array<ParameterBase*, 2> m_aGrabbed{};
 };
 
 } // namespace QZ::VANE::COMP

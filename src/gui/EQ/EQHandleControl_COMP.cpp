@@ -133,7 +133,7 @@ bool EQHandleControl::onButton(const QZ::UIA::MouseButtonEventData& button)
         m_iActiveHandle = findHandle(button.x, button.y);
         if (m_iActiveHandle != kNoHandle) {
             setMouseCapture();
-            touchBand(m_iActiveHandle, true);
+            grabForHost(freqOf(m_iActiveHandle), gainOf(m_iActiveHandle));
             invalidate(0);
         }
         return true;
@@ -147,18 +147,10 @@ bool EQHandleControl::onButton(const QZ::UIA::MouseButtonEventData& button)
     }
 }
 
-// The host hears the grab and the release of both parameters a handle moves.
-void EQHandleControl::touchBand(int32_t band, bool touched)
-{
-    touchForHost(freqOf(band), touched);
-    touchForHost(gainOf(band), touched);
-}
-
 void EQHandleControl::endDrag()
 {
     releaseMouseCapture();
-    if (m_iActiveHandle != kNoHandle)
-        touchBand(m_iActiveHandle, false);
+    letGoForHost();
 }
 
 void EQHandleControl::setBand(int32_t band, float freq, float gain)

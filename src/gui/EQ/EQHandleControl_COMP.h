@@ -67,7 +67,6 @@ private:
     bool handleCurveEvent(uint32_t event, QZ::UIA::EventData* data);
     bool onButton(const QZ::UIA::MouseButtonEventData& button);
     void setBand(int32_t band, float freq, float gain);
-    void touchBand(int32_t band, bool touched);
     void endDrag();
     void addHandleHint(int32_t band, std::string& text) const;
     void drawHandle(QZ::UIA::Picture& picture, int32_t band) const;

@@ -131,7 +131,10 @@ bool EQ_GraphicControl::handleCurveEvent(uint32_t event, QZ::UIA::EventData* dat
         return true;
     }
     case QZ::XGL::eTkCaptureLost:
-        return hasMouseCapture() && releaseMouseCapture();
+        if (!hasMouseCapture())
+            return false;
+        endDrag();
+        return true;
     default:
         return false;
     }
@@ -153,16 +156,23 @@ bool EQ_GraphicControl::onButton(const QZ::UIA::MouseButtonEventData& button)
     case QZ::VANE::GUI::eRelease:
         if (!hasMouseCapture())
             return false;
-        releaseMouseCapture();
+        endDrag();
         return true;
     default: // press
         m_iHintBand = findParamFromX(button.x);
         if (m_iHintBand != -1) {
+            grabForHost(m_aParams[size_t(m_iHintBand)]);
             setBand(m_iHintBand, fractionOfHeight(button.y));
             setMouseCapture();
         }
         return true;
     }
+}
+
+void EQ_GraphicControl::endDrag()
+{
+    releaseMouseCapture();
+    letGoForHost();
 }
 
 void EQ_GraphicControl::setBand(int32_t band, float value)

@@ -3,7 +3,9 @@
 // band's middle column. A press sets the band under x from y (top full
 // boost, bottom full cut) and a drag keeps editing the pressed band; a
 // double click resets that band to 0 dB, with Option all eight. Each edit is
-// one parameter undo record; the undo buffer merges a drag into one step.
+// one parameter undo record; the undo buffer merges a drag into one step,
+// and the host sees the drag as one gesture: the band's parameter is grabbed
+// before the press's edit and released after the last.
 #pragma once
 
 #include "src/gui/EQ/EQCurveControl_COMP.h"
@@ -67,6 +69,7 @@ private:
     bool handleCurveEvent(uint32_t event, QZ::UIA::EventData* data);
     bool onButton(const QZ::UIA::MouseButtonEventData& button);
     void setBand(int32_t band, float value);
+    void endDrag();
 
     EQ_GraphicAU* m_pUnit = nullptr;
     std::array<ParameterBase*, kBands> m_aParams{};
