@@ -75,9 +75,9 @@ public:
     void close()
     {
         m_rSynth.getGestures().setEnabled(false);
+        m_rEditor.onEditorClose(); // the instance's own service takes over again
         if (m_rEditor.isNull())
             return; // the host's window went first and took ours with it
-        m_rEditor.onEditorClose();
         m_rEditor.getRTASWindow().setNotifier(nullptr);
         m_rEditor.destroy();
     }
@@ -120,6 +120,17 @@ public:
             m_host.resize->ui_resize(m_host.resize->handle, size.x, size.y);
     }
 
+    // The host's idle call: the window layer's events, the instance's
+    // main-thread work, then the gestures that work queued.
+    void idle()
+    {
+        QZ::UIA::DETAIL::MainLoopPosix::getMain().pump();
+        if (!m_bCleanedUp)
+            m_rEditor.onIdle();
+        passGestures();
+    }
+
+private:
     // Hands the queued gestures to the host, oldest first.
     void passGestures()
     {
@@ -135,7 +146,6 @@ public:
         }
     }
 
-private:
     QZ::RTAS::Synth& m_rSynth;
     QZ::RTAS::Editor& m_rEditor;
     HostLink m_host;
@@ -212,8 +222,7 @@ int idle(LV2UI_Handle handle)
         return 1;
     try {
         EditorUI::Call call(*ui);
-        QZ::UIA::DETAIL::MainLoopPosix::getMain().pump();
-        ui->passGestures();
+        ui->idle();
     } catch (...) {
     }
     return 0;

@@ -30,6 +30,9 @@ public:
     // After the platform window was made, and before it goes.
     virtual void onEditorOpen() {}
     virtual void onEditorClose() {}
+    // Each host idle call while the editor is open, after the window
+    // layer's events: the instance's main-thread work runs here then.
+    virtual void onIdle() {}
 
     Synth* getSynth() const { return m_pSynth; }
     // The editor's child window in the host's plug-in window.

@@ -11,6 +11,7 @@
 // in the saved state.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
+#include "editor/ToolStateTtl.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,7 @@ namespace {
 fs::path effectsBuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 fs::path tool(const char* folder, const char* name) { return effectsBuildFolder() / "tools" / folder / name; }
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using editor_test::fileText;
 
 int exitStatusOf(const std::string& command)
 {
@@ -49,44 +46,10 @@ int exitStatusOf(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string base64(const std::string& bytes)
-{
-    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t word = 0;
-        for (size_t k = 0; k < 3; ++k)
-            word = (word << 8) | (k < n ? uint8_t(bytes[i + k]) : 0u);
-        for (size_t k = 0; k < 4; ++k)
-            out += k <= n ? kDigits[(word >> (18 - 6 * k)) & 63u] : '=';
-    }
-    return out;
-}
-
-// The plug-in's Turtle state around the settings record the state tool
-// writes for kind; empty when the tool fails.
-fs::path stateFrom(const fs::path& program, const std::string& kind)
-{
-    const fs::path record = fs::temp_directory_path() / (kind + ".bin");
-    const fs::path state = fs::temp_directory_path() / (kind + ".ttl");
-    if (exitStatusOf("'" + program.string() + "' '" + record.string() + "' " + kind + " >/dev/null") != 0)
-        return {};
-    std::ofstream(state) << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                            "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                            "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-                            "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n"
-                            "<urn:quazar:korvane2:state>\n\ta pset:Preset ;\n"
-                            "\tlv2:appliesTo <urn:quazar:korvane2:qzSS> ;\n\tstate:state [\n"
-                            "\t\t<urn:quazar:korvane2:settings-chunk> \"\"\""
-                         << base64(fileText(record)) << "\"\"\"^^xsd:base64Binary\n\t] .\n";
-    return state;
-}
-
-fs::path toolState(const std::string& kind) { return stateFrom(tool("tool-states", "korvane-tool-state"), kind); }
+fs::path toolState(const std::string& kind) { return editor_test::toolStateTtl(tool("tool-states", "korvane-tool-state"), kind); }
 fs::path effectsState(const std::string& kind)
 {
-    return stateFrom(tool("effects-states", "korvane-effects-state"), kind);
+    return editor_test::toolStateTtl(tool("effects-states", "korvane-effects-state"), kind);
 }
 
 struct Line {

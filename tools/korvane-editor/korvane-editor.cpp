@@ -12,6 +12,7 @@
 // key typed into the window can be followed to the engine.
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "rtas/Synth_RTAS.h"
+#include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/Products/Korvane/KorvaneEditor_APP.h"
 #include "src/Products/Korvane/Startup_APP.h"
 #include "ab/src/Instrument_AB.h"
@@ -207,10 +208,17 @@ int main(int argc, char** argv)
                     });
                 });
                 auto& loop = UIA::DETAIL::MainLoopPosix::getMain();
+                // As in a host's editor, the window's loop runs the instance's
+                // main-thread work, beside the panels it reaches.
+                auto* audioClass = dynamic_cast<VANE::AUDIO::KorvaneAudioClassBase*>(synth->getInstrument());
+                if (audioClass != nullptr)
+                    audioClass->setIdleFromEditor(true);
                 const auto end = std::chrono::steady_clock::now() +
                                  std::chrono::milliseconds(int64_t(options.seconds * 1000.0));
                 while (std::chrono::steady_clock::now() < end && !window.isNull()) {
                     loop.pump();
+                    if (audioClass != nullptr)
+                        audioClass->serviceIdle();
                     if (keySwitch != nullptr && keySwitch->getNormedValue() != switchValue) {
                         switchValue = keySwitch->getNormedValue();
                         std::printf("switch %s %g\n", keySwitch->getShortID(), double(switchValue));
@@ -225,6 +233,8 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "korvane-editor: cannot write %s\n", options.screenshot.c_str());
                     status = 1;
                 }
+                if (audioClass != nullptr)
+                    audioClass->setIdleFromEditor(false);
                 stop.store(true);
                 audio.join();
                 if (!window.isNull())

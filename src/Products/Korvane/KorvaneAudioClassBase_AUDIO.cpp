@@ -502,6 +502,12 @@ void KorvaneAudioClassBase::serviceIdle()
     reportProgramChange();
 }
 
+void KorvaneAudioClassBase::setIdleFromEditor(bool fromEditor)
+{
+    m_bIdleFromEditor.store(fromEditor, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> roundDone(m_aIdleLock);
+}
+
 void KorvaneAudioClassBase::startServiceThread()
 {
     if (m_aServiceThread.joinable())

@@ -180,8 +180,10 @@ public:
     // it from init to deInit, unless the editor's idle drives it.
     void serviceIdle();
     // While set, the editor's idle calls serviceIdle and the service thread
-    // leaves it alone.
-    void setIdleFromEditor(bool fromEditor) { m_bIdleFromEditor.store(fromEditor, std::memory_order_relaxed); }
+    // leaves it alone: notifications then reach the panels on the thread
+    // that builds and deletes them. Setting it waits for a round the
+    // service thread is running.
+    void setIdleFromEditor(bool fromEditor);
     bool isIdleFromEditor() const { return m_bIdleFromEditor.load(std::memory_order_relaxed); }
     static constexpr int kServiceIntervalMilliseconds = 33;
 

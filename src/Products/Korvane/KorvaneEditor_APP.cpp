@@ -1,6 +1,7 @@
 #include "src/Products/Korvane/KorvaneEditor_APP.h"
 
 #include "rtas/Synth_RTAS.h"
+#include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/database/Database_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
@@ -14,6 +15,11 @@ DB::DatabaseOwner* databaseOwnerOf(const QZ::RTAS::Synth* synth)
 {
     auto* owner = synth != nullptr ? dynamic_cast<DB::DatabaseOwner*>(synth->getInstrument()) : nullptr;
     return owner != nullptr && owner->getDatabasePtr() != nullptr ? owner : nullptr;
+}
+
+AUDIO::KorvaneAudioClassBase* audioClassOf(const QZ::RTAS::Synth* synth)
+{
+    return synth != nullptr ? dynamic_cast<AUDIO::KorvaneAudioClassBase*>(synth->getInstrument()) : nullptr;
 }
 
 } // namespace
@@ -61,6 +67,20 @@ void KorvaneEditor::onEditorOpen()
     forms.onDraw(*forms.getDrawPicture(), false);
     forms.doLayout(nullptr);
     invalidate();
+    if (AUDIO::KorvaneAudioClassBase* audio = audioClassOf(getSynth()))
+        audio->setIdleFromEditor(true);
+}
+
+void KorvaneEditor::onEditorClose()
+{
+    if (AUDIO::KorvaneAudioClassBase* audio = audioClassOf(getSynth()))
+        audio->setIdleFromEditor(false);
+}
+
+void KorvaneEditor::onIdle()
+{
+    if (AUDIO::KorvaneAudioClassBase* audio = audioClassOf(getSynth()))
+        audio->serviceIdle();
 }
 
 bool KorvaneEditor::onEvent(uint32_t event, UIA::EventData* data) { return Editor::onEvent(event, data); }

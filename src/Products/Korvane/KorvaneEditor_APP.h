@@ -16,7 +16,12 @@ public:
     explicit KorvaneEditor(QZ::XGL::ResourceManager* resources);
     ~KorvaneEditor() override;
 
+    // While the editor is open its idle runs the instance's main-thread
+    // work, so parameter notifications reach the panels on the editor's
+    // thread, never beside a rebuild of the rack.
     void onEditorOpen() override;
+    void onEditorClose() override;
+    void onIdle() override;
     void createAndAddForms() override;
     bool onEvent(uint32_t event, UIA::EventData* data) override;
     GUI::KorvaneFormManagerKV& getKorvaneFormManager() const;
