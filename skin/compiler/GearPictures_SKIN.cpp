@@ -352,52 +352,55 @@ void paintMicPosition(SkinFrame& f, SkinPalette& p)
 {
     const uint32_t index = f.index % 7;
     f.picture.fillArea(f.x, f.y, f.w, f.h, p.colour("back", 0xFF1C1E22));
-    const uint32_t cone = p.colour("face", 0xFF8A8E94), mic = p.colour("mark", 0xFFE8C070);
+    const uint32_t cone = p.colour("face", 0xFF9A9EA4), mic = p.colour("mark", 0xFFE8C070);
     const double midY = f.h / 2.0;
-    // The baffle on the left with the speaker (or horn) seen from the side.
-    // Behind the speaker (position 4) the speaker stands further right.
-    const double sx = index == 4 ? 24 : 0, baffle = sx + 12;
-    fillRoundBox(f, sx, 0, sx + 5, f.h, 0, 0xFF3A3430);
+    // The speaker from the side, opening to the right: magnet, cone (or the
+    // horn's flare), dust cap and the baffle it is mounted in. Behind the
+    // speaker (position 4) it stands further right, the microphone at its back.
+    const double sx = index == 4 ? 24 : 0, front = sx + 20;
+    fillRoundBox(f, front, 0, front + 3, midY - 16, 0, 0xFF5A4A3A);
+    fillRoundBox(f, front, midY + 16, front + 3, f.h, 0, 0xFF5A4A3A);
     if (index == 5) {
-        const double pts[6] = {sx + 5, midY, baffle + 10, midY - 14, baffle + 10, midY + 14};
-        fillTriangle(f, pts, cone);
-        fillRoundBox(f, sx + 5, midY - 3, sx + 9, midY + 3, 1, shadeColour(cone, -0.4));
+        const double flare[6] = {sx + 6, midY, front + 1, midY - 15, front + 1, midY + 15};
+        fillTriangle(f, flare, shadeColour(cone, -0.1));
+        fillRoundBox(f, sx + 2, midY - 3.5, sx + 8, midY + 3.5, 1, 0xFF505458); // the driver
     } else {
-        // Cone: a trapezoid from the magnet to the surround, the dust cap in the middle.
-        fillRoundBox(f, sx + 5, midY - 4, sx + 9, midY + 4, 1, 0xFF505458); // magnet
+        fillRoundBox(f, sx + 2, midY - 5, sx + 9, midY + 5, 1.5, 0xFF505458); // magnet
         for (int32_t y = 0; y < f.h; ++y)
-            for (int32_t x = int32_t(sx) + 9; x < int32_t(baffle + 1); ++x) {
-                const double t = (x - sx - 9) / 3.0;
-                const double half = 5 + t * 12;
-                f.blend(x, y, shadeColour(cone, -0.2 + 0.3 * t), clampUnit(half - std::fabs(y + 0.5 - midY) + 0.5));
+            for (int32_t x = int32_t(sx) + 9; x <= int32_t(front); ++x) {
+                const double t = (x + 0.5 - sx - 9) / (front - sx - 9);
+                const double half = 4 + t * t * 12 + t * 1.5;
+                f.blend(x, y, shadeColour(cone, -0.35 + 0.45 * t), clampUnit(half - std::fabs(y + 0.5 - midY) + 0.5));
             }
-        fillDisc(f, baffle + 0.5, midY, 3, shadeColour(cone, 0.4), cone);
-        strokeSegment(f, baffle + 1, midY - 17.5, baffle + 1, midY + 17.5, 0.8, shadeColour(cone, 0.25)); // surround
+        fillDisc(f, sx + 13.5, midY, 3.2, shadeColour(cone, 0.5), shadeColour(cone, 0.05)); // dust cap
     }
     if (index == 6) {
-        noSign(f, f.w - 16, midY, 11);
+        noSign(f, f.w - 15, midY, 11);
         return;
     }
-    // The microphone: its place and aim for each position.
+    // The microphone: where its head is and which way its body runs (0: to
+    // the right, so that it points left at the speaker).
     struct Aim {
-        double x, y, angle; // head position, angle of the body (0 = pointing left at the speaker)
+        double x, y, angle;
     };
-    const Aim aims[] = {{baffle + 8, midY, 0},       {baffle + 8, midY, 40},     {baffle + 8, midY - 13, 0},
-                        {f.w - 14.0, midY, 0},        {sx - 3, midY, 180},           {baffle + 14, midY, 0}};
+    const Aim aims[] = {{front + 4, midY, 0},  {front + 4, midY + 2, 35}, {front + 4, midY - 12, 0},
+                        {f.w - 17.0, midY, 0}, {sx - 2, midY, 180},       {front + 4, midY, 0}};
     const Aim& a = aims[index];
     const double rad = a.angle * std::numbers::pi / 180;
     const double ux = std::cos(rad), uy = std::sin(rad);
-    const double len = index == 4 ? 9 : 14;
-    strokeSegment(f, a.x + ux * 3, a.y + uy * 3, a.x + ux * len, a.y + uy * len, 2.2, shadeColour(mic, -0.25));
-    fillDisc(f, a.x + ux * 1.5, a.y + uy * 1.5, 3.2, shadeColour(mic, 0.35), shadeColour(mic, -0.2));
+    const double length = index == 3 ? 14 : std::min(16.0, index == 4 ? sx - 4 : f.w - a.x - 2);
+    strokeSegment(f, a.x + ux * 2, a.y + uy * 2 + 0.8, a.x + ux * length, a.y + uy * length + 0.8, 2.4,
+                  withAlpha(kSkinBlack, 0.5));
+    strokeSegment(f, a.x + ux * 2, a.y + uy * 2, a.x + ux * length, a.y + uy * length, 2.2, shadeColour(mic, -0.2));
+    strokeSegment(f, a.x + ux * 2, a.y + uy * 2 - 0.9, a.x + ux * length, a.y + uy * length - 0.9, 0.5,
+                  withAlpha(kSkinWhite, 0.35));
+    fillDisc(f, a.x, a.y, 3.3, shadeColour(mic, 0.45), shadeColour(mic, -0.3));
     if (index == 3) {
         // Far: the distance shown as an arrow back to the speaker.
-        strokeSegment(f, baffle + 5, midY + 9, a.x - 2, midY + 9, 0.5, 0xFFB0B4B8);
-        const double head[6] = {baffle + 4, midY + 9, baffle + 8, midY + 7, baffle + 8, midY + 11};
+        strokeSegment(f, front + 7, midY + 11, a.x - 3, midY + 11, 0.5, 0xFFB0B4B8);
+        const double head[6] = {front + 5, midY + 11, front + 9, midY + 9, front + 9, midY + 13};
         fillTriangle(f, head, 0xFFB0B4B8);
     }
-    if (index == 4) // behind: the mic faces the magnet
-        strokeSegment(f, sx - 1, midY - 16, sx - 1, midY + 16, 0.5, withAlpha(0xFF8A7A60, 0.6));
 }
 
 } // namespace korvane_skin
