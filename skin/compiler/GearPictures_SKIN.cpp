@@ -114,7 +114,7 @@ void speakerCone(SkinFrame& f, double cx, double cy, double r, double depth)
 {
     for (int32_t y = std::max(0, int32_t(cy - r - 1)); y < std::min(f.h, int32_t(cy + r + 2)); ++y)
         for (int32_t x = std::max(0, int32_t(cx - r - 1)); x < std::min(f.w, int32_t(cx + r + 2)); ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const double d = skinLength(x + 0.5 - cx, y + 0.5 - cy);
             // The cone: darkest halfway down, lighter at the cap and surround.
             const double cone = 1 - std::fabs(d / r - 0.55) / 0.55;
             f.blend(x, y, withAlpha(kSkinBlack, depth * (0.4 + 0.6 * cone)), clampUnit(r - d + 0.5));

@@ -10,16 +10,6 @@ namespace korvane_skin {
 
 using QZ::UIA::Picture;
 
-uint32_t mixColour(uint32_t a, uint32_t b, double t)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= uint32_t(std::clamp(std::lround(ca + (cb - ca) * t), 0L, 255L)) << shift;
-    }
-    return out;
-}
-
 uint32_t shadeColour(uint32_t colour, double amount)
 {
     const uint32_t toward = (colour & 0xFF000000) | (amount > 0 ? 0x00FFFFFF : 0);
@@ -30,8 +20,6 @@ uint32_t withAlpha(uint32_t colour, double alpha)
 {
     return (colour & 0x00FFFFFF) | (uint32_t(std::lround(clampUnit(alpha) * 255)) << 24);
 }
-
-double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 void blendSkinPixel(Picture& picture, int32_t x, int32_t y, uint32_t colour, double coverage)
 {
@@ -45,10 +33,12 @@ void blendSkinPixel(Picture& picture, int32_t x, int32_t y, uint32_t colour, dou
         dst = 0;
         return;
     }
-    uint32_t out = uint32_t(std::lround(outA * 255)) << 24;
+    // Every value is at least 0, so adding a half and truncating rounds.
+    uint32_t out = uint32_t(outA * 255 + 0.5) << 24;
+    const double keep = dstA * (1 - srcA) / outA, take = srcA / outA;
     for (int shift = 0; shift < 24; shift += 8) {
         const double s = (colour >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        out |= uint32_t(std::lround((s * srcA + d * dstA * (1 - srcA)) / outA)) << shift;
+        out |= std::min(255u, uint32_t(s * take + d * keep + 0.5)) << shift;
     }
     dst = out;
 }
@@ -58,7 +48,7 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     const double dx = bx - ax, dy = by - ay;
     const double len2 = dx * dx + dy * dy;
     const double t = len2 > 0 ? clampUnit(((px - ax) * dx + (py - ay) * dy) / len2) : 0;
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+    return skinLength(px - (ax + t * dx), py - (ay + t * dy));
 }
 
 double skinHash(int32_t x, int32_t y, uint32_t seed)
@@ -164,7 +154,7 @@ void fillDisc(SkinFrame& f, double cx, double cy, double r, uint32_t inner, uint
 {
     for (int32_t y = std::max(0, int32_t(cy - r - 1)); y < std::min(f.h, int32_t(cy + r + 2)); ++y)
         for (int32_t x = std::max(0, int32_t(cx - r - 1)); x < std::min(f.w, int32_t(cx + r + 2)); ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const double d = skinLength(x + 0.5 - cx, y + 0.5 - cy);
             const double shade = clampUnit((x + y + 1.0) / double(f.w + f.h)); // lit from the top left
             f.blend(x, y, mixColour(inner, outer, shade), clampUnit(r - d + 0.5));
         }
@@ -185,7 +175,7 @@ void fillRing(SkinFrame& f, double cx, double cy, double r1, double r2, uint32_t
 {
     for (int32_t y = std::max(0, int32_t(cy - r2 - 1)); y < std::min(f.h, int32_t(cy + r2 + 2)); ++y)
         for (int32_t x = std::max(0, int32_t(cx - r2 - 1)); x < std::min(f.w, int32_t(cx + r2 + 2)); ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const double d = skinLength(x + 0.5 - cx, y + 0.5 - cy);
             f.blend(x, y, colour, std::min(clampUnit(r2 - d + 0.5), clampUnit(d - r1 + 0.5)));
         }
 }
@@ -198,7 +188,7 @@ double roundBoxDistance(double px, double py, double x0, double y0, double x1, d
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const double hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
     const double qx = std::fabs(px - cx) - hx, qy = std::fabs(py - cy) - hy;
-    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+    return skinLength(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 
 #include "skin/compiler/SkinSource_SKIN.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace QZ::UIA {
 class Picture;
@@ -20,13 +22,25 @@ namespace korvane_skin {
 constexpr uint32_t kSkinWhite = 0xFFFFFFFF;
 constexpr uint32_t kSkinBlack = 0xFF000000;
 
+inline double clampUnit(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+// The length of (x, y); the painters' loops call it for every pixel.
+inline double skinLength(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // A colour between a and b (t from 0 to 1), every channel alike.
-uint32_t mixColour(uint32_t a, uint32_t b, double t);
+inline uint32_t mixColour(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        const double c = ca + (cb - ca) * t + 0.5;
+        out |= uint32_t(c < 0 ? 0 : c > 255 ? 255 : c) << shift;
+    }
+    return out;
+}
 // Lighter toward white for amount > 0, darker toward black for amount < 0.
 uint32_t shadeColour(uint32_t colour, double amount);
 // The colour with its alpha byte replaced.
 uint32_t withAlpha(uint32_t colour, double alpha);
-double clampUnit(double v);
 // Lays colour over the pixel with the given coverage (straight alpha).
 void blendSkinPixel(QZ::UIA::Picture& picture, int32_t x, int32_t y, uint32_t colour, double coverage);
 // Distance from (px, py) to the segment a-b.
@@ -65,11 +79,15 @@ public:
     void fail(const std::string& what) { m_error = what; }
     // Where the TrueType files a picture names (a logo's typeface) are read.
     const std::string& fontFolder() const { return m_fontFolder; }
+    // Pixels a painter keeps from one frame of the picture to the next (the
+    // parts every frame shares); empty at the first frame.
+    std::vector<uint32_t>& shared() { return m_shared; }
 
 private:
     const PictureDef& m_def;
     std::string& m_error;
     std::string m_fontFolder;
+    std::vector<uint32_t> m_shared;
 };
 
 // A disc shaded from inner (top left) to outer (bottom right).

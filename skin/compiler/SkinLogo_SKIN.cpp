@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -72,8 +71,12 @@ InkMask setText(FT_Face face, const std::string& text, int32_t pixels, const Log
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) : std::vector<uint8_t>();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<uint8_t> bytes(size_t(in.tellg()));
+    in.seekg(0);
+    return in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())) ? bytes : std::vector<uint8_t>();
 }
 
 } // namespace

@@ -28,7 +28,7 @@ void shadeDisc(SkinFrame& f, double cx, double cy, double r, Shade shade)
     for (int32_t y = std::max(0, int32_t(cy - r - 1)); y < std::min(f.h, int32_t(cy + r + 2)); ++y)
         for (int32_t x = std::max(0, int32_t(cx - r - 1)); x < std::min(f.w, int32_t(cx + r + 2)); ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-            const double coverage = clampUnit(r - std::hypot(dx, dy) + 0.5);
+            const double coverage = clampUnit(r - skinLength(dx, dy) + 0.5);
             if (coverage > 0)
                 f.blend(x, y, shade(dx / r, dy / r), coverage);
         }
@@ -106,24 +106,38 @@ void paintKnob(SkinFrame& f, SkinPalette& p)
     KnobShape k{f.w / 2.0, f.h / 2.0, r, 0, 0};
     k.skirt = ticks > 0 ? r - std::max(3.0, r * 0.2) : r - 1;
     k.cap = k.skirt * (style == "skirt" ? 0.66 : style == "chicken" ? 0.42 : 0.84);
-    // Its shadow on the panel, the scale, then the skirt (a bevelled ring)
-    // and the cap.
-    shadeDisc(f, k.cx + 0.6, k.cy + 1.2, k.skirt + 1.2, [](double nx, double ny) {
-        return withAlpha(kSkinBlack, 0.5 * clampUnit((1 - std::hypot(nx, ny)) * 4));
-    });
-    if (ticks > 0)
-        paintKnobScale(f, k, ticks, p.colour("scalecolour", mark));
+    // The parts every frame shares, painted once and copied: its shadow on
+    // the panel, the scale, then the skirt (a bevelled ring) and the cap; a
+    // chicken-head's cap lies over its turning pointer, so it is painted
+    // with the pointer.
     const double angle = knobAngle(f.position());
-    if (style == "chicken")
-        paintPointerBody(f, k, angle, face);
-    else
-        shadeDisc(f, k.cx, k.cy, k.skirt, [&](double nx, double ny) {
-            const uint32_t ring = mixColour(shadeColour(rim, -0.5), shadeColour(rim, 0.3), litFrom(nx, ny));
-            return std::hypot(nx, ny) > 0.9 ? shadeColour(ring, -0.35) : ring;
+    std::vector<uint32_t>& shared = p.shared();
+    if (shared.empty()) {
+        shadeDisc(f, k.cx + 0.6, k.cy + 1.2, k.skirt + 1.2, [](double nx, double ny) {
+            return withAlpha(kSkinBlack, 0.5 * clampUnit((1 - skinLength(nx, ny)) * 4));
         });
-    shadeDisc(f, k.cx, k.cy, k.cap, [&](double nx, double ny) { return capColour(face, style, nx, ny); });
-    if (style != "chicken")
-        fillRing(f, k.cx, k.cy, k.cap - 0.7, k.cap + 0.3, withAlpha(kSkinBlack, 0.35));
+        if (ticks > 0)
+            paintKnobScale(f, k, ticks, p.colour("scalecolour", mark));
+        if (style != "chicken") {
+            shadeDisc(f, k.cx, k.cy, k.skirt, [&](double nx, double ny) {
+                const uint32_t ring = mixColour(shadeColour(rim, -0.5), shadeColour(rim, 0.3), litFrom(nx, ny));
+                return skinLength(nx, ny) > 0.9 ? shadeColour(ring, -0.35) : ring;
+            });
+            shadeDisc(f, k.cx, k.cy, k.cap, [&](double nx, double ny) { return capColour(face, style, nx, ny); });
+            fillRing(f, k.cx, k.cy, k.cap - 0.7, k.cap + 0.3, withAlpha(kSkinBlack, 0.35));
+        }
+        for (int32_t y = 0; y < f.h; ++y)
+            shared.insert(shared.end(), f.picture.getData() + int64_t(f.y + y) * f.picture.getWidth() + f.x,
+                          f.picture.getData() + int64_t(f.y + y) * f.picture.getWidth() + f.x + f.w);
+    } else {
+        for (int32_t y = 0; y < f.h; ++y)
+            std::copy_n(shared.data() + int64_t(y) * f.w, f.w,
+                        f.picture.getData() + int64_t(f.y + y) * f.picture.getWidth() + f.x);
+    }
+    if (style == "chicken") {
+        paintPointerBody(f, k, angle, face);
+        shadeDisc(f, k.cx, k.cy, k.cap, [&](double nx, double ny) { return capColour(face, style, nx, ny); });
+    }
     // The pointer: a line (over the skirt too on skirted and chicken-head
     // knobs) or a dot, with a dark edge so it reads on any cap.
     const double ux = std::sin(angle), uy = -std::cos(angle);
@@ -190,7 +204,7 @@ void paintPanel(SkinFrame& f, SkinPalette& p)
                 const double qy = std::max({radius - y - 0.5, y + 0.5 - (f.h - radius), 0.0});
                 if (qx > 0 && qy > 0) {
                     uint32_t& pixel = f.picture.getData()[int64_t(f.y + y) * f.picture.getWidth() + f.x + x];
-                    pixel = withAlpha(pixel, clampUnit(radius - std::hypot(qx, qy) + 0.5) * (pixel >> 24) / 255.0);
+                    pixel = withAlpha(pixel, clampUnit(radius - skinLength(qx, qy) + 0.5) * (pixel >> 24) / 255.0);
                 }
             }
     if (bevel > 0)
