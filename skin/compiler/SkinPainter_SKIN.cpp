@@ -221,7 +221,8 @@ void paintPanel(SkinFrame& f, SkinPalette& p)
 
 // Switch frames in the switch's order: up, down, hot, disabled (then
 // repeats). style=push is a rounded cap with a lamp lit when down;
-// style=toggle a metal bat lever, up or down; the default the flat box.
+// style=toggle a metal bat lever, up or down; style=stomp a footswitch seen
+// from above; the default the flat box.
 void paintButton(SkinFrame& f, SkinPalette& p)
 {
     const uint32_t face = p.colour("face", 0xFF50545A);
@@ -236,6 +237,24 @@ void paintButton(SkinFrame& f, SkinPalette& p)
                                         : mixColour(face, kSkinWhite, 0.1);
         bevelBox(f, 0, 0, f.w, f.h, top, mixColour(top, kSkinBlack, 0.15), state == 1 ? dark : light,
                  state == 1 ? light : dark);
+        return;
+    }
+    if (style == "stomp") {
+        // A footswitch from above: its hex nut, a washer and the chrome
+        // plunger, pressed lower (darker, smaller) when down.
+        const double cx = f.w / 2.0, cy = f.h / 2.0, r = std::min(f.w, f.h) / 2.0 - 1;
+        fillDisc(f, cx + 0.8, cy + 1.5, r * 0.95, withAlpha(kSkinBlack, 0.5), withAlpha(kSkinBlack, 0.3));
+        for (int side = 0; side < 6; ++side) {
+            const double a0 = side * std::numbers::pi / 3, a1 = a0 + std::numbers::pi / 3;
+            const double pts[6] = {cx, cy, cx + std::cos(a0) * r, cy + std::sin(a0) * r, cx + std::cos(a1) * r,
+                                   cy + std::sin(a1) * r};
+            fillTriangle(f, pts, shadeColour(0xFFB8BCC0, 0.35 * std::cos(a0 + std::numbers::pi / 6 + 2.2)));
+        }
+        fillRing(f, cx, cy, r * 0.62, r * 0.72, withAlpha(kSkinBlack, 0.6));
+        const double plunger = r * (state == 1 ? 0.5 : 0.56);
+        shadeDisc(f, cx, cy, plunger, [state](double nx, double ny) {
+            return shadeColour(capColour(0xFFC8CCD0, "metal", nx, ny), state == 1 ? -0.25 : 0.0);
+        });
         return;
     }
     const uint32_t body = state == 3 ? mixColour(face, 0xFF808080, 0.6) : state == 2 ? shadeColour(face, 0.12) : face;

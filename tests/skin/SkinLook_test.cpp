@@ -124,6 +124,7 @@ TEST(SkinPictures, TheSameSourceGivesTheSamePixelsAndEveryFrameDiffers)
         {"picture 1 knob 34 34 frames=64 scale=11 style=skirt", 34},
         {"picture 1 button 44 14 frames=4 style=push lamp=0xFFFF3020", 14},
         {"picture 1 button 36 16 frames=4 style=toggle", 16},
+        {"picture 1 button 40 40 frames=2 style=stomp", 40},
         {"picture 1 led 10 10 frames=2 style=bezel", 10},
     };
     for (const Case& c : cases) {
