@@ -4,9 +4,11 @@
 // by side in one row, and the picture strips named after them with every
 // frame in a grid, shown twice as large.
 //
-//   gear-sheet OUT_FOLDER SKIN_CONTAINER SKIN_SOURCE_DIR [FILE.skin=NAME ...] [strips=ID,ID,...]
+//   gear-sheet OUT_FOLDER SKIN_CONTAINER SKIN_SOURCE_DIR [FILE.skin=NAME ...] [NAME=ID,ID,...]
+//              [strips=ID,ID,...]
 //
-// writes NAME-sheet.png for each file and gear-pictures.png for the strips.
+// writes NAME-sheet.png for each file (its forms) or list of form IDs, and
+// gear-pictures.png for the strips.
 #include "gp/src/Common/Region_GP.h"
 #include "skin/compiler/SkinFormRender_SKIN.h"
 #include "skin/compiler/SkinSource_SKIN.h"
@@ -71,31 +73,43 @@ bool writeSheet(const Rows& rows, const std::filesystem::path& path)
 }
 
 // The forms a skin file defines, in its order.
-std::vector<korvane_skin::FormDef> formsOf(const std::filesystem::path& file)
+std::vector<uint32_t> formsOf(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     korvane_skin::SkinSource source;
     source.parse(text.str(), file.filename().string());
-    return source.getForms();
+    std::vector<uint32_t> ids;
+    for (const korvane_skin::FormDef& form : source.getForms())
+        ids.push_back(form.id);
+    return ids;
 }
 
 // Each gear's panels in one row: a small panel (40 high) starts a new row.
-Rows formRows(const std::vector<korvane_skin::FormDef>& forms)
+Rows formRows(const std::vector<uint32_t>& ids)
 {
     Rows rows;
-    for (const korvane_skin::FormDef& form : forms) {
+    for (uint32_t id : ids) {
         auto picture = std::make_shared<UIA::Picture>();
-        if (!korvane_skin::renderSkinForm(form.id, *picture)) {
-            std::fprintf(stderr, "gear-sheet: form %u cannot be drawn\n", form.id);
+        if (!korvane_skin::renderSkinForm(id, *picture)) {
+            std::fprintf(stderr, "gear-sheet: form %u cannot be drawn\n", id);
             continue;
         }
-        if (rows.empty() || form.height <= 40 || rows.back().size() >= 3)
+        if (rows.empty() || picture->getHeight() <= 40 || rows.back().size() >= 3)
             rows.emplace_back();
         rows.back().push_back(picture);
     }
     return rows;
+}
+
+std::vector<uint32_t> idList(const std::string& text)
+{
+    std::vector<uint32_t> ids;
+    std::stringstream words(text);
+    for (std::string id; std::getline(words, id, ',');)
+        ids.push_back(uint32_t(std::stoul(id)));
+    return ids;
 }
 
 // Every frame of a picture strip, twice as large, eight to a row.
@@ -155,19 +169,20 @@ int main(int argc, char** argv)
             XGL::PictureManager pictures;
             pictures.init(1);
             Rows rows;
-            std::stringstream ids(value);
-            for (std::string id; std::getline(ids, id, ',');)
-                addStrip(rows, pictures, uint32_t(std::stoul(id)));
+            for (uint32_t id : idList(value))
+                addStrip(rows, pictures, id);
             pictures.deInit();
             if (!writeSheet(rows, folder / "gear-pictures.png"))
                 result = 1;
             continue;
         }
-        const std::filesystem::path file = std::filesystem::path(argv[3]) / name;
-        if (!std::filesystem::exists(file))
+        const bool file = name.size() > 5 && name.substr(name.size() - 5) == ".skin";
+        const std::filesystem::path path = std::filesystem::path(argv[3]) / name;
+        if (file && !std::filesystem::exists(path))
             continue; // a file another change has not brought yet
-        if (!writeSheet(formRows(formsOf(file)), folder / (value + "-sheet.png"))) {
-            std::fprintf(stderr, "gear-sheet: cannot write %s-sheet.png\n", value.c_str());
+        const std::string sheet = file ? value : name;
+        if (!writeSheet(formRows(file ? formsOf(path) : idList(value)), folder / (sheet + "-sheet.png"))) {
+            std::fprintf(stderr, "gear-sheet: cannot write %s-sheet.png\n", sheet.c_str());
             result = 1;
         }
     }
