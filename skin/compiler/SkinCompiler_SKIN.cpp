@@ -107,7 +107,7 @@ void SkinCompiler::buildPictures()
     QZ::UIA::Picture picture;
     for (const PictureDef& def : m_source.getPictures()) {
         std::string error;
-        if (!paintSkinPicture(def, picture, error)) {
+        if (!paintSkinPicture(def, picture, error, m_fontFolder)) {
             m_errors.push_back(def.where + ": picture " + std::to_string(def.id) + ": " + error);
             continue;
         }

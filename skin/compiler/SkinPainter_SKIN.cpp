@@ -1,10 +1,14 @@
 #include "skin/compiler/SkinPainter_SKIN.h"
 
+#include "skin/compiler/GearPictures_SKIN.h"
+#include "skin/compiler/SkinDraw_SKIN.h"
+#include "skin/compiler/SkinLogo_SKIN.h"
 #include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Fonts/PictureFont_XGL.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <ft2build.h>
@@ -16,154 +20,291 @@ namespace {
 
 using QZ::UIA::Picture;
 
-// A colour between a and b (t from 0 to 1), every channel alike.
-uint32_t mixColour(uint32_t a, uint32_t b, double t)
+// A disc whose colour each pixel asks of shade(nx, ny), the pixel's place
+// on the disc from -1 to 1 each way.
+template <typename Shade>
+void shadeDisc(SkinFrame& f, double cx, double cy, double r, Shade shade)
 {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= uint32_t(std::lround(ca + (cb - ca) * t)) << shift;
-    }
-    return out;
-}
-
-// Lays colour over the pixel with the given coverage (straight alpha).
-void blendSkinPixel(Picture& picture, int32_t x, int32_t y, uint32_t colour, double coverage)
-{
-    if (x < 0 || y < 0 || x >= picture.getWidth() || y >= picture.getHeight() || coverage <= 0)
-        return;
-    const double srcA = ((colour >> 24) / 255.0) * std::min(coverage, 1.0);
-    uint32_t& dst = picture.getData()[int64_t(y) * picture.getWidth() + x];
-    const double dstA = (dst >> 24) / 255.0;
-    const double outA = srcA + dstA * (1 - srcA);
-    if (outA <= 0) {
-        dst = 0;
-        return;
-    }
-    uint32_t out = uint32_t(std::lround(outA * 255)) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double s = (colour >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        out |= uint32_t(std::lround((s * srcA + d * dstA * (1 - srcA)) / outA)) << shift;
-    }
-    dst = out;
-}
-
-double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
-
-// Distance from (px, py) to the segment a-b.
-double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
-{
-    const double dx = bx - ax, dy = by - ay;
-    const double len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? clampUnit(((px - ax) * dx + (py - ay) * dy) / len2) : 0;
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
-struct SkinFrame {
-    Picture& picture;
-    int32_t x, y, w, h; // the frame's place in the picture
-    uint32_t index, count;
-    double position() const { return count > 1 ? double(index) / double(count - 1) : 1.0; }
-};
-
-class SkinPalette {
-public:
-    SkinPalette(const PictureDef& def, std::string& error) : m_def(def), m_error(error) {}
-    uint32_t colour(const char* key, uint32_t fallback)
-    {
-        const auto found = m_def.options.find(key);
-        int64_t value = 0;
-        if (found == m_def.options.end())
-            return fallback;
-        if (!parseSkinNumber(found->second, value))
-            m_error = std::string("colour ") + key + " is not a number";
-        return uint32_t(value);
-    }
-
-    std::string text(const char* key, const char* fallback) const
-    {
-        const auto found = m_def.options.find(key);
-        return found == m_def.options.end() ? fallback : found->second;
-    }
-
-private:
-    const PictureDef& m_def;
-    std::string& m_error;
-};
-
-void fillDisc(SkinFrame& f, double cx, double cy, double r, uint32_t inner, uint32_t outer)
-{
-    for (int32_t y = 0; y < f.h; ++y)
-        for (int32_t x = 0; x < f.w; ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            const double shade = clampUnit((x + y + 1.0) / double(f.w + f.h)); // lit from the top left
-            blendSkinPixel(f.picture, f.x + x, f.y + y, mixColour(inner, outer, shade), clampUnit(r - d + 0.5));
+    for (int32_t y = std::max(0, int32_t(cy - r - 1)); y < std::min(f.h, int32_t(cy + r + 2)); ++y)
+        for (int32_t x = std::max(0, int32_t(cx - r - 1)); x < std::min(f.w, int32_t(cx + r + 2)); ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double coverage = clampUnit(r - skinLength(dx, dy) + 0.5);
+            if (coverage > 0)
+                f.blend(x, y, shade(dx / r, dy / r), coverage);
         }
 }
 
-void strokeSegment(SkinFrame& f, double ax, double ay, double bx, double by, double halfWidth, uint32_t colour)
+// How much light a surface facing (nx, ny) gets from the top, a little left:
+// 0 dark to 1 lit.
+double litFrom(double nx, double ny) { return clampUnit(0.5 - 0.5 * (nx * 0.45 + ny * 0.9)); }
+
+// The knob's pointer angle for a position 0..1: 300 degrees from 7 to 5 o'clock.
+double knobAngle(double position) { return (-150.0 + 300.0 * position) * std::numbers::pi / 180.0; }
+
+// The parts of a knob frame: the scale ring, the skirt and the cap.
+struct KnobShape {
+    double cx, cy, outer, skirt, cap;
+};
+
+// Tick marks around the sweep: the ends and the middle longer.
+void paintKnobScale(SkinFrame& f, const KnobShape& k, int32_t ticks, uint32_t colour)
 {
-    for (int32_t y = 0; y < f.h; ++y)
-        for (int32_t x = 0; x < f.w; ++x)
-            blendSkinPixel(f.picture, f.x + x, f.y + y, colour,
-                           clampUnit(halfWidth - segmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by) + 0.5));
+    const double ring = k.outer - k.skirt;
+    for (int32_t i = 0; i < ticks; ++i) {
+        const double a = knobAngle(ticks > 1 ? double(i) / (ticks - 1) : 0.5);
+        const bool major = i == 0 || i == ticks - 1 || (ticks % 2 == 1 && i == ticks / 2);
+        const double r0 = k.outer - 0.4, r1 = k.outer - ring * (major ? 0.85 : 0.55);
+        strokeSegment(f, k.cx + std::sin(a) * r1, k.cy - std::cos(a) * r1, k.cx + std::sin(a) * r0,
+                      k.cy - std::cos(a) * r0, major ? 0.62 : 0.45, colour);
+    }
 }
 
-// A raised box: face gradient, light top and left edges, dark bottom and right.
-void bevelBox(SkinFrame& f, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t top, uint32_t bottom, uint32_t light,
-              uint32_t dark)
+// The cap's surface: lit gradient, a brushed metal sheen or a dome, and a
+// soft highlight where the light falls.
+uint32_t capColour(uint32_t face, const std::string& style, double nx, double ny)
 {
-    for (int32_t row = 0; row < h; ++row)
-        f.picture.fillArea(f.x + x, f.y + y + row, w, 1, mixColour(top, bottom, h > 1 ? double(row) / (h - 1) : 0));
-    f.picture.drawLineH(f.x + x, f.y + y, w, light);
-    f.picture.drawLineV(f.x + x, f.y + y, h, light);
-    f.picture.drawLineH(f.x + x, f.y + y + h - 1, w, dark);
-    f.picture.drawLineV(f.x + x + w - 1, f.y + y, h, dark);
+    const double lit = litFrom(nx, ny);
+    uint32_t c = mixColour(shadeColour(face, -0.3), shadeColour(face, 0.18), lit);
+    if (style == "metal") {
+        const double sheen = 0.5 + 0.5 * std::cos(2 * (std::atan2(ny, nx) + 0.9));
+        c = mixColour(shadeColour(face, -0.35), shadeColour(face, 0.55), 0.15 + 0.55 * sheen + 0.3 * lit);
+    } else if (style == "dome") {
+        const double z = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
+        c = mixColour(shadeColour(face, -0.55), shadeColour(face, 0.25), clampUnit(0.25 + 0.75 * z * lit + 0.2 * z));
+    }
+    const double sx = nx + 0.3, sy = ny + 0.45;
+    return mixColour(c, kSkinWhite, std::exp(-(sx * sx + sy * sy) / 0.08) * (style == "metal" ? 0.2 : 0.32));
+}
+
+// A tapered pointer from the tail to the tip (chicken-head knobs).
+void paintPointerBody(SkinFrame& f, const KnobShape& k, double angle, uint32_t body)
+{
+    const double ux = std::sin(angle), uy = -std::cos(angle);
+    const double tail = -k.cap * 0.55, tip = k.skirt * 0.98;
+    for (int32_t y = 0; y < f.h; ++y)
+        for (int32_t x = 0; x < f.w; ++x) {
+            const double dx = x + 0.5 - k.cx, dy = y + 0.5 - k.cy;
+            const double along = dx * ux + dy * uy, across = std::fabs(dy * ux - dx * uy);
+            if (along < tail - 1 || along > tip + 1)
+                continue;
+            const double t = clampUnit((along - tail) / (tip - tail));
+            const double half = k.cap * (0.62 - 0.45 * t);
+            const double coverage = std::min({clampUnit(half - across + 0.5), clampUnit(along - tail + 0.5),
+                                              clampUnit(tip - along + 0.5)});
+            f.blend(x, y, capColour(body, "cap", dx / k.skirt, dy / k.skirt), coverage);
+        }
+}
+
+void paintKnob(SkinFrame& f, SkinPalette& p)
+{
+    const std::string style = p.text("style", "cap");
+    const int32_t ticks = int32_t(p.number("scale", 0));
+    const uint32_t face = p.colour("face", 0xFF2A2C30);
+    const uint32_t rim = p.colour("rim", shadeColour(face, 0.35));
+    const uint32_t mark = p.colour("mark", 0xFFF0F0F0);
+    const double r = std::min(f.w, f.h) / 2.0 - 0.5;
+    KnobShape k{f.w / 2.0, f.h / 2.0, r, 0, 0};
+    k.skirt = ticks > 0 ? r - std::max(3.0, r * 0.2) : r - 1;
+    k.cap = k.skirt * (style == "skirt" ? 0.66 : style == "chicken" ? 0.42 : 0.84);
+    // The parts every frame shares, painted once and copied: its shadow on
+    // the panel, the scale, then the skirt (a bevelled ring) and the cap; a
+    // chicken-head's cap lies over its turning pointer, so it is painted
+    // with the pointer.
+    const double angle = knobAngle(f.position());
+    std::vector<uint32_t>& shared = p.shared();
+    if (shared.empty()) {
+        shadeDisc(f, k.cx + 0.6, k.cy + 1.2, k.skirt + 1.2, [](double nx, double ny) {
+            return withAlpha(kSkinBlack, 0.5 * clampUnit((1 - skinLength(nx, ny)) * 4));
+        });
+        if (ticks > 0)
+            paintKnobScale(f, k, ticks, p.colour("scalecolour", mark));
+        if (style != "chicken") {
+            shadeDisc(f, k.cx, k.cy, k.skirt, [&](double nx, double ny) {
+                const uint32_t ring = mixColour(shadeColour(rim, -0.5), shadeColour(rim, 0.3), litFrom(nx, ny));
+                return skinLength(nx, ny) > 0.9 ? shadeColour(ring, -0.35) : ring;
+            });
+            shadeDisc(f, k.cx, k.cy, k.cap, [&](double nx, double ny) { return capColour(face, style, nx, ny); });
+            fillRing(f, k.cx, k.cy, k.cap - 0.7, k.cap + 0.3, withAlpha(kSkinBlack, 0.35));
+        }
+        for (int32_t y = 0; y < f.h; ++y)
+            shared.insert(shared.end(), f.picture.getData() + int64_t(f.y + y) * f.picture.getWidth() + f.x,
+                          f.picture.getData() + int64_t(f.y + y) * f.picture.getWidth() + f.x + f.w);
+    } else {
+        for (int32_t y = 0; y < f.h; ++y)
+            std::copy_n(shared.data() + int64_t(y) * f.w, f.w,
+                        f.picture.getData() + int64_t(f.y + y) * f.picture.getWidth() + f.x);
+    }
+    if (style == "chicken") {
+        paintPointerBody(f, k, angle, face);
+        shadeDisc(f, k.cx, k.cy, k.cap, [&](double nx, double ny) { return capColour(face, style, nx, ny); });
+    }
+    // The pointer: a line (over the skirt too on skirted and chicken-head
+    // knobs) or a dot, with a dark edge so it reads on any cap.
+    const double ux = std::sin(angle), uy = -std::cos(angle);
+    const double width = std::max(0.7, r / 14);
+    if (p.text("pointer", "line") == "dot") {
+        fillDisc(f, k.cx + ux * k.cap * 0.68, k.cy + uy * k.cap * 0.68, width * 1.6, mark, shadeColour(mark, -0.2));
+        return;
+    }
+    const double from = style == "chicken" ? k.cap * 0.2 : k.cap * 0.3;
+    const double to = style == "skirt" || style == "chicken" ? k.skirt * 0.93 : k.cap * 0.93;
+    strokeSegment(f, k.cx + ux * from, k.cy + uy * from, k.cx + ux * to, k.cy + uy * to, width + 0.6,
+                  withAlpha(kSkinBlack, 0.45));
+    strokeSegment(f, k.cx + ux * from, k.cy + uy * from, k.cx + ux * to, k.cy + uy * to, width, mark);
 }
 
 void paintPanel(SkinFrame& f, SkinPalette& p)
 {
     const uint32_t face = p.colour("face", 0xFF3C3F44);
-    const uint32_t lift = mixColour(face, 0xFFFFFFFF, 0.06 * f.index);
-    bevelBox(f, 0, 0, f.w, f.h, mixColour(lift, 0xFFFFFFFF, 0.08), mixColour(lift, 0xFF000000, 0.12),
-             p.colour("light", mixColour(face, 0xFFFFFFFF, 0.3)), p.colour("dark", mixColour(face, 0xFF000000, 0.5)));
+    const uint32_t lift = mixColour(face, kSkinWhite, 0.06 * f.index);
+    const std::string material = p.text("material", "plain");
+    if (material == "plain" && !p.has("bevel") && !p.has("screws") && !p.has("radius")) {
+        bevelBox(f, 0, 0, f.w, f.h, mixColour(lift, kSkinWhite, 0.08), mixColour(lift, kSkinBlack, 0.12),
+                 p.colour("light", mixColour(face, kSkinWhite, 0.3)), p.colour("dark", mixColour(face, kSkinBlack, 0.5)));
+        return;
+    }
+    const uint32_t seed = uint32_t(p.number("seed", 1));
+    const double grain = p.number("grain", material == "painted" ? 0.12 : material == "brushed" ? 0.16 : 0.22);
+    const double bevel = p.number("bevel", 2), radius = p.number("radius", 0);
+    // The face: the material's texture under a light from above. A tile
+    // (tile=1) keeps one light, and its texture repeats without a seam over
+    // the part between the fixed borders that the toolkit repeats.
+    const bool tile = p.number("tile", 0) != 0;
+    int32_t fixedTop = 0, fixedBottom = 0;
+    if (tile && p.has("fixed"))
+        std::sscanf(p.text("fixed", "").c_str(), "%d,%d", &fixedTop, &fixedBottom);
+    const int32_t middle = std::max(1, f.h - fixedTop - fixedBottom);
+    for (int32_t y = 0; y < f.h; ++y)
+        for (int32_t x = 0; x < f.w; ++x) {
+            const double light = tile ? 0 : 0.07 - 0.16 * double(y) / std::max(1, f.h - 1);
+            const double t = clampUnit(double(y - fixedTop) / middle);
+            const double texture = tile ? materialTexture(material, x, y, seed) * (1 - t) +
+                                              materialTexture(material, x, y - middle, seed) * t
+                                        : materialTexture(material, x, y, seed);
+            f.picture.setPixelUC(f.x + x, f.y + y, shadeColour(lift, light + grain * texture));
+        }
+    // The bevel: lit top and left, shaded bottom and right.
+    const uint32_t light = p.colour("light", withAlpha(kSkinWhite, 0.35)), dark = p.colour("dark", withAlpha(kSkinBlack, 0.45));
+    for (int32_t i = 0; i < int32_t(bevel); ++i) {
+        const double fade = 1.0 - double(i) / bevel;
+        for (int32_t x = i; x < f.w - i; ++x) {
+            f.blend(x, i, light, fade);
+            f.blend(x, f.h - 1 - i, dark, fade);
+        }
+        for (int32_t y = i + 1; y < f.h - 1 - i; ++y) {
+            f.blend(i, y, light, fade * 0.7);
+            f.blend(f.w - 1 - i, y, dark, fade * 0.7);
+        }
+    }
+    // Rounded corners cut out of the bevelled face, a dark outline.
+    if (radius > 0)
+        for (int32_t y = 0; y < f.h; ++y)
+            for (int32_t x = 0; x < f.w; ++x) {
+                const double qx = std::max({radius - x - 0.5, x + 0.5 - (f.w - radius), 0.0});
+                const double qy = std::max({radius - y - 0.5, y + 0.5 - (f.h - radius), 0.0});
+                if (qx > 0 && qy > 0) {
+                    uint32_t& pixel = f.picture.getData()[int64_t(f.y + y) * f.picture.getWidth() + f.x + x];
+                    pixel = withAlpha(pixel, clampUnit(radius - skinLength(qx, qy) + 0.5) * (pixel >> 24) / 255.0);
+                }
+            }
+    if (bevel > 0)
+        strokeRoundBox(f, 0, 0, f.w, f.h, radius, 1, p.colour("edge", withAlpha(kSkinBlack, 0.6)));
+    const double screw = p.number("screws", 0);
+    if (screw > 0) {
+        const double inset = p.number("inset", screw + bevel + 2.5);
+        const double at[4][2] = {{inset, inset}, {f.w - inset, inset}, {inset, f.h - inset}, {f.w - inset, f.h - inset}};
+        for (int i = 0; i < 4; ++i)
+            drawScrew(f, at[i][0], at[i][1], screw, skinHash(i, 7, seed) * std::numbers::pi,
+                      p.colour("screw", 0xFFB8BCC0));
+    }
 }
 
-void paintKnob(SkinFrame& f, SkinPalette& p)
-{
-    const double cx = f.w / 2.0, cy = f.h / 2.0, r = std::min(f.w, f.h) / 2.0 - 1;
-    const uint32_t face = p.colour("face", 0xFF2A2C30);
-    fillDisc(f, cx, cy, r, p.colour("rim", mixColour(face, 0xFFFFFFFF, 0.35)), mixColour(face, 0xFF000000, 0.4));
-    fillDisc(f, cx, cy, r - std::max(1.0, r / 8), mixColour(face, 0xFFFFFFFF, 0.15), face);
-    // The pointer sweeps 300 degrees, from 7 o'clock to 5 o'clock.
-    const double angle = (-150.0 + 300.0 * f.position()) * std::numbers::pi / 180.0;
-    const double inner = r * 0.25, outer = r * 0.85;
-    strokeSegment(f, cx + std::sin(angle) * inner, cy - std::cos(angle) * inner, cx + std::sin(angle) * outer,
-                  cy - std::cos(angle) * outer, std::max(0.75, r / 12), p.colour("mark", 0xFFF0F0F0));
-}
-
+// Switch frames in the switch's order: up, down, hot, disabled (then
+// repeats). style=push is a rounded cap with a lamp lit when down;
+// style=toggle a metal bat lever, up or down; style=stomp a footswitch seen
+// from above; the default the flat box.
 void paintButton(SkinFrame& f, SkinPalette& p)
 {
-    // Frames in the switch's order: up, down, hot, disabled (then repeats).
     const uint32_t face = p.colour("face", 0xFF50545A);
-    const uint32_t light = mixColour(face, 0xFFFFFFFF, 0.35), dark = mixColour(face, 0xFF000000, 0.5);
     const uint32_t state = f.index % 4;
-    const uint32_t top = state == 1 ? mixColour(face, 0xFF000000, 0.25)
-                       : state == 2 ? mixColour(face, 0xFFFFFFFF, 0.2)
-                       : state == 3 ? mixColour(face, 0xFF808080, 0.6)
-                                    : mixColour(face, 0xFFFFFFFF, 0.1);
+    const std::string style = p.text("style", "box");
     f.picture.fillArea(f.x, f.y, f.w, f.h, 0);
-    bevelBox(f, 0, 0, f.w, f.h, top, mixColour(top, 0xFF000000, 0.15), state == 1 ? dark : light,
-             state == 1 ? light : dark);
+    if (style == "box") {
+        const uint32_t light = mixColour(face, kSkinWhite, 0.35), dark = mixColour(face, kSkinBlack, 0.5);
+        const uint32_t top = state == 1 ? mixColour(face, kSkinBlack, 0.25)
+                           : state == 2 ? mixColour(face, kSkinWhite, 0.2)
+                           : state == 3 ? mixColour(face, 0xFF808080, 0.6)
+                                        : mixColour(face, kSkinWhite, 0.1);
+        bevelBox(f, 0, 0, f.w, f.h, top, mixColour(top, kSkinBlack, 0.15), state == 1 ? dark : light,
+                 state == 1 ? light : dark);
+        return;
+    }
+    if (style == "stomp") {
+        // A footswitch from above: its hex nut, a washer and the chrome
+        // plunger, pressed lower (darker, smaller) when down.
+        const double cx = f.w / 2.0, cy = f.h / 2.0, r = std::min(f.w, f.h) / 2.0 - 1;
+        fillDisc(f, cx + 0.8, cy + 1.5, r * 0.95, withAlpha(kSkinBlack, 0.5), withAlpha(kSkinBlack, 0.3));
+        for (int side = 0; side < 6; ++side) {
+            const double a0 = side * std::numbers::pi / 3, a1 = a0 + std::numbers::pi / 3;
+            const double pts[6] = {cx, cy, cx + std::cos(a0) * r, cy + std::sin(a0) * r, cx + std::cos(a1) * r,
+                                   cy + std::sin(a1) * r};
+            fillTriangle(f, pts, shadeColour(0xFFB8BCC0, 0.35 * std::cos(a0 + std::numbers::pi / 6 + 2.2)));
+        }
+        fillRing(f, cx, cy, r * 0.62, r * 0.72, withAlpha(kSkinBlack, 0.6));
+        const double plunger = r * (state == 1 ? 0.5 : 0.56);
+        shadeDisc(f, cx, cy, plunger, [state](double nx, double ny) {
+            return shadeColour(capColour(0xFFC8CCD0, "metal", nx, ny), state == 1 ? -0.25 : 0.0);
+        });
+        return;
+    }
+    const uint32_t body = state == 3 ? mixColour(face, 0xFF808080, 0.6) : state == 2 ? shadeColour(face, 0.12) : face;
+    const double radius = std::min(f.w, f.h) * 0.3;
+    fillRoundBox(f, 0, 0, f.w, f.h, radius + 0.5, withAlpha(kSkinBlack, 0.7)); // the bezel's shadow
+    if (style == "toggle") {
+        // A slot in a chrome plate with a lever standing up or down.
+        const double cx = f.w / 2.0, cy = f.h / 2.0;
+        fillRoundBox(f, 1, 1, f.w - 1, f.h - 1, radius, 0xFF8E9296);
+        fillRoundBox(f, 1, 1, f.w - 1, f.h / 2.0, radius, withAlpha(kSkinWhite, 0.25));
+        fillRoundBox(f, cx - f.h * 0.28, cy - f.h * 0.28, cx + f.h * 0.28, cy + f.h * 0.28, f.h * 0.28, 0xFF1C1C1C);
+        const bool down = state == 1;
+        const double tipY = down ? f.h - 1.5 : 1.5, tipX = cx + (down ? 1 : -1) * f.w * 0.22;
+        strokeSegment(f, cx, cy, tipX + 0.8, tipY + 0.8, f.h * 0.14, withAlpha(kSkinBlack, 0.5));
+        strokeSegment(f, cx, cy, tipX, tipY, f.h * 0.14, body == face ? 0xFFD8DCE0 : shadeColour(body, 0.3));
+        fillDisc(f, tipX, tipY, f.h * 0.17, 0xFFFFFFFF, 0xFF9A9EA2);
+        return;
+    }
+    // A push cap: domed when up, sunk when down, its lamp lit when down.
+    const bool down = state == 1;
+    for (int32_t y = 1; y < f.h - 1; ++y) {
+        const double t = double(y - 1) / std::max(1, f.h - 3);
+        const uint32_t row = down ? mixColour(shadeColour(body, -0.3), shadeColour(body, 0.05), t)
+                                  : mixColour(shadeColour(body, 0.3), shadeColour(body, -0.25), t);
+        fillRoundBox(f, 1, y, f.w - 1, y + 1, 0, row);
+    }
+    strokeRoundBox(f, 1, 1, f.w - 1, f.h - 1, radius, 1, withAlpha(down ? kSkinBlack : kSkinWhite, down ? 0.35 : 0.3));
+    const uint32_t lamp = p.colour("lamp", 0);
+    if (lamp != 0) {
+        const double lr = std::max(1.5, f.h * 0.16);
+        const uint32_t shown = down ? lamp : mixColour(lamp, kSkinBlack, 0.72);
+        if (down)
+            fillDisc(f, f.w - lr * 2.2, f.h / 2.0, lr * 2.2, withAlpha(lamp, 0.35), withAlpha(lamp, 0.0));
+        fillDisc(f, f.w - lr * 2.2, f.h / 2.0, lr, shadeColour(shown, 0.45), shown);
+    }
 }
 
+// LED frames: off, on. A chrome bezel, a lens with a glow when lit.
 void paintLed(SkinFrame& f, SkinPalette& p)
 {
     const uint32_t on = p.colour("face", 0xFF30E040);
     const double cx = f.w / 2.0, cy = f.h / 2.0, r = std::min(f.w, f.h) / 2.0 - 1;
     const bool lit = f.index % 2 == 1;
-    const uint32_t body = lit ? on : mixColour(on, 0xFF000000, 0.7);
-    fillDisc(f, cx, cy, r, mixColour(body, 0xFFFFFFFF, lit ? 0.5 : 0.15), body);
+    const uint32_t body = lit ? on : mixColour(on, kSkinBlack, 0.7);
+    if (p.text("style", "plain") == "bezel" && r >= 3) {
+        fillDisc(f, cx, cy, r, 0xFFE0E4E8, 0xFF505458);
+        fillDisc(f, cx, cy, r * 0.72, shadeColour(body, lit ? 0.55 : 0.15), shadeColour(body, lit ? 0 : -0.3));
+    } else {
+        fillDisc(f, cx, cy, r, mixColour(body, kSkinWhite, lit ? 0.5 : 0.15), body);
+    }
     fillDisc(f, cx - r / 3, cy - r / 3, r / 4, 0x80FFFFFF, 0x40FFFFFF);
 }
 
@@ -192,21 +333,6 @@ void arrowPoints(const SkinFrame& f, const std::string& dir, double pts[6])
     const double left[6] = {r, t, r, b, l, my}, right[6] = {l, t, l, b, r, my};
     const double* chosen = dir == "up" ? up : dir == "left" ? left : dir == "right" ? right : down;
     std::copy(chosen, chosen + 6, pts);
-}
-
-void fillTriangle(SkinFrame& f, const double p[6], uint32_t colour)
-{
-    const auto edge = [](double ax, double ay, double bx, double by, double x, double y) {
-        return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    };
-    for (int32_t y = 0; y < f.h; ++y)
-        for (int32_t x = 0; x < f.w; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double e1 = edge(p[0], p[1], p[2], p[3], px, py), e2 = edge(p[2], p[3], p[4], p[5], px, py),
-                         e3 = edge(p[4], p[5], p[0], p[1], px, py);
-            if ((e1 >= 0 && e2 >= 0 && e3 >= 0) || (e1 <= 0 && e2 <= 0 && e3 <= 0))
-                blendSkinPixel(f.picture, f.x + x, f.y + y, colour, 1);
-        }
 }
 
 void paintArrow(SkinFrame& f, SkinPalette& p)
@@ -263,13 +389,17 @@ void paintPlain(SkinFrame& f, SkinPalette& p)
 
 using SkinFramePainter = void (*)(SkinFrame&, SkinPalette&);
 const std::map<std::string, SkinFramePainter> kSkinPainters = {
-    {"panel", paintPanel}, {"knob", paintKnob},   {"button", paintButton}, {"led", paintLed},
-    {"meter", paintMeter}, {"icons", paintIcon}, {"arrow", paintArrow},   {"plain", paintPlain},
+    {"panel", paintPanel},         {"knob", paintKnob},         {"button", paintButton},
+    {"led", paintLed},             {"meter", paintMeter},       {"icons", paintIcon},
+    {"arrow", paintArrow},         {"plain", paintPlain},       {"logo", paintLogo},
+    {"cabinets", paintCabinetModel}, {"mics", paintMicrophone}, {"micpos", paintMicPosition},
 };
 
 } // namespace
 
-bool paintSkinPicture(const PictureDef& def, Picture& target, std::string& error)
+bool isSkinPictureKind(const std::string& kind) { return kSkinPainters.count(kind) != 0; }
+
+bool paintSkinPicture(const PictureDef& def, Picture& target, std::string& error, const std::string& fontFolder)
 {
     const auto orient = def.options.find("orient");
     const bool side = orient != def.options.end() && orient->second == "side";
@@ -280,7 +410,7 @@ bool paintSkinPicture(const PictureDef& def, Picture& target, std::string& error
         return false;
     }
     target.clear(0);
-    SkinPalette palette(def, error);
+    SkinPalette palette(def, error, fontFolder);
     for (uint32_t k = 0; k < def.frames; ++k) {
         SkinFrame f{target, side ? int32_t(k) * def.width : 0, side ? 0 : int32_t(k) * def.height, def.width, def.height,
                     k, def.frames};

@@ -1,5 +1,6 @@
-// Draws the skin's pictures: panels, knob filmstrips, buttons, LEDs, meter
-// and icon strips, arrows and plain placeholders, each from a few colours,
+// Draws the skin's pictures: panels with their materials, knob filmstrips
+// with scales, switches, LEDs, meter and icon strips, arrows, logos, the
+// cabinet panel's gear pictures and plain placeholders, each from a few keys,
 // and the picture fonts, whose glyphs FreeType renders from the TrueType
 // data with their text and background colours baked in.
 #pragma once
@@ -17,8 +18,12 @@ class Picture;
 namespace korvane_skin {
 
 // Draws the picture's frames into target (frames stacked, or side by side
-// with orient=side). False with a message for a bad option.
-bool paintSkinPicture(const PictureDef& def, QZ::UIA::Picture& target, std::string& error);
+// with orient=side). A logo's typeface is read from fontFolder. False with
+// a message for a bad option.
+bool paintSkinPicture(const PictureDef& def, QZ::UIA::Picture& target, std::string& error,
+                      const std::string& fontFolder = {});
+// Whether the compiler draws pictures of this kind.
+bool isSkinPictureKind(const std::string& kind);
 
 // The picture of a picture font: a marker row (one non-zero pixel where each
 // of the 256 glyphs starts, the rest 0) above the glyphs. Text bytes are Mac

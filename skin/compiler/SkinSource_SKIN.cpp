@@ -1,5 +1,7 @@
 #include "skin/compiler/SkinSource_SKIN.h"
 
+#include "skin/compiler/SkinPainter_SKIN.h"
+
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Controls/PopupMenu_XGL.h"
 
@@ -69,6 +71,24 @@ std::vector<std::string> splitSkinLine(const std::string& line, bool& ok)
 {
     std::vector<std::string> words;
     ok = true;
+    // The quoted text from line[i] (the opening quote) to its closing quote.
+    const auto quoted = [&line, &ok](size_t& i) {
+        std::string word;
+        bool closed = false;
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                word += line[++i];
+            } else if (line[i] == '"') {
+                closed = true;
+                ++i;
+                break;
+            } else {
+                word += line[i];
+            }
+        }
+        ok = ok && closed;
+        return word;
+    };
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -77,23 +97,17 @@ std::vector<std::string> splitSkinLine(const std::string& line, bool& ok)
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            std::string word;
-            bool closed = false;
-            for (++i; i < line.size(); ++i) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    word += line[++i];
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    word += line[i];
-                }
-            }
-            ok = ok && closed;
-            words.push_back(word);
+            words.push_back(quoted(i));
         } else {
-            const size_t end = line.find_first_of(" \t\r", i);
+            size_t end = line.find_first_of(" \t\r", i);
+            const size_t equals = line.find("=\"", i);
+            if (equals != std::string::npos && equals < end) {
+                // key="a text with blanks"
+                const std::string key = line.substr(i, equals + 1 - i);
+                i = equals + 1;
+                words.push_back(key + quoted(i));
+                continue;
+            }
             words.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
             i = end == std::string::npos ? line.size() : end;
         }
@@ -238,11 +252,11 @@ void SkinSource::parseLine(const std::vector<std::string>& tokens, const std::st
 
 void SkinSource::parsePicture(const std::vector<std::string>& tokens, const std::string& where)
 {
-    static const std::set<std::string> kKinds = {"panel", "knob", "button", "led", "meter", "icons", "arrow", "plain"};
     int64_t id = 0, width = 0, height = 0;
-    if (tokens.size() < 5 || !parseSkinNumber(tokens[1], id) || !kKinds.count(tokens[2]) ||
+    if (tokens.size() < 5 || !parseSkinNumber(tokens[1], id) || !isSkinPictureKind(tokens[2]) ||
         !parseSkinNumber(tokens[3], width) || !parseSkinNumber(tokens[4], height) || width <= 0 || height <= 0)
-        return error(where, "expected: picture ID panel|knob|button|led|meter|icons|arrow|plain WIDTH HEIGHT [key=value]");
+        return error(where, "expected: picture ID KIND WIDTH HEIGHT [key=value] (KIND: panel, knob, button, led, meter, icons, arrow, "
+                            "plain, logo, cabinets, mics, micpos)");
     PictureDef picture;
     picture.id = uint32_t(id);
     picture.kind = tokens[2];

@@ -137,7 +137,8 @@ private:
 };
 
 // Splits a line into words; "..." is one word (without the quotes, \" and
-// \\ escaped). A '#' outside quotes ends the line.
+// \\ escaped), and so is key="..." (the key, '=' and the text). A '#'
+// outside quotes ends the line.
 std::vector<std::string> splitSkinLine(const std::string& line, bool& ok);
 // Decimal, or hexadecimal with 0x; false for anything else.
 bool parseSkinNumber(const std::string& text, int64_t& out);
