@@ -3,8 +3,11 @@
 // parameter its table names, small panels bound to on/off only; and the
 // amplifiers' own cases (shared control IDs meaning different parameters
 // on mid and big panels, a parameter on two controls, the DadiZO's big
-// start and the Rado Zev's small panel as its big view); and a knob turned
-// on a panel drawn offscreen, which shows the frame of its new value.
+// start and the Rado Zev's small panel as its big view); a knob turned on a
+// panel drawn offscreen, which shows the frame of its new value; a table
+// row the form or the unit lacks, logged and skipped; and a change from
+// another thread, taken up by the controls on the main thread's tick.
+#include "GearPanelDraw.h"
 #include "SkinPanelRig.h"
 
 #include "src/components/AC30/AC30UI_COMP.h"
@@ -30,10 +33,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 
 using namespace skin_panel_test;
+using gear_panel_test::drawPanel;
 using namespace QZ::VANE::COMP;
 using QZ::VANE::GUI::VaneSelectorControl;
 using QZ::VANE::GUI::VaneSwitchControl;
@@ -139,20 +146,6 @@ TEST_F(AmplifierPanels, APowerChangeMovesBothOfItsControls)
 
 namespace {
 
-// The whole panel at its own size, drawn as the rack shows it.
-std::unique_ptr<QZ::UIA::Picture> drawPanel(ComponentUI& ui)
-{
-    int width = 0, height = 0;
-    ui.getTotalSize(width, height);
-    ui.setVisibleSize(QZ::GP::Point(width, height));
-    auto surface = std::make_unique<QZ::UIA::Picture>();
-    if (width <= 0 || height <= 0 || !surface->setSize(width, height, true))
-        return nullptr;
-    surface->clear(0xFF000000);
-    ui.onDraw(*surface, QZ::GP::Region(QZ::GP::Rect(0, 0, width, height)));
-    return surface;
-}
-
 // The knob's strip frame the value shows: its last usable frame times the
 // normalised value, rounded.
 uint32_t frameOf(const VaneSelectorControl& knob, float normed)
@@ -248,4 +241,55 @@ TEST_F(AmplifierPanels, ATurnedKnobShowsTheFrameOfItsNewValue)
                 ADD_FAILURE() << "pixel " << x << "," << y << " outside the knob changed";
                 return;
             }
+}
+
+// A row whose control the form lacks, or whose parameter the unit lacks, is
+// reported on stderr and skipped; the other rows bind.
+TEST_F(AmplifierPanels, ARowTheFormOrTheUnitLacksIsLoggedAndSkipped)
+{
+    static const tPanelBinding rows[] = {
+        {81, ePanelControl::eKnob, "Bass"},
+        {999, ePanelControl::eKnob, "Treble"},
+        {82, ePanelControl::eKnob, "No Such Parameter"},
+    };
+    static const tPanelTable table = {298, {40, 39, 42, -1, 31, 32, 33, -1}, rows, std::size(rows)};
+    Component* zeruz = insert(Zeruz::c_uTableID);
+    zeruz->initViewMode(Component::eMid);
+    auto* made = new TablePanelUI(table);
+    panel.reset(made);
+    zeruz->setMidUI(made);
+    made->setResourceManager(&resources);
+    testing::internal::CaptureStderr();
+    const bool created = made->create(298);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(made->getNumPollers(), 2u); // "On/Off" and "Bass"
+    EXPECT_STREQ(boundParameter(*made, 81)->getDisplayName(), "Bass");
+    EXPECT_EQ(boundParameter(*made, 82), nullptr);
+    EXPECT_NE(log.find("control 999 for \"Treble\""), std::string::npos) << log;
+    EXPECT_NE(log.find("control 82 for \"No Such Parameter\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("\"Bass\""), std::string::npos) << log;
+}
+
+// A parameter changed on another thread (a foot controller's, the host's)
+// leaves the panel's controls alone there: they show the value from the
+// main thread's next timer tick.
+TEST_F(AmplifierPanels, ControlsTakeUpAChangeFromAnotherThreadOnTheMainThreadsTick)
+{
+    Component* zeruz = insert(Zeruz::c_uTableID);
+    ComponentUI* big = open(zeruz, Component::eBig);
+    auto* knob = static_cast<VaneSelectorControl*>(big->getControl(87));
+    auto* button = static_cast<VaneSwitchControl*>(big->getControl(53));
+    QZ::VANE::COMP::ParameterBase* power = boundParameter(*big, 87);
+    power->setValue(false);
+    knob->onUpdateTimerTick();
+    button->onUpdateTimerTick();
+    std::thread other([&] { power->setValue(true); });
+    other.join();
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.0f);
+    EXPECT_EQ(button->getValue(), 0u);
+    knob->onUpdateTimerTick();
+    button->onUpdateTimerTick();
+    EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
+    EXPECT_EQ(button->getValue(), 1u);
 }
