@@ -3,7 +3,7 @@
 // the editor shows it (the product's control classes, each panel made by
 // its component in a rack and bound) into OUT_FOLDER as
 // panel-<table ID>-<small|mid|big>.png, and all of them on one contact
-// sheet, gear-panels-sheet.png. The CrossOver sits in the Split's path B,
+// sheet, gear-panels-sheet.png. The CrossOver sits in the Split's path A,
 // so its labels show the second depth's colour and the Split's the first.
 // Exits non-zero when a panel cannot be made, drawn or written.
 //
@@ -100,7 +100,7 @@ bool draw(COMP::ComponentUI& panel, QZ::UIA::Picture& surface)
 }
 
 // The components whose panels are drawn: the fixed ends, the amplifiers
-// and pedals, a Split with a CrossOver in its path B and their parts.
+// and pedals, a Split with a CrossOver in its path A and their parts.
 std::vector<COMP::Component*> buildRack(DB::Database& db, bool& ok)
 {
     DB::Rack& rack = *db.getSoundDatabase()->getRack();
