@@ -69,8 +69,9 @@ struct AmplifierPanels : SkinPanelTest {
         EXPECT_EQ(ui.getOnOffSwitchID(), h.iOnOff);
         EXPECT_EQ(ui.getOnOffLamp(), -1);
         for (int id : {h.iToSmall, h.iToMid, h.iToBig, h.iDelete, h.iOnOff, h.iPresetName})
-            if (id >= 0)
+            if (id >= 0) {
                 EXPECT_NE(ui.getControl(unsigned(id)), nullptr) << "header control " << id;
+            }
     }
 };
 
@@ -91,8 +92,9 @@ TEST_F(AmplifierPanels, EveryViewOfEveryAmplifierBindsItsTableOnItsForm)
             auto* onOff = boundParameter(*ui, unsigned(table.aHeader.iOnOff));
             ASSERT_NE(onOff, nullptr);
             EXPECT_STREQ(onOff->getDisplayName(), "On/Off");
-            if (mode == Component::eSmall || dynamic_cast<RadoZevSmallUI*>(ui) != nullptr)
+            if (mode == Component::eSmall || dynamic_cast<RadoZevSmallUI*>(ui) != nullptr) {
                 EXPECT_EQ(table.uNumBindings, 0u);
+            }
             expectTableBindings(*ui);
         }
     }

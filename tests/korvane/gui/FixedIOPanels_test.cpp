@@ -178,3 +178,27 @@ TEST_F(SkinPanelTest, MetersShowTheHeldPeaksAndTheTimerResetsThem)
     }
     EXPECT_EQ(peak, 0.0f);
 }
+
+// Audio In's meters show its held peaks, the louder channel higher, and the
+// timer's read resets them.
+TEST_F(SkinPanelTest, AudioInsMetersShowItsHeldPeaksAndTheTimerResetsThem)
+{
+    ComponentUI* ui = open(rack().getAudioIn(), Component::eMid);
+    ASSERT_NE(ui, nullptr);
+    korvane_test::HostBlock loud(128, 0.25f, 0.04f);
+    loud.run(db->audioRack());
+    ASSERT_TRUE(ui->onTimer(0));
+    auto* left = dynamic_cast<LevelMeter*>(ui->getControl(51));
+    auto* right = dynamic_cast<LevelMeter*>(ui->getControl(52));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_GT(right->getLevel(), 0.0f);
+    EXPECT_GT(left->getLevel(), right->getLevel());
+    float peak = 1.0f;
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        auto* data = static_cast<QZ::VANE::COMP::AudioInAudioData*>(rack().getAudioIn()->getAudioData(blocker));
+        data->getLeftChannelLevel(peak);
+    }
+    EXPECT_EQ(peak, 0.0f);
+}

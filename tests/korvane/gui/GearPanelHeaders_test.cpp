@@ -1,5 +1,5 @@
-// The header of every amplifier and drive pedal panel on the built skin, in
-// every view: the control IDs of its view switches, delete switch, on/off
+// The header of every amplifier, drive pedal, Audio In, Audio Out, Split
+// and CrossOver panel on the built skin, in every view: the control IDs of its view switches, delete switch, on/off
 // switch and preset controls, and what its right-click menu offers from
 // them. An entry of the "View" sub-menu, "delete component" and
 // "switch off" are there (enabled) exactly when the panel names a control
@@ -11,6 +11,7 @@
 #include "src/components/Bassman/Bassman_COMP.h"
 #include "src/components/BigFuzzPsi/BigFuzzPsi_COMP.h"
 #include "src/components/Cat/Cat_COMP.h"
+#include "src/components/CrossOver/CrossOverA_COMP.h"
 #include "src/components/Demon/Demon_COMP.h"
 #include "src/components/Distortion/Distortion_COMP.h"
 #include "src/components/Fender/Fender_COMP.h"
@@ -21,6 +22,9 @@
 #include "src/components/Rectifier/Rectifier_COMP.h"
 #include "src/components/SVT/SVT_COMP.h"
 #include "src/components/SansAmp/SansAmp_COMP.h"
+#include "src/components/Split/SplitA_COMP.h"
+#include "src/components/SplitBase/SplitBaseB_COMP.h"
+#include "src/components/SplitBase/SplitBaseMix_COMP.h"
 #include "src/components/TrebleBooster/TrebleBooster_COMP.h"
 #include "src/components/Zedavedo/Zedavedo_COMP.h"
 #include "src/components/Zedo800/Zedo800_COMP.h"
@@ -185,9 +189,9 @@ struct GearPanelHeaders : SkinPanelTest {
         return open(at->second, row.view);
     }
     // Checks one row; the panel stays open.
-    ComponentUI* expectRow(const HeaderRow& row)
+    ComponentUI* expectRow(const HeaderRow& row) { return expectPanel(openRow(row), row); }
+    ComponentUI* expectPanel(ComponentUI* ui, const HeaderRow& row)
     {
-        ComponentUI* ui = openRow(row);
         if (ui == nullptr) {
             ADD_FAILURE() << "no panel";
             return nullptr;
@@ -265,5 +269,37 @@ TEST_F(GearPanelHeaders, ControlThreeOfEverySmallPanelOpensTheMidView)
             ui->onControlEvent(3, QZ::XGL::eCtlValueChanged, nullptr);
             EXPECT_EQ(ui->getComponent()->getViewMode(), M);
         }
+    }
+}
+
+// The fixed ends and the parallel structures: Audio In and Audio Out can
+// be neither deleted nor switched off; a Split's or CrossOver's A deletes
+// the structure, B has no header control, the Mix switches between its two
+// views.
+TEST_F(GearPanelHeaders, FixedAndRoutingPanelsOfferWhatTheirHeadersHave)
+{
+    auto* split = static_cast<SplitBaseA*>(db->getComponentsDatabase()->createComponent(int(SplitA::kTableID)));
+    rack().insertComponent(split, nullptr, true, false, true);
+    auto* crossOver = static_cast<SplitBaseA*>(db->getComponentsDatabase()->createComponent(int(CrossOverA::kTableID)));
+    rack().insertComponent(crossOver, nullptr, true, false, true);
+    const std::pair<Component*, HeaderRow> panels[] = {
+        {rack().getAudioIn(), {"Audio In", 0, S, 11, -1, -1, -1, 3, -1, -1, -1}},
+        {rack().getAudioIn(), {"Audio In", 0, M, 246, -1, -1, 1, -1, -1, -1, -1}},
+        {rack().getAudioOut(), {"Audio Out", 0, S, 14, -1, -1, -1, 1, -1, -1, -1}},
+        {rack().getAudioOut(), {"Audio Out", 0, M, 13, -1, -1, 1, -1, -1, -1, -1}},
+        {rack().getAudioOut(), {"Audio Out", 0, B, 13, -1, -1, 1, -1, -1, -1, -1}},
+        {split, {"Split A", 0, M, 164, -1, -1, -1, -1, -1, 23, -1}},
+        {split->getSplitBaseB(), {"Split B", 0, M, 52, -1, -1, -1, -1, -1, -1, -1}},
+        {split->getSplitBaseMix(), {"Split Mix", 0, S, 282, -1, -1, -1, 15, -1, -1, -1}},
+        {split->getSplitBaseMix(), {"Split Mix", 0, M, 54, -1, -1, 15, -1, -1, -1, -1}},
+        {split->getSplitBaseMix(), {"Split Mix", 0, B, 282, -1, -1, -1, 15, -1, -1, -1}},
+        {crossOver, {"CrossOver A", 0, M, 338, -1, -1, -1, -1, -1, 23, -1}},
+        {crossOver->getSplitBaseB(), {"CrossOver B", 0, M, 339, -1, -1, -1, -1, -1, -1, -1}},
+        {crossOver->getSplitBaseMix(), {"CrossOver Mix", 0, S, 340, -1, -1, -1, 15, -1, -1, -1}},
+        {crossOver->getSplitBaseMix(), {"CrossOver Mix", 0, M, 281, -1, -1, 15, -1, -1, -1, -1}},
+    };
+    for (const auto& [component, row] : panels) {
+        SCOPED_TRACE(testing::Message() << row.name << " " << viewName(row.view));
+        expectPanel(open(component, row.view), row);
     }
 }
