@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,6 +111,20 @@ std::vector<int> rowsOf(const fs::path& path, uint32_t colour)
     return rows;
 }
 
+// The bands of rows of rowsOf: each run of consecutive rows as its first
+// and last row.
+std::vector<std::pair<int, int>> bandsOf(const std::vector<int>& rows)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y : rows) {
+        if (bands.empty() || y != bands.back().second + 1)
+            bands.push_back({y, y});
+        else
+            bands.back().second = y;
+    }
+    return bands;
+}
+
 class GearInHost : public ::testing::Test {
 protected:
     void SetUp() override
@@ -195,7 +210,10 @@ TEST_F(GearInHost, AnAmplifiersViewsSwitchAndATurnedKnobIsHeard)
 // A CrossOver inside a Split: the Split's parts show the first depth's
 // colour, the CrossOver's the second, the CrossOver's bands between the
 // Split's A above them and its B and Mix below them (the rack paged down).
-TEST_F(GearInHost, NestedSplitsShowTheirDepthsColours)
+// The CrossOver's B panel dragged by a bare spot onto the Split's A moves
+// the whole CrossOver out before the Split: all of it then shows the first
+// depth's colour.
+TEST_F(GearInHost, NestedSplitsShowTheirDepthsColoursAndMoveWhole)
 {
     const fs::path state = fs::temp_directory_path() / "gear-in-host-splits.ttl";
     fs::remove(state);
@@ -219,5 +237,21 @@ TEST_F(GearInHost, NestedSplitsShowTheirDepthsColours)
     ASSERT_FALSE(outerPaged.empty());
     ASSERT_FALSE(innerPaged.empty());
     EXPECT_LT(innerPaged.back(), outerPaged.front()) << "the Split's B and Mix lie below the CrossOver";
+
+    // The CrossOver's second band is its B; a spot right of its labels is
+    // the panel's bare background.
+    const std::vector<std::pair<int, int>> innerBands = bandsOf(innerTop), outerBands = bandsOf(outerTop);
+    ASSERT_GE(innerBands.size(), 2u);
+    const int bY = (innerBands[1].first + innerBands[1].second) / 2;
+    const int aTop = outerBands.front().first;
+    const fs::path moved = shot("splits-moved");
+    const editor_test::HostLog dragged = editor_test::runUiHost(
+        {at(1.0, "drag:" + std::to_string(kPanelLeft + 425) + "," + std::to_string(bY) + ",0," +
+                     std::to_string(aTop + 2 - bY)),
+         at(1.6, kRest), at(2.0, "shot:" + moved.string())},
+        2.3, "--state " + state.string());
+    ASSERT_EQ(dragged.status, 0);
+    EXPECT_TRUE(rowsOf(moved, kDepth2).empty()) << "nothing is nested any more";
+    EXPECT_GT(bandsOf(rowsOf(moved, kDepth1)).size(), outerBands.size()) << "the CrossOver shows the first depth";
     fs::remove(state);
 }
