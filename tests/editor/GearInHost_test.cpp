@@ -4,7 +4,8 @@
 // amplifier's panel through its views with the panels' own switches and
 // turns a knob; the output level, the host's port writes and a render of
 // the state the host saves show what the user hears. A state with a
-// CrossOver nested in a Split shows the two depths' colours. The
+// CrossOver nested in a Split shows the two depths' colours, and the
+// CrossOver's B panel drags the whole CrossOver out of the Split. The
 // screenshots stay in <build>/screenshots/ for a person to look at.
 #include "editor/PngFile.h"
 #include "editor/RenderedLevel.h"
