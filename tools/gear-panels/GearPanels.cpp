@@ -39,6 +39,7 @@
 #include "src/database/Database_DB.h"
 #include "src/database/Rack_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+#include "tools/common/PanelPicture.h"
 #include "tools/common/PicturePng.h"
 #include "tools/common/SkinShots.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -82,21 +83,6 @@ uint32_t formOf(COMP::Component& component, int view)
 COMP::ComponentUI* panelOf(COMP::Component& component, int view)
 {
     return view == 0 ? component.getSmallUI() : view == 1 ? component.getMidUI() : component.getBigUI();
-}
-
-// The whole panel at its own size, as the rack shows it.
-bool draw(COMP::ComponentUI& panel, QZ::UIA::Picture& surface)
-{
-    int width = 0;
-    int height = 0;
-    panel.getTotalSize(width, height);
-    panel.setVisibleSize(QZ::GP::Point(width, height));
-    const QZ::GP::Point size = panel.getVisibleSize();
-    if (size.x <= 0 || size.y <= 0 || !surface.setSize(size.x, size.y, true))
-        return false;
-    surface.clear(0xFF000000);
-    panel.onDraw(surface, QZ::GP::Region(QZ::GP::Rect(0, 0, size.x, size.y)));
-    return true;
 }
 
 // The components whose panels are drawn: the fixed ends, the amplifiers
@@ -200,7 +186,7 @@ bool drawAll(QZ::XGL::ResourceManager& resources, const std::filesystem::path& o
                 const std::string file = "panel-" + std::to_string(component->getComponentsTableID()) + "-" +
                                          kViewNames[view] + ".png";
                 auto surface = std::make_unique<QZ::UIA::Picture>();
-                if (!panel->create(form) || !draw(*panel, *surface) ||
+                if (!panel->create(form) || !korvane_tools::drawPanel(*panel, *surface) ||
                     !korvane_tools::writePicturePng(*surface, (out / file).string())) {
                     std::fprintf(stderr, "korvane-gear-panels: %s cannot be drawn or written\n", file.c_str());
                     ok = false;

@@ -7,8 +7,9 @@
 // panel drawn offscreen, which shows the frame of its new value; a table
 // row the form or the unit lacks, logged and skipped; and a change from
 // another thread, taken up by the controls on the main thread's tick.
-#include "GearPanelDraw.h"
 #include "SkinPanelRig.h"
+
+#include "tools/common/PanelPicture.h"
 
 #include "src/components/AC30/AC30UI_COMP.h"
 #include "src/components/AC30/AC30_COMP.h"
@@ -40,7 +41,6 @@
 #include <utility>
 
 using namespace skin_panel_test;
-using gear_panel_test::drawPanel;
 using namespace QZ::VANE::COMP;
 using QZ::VANE::GUI::VaneSelectorControl;
 using QZ::VANE::GUI::VaneSwitchControl;
@@ -224,15 +224,15 @@ TEST_F(AmplifierPanels, ATurnedKnobShowsTheFrameOfItsNewValue)
     };
 
     const float before = boundParameter(*mid, 81)->getNormedValue();
-    std::unique_ptr<QZ::UIA::Picture> at = drawPanel(*mid);
-    ASSERT_NE(at, nullptr);
+    auto at = std::make_unique<QZ::UIA::Picture>();
+    ASSERT_TRUE(korvane_tools::drawPanel(*mid, *at));
     expectFrame(*at, frameOf(*knob, before), frameOf(*knob, 1.0f));
 
     QZ::UIA::MouseMoveEventData move;
     knob->setValueAndNotify(knob->getMaxValue(), QZ::UIA::eEvtMouseMove, &move);
     EXPECT_FLOAT_EQ(boundParameter(*mid, 81)->getNormedValue(), 1.0f);
-    std::unique_ptr<QZ::UIA::Picture> turned = drawPanel(*mid);
-    ASSERT_NE(turned, nullptr);
+    auto turned = std::make_unique<QZ::UIA::Picture>();
+    ASSERT_TRUE(korvane_tools::drawPanel(*mid, *turned));
     ASSERT_NE(frameOf(*knob, 1.0f), frameOf(*knob, before));
     expectFrame(*turned, frameOf(*knob, 1.0f), frameOf(*knob, before));
     EXPECT_NE(knobPixels(*turned), knobPixels(*at));

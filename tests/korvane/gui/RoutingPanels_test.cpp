@@ -3,8 +3,9 @@
 // labels' bands, none before the first compilation or without a master,
 // the Mix's bindings, the CrossOver Mix's hint, and B's and Mix's removal
 // of the whole structure.
-#include "GearPanelDraw.h"
 #include "SkinPanelRig.h"
+
+#include "tools/common/PanelPicture.h"
 
 #include "src/components/CrossOver/CrossOverA_COMP.h"
 #include "src/components/CrossOver/CrossOverUI_COMP.h"
@@ -18,6 +19,7 @@
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,8 @@ TEST_F(RoutingPanels, TheLabelsShowTheirDepthsColour)
                           Case{inner->getSplitBaseMix(), Component::eMid, 2}}) {
         ComponentUI* ui = open(c.part, c.view);
         ASSERT_NE(ui, nullptr);
-        std::unique_ptr<QZ::UIA::Picture> drawn = gear_panel_test::drawPanel(*ui);
-        ASSERT_NE(drawn, nullptr);
+        auto drawn = std::make_unique<QZ::UIA::Picture>();
+        ASSERT_TRUE(korvane_tools::drawPanel(*ui, *drawn));
         const uint32_t expected = *SplitPanelUI::getLabelColor(SPLIT_PANELS::kColors, c.depth);
         for (unsigned id : {3u, 6u}) {
             const QZ::GP::Rect& r = ui->getControl(id)->getPosition();
