@@ -4,7 +4,15 @@
 // one of the outside tests of the fixed tools and writes the plug-in's
 // settings record for it to OUT. KIND is one of:
 //   metronome    the metronome shown, free-running (Sync off), volume 1;
+//   metronome-alone
+//                the metronome as above, the other tools put away (both
+//                decks hidden, the tuner suspended), so that its panel
+//                sits at the top of the rack;
 //   tuner-fork   the tuner's reference tone on;
+//   tuner        the tuner shown (running), its cents meter on;
+//   loop-machine a Loop Machine appended to the rack, free-running (Sync
+//                and Auto Start Record off): its button records and plays
+//                at once; the other tools put away;
 //   tremolo      a tremolo synced to the tempo, one cycle per beat, full depth;
 //   tremolo-metronome-180
 //                the same with the metronome free-running at 180 BPM;
@@ -21,6 +29,7 @@
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/EQ_Param/EQ_Param_COMP.h"
+#include "src/components/LoopStation/LoopStation_COMP.h"
 #include "src/components/Tremolo/Tremolo_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
 #include "src/database/AELayer_DB.h"
@@ -85,9 +94,25 @@ bool setUpFootSwitch(DB::Database& db, const char* scheme)
     return static_cast<bool>(out);
 }
 
+// Both tape decks hidden and the tuner suspended (it shows while it runs).
+bool putToolsAway(DB::Rack& rack)
+{
+    for (COMP::Component* deck : {rack.getPlayer(), rack.getSecondPlayer()}) {
+        if (deck == nullptr)
+            return false;
+        deck->setComponentVisible(false);
+    }
+    if (rack.getTuner() == nullptr)
+        return false;
+    rack.getTuner()->suspend();
+    return true;
+}
+
 bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
 {
     DB::Rack& rack = *db.getSoundDatabase()->getRack();
+    if (kind == "metronome-alone")
+        return putToolsAway(rack) && setUp(db, "metronome", scheme);
     if (kind == "metronome") {
         COMP::Component* metronome = rack.getMetronom();
         if (metronome == nullptr)
@@ -97,6 +122,18 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
     }
     if (kind == "tuner-fork")
         return set(rack.getTuner(), "Fo", 1.0f);
+    if (kind == "tuner") {
+        COMP::Component* tuner = rack.getTuner();
+        if (tuner == nullptr)
+            return false;
+        // The tuner shows exactly while it runs.
+        tuner->resume();
+        return set(tuner, "cnt", 1.0f);
+    }
+    if (kind == "loop-machine") {
+        COMP::Component* station = append(db, COMP::LoopStation::kTableID);
+        return putToolsAway(rack) && set(station, "sy", 0.0f) && set(station, "aSr", 0.0f);
+    }
     if (kind == "tremolo-metronome-180") {
         COMP::Component* metronome = rack.getMetronom();
         if (metronome == nullptr || !set(metronome, "Sn", 0.0f) || !set(metronome, "Tmp", 180.0f))
@@ -121,7 +158,8 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|tuner-fork|tremolo|tremolo-metronome-180|param-eq\n"
+        std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|metronome-alone|tuner-fork|tuner|loop-machine|tremolo|"
+                             "tremolo-metronome-180|param-eq\n"
                              "       korvane-tool-state OUT foot-switch SCHEME\n");
         return 2;
     }

@@ -1,11 +1,17 @@
 // The foot controllers' panels on their skin forms: bindings with display-
 // only indicators, the status picture, the overload lamp, the preset number
-// without a bank, no context menu, and which control each panel control
-// plays.
-#include "ToolPanelRig.h"
+// without a bank, no context menu, which control each panel control plays,
+// and the target menu a right click on a played control opens.
+#include "ToolPanelWindow.h"
 
 #include "src/components/Stompdesk2/Stompdesk2MidUI_COMP.h"
 #include "src/components/ZOVuruzi/ZOVuruziMidUI_COMP.h"
+#include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/RemoteControlDatabase_DB.h"
+#include "src/database/Stompdesk2Event_AUDIO.h"
+#include "src/database/ZOVuruziEvent_AUDIO.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include "xgl/src/Controls/TextEditControl_XGL.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
@@ -17,6 +23,45 @@ namespace {
 struct FootPanels : ToolPanelTest {
     Component* zov() { return rack().getZOVuruzi(false); }
     Component* desk() { return rack().getStompdesk2(false); }
+};
+
+// The panels in an open editor, whose target menu the scripted menu
+// tracker answers.
+struct FootTargetMenus : WindowedPanelTest {
+    Component* zov() { return rack().getZOVuruzi(false); }
+    Component* desk() { return rack().getStompdesk2(false); }
+    QZ::VANE::DB::RemoteControlDatabase& remote() { return db.getRealTimeControlDB()->getRemoteControlDB(); }
+    // A right press in the middle of the panel control.
+    bool rightClick(unsigned controlID)
+    {
+        const QZ::GP::Rect r = panel->getControl(controlID)->getPosition();
+        QZ::UIA::MouseButtonEventData press;
+        press.x = (r.x1 + r.x2) / 2;
+        press.y = (r.y1 + r.y2) / 2;
+        press.button = 2;
+        press.action = 1;
+        return panel->onEvent(QZ::UIA::eEvtMouseButton, &press);
+    }
+    template <class Event>
+    static QZ::VANE::AUDIO::Event::RealEventFingerprint fingerprint(int number)
+    {
+        Event event;
+        event.setupEvent(number, 1.0f);
+        return event.getFingerprint();
+    }
+    // The foot-controller numbers whose control drives a parameter.
+    template <class Event>
+    std::vector<int> assigned(const std::vector<int>& numbers)
+    {
+        std::vector<int> out;
+        for (int number : numbers)
+            if (remote().findEventListener(fingerprint<Event>(number)) != nullptr)
+                out.push_back(number);
+        return out;
+    }
+    // The first parameter of the menu's fixed components (menu 1000,
+    // "Fixed Components" 1001, the first component's menu 1002).
+    static constexpr int kFirstParameterCommand = 1003;
 };
 } // namespace
 
@@ -74,4 +119,83 @@ TEST_F(FootPanels, TheStompdeskPanelMirrorsTheDevice)
     QZ::XGL::PopupMenuControl menu;
     EXPECT_FALSE(panel.fillContextMenu(menu, QZ::GP::Point(300, 10)));
     EXPECT_FALSE(panel.doTargetMenu(0, 99, QZ::GP::Point(1, 1))) << "beside the switch";
+}
+
+// Each of the five controls opens the menu of its own controller; the menu's
+// choice assigns that controller (a parameter follows one controller, so
+// each choice moves the first parameter on) and the rows show it on the
+// next tick.
+TEST_F(FootTargetMenus, TheAudioSignalPanelOpensTheMenuOfTheControlUnderThePointer)
+{
+    using QZ::VANE::AUDIO::ZOVuruziEvent;
+    auto& zovPanel = open<ZOVuruziMidUI>(zov(), 31, Component::eMid);
+    zovPanel.onTimer(0);
+    const std::pair<unsigned, int> controls[] = {{5, 0}, {33, 1}, {34, 2}, {35, 3}, {26, 4}};
+    for (const auto& [id, number] : controls) {
+        tracker().chooseCommand(kFirstParameterCommand);
+        EXPECT_TRUE(rightClick(id)) << id;
+        EXPECT_EQ(assigned<ZOVuruziEvent>({0, 1, 2, 3, 4}), std::vector<int>{number}) << "after control " << id;
+    }
+    EXPECT_EQ(tracker().getShown().size(), 5u);
+    EXPECT_TRUE(zovPanel.areAssignmentsDirty());
+    zovPanel.onTimer(0);
+    const QZ::VANE::COMP::ParameterBase* target = remote().findEventListener(fingerprint<ZOVuruziEvent>(4));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(control<QZ::XGL::TextEditControl>(30)->getText(), target->getDisplayName()) << "the pedal's parameter row";
+    EXPECT_EQ(control<QZ::XGL::TextEditControl>(10)->getText(), "") << "switch 3's parameter row";
+}
+
+// A control that selects presets or banks has no target: the click goes on
+// to the form, no menu shows. So does a click beside the controls.
+TEST_F(FootTargetMenus, APresetSelectorOrAPlaceBesideTheControlsOpensNoMenu)
+{
+    using QZ::VANE::AUDIO::ZOVuruziEvent;
+    open<ZOVuruziMidUI>(zov(), 31, Component::eMid);
+    auto& layer = remote().getAELayer();
+    layer.addRealAbstraction(fingerprint<ZOVuruziEvent>(1), layer.addPresetSelect());
+    tracker().chooseCommand(kFirstParameterCommand);
+    rightClick(33);
+    EXPECT_TRUE(tracker().getShown().empty());
+    EXPECT_EQ(remote().findEventListener(fingerprint<ZOVuruziEvent>(1)), nullptr);
+    auto* panelForm = dynamic_cast<ZOVuruziMidUI*>(panel.get());
+    EXPECT_FALSE(panelForm->doTargetMenu(1, 33, QZ::GP::Point(1, 1)));
+    EXPECT_TRUE(tracker().getShown().empty());
+}
+
+// The Stompdesk panel's switches 99 to 105 and the pedal 26 play the
+// device's controls 0 to 6 and 9: a right click on switch 3 assigns control
+// 2, "Clear" (the menu's first entry) takes it away again.
+TEST_F(FootTargetMenus, TheStompdeskPanelOpensTheMenuOfTheSwitchUnderThePointer)
+{
+    using QZ::VANE::AUDIO::Stompdesk2Event;
+    open<Stompdesk2MidUI>(desk(), 400, Component::eMid);
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 9};
+    tracker().chooseCommand(kFirstParameterCommand);
+    EXPECT_TRUE(rightClick(101));
+    EXPECT_EQ(assigned<Stompdesk2Event>(all), std::vector<int>{2});
+    tracker().choosePath({0});
+    EXPECT_TRUE(rightClick(101));
+    EXPECT_EQ(assigned<Stompdesk2Event>(all), std::vector<int>{});
+    for (const auto& [id, number] : {std::pair<unsigned, int>{105, 6}, {Stompdesk2MidUI::kPedal, 9}}) {
+        tracker().chooseCommand(kFirstParameterCommand);
+        EXPECT_TRUE(rightClick(id)) << id;
+        EXPECT_EQ(assigned<Stompdesk2Event>(all), std::vector<int>{number}) << id;
+    }
+}
+
+// Both panels' button 43 opens the preferences on the controllers' page.
+TEST_F(FootTargetMenus, TheButtonOpensTheControllerPreferences)
+{
+    const struct {
+        Component* component;
+        uint32_t form;
+    } panels[] = {{zov(), 31}, {desk(), 400}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.form);
+        ComponentUI* shown = p.form == 31 ? static_cast<ComponentUI*>(&open<ZOVuruziMidUI>(p.component, p.form, Component::eMid))
+                                          : &open<Stompdesk2MidUI>(p.component, p.form, Component::eMid);
+        forms.setOpenPreferencesPage(0);
+        EXPECT_TRUE(shown->onEventControlData(43, nullptr));
+        EXPECT_EQ(forms.getOpenPreferencesPage(), 2);
+    }
 }

@@ -9,10 +9,13 @@
 #include "src/components/LoopStation/LoopStationSmallUI_COMP.h"
 #include "src/components/LoopStation/LoopStation_COMP.h"
 #include "src/gui/Controls/HintSwitch_GUI.h"
+#include "src/gui/Controls/LevelMeter_GUI.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
+#include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
 #include <memory>
+#include <vector>
 
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
@@ -70,6 +73,8 @@ TEST_F(LoopPanels, TheBigPanelBindsEveryControlAndShowsAnEmptyMachine)
     EXPECT_EQ(control<QZ::XGL::LabelControl>(141)->getText(), "0.000 s");
     EXPECT_EQ(control<QZ::XGL::LabelControl>(143)->getText(), "0.000 s");
     EXPECT_EQ(control<QZ::XGL::LabelControl>(3)->getText(), "0");
+    ASSERT_NE(control<QZ::VANE::GUI::LevelMeter>(LoopStationMidUI::kPosition), nullptr);
+    EXPECT_EQ(control<QZ::VANE::GUI::LevelMeter>(LoopStationMidUI::kPosition)->getLevel(), 0.0f) << "an empty loop";
     EXPECT_EQ(control<QZ::VANE::GUI::HintSwitch>(56)->getHintTextString(), "Toggle between loop A and B");
     EXPECT_EQ(control<QZ::VANE::GUI::HintSwitch>(18)->getHintTextString(), "Save your mix to a wav file");
 }
@@ -101,12 +106,32 @@ TEST(LoopPanelRules, PicturesByModeAndTimeTexts)
     EXPECT_EQ(text, "0.000 s");
 }
 
+// Rec/Play/Dub, Stop/New, Undo and Redo are on while pressed and off again
+// at the release: each press writes its parameter true once, then false.
 TEST_F(LoopPanels, TheMomentarySwitchesActOncePerPress)
 {
     open<LoopStationMidUI>(station, 21, Component::eMid);
-    for (unsigned id : {5u, 6u, 16u, 17u}) {
+    for (const auto& [id, name] : {std::pair<unsigned, const char*>{5, "Rec/Play/Dub"}, {6, "Stop/New"},
+                                   {16, "Undo"}, {17, "Redo"}}) {
         auto* button = control<QZ::XGL::SwitchControl>(id);
         ASSERT_NE(button, nullptr) << id;
-        EXPECT_FALSE(button->getAutoOnOff()) << id << " is a push button, not a toggle";
+        const QZ::GP::Rect r = button->getPosition();
+        QZ::UIA::MouseButtonEventData mouse;
+        mouse.x = (r.x1 + r.x2) / 2;
+        mouse.y = (r.y1 + r.y2) / 2;
+        mouse.button = 1;
+        std::vector<uint32_t> seen;
+        for (uint32_t action : {1u, 2u}) {
+            mouse.action = action;
+            button->onEvent(QZ::UIA::eEvtMouseButton, &mouse);
+            seen.push_back(button->getValue());
+        }
+        EXPECT_EQ(seen, (std::vector<uint32_t>{1, 0})) << name;
+        if (id == 5) {
+            QZ::VANE::AUDIO::RackBlocker blocker;
+            const auto* data = static_cast<LoopStationAudioData*>(station->getAudioData(blocker));
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->getScheduledMode(), eLoopRecord) << "one press schedules the recording";
+        }
     }
 }

@@ -4,10 +4,18 @@
 // hide entry in the "View" sub-menu.
 #include "ToolPanelRig.h"
 
+#include "../TapeDeckRig.h"
+
+#include "media/src/Init_MEDIA.h"
 #include "src/components/TapeDeck1/TapeDeck1MidUI_COMP.h"
+#include "src/components/TapeDeck2/TapeDeck2AudioData_COMP.h"
 #include "src/components/TapeDeck2/TapeDeck2MidUI_COMP.h"
 #include "src/components/TapeDeck2/TapeDeck2SmallUI_COMP.h"
 #include "src/gui/Controls/HintSelector_GUI.h"
+#include "src/gui/Controls/LevelMeter_GUI.h"
+#include "src/gui/Controls/VaneZone_GUI.h"
+#include "uia/src/Services/Picture_UIA.h"
+#include "gp/src/Common/Region_GP.h"
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
@@ -19,8 +27,32 @@ using namespace QZ::VANE::COMP;
 
 namespace {
 struct DeckPanels : ToolPanelTest {
+    ~DeckPanels() override
+    {
+        panel.reset();
+        if (startedMedia)
+            QZ::MEDIA::Lib::deInit();
+    }
     Component* head() { return rack().getPlayer(); }
     Component* tail() { return rack().getSecondPlayer(); }
+    TapeDeckBase* tailDeck(QZ::VANE::AUDIO::RackBlocker& blocker)
+    {
+        return static_cast<TapeDeck2AudioData*>(tail()->getAudioData(blocker));
+    }
+    // Opens a WAV of a second of 441 Hz at the levels in the tail deck.
+    void openTailFile(const char* name, float left, float right)
+    {
+        startedMedia = !QZ::MEDIA::Lib::isInitialized() &&
+                       QZ::MEDIA::Lib::init(QZ::MEDIA::Lib::getCompiledVersion(), QZ::MEDIA::Lib::getCompiledFlavour());
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        korvane_test::writeStereoWav(path, korvane_test::sineWave(44100, 441.0, left),
+                                     korvane_test::sineWave(44100, 441.0, right));
+        QZ::GP::FileName file;
+        file.setFullFromSystemPath(path);
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        tailDeck(blocker)->open(file);
+    }
+    bool startedMedia = false;
 };
 } // namespace
 
@@ -84,4 +116,64 @@ TEST_F(DeckPanels, AFormTimerTickRefreshesTheTimesAndLevels)
     QZ::UIA::TimerEventData tick;
     mid.sendEvent(QZ::UIA::eEvtTimer, &tick);
     EXPECT_EQ(control<QZ::XGL::LabelControl>(23)->getText(), "--:--.-");
+}
+
+// The loop zone follows "Loop", "Loop Start" and "Loop End" when a parameter
+// changes: with the loop on, the quarter to the half of the zone's width is
+// marked; with it off, nothing is.
+TEST_F(DeckPanels, TheLoopZoneShowsTheLoopParameters)
+{
+    // The loop settings hold for an open file only.
+    openTailFile("deck-panel-zone.wav", 0.5f, 0.5f);
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(58)->getText(), "deck-panel-zone.wav");
+    auto* zone = control<QZ::VANE::GUI::VaneZone>(50);
+    ASSERT_NE(zone, nullptr);
+    const QZ::GP::Rect r = zone->getPosition();
+    const int32_t y = (r.y1 + r.y2) / 2, width = r.x2 - r.x1;
+    auto* audio = tail()->getAudio();
+    audio->findParameterByName("Loop Start")->setValue(0.25f);
+    audio->findParameterByName("Loop End")->setValue(0.5f);
+    for (bool loop : {true, false}) {
+        ParameterBase* loopOn = audio->findParameterByName("Loop");
+        loopOn->setValue(loop);
+        mid.onParameterChanged(loopOn);
+        QZ::UIA::Picture surface;
+        surface.setSize(r.x2 + 10, r.y2 + 10, true);
+        zone->onDraw(surface, QZ::GP::Region(r));
+        const uint32_t outside = surface.getPixel(r.x1 + width / 8, y);
+        EXPECT_EQ(surface.getPixel(r.x1 + width * 3 / 4, y), outside) << loop;
+        for (int32_t x : {r.x1 + width / 4 + 1, r.x1 + width * 3 / 8, r.x1 + width / 2 - 2})
+            EXPECT_EQ(surface.getPixel(x, y) != outside, loop) << "x " << x << (loop ? " loop on" : " loop off");
+    }
+}
+
+// The meters show the square root of the peaks the deck collected since the
+// last tick, and read them away: without audio the meters fall to nothing.
+TEST_F(DeckPanels, TheMetersShowTheRootOfThePeaksSinceTheLastTick)
+{
+    openTailFile("deck-panel-meters.wav", 0.5f, 0.125f);
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    tail()->getAudio()->findParameterByName("Play")->setValue(true);
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        tailDeck(blocker)->getMedia()->m_aPlayback.getAsyncer().waitIdle();
+    }
+    korvane_test::HostBlock silence(128, 0.0f, 0.0f);
+    for (int block = 0; block < 40; ++block)
+        silence.run(db.audioRack());
+    mid.onTimer(0);
+    auto* left = control<QZ::VANE::GUI::LevelMeter>(TapeDeckMidUIBase::kLeftMeter);
+    auto* right = control<QZ::VANE::GUI::LevelMeter>(TapeDeckMidUIBase::kRightMeter);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_GT(right->getLevel(), 0.05f) << "the deck played";
+    EXPECT_NEAR(left->getLevel() / right->getLevel(), 2.0f, 0.1f) << "a quarter of the peak shows half as high";
+    const float shown = left->getLevel();
+    mid.onTimer(0);
+    EXPECT_LT(left->getLevel(), shown);
+    for (int tick = 0; tick < 100; ++tick)
+        mid.onTimer(0);
+    EXPECT_EQ(left->getLevel(), 0.0f);
+    EXPECT_EQ(right->getLevel(), 0.0f);
 }

@@ -1,6 +1,7 @@
 // The tuner's panels on their skin forms: bindings, the strobe's companions,
 // the hidden indicators, the shared naming style, hints, the hide entry and
 // the tone steps.
+#include "ToolPanelChoice.h"
 #include "ToolPanelRig.h"
 
 #include "src/components/Tuner/TunerCompBigUI_COMP.h"
@@ -73,15 +74,31 @@ TEST_F(TunerPanels, TheNamingStyleIsTheComponentsAndSharedByThePanels)
 
 TEST_F(TunerPanels, EveryContextMenuEndsWithHide)
 {
-    auto& big = open<TunerCompBigUI>(tuner(), 176, Component::eBig);
-    QZ::XGL::PopupMenuControl menu;
-    ASSERT_TRUE(big.fillContextMenu(menu, QZ::GP::Point(300, 140)));
-    const int last = menu.getNumEntries({0}) - 1;
-    const auto* entry = static_cast<const QZ::XGL::DETAIL::CommonMenuEntry*>(menu.getMenuEntry({0, last}));
-    EXPECT_EQ(entry->getText(), "hide");
-    EXPECT_EQ(entry->getUserID(), QZ::VANE::GUI::ToolPanelMenus::kHideCommand);
-    EXPECT_TRUE(big.onContextMenuCommand({0, last}, menu)) << "hide is handled by the panel";
+    // Each panel's menu over one of its labels: "hide" ends the "View" sub-menu.
+    const struct {
+        Component::eViewMode view;
+        uint32_t form;
+        QZ::GP::Point overLabel;
+    } panels[] = {{Component::eSmall, 184, {100, 15}}, {Component::eMid, 19, {280, 88}}, {Component::eBig, 176, {300, 140}}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.form);
+        ComponentUI* shown = nullptr;
+        if (p.view == Component::eSmall)
+            shown = &open<TunerCompSmallUI>(tuner(), p.form, p.view);
+        else if (p.view == Component::eMid)
+            shown = &open<TunerCompMidUI>(tuner(), p.form, p.view);
+        else
+            shown = &open<TunerCompBigUI>(tuner(), p.form, p.view);
+        QZ::XGL::PopupMenuControl menu;
+        ASSERT_TRUE(shown->fillContextMenu(menu, p.overLabel));
+        const int last = menu.getNumEntries({0}) - 1;
+        const auto* entry = static_cast<const QZ::XGL::DETAIL::CommonMenuEntry*>(menu.getMenuEntry({0, last}));
+        EXPECT_EQ(entry->getText(), "hide");
+        EXPECT_EQ(entry->getUserID(), QZ::VANE::GUI::ToolPanelMenus::kHideCommand);
+        EXPECT_TRUE(shown->onContextMenuCommand({0, last}, menu)) << "hide is handled by the panel";
+    }
     // Over a control other than a label the base shows no menu: no entry.
+    auto& big = open<TunerCompBigUI>(tuner(), 176, Component::eBig);
     QZ::XGL::PopupMenuControl none;
     EXPECT_FALSE(big.fillContextMenu(none, QZ::GP::Point(510, 35)));
     EXPECT_EQ(none.getNumEntries({}), 0);
@@ -100,4 +117,33 @@ TEST_F(TunerPanels, TheArrowButtonsStepTheTonePitch)
     big.onEventControlData(TunerCompBigUI::kToneDown, nullptr);
     pitch->getValue(value);
     EXPECT_EQ(value, 59);
+}
+
+// Each panel's naming menu lists the eight styles in mode order; a choice
+// names the notes at once, is kept by the component and shown by the
+// other panel's menu.
+TEST_F(TunerPanels, ChoosingANamingStyleInOnePanelShowsInTheOther)
+{
+    auto& mid = open<TunerCompMidUI>(tuner(), 19, Component::eMid);
+    auto* midMenu = control<QZ::XGL::ButtonMenuControl>(TunerCompMidUI::kNamingMenu);
+    ASSERT_NE(midMenu, nullptr);
+    ASSERT_EQ(midMenu->getPopupMenu().getEntryCount(), 8);
+    EXPECT_EQ(midMenu->getText(), "Notes");
+    EXPECT_TRUE(choose(*midMenu, 2));
+    EXPECT_EQ(tuner()->getNamingMode(), 2);
+    EXPECT_EQ(mid.getStrobe()->getMode(), 2);
+    EXPECT_EQ(midMenu->getText(), "Bass");
+    mid.getStrobe()->setFrequency(61.7f);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(1)->getText(), "L");
+
+    auto& big = open<TunerCompBigUI>(tuner(), 176, Component::eBig);
+    auto* bigMenu = control<QZ::XGL::ButtonMenuControl>(TunerCompBigUI::kNamingMenu);
+    ASSERT_NE(bigMenu, nullptr);
+    EXPECT_EQ(bigMenu->getValue(), 2u);
+    EXPECT_EQ(bigMenu->getText(), "Bass");
+    EXPECT_TRUE(choose(*bigMenu, 1));
+    EXPECT_EQ(tuner()->getNamingMode(), 1);
+    big.getStrobe()->setFrequency(466.16f);
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(1)->getText(), "2");
+    EXPECT_EQ(control<QZ::XGL::LabelControl>(10)->getText(), ">>");
 }

@@ -1,0 +1,243 @@
+// The fixed tools in a host under Xvfb: korvane-uihost opens states that
+// korvane-tool-state makes and plays WAV files of our own through the
+// plug-in. The tuner's cents meter reads a played 440 Hz tone in tune and a
+// 445 Hz tone sharp; the metronome clicks into a silent input, its lamp
+// blinks, and its metre menu, clicked open, sets the metre that the saved
+// state keeps; a loop recorded with the Loop Machine's button goes on
+// playing after the input falls silent. The screenshots are kept in
+// <build>/screenshots/tools-in-host-*.png.
+#include "editor/MonoWav.h"
+#include "editor/PngFile.h"
+#include "editor/ToolStateTtl.h"
+#include "editor/UiHostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using editor_test::at;
+using editor_test::buildFolder;
+using editor_test::HostLog;
+using editor_test::Png;
+
+namespace {
+
+// Places in the editor's window (1200 x 640) for the states below.
+// The tuner's big panel under the head deck: its cents meter (the strobe
+// control, 300 wide) and the sharp and flat lamps.
+constexpr int kMeterLeft = 352, kMeterTop = 418, kMeterWidth = 300, kMeterBottom = 468;
+constexpr int kSharpLampX = 585, kSharpLampY = 412, kFlatLampX = 419, kFlatLampY = 412;
+// The metronome's panel at the top of the rack: the metre menu's button, the
+// entry "3/4" of its open menu (the menu opens with the current "4/4" over
+// the button), the metre's label, the lamp and the beat row.
+constexpr int kMetreButtonX = 676, kMetreButtonY = 264;
+constexpr int kThreeFourX = 690, kThreeFourY = 236;
+constexpr int kMetreLeft = 488, kMetreTop = 258, kMetreRight = 662, kMetreBottom = 272;
+constexpr int kMenuLeft = 668, kMenuTop = 200, kMenuRight = 720, kMenuBottom = 600;
+constexpr int kLampLeft = 434, kLampTop = 240, kLampRight = 478, kLampBottom = 250;
+// The Loop Machine's panel at the top of the rack: Rec/Play/Dub.
+constexpr int kRecPlayDubX = 265, kRecPlayDubY = 240;
+
+// The colours the cents meter draws: the bar in tune and off tune.
+constexpr uint32_t kInTuneBar = 0x3F9BFFu, kOffTuneBar = 0xE6150Cu;
+
+fs::path toolState(const std::string& kind)
+{
+    return editor_test::toolStateTtl(buildFolder() / "tools" / "tool-states" / "korvane-tool-state", kind);
+}
+
+fs::path shot(const std::string& name)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path path = buildFolder() / "screenshots" / ("tools-in-host-" + name + ".png");
+    fs::remove(path);
+    return path;
+}
+
+// The screenshot, or a blank picture of the window's size when it is
+// missing (the failure is reported).
+Png readPng(const fs::path& path)
+{
+    Png png;
+    if (!editor_test::readPng(path, png)) {
+        ADD_FAILURE() << "no screenshot " << path;
+        png.width = 1200;
+        png.height = 640;
+        png.pixels.assign(size_t(png.width) * size_t(png.height), 0u);
+    }
+    return png;
+}
+
+// An input of our own in the test process's temporary folder: seconds of
+// sample(time in seconds) at 48 kHz.
+template <class Sample>
+fs::path input(const std::string& name, double seconds, Sample sample)
+{
+    const fs::path path = fs::temp_directory_path() / ("tools-in-host-" + name + ".wav");
+    editor_test::writeMonoWav(path, uint32_t(seconds * editor_test::kWavRate),
+                              [&](uint32_t i) { return sample(double(i) / editor_test::kWavRate); });
+    return path;
+}
+
+std::string options(const fs::path& state, const fs::path& wav, const std::string& more = "")
+{
+    return "--state '" + state.string() + "' --input '" + wav.string() + "' " + more;
+}
+
+std::string pointer(const char* action, int x, int y) { return std::string(action) + ":" + std::to_string(x) + "," + std::to_string(y); }
+
+// The columns of the cents meter whose middle row holds the colour.
+std::vector<int> meterColumns(const Png& png, uint32_t colour)
+{
+    std::vector<int> columns;
+    const int y = (kMeterTop + kMeterBottom) / 2;
+    for (int x = kMeterLeft; x < kMeterLeft + kMeterWidth; ++x)
+        if (png.at(x, y) == colour)
+            columns.push_back(x - kMeterLeft);
+    return columns;
+}
+
+bool isReddish(uint32_t rgb) { return int(rgb >> 16 & 0xFF) > int(rgb >> 8 & 0xFF) + 60; }
+// A red lamp lit (a dark lamp or none shows no bright red).
+bool isLit(uint32_t rgb) { return int(rgb >> 16 & 0xFF) >= 200 && isReddish(rgb); }
+
+} // namespace
+
+// A 440 Hz tone puts the 13-pixel bar in the in-tune colour on the meter's
+// middle with no lamp lit; 445 Hz (about +20 cents) moves it to 0.2 of the
+// meter's width right of the middle in the off-tune colour and lights the
+// sharp lamp, not the flat one.
+TEST(ToolsInHost, TheTunerReadsAPlayedToneInTuneAndSharp)
+{
+    const fs::path state = toolState("tuner");
+    ASSERT_FALSE(state.empty());
+    const struct {
+        double hz;
+        const char* name;
+    } tones[] = {{440.0, "tuner-440"}, {445.0, "tuner-445"}};
+    for (const auto& tone : tones) {
+        SCOPED_TRACE(tone.name);
+        const fs::path picture = shot(tone.name);
+        const fs::path wav = input(tone.name, 4.0, [&](double t) { return 0.3 * std::sin(2.0 * M_PI * tone.hz * t); });
+        const HostLog log = editor_test::runUiHost({at(2.2, "shot:" + picture.string())}, 3.0, options(state, wav));
+        ASSERT_EQ(log.status, 0);
+        const Png png = readPng(picture);
+        ASSERT_EQ(png.width, 1200);
+        const std::vector<int> inTune = meterColumns(png, kInTuneBar);
+        const std::vector<int> offTune = meterColumns(png, kOffTuneBar);
+        if (tone.hz == 440.0) {
+            // The bar from x - 6 to x + 6 around the middle, the grid's
+            // centre line over its middle column.
+            EXPECT_EQ(inTune.size(), 12u);
+            EXPECT_TRUE(offTune.empty());
+            EXPECT_FALSE(isLit(png.at(kSharpLampX, kSharpLampY)));
+            EXPECT_FALSE(isLit(png.at(kFlatLampX, kFlatLampY)));
+        } else {
+            EXPECT_TRUE(inTune.empty());
+            ASSERT_FALSE(offTune.empty());
+            // 19 or 20 cents: the bar's middle 57 or 60 pixels right of the meter's.
+            const int middle = (offTune.front() + offTune.back()) / 2;
+            EXPECT_GE(middle, kMeterWidth / 2 + 54);
+            EXPECT_LE(middle, kMeterWidth / 2 + 63);
+            EXPECT_TRUE(isLit(png.at(kSharpLampX, kSharpLampY)));
+            EXPECT_FALSE(isLit(png.at(kFlatLampX, kFlatLampY)));
+        }
+    }
+}
+
+// On a silent input the running metronome's clicks are heard and its lamp
+// blinks. Its metre menu opens under the pointer; choosing "3/4" closes it
+// and the label names the new metre, which the saved state keeps: the same
+// label shows when the host opens that state again.
+TEST(ToolsInHost, TheMetronomeClicksBlinksAndTakesItsMetreFromItsMenu)
+{
+    const fs::path state = toolState("metronome-alone");
+    ASSERT_FALSE(state.empty());
+    const fs::path silence = input("silence", 2.0, [](double) { return 0.0; });
+    const fs::path saved = fs::temp_directory_path() / "tools-in-host-metronome-saved.ttl";
+    fs::remove(saved);
+    const fs::path before = shot("metronome-before"), open = shot("metronome-menu"), chosen = shot("metronome-3-4");
+    std::vector<std::string> script = {at(0.8, "shot:" + before.string()), at(1.0, pointer("click", kMetreButtonX, kMetreButtonY)),
+                                       at(1.5, "shot:" + open.string()), at(1.8, pointer("click", kThreeFourX, kThreeFourY)),
+                                       at(2.3, "shot:" + chosen.string())};
+    std::vector<fs::path> lamps;
+    for (int i = 0; i < 6; ++i) {
+        lamps.push_back(shot("metronome-lamp-" + std::to_string(i)));
+        script.push_back(at(2.4 + 0.1 * i, "shot:" + lamps.back().string()));
+    }
+    const HostLog log = editor_test::runUiHost(script, 3.6, options(state, silence, "--save-state '" + saved.string() + "'"));
+    ASSERT_EQ(log.status, 0);
+
+    // Clicks: loud blocks and silent ones.
+    double loudest = -300.0, quietest = 0.0;
+    for (const auto* line : log.all("level"))
+        if (line->time > 0.5) {
+            loudest = std::max(loudest, line->value);
+            quietest = std::min(quietest, line->value);
+        }
+    EXPECT_GT(loudest, -40.0);
+    EXPECT_LT(quietest, -60.0);
+
+    const Png first = readPng(before), menu = readPng(open), after = readPng(chosen);
+    EXPECT_NE(first.area(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom), menu.area(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom))
+        << "the menu opened";
+    EXPECT_EQ(first.area(kMenuLeft + 12, kMenuBottom - 40, kMenuRight, kMenuBottom),
+              after.area(kMenuLeft + 12, kMenuBottom - 40, kMenuRight, kMenuBottom))
+        << "the choice closed the menu";
+    EXPECT_NE(first.area(kMetreLeft, kMetreTop, kMetreRight, kMetreBottom),
+              after.area(kMetreLeft, kMetreTop, kMetreRight, kMetreBottom))
+        << "the label names another metre";
+    std::set<std::vector<uint32_t>> lampFrames;
+    for (const fs::path& lamp : lamps)
+        lampFrames.insert(readPng(lamp).area(kLampLeft, kLampTop, kLampRight, kLampBottom));
+    EXPECT_GE(lampFrames.size(), 2u) << "the lamp blinks";
+
+    ASSERT_TRUE(fs::exists(saved));
+    const fs::path reopened = shot("metronome-reopened");
+    const HostLog again = editor_test::runUiHost({at(1.0, "shot:" + reopened.string())}, 1.6, options(saved, silence));
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(readPng(reopened).area(kMetreLeft, kMetreTop, kMetreRight, kMetreBottom),
+              after.area(kMetreLeft, kMetreTop, kMetreRight, kMetreBottom))
+        << "the saved state keeps 3/4";
+}
+
+// The input: a 330 Hz tone for 5 s, then silence (the input starts a little
+// before the editor opens, so the presses fall inside the tone). Rec/Play/
+// Dub pressed at 0.8 s records, pressed at 1.6 s plays: the button writes its
+// port on and off at each press, shows the record and then the play picture,
+// and the output stays at the tone's level after the input has fallen
+// silent.
+TEST(ToolsInHost, ALoopRecordedWithTheLoopMachinesButtonRepeats)
+{
+    const fs::path state = toolState("loop-machine");
+    ASSERT_FALSE(state.empty());
+    const fs::path burst = input("burst", 12.0, [](double t) { return t < 5.0 ? 0.3 * std::sin(2.0 * M_PI * 330.0 * t) : 0.0; });
+    const fs::path recording = shot("loop-recording"), playing = shot("loop-playing");
+    const HostLog log = editor_test::runUiHost({at(0.8, pointer("click", kRecPlayDubX, kRecPlayDubY)),
+                                                at(1.2, "shot:" + recording.string()),
+                                                at(1.6, pointer("click", kRecPlayDubX, kRecPlayDubY)),
+                                                at(5.6, "shot:" + playing.string())},
+                                               6.4, options(state, burst));
+    ASSERT_EQ(log.status, 0);
+    const std::vector<const editor_test::HostLine*> writes = log.all("write");
+    ASSERT_EQ(writes.size(), 4u);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i]->port, writes[0]->port);
+        EXPECT_EQ(writes[i]->value, i % 2 == 0 ? 1.0 : 0.0) << "on while pressed, off at the release";
+    }
+    // The tone alone reads about -13.5 dB, also while it is recorded; the
+    // loop repeats it after the input has fallen silent.
+    EXPECT_NEAR(log.level(0.2, 0.7), -13.5, 1.5);
+    EXPECT_NEAR(log.level(0.9, 1.5), -13.5, 1.5) << "the recording took the tone";
+    EXPECT_GT(log.level(5.2, 6.2), -20.0);
+    const uint32_t recordPicture = readPng(recording).at(kRecPlayDubX, kRecPlayDubY);
+    const uint32_t playPicture = readPng(playing).at(kRecPlayDubX, kRecPlayDubY);
+    EXPECT_TRUE(isReddish(recordPicture)) << std::hex << recordPicture;
+    EXPECT_GT(int(playPicture >> 8 & 0xFF), int(playPicture >> 16 & 0xFF) + 40) << std::hex << playPicture;
+}
