@@ -5,7 +5,7 @@
 // turns a knob; the output level, the host's port writes and a render of
 // the state the host saves show what the user hears. A state with a
 // CrossOver nested in a Split shows the two depths' colours, and the
-// CrossOver's B panel drags the whole CrossOver out of the Split. The
+// CrossOver's B and Mix panels drag the whole CrossOver out of the Split. The
 // screenshots stay in <build>/screenshots/ for a person to look at.
 #include "editor/PngFile.h"
 #include "editor/RenderedLevel.h"
@@ -212,7 +212,8 @@ TEST_F(GearInHost, AnAmplifiersViewsSwitchAndATurnedKnobIsHeard)
 // colour, the CrossOver's the second, the CrossOver's bands between the
 // Split's A above them and its B and Mix below them (the rack paged down).
 // The CrossOver's B panel dragged by a bare spot onto the Split's A moves
-// the whole CrossOver out before the Split: all of it then shows the first
+// the whole CrossOver out before the Split, its Mix panel dragged onto the
+// Split's Mix moves it out after the Split: all of it then shows the first
 // depth's colour.
 TEST_F(GearInHost, NestedSplitsShowTheirDepthsColoursAndMoveWhole)
 {
@@ -254,5 +255,24 @@ TEST_F(GearInHost, NestedSplitsShowTheirDepthsColoursAndMoveWhole)
     ASSERT_EQ(dragged.status, 0);
     EXPECT_TRUE(rowsOf(moved, kDepth2).empty()) << "nothing is nested any more";
     EXPECT_GT(bandsOf(rowsOf(moved, kDepth1)).size(), outerBands.size()) << "the CrossOver shows the first depth";
+
+    // With the rack paged down, the CrossOver's Mix panel (its third band)
+    // dragged by a bare spot below its labels onto the lower half of the
+    // Split's Mix panel (the last band of the first depth) moves the whole
+    // CrossOver out after the Split.
+    const std::vector<std::pair<int, int>> innerPagedBands = bandsOf(innerPaged), outerPagedBands = bandsOf(outerPaged);
+    ASSERT_GE(innerPagedBands.size(), 3u);
+    const int mixSpot = innerPagedBands[2].first + 43;
+    const int splitMixLowerHalf = outerPagedBands.back().first + 63;
+    const fs::path movedAfter = shot("splits-moved-after");
+    const editor_test::HostLog draggedMix = editor_test::runUiHost(
+        {at(0.8, std::string("click:") + kRackPageDown),
+         at(1.4, "drag:" + std::to_string(kPanelLeft + 425) + "," + std::to_string(mixSpot) + ",0," +
+                     std::to_string(splitMixLowerHalf - mixSpot)),
+         at(2.0, kRest), at(2.4, "shot:" + movedAfter.string())},
+        2.7, "--state " + state.string());
+    ASSERT_EQ(draggedMix.status, 0);
+    EXPECT_TRUE(rowsOf(movedAfter, kDepth2).empty()) << "the Mix's drag took the whole CrossOver out";
+    EXPECT_FALSE(rowsOf(movedAfter, kDepth1).empty());
     fs::remove(state);
 }
