@@ -62,8 +62,9 @@ TEST_F(DrivePedalPanels, EveryViewOfEveryPedalBindsItsTableOnItsForm)
             EXPECT_EQ(ui->getOnOffLamp(), -1);
             for (int id : {table.aHeader.iToSmall, table.aHeader.iToMid, table.aHeader.iToBig, table.aHeader.iDelete,
                            table.aHeader.iOnOff, table.aHeader.iPresetName})
-                if (id >= 0)
+                if (id >= 0) {
                     EXPECT_NE(ui->getControl(unsigned(id)), nullptr) << "header control " << id;
+                }
             if (mode == Component::eSmall) {
                 EXPECT_EQ(table.uNumBindings, 0u);
                 EXPECT_EQ(table.aHeader.iToMid, 3);

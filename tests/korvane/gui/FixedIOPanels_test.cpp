@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace skin_panel_test;
@@ -63,6 +64,20 @@ std::string hint(const ComponentUI& ui, unsigned id)
     if (auto* s = dynamic_cast<QZ::VANE::GUI::HintSelector*>(control))
         return s->getHintTextString();
     return "(none)";
+}
+
+// The mid panel's meters 51 and 52 after the block ran through the rack and
+// the panel's timer read the held peaks; null without the panel or meter.
+std::pair<LevelMeter*, LevelMeter*> metersAfter(SkinPanelTest& test, Component* component,
+                                                korvane_test::HostBlock& block)
+{
+    ComponentUI* ui = test.open(component, Component::eMid);
+    if (ui == nullptr)
+        return {};
+    block.run(test.db->audioRack());
+    if (!ui->onTimer(0))
+        return {};
+    return {dynamic_cast<LevelMeter*>(ui->getControl(51)), dynamic_cast<LevelMeter*>(ui->getControl(52))};
 }
 
 } // namespace
@@ -151,13 +166,8 @@ TEST_F(SkinPanelTest, AudioOutBindsItsFiveControlsAndShowsTheMidPanelAsItsBigVie
 
 TEST_F(SkinPanelTest, MetersShowTheHeldPeaksAndTheTimerResetsThem)
 {
-    ComponentUI* ui = open(rack().getAudioOut(), Component::eMid);
-    ASSERT_NE(ui, nullptr);
     korvane_test::HostBlock loud(128, 0.25f, 0.04f);
-    loud.run(db->audioRack());
-    ASSERT_TRUE(ui->onTimer(0));
-    auto* left = dynamic_cast<LevelMeter*>(ui->getControl(51));
-    auto* right = dynamic_cast<LevelMeter*>(ui->getControl(52));
+    const auto [left, right] = metersAfter(*this, rack().getAudioOut(), loud);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     // The meters' scale is the square root of the host output's peak.
@@ -175,6 +185,25 @@ TEST_F(SkinPanelTest, MetersShowTheHeldPeaksAndTheTimerResetsThem)
         QZ::VANE::AUDIO::RackBlocker blocker;
         static_cast<QZ::VANE::COMP::AudioOutAudioData*>(rack().getAudioOut()->getAudioData(blocker))
             ->getMaxLeftLevel(peak);
+    }
+    EXPECT_EQ(peak, 0.0f);
+}
+
+// Audio In's meters show its held peaks, the louder channel higher, and the
+// timer's read resets them.
+TEST_F(SkinPanelTest, AudioInsMetersShowItsHeldPeaksAndTheTimerResetsThem)
+{
+    korvane_test::HostBlock loud(128, 0.25f, 0.04f);
+    const auto [left, right] = metersAfter(*this, rack().getAudioIn(), loud);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_GT(right->getLevel(), 0.0f);
+    EXPECT_GT(left->getLevel(), right->getLevel());
+    float peak = 1.0f;
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        auto* data = static_cast<QZ::VANE::COMP::AudioInAudioData*>(rack().getAudioIn()->getAudioData(blocker));
+        data->getLeftChannelLevel(peak);
     }
     EXPECT_EQ(peak, 0.0f);
 }
