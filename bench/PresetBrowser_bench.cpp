@@ -2,22 +2,10 @@
 // 128 filled places, one step of a preset drag over it (drop info and the
 // auto-scroll tick), and opening the browser on a preset manager of 100
 // banks (form 32 made, laid out, attached and drawn once).
-#include "tests/korvane/PresetRig.h"
+#include "tests/korvane/PresetBrowserFixture.h"
 
-#include "gp/src/Common/Region_GP.h"
-#include "gp/src/Common/Registry_GP.h"
-#include "src/gui/Browser/RegisterBrowserClasses_GUI.h"
-#include "src/gui/Browser/VanePresetManager_GUI.h"
-#include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/pm/GUI/BankControl_PM.h"
-#include "uia/src/Events/DragDropManager_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
-#include "uia/src/Services/AppModule_UIA.h"
-#include "uia/src/Services/Picture_UIA.h"
-#include "uia/src/Services/ResourceMap_UIA.h"
-#include "xgl/src/Controls/StandardControls_XGL.h"
-#include "xgl/src/Forms/FormContainer_XGL.h"
-#include "xgl/src/Resources/ResourceManager_XGL.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,27 +17,6 @@ namespace {
 
 using QZ::GP::Point;
 using QZ::GP::Rect;
-
-struct BenchContainer : QZ::XGL::FormContainer {
-    void onControlEnableChanged(const QZ::XGL::Control&) override {}
-    void onControlVisibleChanged(const QZ::XGL::Control&) override {}
-    void onControlSelected(const QZ::XGL::Control&, const QZ::XGL::Form&, bool) override {}
-    void onControlKeyFocusChanged(const QZ::XGL::Control&, bool) override {}
-    bool translateRectFormToScreen(const QZ::XGL::Form&, Rect&) override { return true; }
-    bool translateRectFormToWindow(const QZ::XGL::Form&, Rect&) override { return true; }
-    bool translatePointFormToScreen(const QZ::XGL::Form&, Point&) override { return true; }
-    bool translatePointFormToWindow(const QZ::XGL::Form&, Point&) override { return true; }
-};
-
-struct BenchForm : QZ::VANE::GUI::VanePresetManager {
-    QZ::PM::MGR::BankManager* manager = nullptr;
-    QZ::PM::MGR::BankManager* findBankManager() const override { return manager; }
-};
-
-struct BenchModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
 
 // The skin's classes and resources, and a preset manager of `banks` full
 // banks; the browser is opened and closed on it.
@@ -81,16 +48,10 @@ public:
         QZ::XGL::Form::unregisterAllFormClasses();
         QZ::GP::Region::deInit();
     }
-    BenchForm& open(int width, int height)
+    browser_test::TestBrowserForm& open(int width, int height)
     {
-        m_pForm = std::make_unique<BenchForm>();
-        m_pForm->manager = &m_aRig.manager();
-        m_pForm->setResourceManager(&m_aResources);
-        m_aContainer.createAndAddForm(m_pForm.get(), 32, true);
-        if (!m_pForm->isInitialized())
-            m_pForm->init();
-        m_aContainer.resizeForm(*m_pForm, width, height);
-        m_pForm->syncBankManager();
+        m_pForm = std::make_unique<browser_test::TestBrowserForm>();
+        browser_test::openBrowserForm(*m_pForm, m_aRig.manager(), m_aResources, m_aContainer, width, height);
         m_aSurface.setSize(width, height, true);
         return *m_pForm;
     }
@@ -109,11 +70,11 @@ public:
     QZ::UIA::Picture& surface() { return m_aSurface; }
 
 private:
-    BenchModule m_aModule;
+    browser_test::BrowserModule m_aModule;
     preset_test::PresetRig m_aRig;
     QZ::XGL::ResourceManager m_aResources;
-    BenchContainer m_aContainer;
-    std::unique_ptr<BenchForm> m_pForm;
+    browser_test::BrowserContainer m_aContainer;
+    std::unique_ptr<browser_test::TestBrowserForm> m_pForm;
     QZ::UIA::Picture m_aSurface;
 };
 
@@ -123,7 +84,7 @@ private:
 void BM_BrowserBankViewRedraw(benchmark::State& state)
 {
     BrowserBench bench(1);
-    BenchForm& form = bench.open(1200, 560);
+    browser_test::TestBrowserForm& form = bench.open(1200, 560);
     form.setViewMode(1, true);
     QZ::PM::GUI::BankControl& view = *form.getBankEditor();
     const QZ::GP::Region region(view.getPosition());
@@ -141,7 +102,7 @@ BENCHMARK(BM_BrowserBankViewRedraw);
 void BM_BrowserDragOverStep(benchmark::State& state)
 {
     BrowserBench bench(1);
-    BenchForm& form = bench.open(300, 400);
+    browser_test::TestBrowserForm& form = bench.open(300, 400);
     form.setViewMode(1, true);
     QZ::PM::GUI::BankControl& view = *form.getBankEditor();
     const Rect area = view.getPosition();

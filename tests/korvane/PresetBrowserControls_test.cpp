@@ -4,7 +4,7 @@
 // current sound to a place), the resize bar, the search page's Return and
 // reset, the shared panels of the list views, Option copies inside a bank,
 // and the overwrite question of a replacing drop.
-#include "BrowserRig.h"
+#include "PresetBrowserFixture.h"
 
 #include "src/gui/Browser/VaneBrowserControls_GUI.h"
 #include "src/gui/Browser/VanePMToolBox_GUI.h"
@@ -25,21 +25,10 @@
 
 using namespace browser_test;
 using QZ::PM::GUI::DNDExplorerControl;
-namespace UIA = QZ::UIA;
 
 namespace {
 
-struct BrowserControls : BrowserRig {
-    BrowserControls()
-    {
-        first = rig.bank({"Clean", "Crunch", "", "Lead", "Solo"});
-        first->setName("Factory");
-        second = rig.bank({"Bass"});
-        second->setName("Mine");
-        rig.manager().selectBank(0, false);
-        rig.undo().reset();
-        open();
-    }
+struct BrowserControls : Browser {
     QZ::PM::GUI::MenuControl& menu() { return *form->getMenuControl(); }
     QZ::XGL::Control* menuButton(uint32_t id) { return menu().getSubControl(id); }
     QZ::PM::GUI::SavePresetSwitch& appendButton()
@@ -72,23 +61,10 @@ struct BrowserControls : BrowserRig {
         editor().onDragDropFinished(nullptr);
         preset_test::TestBank::s_bCopyModifier = false;
     }
-    // A press and release on a bank view cell.
-    void clickCell(int cell)
-    {
-        const Point p = centre(editor(), cell);
-        UIA::MouseButtonEventData e;
-        e.x = p.x;
-        e.y = p.y;
-        e.button = 1;
-        e.action = 1;
-        editor().onEvent(UIA::eEvtMouseButton, &e);
-        e.action = 2;
-        editor().onEvent(UIA::eEvtMouseButton, &e);
-    }
     // Lead's place replaced by the presets dragged from cell 0.
     void dropOntoLead()
     {
-        clickCell(0);
+        clickCell(editor(), 0);
         const uint32_t format = form->getPresetDragDropHandle();
         UIA::DragDropData* payload = editor().onGetDragDropData(format);
         UIA::DragDropRequestEventData over;
@@ -100,13 +76,6 @@ struct BrowserControls : BrowserRig {
         ASSERT_EQ(editor().getDropInfo(), std::make_pair(3, int(DNDExplorerControl::eDropReplace)));
         editor().onSetDragDropData(format, payload);
     }
-    QZ::PM::MGR::Bank* first = nullptr;
-    QZ::PM::MGR::Bank* second = nullptr;
-};
-
-// The browser as it stands in the editor's shown window.
-struct WindowedBrowserForm : TestBrowserForm {
-    bool hasShownWindow() const override { return true; }
 };
 
 std::string hintOf(QZ::XGL::Control* control)
@@ -281,12 +250,12 @@ TEST_F(BrowserControls, TheListViewsShareTheirPanelsLoadedOnceAndReleasedWithThe
 TEST_F(BrowserControls, DraggingWithinTheBankMovesAndOptionCopies)
 {
     form->setViewMode(1, true);
-    clickCell(0);
+    clickCell(editor(), 0);
     dragWithinBank(2, true);
     EXPECT_EQ(preset_test::PresetRig::slots(*first, 7),
               (std::vector<std::string>{"Clean", "Crunch", "Clean", "Lead", "Solo", "-", "-"}))
         << "Option copies";
-    clickCell(1);
+    clickCell(editor(), 1);
     dragWithinBank(6, false);
     EXPECT_EQ(preset_test::PresetRig::slots(*first, 7),
               (std::vector<std::string>{"Clean", "-", "Clean", "Lead", "Solo", "-", "Crunch"}))
@@ -301,15 +270,7 @@ TEST_F(BrowserControls, AReplacingDropIsRefusedWithoutAnAnswerAndAnsweredYesDuri
 
     // In a shown window, while the drag runs, the question answers yes
     // without showing.
-    container.removeForm(form.get());
-    form = std::make_unique<WindowedBrowserForm>();
-    form->manager = &rig.manager();
-    form->setResourceManager(&resources);
-    container.createAndAddForm(form.get(), 32, true);
-    if (!form->isInitialized())
-        form->init();
-    container.resizeForm(*form, 200, 400);
-    form->syncBankManager();
+    openAs<WindowedBrowserForm>(*this);
     form->setViewMode(1, true);
     UIA::DragDropManager::DragProcessDescr drag;
     drag.kind = 1;

@@ -3,7 +3,7 @@
 // the bank list's "load a bank" import the chosen file, cancelling changes
 // nothing, a file that is no bank is reported and loses nothing, and "Save
 // Bank as" exports the selected bank to the file typed in the save chooser.
-#include "BrowserRig.h"
+#include "PresetBrowserFixture.h"
 
 #include "gp/src/Common/IMessageBoxImpl_GP.h"
 #include "gp/src/Common/Message_GP.h"
@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 using Chooser = QZ::UIA::DETAIL::FileChooserHeadless;
 
 namespace {
-
-// The browser as it stands in the editor's shown window.
-struct WindowedBrowserForm : TestBrowserForm {
-    bool hasShownWindow() const override { return true; }
-};
 
 // Message boxes, answered at once and kept.
 struct RecordedMessages : QZ::GP::DETAIL::IMessageBoxImpl {
@@ -59,14 +54,7 @@ struct BrowserFiles : BrowserRig {
         rig.manager().selectBank(0, false);
         rig.undo().reset();
         Chooser::instance().clear();
-        form = std::make_unique<WindowedBrowserForm>();
-        form->manager = &rig.manager();
-        form->setResourceManager(&resources);
-        container.createAndAddForm(form.get(), 32, true);
-        if (!form->isInitialized())
-            form->init();
-        container.resizeForm(*form, 200, 400);
-        form->syncBankManager();
+        openAs<WindowedBrowserForm>(*this);
     }
     ~BrowserFiles() override
     {
