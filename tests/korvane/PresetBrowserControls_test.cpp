@@ -14,6 +14,7 @@
 #include "src/pm/GUI/PresetSearchPage_PM.h"
 #include "src/pm/GUI/ReiterControl_PM.h"
 #include "src/pm/GUI/SavePresetSwitch_PM.h"
+#include "src/pm/Manager/SearchQuery_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
@@ -279,4 +280,33 @@ TEST_F(BrowserControls, AReplacingDropIsRefusedWithoutAnAnswerAndAnsweredYesDuri
     dropOntoLead();
     UIA::DragDropManager::endDragProcess();
     EXPECT_EQ(preset_test::PresetRig::slots(*first, 4)[3], "Clean") << "the drop replaced Lead";
+}
+
+TEST_F(BrowserControls, AnEmptySearchResultSaysSoInTheMiddleOfItsFirstCell)
+{
+    QZ::PM::MGR::SearchQuery query;
+    query.setName("no such sound");
+    form->performSearch(query);
+    for (int i = 0; i < 400 && rig.manager().getIsSearchInProcess(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(form->getViewMode(), 4u);
+    ASSERT_EQ(results().getNumCells(), 0);
+    draw();
+    writeScreenshot(surface, "browser-noresults");
+    Rect cell;
+    results().getCellRect(0, cell);
+    // The cell's picture is even along each row: text shows as pixels that
+    // differ from their row's at the left end. The words stand in the middle
+    // of the cell, clear of both ends.
+    const auto inked = [this, &cell](int from, int to) {
+        int n = 0;
+        for (int y = cell.y1; y < cell.y2; ++y)
+            for (int x = from; x < to; ++x)
+                n += surface.getPixel(x, y) != surface.getPixel(cell.x1 + 4, y) ? 1 : 0;
+        return n;
+    };
+    const int w = cell.x2 - cell.x1;
+    EXPECT_GT(inked(cell.x1 + w / 3, cell.x2 - w / 3), 10) << "\"no presets found\"";
+    EXPECT_EQ(inked(cell.x1 + 4, cell.x1 + 14), 0);
+    EXPECT_EQ(inked(cell.x2 - 14, cell.x2 - 4), 0);
 }
