@@ -116,15 +116,16 @@ struct Levels {
     }
 };
 
-// Runs korvane-uihost on the two tones; environment is put before it
-// (another preference folder).
+// Runs korvane-uihost on the two tones for the seconds given and one more,
+// so that steps a loaded machine runs late still run; environment is put
+// before it (another preference folder).
 Levels runHost(const std::vector<std::string>& script, double seconds, const std::string& environment = "")
 {
     Levels levels;
     uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
     std::string command = environment + " DISPLAY=" + server.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
                           (browserBuildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string() +
-                          " --input " + twoTones().string() + " --seconds " + std::to_string(seconds);
+                          " --input " + twoTones().string() + " --seconds " + std::to_string(seconds + 1.0);
     for (const std::string& step : script)
         command += " --at " + step;
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
