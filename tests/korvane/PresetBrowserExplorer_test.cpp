@@ -1,12 +1,13 @@
 // The cell grids of the preset browser without content: geometry of both
 // layouts, selection by mouse with Shift and Command, keys and typed
 // numbers, Select All with vetoes, the wheel, and the drag-and-drop
-// explorer's drop bands and auto-scroll.
+// explorer's drop bands, auto-scroll, drag shadow and drop markers.
 #include "BrowserRig.h"
 
 #include "gp/src/Common/Region_GP.h"
 #include "src/pm/GUI/DNDExplorerControl_PM.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
 #include "xgl/src/Forms/FormContainer_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
@@ -38,6 +39,7 @@ struct Grid : DNDExplorerControl {
     std::vector<int> edits;
     bool inserts = true;
     bool replaces = true;
+    bool copies = false;
     int getNumCells() const override { return cells; }
     int getLayout() const override { return layout; }
     int getCellHeight() const override { return cellHeight; }
@@ -59,6 +61,7 @@ struct Grid : DNDExplorerControl {
     bool canElementsBeDragged(const UIA::DragDropFormat& f) const override { return f == 7; }
     bool canElementsBeInserted(const UIA::DragDropFormat&, int) const override { return inserts; }
     bool canElementsBeReplaced(const UIA::DragDropFormat&, int) const override { return replaces; }
+    bool canDNDCopy() const override { return copies; }
 };
 
 uint64_t s_now = 5000;
@@ -297,7 +300,23 @@ struct DropBands : Explorer {
         grid->setupDropInfo(Point(10, y));
         return grid->getDropInfo();
     }
+    // The pointer moved over the control with the modifiers held, then the
+    // control drawn on black.
+    void moveAndDraw(int x, int y, uint32_t modifiers)
+    {
+        UIA::MouseMoveEventData move;
+        move.x = x;
+        move.y = y;
+        move.modifiers = modifiers;
+        grid->onEvent(UIA::eEvtMouseMove, &move);
+        picture.setSize(300, 200, true);
+        picture.clear(0xFF000000);
+        grid->onDraw(picture, QZ::GP::Region(Rect(0, 0, 200, 100)));
+    }
+    QZ::UIA::Picture picture;
 };
+
+bool isMarkerRed(uint32_t p) { return (p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) < 0x20 && (p & 0xFF) < 0x20; }
 
 } // namespace
 
@@ -356,5 +375,49 @@ TEST_F(DropBands, AutoScrollWithinFiftyPixelsOfAnEdge)
         grid->setLastMousePosition(Point(100, c.y));
         grid->doAutoScroll();
         EXPECT_EQ(grid->getOrigin().y, -20 + c.dy);
+    }
+}
+
+TEST_F(DropBands, TheShadowFollowsThePointerAndThePlusSignNeedsOptionAndCopying)
+{
+    struct Case {
+        uint32_t modifiers;
+        bool copies;
+        bool plus;
+    };
+    const Case cases[] = {{0, true, false}, {UIA::eModOption, false, false}, {UIA::eModOption, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.modifiers << " " << c.copies);
+        grid->copies = c.copies;
+        moveAndDraw(40, 30, c.modifiers);
+        // Cell 1 (y 28 to 52) lies under all three points.
+        const uint32_t bare = picture.getPixel(42, 32);
+        const uint32_t shadow = picture.getPixel(48, 38); // the shadow starts 6 pixels right of and below the pointer
+        const uint32_t centre = picture.getPixel(58, 48); // where the plus sign's bars cross
+        EXPECT_NE(shadow, bare);
+        EXPECT_EQ(centre != shadow, c.plus);
+    }
+}
+
+TEST_F(DropBands, AnInsertMarkerBracketsTheGapBetweenTwoCells)
+{
+    ASSERT_EQ(at(48), std::make_pair(1, int(DNDExplorerControl::eDropAfter)));
+    moveAndDraw(170, 90, 0); // the drag shadow out of the way
+    // Cell 1 from y 28 to 52 (middle 40), cell 2 from 54 to 78 (middle 66),
+    // both from x 2 to 122, 2 pixels apart.
+    struct Case {
+        int x, y;
+        bool marked;
+    };
+    const Case cases[] = {
+        {60, 52, true},  {60, 53, true},  // the bar across the gap
+        {123, 41, true}, {123, 51, true}, // right of cell 1's lower half
+        {123, 55, true}, {123, 65, true}, // right of cell 2's upper half
+        {123, 38, false}, {123, 68, false}, // not beyond the middles
+        {60, 27, false}, {60, 79, false},   // nor in the other gaps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(isMarkerRed(picture.getPixel(c.x, c.y)), c.marked);
     }
 }

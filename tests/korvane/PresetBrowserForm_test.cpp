@@ -2,7 +2,7 @@
 // five view modes, the split, keys left to the host, the bank view, bank
 // list and search result view at work, the product's look read back pixel
 // by pixel, and screenshots of each view.
-#include "BrowserRig.h"
+#include "PresetBrowserFixture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -30,48 +30,6 @@ using namespace browser_test;
 using QZ::PM::GUI::DNDExplorerControl;
 namespace UIA = QZ::UIA;
 
-namespace {
-
-struct Browser : BrowserRig {
-    Browser()
-    {
-        first = rig.bank({"Clean", "Crunch", "", "Lead", "Solo"});
-        first->setName("Factory");
-        second = rig.bank({"Bass"});
-        second->setName("Mine");
-        rig.manager().selectBank(0, false);
-        rig.undo().reset();
-        open();
-    }
-    std::vector<std::string> menuOf(QZ::PM::GUI::ExplorerControl& view, int cell)
-    {
-        const Point p = centre(view, cell);
-        view.getContextMenu().clear();
-        view.fillContextMenu(view.getContextMenu(), p);
-        std::vector<std::string> out;
-        for (int i = 0; i < view.getContextMenu().getEntryCount(); ++i)
-            out.push_back(view.getContextMenu().getEntry(i)->text);
-        return out;
-    }
-    bool clickCell(QZ::PM::GUI::ExplorerControl& view, int cell, uint32_t modifiers = 0)
-    {
-        const Point p = centre(view, cell);
-        UIA::MouseButtonEventData e;
-        e.x = p.x;
-        e.y = p.y;
-        e.button = 1;
-        e.modifiers = modifiers;
-        e.action = 1;
-        const bool pressed = view.onEvent(UIA::eEvtMouseButton, &e);
-        e.action = 2;
-        view.onEvent(UIA::eEvtMouseButton, &e);
-        return pressed;
-    }
-    QZ::PM::MGR::Bank* first = nullptr;
-    QZ::PM::MGR::Bank* second = nullptr;
-};
-
-} // namespace
 
 TEST_F(Browser, OpensAttachedInTheBankListView)
 {

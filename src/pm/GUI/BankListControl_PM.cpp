@@ -74,16 +74,6 @@ void BankListControl::fillContextMenu(QZ::XGL::PopupMenu& menu, const QZ::GP::Po
     menu.addEntry("refresh bank list", "refresh bank list", eListCmdRefresh);
 }
 
-bool BankListControl::chooseBankFile(std::string& path)
-{
-    MGR::PresetManagerView* view = m_pBankManager != nullptr ? m_pBankManager->getView() : nullptr;
-    QZ::GP::FileName answer;
-    if (view == nullptr || !view->chooseBankFile("load bank...", QZ::GP::FileName(), answer))
-        return false;
-    path = answer.getFull();
-    return true;
-}
-
 bool BankListControl::onContextMenuCommand(int, const char*, int id, const QZ::GP::Point&)
 {
     if (m_pBankManager == nullptr)
@@ -97,13 +87,11 @@ bool BankListControl::onContextMenuCommand(int, const char*, int id, const QZ::G
         m_aModel.refresh();
         invalidate(0);
         return true;
-    case eListCmdLoad: {
-        std::string path;
-        if (chooseBankFile(path))
-            m_aModel.loadBankFile(QZ::GP::FileName(path));
+    case eListCmdLoad:
+        if (PresetManagerForm* form = getPresetManagerForm(); form != nullptr && form->hasShownWindow())
+            form->importChosenBankFile();
         invalidate(0);
         return false;
-    }
     default: return false;
     }
 }

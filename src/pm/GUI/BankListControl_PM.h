@@ -57,10 +57,6 @@ public:
     QZ::UIA::DragDropData* onGetDragDropData(const QZ::UIA::DragDropFormat& format) override;
     void onSetDragDropData(const QZ::UIA::DragDropFormat& format, QZ::UIA::DragDropData* data) override;
 
-    // The "load a bank" chooser; the product's window shows a file dialog.
-    // False when nothing was chosen.
-    virtual bool chooseBankFile(std::string& path);
-
 private:
     uint32_t presetFormat() const;
     uint32_t bankFormat() const;

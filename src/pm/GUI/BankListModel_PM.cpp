@@ -1,6 +1,5 @@
 #include "src/pm/GUI/BankListModel_PM.h"
 
-#include "gp/src/Files/FileManager_GP.h"
 #include "src/pm/GUI/DragDropPreset_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
@@ -46,20 +45,6 @@ void BankListModel::dragFinished(DragDropPreset& payload, bool copy)
             source->destroyData(&payload);
     }
     payload.clear();
-}
-
-bool BankListModel::loadBankFile(const QZ::GP::FileName& file)
-{
-    if (m_pManager == nullptr || !QZ::GP::FileManager::existsFile(file))
-        return false;
-    MGR::Bank* bank = m_pManager->createBank();
-    m_pManager->setupBank(bank);
-    if (!bank->load(file)) {
-        delete bank;
-        return false;
-    }
-    m_pManager->appendBank(bank);
-    return true;
 }
 
 void BankListModel::refresh()

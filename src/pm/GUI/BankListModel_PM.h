@@ -1,12 +1,10 @@
 // What the preset browser's bank list does to the model, without a window:
 // drops of banks (reordering) and of presets (appended to the bank dropped
-// on, a move unless the copy modifier is held), loading a bank file,
-// refreshing, removing a bank. Each command is one named undo step.
+// on, a move unless the copy modifier is held), refreshing, removing a
+// bank (bank files come in through the form's import). Each command is one
+// named undo step.
 #pragma once
 
-namespace QZ::GP {
-class FileName;
-}
 namespace QZ::PM::MGR {
 class Bank;
 class BankManager;
@@ -30,8 +28,6 @@ public:
     // The end of a drag from a bank view: a taken payload's presets leave
     // their source unless copy is held; the payload is emptied in any case.
     static void dragFinished(DragDropPreset& payload, bool copy);
-    // "load a bank": appended when the file reads as a bank.
-    bool loadBankFile(const QZ::GP::FileName& file);
     void refresh();
     // "remove bank (delete from disk)".
     void removeBank(int cell);

@@ -254,8 +254,10 @@ void ExplorerControl::invertCellMark(int cell)
 
 void ExplorerControl::setSelected()
 {
-    if (QZ::XGL::Form* form = getForm())
+    if (QZ::XGL::Form* form = getForm()) {
         form->onControlSelected(*this, true);
+        form->onControlKeyFocusChanged(*this, true);
+    }
 }
 
 void ExplorerControl::setMouseCapture()

@@ -139,7 +139,9 @@ public:
     void scrollPageForward();
     void scrollPageBackward();
 
-    // Reports the control as the form's selection (key focus).
+    // Reports the control as the form's selection and takes the window's key
+    // focus: in a plug-in the form leaves keys to the host, so arrows, typed
+    // numbers and F2 reach the grid only as the focused control.
     void setSelected();
     void updateDistanceBorderToName();
     int getDistanceBorderToName() const { return m_iDistanceBorderToName; }

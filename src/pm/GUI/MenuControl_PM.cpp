@@ -72,38 +72,6 @@ void MenuControl::switchHiddenMenuButtons(bool on)
             control->setEnable(on);
 }
 
-bool MenuControl::chooseBankFile(std::string& path)
-{
-    MGR::BankManager* manager = getBankManager();
-    MGR::PresetManagerView* view = manager != nullptr ? manager->getView() : nullptr;
-    QZ::GP::FileName answer;
-    if (view == nullptr || !view->chooseBankFile("load bank...", QZ::GP::FileName(), answer))
-        return false;
-    path = answer.getFull();
-    return true;
-}
-
-bool MenuControl::loadBank()
-{
-    PresetManagerForm* form = getPresetManagerForm();
-    MGR::BankManager* manager = getBankManager();
-    std::string path;
-    if (form == nullptr || manager == nullptr || !form->hasShownWindow() || !chooseBankFile(path))
-        return false;
-    if (manager->findBank(path) != nullptr)
-        return false;
-    MGR::Bank* bank = manager->createBank();
-    bank->setBankManager(manager);
-    if (!bank->load(QZ::GP::FileName(path))) {
-        delete bank;
-        return false;
-    }
-    manager->appendBank(bank);
-    form->scrollToSelectedBank();
-    form->updateBankViews();
-    return true;
-}
-
 bool MenuControl::onControlEvent(uint32_t id, uint32_t event, QZ::XGL::ControlEventData*)
 {
     if (event != QZ::XGL::eCtlValueChanged || id == kNone)
@@ -113,7 +81,7 @@ bool MenuControl::onControlEvent(uint32_t id, uint32_t event, QZ::XGL::ControlEv
     if (form == nullptr)
         return false;
     if (id == getLoadBankID())
-        return loadBank();
+        return form->hasShownWindow() && form->importChosenBankFile();
     if (id == getSearchID())
         form->setViewMode(3, true);
     else if (id == getShowPropertiesID())

@@ -34,11 +34,8 @@ public:
     void updateButtonValues();
     void switchHiddenMenuButtons(bool on);
     void flashSearchLamp();
-    // The load button's chooser; false when nothing was chosen.
-    virtual bool chooseBankFile(std::string& path);
 
 private:
-    bool loadBank();
     int m_iTicks = 0;
 };
 

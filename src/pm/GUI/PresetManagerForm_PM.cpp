@@ -1,5 +1,7 @@
 #include "src/pm/GUI/PresetManagerForm_PM.h"
 
+#include "gp/src/Common/Message_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/pm/GUI/BankControl_PM.h"
@@ -486,9 +488,92 @@ InfoDialog::Presenter* PresetManagerForm::getInfoDialogPresenter()
     return m_pPresenter.get();
 }
 
-bool PresetManagerForm::chooseBankFile(const std::string&, const QZ::GP::FileName&, QZ::GP::FileName&)
+bool PresetManagerForm::runFileDialog(QZ::UIA::FileDialog::eFileAction action, const std::string& caption,
+                                      const QZ::GP::FileName& initial, QZ::GP::FileName& answer)
 {
-    return false;
+    if (!hasShownWindow())
+        return false;
+    QZ::UIA::FileDialog dialog;
+    dialog.setCaption(caption.c_str());
+    if (!initial.isEmpty())
+        dialog.setInitialFileOrDirectory(initial);
+    if (action != QZ::UIA::FileDialog::eChooseFolder && m_pBankManager != nullptr && m_pBankManager->getBankFileType()) {
+        dialog.addTypeFilter(QZ::GP::FileTypeGroupHandle(m_pBankManager->getBankFileType()));
+        dialog.setSelectedType(m_pBankManager->getBankFileType());
+    }
+    if (!dialog.doModal(action, getWindowBase()) || dialog.getFileName().isEmpty())
+        return false;
+    answer = dialog.getFileName();
+    return true;
+}
+
+bool PresetManagerForm::chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial,
+                                       QZ::GP::FileName& answer)
+{
+    return runFileDialog(QZ::UIA::FileDialog::eSaveFile, caption, initial, answer) && answer.isFile();
+}
+
+bool PresetManagerForm::chooseFolder(const std::string& caption, std::string& folder)
+{
+    QZ::GP::FileName initial;
+    if (!folder.empty())
+        initial.trySetFull(folder);
+    QZ::GP::FileName answer;
+    if (!runFileDialog(QZ::UIA::FileDialog::eChooseFolder, caption, initial, answer))
+        return false;
+    folder = answer.getPath();
+    return true;
+}
+
+bool PresetManagerForm::chooseBankFileToLoad(QZ::GP::FileName& answer)
+{
+    // The chooser starts in the folder the user last chose a bank file in.
+    QZ::GP::FileName initial;
+    if (std::string folder = m_pBankManager != nullptr ? m_pBankManager->getLastSelectedPath() : std::string();
+        !folder.empty()) {
+        if (folder.back() != QZ::GP::FileName::cDIR_SEPERATOR)
+            folder += QZ::GP::FileName::cDIR_SEPERATOR;
+        initial.trySetFull(folder);
+    }
+    return runFileDialog(QZ::UIA::FileDialog::eOpenFile, "load bank...", initial, answer) && answer.isFile();
+}
+
+PresetManagerForm::eBankImport PresetManagerForm::importBankFile(const QZ::GP::FileName& file)
+{
+    if (m_pBankManager == nullptr)
+        return eBankUnreadable;
+    if (m_pBankManager->findBank(file.getFull()) != nullptr)
+        return eBankListed;
+    QZ::GP::FileName typed(file);
+    typed.setType(m_pBankManager->getBankFileType());
+    MGR::Bank* bank = m_pBankManager->createBank();
+    m_pBankManager->setupBank(bank);
+    if (!QZ::GP::FileManager::existsFile(typed) || !bank->load(typed)) {
+        delete bank;
+        reportError("\"" + file.getName() + "\" could not be loaded: it is not a preset bank, or it is damaged. "
+                    "Nothing was changed.");
+        return eBankUnreadable;
+    }
+    m_pBankManager->appendBank(bank);
+    return eBankLoaded;
+}
+
+bool PresetManagerForm::importChosenBankFile()
+{
+    QZ::GP::FileName file;
+    if (m_pBankManager == nullptr || !chooseBankFileToLoad(file))
+        return false;
+    const QZ::GP::FileName folder(file, QZ::GP::FileName::eDirectory);
+    m_pBankManager->setLastSelectedPath(folder.getFull());
+    const bool loaded = importBankFile(file) == eBankLoaded;
+    scrollToSelectedBank();
+    updateBankViews();
+    return loaded;
+}
+
+void PresetManagerForm::reportError(const std::string& text)
+{
+    QZ::GP::Message::show(text.c_str(), QZ::GP::Message::eOK, QZ::GP::Message::eButtonOK);
 }
 
 // ---- events
@@ -532,18 +617,9 @@ void PresetManagerForm::loadDroppedBankFiles(QZ::UIA::DragDropEventData* data)
 {
     if (!dragHasBankFile(data))
         return;
-    auto* files = static_cast<QZ::UIA::DragDropFileNameData*>(data->data);
-    for (QZ::GP::FileName file : files->m_collFileNames) {
-        if (!isBankFile(file) || m_pBankManager->findBank(file.getFull()) != nullptr)
-            continue;
-        file.setType(m_pBankManager->getBankFileType());
-        MGR::Bank* bank = m_pBankManager->createBank();
-        bank->setBankManager(m_pBankManager);
-        if (bank->load(file))
-            m_pBankManager->appendBank(bank);
-        else
-            delete bank;
-    }
+    for (const QZ::GP::FileName& file : static_cast<QZ::UIA::DragDropFileNameData*>(data->data)->m_collFileNames)
+        if (isBankFile(file))
+            importBankFile(file);
     updateBankViews();
 }
 

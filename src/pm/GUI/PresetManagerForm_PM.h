@@ -16,6 +16,7 @@
 #include "src/pm/GUI/PresetManagerFormState_PM.h"
 #include "src/pm/Manager/PresetManagerView_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
+#include "uia/src/Services/FileDialog_UIA.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <cstdint>
@@ -100,7 +101,10 @@ public:
     void saveValuesToPreset(MGR::Preset* preset) override;
     void onBankManagerGone() override;
     int askQuestion(const std::string& key, int flags, const std::string& text, const std::string& caption) override;
+    // The save chooser of a bank file ("save bank...", the bank's export).
     bool chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial, QZ::GP::FileName& answer) override;
+    // The chooser of the bank folder.
+    bool chooseFolder(const std::string& caption, std::string& folder) override;
     bool hasForm() const override { return true; }
     void getFormChunk(QZ::GP::Stream& stream) override { getChunk(stream); }
     void setFormChunk(QZ::GP::Stream& stream) override { setChunk(stream); }
@@ -135,8 +139,25 @@ public:
     QZ::XGL::Control* getSelectedControl() const { return m_pSelectedControl; }
     void setSelectedControl(QZ::XGL::Control* control) { m_pSelectedControl = control; }
     QZ::UIA::WindowBase* getWindowBase() const;
-    // Whether the form stands in a shown window, where questions can be asked.
-    bool hasShownWindow() const;
+    // Whether the form stands in a shown window, where questions can be asked
+    // and file dialogs run.
+    virtual bool hasShownWindow() const;
+
+    // ---- importing bank files (the menu's load button, the bank list's
+    // "load a bank", files dropped from the desktop)
+    enum eBankImport { eBankLoaded, eBankListed, eBankUnreadable };
+    // The open chooser of bank files ("load bank..."); false when cancelled
+    // or without a shown window.
+    bool chooseBankFileToLoad(QZ::GP::FileName& answer);
+    // A new bank from the file, appended to the bank list. A file that a
+    // listed bank already has is skipped; a file that does not read as a
+    // bank is reported to the user and changes nothing.
+    eBankImport importBankFile(const QZ::GP::FileName& file);
+    // The open chooser, then the import of the chosen file; true when a bank
+    // came in.
+    bool importChosenBankFile();
+    // Tells the user of a failure (a message box).
+    virtual void reportError(const std::string& text);
 
     // The modal question's window (form 416 over the form's window).
     virtual InfoDialog::Presenter* getInfoDialogPresenter();
@@ -163,6 +184,12 @@ private:
     uint32_t m_hBankFormat = 0;
     QZ::XGL::Control* m_pSelectedControl = nullptr;
     std::unique_ptr<InfoDialog::Presenter> m_pPresenter;
+
+    // Runs the window layer's file dialog over the form's window, offering
+    // the bank file type (opening and saving); false when cancelled or
+    // without a shown window.
+    bool runFileDialog(QZ::UIA::FileDialog::eFileAction action, const std::string& caption, const QZ::GP::FileName& initial,
+                       QZ::GP::FileName& answer);
 };
 
 } // namespace QZ::PM::GUI
