@@ -166,8 +166,9 @@ TEST(SkinLogo, ALongNameShrinksUntilItFits)
             for (int x = 0; x < 90; ++x) {
                 const bool ink = at(logo, x, y).a > 0;
                 inked += ink;
-                if (x == 0 || y == 0 || x == 89 || y == 19)
+                if (x == 0 || y == 0 || x == 89 || y == 19) {
                     EXPECT_FALSE(ink) << "cut off at " << x << "," << y;
+                }
             }
         EXPECT_GT(inked, 200);
     }
