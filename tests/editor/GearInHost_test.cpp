@@ -34,7 +34,7 @@ namespace {
 // rack so that the amplifier's panel starts here, in every view.
 constexpr const char* kParts = "79,37";
 constexpr const char* kFirstAmp = "32,182";
-constexpr int kPanelLeft = 222, kPanelTop = 258, kPanelRight = 702;
+constexpr int kPanelLeft = 222, kPanelTop = 226, kPanelRight = 702;
 // The Videdavu's panel forms.
 constexpr unsigned kSmallForm = 399, kMidForm = 398, kBigForm = 393;
 constexpr int kMidHeight = 120;
