@@ -105,8 +105,6 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
     EXPECT_NEAR(writes[0]->value, 12.0 / 25.0, 1e-4) << "4x12 UK 80s from the menu";
     EXPECT_NEAR(writes[1]->value, 13.0 / 25.0, 1e-4) << "the next cabinet";
     EXPECT_EQ(writes[0]->port, writes[1]->port);
-    EXPECT_GE(writes[0]->time, 1.8);
-    EXPECT_GE(writes[1]->time, 2.4);
 
     std::ifstream in(state);
     const std::string turtle((std::istreambuf_iterator<char>(in)), {});

@@ -165,40 +165,65 @@ private:
     std::vector<std::atomic<bool>> m_due;
 };
 
-// The first output channel's RMS level over about 0.1 s, published by the
-// audio thread with a count the host's loop watches.
+// The first output channel's RMS level over about 0.1 s, each stamped by
+// the audio thread with the time it was made on the script's clock (the
+// seconds since the clock started; -1 before): a busy host loop neither
+// loses a level nor shifts it to the time it gets round to printing it.
 class OutputLevel {
 public:
+    struct Level {
+        double time;
+        float db;
+    };
+
+    void startClock(std::chrono::steady_clock::time_point start)
+    {
+        m_start.store(start.time_since_epoch().count(), std::memory_order_release);
+    }
+    // The audio thread: no allocation, no lock.
     void add(const float* samples, uint32_t frames, double rate)
     {
         for (uint32_t i = 0; i < frames; ++i)
             m_sum += double(samples[i]) * double(samples[i]);
         m_frames += frames;
-        if (double(m_frames) >= rate * 0.1) {
-            m_level.store(float(10.0 * std::log10(std::max(m_sum / double(m_frames), 1e-20))));
-            m_count.fetch_add(1);
-            m_sum = 0.0;
-            m_frames = 0;
+        if (double(m_frames) < rate * 0.1)
+            return;
+        const uint32_t written = m_written.load(std::memory_order_relaxed);
+        if (written - m_read.load(std::memory_order_acquire) < kRoom) {
+            m_levels[written % kRoom] = {clockNow(), float(10.0 * std::log10(std::max(m_sum / double(m_frames), 1e-20)))};
+            m_written.store(written + 1, std::memory_order_release);
         }
+        m_sum = 0.0;
+        m_frames = 0;
     }
-    // True with the level in dBFS when a new one was published since the
-    // last call.
-    bool take(float& db)
+    // The host's loop: the next level not yet taken.
+    bool take(Level& level)
     {
-        const uint32_t count = m_count.load();
-        if (count == m_seen)
+        const uint32_t read = m_read.load(std::memory_order_relaxed);
+        if (read == m_written.load(std::memory_order_acquire))
             return false;
-        m_seen = count;
-        db = m_level.load();
+        level = m_levels[read % kRoom];
+        m_read.store(read + 1, std::memory_order_release);
         return true;
     }
 
 private:
+    static constexpr uint32_t kRoom = 256;
+
+    double clockNow() const
+    {
+        const auto start = m_start.load(std::memory_order_acquire);
+        if (start == 0)
+            return -1.0;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::duration(now - start)).count();
+    }
+
     double m_sum = 0.0;
     uint64_t m_frames = 0;
-    std::atomic<float> m_level{-200.0f};
-    std::atomic<uint32_t> m_count{0};
-    uint32_t m_seen = 0;
+    Level m_levels[kRoom] = {};
+    std::atomic<uint32_t> m_written{0}, m_read{0};
+    std::atomic<std::chrono::steady_clock::rep> m_start{0};
 };
 
 // The host's own X errors (a request on the parent window after another
@@ -763,6 +788,8 @@ int main(int argc, char** argv)
         if (last)
             destroyer.start(host.parent);
         const auto start = std::chrono::steady_clock::now();
+        if (last)
+            first.level.startClock(start);
         const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
         size_t next = 0;
         bool open = true;
@@ -771,8 +798,9 @@ int main(int argc, char** argv)
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
                     status = 1;
-            if (float db = 0.0f; first.level.take(db))
-                std::printf("level %.3f %.3f\n", elapsed, double(db));
+            for (OutputLevel::Level level{}; first.level.take(level);)
+                if (level.time >= 0.0)
+                    std::printf("level %.3f %.3f\n", level.time, double(level.db));
             std::fflush(stdout);
             for (auto& instance : instances)
                 if (instance->ui != nullptr && !instance->host.parentGone)
