@@ -488,7 +488,7 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
     ASSERT_FALSE(state.empty());
     const fs::path quiet = shot("compressor-silence");
     const fs::path loud = shot("compressor-loud");
-    constexpr double kQuietShot = 1.0, kLoudShot = 3.2;
+    constexpr double kQuietShot = 1.3, kLoudShot = 3.2;
     const std::vector<Line> log =
         runHost(state, {at(kQuietShot, "shot:" + quiet.string()), at(kLoudShot, "shot:" + loud.string())}, 3.9,
                 fs::temp_directory_path() / "compressor-saved.ttl", sineAfterSilence("loud-after-silence", 1.5, 4.0, 0.7));
