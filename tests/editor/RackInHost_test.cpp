@@ -5,6 +5,7 @@
 // bar. The output level, the rack's pictures and a render of the state the
 // host saves show what the user hears and sees after each step.
 #include "editor/PngFile.h"
+#include "editor/RenderedLevel.h"
 #include "editor/UiHostRun.h"
 #include "uia/XvfbServer.h"
 
@@ -58,37 +59,7 @@ editor_test::HostLog runHost(const std::vector<std::string>& script, double seco
     return editor_test::runUiHost(script, seconds, "--save-state " + saveState.string());
 }
 
-// The RMS level in dBFS of korvane-render's output (32-bit float WAV) for
-// the sine, through a state file or, with an empty path, the default state.
-double renderedLevel(const fs::path& state)
-{
-    const fs::path out = fs::temp_directory_path() / "rack-in-host-render.wav";
-    fs::remove(out);
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " +
-                                (buildFolder() / "tools" / "render" / "korvane-render").string() +
-                                (state.empty() ? std::string() : " --state " + state.string()) + " " +
-                                quietSineWav().string() + " " + out.string() + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return NAN;
-    std::ifstream in(out, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        uint32_t size = 0;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        if (std::memcmp(&bytes[at], "data", 4) == 0) {
-            const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 4;
-            double sum = 0.0;
-            for (size_t i = 0; i < count; ++i) {
-                float sample = 0.0f;
-                std::memcpy(&sample, &bytes[at + 8 + 4 * i], 4);
-                sum += double(sample) * sample;
-            }
-            return count > 0 ? 10.0 * std::log10(sum / double(count) + 1e-30) : NAN;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return NAN;
-}
+using editor_test::renderedLevel;
 
 fs::path shot(const std::string& name)
 {

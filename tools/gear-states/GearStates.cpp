@@ -63,16 +63,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-gear-state OUT.ttl nested-splits\n");
         return 2;
     }
-    DB::Database db;
-    db.init();
-    db.setSampleRate(48000.0f);
-    if (!setUp(db, argv[2])) {
-        std::fprintf(stderr, "korvane-gear-state: cannot set up \"%s\"\n", argv[2]);
-        db.deInit();
+    const std::vector<uint8_t> record = korvane_tools::settingsRecordOfSetUp(
+        "korvane-gear-state", argv[2], [&](DB::Database& db) { return setUp(db, argv[2]); });
+    if (record.empty())
         return 1;
-    }
-    const std::vector<uint8_t> record = korvane_tools::settingsRecordOf(db);
-    db.deInit();
     std::ofstream out(argv[1]);
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
            "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"

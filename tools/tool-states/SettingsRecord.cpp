@@ -8,7 +8,9 @@
 #include "src/database/UIDatabaseBase_DB.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace korvane_tools {
@@ -42,6 +44,28 @@ std::vector<uint8_t> instanceStateOf(DB::Database& db)
 }
 
 std::vector<uint8_t> settingsRecordOf(DB::Database& db) { return settingsRecordAround(instanceStateOf(db)); }
+
+std::vector<uint8_t> settingsRecordOfSetUp(const char* tool, const char* kind,
+                                           const std::function<bool(DB::Database&)>& setUp)
+{
+    DB::Database db;
+    db.init();
+    db.setSampleRate(48000.0f);
+    std::vector<uint8_t> record;
+    if (setUp(db))
+        record = settingsRecordOf(db);
+    else
+        std::fprintf(stderr, "%s: cannot set up \"%s\"\n", tool, kind);
+    db.deInit();
+    return record;
+}
+
+int writeBytes(const char* path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return out ? 0 : 1;
+}
 
 std::vector<uint8_t> settingsRecordAround(const std::vector<uint8_t>& state)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace QZ::VANE::DB {
@@ -20,5 +21,11 @@ std::vector<uint8_t> instanceStateOf(QZ::VANE::DB::Database& db);
 // The settings record around an instance state.
 std::vector<uint8_t> settingsRecordAround(const std::vector<uint8_t>& state);
 std::vector<uint8_t> settingsRecordOf(QZ::VANE::DB::Database& db);
+// The settings record of a database at 48 kHz that setUp prepares; empty,
+// with a message naming the tool and the kind, when setUp fails.
+std::vector<uint8_t> settingsRecordOfSetUp(const char* tool, const char* kind,
+                                           const std::function<bool(QZ::VANE::DB::Database&)>& setUp);
+// Writes the bytes to path: a tool's exit status (1 when it cannot).
+int writeBytes(const char* path, const std::vector<uint8_t>& bytes);
 
 } // namespace korvane_tools

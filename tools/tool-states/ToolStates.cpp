@@ -163,17 +163,8 @@ int main(int argc, char** argv)
                              "       korvane-tool-state OUT foot-switch SCHEME\n");
         return 2;
     }
-    DB::Database db;
-    db.init();
-    db.setSampleRate(48000.0f);
-    if (!setUp(db, argv[2], argc == 4 ? argv[3] : nullptr)) {
-        std::fprintf(stderr, "korvane-tool-state: cannot set up \"%s\"\n", argv[2]);
-        db.deInit();
-        return 1;
-    }
-    const std::vector<uint8_t> record = korvane_tools::settingsRecordOf(db);
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    db.deInit();
-    return out ? 0 : 1;
+    const char* extra = argc == 4 ? argv[3] : nullptr;
+    const std::vector<uint8_t> record = korvane_tools::settingsRecordOfSetUp(
+        "korvane-tool-state", argv[2], [&](DB::Database& db) { return setUp(db, argv[2], extra); });
+    return record.empty() ? 1 : korvane_tools::writeBytes(argv[1], record);
 }
