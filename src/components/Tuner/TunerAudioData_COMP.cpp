@@ -68,10 +68,8 @@ void TunerAudioData::clearOutputs()
 
 void TunerAudioData::process(int frames)
 {
-    for (int i = 0; i < frames; ++i) {
-        m_aDetector.process(m_pInputs[2][i] + m_pInputs[3][i]);
-        if (!m_bFork)
-            continue;
+    m_aDetector.processSums(m_pInputs[2], m_pInputs[3], frames);
+    for (int i = 0; i < frames && m_bFork; ++i) {
         m_fTonePhase += m_fToneIncrement;
         if (m_fTonePhase > 1.0f) {
             m_fTonePhase -= 2.0f;
