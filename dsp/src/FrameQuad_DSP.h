@@ -15,7 +15,7 @@ public:
         return _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3)));
     }
 
-    // The largest lane of lanes that are not NaN. Exact, so a peak kept per
+    // The largest of four lanes, none of them NaN. Exact, so a peak kept per
     // lane and reduced at the end equals the peak taken frame by frame.
     static float maximum(Vec4 v)
     {
