@@ -24,11 +24,16 @@ public:
     ~FixedChainEngine() override { deInit(); }
 };
 
+// Argument 1: the tuner's frequency is read after every block, as an open
+// tuner display does (its detector measures only while it is read).
 void BM_FixedChain(benchmark::State& state)
 {
     korvane_test::AudioThreadMode mode;
     FixedChainEngine engine;
     QZ::VANE::AUDIO::Rack& rack = engine.getSoundDatabase()->getRack()->getAudioRack();
+    QZ::VANE::COMP::ParameterBase* tunerFrequency =
+        state.range(0) != 0 ? engine.getSoundDatabase()->getRack()->getTuner()->getAudio()->findParameterByID("Freq")
+                            : nullptr;
     korvane_test::HostBlock block(kFixedChainBlock);
     for (int i = 0; i < kFixedChainBlock; ++i) {
         block.in(0)[i] = 0.3f * std::sin(0.05f * static_cast<float>(i));
@@ -40,11 +45,16 @@ void BM_FixedChain(benchmark::State& state)
         block.run(rack);
         benchmark::DoNotOptimize(block.out(0).data());
         benchmark::DoNotOptimize(block.out(1).data());
+        if (tunerFrequency != nullptr) {
+            float hertz = 0.0f;
+            tunerFrequency->getValue(hertz);
+            benchmark::DoNotOptimize(hertz);
+        }
     }
     state.counters["ns_per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFixedChainBlock,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FixedChain);
+BENCHMARK(BM_FixedChain)->ArgName("tunerRead")->Arg(0)->Arg(1);
 
 } // namespace

@@ -116,6 +116,17 @@ bool GuitarPitchDetector::setSampleRate(double sampleRate)
     return true;
 }
 
+void GuitarPitchDetector::processSums(const float* a, const float* b, int frames)
+{
+    for (int done = 0; done < frames;) {
+        done += m_aDetector.processSums(a + done, b + done, frames - done);
+        if (done < frames) { // the sum there is not finite: as process() does
+            reset();
+            ++done;
+        }
+    }
+}
+
 void GuitarPitchDetector::reset()
 {
     std::memset(static_cast<void*>(&m_aDetector), 0, sizeof(m_aDetector));
@@ -183,6 +194,21 @@ void GuitarPitchDetector::FDetector::endInit()
 [[gnu::flatten]] void GuitarPitchDetector::FDetector::processAudio()
 {
     run(false);
+}
+
+[[gnu::flatten]] int GuitarPitchDetector::FDetector::processSums(const float* a, const float* b, int frames)
+{
+    FDetector d = *this;
+    int i = 0;
+    for (; i < frames; ++i) {
+        const float input = a[i] + b[i];
+        if (!(input - input == 0.0f)) // NaN or infinite
+            break;
+        d.fInput = input;
+        d.run(false);
+    }
+    *this = d;
+    return i;
 }
 
 inline float GuitarPitchDetector::FDetector::filter(float x)

@@ -76,6 +76,10 @@ public:
 
         void endInit();
         void processAudio();
+        // a[i] + b[i] for each frame until the first sum that is not finite;
+        // returns the number of frames measured. The state stays in a local
+        // copy over the run, so the compiler keeps the filters in registers.
+        int processSums(const float* a, const float* b, int frames);
         void processEventInThr();
 
     private:
@@ -106,6 +110,9 @@ public:
         m_aDetector.fInput = input;
         m_aDetector.processAudio();
     }
+
+    // process(a[i] + b[i]) for each of the frames, in one call.
+    void processSums(const float* a, const float* b, int frames);
 
     float getFrequency() const { return m_aDetector.fOutFrequency; }
     float getGate() const { return m_aDetector.fOutGate; }

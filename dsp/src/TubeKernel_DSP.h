@@ -121,6 +121,25 @@ struct TubeStages {
         OnePole::lowPass(vCathode, vCathodeFactor * (supply - plate), vCathodeCorner);
         return plate;
     }
+
+    // run() for a stage on lane 0 alone (the other lanes keep their
+    // states): lane 0's operations in scalars, without the look-ups and
+    // arithmetic of three idle lanes.
+    float runFirstLane(float input, float supply, float reciprocal)
+    {
+        float coupling = vCoupling.first();
+        float plateState = vPlate.first();
+        float cathode = vCathode.first();
+        const float grid = OnePole::highPass(coupling, input, vInputCorner.first()) - cathode;
+        const float plate =
+            CurveLookup::read(pCurve[0], grid * reciprocal * vScale.first() + vOffset.first()) * supply;
+        OnePole::lowPass(plateState, plate, vPlateCorner.first());
+        OnePole::lowPass(cathode, vCathodeFactor.first() * (supply - plate), vCathodeCorner.first());
+        vCoupling = _mm_move_ss(vCoupling, _mm_set_ss(coupling));
+        vPlate = _mm_move_ss(vPlate, _mm_set_ss(plateState));
+        vCathode = _mm_move_ss(vCathode, _mm_set_ss(cathode));
+        return plate;
+    }
 };
 
 // The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 compute alongside

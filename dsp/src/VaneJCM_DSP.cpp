@@ -262,7 +262,7 @@ float VaneJCM::subStep(float u)
 
     // Stage 1, on its own supply N3. Its states and the feedback follower
     // each gain 1e-12 per update, which keeps them out of the denormal range.
-    m_aFirst.run(Vec4(u + 4e-6f * noise, 0.0f, 0.0f, 0.0f), Vec4(n3), Vec4(m_vReciprocal.first()));
+    m_aFirst.runFirstLane(u + 4e-6f * noise, n3, m_vReciprocal.first());
     const Vec4 guard(c_jcmDenormalGuard, 0.0f, 0.0f, 0.0f);
     m_aFirst.vCoupling += guard;
     m_aFirst.vPlate += guard;

@@ -12,6 +12,21 @@ namespace {
 // The limiting gain never falls below this, however loud the input.
 constexpr float c_fLowestLimitingGain = 1e-6f;
 
+// std::fmax and std::fmin of the frame loop, inline (the library calls cost
+// more than the rest of the frame). The same values for every argument the
+// loop passes: a NaN argument gives the other one; the loop never compares
+// zeros of both signs (its levels come from fabs, its bounds are positive).
+float levelMax(float a, float b)
+{
+    if (b > a)
+        return b;
+    return a == a ? a : b;
+}
+
+float boundBelow(float x, float lowest) { return x > lowest ? x : lowest; }
+
+float boundAbove(float x, float highest) { return x < highest ? x : highest; }
+
 } // namespace
 
 bool VaneLimiter::init()
@@ -124,17 +139,17 @@ void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
         const float g = volume * gain;
         float outL = g * inL;
         float outR = g * inR;
-        const float peak = std::fmax(std::fabs(outR), std::fabs(outL));
+        const float peak = levelMax(std::fabs(outR), std::fabs(outL));
         if (peak > threshold) {
             if (peak > limit) {
-                gain = std::fmax(limit / peak * gain, c_fLowestLimitingGain);
+                gain = boundBelow(limit / peak * gain, c_fLowestLimitingGain);
                 outL = (gain * volume) * inL;
                 outR = (gain * volume) * inR;
             }
             recovery = 1.0f;
             holdCounter = holdLength;
         } else {
-            gain = std::fmin(gain * recovery, 1.0f);
+            gain = boundAbove(gain * recovery, 1.0f);
         }
         out[0][i] = outL;
         out[1][i] = outR;

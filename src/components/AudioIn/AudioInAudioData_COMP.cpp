@@ -1,6 +1,7 @@
 #include "src/components/AudioIn/AudioInAudioData_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FrameQuad_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "src/components/AudioIn/ZOVuruziChannelState_COMP.h"
@@ -302,12 +303,29 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     if (loadRelaxed(m_bLearnVolume))
         learnFromBlock(in0, in1, frames);
 
-    // The matrix: each gain ramps as current + n x increment.
-    const QZ::DSP::Vec4 c = m_aGains.current(0);
-    const QZ::DSP::Vec4 inc = m_aGains.step(0);
+    // The matrix: each gain ramps as current + n x increment. Four frames
+    // at a time in the lanes of a vector (the same operations per frame as
+    // the single frames of the tail).
+    using QZ::DSP::Vec4;
+    const Vec4 c = m_aGains.current(0);
+    const Vec4 inc = m_aGains.step(0);
     float* out0 = m_pOutputs[0];
     float* out1 = m_pOutputs[1];
-    for (int n = 0; n < frames; ++n) {
+    const int quads = frames & ~3;
+    {
+        const Vec4 c00 = Vec4::splat<eIn0Out0>(c), i00 = Vec4::splat<eIn0Out0>(inc);
+        const Vec4 c10 = Vec4::splat<eIn1Out0>(c), i10 = Vec4::splat<eIn1Out0>(inc);
+        const Vec4 c01 = Vec4::splat<eIn0Out1>(c), i01 = Vec4::splat<eIn0Out1>(inc);
+        const Vec4 c11 = Vec4::splat<eIn1Out1>(c), i11 = Vec4::splat<eIn1Out1>(inc);
+        for (int n = 0; n < quads; n += 4) {
+            const Vec4 k = QZ::DSP::FrameQuad::indices(n);
+            const Vec4 x0 = QZ::DSP::Sanitize::lanes(Vec4::loadUnaligned(in0 + n));
+            const Vec4 x1 = QZ::DSP::Sanitize::lanes(Vec4::loadUnaligned(in1 + n));
+            ((c00 + k * i00) * x0 + (c10 + k * i10) * x1).storeUnaligned(out0 + n);
+            ((c01 + k * i01) * x0 + (c11 + k * i11) * x1).storeUnaligned(out1 + n);
+        }
+    }
+    for (int n = quads; n < frames; ++n) {
         const float k = static_cast<float>(n);
         const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
         const float x1 = QZ::DSP::Sanitize::sample(in1[n]);
@@ -324,7 +342,24 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     const float blendStep = m_aGains.step(1).lane(0);
     float peak0 = m_aPeaks.held(0);
     float peak1 = m_aPeaks.held(1);
-    for (int n = 0; n < frames; ++n) {
+    {
+        // The peaks are maxima of non-negative values: the same in any order.
+        const Vec4 blendStart(blend), blendSteps(blendStep), one(1.0f);
+        Vec4 peaks0 = Vec4::zero();
+        Vec4 peaks1 = Vec4::zero();
+        for (int n = 0; n < quads; n += 4) {
+            const Vec4 b = blendStart + QZ::DSP::FrameQuad::indices(n) * blendSteps;
+            const Vec4 y0 = b * Vec4::load(reduced[0] + n) + (one - b) * Vec4::loadUnaligned(out0 + n);
+            const Vec4 y1 = b * Vec4::load(reduced[1] + n) + (one - b) * Vec4::loadUnaligned(out1 + n);
+            y0.storeUnaligned(out0 + n);
+            y1.storeUnaligned(out1 + n);
+            peaks0 = Vec4::max(Vec4::abs(y0), peaks0);
+            peaks1 = Vec4::max(Vec4::abs(y1), peaks1);
+        }
+        peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(peaks0));
+        peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
+    }
+    for (int n = quads; n < frames; ++n) {
         const float b = blend + static_cast<float>(n) * blendStep;
         out0[n] = b * reduced[0][n] + (1.0f - b) * out0[n];
         out1[n] = b * reduced[1][n] + (1.0f - b) * out1[n];

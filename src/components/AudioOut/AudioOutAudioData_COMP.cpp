@@ -1,6 +1,7 @@
 #include "src/components/AudioOut/AudioOutAudioData_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FrameQuad_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
@@ -151,7 +152,30 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     float peak0 = m_aPeaks.held(0);
     float peak1 = m_aPeaks.held(1);
     alignas(32) float held[2][kMaxFrames];
-    for (int n = 0; n < frames; ++n) {
+    // Four frames at a time in the lanes of a vector (the same operations
+    // per frame as the single frames of the tail); the peaks are maxima of
+    // non-negative values, the same in any order.
+    using QZ::DSP::Vec4;
+    const int quads = frames & ~3;
+    {
+        const Vec4 gainStart(g0), gainSteps(inc);
+        Vec4 peaks0 = Vec4::zero();
+        Vec4 peaks1 = Vec4::zero();
+        for (int n = 0; n < quads; n += 4) {
+            const Vec4 g = gainStart + QZ::DSP::FrameQuad::indices(n) * gainSteps;
+            const Vec4 click0 = m_pClick[0] != nullptr ? Vec4::loadUnaligned(m_pClick[0] + n) : Vec4::zero();
+            const Vec4 click1 = m_pClick[1] != nullptr ? Vec4::loadUnaligned(m_pClick[1] + n) : Vec4::zero();
+            const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(m_pInputs[0] + n) + click0) * g);
+            const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(m_pInputs[1] + n) + click1) * g);
+            peaks0 = Vec4::max(Vec4::abs(h0), peaks0);
+            peaks1 = Vec4::max(Vec4::abs(h1), peaks1);
+            h0.store(held[0] + n);
+            h1.store(held[1] + n);
+        }
+        peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(peaks0));
+        peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
+    }
+    for (int n = quads; n < frames; ++n) {
         const float g = g0 + static_cast<float>(n) * inc;
         const float click0 = m_pClick[0] != nullptr ? m_pClick[0][n] : 0.0f;
         const float click1 = m_pClick[1] != nullptr ? m_pClick[1][n] : 0.0f;

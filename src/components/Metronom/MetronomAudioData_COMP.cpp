@@ -205,6 +205,26 @@ void MetronomAudioData::playFrames(int offset, int count, bool audible)
 {
     const QZ::AB::AudioBlock* blocks[2] = {m_pClickBlock, m_pClackBlock};
     int32_t* positions[2] = {&m_nClickPos, &m_nClackPos};
+    const auto playing = [](const QZ::AB::AudioBlock* block, int32_t pos) {
+        return block != nullptr && pos >= 0 && static_cast<uint32_t>(pos) < block->getFrameCount();
+    };
+    if (!playing(blocks[0], m_nClickPos) && !playing(blocks[1], m_nClackPos)) {
+        // Between clicks (a position only moves while its click plays): the
+        // audio passes and the tool bus gets the silent click's +0 x gain,
+        // as below.
+        if (m_pOutputs[0] != m_pInputs[0])
+            std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
+        if (m_pOutputs[1] != m_pInputs[1])
+            std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
+        if (audible && m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr) {
+            const float silent = 0.0f * m_fGain;
+            for (int i = offset; i < offset + count; ++i) {
+                m_pToolBus[0][i] += silent;
+                m_pToolBus[1][i] += silent;
+            }
+        }
+        return;
+    }
     for (int i = offset; i < offset + count; ++i) {
         m_pOutputs[0][i] = m_pInputs[0][i];
         m_pOutputs[1][i] = m_pInputs[1][i];

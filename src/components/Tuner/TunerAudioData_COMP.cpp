@@ -3,6 +3,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 
 #include <algorithm>
+#include <atomic>
 #include "gp/src/Common/Rounding_GP.h"
 
 #include <cmath>
@@ -23,6 +24,9 @@ TunerAudioData::TunerAudioData()
     , m_uDisplayMode(0)
     , m_fStrobeRate(128.0f / 44100.0f * 0.25f)
     , m_fStrobePhase(-1.0f)
+    , m_bRead(false)
+    , m_iReaderWindow(static_cast<int32_t>(kReaderWindowSeconds * 44100.0f))
+    , m_iMeasuringFrames(m_iReaderWindow)
     , m_pToolBus{nullptr, nullptr}
 {
     updateToneIncrement();
@@ -47,8 +51,14 @@ void TunerAudioData::setReference(int hz)
     m_fFrequencyRatio = hz > 0 ? static_cast<float>(kReferenceA4) / static_cast<float>(hz) : 1.0f;
 }
 
+void TunerAudioData::markRead() const
+{
+    std::atomic_ref<bool>(m_bRead).store(true, std::memory_order_relaxed);
+}
+
 float TunerAudioData::getFrequency() const
 {
+    markRead();
     return m_aDetector.getGate() != 0.0f ? m_aDetector.getFrequency() * m_fFrequencyRatio : 0.0f;
 }
 
@@ -58,6 +68,8 @@ void TunerAudioData::setSampleRate(float sampleRate, int controlPeriod)
         return;
     m_fRateScale = 4.0f / sampleRate;
     m_fStrobeRate = static_cast<float>(controlPeriod) / sampleRate * 0.25f;
+    m_iReaderWindow = static_cast<int32_t>(std::min(kReaderWindowSeconds * sampleRate, 1e9f));
+    m_iMeasuringFrames = m_iReaderWindow;
 }
 
 void TunerAudioData::clearOutputs()
@@ -66,12 +78,27 @@ void TunerAudioData::clearOutputs()
         std::fill(std::begin(buffer), std::end(buffer), 0.0f);
 }
 
+void TunerAudioData::measure(int frames)
+{
+    std::atomic_ref<bool> read(m_bRead);
+    if (read.load(std::memory_order_relaxed)) {
+        read.store(false, std::memory_order_relaxed);
+        m_iMeasuringFrames = m_iReaderWindow;
+    }
+    if (m_iMeasuringFrames <= 0)
+        return;
+    m_aDetector.processSums(m_pInputs[2], m_pInputs[3], frames);
+    m_iMeasuringFrames -= frames;
+    // Nobody reads: the detector rests with its gate closed (no stale note
+    // for a later reader) and starts afresh on the next read.
+    if (m_iMeasuringFrames <= 0)
+        m_aDetector.reset();
+}
+
 void TunerAudioData::process(int frames)
 {
-    for (int i = 0; i < frames; ++i) {
-        m_aDetector.process(m_pInputs[2][i] + m_pInputs[3][i]);
-        if (!m_bFork)
-            continue;
+    measure(frames);
+    for (int i = 0; i < frames && m_bFork; ++i) {
         m_fTonePhase += m_fToneIncrement;
         if (m_fTonePhase > 1.0f) {
             m_fTonePhase -= 2.0f;

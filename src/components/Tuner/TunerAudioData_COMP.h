@@ -15,6 +15,9 @@ class TunerAudioData : public ComponentAudioDataBase<4, 2> {
 public:
     static constexpr float kMaxToneIncrement = 1.99f;
     static constexpr int kReferenceA4 = 440;
+    // The detector measures while its readings are read: for this long after
+    // the last read (and after the rate is set), then it rests, reset.
+    static constexpr float kReaderWindowSeconds = 5.0f;
 
     TunerAudioData();
 
@@ -32,11 +35,22 @@ public:
     int getDrop() const { return m_iDrop; }
 
     // The input's frequency in a tuning of A4 = 440 Hz; 0 while the gate is
-    // closed.
+    // closed. Reading the frequency, the strobe or the detector keeps the
+    // detector measuring (any thread).
     float getFrequency() const;
-    float getStrobePhase() const { return m_fStrobePhase; }
+    float getStrobePhase() const
+    {
+        markRead();
+        return m_fStrobePhase;
+    }
     float getToneIncrement() const { return m_fToneIncrement; }
-    const QZ::DSP::GuitarPitchDetector& getDetector() const { return m_aDetector; }
+    const QZ::DSP::GuitarPitchDetector& getDetector() const
+    {
+        markRead();
+        return m_aDetector;
+    }
+    // Frames the detector still measures without a further read.
+    int32_t getMeasuringFrames() const { return m_iMeasuringFrames; }
 
     // A rate that is not a positive finite number changes nothing.
     void setSampleRate(float sampleRate, int controlPeriod);
@@ -54,6 +68,9 @@ public:
 
 private:
     void updateToneIncrement();
+    void markRead() const;
+    // Audio thread: measures the block while a reader is about.
+    void measure(int frames);
 
     float m_fToneIncrement;
     float m_fTonePhase;
@@ -69,6 +86,9 @@ private:
     float m_fStrobeRate;
     float m_fStrobePhase;
     QZ::DSP::GuitarPitchDetector m_aDetector;
+    mutable bool m_bRead;       // set by readers, taken by the audio thread
+    int32_t m_iReaderWindow;    // kReaderWindowSeconds in frames
+    int32_t m_iMeasuringFrames; // left before the detector rests
     float* m_pToolBus[2]; // the audio rack's tool bus; not owned
 };
 
