@@ -218,8 +218,9 @@ private:
         for (size_t i = 0; i < m_controlPorts.size(); ++i) {
             if (m_controlPorts[i] == nullptr)
                 continue;
+            // Most ports keep their value: that test comes first.
             const float v = *m_controlPorts[i];
-            if (!std::isfinite(v) || v == m_lastValues[i])
+            if (v == m_lastValues[i] || !std::isfinite(v))
                 continue;
             m_lastValues[i] = v;
             m_pProcess->updateControlValue(int32_t(i + 1), doubleToLongControl(v));
