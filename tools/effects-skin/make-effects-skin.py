@@ -3,8 +3,8 @@
 dynamics, equaliser, filter and wah, modulation, delay and reverb effects.
 Every type gets its own face colour, knob and lamp colours and its name in
 the heading font; its knobs, switches, lamps and meters with their names;
-the on/off switch (or lamp), the view and delete buttons and the preset name
-field at the IDs its panel class asks for; the equalisers' mid and big
+the on/off switch (or lamp), the view and delete buttons, the preset name
+field and the preset button menu at the IDs its panel class asks for; the equalisers' mid and big
 panels carry the curve control (ID 41).
 
     tools/effects-skin/make-effects-skin.py > skin/src/effects.skin
@@ -18,6 +18,8 @@ BUTTON = 'u32 10 textpanel 2 0 {pic} 1 1 1 "{text}" 0 0 0 0 u32 0 bool {toggle} 
          'u32 0 u32 0 u32 0 bool 0 str ""'
 LAMP_SWITCH = 'u32 10 textpanel 2 0 {pic} 1 1 1 "" 0 0 0 0 u32 0 bool 1 bool 0 bool 0 bool 0 bool 1 ' \
               'u32 0 u32 0 u32 0 bool 0 str ""'
+# A button menu whose popup the panel fills when it opens.
+MENU = BUTTON.format(pic=2040, text="v", toggle=0) + ' u32 2 u8 0 popup ""'
 EDIT = 'u32 6 textpanel 1 0xFF15171A 0 1 0 1 "" 4 4 2 2 u8 0 u8 0 u8 0 u8 0 u8 0'
 WELL = 'u32 2 textpanel 1 {colour} 0 1 1 1 "" 0 0 0 0 u32 0'
 # The labels that draw a meter's well (a form holds at most one meter).
@@ -337,7 +339,7 @@ def pictures(t, base):
 
 
 def header(t, base, view, ids, w):
-    """Heading, on/off switch or lamp, preset name and the buttons along the top."""
+    """Heading, on/off switch or lamp, preset name and menu and the buttons along the top."""
     top = 11 if view == "small" else 6
     out = []
     if ids["onoff"] is not None:
@@ -358,8 +360,11 @@ def header(t, base, view, ids, w):
         out.append(control(cid, "Switch|HintSwitch", (x - 22, top, x, top + 18),
                            BUTTON.format(pic=2040, text=text, toggle=0)))
         x -= 26
+    if ids["menu"] is not None:
+        out.append(control(ids["menu"], "ButtonMenu", (x - 22, top, x - 4, top + 18), MENU))
+        x -= 20
     if ids["edit"] is not None:
-        out.append(control(ids["edit"], "TextEdit", (x - 130, top, x - 4, top + 18), EDIT))
+        out.append(control(ids["edit"], "TextEdit", (x - 110, top, x - 4, top + 18), EDIT))
     return out
 
 
@@ -414,9 +419,15 @@ def body(t, base, items, left, right, top, rows_top, knob):
     return out
 
 
+def view_data(t, view, index):
+    """The view's header IDs (its preset menu's among them) and its items."""
+    ids, items = t[view]
+    return dict(ids, menu=t["menus"][index]), items
+
+
 def form(t, base, view, index):
     w, h = SIZES[view]
-    ids, items = t[view]
+    ids, items = view_data(t, view, index)
     out = [f"form {t['forms'][index]} {w} {h}", f"background 2 0 {base + index}"]
     out += header(t, base, view, ids, w)
     curve = t.get("curve")
@@ -458,8 +469,7 @@ def tables():
             if t["forms"][i] is None or view not in t:
                 views.append("PanelTable{.formID = 0, .bindings = {}}")
                 continue
-            ids, items = t[view]
-            ids = dict(ids, menu=t["menus"][i])
+            ids, items = view_data(t, view, i)
             bound = [it for it in items if it[0] in KINDS]
             name = f"k{t['cls']}{view.capitalize()}"
             if bound:

@@ -68,7 +68,7 @@ struct AmplifierPanels : SkinPanelTest {
         EXPECT_EQ(ui.getDeleteComponentSwitchID(), h.iDelete);
         EXPECT_EQ(ui.getOnOffSwitchID(), h.iOnOff);
         EXPECT_EQ(ui.getOnOffLamp(), -1);
-        for (int id : {h.iToSmall, h.iToMid, h.iToBig, h.iDelete, h.iOnOff, h.iPresetName})
+        for (int id : {h.iToSmall, h.iToMid, h.iToBig, h.iDelete, h.iOnOff, h.iPresetName, h.iPresetMenu})
             if (id >= 0) {
                 EXPECT_NE(ui.getControl(unsigned(id)), nullptr) << "header control " << id;
             }

@@ -61,7 +61,7 @@ TEST_F(DrivePedalPanels, EveryViewOfEveryPedalBindsItsTableOnItsForm)
             EXPECT_EQ(ui->getID(), table.uFormID);
             EXPECT_EQ(ui->getOnOffLamp(), -1);
             for (int id : {table.aHeader.iToSmall, table.aHeader.iToMid, table.aHeader.iToBig, table.aHeader.iDelete,
-                           table.aHeader.iOnOff, table.aHeader.iPresetName})
+                           table.aHeader.iOnOff, table.aHeader.iPresetName, table.aHeader.iPresetMenu})
                 if (id >= 0) {
                     EXPECT_NE(ui->getControl(unsigned(id)), nullptr) << "header control " << id;
                 }

@@ -51,9 +51,8 @@ TEST_F(PanelTables, EveryTableMatchesItsFormAndItsComponent)
             XGL::Form form;
             form.setResourceManager(&resources);
             ASSERT_TRUE(form.create(table.formID)) << where;
-            // The header controls (the preset button menus' records are not
-            // in the skin yet: the panels skip what their form lacks).
-            for (int32_t id : {table.presetNameEdit, table.toSmall, table.toMid, table.toBig, table.deleteSwitch,
+            // The header controls.
+            for (int32_t id : {table.presetNameEdit, table.presetMenu, table.toSmall, table.toMid, table.toBig, table.deleteSwitch,
                                table.onOffSwitch, table.onOffLamp})
                 if (id >= 0) {
                     EXPECT_NE(form.getControl(uint32_t(id)), nullptr) << where << " control " << id;
