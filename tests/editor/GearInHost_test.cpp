@@ -161,20 +161,20 @@ TEST_F(GearInHost, AnAmplifiersViewsSwitchAndATurnedKnobIsHeard)
     const std::string knob = bright.centre();
     const editor_test::HostLog log = editor_test::runUiHost(
         {at(0.2, std::string("click:") + kParts), at(0.6, std::string("dclick:") + kFirstAmp),
-         at(1.3, kRest), at(1.4, "shot:" + mid.string()), at(1.5, "click:" + toBig.centre()), at(1.9, kRest),
-         at(2.0, "shot:" + big.string()), at(2.1, "click:" + toMid.centre()), at(2.5, kRest),
-         at(2.6, "shot:" + midAgain.string()), at(2.7, "click:" + toSmall.centre()), at(3.1, kRest),
-         at(3.2, "shot:" + small.string()), at(3.3, "click:" + smallToMid.centre()), at(3.7, kRest),
-         at(3.8, "shot:" + fromSmall.string()), at(3.9, "drag:" + knob + ",0,-80"), at(4.5, kRest),
-         at(4.7, "shot:" + turned.string())},
-        5.3, "--save-state " + state.string());
+         at(1.3, kRest), at(1.4, "shot:" + mid.string()), at(1.5, "click:" + toBig.centre()), at(2.2, kRest),
+         at(2.3, "shot:" + big.string()), at(2.4, "click:" + toMid.centre()), at(3.1, kRest),
+         at(3.2, "shot:" + midAgain.string()), at(3.3, "click:" + toSmall.centre()), at(4.0, kRest),
+         at(4.1, "shot:" + small.string()), at(4.2, "click:" + smallToMid.centre()), at(4.9, kRest),
+         at(5.0, "shot:" + fromSmall.string()), at(5.1, "drag:" + knob + ",0,-80"), at(5.7, kRest),
+         at(5.9, "shot:" + turned.string())},
+        6.6, "--save-state " + state.string());
     ASSERT_EQ(log.status, 0);
 
     const double dry = log.level(0.2, 0.6);
     const double amp = log.level(1.0, 1.5);
     EXPECT_GT(std::abs(amp - dry), 3.0) << "the inserted amplifier is heard";
-    EXPECT_NEAR(log.level(3.4, 3.9), amp, 0.5) << "switching views leaves the sound alone";
-    const double louder = log.level(4.6, 5.3);
+    EXPECT_NEAR(log.level(4.4, 5.1), amp, 0.5) << "switching views leaves the sound alone";
+    const double louder = log.level(5.8, 6.6);
     EXPECT_GT(louder - amp, 3.0) << "the bright volume turned up is heard";
 
     // The knob's port, touched, written on the way up to the top, released.
