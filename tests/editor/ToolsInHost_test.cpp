@@ -292,8 +292,9 @@ TEST(ToolsInHost, TheHeadDeckRecordsWithItsButtonsAndPlaysTheTakeBack)
     EXPECT_GT(played, -25.0);
     EXPECT_LT(played, -13.0);
     for (const auto* line : log.all("level")) {
-        if (line->time >= 5.4 && line->time < 7.4)
+        if (line->time >= 5.4 && line->time < 7.4) {
             EXPECT_NEAR(line->value, played, 3.0) << "at " << line->time;
+        }
     }
 
     const Png during = readPng(recording), after = readPng(stopped), back = readPng(playing);
