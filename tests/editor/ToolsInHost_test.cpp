@@ -4,7 +4,8 @@
 // 445 Hz tone sharp; the metronome clicks into a silent input, its lamp
 // blinks, and its metre menu, clicked open, sets the metre that the saved
 // state keeps; a loop recorded with the Loop Machine's button goes on
-// playing after the input falls silent. The screenshots are kept in
+// playing after the input falls silent; the head deck records a take with
+// its buttons and plays it back. The screenshots are kept in
 // <build>/screenshots/tools-in-host-*.png.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
@@ -43,6 +44,10 @@ constexpr int kMenuLeft = 668, kMenuTop = 200, kMenuRight = 720, kMenuBottom = 6
 constexpr int kLampLeft = 434, kLampTop = 240, kLampRight = 478, kLampBottom = 250;
 // The Loop Machine's panel at the top of the rack: Rec/Play/Dub.
 constexpr int kRecPlayDubX = 265, kRecPlayDubY = 240;
+// The head deck's panel at the top of the rack: STOP, PLAY and REC, the
+// not-armed lamp beside them and the current time.
+constexpr int kDeckStopX = 528, kDeckPlayX = 575, kDeckRecX = 623, kDeckNotArmedX = 657, kDeckButtonsY = 240;
+constexpr int kDeckTimeLeft = 244, kDeckTimeTop = 256, kDeckTimeRight = 358, kDeckTimeBottom = 274;
 
 // The colours the cents meter draws: the bar in tune and off tune.
 constexpr uint32_t kInTuneBar = 0x3F9BFFu, kOffTuneBar = 0xE6150Cu;
@@ -240,4 +245,62 @@ TEST(ToolsInHost, ALoopRecordedWithTheLoopMachinesButtonRepeats)
     const uint32_t playPicture = readPng(playing).at(kRecPlayDubX, kRecPlayDubY);
     EXPECT_TRUE(isReddish(recordPicture)) << std::hex << recordPicture;
     EXPECT_GT(int(playPicture >> 8 & 0xFF), int(playPicture >> 16 & 0xFF) + 40) << std::hex << playPicture;
+}
+
+// The input: a 330 Hz tone for 4 s, then silence. The head deck's REC
+// pressed at 1.0 s arms a new take, PLAY at 1.5 s records the tone into it
+// and STOP at 3.0 s ends it (the deck opens the take for playing); once the
+// input has fallen silent, PLAY at 5.0 s plays the take: the output carries
+// the recorded tone again, looped over the take. Both PLAY presses write
+// the port on (a press that found the switch still on would write it off);
+// the deck's not-armed lamp is dark while it records and lit after STOP,
+// and its time runs while the take plays.
+TEST(ToolsInHost, TheHeadDeckRecordsWithItsButtonsAndPlaysTheTakeBack)
+{
+    const fs::path tone = input("deck-tone", 12.0, [](double t) { return t < 4.0 ? 0.3 * std::sin(2.0 * M_PI * 330.0 * t) : 0.0; });
+    const fs::path recording = shot("deck-recording"), stopped = shot("deck-stopped"), playing = shot("deck-playing");
+    const HostLog log = editor_test::runUiHost({at(1.0, pointer("click", kDeckRecX, kDeckButtonsY)),
+                                                at(1.5, pointer("click", kDeckPlayX, kDeckButtonsY)),
+                                                at(2.6, "shot:" + recording.string()),
+                                                at(3.0, pointer("click", kDeckStopX, kDeckButtonsY)),
+                                                at(4.4, "shot:" + stopped.string()),
+                                                at(5.0, pointer("click", kDeckPlayX, kDeckButtonsY)),
+                                                at(6.8, "shot:" + playing.string())},
+                                               7.6, "--input '" + tone.string() + "'");
+    ASSERT_EQ(log.status, 0);
+    // The first write after each PLAY press is the play port's.
+    auto firstWriteAfter = [&](double time) -> const editor_test::HostLine* {
+        for (const auto* line : log.all("write"))
+            if (line->time >= time)
+                return line;
+        return nullptr;
+    };
+    const editor_test::HostLine* recordPlay = firstWriteAfter(1.4);
+    const editor_test::HostLine* playBack = firstWriteAfter(4.9);
+    ASSERT_NE(recordPlay, nullptr);
+    ASSERT_NE(playBack, nullptr);
+    EXPECT_EQ(playBack->port, recordPlay->port);
+    EXPECT_EQ(recordPlay->value, 1.0);
+    EXPECT_EQ(playBack->value, 1.0) << "the second press found PLAY off";
+
+    EXPECT_NEAR(log.level(0.2, 0.9), -13.5, 1.5);
+    EXPECT_NEAR(log.level(1.7, 2.9), -13.5, 1.5) << "the tone passes while it is recorded";
+    EXPECT_LT(log.level(4.3, 4.9), -60.0) << "silence with the deck stopped";
+    // The take at the deck's volume: steady, from the start to the end of
+    // the run (the take is about 1.5 s long and loops).
+    const double played = log.level(5.4, 7.4);
+    EXPECT_GT(played, -25.0);
+    EXPECT_LT(played, -13.0);
+    for (const auto* line : log.all("level")) {
+        if (line->time >= 5.4 && line->time < 7.4) {
+            EXPECT_NEAR(line->value, played, 3.0) << "at " << line->time;
+        }
+    }
+
+    const Png during = readPng(recording), after = readPng(stopped), back = readPng(playing);
+    EXPECT_FALSE(isLit(during.at(kDeckNotArmedX, kDeckButtonsY))) << std::hex << during.at(kDeckNotArmedX, kDeckButtonsY);
+    EXPECT_TRUE(isLit(after.at(kDeckNotArmedX, kDeckButtonsY))) << std::hex << after.at(kDeckNotArmedX, kDeckButtonsY);
+    EXPECT_NE(after.area(kDeckTimeLeft, kDeckTimeTop, kDeckTimeRight, kDeckTimeBottom),
+              back.area(kDeckTimeLeft, kDeckTimeTop, kDeckTimeRight, kDeckTimeBottom))
+        << "the time runs while the take plays";
 }

@@ -7,6 +7,7 @@
 #include "TapeDeckRig.h"
 
 #include "gp/src/Common/Registry_GP.h"
+#include "src/pm/Undo/UndoBuffer_PM.h"
 #include "media/src/Services/TimeStretchKit_MEDIA.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,32 @@ TEST_F(TapeDecks, DisarmingWritesTheHeaderAtOnce)
     EXPECT_FALSE(head().isPlaying());
     EXPECT_FALSE(head().isReopenPending());
     EXPECT_EQ(readWav(path).dataBytes, 4096u * 6);
+}
+
+// PLAY pressed right after STOP ended a recording, while the background
+// worker has not yet opened the take: once it has, the take plays (the
+// press is not lost to the newly opened file's idle reader).
+TEST_F(TapeDecks, PlayPressedWhileTheFinishedTakeOpensPlaysIt)
+{
+    headParam("pv")->setValue(1.0f);
+    headParam("rec")->setValue(true);
+    headParam("pl")->setValue(true);
+    run(sineWave(8192, 441.0, 0.5f), sineWave(8192, 441.0, 0.5f));
+    QZ::PM::UndoBuffer* undo = m_db.getUndoBuffer();
+    undo->lockCriticalSection(); // holds the worker before it opens the take
+    headParam("st")->setValue(true);
+    ASSERT_TRUE(head().isReopenPending());
+    headParam("pl")->updateInternalValue();
+    headParam("pl")->setValue(true);
+    undo->unlockCriticalSection();
+    ASSERT_TRUE(waitForReopen(head()));
+    settle(head());
+    EXPECT_TRUE(head().getPlay());
+    const StereoRun played = runSilence(4096);
+    float peak = 0.0f;
+    for (float v : played.left)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.3f) << "the take plays";
 }
 
 TEST_F(TapeDecks, SavingCopiesTheFileAndContinuesWithTheCopy)

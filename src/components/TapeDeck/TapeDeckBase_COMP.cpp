@@ -219,6 +219,12 @@ void TapeDeckBase::commitPlay(bool play)
         m_pMedia->m_aPlayback.setActive(0, play);
     }
     storeFlag(m_bPlay, play);
+    // A press while the worker opens a finished take: the take's reader
+    // starts once it is open, here or by the worker. Each side stores its
+    // flag, then reads the other's, so at least one of them sees both.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (play && !getRec() && !isReopenPending() && isPlaybackOpen())
+        m_pMedia->m_aPlayback.setActive(0, true);
 }
 
 void TapeDeckBase::commitStop()
@@ -835,6 +841,10 @@ void TapeDeckBase::doBackgroundWork()
     if (isReopenPending()) {
         open(QZ::GP::FileName(m_pMedia->m_aLoadedFile));
         storeFlag(m_bReopenPending, false);
+        // PLAY pressed while the take was being opened plays it.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (isPlaying() && !getRec() && isPlaybackOpen())
+            m_pMedia->m_aPlayback.setActive(0, true);
     }
 }
 
