@@ -222,7 +222,7 @@ void TapeDeckBase::commitPlay(bool play)
     // A press while the worker opens a finished take: the take's reader
     // starts once it is open, here or by the worker. Each side stores its
     // flag, then reads the other's, so at least one of them sees both.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    passPlayHandshake();
     if (play && !getRec() && !isReopenPending() && isPlaybackOpen())
         m_pMedia->m_aPlayback.setActive(0, true);
 }
@@ -842,7 +842,7 @@ void TapeDeckBase::doBackgroundWork()
         open(QZ::GP::FileName(m_pMedia->m_aLoadedFile));
         storeFlag(m_bReopenPending, false);
         // PLAY pressed while the take was being opened plays it.
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        passPlayHandshake();
         if (isPlaying() && !getRec() && isPlaybackOpen())
             m_pMedia->m_aPlayback.setActive(0, true);
     }

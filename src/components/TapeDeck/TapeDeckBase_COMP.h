@@ -169,6 +169,10 @@ public:
 protected:
     static bool loadFlag(const bool& flag) { return std::atomic_ref<const bool>(flag).load(std::memory_order_acquire); }
     static void storeFlag(bool& flag, bool value) { std::atomic_ref<bool>(flag).store(value, std::memory_order_release); }
+    // Between storing its own flag and reading the other's, the PLAY press
+    // and the worker's re-open each pass this one read-modify-write: the
+    // later of the two then sees what the earlier stored.
+    void passPlayHandshake() { std::atomic_ref<uint32_t>(m_uPlayHandshake).fetch_add(1, std::memory_order_acq_rel); }
     static float loadValue(const float& value)
     {
         return std::atomic_ref<const float>(value).load(std::memory_order_relaxed);
@@ -205,6 +209,7 @@ private:
     bool m_bPlay = false;
     bool m_bIsHeadDeck;
     bool m_bReopenPending = false;
+    uint32_t m_uPlayHandshake = 0;
     bool m_bNewFilePending = false;
     bool m_bFinishPending = false;
     // Lane 0 playback gain, lane 1 record gain; 20 ms ramps.
