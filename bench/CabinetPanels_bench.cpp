@@ -7,6 +7,7 @@
 // control's poll. A 128-frame block runs between the ticks, outside the
 // timing.
 #include "tests/korvane/ProductEngine.h"
+#include "bench/PanelSkin.h"
 
 #include "gp/src/Common/Region_GP.h"
 #include "src/components/Cabinet/Cabinet_COMP.h"
@@ -34,34 +35,7 @@ namespace {
 
 using namespace QZ;
 
-struct CabinetPanelsModule : UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
-// The skin and the control classes for the length of a benchmark.
-struct CabinetSkin {
-    CabinetSkin()
-    {
-        GP::Region::init();
-        module.create();
-        UIA::s_theResourceMap.clear();
-        UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER);
-        XGL::registerStandardControls();
-        VANE::GUI::registerVaneControls();
-        resources.init(1, 1);
-    }
-    ~CabinetSkin()
-    {
-        resources.deInit();
-        UIA::s_theResourceMap.clear();
-        VANE::GUI::deInitVaneControls();
-        module.destroy();
-        GP::Region::deInit();
-    }
-    CabinetPanelsModule module;
-    XGL::ResourceManager resources;
-};
+using CabinetSkin = korvane_bench::PanelSkin;
 
 VANE::COMP::CabinetHead* appendHead(korvane_test::ProductDatabase& db, int cabinets)
 {

@@ -3,6 +3,7 @@
 // reduction, limiter): each mid panel's own timer (meters) and every bound
 // control's poll (knobs, switches, lamps). A 128-frame block of a decaying
 // note runs between the ticks, outside the timing.
+#include "bench/PanelSkin.h"
 #include "tests/korvane/ProductEngine.h"
 
 #include "gp/src/Common/Region_GP.h"
@@ -28,23 +29,10 @@ namespace {
 
 using namespace QZ;
 
-struct PanelsModule : UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 void BM_TimerTickOfEightEffectPanels(benchmark::State& state)
 {
-    GP::Region::init();
-    PanelsModule module;
-    module.create();
-    UIA::s_theResourceMap.clear();
-    UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER);
-    XGL::registerStandardControls();
-    VANE::GUI::registerVaneControls();
-    VANE::GUI::registerEQControls();
-    XGL::ResourceManager resources;
-    resources.init(1, 1);
+    korvane_bench::PanelSkin skin(VANE::GUI::registerEQControls);
+    XGL::ResourceManager& resources = skin.resources;
     {
         std::vector<std::unique_ptr<VANE::COMP::ComponentUI>> panels;
         std::vector<XGL::Control*> polled;
@@ -80,11 +68,6 @@ void BM_TimerTickOfEightEffectPanels(benchmark::State& state)
         }
         panels.clear();
     }
-    resources.deInit();
-    UIA::s_theResourceMap.clear();
-    VANE::GUI::deInitVaneControls();
-    module.destroy();
-    GP::Region::deInit();
 }
 
 } // namespace

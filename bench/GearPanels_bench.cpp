@@ -2,6 +2,7 @@
 // component, its skin form read with every control, and its controls bound
 // to the component's parameters, as the rack view does for each frame it
 // builds after a rebuild.
+#include "bench/PanelSkin.h"
 #include "tests/korvane/EngineFixture.h"
 #include "tests/korvane/ProductEngine.h"
 
@@ -21,24 +22,12 @@
 
 namespace {
 
-struct GearPanelsModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 // Arg: the component type's table ID; its big panel is opened and bound.
 void BM_GearBigPanelCreateAndBind(benchmark::State& state)
 {
     using namespace QZ::VANE::COMP;
-    QZ::GP::Region::init();
-    GearPanelsModule module;
-    module.create();
-    QZ::UIA::s_theResourceMap.clear();
-    QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER);
-    QZ::XGL::registerStandardControls();
-    QZ::VANE::GUI::registerVaneControls();
-    QZ::XGL::ResourceManager resources;
-    resources.init(1, 1);
+    korvane_bench::PanelSkin skin;
+    QZ::XGL::ResourceManager& resources = skin.resources;
     {
         korvane_test::ProductDatabase db;
         Component* component = db.getComponentsDatabase()->createComponent(int(state.range(0)));
@@ -56,11 +45,6 @@ void BM_GearBigPanelCreateAndBind(benchmark::State& state)
             }
         }
     }
-    resources.deInit();
-    QZ::VANE::GUI::deInitVaneControls();
-    QZ::UIA::s_theResourceMap.clear();
-    module.destroy();
-    QZ::GP::Region::deInit();
 }
 BENCHMARK(BM_GearBigPanelCreateAndBind)
     ->Arg(long(QZ::VANE::COMP::SVT::c_uTableID))

@@ -1,6 +1,7 @@
 // The tuner's strobe per timer tick: a frequency turned into note, cents and
 // indicators, then the redraw of a 300 x 50 display into the window's
 // picture, in both display modes.
+#include "bench/PanelSkin.h"
 #include "gp/src/Common/Region_GP.h"
 #include "src/gui/Tuner/TunerStrobe_GUI.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -71,26 +72,13 @@ BENCHMARK(BM_TunerStrobeTick)->Arg(0)->Arg(1)->ArgName("strobe");
 
 namespace {
 
-struct ToolPanelsModule : QZ::UIA::AppModule {
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 // One user-interface timer tick of the tuner, metronome, both tape decks
 // and a Loop Machine, each shown in its largest view on its skin form.
 void BM_ToolPanelsTimerTick(benchmark::State& state)
 {
     using namespace QZ::VANE::COMP;
-    QZ::GP::Region::init();
-    ToolPanelsModule module;
-    module.create();
-    QZ::UIA::s_theResourceMap.clear();
-    QZ::UIA::s_theResourceMap.addResourcesFromContainerPath(KORVANE_SKIN_CONTAINER);
-    QZ::XGL::registerStandardControls();
-    QZ::VANE::GUI::registerVaneControls();
-    QZ::VANE::GUI::registerToolControls();
-    QZ::XGL::ResourceManager resources;
-    resources.init(1, 1);
+    korvane_bench::PanelSkin skin(QZ::VANE::GUI::registerToolControls);
+    QZ::XGL::ResourceManager& resources = skin.resources;
     {
         korvane_test::ProductDatabase db;
         QZ::VANE::DB::Rack& rack = *db.getSoundDatabase()->getRack();
@@ -118,11 +106,6 @@ void BM_ToolPanelsTimerTick(benchmark::State& state)
                 panel->sendEvent(QZ::UIA::eEvtTimer, &tick);
         panels.clear();
     }
-    resources.deInit();
-    QZ::UIA::s_theResourceMap.clear();
-    QZ::VANE::GUI::deInitVaneControls();
-    module.destroy();
-    QZ::GP::Region::deInit();
 }
 BENCHMARK(BM_ToolPanelsTimerTick);
 
