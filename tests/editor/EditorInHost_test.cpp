@@ -183,7 +183,8 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
 TEST_F(UiHostRun, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
 {
     std::vector<std::string> lines;
-    const int status = run("--seconds 4 --at 1.0:click:970,12 --at 3.0:destroy:", lines);
+    // The click comes once a loaded machine has surely shown the editor.
+    const int status = run("--seconds 5 --at 2.0:click:970,12 --at 4.0:destroy:", lines);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(count(lines, "parent destroyed"), 1);
     EXPECT_EQ(count(lines, "editor closed"), 1);
@@ -196,7 +197,7 @@ TEST_F(UiHostRun, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
     }
     // A loaded machine may open the box a little late; it still holds the
     // loop well before the window goes.
-    EXPECT_LT(lastLevel, 2.5) << "the about box held the host's idle call until the window went";
+    EXPECT_LT(lastLevel, 3.5) << "the about box held the host's idle call until the window went";
 }
 
 // Two instances in one host, each with its editor in a window of its own:
