@@ -104,11 +104,7 @@ void BM_TimerTickOfHeadWithEightCabinets(benchmark::State& state)
             for (VANE::COMP::ParameterBase* parameter : mics)
                 parameter->setValue(mic);
             state.ResumeTiming();
-            UIA::TimerEventData tick;
-            for (auto& panel : panels)
-                panel->onTimer(0);
-            for (XGL::Control* control : polled)
-                control->sendEvent(UIA::eEvtTimer, &tick);
+            korvane_bench::tickPanels(panels, polled);
         }
         panels.clear();
     }

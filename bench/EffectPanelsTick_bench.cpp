@@ -60,11 +60,7 @@ void BM_TimerTickOfEightEffectPanels(benchmark::State& state)
             }
             block.run(db.audioRack());
             state.ResumeTiming();
-            UIA::TimerEventData tick;
-            for (auto& panel : panels)
-                panel->onTimer(0);
-            for (XGL::Control* control : polled)
-                control->sendEvent(UIA::eEvtTimer, &tick);
+            korvane_bench::tickPanels(panels, polled);
         }
         panels.clear();
     }

@@ -5,11 +5,17 @@
 #pragma once
 
 #include "gp/src/Common/Region_GP.h"
+#include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/ResourceMap_UIA.h"
 #include "xgl/src/Controls/StandardControls_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "uia/src/Events/EventData_UIA.h"
+#include "xgl/src/Controls/Control_XGL.h"
+
+#include <memory>
+#include <vector>
 
 namespace korvane_bench {
 
@@ -47,5 +53,17 @@ private:
     };
     EmptyModule m_module;
 };
+
+// One user-interface timer tick of shown panels: each panel's own timer,
+// then every bound control's poll.
+inline void tickPanels(const std::vector<std::unique_ptr<QZ::VANE::COMP::ComponentUI>>& panels,
+                       const std::vector<QZ::XGL::Control*>& polled)
+{
+    QZ::UIA::TimerEventData tick;
+    for (const auto& panel : panels)
+        panel->onTimer(0);
+    for (QZ::XGL::Control* control : polled)
+        control->sendEvent(QZ::UIA::eEvtTimer, &tick);
+}
 
 } // namespace korvane_bench
