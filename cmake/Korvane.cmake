@@ -53,12 +53,12 @@ macro(korvane_platform_libraries)
   endforeach()
 endmacro()
 
-# korvane_tests(folder DEPS libs...): tests/<folder>/**.cpp -> <folder>_tests,
+# korvane_tests(folder [APART] DEPS libs...): tests/<folder>/**.cpp -> <folder>_tests,
 # run by CTest in four shards. Test files named *_threads_test.cpp are also
 # built into the ThreadSanitizer run. Every test executable shares the main in
 # tests/support.
 function(korvane_tests folder)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "APART" "" "DEPS" ${ARGN})
   korvane_glob(srcs tests/${folder})
   if(KORVANE_TSAN)
     list(FILTER srcs INCLUDE REGEX "_threads_test\\.cpp$")
@@ -68,14 +68,38 @@ function(korvane_tests folder)
   endif()
   korvane_glob(support tests/support)
   add_executable(${folder}_tests ${srcs} ${support})
-  # Test files keep their own file-local helpers, so they are not batched;
-  # the heavy test framework headers are precompiled once per executable.
+  # Test files are batched like the libraries: each file's helpers and tests
+  # live in a namespace named after the file, below its includes, so that
+  # file-local names cannot meet in a batch. Support files (the shared main,
+  # the heap counter's operators) are compiled apart. APART folders are not
+  # batched: the kernel tests' support headers each bring their own signal
+  # makers (sine, noise, impulse) with their own argument orders, and in a
+  # batch a call could pick another header's overload.
+  if(NOT A_APART)
+    korvane_unity(${folder}_tests)
+  endif()
+  set(apart ${srcs})
+  list(FILTER apart EXCLUDE REGEX "_test\\.cpp$")
+  # Like the window layer's X11 sources, tests that include Xlib (whose
+  # Window, Font, None ... meet ours) are compiled on their own.
+  foreach(src ${srcs})
+    file(STRINGS ${src} xlib REGEX "#include [<\"](X11/|.*X11Layer\\.h)" LIMIT_COUNT 1)
+    if(xlib)
+      list(APPEND apart ${src})
+    endif()
+  endforeach()
+  set_source_files_properties(${support} ${apart} TARGET_DIRECTORY ${folder}_tests
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # The heavy test framework headers are precompiled once per executable.
   target_precompile_headers(${folder}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>
     <string> <vector> <memory> <cstdint> <cmath>)
   # Test code is compiled without optimisation: optimising gtest's macro
   # bodies costs far more compile time than the tests ever gain at run time.
   # The libraries under test keep the build type's flags.
   target_compile_options(${folder}_tests PRIVATE -O0)
+  # A test's class deriving from a fixture in its file's anonymous namespace
+  # is what gtest makes of TEST_F; batched, GCC would warn about every one.
+  target_compile_options(${folder}_tests PRIVATE -Wno-subobject-linkage)
   target_include_directories(${folder}_tests PRIVATE ${KORVANE_ROOT} ${KORVANE_ROOT}/tests)
   target_link_libraries(${folder}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   # One process per shard rather than per test: a sanitizer build spends

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace AudioBlock_test {
+
 using QZ::AB::AudioBlock;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -314,3 +316,5 @@ TEST(AudioBlock, WrapsForeignBuffersWithoutOwningThem)
     EXPECT_FALSE(b.ownsBuffers());
     // Destruction leaves the host's buffers alone (ASan would report it).
 }
+
+}  // namespace AudioBlock_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace EventBuffer_test {
+
 using namespace QZ::AB;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(EventBufferTest, ADryPoolDropsAndCountsAndReturnedElementsAreReused)
     EXPECT_EQ(pool.getPacketCount(), packets);
     EXPECT_EQ(buffer.getDroppedCount(), 100 - kPoolSize);
 }
+
+}  // namespace EventBuffer_test

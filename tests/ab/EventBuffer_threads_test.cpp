@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace EventBuffer_threads_test {
+
 using namespace QZ::AB;
 
 TEST(EventBufferThreads, PostersAndConsumerShareThePool)
@@ -89,3 +91,5 @@ TEST(EventBufferThreads, ConcurrentTakeAndReturn)
     EXPECT_FALSE(corrupt.load());
     pool.deInit();
 }
+
+}  // namespace EventBuffer_threads_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Instrument_test {
+
 using namespace QZ::AB;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(Instrument, OtherDefaults)
     EXPECT_TRUE(inst.init());
     EXPECT_EQ(inst.getInputArray().getNumBlocks(), 0u);
 }
+
+}  // namespace Instrument_test

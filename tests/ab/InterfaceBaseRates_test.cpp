@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace InterfaceBaseRates_test {
+
 using namespace QZ::AB;
 using korvane_test::PassThroughInstrument;
 using korvane_test::TestInterface;
@@ -355,3 +357,5 @@ TEST(InterfaceBaseRates, ConversionOffAndOnAgainUsesBuffersOfItsOwn)
         EXPECT_NEAR(amplitude, 0.8, 0.01);
     }
 }
+
+}  // namespace InterfaceBaseRates_test

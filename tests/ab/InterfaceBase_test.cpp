@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace InterfaceBase_test {
+
 using namespace QZ::AB;
 using korvane_test::PassThroughInstrument;
 using korvane_test::TestInterface;
@@ -468,3 +470,5 @@ TEST(InterfaceBase, TheAdaptorTearsTheInstrumentDownWhileItStillAnswers)
     EXPECT_FALSE(forgotten.deInitCalled);
     delete instrument;
 }
+
+}  // namespace InterfaceBase_test

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace InterfaceBase_threads_test {
+
 using namespace QZ::AB;
 using korvane_test::TestInterface;
 
@@ -159,3 +161,5 @@ TEST(InterfaceBaseThreads, EventsPostedFromOtherThreadsAllArrive)
     s.render(iface);
     EXPECT_EQ(iface.instrument()->events.size(), size_t(kThreads * kEach));
 }
+
+}  // namespace InterfaceBase_threads_test

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace RenderAllocation_test {
+
 namespace {
 
 thread_local bool t_bCountAllocations = false;
@@ -269,3 +271,5 @@ TEST(RenderAllocation, AutomationReportsFromTheAudioThreadNeverGrowTheirPool)
     host.iface.reportNonGUIAutomation();
     EXPECT_EQ(host.iface.reports.size(), size_t(room));
 }
+
+}  // namespace RenderAllocation_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace SampleRateConverter_test {
+
 using QZ::AB::AudioBlock;
 using QZ::AB::AudioBlockArray;
 using QZ::DSP::SampleRateConverter;
@@ -484,3 +486,5 @@ TEST(SampleRateConverter, CarriesSourcePositionsScaledByTheRatio)
     EXPECT_EQ(om->entries.at(0.0), 2000.0);
     EXPECT_EQ(om->factor, 2.0);
 }
+
+}  // namespace SampleRateConverter_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SourcePositionMap_test {
+
 using QZ::AB::AudioBlock;
 using Entries = QZ::AB::ConstAudioBlock::SourcePositionEntries;
 
@@ -43,3 +45,5 @@ TEST(SourcePositionMap, AFullMapDropsAndCountsFurtherKeys)
     map->entries[5.0] = 7.0; // an existing key still takes a new value
     EXPECT_EQ(map->entries.at(5.0), 7.0);
 }
+
+}  // namespace SourcePositionMap_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace SyncedClock_test {
+
 using namespace QZ::AB;
 using korvane_test::TestInterface;
 
@@ -387,3 +389,5 @@ TEST(SyncedClockThroughInterface, EveryClockLandsInsideTheConvertedBlock)
         clocks += seen.event.data[0] == 0xF8 ? 1 : 0;
     EXPECT_NEAR(double(clocks), 96.0 * double(frames) / 88200.0, 1.0);
 }
+
+}  // namespace SyncedClock_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TempoSyncService_test {
+
 using namespace QZ::AB;
 using QZ::GP::Registry;
 using korvane_test::TestInterface;
@@ -70,3 +72,5 @@ TEST(TempoSyncService, TheClockSendsAChangedTempoOnlyInSendingRoles)
         iface.setTempoSyncService(nullptr);
     }
 }
+
+}  // namespace TempoSyncService_test

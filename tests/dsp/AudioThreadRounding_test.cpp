@@ -16,6 +16,8 @@
 #include <vector>
 #include <xmmintrin.h>
 
+namespace AudioThreadRounding_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(AudioThreadRounding, StudioReverbLengthsAndRampTicks)
         EXPECT_EQ(underMode, normal) << lane;
     }
 }
+
+}  // namespace AudioThreadRounding_test

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace AutoFilter_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -141,3 +143,5 @@ TEST_F(AutoFilterKernel, DryPathIsTheLowCutInput)
 }
 
 } // namespace
+
+}  // namespace AutoFilter_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BigFuzzPsi_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -95,3 +97,5 @@ TEST(BigFuzzPsi, VolumeIsLinear)
     const auto a = runMono(*full, x);
     expectScaled(runMono(*half, x), a, 0.5f);
 }
+
+}  // namespace BigFuzzPsi_test

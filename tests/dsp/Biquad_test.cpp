@@ -7,6 +7,8 @@
 #include <cmath>
 #include <complex>
 
+namespace Biquad_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(Biquad, BilinearRootMapping)
         EXPECT_LT(std::hypot(re, im), 1.0f);
     }
 }
+
+}  // namespace Biquad_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Cat_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -84,3 +86,5 @@ TEST(Cat, BallsAtHalfAddsNothing)
     auto k = settled(0.5f);
     EXPECT_EQ(k->ramp().target(3), 0.0f);
 }
+
+}  // namespace Cat_test

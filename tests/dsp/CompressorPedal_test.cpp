@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace CompressorPedal_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -121,3 +123,5 @@ TEST(CompressorPedal, ChangesRampOver896SamplesAt44100)
 }
 
 } // namespace
+
+}  // namespace CompressorPedal_test

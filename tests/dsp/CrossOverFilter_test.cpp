@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace CrossOverFilter_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(CrossOverFilter, StaysBoundedAtTheLimitAndReadsBrokenSamplesAsSilence)
     }
     EXPECT_LT(peak, 10.0f);
 }
+
+}  // namespace CrossOverFilter_test

@@ -8,6 +8,8 @@
 #include <vector>
 #include <xmmintrin.h>
 
+namespace CurveLookup_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(CurveLookup, EntryChoiceDoesNotDependOnTheRoundingMode)
         EXPECT_NEAR(v.lane(3), value(c, 254) + 0.9f * slope(c, 254), 1e-5f) << mode;
     }
 }
+
+}  // namespace CurveLookup_test

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dsp/src/DelayMemory_DSP.h"
-#include "tests/dsp/ModulationRig.h" // AudioThreadMode
+#include "tests/dsp/ModulationRig.h" // sine, AudioThreadMode
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +13,6 @@
 #include <vector>
 
 namespace korvane_test {
-
-struct tStereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
 
 template <class Kernel>
 class DelayRig {
@@ -107,16 +102,6 @@ inline double energy(const std::vector<float>& x, int from = 0, int to = -1)
     return e;
 }
 
-inline float peak(const std::vector<float>& x, int from = 0, int to = -1)
-{
-    if (to < 0)
-        to = static_cast<int>(x.size());
-    float m = 0.0f;
-    for (int i = from; i < to; ++i)
-        m = std::max(m, std::fabs(x[i]));
-    return m;
-}
-
 // Index of the largest magnitude in [from, to).
 inline int peakAt(const std::vector<float>& x, int from = 0, int to = -1)
 {
@@ -128,11 +113,6 @@ inline int peakAt(const std::vector<float>& x, int from = 0, int to = -1)
             best = i;
     }
     return best;
-}
-
-inline bool allFinite(const std::vector<float>& x)
-{
-    return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
 }
 
 inline bool anySubnormal(const std::vector<float>& x)

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace DelayLine_test {
+
 using namespace QZ::DSP;
 
 TEST(DelayMemory, ReservesAlignedClearedStorageAndKeepsItForTheSameSize)
@@ -222,3 +224,5 @@ TEST(DelayLine, StreamingPushesStoreLikePushes)
     detached.pushStreaming(frame);
     EXPECT_EQ(detached.at(0, 0), 0.0f);
 }
+
+}  // namespace DelayLine_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace DelayReverbKernels_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -129,3 +131,5 @@ TYPED_TEST(DelayReverbKernels, RampsStopWhenTheTicksStop)
     EXPECT_TRUE(TestFixture::Case::onTargets(*rig));
     EXPECT_TRUE(allFinite(o));
 }
+
+}  // namespace DelayReverbKernels_test

@@ -12,6 +12,8 @@
 #include <thread>
 #include <type_traits>
 
+namespace DelayReverbKernels_threads_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -61,3 +63,5 @@ TYPED_TEST(DelayReverbHandover, SettingsFromAnotherThreadEndWhereTheLastOnesSay)
     EXPECT_EQ(a.left, b.left);
     EXPECT_EQ(a.right, b.right);
 }
+
+}  // namespace DelayReverbKernels_threads_test

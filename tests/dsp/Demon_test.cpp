@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Demon_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -93,3 +95,5 @@ TEST(Demon, FrequencyControlsStartNoRamp)
         EXPECT_EQ(k->ramp().clock().ticksLeft(), 0);
     }
 }
+
+}  // namespace Demon_test

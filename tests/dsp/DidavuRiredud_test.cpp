@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+namespace DidavuRiredud_test {
+
 using namespace korvane_test;
 using QZ::DSP::DidavuRiredud;
 
@@ -262,3 +264,5 @@ TEST_F(DidavuRiredudTest, ValueTexts)
     rig->getPitchString(0.0625f, text); // -10.5 rounds to even
     EXPECT_EQ(text, "-10");
 }
+
+}  // namespace DidavuRiredud_test

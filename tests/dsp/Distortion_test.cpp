@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Distortion_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -77,3 +79,5 @@ TEST(Distortion, VolumeIsLinear)
     auto half = configured(0.5f, 0.5f);
     expectScaled(runMono(*half, x), runMono(*full, x), 0.5f);
 }
+
+}  // namespace Distortion_test

@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 
+namespace Dizuva2_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -370,3 +372,5 @@ TEST(PitchKernelRun, SilentBeforeTheFirstRate)
 }
 
 } // namespace
+
+}  // namespace Dizuva2_test

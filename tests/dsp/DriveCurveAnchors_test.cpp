@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DriveCurveAnchors_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -65,3 +67,5 @@ TEST(DriveCurveAnchors, BigFuzzDiodeIsOdd)
     EXPECT_NEAR(entry(23, 255).value, 0.235159f, 1e-6f);
     EXPECT_NEAR(CurveLookup::read(driveCurve(23), 127.5f), 0.0f, 1e-7f);
 }
+
+}  // namespace DriveCurveAnchors_test

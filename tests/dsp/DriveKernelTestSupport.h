@@ -29,19 +29,6 @@
 
 namespace korvane_test {
 
-// The audio thread's floating-point mode for the scope: flush to zero,
-// denormals are zero, rounding toward minus infinity.
-class AudioThreadMode {
-public:
-    AudioThreadMode() : m_uSaved(_mm_getcsr()) { _mm_setcsr((m_uSaved & ~0x6000u) | 0x8000u | 0x0040u | 0x2000u); }
-    ~AudioThreadMode() { _mm_setcsr(m_uSaved); }
-    AudioThreadMode(const AudioThreadMode&) = delete;
-    AudioThreadMode& operator=(const AudioThreadMode&) = delete;
-
-private:
-    unsigned m_uSaved;
-};
-
 // Every continuous knob of each pedal kernel, in registration order.
 template <class K>
 struct tKernelKnobs;
@@ -138,11 +125,6 @@ std::unique_ptr<Kernel> newDrive(float sampleRate = 44100.0f, int period = kCont
     return kernel;
 }
 
-struct tStereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
 // Runs the inputs through the kernel in control periods (a tick before each);
 // a block size below the period cuts each period into smaller buffers.
 template <class Kernel>
@@ -197,15 +179,6 @@ inline void expectScaled(const std::vector<float>& scaled, const std::vector<flo
     ASSERT_GT(peak(reference), 1e-3f);
     for (size_t i = 0; i < reference.size(); ++i)
         ASSERT_NEAR(scaled[i], factor * reference[i], 1e-5f * (1.0f + std::fabs(reference[i]))) << i;
-}
-
-inline bool allFinite(const std::vector<float>& x)
-{
-    for (float v : x) {
-        if (!std::isfinite(v))
-            return false;
-    }
-    return true;
 }
 
 } // namespace korvane_test

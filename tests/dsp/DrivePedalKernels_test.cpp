@@ -13,6 +13,8 @@
 #include <string>
 #include <type_traits>
 
+namespace DrivePedalKernels_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -290,3 +292,5 @@ TEST_P(DrivePedal, ByteCopyMidStreamContinuesIdentically)
 
 INSTANTIATE_TEST_SUITE_P(AllTen, DrivePedal, ::testing::ValuesIn(c_aPedals),
                          [](const ::testing::TestParamInfo<tPedalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace DrivePedalKernels_test

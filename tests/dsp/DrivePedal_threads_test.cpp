@@ -19,6 +19,8 @@
 #include <atomic>
 #include <thread>
 
+namespace DrivePedal_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -127,3 +129,5 @@ TEST(DrivePedalThreads, TrebleBoosterBoostAndBright)
 {
     hammer<VaneTrebleBooster>(&VaneTrebleBooster::setParamBoost, &VaneTrebleBooster::setParamBright);
 }
+
+}  // namespace DrivePedal_threads_test

@@ -16,6 +16,8 @@
 
 #include <limits>
 
+namespace DynamicsKernels_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -225,3 +227,5 @@ TYPED_TEST(DynamicsKernel, TinyRatesAndLongPeriodsStillStep)
 }
 
 } // namespace
+
+}  // namespace DynamicsKernels_test

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+namespace EQKernels_test {
+
 using namespace korvane_test;
 using QZ::DSP::EQ_Graphic;
 using QZ::DSP::EQ_Param;
@@ -307,3 +309,5 @@ TYPED_TEST(EQKernels, CurveFlagAndWidth)
 }
 
 } // namespace
+
+}  // namespace EQKernels_test

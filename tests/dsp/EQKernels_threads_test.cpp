@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace EQKernels_threads_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(EQKernelsThreads, GraphicEndsOnTheLastValues)
             k.setPitchMin(0.1f), k.setGain(2, 0.9f), k.setGainRange(0.6f), k.setGain(5, 0.2f), k.setVolume(0.7f);
         });
 }
+
+}  // namespace EQKernels_threads_test

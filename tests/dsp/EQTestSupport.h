@@ -6,6 +6,7 @@
 
 #include "dsp/src/ExpTable_DSP.h"
 #include "support/DSPStart.h"
+#include "tests/dsp/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 namespace korvane_test {
 
 constexpr int kEQPeriod = 128;
-
-struct tStereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
 
 // Runs both channels in control periods, each cut into slices of at most
 // `slice` frames; a control tick precedes every period.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace EQ_Graphic_test {
+
 using namespace korvane_test;
 using QZ::DSP::EQ_Graphic;
 
@@ -238,3 +240,5 @@ TEST(EQ_Graphic, WidestBandsAtFullBoostOrCutStayFinite)
         EXPECT_EQ(curve[150], setting == 1.0f ? 89u : ~0u);
     }
 }
+
+}  // namespace EQ_Graphic_test

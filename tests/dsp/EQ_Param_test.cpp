@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace EQ_Param_test {
+
 using namespace korvane_test;
 using QZ::DSP::EQ_Param;
 
@@ -193,3 +195,5 @@ TEST(EQ_Param, CurveShowsBandsOnTheLogarithmicAxis)
     EXPECT_EQ(curve[static_cast<size_t>(column)], ~0u);
     EXPECT_NEAR(static_cast<double>(curve[0]), kHeight / 2, 1.0);
 }
+
+}  // namespace EQ_Param_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace EQ_Shelf_test {
+
 using namespace korvane_test;
 using QZ::DSP::EQ_Shelf;
 
@@ -136,3 +138,5 @@ TEST(EQ_Shelf, FlatCurveIsHalfTheHeightEverywhere)
     for (const unsigned v : curve)
         EXPECT_NEAR(static_cast<double>(v), 40.5, 1.0);
 }
+
+}  // namespace EQ_Shelf_test

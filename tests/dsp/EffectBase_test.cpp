@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace EffectBase_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(EffectBase, DispatchWithoutFunctionsDoesNothingAndTheCheckTellsBeforehand)
     EXPECT_EQ(ol[0], 9.0f);
     EXPECT_EQ(orr[3], 9.0f);
 }
+
+}  // namespace EffectBase_test

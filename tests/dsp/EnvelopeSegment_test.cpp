@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace EnvelopeSegment_test {
+
 using QZ::DSP::EnvelopeSegment;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(EnvelopeSegment, ReleaseTakesItsFullTimeOnlyFromTheReferenceLevel)
 }
 
 } // namespace
+
+}  // namespace EnvelopeSegment_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ExpTable_test {
+
 using QZ::DSP::ExpTable;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(ExpTable, PitchesAndDecibels)
     for (float dB = -100.0f; dB <= 20.0f; dB += 0.37f)
         EXPECT_NEAR(20.0 * std::log10(ExpTable::getGainFromDB(dB)), dB, 0.01) << dB;
 }
+
+}  // namespace ExpTable_test

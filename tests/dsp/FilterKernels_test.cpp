@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+namespace FilterKernels_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -238,3 +240,5 @@ TYPED_TEST(FilterKernel, AByteCopyTakenMidStreamCarriesOnIdentically)
 }
 
 } // namespace
+
+}  // namespace FilterKernels_test

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace FilterKernels_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -89,3 +91,5 @@ TYPED_TEST(FilterKernelThreads, SettersWhileProcessingEndWhereTheLastValuesLead)
 }
 
 } // namespace
+
+}  // namespace FilterKernels_threads_test

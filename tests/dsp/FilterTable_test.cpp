@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace FilterTable_test {
+
 using QZ::DSP::c_arrFilter_d;
 using QZ::DSP::c_arrFilter_F;
 using QZ::DSP::FilterTable;
@@ -117,3 +119,5 @@ TEST(FilterTable, PositionsChainedIntoInterpolation)
     EXPECT_EQ(F, 1.0f); // column 10 of row 0
     EXPECT_EQ(d, 1.0f);
 }
+
+}  // namespace FilterTable_test

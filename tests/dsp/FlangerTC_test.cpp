@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FlangerTC_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -167,3 +169,5 @@ TEST_F(Flanger, HugeRateStepsStayBounded)
 }
 
 } // namespace
+
+}  // namespace FlangerTC_test

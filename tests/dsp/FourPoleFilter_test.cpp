@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace FourPoleFilter_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -182,3 +184,5 @@ TEST_F(ProFilterKernel, TenSecondsOfFullScaleNoiseAtFullResonanceStayBounded)
 }
 
 } // namespace
+
+}  // namespace FourPoleFilter_test

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace FrameQuad_test {
+
 using QZ::DSP::FrameQuad;
 using QZ::DSP::Vec4;
 
@@ -32,3 +34,5 @@ TEST(FrameQuad, MaximumIsThePeakOfTheLanes)
                           Case{Vec4(0.25f, 0.5f, 1000.0f, 2.0f), 1000.0f}})
         EXPECT_EQ(FrameQuad::maximum(c.lanes), c.peak);
 }
+
+}  // namespace FrameQuad_test

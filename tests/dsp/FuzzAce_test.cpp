@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FuzzAce_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -77,3 +79,5 @@ TEST(FuzzAce, StartsSilentFromItsRestValue)
     EXPECT_LT(peak(out), 1e-7f);
     EXPECT_EQ(k->displayDriveLamp(), 0.0f);
 }
+
+}  // namespace FuzzAce_test

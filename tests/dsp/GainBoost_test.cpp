@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GainBoost_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -42,3 +44,5 @@ TEST(GainBoost, PassesAtUnityAndHoldsTheCeiling)
     EXPECT_EQ(out.right.back(), -full->limit());
     EXPECT_NEAR(out.left.back(), 10.0001f, 1e-4f);
 }
+
+}  // namespace GainBoost_test

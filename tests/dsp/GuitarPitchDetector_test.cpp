@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace GuitarPitchDetector_test {
+
 using QZ::DSP::GuitarPitchDetector;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(GuitarPitchDetector, ACopyOfTheBytesIsTheSameDetector)
     EXPECT_EQ(a.getFrequency(), b.getFrequency());
     EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a)));
 }
+
+}  // namespace GuitarPitchDetector_test

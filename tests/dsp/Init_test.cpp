@@ -6,6 +6,8 @@
 
 #include <xmmintrin.h>
 
+namespace Init_test {
+
 using QZ::DSP::Lib;
 
 namespace {
@@ -57,3 +59,5 @@ TEST_F(LibDeathTest, MismatchesAreBrokenInvariants)
     EXPECT_EXIT(Lib::checkVersionAndFlavour(0x01010000, 0xFFC5), ::testing::ExitedWithCode(1),
                 "Error dsp/src/Init_DSP:99");
 }
+
+}  // namespace Init_test

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace KernelGolden_test {
+
 namespace {
 
 using namespace QZ::DSP;
@@ -369,3 +371,5 @@ TEST(KernelGoldenTable, DISABLED_PrintKernelGolden)
 }
 
 } // namespace
+
+}  // namespace KernelGolden_test

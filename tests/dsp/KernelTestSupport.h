@@ -3,6 +3,8 @@
 // samples in between in blocks of a chosen size).
 #pragma once
 
+#include "tests/dsp/SignalMeasures.h"
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -135,23 +137,6 @@ inline bool allFinite(const Stereo& s)
             return false;
     }
     return true;
-}
-
-inline float peak(const std::vector<float>& s, size_t from = 0, size_t to = static_cast<size_t>(-1))
-{
-    float p = 0.0f;
-    for (size_t i = from; i < std::min(to, s.size()); ++i)
-        p = std::max(p, std::fabs(s[i]));
-    return p;
-}
-
-inline double rms(const std::vector<float>& s, size_t from = 0, size_t to = static_cast<size_t>(-1))
-{
-    double sum = 0.0;
-    size_t n = 0;
-    for (size_t i = from; i < std::min(to, s.size()); ++i, ++n)
-        sum += static_cast<double>(s[i]) * s[i];
-    return n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 
 } // namespace korvane_test

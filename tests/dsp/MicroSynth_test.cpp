@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace MicroSynth_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -233,3 +235,5 @@ TEST_F(Synth, Texts)
 }
 
 } // namespace
+
+}  // namespace MicroSynth_test

@@ -23,6 +23,8 @@
 #include <limits>
 #include <random>
 
+namespace ModulationKernels_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -345,3 +347,5 @@ TYPED_TEST(ModulationKernel, ProcessingBeforeTheFirstSampleRateIsSilent)
 }
 
 } // namespace
+
+}  // namespace ModulationKernels_test

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <thread>
 
+namespace ModulationKernels_threads_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -200,3 +202,5 @@ TYPED_TEST(KernelThreads, SettersRaceTheAudioThreadSafely)
 }
 
 } // namespace
+
+}  // namespace ModulationKernels_threads_test

@@ -6,6 +6,7 @@
 
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/FlangerTC_DSP.h"
+#include "tests/dsp/SignalMeasures.h"
 
 #include <xmmintrin.h>
 
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace korvane_test {
-
-// Flush denormals to zero, read them as zero and round toward minus infinity,
-// as the audio class sets the processor before it runs the rack.
-class AudioThreadMode {
-public:
-    AudioThreadMode() : m_uSaved(_mm_getcsr())
-    {
-        _mm_setcsr((m_uSaved & ~0x6000u) | 0x8040u | 0x2000u);
-    }
-    ~AudioThreadMode() { _mm_setcsr(m_uSaved); }
-    AudioThreadMode(const AudioThreadMode&) = delete;
-    AudioThreadMode& operator=(const AudioThreadMode&) = delete;
-
-private:
-    unsigned m_uSaved;
-};
 
 inline bool isDenormal(float x)
 {
@@ -167,16 +152,6 @@ inline std::vector<float> sine(double hz, double sampleRate, int frames, float a
     for (int i = 0; i < frames; ++i)
         s[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * i / sampleRate));
     return s;
-}
-
-inline double rms(const std::vector<float>& s, size_t from = 0, size_t to = 0)
-{
-    if (to == 0 || to > s.size())
-        to = s.size();
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i)
-        sum += static_cast<double>(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
 }
 
 } // namespace korvane_test

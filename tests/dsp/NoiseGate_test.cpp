@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace NoiseGate_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -203,3 +205,5 @@ TEST_F(NoiseGateTest, TinySampleRatesKeepEveryLengthAtLeastOne)
 }
 
 } // namespace
+
+}  // namespace NoiseGate_test

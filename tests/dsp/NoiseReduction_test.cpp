@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace NoiseReduction_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -193,3 +195,5 @@ TEST_F(NoiseReductionTest, SingleFramesGiveTheSameOutputAsBlocks)
 }
 
 } // namespace
+
+}  // namespace NoiseReduction_test

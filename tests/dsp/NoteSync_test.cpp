@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace NoteSync_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -125,3 +127,5 @@ TEST(NoteSync, TextsOfSlowValuesPrintWholeNotes)
     NoteSync::noteValueText(0.5f, NoteSync::eTriplet, s); // n = 0.5
     EXPECT_EQ(s, "2/1T");
 }
+
+}  // namespace NoteSync_test

@@ -8,6 +8,8 @@
 #include <complex>
 #include <limits>
 
+namespace OnePole_test {
+
 using namespace QZ::DSP;
 
 TEST(OnePole, CoefficientsFromFrequencyAndNote)
@@ -70,3 +72,5 @@ TEST(OnePole, VectorLanesFilterLikeTheScalarFormAndMatchTheAnalyticResponse)
         EXPECT_NEAR(measured, gain, 1e-3 * gain) << l;
     }
 }
+
+}  // namespace OnePole_test

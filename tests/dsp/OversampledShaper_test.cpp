@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace OversampledShaper_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -167,3 +169,5 @@ TEST(DriveSmoother, TinyChangesJumpWithoutARamp)
     EXPECT_NE(kernel->ramp().currentLane(0), kernel->ramp().target(0));
     EXPECT_EQ(kernel->ramp().clock().ticksLeft(), 7);
 }
+
+}  // namespace OversampledShaper_test

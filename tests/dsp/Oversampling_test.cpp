@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <random>
 
+namespace Oversampling_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -208,3 +210,5 @@ TYPED_TEST(Oversampling, RoundTripDelaysALowToneByItsLatency)
     }
     EXPECT_LT(worst, 0.01);
 }
+
+}  // namespace Oversampling_test

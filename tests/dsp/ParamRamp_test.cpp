@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ParamRamp_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(ParamRamp, SingleLaneWritesKeepTheOtherLanes)
     for (int l = 0; l < 8; ++l)
         EXPECT_EQ(ramp.currentLane(l), 0.0f) << l;
 }
+
+}  // namespace ParamRamp_test

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace ParamRamp_threads_test {
+
 using namespace QZ::DSP;
 
 // A setter thread writes targets while the audio thread ticks and steps: no
@@ -36,3 +38,5 @@ TEST(ParamRampThreads, TargetsWrittenDuringProcessingArrive)
     for (int l = 0; l < 8; ++l)
         EXPECT_EQ(ramp.currentLane(l), 2000.0f * (l + 1)) << l;
 }
+
+}  // namespace ParamRamp_threads_test

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace ParameterHandler_test {
+
 using namespace QZ::DSP;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -340,3 +342,5 @@ TEST_F(ParameterHandlerTest, HostParameterRecord)
     m_effect.getParameterInfo(42, untouched); // no such parameter: left alone
     EXPECT_EQ(untouched.defaultValue, 0.5f);
 }
+
+}  // namespace ParameterHandler_test

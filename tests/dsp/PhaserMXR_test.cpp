@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace PhaserMXR_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -181,3 +183,5 @@ TEST(StandardPhaserMXR, ParameterListDefaultsAndNotchBands)
 }
 
 } // namespace
+
+}  // namespace PhaserMXR_test

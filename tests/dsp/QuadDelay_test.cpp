@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace QuadDelay_test {
+
 using namespace korvane_test;
 using QZ::DSP::QuadDelay;
 using QZ::DSP::Vec4;
@@ -321,3 +323,5 @@ TEST_F(QuadDelayTest, WithoutItsLineTheKernelPassesTheDrySignal)
     for (int i = 0; i < 1024; ++i)
         ASSERT_FLOAT_EQ(out.left[i], x[i]);
 }
+
+}  // namespace QuadDelay_test

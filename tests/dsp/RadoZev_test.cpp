@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 
+namespace RadoZev_test {
+
 using namespace korvane_test;
 using QZ::DSP::RadoZev;
 
@@ -217,3 +219,5 @@ TEST(RadoZev, StableWithHostileInput)
             ASSERT_TRUE(std::isfinite(v));
     }
 }
+
+}  // namespace RadoZev_test

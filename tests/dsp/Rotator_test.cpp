@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 
+namespace Rotator_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -436,3 +438,5 @@ TEST(StandardRotator, ParameterListReachesTheKernel)
 }
 
 } // namespace
+
+}  // namespace Rotator_test

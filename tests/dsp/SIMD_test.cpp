@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace SIMD_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(SIMDAligned, PlacementConstructionStillWorks)
     EXPECT_EQ(static_cast<void*>(w), static_cast<void*>(storage));
     w->~Wide();
 }
+
+}  // namespace SIMD_test

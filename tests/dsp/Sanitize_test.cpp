@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+namespace Sanitize_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(Sanitize, BlockInPlace)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(buf[i], expected[i]) << i;
 }
+
+}  // namespace Sanitize_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SansAmp_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -181,3 +183,5 @@ TEST(SansAmp, RampLastsTwentyMilliseconds)
     k->onControlRate();
     EXPECT_EQ(k->ramp().clock().length(), 28);
 }
+
+}  // namespace SansAmp_test

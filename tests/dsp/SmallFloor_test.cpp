@@ -5,6 +5,8 @@
 #include <cmath>
 #include <xmmintrin.h>
 
+namespace SmallFloor_test {
+
 namespace {
 
 // Each rounding mode of the processor: nearest, down, up, toward zero.
@@ -48,3 +50,5 @@ TEST(SmallFloor, steps_at_every_integer_of_the_exponent_range)
 }
 
 } // namespace
+
+}  // namespace SmallFloor_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace SmoothVolume_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -157,3 +159,5 @@ TEST(SmoothVolume, APeriodLongerThanTheRampStillRampsInOneTick)
 }
 
 } // namespace
+
+}  // namespace SmoothVolume_test

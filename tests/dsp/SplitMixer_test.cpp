@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace SplitMixer_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(SplitMixer, DualMonoIsStoredOnly)
     EXPECT_EQ(mixer.targetGain(3), -0.5f);
     EXPECT_EQ(mixer.getPhase(), -1.0f);
 }
+
+}  // namespace SplitMixer_test

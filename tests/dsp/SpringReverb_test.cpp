@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace SpringReverb_test {
+
 using namespace korvane_test;
 using Stereo = QZ::DSP::VANE_SPRINGREVERB_STEREO::SpringReverb;
 using Mono = QZ::DSP::VANE_SPRINGREVERB_MONO::SpringReverb;
@@ -250,3 +252,5 @@ TEST_F(SpringReverbTest, WithoutStorageTheSpringsAreSilent)
     rig.ticks(20);
     EXPECT_EQ(peak(rig.run(noise(2048)).left), 0.0f);
 }
+
+}  // namespace SpringReverb_test

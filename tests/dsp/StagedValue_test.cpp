@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StagedValue_test {
+
 using QZ::DSP::StagedValue;
 
 namespace {
@@ -32,3 +34,5 @@ TEST(StagedValue, TakesTheLatestPostOnce)
     ASSERT_TRUE(staged.take(value));
     EXPECT_EQ(value.a, 99);
 }
+
+}  // namespace StagedValue_test

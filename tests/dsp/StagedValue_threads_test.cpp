@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace StagedValue_threads_test {
+
 using QZ::DSP::StagedValue;
 
 namespace {
@@ -53,3 +55,5 @@ TEST(StagedValueThreads, TwoWritersAndAReaderNeverTearAValue)
     EXPECT_GT(taken, 0);
     EXPECT_TRUE(lastOf[1] == kPosts || lastOf[2] == kPosts);
 }
+
+}  // namespace StagedValue_threads_test

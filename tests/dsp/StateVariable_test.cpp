@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+namespace StateVariable_test {
+
 using namespace QZ::DSP;
 
 namespace {
@@ -84,3 +86,5 @@ TEST(StateVariable, StaysBoundedAtTheCoefficientLimit)
     EXPECT_TRUE(std::isfinite(peak));
     EXPECT_LT(peak, 200.0f);
 }
+
+}  // namespace StateVariable_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace SyncHelper_test {
+
 using QZ::DSP::SyncHelper;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(SyncHelper, TempoAtOrBelowZeroIsIgnored)
         EXPECT_EQ(h.m_fPhaseIncrement, increment) << bpm;
     }
 }
+
+}  // namespace SyncHelper_test

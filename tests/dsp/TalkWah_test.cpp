@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace TalkWah_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -149,3 +151,5 @@ TEST_F(TalkWahKernel, BrighteningHasUnityGainNear895HzAtEveryRate)
 }
 
 } // namespace
+
+}  // namespace TalkWah_test

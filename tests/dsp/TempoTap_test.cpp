@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace TempoTap_test {
+
 using QZ::DSP::TempoTap;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(TempoTap, RealClockTaps)
     tap.onTap();
     EXPECT_EQ(tap.getNumValidTaps(), 2u);
 }
+
+}  // namespace TempoTap_test

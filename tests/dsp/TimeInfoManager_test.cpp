@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace TimeInfoManager_test {
+
 using namespace QZ::DSP;
 using QZ::AB::TimeInfo;
 
@@ -233,3 +235,5 @@ TEST_F(TimeInfoManagerTest, ATempoChangedWhileAListenerRegistersReachesItWithThe
     m_manager.setTimeInfo(&same);
     EXPECT_EQ(listener.m_iCalls, 2);
 }
+
+}  // namespace TimeInfoManager_test

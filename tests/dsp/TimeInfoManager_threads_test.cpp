@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+namespace TimeInfoManager_threads_test {
+
 using namespace QZ::DSP;
 using QZ::AB::TimeInfo;
 
@@ -82,3 +84,5 @@ TEST(TimeInfoManagerThreads, ReRegisteringWhileTheAudioThreadSendsTimeInfo)
     }
     EXPECT_GT(kernels[1].m_iRecords, 0);
 }
+
+}  // namespace TimeInfoManager_threads_test

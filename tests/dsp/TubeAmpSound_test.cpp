@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace TubeAmpSound_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -355,3 +357,5 @@ TYPED_TEST(TubeAmpSound, LeavesNoOffsetWhilePlayingOrAfterwards)
     EXPECT_LT(std::fabs(meanOf(kSecond, 2 * kSecond)), 0.01 * rms);
     EXPECT_LT(std::fabs(meanOf(2 * kSecond + kSecond / 2, 3 * kSecond)), 0.002 * rms);
 }
+
+}  // namespace TubeAmpSound_test

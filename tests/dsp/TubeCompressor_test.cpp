@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace TubeCompressor_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -217,3 +219,5 @@ TEST(TubeCompressor, ResumeAndSuspendClearTheMeter)
 }
 
 } // namespace
+
+}  // namespace TubeCompressor_test

@@ -34,6 +34,8 @@
 
 #include "dsp/TubeGoldenData.h"
 
+namespace TubeGolden_test {
+
 namespace {
 
 using namespace QZ::DSP;
@@ -286,3 +288,5 @@ TEST(TubeGoldenTable, DISABLED_PrintGoldenTable)
 }
 
 } // namespace
+
+}  // namespace TubeGolden_test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/DSPStart.h"
+#include "tests/dsp/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,6 @@ inline double harmonicRatio(const std::vector<float>& x, double frequency, doubl
         harmonics += a * a;
     }
     return std::sqrt(harmonics) / fundamental;
-}
-
-inline float peak(const std::vector<float>& x, size_t from = 0)
-{
-    float m = 0.0f;
-    for (size_t i = from; i < x.size(); ++i)
-        m = std::max(m, std::fabs(x[i]));
-    return m;
 }
 
 } // namespace korvane_test

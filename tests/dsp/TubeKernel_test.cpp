@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <memory>
 
+namespace TubeKernel_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -295,3 +297,5 @@ TYPED_TEST(TubeKernelHandOver, SilentAfterInitUntilTheFirstSpeakerLoad)
     EXPECT_GT(peak(after), 0.001f);
     EXPECT_TRUE(std::isfinite(peak(after)));
 }
+
+}  // namespace TubeKernel_test

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+namespace TubeKernel_threads_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneZeruz;
 
@@ -62,3 +64,5 @@ TEST(TubeKernelThreads, SettersFromAnotherThreadEndInTheLastSettings)
     EXPECT_EQ(live->outputCoupling(), expected->outputCoupling());
     EXPECT_EQ((live->speakerLoad().vA1 - expected->speakerLoad().vA1).sum(), 0.0f);
 }
+
+}  // namespace TubeKernel_threads_test

@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 
+namespace V6Amp_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -262,3 +264,5 @@ TEST(V6Text, DriveTextAndStandardParameter)
 }
 
 } // namespace
+
+}  // namespace V6Amp_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VaneAC30_test {
+
 
 using namespace korvane_test;
 using QZ::DSP::VaneAC30;
@@ -168,3 +170,5 @@ TEST(VaneAC30, OutputCouplingFollowsTheLoad)
                   ->outputCoupling(),
               0.0005f * kResonantSpeakerRow[23]);
 }
+
+}  // namespace VaneAC30_test

@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace VaneBaby_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -157,3 +159,5 @@ TEST_F(CryWahKernel, StableAtARateBelowThePrewarpLimit)
 }
 
 } // namespace
+
+}  // namespace VaneBaby_test

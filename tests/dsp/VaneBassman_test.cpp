@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VaneBassman_test {
+
 
 using namespace korvane_test;
 using QZ::DSP::VaneBassman;
@@ -129,3 +131,5 @@ TEST(VaneBassman, ResumeSetsTheOperatingPoint)
     EXPECT_FLOAT_EQ(kernel->stages().vPlate.lane(1), 0.42942f * bPlus);
     EXPECT_NEAR(kernel->stages().vCathode.lane(0), 0.01312f * (0.715555f - 0.36056f) * bPlus, 1e-4);
 }
+
+}  // namespace VaneBassman_test

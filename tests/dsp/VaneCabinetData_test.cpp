@@ -10,6 +10,8 @@
 #include <complex>
 #include <string>
 
+namespace VaneCabinetData_test {
+
 using QZ::DSP::VaneCabinet;
 using korvane_test::cabinetProfiles;
 using korvane_test::cabinetRowDb;
@@ -477,3 +479,5 @@ TEST(CabinetData, LoadRowsLieInTheirRangesAndGiveAResonanceBump)
         EXPECT_GT(20.0 * std::log10(best / load(1000.0)), 12.0) << type;
     }
 }
+
+}  // namespace VaneCabinetData_test

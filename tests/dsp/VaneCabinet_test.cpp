@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace VaneCabinet_test {
+
 using QZ::DSP::VaneCabinet;
 
 namespace {
@@ -506,3 +508,5 @@ TEST(CabinetKernel, LinesFollowTheRateFormula)
         EXPECT_NE(out.second[lastTap], out.second[lastTap - 1]) << fs;
     }
 }
+
+}  // namespace VaneCabinet_test

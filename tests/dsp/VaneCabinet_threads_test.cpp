@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace VaneCabinet_threads_test {
+
 using QZ::DSP::VaneCabinet;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(CabinetKernelThreads, SettersWhileTheAudioThreadRunsEndWhereTheLastValuesSa
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_NEAR(a[i], b[i], 1e-4f) << i;
 }
+
+}  // namespace VaneCabinet_threads_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VaneEnsemble_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -219,3 +221,5 @@ TEST_F(Ensemble, ProcessSampleEqualsProcessBuffer)
 }
 
 } // namespace
+
+}  // namespace VaneEnsemble_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace VaneFender_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneFender;
 
@@ -305,3 +307,5 @@ TEST(VaneFender, StableWithHostileInput)
         EXPECT_LT(peak(out), 10.0f) << "input " << i;
     }
 }
+
+}  // namespace VaneFender_test

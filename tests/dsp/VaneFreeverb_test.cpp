@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace VaneFreeverb_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneFreeverb;
 
@@ -193,3 +195,5 @@ TEST_F(VaneFreeverbTest, InputMuteLetsTheTailDieAndTheDryPass)
     for (int i = 3 * 44100 - 4410; i < 3 * 44100; ++i)
         ASSERT_NEAR(out.left[i], 0.75f * x[i], 1e-5f);
 }
+
+}  // namespace VaneFreeverb_test

@@ -7,6 +7,8 @@
 
 #include <cfloat>
 
+namespace VaneJCM_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneJCM;
 
@@ -113,3 +115,5 @@ TEST(VaneJCM, FirstStageResumesAtItsOperatingPoint)
                         kernel->feedbackFollower()})
         EXPECT_TRUE(state == 0.0f || std::fabs(state) >= FLT_MIN);
 }
+
+}  // namespace VaneJCM_test

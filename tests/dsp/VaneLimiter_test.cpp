@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace VaneLimiter_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -168,3 +170,5 @@ TEST_F(VaneLimiterTest, InPlaceProcessingMatchesSeparateBuffers)
 }
 
 } // namespace
+
+}  // namespace VaneLimiter_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VaneOctaver_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -202,3 +204,5 @@ TEST_F(Octaver, ALongControlPeriodStillRampsOverOneTick)
 }
 
 } // namespace
+
+}  // namespace VaneOctaver_test

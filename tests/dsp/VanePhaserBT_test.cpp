@@ -10,6 +10,8 @@
 #include <complex>
 #include <string>
 
+namespace VanePhaserBT_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -270,3 +272,5 @@ TEST(StandardPhaserBT, NotchesMapToOneToFiveAndTextsFollow)
 }
 
 } // namespace
+
+}  // namespace VanePhaserBT_test

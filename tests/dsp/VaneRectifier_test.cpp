@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VaneRectifier_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneRectifier;
 
@@ -138,3 +140,5 @@ TEST(VaneRectifier, ResumeSetsTheOperatingPoint)
     EXPECT_FLOAT_EQ(kernel->inverter().vPlate.lane(0), 0.5493f * bPlus);
     EXPECT_FLOAT_EQ(kernel->inverter().vPlate.lane(1), 0.536f * bPlus);
 }
+
+}  // namespace VaneRectifier_test

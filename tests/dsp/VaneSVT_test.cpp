@@ -11,6 +11,8 @@
 #include <limits>
 #include <map>
 
+namespace VaneSVT_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneSVT;
 
@@ -319,3 +321,5 @@ TEST(VaneSVT, StableWithHostileInput)
             ASSERT_TRUE(std::isfinite(v));
     }
 }
+
+}  // namespace VaneSVT_test

@@ -7,6 +7,8 @@
 
 #include <complex>
 
+namespace VaneTrebleBooster_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -85,3 +87,5 @@ TEST(VaneTrebleBooster, OpenLowPassDelaysTheHighPassByOneSample)
     }
     EXPECT_EQ(out.right, silence(1000));
 }
+
+}  // namespace VaneTrebleBooster_test

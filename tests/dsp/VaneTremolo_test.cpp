@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace VaneTremolo_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -212,3 +214,5 @@ TEST(StandardTremolo, ParameterListSendsToTheKernel)
 }
 
 } // namespace
+
+}  // namespace VaneTremolo_test

@@ -23,6 +23,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace VaneVevozIdu_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -397,3 +399,5 @@ TEST(VaneVevozIdu, DiffersFromTheOtherAmpsAtDefaults)
         EXPECT_GT(largest, 1.0) << other.name;
     }
 }
+
+}  // namespace VaneVevozIdu_test

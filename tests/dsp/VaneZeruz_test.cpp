@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VaneZeruz_test {
+
 
 using namespace korvane_test;
 using QZ::DSP::VaneZeruz;
@@ -109,3 +111,5 @@ TEST(VaneZeruz, OutputCouplingFollowsTheLoad)
     auto cabinet = kernelWith<VaneZeruz>([&](VaneZeruz& k) { k.setCabinetImpedance(4, row); });
     EXPECT_FLOAT_EQ(cabinet->outputCoupling(), 0.0004f);
 }
+
+}  // namespace VaneZeruz_test

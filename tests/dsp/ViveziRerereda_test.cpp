@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace ViveziRerereda_test {
+
 using namespace QZ::DSP;
 using namespace korvane_test;
 
@@ -203,3 +205,5 @@ TEST(StandardViveziRerereda, ParameterListAndTexts)
 }
 
 } // namespace
+
+}  // namespace ViveziRerereda_test

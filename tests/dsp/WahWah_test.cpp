@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace WahWah_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -132,3 +134,5 @@ TEST_F(WahKernel, StartsWithItsOwnVoicing)
 }
 
 } // namespace
+
+}  // namespace WahWah_test

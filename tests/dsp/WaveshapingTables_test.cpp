@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace WaveshapingTables_test {
+
 using QZ::DSP::WaveshapingTables;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(WaveshapingTablesTest, LookUpsReadTheCurveAndContinueItPastTheEnds)
         EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, 17.25f), s[17] + 0.25 * (s[18] - s[17]), 1e-6) << c;
     }
 }
+
+}  // namespace WaveshapingTables_test

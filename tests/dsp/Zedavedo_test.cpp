@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Zedavedo_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -68,3 +70,5 @@ TEST(Zedavedo, BrightCornerFollowsDriveAndBrightInEitherOrder)
     EXPECT_NEAR(cornerOf(first->postCoeff()[1], 44100.0), 1480.0, 1.5);
     EXPECT_EQ(first->postCoeff()[1], second->postCoeff()[1]);
 }
+
+}  // namespace Zedavedo_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Zone_test {
+
 using namespace korvane_test;
 using namespace QZ::DSP;
 
@@ -90,3 +92,5 @@ TEST(Zone, LaneOneStaysSilent)
     for (int which = 0; which < 6; ++which)
         EXPECT_EQ(k->stateLanes(which).lane(1), 0.0f) << which;
 }
+
+}  // namespace Zone_test

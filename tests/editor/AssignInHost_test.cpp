@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+namespace AssignInHost_test {
+
 namespace fs = std::filesystem;
 using namespace editor_test;
 
@@ -232,3 +234,5 @@ TEST_F(AssignInHost, TheSubMenusAmountSliderAssignsTheLfo)
               b.area(kPercentLeft, kPercentTop, kPercentRight, kPercentBottom))
         << "the row shows the amount";    keepAs(setShot, "parameter-menu");
 }
+
+}  // namespace AssignInHost_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace BarsInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::Png;
 
@@ -360,3 +362,5 @@ TEST_F(BarsInHost, ThePresetMenuLoadsAFactoryPreset)
     const auto number = [&](const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); };
     EXPECT_NE(number(a), number(c));
 }
+
+}  // namespace BarsInHost_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace BrowserInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::Png;
 
@@ -353,3 +355,5 @@ TEST_F(BrowserInHost, APropertyEditIsUndone)
     EXPECT_NE(area(b), area(a)) << "the favourite switch is on, the change time now";
     EXPECT_EQ(area(c), area(a)) << "undone";
 }
+
+}  // namespace BrowserInHost_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CabinetsInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::Png;
 
@@ -125,3 +127,5 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
               after.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom));
     fs::remove(state);
 }
+
+}  // namespace CabinetsInHost_test

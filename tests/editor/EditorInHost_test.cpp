@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace EditorInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::kBrowserBackground;
 using editor_test::kFormBackground;
@@ -252,3 +254,5 @@ TEST_F(UiHostRun, ACleanupDuringTheUIsOwnCallIsSafe)
     EXPECT_EQ(count(lines, "touch "), 1) << "nothing reached the host after the close";
     EXPECT_EQ(count(lines, "write "), 0);
 }
+
+}  // namespace EditorInHost_test

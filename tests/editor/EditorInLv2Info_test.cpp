@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace EditorInLv2Info_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,3 +83,5 @@ TEST_P(EditorInLv2Info, ListsTheX11EditorInThePlugInsBinary)
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, EditorInLv2Info,
                          ::testing::Values("urn:quazar:korvane2:qzSS", "urn:quazar:korvane2:qzMS"));
+
+}  // namespace EditorInLv2Info_test

@@ -17,6 +17,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+namespace EditorKeys_test {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -126,3 +128,5 @@ TEST(StandaloneEditorKeys, AKeyTypedIntoTheWindowFlipsTheSwitchAssignedToIt)
     keys.type(XK_c);
     EXPECT_TRUE(nextLine(editor, "switch ", 500ms).empty());
 }
+
+}  // namespace EditorKeys_test

@@ -30,6 +30,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+namespace EffectsInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::Png;
 
@@ -559,3 +561,5 @@ TEST_F(EffectsInHost, PointsDrawnInTheEnvelopeEditorShapeWhatIsHeard)
     EXPECT_LT(renderedSpread(original, 0.8), 1.0);
     EXPECT_GT(renderedSpread(drawn, 0.8), 20.0) << "the saved state holds the point";
 }
+
+}  // namespace EffectsInHost_test

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace GearInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::at;
 using editor_test::buildFolder;
@@ -276,3 +278,5 @@ TEST_F(GearInHost, NestedSplitsShowTheirDepthsColoursAndMoveWhole)
     EXPECT_FALSE(rowsOf(movedAfter, kDepth1).empty());
     fs::remove(state);
 }
+
+}  // namespace GearInHost_test

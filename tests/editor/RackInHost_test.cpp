@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace RackInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::Png;
 
@@ -181,3 +183,5 @@ TEST_F(RackInHost, MovingAPanelAndDroppingItOnTheBoxFollowTheUndoSteps)
     EXPECT_EQ(band(removeUndone), start);
     fs::remove(state);
 }
+
+}  // namespace RackInHost_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace ToolsInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::at;
 using editor_test::buildFolder;
@@ -304,3 +306,5 @@ TEST(ToolsInHost, TheHeadDeckRecordsWithItsButtonsAndPlaysTheTakeBack)
               back.area(kDeckTimeLeft, kDeckTimeTop, kDeckTimeRight, kDeckTimeBottom))
         << "the time runs while the take plays";
 }
+
+}  // namespace ToolsInHost_test

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace AlignedBlock_test {
+
 using QZ::GP::AlignedBlock;
 
 TEST(AlignedBlock, ObjectIs32ByteAlignedWithTheBlockAddressInAFullPointerBeforeIt)
@@ -33,3 +35,5 @@ TEST(AlignedBlock, ReleaseOfNullOrEmptySlotDoesNothing)
     alignas(32) unsigned char fake[64] = {}; // the slot before offset 32 is all zero
     AlignedBlock::release(fake + 32);
 }
+
+}  // namespace AlignedBlock_test

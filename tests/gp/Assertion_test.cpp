@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace Assertion_test {
+
 using QZ::GP::Assertion;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(DebugTrace, CutsAt511Characters)
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "42-x");
 }
+
+}  // namespace Assertion_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace AtomicCounter_threads_test {
+
 using QZ::GP::AtomicCounter;
 
 TEST(AtomicCounter, OperationsReturnThePreviousValue)
@@ -47,3 +49,5 @@ TEST(AtomicCounter, ConcurrentFetchAndAddHandsOutEverySlotOnce)
     EXPECT_EQ(all.size(), size_t(kThreads * kEach));
     EXPECT_EQ(next.get(), kThreads * kEach);
 }
+
+}  // namespace AtomicCounter_threads_test

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace AtomicRegularAllocator_test {
+
 using QZ::GP::Atomic::RegularAllocator;
 
 TEST(AtomicRegularAllocator, LayoutAndGrowthByTheGrowCount)
@@ -88,3 +90,5 @@ TEST(AtomicRegularAllocator, RefusesPacketsItCannotIndex)
         a->deallocate(p);
     a->deInit();
 }
+
+}  // namespace AtomicRegularAllocator_test

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace AtomicRegularAllocator_threads_test {
+
 using QZ::GP::Atomic::RegularAllocator;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(AtomicRegularAllocator, ProducersTakeAndAConsumerReturns)
     EXPECT_EQ(pool->countFree(), 8u * pool->getPacketCount());
     pool->deInit();
 }
+
+}  // namespace AtomicRegularAllocator_threads_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace CompressedStorage_test {
+
 using QZ::GP::CompressedStorage;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
@@ -343,3 +345,5 @@ TEST(CompressedStorage, ZlibStreamThatCannotBeFinishedFailsTheBlock)
     EXPECT_LT(r.storage.read(out, sizeof out), sizeof out);
     EXPECT_EQ(r.storage.getStatus(), IStorage::eError);
 }
+
+}  // namespace CompressedStorage_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CriticalSection_test {
+
 using QZ::GP::CriticalSection;
 
 TEST(CriticalSection, InitTwiceTakesOneElementAndDeInitTwiceIsHarmless)
@@ -69,3 +71,5 @@ TEST(CriticalSection, WorksBeforeTheLibraryStarts)
     EXPECT_FALSE(lock.isOwnedByCurrentThread());
     lock.deInit();
 }
+
+}  // namespace CriticalSection_test

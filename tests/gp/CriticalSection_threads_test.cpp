@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace CriticalSection_threads_test {
+
 using QZ::GP::CriticalSection;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(LockFixture, KeepsACounterConsistentUnderContention)
     EXPECT_EQ(counter, long(kThreads) * kRounds);
     EXPECT_EQ(lock.getImpl()->getWaiters(), 0);
 }
+
+}  // namespace CriticalSection_threads_test

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <vector>
 
+namespace DateTime_test {
+
 using QZ::GP::DateTime;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -269,3 +271,5 @@ TEST(DateTime, LocaleThatIsNotInstalledFallsBackToC)
     ScopedEnv lc("LC_ALL", "xx_NOWHERE.UTF-8");
     EXPECT_EQ(DateTime::getAsString(bg::date(2006, 3, 14)), "03/14/06");
 }
+
+}  // namespace DateTime_test

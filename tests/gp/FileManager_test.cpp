@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace FileManager_test {
+
 using namespace QZ::GP;
 using FTM = FileTypeManager;
 using FM = FileManager;
@@ -383,3 +385,5 @@ TEST_F(FileManagerTest, DetermineType)
         EXPECT_EQ(coded.getType(), FTM::getStdType(FTM::eAIFF));
     }
 }
+
+}  // namespace FileManager_test

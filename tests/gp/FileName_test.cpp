@@ -12,6 +12,8 @@
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "platform/files/FileSystemPosix.h"
 
+namespace FileName_test {
+
 using namespace QZ::GP;
 using FTM = FileTypeManager;
 namespace fs = std::filesystem;
@@ -544,3 +546,5 @@ TEST_F(FileNameTest, TruncatedRecordsNameNothing)
     EXPECT_FALSE(readRecord(RecordBytes().u32(2).s8(2).s8(3).u32(0x7FFFFFF0), name));
     EXPECT_TRUE(name.isEmpty());
 }
+
+}  // namespace FileName_test

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace FileSearch_test {
+
 using namespace QZ::GP;
 using FTM = FileTypeManager;
 namespace fs = std::filesystem;
@@ -189,3 +191,5 @@ TEST_F(FileSearchTest, CollectionQueriesByType)
     EXPECT_FALSE(dropped.getNextFileOfGroup(audio, pos, out));
     EXPECT_TRUE(pos == dropped.cend());
 }
+
+}  // namespace FileSearch_test

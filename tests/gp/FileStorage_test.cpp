@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+namespace FileStorage_test {
+
 using namespace QZ::GP;
 using FTM = FileTypeManager;
 namespace fs = std::filesystem;
@@ -242,3 +244,5 @@ TEST_F(FileStorageTest, StreamRoundTrip)
     EXPECT_EQ(in.readString(), "");
     EXPECT_EQ(in.getStorage()->getStatus(), IStorage::eError);
 }
+
+}  // namespace FileStorage_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FileTypeManager_test {
+
 using namespace QZ::GP;
 using FTM = FileTypeManager;
 
@@ -242,3 +244,5 @@ TEST_F(FileTypeManagerTest, StandardIndicesOutOfRangeAreProgrammingErrors)
     EXPECT_EXIT(FTM::getStdType(FTM::eNumStdFileTypes), ::testing::ExitedWithCode(1), "no such standard type");
     EXPECT_EXIT(FTM::getStdGroup(FTM::eStdGroupType(-1)), ::testing::ExitedWithCode(1), "no such standard group");
 }
+
+}  // namespace FileTypeManager_test

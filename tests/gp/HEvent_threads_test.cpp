@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+namespace HEvent_threads_test {
+
 using QZ::GP::HEvent;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(HEvent, CreateAndDestroyTrackTheSemaphore)
     EXPECT_FALSE(event.isCreated());
     EXPECT_FALSE(event.wait(0)); // a wait on no semaphore fails
 }
+
+}  // namespace HEvent_threads_test

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace IA32_test {
+
 using namespace QZ::GP::IA32;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(IA32, RealProcessorHasTheX86Basics)
     EXPECT_GE(cpp, 1u);
     EXPECT_GE(upc, 1u);
 }
+
+}  // namespace IA32_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace Init_test {
+
 using QZ::GP::Lib;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(Lib, InitDeInitAndInitAgain)
     Lib::deInit();
     EXPECT_FALSE(Lib::isInitialised());
 }
+
+}  // namespace Init_test

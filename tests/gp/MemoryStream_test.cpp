@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <vector>
 
+namespace MemoryStream_test {
+
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
 using QZ::GP::MemoryStream;
@@ -265,3 +267,5 @@ TEST(MemoryStorage, InitAgainReleasesTheOwnedBuffer)
     EXPECT_FALSE(storage.ownsBuffer());
     EXPECT_EQ(storage.getBuffer(), external);
 }
+
+}  // namespace MemoryStream_test

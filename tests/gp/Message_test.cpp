@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace Message_test {
+
 using QZ::GP::Message;
 using QZ::GP::DETAIL::MessageImpl;
 
@@ -256,3 +258,5 @@ TEST(Message, WindowThatCannotBeMadeAnswersTheGivenDefault)
     window.failCreate = false;
     EXPECT_EQ(Message::show("x", Message::eRetryCancel, Message::eButtonNone), Message::eButtonRetry);
 }
+
+}  // namespace Message_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace RangeLimitingStorage_test {
+
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
 using QZ::GP::RangeLimitingStorage;
@@ -145,3 +147,5 @@ TEST(RangeLimitingStorage, UnlimitedWindowAndUnlimitedWrites)
     EXPECT_EQ(writer.write(out.data(), 10), 10u);
     EXPECT_EQ(grow.getPos(), 10);
 }
+
+}  // namespace RangeLimitingStorage_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace Region_test {
+
 using QZ::GP::Rect;
 using QZ::GP::Region;
 
@@ -420,3 +422,5 @@ TEST(RegionPool, InitCountsAndTheLastDeInitFreesThePool)
 }
 
 } // namespace
+
+}  // namespace Region_test

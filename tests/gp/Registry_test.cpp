@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace Registry_test {
+
 using QZ::GP::Registry;
 using QZ::GP::DETAIL::RegistryImpl;
 namespace fs = std::filesystem;
@@ -336,3 +338,5 @@ TEST(RegistryDeathTest, UseBeforeInitIsAnAssertion)
     EXPECT_EXIT(Registry::get("K", 0, value, Registry::eGetApplication), ::testing::ExitedWithCode(1),
                 "Registry used before");
 }
+
+}  // namespace Registry_test

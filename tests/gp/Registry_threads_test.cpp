@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace Registry_threads_test {
+
 using QZ::GP::Registry;
 
 // Writers on several threads change the same file; no write may be lost.
@@ -44,3 +46,5 @@ TEST(RegistryThreads, ConcurrentWritersLoseNothing)
     }
     Registry::deInit();
 }
+
+}  // namespace Registry_threads_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+namespace RegularAllocator_test {
+
 using QZ::GP::DETAIL::RegularAllocatorBase;
 using QZ::GP::DETAIL::TURegularAllocator;
 
@@ -228,3 +230,5 @@ TEST(ResizableArray, LossyResizeKeepsOrReplacesTheBuffer)
     QZ::GP::ResizableArray<char> empty(0);
     EXPECT_EQ(empty.getWriteBuffer(), nullptr);
 }
+
+}  // namespace RegularAllocator_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ResourceStream_test {
+
 using QZ::GP::IStorage;
 using QZ::GP::ResourceMapImplPosix;
 using QZ::GP::ResourceStorage;
@@ -71,3 +73,5 @@ TEST(ResourceStream, UnknownResourceFailsAndStaysClosed)
     EXPECT_EQ(stream.getResourceStorage().getStatus(), IStorage::eClosed);
     EXPECT_EQ(stream.readU8(), 0u);
 }
+
+}  // namespace ResourceStream_test

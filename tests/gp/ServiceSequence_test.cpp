@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace ServiceSequence_test {
+
 using QZ::GP::DETAIL::ServiceSequence;
 
 namespace {
@@ -87,3 +89,5 @@ TEST_F(ServiceSequenceTest, StopWithoutStartStopsOnlyTheOutsideService)
     m_sequence.stop();
     EXPECT_EQ(s_log, "-3");
 }
+
+}  // namespace ServiceSequence_test

@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace StorageFuzz_test {
+
 using QZ::GP::CompressedStorage;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
@@ -208,3 +210,5 @@ TEST(StorageFuzz, RawZlibStreams)
         },
         91011, 150);
 }
+
+}  // namespace StorageFuzz_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace Stream_test {
+
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
 using QZ::GP::MemoryStream;
@@ -247,3 +249,5 @@ TEST(Stream, OperationsOnAClosedStorageTransferNothing)
     EXPECT_EQ(storage.getStatus(), IStorage::eClosed);
     EXPECT_EQ(storage.getPos(), -1);
 }
+
+}  // namespace Stream_test

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace StringHelpers_test {
+
 using namespace QZ::GP;
 
 TEST(StringHelpers, CaseInsensitiveCompare)
@@ -100,3 +102,5 @@ TEST(StringHelpers, PlatformTextThatDoesNotFitBecomesQuestionMarks)
     for (const auto& c : cases)
         EXPECT_EQ(makeString(c.utf8, c.encoding), c.expected) << c.utf8;
 }
+
+}  // namespace StringHelpers_test

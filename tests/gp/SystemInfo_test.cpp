@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sys/utsname.h>
 
+namespace SystemInfo_test {
+
 using QZ::GP::SystemInfo;
 
 TEST(SystemInfo, LanguageFromTheLocaleIdentifier)
@@ -57,3 +59,5 @@ TEST(SystemInfo, InitDescribesThisMachine)
     EXPECT_EQ(SystemInfo::s_uMinorVersion, minor);
     EXPECT_TRUE(SystemInfo::deInit());
 }
+
+}  // namespace SystemInfo_test

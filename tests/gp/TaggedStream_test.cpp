@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace TaggedStream_test {
+
 using QZ::GP::CompressedStorage;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
@@ -493,3 +495,5 @@ TEST(TaggedWriteStream, RingBufferedDocumentEqualsTheDirectlyWrittenOne)
         EXPECT_EQ(reader.read(&more, 1), 0u) << seed;
     }
 }
+
+}  // namespace TaggedStream_test

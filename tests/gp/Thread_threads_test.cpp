@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+namespace Thread_threads_test {
+
 using QZ::GP::HThread;
 using QZ::GP::MainThread;
 using QZ::GP::Thread;
@@ -217,3 +219,5 @@ TEST(HThread, StaticHelpersSleepAndYield)
     empty.waitTermination(); // nothing attached: nothing happens
     EXPECT_FALSE(empty.close());
 }
+
+}  // namespace Thread_threads_test

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace Timer_test {
+
 using QZ::GP::Timer;
 
 TEST(Timer, ConversionsTruncateIn64BitArithmetic)
@@ -33,3 +35,5 @@ TEST(Timer, MeasuresAMonotonicNanosecondClock)
     const uint64_t b = Timer::getCurrentTicks();
     EXPECT_GE(b, a);
 }
+
+}  // namespace Timer_test

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+namespace VolumeManager_test {
+
 using namespace QZ::GP;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(VolumeManagerTest, DeInitDropsEverything)
     ASSERT_TRUE(VolumeManager::getVolumeInfo(0u, first));
     EXPECT_EQ(first.m_nType, uint32_t(VolumeInfo::eHomeFolder));
 }
+
+}  // namespace VolumeManager_test

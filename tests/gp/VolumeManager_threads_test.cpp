@@ -10,6 +10,8 @@
 #include <fstream>
 #include <mutex>
 
+namespace VolumeManager_threads_test {
+
 using namespace QZ::GP;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(VolumeManagerWatch, MountsAndUnmountsReachTheListeners)
     EXPECT_EQ(waiter.calls[1].second.m_strName, "Root:media:stick");
     EXPECT_EQ(waiter.calls[1].second.m_nType, uint32_t(VolumeInfo::eLocalDisk));
 }
+
+}  // namespace VolumeManager_threads_test

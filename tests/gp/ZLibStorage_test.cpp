@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace ZLibStorage_test {
+
 using QZ::GP::EmulatedSeekingStorage;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
@@ -254,3 +256,5 @@ TEST(EmulatedSeekingStorage, ForwardSkipsAndBackwardRewinds)
     storage.seek(0, IStorage::eFromEnd);
     EXPECT_EQ(storage.getStatus(), IStorage::eError);
 }
+
+}  // namespace ZLibStorage_test

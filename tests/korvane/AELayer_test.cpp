@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane_test {
+namespace korvane_test::AELayer_test {
 namespace {
 
 using List = DB::AELayer::tPotentialList;

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace Aligner_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -56,3 +58,5 @@ TEST(ComponentDescriptor, AThrowingConstructorReleasesTheMemory)
 }
 
 } // namespace
+
+}  // namespace Aligner_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace AmpFollower_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::AmpFollowerAudioData;
 
@@ -139,3 +141,5 @@ TEST(AmpFollower, InTheRackItFollowsTheAnalyserAndPassesTheAudio)
 }
 
 } // namespace
+
+}  // namespace AmpFollower_test

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace Amplifiers_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -527,3 +529,5 @@ TEST_F(Amplifiers, DaruzUviReverbPlaysInTheRack)
     EXPECT_GT(rerated, 10.0f * dry);
     audio->setSampleRate(44100.0f, 128);
 }
+
+}  // namespace Amplifiers_test

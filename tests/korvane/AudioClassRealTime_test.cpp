@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace AudioClassRealTime_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -214,3 +216,5 @@ TEST(AudioClassRealTime, TheOverloadGuardSilencesNothingOfferedFasterThanRealTim
     // Real time again: the guard acts.
     EXPECT_TRUE(anyOverloadedBlockSilent(host, 12, true));
 }
+
+}  // namespace AudioClassRealTime_test

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace AudioClass_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -363,3 +365,5 @@ TEST(AudioClassStatic, CapabilitiesAndCompatibility)
 }
 
 } // namespace
+
+}  // namespace AudioClass_test

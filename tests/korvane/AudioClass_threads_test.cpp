@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace AudioClass_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -110,3 +112,5 @@ TEST(AudioClassThreads, EditingTheRackWhileTheHostRendersAndAutomates)
     render.stop();
     EXPECT_EQ(userComponents(host.rack()).size(), stages.size());
 }
+
+}  // namespace AudioClass_threads_test

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+namespace AudioRack_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -280,3 +282,5 @@ TEST(AudioRackCompile, AFailureDuringTheHandOverStillLeavesCompleteLists)
 }
 
 } // namespace
+
+}  // namespace AudioRack_test

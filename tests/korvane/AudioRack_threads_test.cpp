@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace AudioRack_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -263,3 +265,5 @@ TEST(AudioEngineSoak, RenderingWhileEditingUndoingAndRedoing)
 }
 
 } // namespace
+
+}  // namespace AudioRack_threads_test

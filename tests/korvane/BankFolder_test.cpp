@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace BankFolder_test {
+
 using namespace preset_test;
 namespace fs = std::filesystem;
 
@@ -282,3 +284,5 @@ TEST(FactoryBank, TheBundleShipsTheFactoryPresets)
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_GT(bank->getPreset(slot)->getChunk()->getSize(), 0) << slot;
 }
+
+}  // namespace BankFolder_test

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace BankManagerSection_test {
+
 using namespace preset_test;
 
 namespace {
@@ -349,3 +351,5 @@ TEST(Compare, WithNothingLoadedTheCurrentStateBecomesTheReference)
     rig.manager().doCompare();
     EXPECT_EQ(rig.synth().m_aSound, "clean amp");
 }
+
+}  // namespace BankManagerSection_test

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace BankManager_test {
+
 using namespace preset_test;
 namespace fs = std::filesystem;
 
@@ -226,3 +228,5 @@ TEST(BankList, AppendingACopyOfABank)
     EXPECT_TRUE(copy->isLocked());
     EXPECT_EQ(copy->getMetaString(2), "two");
 }
+
+}  // namespace BankManager_test

@@ -13,6 +13,8 @@
 
 #include <thread>
 
+namespace BankViewModel_test {
+
 using namespace preset_test;
 using QZ::PM::GUI::BankViewModel;
 
@@ -154,3 +156,5 @@ TEST(BankList, BankDropsChangeTheOrder)
     list.dropBank(c, 1, Bank::eDropReplace); // onto a bank: only selects
     EXPECT_EQ(rig.manager().findBank(c), 0);
 }
+
+}  // namespace BankViewModel_test

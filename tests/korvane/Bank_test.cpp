@@ -16,6 +16,8 @@
 #include <random>
 #include <sys/resource.h>
 
+namespace Bank_test {
+
 using namespace preset_test;
 namespace fs = std::filesystem;
 
@@ -466,3 +468,5 @@ TEST(BankSlots, OverflowBanksPointingAtEachOtherEndTheWalk)
     EXPECT_EQ(CountedPreset::s_iLive, before);
     EXPECT_EQ(rig.manager().getNumBanks(), 2);
 }
+
+}  // namespace Bank_test

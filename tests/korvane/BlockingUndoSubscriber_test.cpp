@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace BlockingUndoSubscriber_test {
+
 using namespace QZ::VANE;
 using namespace QZ::VANE::DB;
 using namespace undo_test;
@@ -210,3 +212,5 @@ TEST(BlockingUndoSubscriber, WithoutDatabaseNothingIsShown)
     EXPECT_EQ(part.getUndoBuffer(), nullptr);
     part.showWarnMessage("x"); // no database: nothing
 }
+
+}  // namespace BlockingUndoSubscriber_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace CabinetAudio_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneCabinet;
 
@@ -291,3 +293,5 @@ TEST(CabinetAudio, ALoneSuspendedCabinetSoundsASuspendedNeighbourIsSilent)
     EXPECT_EQ(head->getSubCabState(first->getSubCabID()), CabinetHead::eSubCabSuspended);
     EXPECT_EQ(peakOf(out), out[3]);
 }
+
+}  // namespace CabinetAudio_test

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace CabinetHeadAudio_test {
+
 using namespace korvane_test;
 using QZ::DSP::VaneCabinet;
 
@@ -329,3 +331,5 @@ TEST(CabinetHeadAudio, TheRowReachesEveryAmplifierBuilt)
     expectTheRowInTheAmplifier<Rectifier, RectifierAudioData>("Vezavadez");
     expectTheRowInTheAmplifier<Fender, FenderAudioData>("Daruz Uvi");
 }
+
+}  // namespace CabinetHeadAudio_test

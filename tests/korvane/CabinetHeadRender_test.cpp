@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CabinetHeadRender_test {
+
 using namespace korvane_test;
 
 #if defined(KORVANE_RENDER)
@@ -211,3 +213,5 @@ TEST(CabinetHeadRender, AStateWithAnAmplifierAndItsHeadRendersThroughTheCabinet)
 }
 
 #endif
+
+}  // namespace CabinetHeadRender_test

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace CabinetHead_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -273,3 +275,5 @@ TEST(CabinetHead, TheAmplifiersPresetsAreTheHeadsOwnData)
     EXPECT_EQ(CabinetHeadPresets::find("DadiZO INIT")->cabinet, 19);
     EXPECT_EQ(CabinetHeadPresets::find("nothing"), nullptr);
 }
+
+}  // namespace CabinetHead_test

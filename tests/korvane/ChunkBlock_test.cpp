@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ChunkBlock_test {
+
 using namespace QZ::VANE::DB;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -413,3 +415,5 @@ TEST(ChunkBlock, FailedHeaderPatchIsAFailedClose)
         EXPECT_EQ(storage.getStatus(), IStorage::eError);
     }
 }
+
+}  // namespace ChunkBlock_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ComponentAudio_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -257,3 +259,5 @@ TEST_F(ComponentAudioTest, HostParameterDescriptions)
 }
 
 } // namespace
+
+}  // namespace ComponentAudio_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace ComponentLife_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -281,3 +283,5 @@ TEST_F(ComponentLife, MidiReachesTheLiveCopyOfComponentsThatWantIt)
 }
 
 } // namespace
+
+}  // namespace ComponentLife_test

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace ComponentLife_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -70,3 +72,5 @@ TEST(ComponentThreads, ParameterWritesFromAnotherThreadDuringAudio)
 }
 
 } // namespace
+
+}  // namespace ComponentLife_threads_test

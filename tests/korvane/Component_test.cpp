@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Component_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -325,3 +327,5 @@ TEST_F(ComponentTest, DestructionReleasesPanelsAndTheUnit)
 }
 
 } // namespace
+
+}  // namespace Component_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ComponentsDatabase_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 using COMP::ComponentDescriptor;
@@ -224,3 +226,5 @@ TEST_F(UndoableDeletion, WithoutLoggingTheHistoryIsUnchangedAndTheComponentQueue
 }
 
 } // namespace
+
+}  // namespace ComponentsDatabase_test

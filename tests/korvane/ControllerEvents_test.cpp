@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+namespace ControllerEvents_test {
+
 using namespace QZ::VANE::AUDIO;
 using Real = Event::RealEventFingerprint;
 using Abstract = Event::AbstractEventFingerprint;
@@ -239,3 +241,5 @@ TEST(ControllerEvents, BaseAndConstructedEventsAnswerZero)
     EXPECT_EQ(abstractEvent.getSource(), nullptr);
     EXPECT_FALSE(abstractEvent.isBinary());
 }
+
+}  // namespace ControllerEvents_test

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace Conv_test {
+
 namespace CONV = QZ::VANE::COMP::CONV;
 using QZ::VANE::COMP::ValueToTextFunction;
 
@@ -167,3 +169,5 @@ TEST(Conv, NumbersIgnoreTheProcessLocale)
     std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
     EXPECT_STREQ(buffer, "0,5");
 }
+
+}  // namespace Conv_test

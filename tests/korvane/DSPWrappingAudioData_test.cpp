@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace DSPWrappingAudioData_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -150,3 +152,5 @@ TEST_F(DSPWrappingInRack, KernelStateSurvivesTheByteCopiesOfACompilation)
 }
 
 } // namespace
+
+}  // namespace DSPWrappingAudioData_test

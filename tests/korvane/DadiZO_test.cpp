@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace DadiZO_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -80,3 +82,5 @@ TEST(DadiZO, PlaysThroughItsHeadAndTheEqualiserSwitch)
     rig.silence(10);
     EXPECT_EQ(svtKernel(amp).activeVectors(), 1);
 }
+
+}  // namespace DadiZO_test

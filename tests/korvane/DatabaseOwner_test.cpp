@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace DatabaseOwner_test {
+
 using namespace QZ::VANE::DB;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(TargetInfo, AppTitleComesFromTheRunningApplication)
     EXPECT_EQ(TargetInfo::getAppTitle(), "Korvane 2 Host");
     TargetInfo::setAppTitleProvider(nullptr);
 }
+
+}  // namespace DatabaseOwner_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace Database_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -260,3 +262,5 @@ TEST_F(InstallFolder, WithoutPreferenceOnlyAnOpenWindowAsks)
 }
 
 } // namespace
+
+}  // namespace Database_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace DelayReverbComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -499,3 +501,5 @@ TEST(DelayReverbChain, ADelayFeedsAReverbInTheRack)
 }
 
 } // namespace
+
+}  // namespace DelayReverbComponents_test

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace DrivePedalComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -468,3 +470,5 @@ TEST_F(DrivePedalComponents, ChangesOutsideTheRackReachItWithTheImage)
     for (int f = 0; f < 4096; f += 97)
         EXPECT_NEAR(outL()[f], m_block->in(0)[f] * 31.6228f * m_db->hostGain(), 1e-3f) << f;
 }
+
+}  // namespace DrivePedalComponents_test

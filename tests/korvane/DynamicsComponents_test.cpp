@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace DynamicsComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -321,3 +323,5 @@ TEST_F(VolComponents, ARecompilationMidStreamContinuesIdentically)
 }
 
 } // namespace
+
+}  // namespace DynamicsComponents_test

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace DynamicsComponents_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -99,3 +101,5 @@ TEST(VolComponentsThreads, KnobsTurnedWhileTheRackPlays)
 }
 
 } // namespace
+
+}  // namespace DynamicsComponents_threads_test

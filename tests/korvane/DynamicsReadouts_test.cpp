@@ -25,6 +25,8 @@
 #include <cmath>
 #include <string>
 
+namespace DynamicsReadouts_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 using QZ::DSP::ExpTable;
@@ -304,3 +306,5 @@ TEST_F(VolReadouts, CompressorMetersReadTheKernelsGain)
 }
 
 } // namespace
+
+}  // namespace DynamicsReadouts_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace EasyScrollableForm_test {
+
 using QZ::GP::Point;
 using QZ::VANE::GUI::EasyScrollableForm;
 namespace UIA = QZ::UIA;
@@ -134,3 +136,5 @@ TEST_F(Dispatch, TheCaptureLostNoticeOnlyReleasesTheCapture)
     EXPECT_FALSE(form.hasMouseCapture());
     EXPECT_TRUE(form.calls.empty());
 }
+
+}  // namespace EasyScrollableForm_test

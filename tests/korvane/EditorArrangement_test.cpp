@@ -3,6 +3,8 @@
 // panel and full screen.
 #include "EditorTestKit.h"
 
+namespace EditorArrangement_test {
+
 using namespace editor_test;
 
 TEST_F(EditorLayout, DefaultLayoutStacksTitleMenuPageToolBarAndRack)
@@ -101,3 +103,5 @@ TEST_F(EditorLayout, FullScreenCentresTheContentBetweenSideFills)
     EXPECT_TRUE(manager->getLeftSideFill()->isVisible());
     EXPECT_TRUE(manager->getRightSideFill()->isVisible());
 }
+
+}  // namespace EditorArrangement_test

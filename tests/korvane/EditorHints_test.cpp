@@ -6,6 +6,8 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/Control_XGL.h"
 
+namespace EditorHints_test {
+
 using namespace editor_test;
 using QZ::VANE::GUI::HintOwner;
 using QZ::VANE::GUI::KorvaneFormManagerBase;
@@ -148,3 +150,5 @@ TEST(HintPlacement, RectangleRules)
         }
     }
 }
+
+}  // namespace EditorHints_test

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace EditorSkin_test {
+
 namespace {
 
 using namespace QZ;
@@ -93,3 +95,5 @@ TEST_F(EditorOnSkin, TheSixEditorFontsAreTenPixelTrueType)
         resources.getFontManager()->releaseResource(e.id);
     }
 }
+
+}  // namespace EditorSkin_test

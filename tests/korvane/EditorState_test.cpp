@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace EditorState_test {
+
 using namespace editor_test;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -306,3 +308,5 @@ TEST_F(UISection, ComponentDragDescriptorIsAnInAppDragOfTheComponentFormatAndDat
     EXPECT_EQ(data.m_pComponent, nullptr);
     EXPECT_EQ(data.m_iComponentID, -1);
 }
+
+}  // namespace EditorState_test

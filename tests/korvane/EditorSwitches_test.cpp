@@ -2,6 +2,8 @@
 // switches, and the queries that read them.
 #include "EditorTestKit.h"
 
+namespace EditorSwitches_test {
+
 using namespace editor_test;
 
 TEST_F(EditorLayout, ChoosingAPageAndChoosingItAgainHidesTheLeftFrame)
@@ -89,3 +91,5 @@ TEST(EditorMemberForms, RegisteredClassesMakeTheMemberFormsAndPlainFormsStandIn)
     }
     Form::unregisterAllFormClasses();
 }
+
+}  // namespace EditorSwitches_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace Equalisers_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -327,3 +329,5 @@ TEST_F(Equalisers, PresetSaveLoadSaveIsIdentical)
         }
     }
 }
+
+}  // namespace Equalisers_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace EveryTypeAtEveryRate_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 using namespace QZ::VANE::COMP;
@@ -132,3 +134,5 @@ TEST(EveryTypeAtEveryRate, AllTypesInOneChainGiveFiniteBoundedOutput)
 }
 
 } // namespace
+
+}  // namespace EveryTypeAtEveryRate_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace FilterComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -389,3 +391,5 @@ TEST(FilterRegistry, TypesInsertThroughTheRegistryAndRender)
 }
 
 } // namespace
+
+}  // namespace FilterComponents_test

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace FixComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -204,3 +206,5 @@ TEST_F(FixComponentsFile, WithoutAPathTheEditorAsksOnce)
 }
 
 } // namespace
+
+}  // namespace FixComponents_test

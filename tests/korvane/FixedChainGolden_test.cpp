@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace FixedChainGolden_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -94,3 +96,5 @@ TEST(FixedChainGolden, DISABLED_PrintFixedChainGolden)
 }
 
 } // namespace
+
+}  // namespace FixedChainGolden_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace FixedIO_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 using namespace QZ::VANE::COMP;
@@ -503,3 +505,5 @@ TEST_F(FixedIO, AnAbsurdInputSampleStaysWithinTwelveDecibelsAndTheChainRecovers)
 }
 
 } // namespace
+
+}  // namespace FixedIO_test

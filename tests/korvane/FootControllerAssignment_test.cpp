@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FootControllerAssignment_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::FootControllerAssignment;
 
@@ -45,3 +47,5 @@ TEST(FootControllerAssignment, UnmappedPresetFunctionAndParameter)
     EXPECT_EQ(gain.component, rig.gain().getComponent()->getComponentName());
     EXPECT_FALSE(gain.presetOrBank);
 }
+
+}  // namespace FootControllerAssignment_test

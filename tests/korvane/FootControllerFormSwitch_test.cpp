@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace FootControllerFormSwitch_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -52,3 +54,5 @@ TEST_F(FootControllerFormSwitch, TheStompdeskPanelTogglesTheForm)
     QZ::VANE::COMP::Stompdesk2MidUI panel;
     pressTwice(panel);
 }
+
+}  // namespace FootControllerFormSwitch_test

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace FootControllerPanelEvent_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -116,3 +118,5 @@ TEST(FootControllerPanelEvent, TheStompdeskPanelsKickDownSwitchSendsControl6With
     EXPECT_EQ(host.audioClass().events[1].number, 6);
     EXPECT_EQ(host.audioClass().events[1].value, 0.0f);
 }
+
+}  // namespace FootControllerPanelEvent_test

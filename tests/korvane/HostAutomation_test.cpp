@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace HostAutomation_test {
+
 using namespace korvane_test;
 using QZ::VANE::DB::ComponentsTable;
 using QZ::VANE::DB::HostAutomationDB;
@@ -246,3 +248,5 @@ TEST_F(HostAutomationTest, FixedComponentsDoNotModifyThePreset)
         EXPECT_EQ(m_aDatabase.getSoundDatabase()->isEditBufferModified(), c.modifies) << c.what;
     }
 }
+
+}  // namespace HostAutomation_test

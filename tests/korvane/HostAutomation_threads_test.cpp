@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace HostAutomation_threads_test {
+
 using namespace korvane_test;
 
 TEST(HostAutomationThreads, HostValuesOnOneThreadUserWritesOnAnother)
@@ -31,3 +33,5 @@ TEST(HostAutomationThreads, HostValuesOnOneThreadUserWritesOnAnother)
     host.join();
     EXPECT_FALSE(stage->m_pGain->hasFlag(ParameterBase::kSilent));
 }
+
+}  // namespace HostAutomation_threads_test

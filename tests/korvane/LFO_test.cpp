@@ -10,6 +10,8 @@
 #include <cmath>
 #include <set>
 
+namespace LFO_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::LFOAudioData;
 
@@ -251,3 +253,5 @@ TEST(LFO, TextsAndParameters)
 }
 
 } // namespace
+
+}  // namespace LFO_test

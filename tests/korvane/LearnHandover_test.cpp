@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvane_test {
+namespace korvane_test::LearnHandover_test {
 namespace {
 
 const AbstractFingerprint kPrevBank{0x00000617u};

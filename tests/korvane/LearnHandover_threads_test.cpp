@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-namespace korvane_test {
+namespace korvane_test::LearnHandover_threads_test {
 namespace {
 
 using namespace std::chrono_literals;

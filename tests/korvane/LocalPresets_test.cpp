@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace LocalPresets_test {
+
 using namespace korvane_test;
 using QZ::GP::Registry;
 using QZ::VANE::COMP::AC30;
@@ -509,3 +511,5 @@ TEST_F(LocalPresets, EveryAmplifierBringsTheCabinetItsPresetNames)
     }
     EXPECT_GE(amplifiers, 8);
 }
+
+}  // namespace LocalPresets_test

@@ -10,6 +10,8 @@
 #include <numeric>
 #include <vector>
 
+namespace LoopCache_test {
+
 using QZ::GP::IStorage;
 using korvane_test::VectorStorage;
 using QZ::GP::Stream;
@@ -162,3 +164,5 @@ TEST_F(CacheFixture, WritesGoOutInBatchesOfFiveOrHalfTheQueue)
         fresh.deInit();
     }
 }
+
+}  // namespace LoopCache_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace LoopMachineBlocks_test {
+
 using korvane_test::LoopMachineRig;
 using QZ::VANE::COMP::Loop;
 using QZ::VANE::COMP::LoopMachine;
@@ -353,3 +355,5 @@ TEST(LoopMachineBlocks, RecordingBeyondThePreparedRoomStopsWithoutAHeapCall)
         EXPECT_EQ(rig.machine->getCurrentLoopLength(), 128) << "the loop plays on at its length";
     }
 }
+
+}  // namespace LoopMachineBlocks_test

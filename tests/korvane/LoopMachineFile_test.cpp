@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 
+namespace LoopMachineFile_test {
+
 using korvane_test::LoopMachineRig;
 using korvane_test::VectorStorage;
 using QZ::VANE::COMP::Loop;
@@ -260,3 +262,5 @@ TEST(LoopMachineFile, DamagedFilesInEitherLayoutThrowAndChangeNothing)
         }
     }
 }
+
+}  // namespace LoopMachineFile_test

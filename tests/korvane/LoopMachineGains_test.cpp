@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace LoopMachineGains_test {
+
 using korvane_test::LoopMachineRig;
 using QZ::VANE::COMP::LoopMachine;
 
@@ -117,3 +119,5 @@ TEST(LoopMachineGains, AFortyEightKilohertzHostPlaysALoopKeptAtFortyFourPointOne
     const double rms = std::sqrt(sum / double(to - from));
     EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0) * LoopMachineRig::kCentre, 0.01);
 }
+
+}  // namespace LoopMachineGains_test

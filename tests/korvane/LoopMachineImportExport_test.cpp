@@ -15,6 +15,8 @@
 #include <fstream>
 #include <memory>
 
+namespace LoopMachineImportExport_test {
+
 using korvane_test::LoopMachineRig;
 using QZ::GP::FileName;
 using QZ::VANE::COMP::Loop;
@@ -223,3 +225,5 @@ TEST_F(ImportExport, LayersAreExportedNewestLastLeavingUndoneLayersOut)
     EXPECT_NEAR(readWav(folder / "Loop Layer 2.wav", 0)[10], 0.75f, 1e-6);
     EXPECT_NEAR(readWav(folder / "Loop Layer 1.wav", 0)[10], 0.25f, 1e-6);
 }
+
+}  // namespace LoopMachineImportExport_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace LoopMachine_test {
+
 using korvane_test::LoopMachineRig;
 using QZ::VANE::COMP::Loop;
 using QZ::VANE::COMP::LoopMachine;
@@ -207,3 +209,5 @@ TEST(LoopMachine, TheLastUsedPathComesFromThePreferenceOnlyWhenItIsAFullName)
     EXPECT_EQ(stored, folder + "other.ls") << "written back when the machine goes";
     Registry::deInit();
 }
+
+}  // namespace LoopMachine_test

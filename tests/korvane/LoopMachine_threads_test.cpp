@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+namespace LoopMachine_threads_test {
+
 using korvane_test::LoopMachineRig;
 using QZ::VANE::COMP::LoopMachine;
 
@@ -170,3 +172,5 @@ TEST(LoopMachineThreads, WithoutTempDirOrInstallDirTheEngineStillRecords)
     TempFileManager::deInit();
     Registry::deInit();
 }
+
+}  // namespace LoopMachine_threads_test

@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 
+namespace LoopRecordFuzz_test {
+
 using korvane_test::LoopHarness;
 using korvane_test::RampBlock;
 using QZ::VANE::COMP::Loop;
@@ -105,3 +107,5 @@ TEST(LoopRecordFuzz, FlippedBytesEitherLoadOrThrowAndChangeNothing)
     EXPECT_GT(loaded, 0) << "flips in the audio still load";
     EXPECT_LT(loaded, 300);
 }
+
+}  // namespace LoopRecordFuzz_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace LoopSmoother_test {
+
 using QZ::AB::AudioBlock;
 using QZ::VANE::COMP::LoopSmoother;
 
@@ -125,3 +127,5 @@ TEST_F(SmootherFixture, AShortFirstPassUsesZerosWhereNothingWasHeard)
     EXPECT_GT(l[412], 0.0f) << "the recorded frames are the newest of the ring";
     EXPECT_FALSE(run(10, true, false)) << "the cross-fade is built once";
 }
+
+}  // namespace LoopSmoother_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace LoopStationFiles_test {
+
 using namespace korvane_test;
 using D = QZ::VANE::COMP::LoopStationAudioData;
 namespace fs = std::filesystem;
@@ -172,3 +174,5 @@ TEST_F(LoopStationFiles, FailedImportsAndExportsAreReported)
     EXPECT_EQ(messages(), 0);
     EXPECT_GT(fs::file_size(mix), 44u);
 }
+
+}  // namespace LoopStationFiles_test

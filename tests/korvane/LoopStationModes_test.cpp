@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace LoopStationModes_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::eLoopOverdub;
 using QZ::VANE::COMP::eLoopPlay;
@@ -322,3 +324,5 @@ TEST(LoopStationModes, ItsBlocksNeitherAllocateNorFreeInAnyModeOrSplit)
     EXPECT_EQ(rig.d.getMode(), eLoopStop);
     EXPECT_EQ(calls, 0);
 }
+
+}  // namespace LoopStationModes_test

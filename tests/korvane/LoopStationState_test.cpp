@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace LoopStationState_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::HeadTailStation;
 using QZ::VANE::COMP::LoopStation;
@@ -143,3 +145,5 @@ TEST(LoopStationState, HostAutomationNamesItsAutomatableParameters)
         EXPECT_EQ(names.count(name), 1u) << name;
     EXPECT_EQ(names.count("Loop Machine Play Lamp"), 0u);
 }
+
+}  // namespace LoopStationState_test

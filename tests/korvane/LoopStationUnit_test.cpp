@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace LoopStationUnit_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::HeadTailStation;
 using QZ::VANE::COMP::LoopStation;
@@ -226,3 +228,5 @@ TEST_F(LoopStationUnit, TheFixedSectionKeepsTwoLoopMachinesWithTheirPlaces)
         states.push_back(dynamic_cast<LoopStation*>(rack.findOccurrence(DB::eLoopStation, n))->getHeadTailState());
     EXPECT_EQ(states, (std::vector<int32_t>{HeadTailStation::eHead, HeadTailStation::eTail}));
 }
+
+}  // namespace LoopStationUnit_test

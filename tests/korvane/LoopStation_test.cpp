@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace LoopStation_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::Component;
 using QZ::VANE::COMP::HeadTailStation;
@@ -165,3 +167,5 @@ TEST(LoopStation, ADamagedRecordIsRefusedOrReadAsAValidPlace)
               [&] { EXPECT_LE(uint32_t(target.getHeadTailState()), uint32_t(HeadTailStation::eTail)); });
     EXPECT_EQ(target.getHeadTailState(), HeadTailStation::eTail);
 }
+
+}  // namespace LoopStation_test

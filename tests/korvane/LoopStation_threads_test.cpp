@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+namespace LoopStation_threads_test {
+
 using namespace korvane_test;
 using D = QZ::VANE::COMP::LoopStationAudioData;
 
@@ -74,3 +76,5 @@ TEST(LoopStationThreads, ButtonsAndFileActionsBesideTheAudioThread)
     std::filesystem::remove(std::filesystem::temp_directory_path() / "threads.ls");
     QZ::GP::FileTypeManager::unregister(registration);
 }
+
+}  // namespace LoopStation_threads_test

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace Loop_test {
+
 using korvane_test::LoopHarness;
 using korvane_test::RampBlock;
 using QZ::VANE::COMP::Loop;
@@ -357,3 +359,5 @@ TEST(Loop, ADamagedSnippetIsRefusedAndTheLoopKeepsItsTakes)
         EXPECT_EQ(b.loop.getCache(0).getPos(), b.loop.getCache(1).getPos()) << c.what;
     }
 }
+
+}  // namespace Loop_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MediaStartup_test {
+
 using QZ::MEDIA::AudioStreamFactory;
 
 namespace {
@@ -30,3 +32,5 @@ TEST(MediaStartup, TheModuleRegistersEveryStreamAndItsEndRemovesThem)
     EXPECT_EQ(AudioStreamFactory::getNumRegistrations(), 0u);
     EXPECT_FALSE(QZ::MEDIA::Lib::isInitialized());
 }
+
+}  // namespace MediaStartup_test

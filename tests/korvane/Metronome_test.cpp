@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace Metronome_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::Metronom;
 using QZ::VANE::COMP::MetronomAU;
@@ -732,3 +734,5 @@ TEST_F(Metronome, ADamagedBlockIsAChunkBlockErrorAndKeepsWhatWasRead)
     });
     EXPECT_EQ(unit()->getMetrumIndex(), 6);
 }
+
+}  // namespace Metronome_test

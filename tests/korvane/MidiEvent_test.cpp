@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MidiEvent_test {
+
 using QZ::VANE::COMP::MidiEvent;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(MidiEvent, BuiltFromAHostMidiEvent)
     EXPECT_EQ(e.getBankNumber(), 9);
     EXPECT_EQ(e.getRawData()[3], 0x11);
 }
+
+}  // namespace MidiEvent_test

@@ -20,6 +20,8 @@
 #include <map>
 #include <set>
 
+namespace ModifiersRack_test {
+
 using namespace korvane_test;
 namespace COMP = QZ::VANE::COMP;
 
@@ -157,3 +159,5 @@ TEST(ModifiersInTheRack, ASavedRackWithAllFiveRestoresEveryValueAndTheBreakpoint
 }
 
 } // namespace
+
+}  // namespace ModifiersRack_test

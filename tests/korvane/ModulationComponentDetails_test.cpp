@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace ModulationComponentDetails_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -262,3 +264,5 @@ TEST_F(FlangerDetails, ResumeEmptiesTheLineAndSettlesTheLfo)
 }
 
 } // namespace
+
+}  // namespace ModulationComponentDetails_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace ModulationComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -348,3 +350,5 @@ TEST(TremoloProbe, OnTheStackLeavesNoTrace)
 }
 
 } // namespace
+
+}  // namespace ModulationComponents_test

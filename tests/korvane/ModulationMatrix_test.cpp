@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ModulationMatrix_test {
+
 using namespace korvane_test;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -273,3 +275,5 @@ TEST_F(ModulationMatrixTest, UnknownSectionVersionIsSkippedByItsBlock)
     EXPECT_EQ(m_aMatrix.getNumConnections(), 0);
     EXPECT_EQ(stream.readS32(), 0x5AFE);
 }
+
+}  // namespace ModulationMatrix_test

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+namespace ModulationMatrix_threads_test {
+
 using namespace korvane_test;
 using QZ::VANE::DB::ModulationDatabase;
 
@@ -42,3 +44,5 @@ TEST(ModulationMatrixThreads, AudioThreadSkipsAPeriodWhileAnEditHoldsTheMatrix)
     matrix.fireModulations();
     EXPECT_FLOAT_EQ(gain->getModulationOffset(), 0.5f);
 }
+
+}  // namespace ModulationMatrix_threads_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Modulator_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -113,3 +115,5 @@ TEST(Modulator, RegisteredRunAtControlRateAndSwitchWithoutFade)
 }
 
 } // namespace
+
+}  // namespace Modulator_test

@@ -17,6 +17,8 @@
 #include <functional>
 #include <random>
 
+namespace MultiStepEnvelope_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::EnvelopeTable;
 using QZ::VANE::COMP::MultiStepEnvelopeAudioData;
@@ -372,3 +374,5 @@ TEST(MultiStepEnvelope, LoadWithoutViewFieldsAsksToFitTheView)
 }
 
 } // namespace
+
+}  // namespace MultiStepEnvelope_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace NotificationQueue_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -153,3 +155,5 @@ TEST_F(NotificationsFromAudio, ParameterWritesOnADeferringThreadReportLaterInOrd
 }
 
 } // namespace
+
+}  // namespace NotificationQueue_test

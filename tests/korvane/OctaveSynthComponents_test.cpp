@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace OctaveSynthComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -274,3 +276,5 @@ TEST_F(SynthComponent, ASampleRateChangeFadesTheVoicesInAgain)
 }
 
 } // namespace
+
+}  // namespace OctaveSynthComponents_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Parameter_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -339,3 +341,5 @@ TEST_F(ParameterTest, TruncatedChunkThrowsAndKeepsTheValue)
 }
 
 } // namespace
+
+}  // namespace Parameter_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace PitchAndRotaryComponents_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -394,3 +396,5 @@ TEST_F(RotaryComponent, WetZeroPassesTheInputWhileTheRotorsTurn)
 }
 
 } // namespace
+
+}  // namespace PitchAndRotaryComponents_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PresetAudioClass_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -41,3 +43,5 @@ TEST(PresetAudioClass, AStoredPresetLoadsBackTheRackItWasStoredFrom)
     EXPECT_FLOAT_EQ(gainOf(user.front()), 0.25f);
     banks.resetSynth();
 }
+
+}  // namespace PresetAudioClass_test

@@ -24,6 +24,8 @@
 #include <chrono>
 #include <thread>
 
+namespace PresetBrowserControls_test {
+
 using namespace browser_test;
 using QZ::PM::GUI::DNDExplorerControl;
 
@@ -310,3 +312,5 @@ TEST_F(BrowserControls, AnEmptySearchResultSaysSoInTheMiddleOfItsFirstCell)
     EXPECT_EQ(inked(cell.x1 + 4, cell.x1 + 14), 0);
     EXPECT_EQ(inked(cell.x2 - 14, cell.x2 - 4), 0);
 }
+
+}  // namespace PresetBrowserControls_test

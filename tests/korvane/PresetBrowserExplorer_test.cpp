@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+namespace PresetBrowserExplorer_test {
+
 using QZ::GP::Point;
 using QZ::GP::Rect;
 using QZ::PM::GUI::DNDExplorerControl;
@@ -421,3 +423,5 @@ TEST_F(DropBands, AnInsertMarkerBracketsTheGapBetweenTwoCells)
         EXPECT_EQ(isMarkerRed(picture.getPixel(c.x, c.y)), c.marked);
     }
 }
+
+}  // namespace PresetBrowserExplorer_test

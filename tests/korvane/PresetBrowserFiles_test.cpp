@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace PresetBrowserFiles_test {
+
 using namespace browser_test;
 namespace fs = std::filesystem;
 using Chooser = QZ::UIA::DETAIL::FileChooserHeadless;
@@ -177,3 +179,5 @@ TEST_F(BrowserFiles, SaveBankAsExportsTheSelectedBankToTheFileTyped)
     ASSERT_TRUE(back->load(fileName(folder / "Export.bnk")));
     EXPECT_EQ(preset_test::PresetRig::slots(*back, 2), (std::vector<std::string>{"Clean", "Crunch"}));
 }
+
+}  // namespace PresetBrowserFiles_test

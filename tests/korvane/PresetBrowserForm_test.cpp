@@ -26,6 +26,8 @@
 #include "xgl/src/Controls/PopupMenu_XGL.h"
 #include "xgl/src/Controls/TextEditControl_XGL.h"
 
+namespace PresetBrowserForm_test {
+
 using namespace browser_test;
 using QZ::PM::GUI::DNDExplorerControl;
 namespace UIA = QZ::UIA;
@@ -456,3 +458,5 @@ TEST_F(Browser, DroppedBankFilesLoadOnceAndOtherFilesAreRefused)
     std::filesystem::remove_all(folder);
     FileTypeManager::unregister(registration);
 }
+
+}  // namespace PresetBrowserForm_test

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+namespace PresetBrowserModel_test {
+
 using QZ::PM::GUI::InfoDialog;
 using QZ::PM::GUI::PresetManagerFormState;
 
@@ -183,3 +185,5 @@ TEST_F(RememberedAnswers, NestingClosingDragAndNoWindow)
     InfoDialog nobody(nullptr, "Korvane2");
     EXPECT_EQ(nobody.doDialog("ASK_IF_INSERT", 28, "m", "t"), 64u);
 }
+
+}  // namespace PresetBrowserModel_test

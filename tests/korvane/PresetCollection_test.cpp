@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace PresetCollection_test {
+
 using namespace preset_test;
 
 namespace {
@@ -323,3 +325,5 @@ TEST(PresetCollection, EachChangeIsOneNamedStep)
     std::unique_ptr<Preset> edit(col->getEditBuffer());
     EXPECT_NE(dynamic_cast<CountedPreset*>(edit.get()), nullptr);
 }
+
+}  // namespace PresetCollection_test

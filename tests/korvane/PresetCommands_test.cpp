@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace PresetCommands_test {
+
 using namespace preset_test;
 
 namespace {
@@ -187,3 +189,5 @@ TEST(PresetClipboard, IsOneWalkFromTheEndThatRemovesNothing)
     EXPECT_EQ(CountedPreset::s_iLive, before);
     PresetClipboard::clearClipboard();
 }
+
+}  // namespace PresetCommands_test

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <random>
 
+namespace PresetRecord_test {
+
 using namespace preset_test;
 
 namespace {
@@ -225,3 +227,5 @@ TEST(PresetRecord, FuzzTruncationAndFlips)
         }
     }
 }
+
+}  // namespace PresetRecord_test

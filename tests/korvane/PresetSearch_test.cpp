@@ -12,6 +12,8 @@
 #include <functional>
 #include <thread>
 
+namespace PresetSearch_test {
+
 using namespace preset_test;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(PresetSearchRun, FindsInBankAndSlotOrderAsNumberedCopies)
     EXPECT_EQ(result.getNumPresets(), 1);
     EXPECT_EQ(CountedPreset::s_iLive, liveBefore + 1);
 }
+
+}  // namespace PresetSearch_test

@@ -19,6 +19,8 @@
 #include <numbers>
 #include <vector>
 
+namespace ProductCabinetHead_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::AC30;
 using QZ::VANE::COMP::AmplifierComponent;
@@ -178,3 +180,5 @@ TEST(ProductCabinetHead, ACopiedHeadIsPastedWithItsCabinets)
         }
     }
 }
+
+}  // namespace ProductCabinetHead_test

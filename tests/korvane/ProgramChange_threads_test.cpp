@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+namespace ProgramChange_threads_test {
+
 using namespace preset_test;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(SearchThreads, StopKeepsThePartialResultAndANewSearchReleasesIt)
     EXPECT_EQ(result.getNumPresets(), 20);
     rig.undo().unlockCriticalSection();
 }
+
+}  // namespace ProgramChange_threads_test

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace RackClipboard_test {
+
 using namespace korvane_test;
 using QZ::VANE::DB::RackSelection;
 
@@ -297,3 +299,5 @@ TEST_F(RackClipboard, DamagedContentKeepsWhatWasInsertedAndCompilesOnce)
     paste(greedy);
     EXPECT_EQ(rack().getNumNonFixComponents(), before);
 }
+
+}  // namespace RackClipboard_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace RackEdits_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -202,3 +204,5 @@ TEST_F(RackEdits, ThePresetVolumeFollowsTheLastUserComponentWhileCompiling)
 }
 
 } // namespace
+
+}  // namespace RackEdits_test

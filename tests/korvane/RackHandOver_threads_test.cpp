@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+namespace RackHandOver_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -221,3 +223,5 @@ TEST(RackHandOver, AnInstanceTheHostDoesNotRunSwapsAtOnce)
     compile.join();
     EXPECT_EQ(rack.getSelfSwapCount(), swaps + 2);
 }
+
+}  // namespace RackHandOver_threads_test

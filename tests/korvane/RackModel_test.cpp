@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace RackModel_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -235,3 +237,5 @@ TEST(RackModel, TheRacksComponentsGoToTheRegistryWhenItEnds)
 }
 
 } // namespace
+
+}  // namespace RackModel_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace RackProcessing_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -238,3 +240,5 @@ TEST_F(RackProcessing, HiResWithMonoChannels)
 }
 
 } // namespace
+
+}  // namespace RackProcessing_test

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace RackSaveLoad_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -142,3 +144,5 @@ TEST_F(RackSaveLoad, NothingMovesWhileTheFixedComponentsAreMissing)
 }
 
 } // namespace
+
+}  // namespace RackSaveLoad_test

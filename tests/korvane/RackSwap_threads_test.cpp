@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+namespace RackSwap_threads_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -154,3 +156,5 @@ TEST(AudioRackWorker, RunsTheDecksWorkOnlyWhenOneIsPending)
 }
 
 } // namespace
+
+}  // namespace RackSwap_threads_test

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace RadoZev_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -102,3 +104,5 @@ TEST(RadoZevComponent, TheHeadsRowReachesTheKernel)
         EXPECT_EQ(kernel.model().fCabinetLevel, type == 25 ? 1.0f : row[23]) << type;
     }
 }
+
+}  // namespace RadoZev_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReadWriteLock_test {
+
 using namespace QZ::VANE;
 using namespace QZ::VANE::AUDIO;
 using Lock = ReadWriteLock::Lock;
@@ -161,3 +163,5 @@ TEST(ReadWriteLockDeath, MisuseIsCaughtInDebugBuilds)
         },
         "asked for the write lock");
 }
+
+}  // namespace ReadWriteLock_test

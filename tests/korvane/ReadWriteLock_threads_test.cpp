@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace ReadWriteLock_threads_test {
+
 using namespace QZ::VANE;
 using namespace QZ::VANE::AUDIO;
 using namespace std::chrono_literals;
@@ -353,3 +355,5 @@ TEST(RackLockThreads, RandomisedReadersWritersAndUndo)
     EXPECT_EQ(buffer->getUsedMemory(), 0);
     buffer->unlockCriticalSection();
 }
+
+}  // namespace ReadWriteLock_threads_test

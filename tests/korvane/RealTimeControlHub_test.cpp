@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvane_test {
+namespace korvane_test::RealTimeControlHub_test {
 namespace {
 
 // The product's rack with the product's real-time control.

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace korvane_test {
+namespace korvane_test::RemoteControl_test {
 namespace {
 
 using QZ::VANE::AUDIO::Event;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-namespace korvane_test {
+namespace korvane_test::RemoteControl_threads_test {
 namespace {
 
 TEST(RemoteControlThreads, EventsRunWhileAssignmentsAndPedalsChange)

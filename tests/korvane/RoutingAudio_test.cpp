@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+namespace RoutingAudio_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -281,3 +283,5 @@ TEST_F(RoutingAudio, TheProductRegistryKnowsBothFamilies)
 }
 
 } // namespace
+
+}  // namespace RoutingAudio_test

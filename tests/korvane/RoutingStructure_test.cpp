@@ -5,6 +5,8 @@
 
 #include <list>
 
+namespace RoutingStructure_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -261,3 +263,5 @@ TEST_F(RoutingStructure, APartStoredBeforeAnyAStaysWithoutMaster)
 }
 
 } // namespace
+
+}  // namespace RoutingStructure_test

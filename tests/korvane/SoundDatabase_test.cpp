@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace SoundDatabase_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -153,3 +155,5 @@ TEST(SoundDatabase, EditBufferFlagNotifiesTheUserInterfaceOnceWhenSet)
 }
 
 } // namespace
+
+}  // namespace SoundDatabase_test

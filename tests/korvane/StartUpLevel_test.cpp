@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace StartUpLevel_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -72,3 +74,5 @@ TEST(StartUpLevel, AFreshInstanceNeverPlaysASteadySineLouderOrTurnedOver)
 }
 
 } // namespace
+
+}  // namespace StartUpLevel_test

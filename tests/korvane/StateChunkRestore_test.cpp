@@ -17,6 +17,8 @@
 #include <memory>
 #include <random>
 
+namespace StateChunkRestore_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -305,3 +307,5 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
 }
 
 } // namespace
+
+}  // namespace StateChunkRestore_test

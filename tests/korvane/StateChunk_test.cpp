@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+namespace StateChunk_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -169,3 +171,5 @@ TEST(StateChunk, FuzzedChunksNeverStopTheInstance)
 }
 
 } // namespace
+
+}  // namespace StateChunk_test

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace StepSequencers_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::StepSequencer2AudioData;
 using QZ::VANE::COMP::StepSequencerAudioData;
@@ -292,3 +294,5 @@ TEST(AnalogSequencer, TextsAndParameters)
 }
 
 } // namespace
+
+}  // namespace StepSequencers_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Stompdesk2Component_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::ParameterBase;
 using QZ::VANE::COMP::Stompdesk2;
@@ -162,3 +164,5 @@ TEST(Stompdesk2Smoother, NeitherAllocatesNorFrees)
     EXPECT_GE(sink.events().size(), 5u);
     Stompdesk2Interface::resetCalibrators();
 }
+
+}  // namespace Stompdesk2Component_test

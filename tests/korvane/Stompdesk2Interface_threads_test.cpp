@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+namespace Stompdesk2Interface_threads_test {
+
 namespace {
 
 using QZ::GP::Registry;
@@ -318,3 +320,5 @@ TEST_F(Stompdesk2InterfaceTest, CalibrationRunsUntilConfirmed)
     EXPECT_EQ(Stompdesk2Interface::getCalibrator(0).getMax(), 0.75f);
     i.deInit();
 }
+
+}  // namespace Stompdesk2Interface_threads_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace StreamHeader_test {
+
 using namespace QZ::VANE::DB;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStream;
@@ -133,3 +135,5 @@ TEST(StreamHeader, DefaultsBeforeReading)
     EXPECT_EQ(p.getVersion(), -1);
     EXPECT_EQ(p.getByteOrder(), Endian::eLittleEndian);
 }
+
+}  // namespace StreamHeader_test

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace SuspendResumeFadeHelper_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE::COMP;
 
@@ -387,3 +389,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<tStateCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace SuspendResumeFadeHelper_test

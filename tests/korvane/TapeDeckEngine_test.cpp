@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TapeDeckEngine_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::TapeDeckMedia;
 using QZ::VANE::COMP::TransportRequests;
@@ -307,3 +309,5 @@ TEST_F(TapeDeckEngine, TimeTexts)
     head().formatTimeFromNormed(0.5f, text);
     EXPECT_EQ(text, "0:01.00");
 }
+
+}  // namespace TapeDeckEngine_test

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+namespace TapeDecks_test {
+
 using namespace korvane_test;
 using QZ::GP::Registry;
 
@@ -507,3 +509,5 @@ TEST_F(TapeDecks, PlayingAndRecordingBlocksNeverTouchTheHeap)
     EXPECT_EQ(counter.calls(), 0);
     EXPECT_EQ(tail().getMedia()->m_aRecording.getDroppedFrames(), 0u);
 }
+
+}  // namespace TapeDecks_test

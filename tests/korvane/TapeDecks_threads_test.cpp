@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace TapeDecks_threads_test {
+
 using namespace korvane_test;
 
 namespace {
@@ -94,3 +96,5 @@ TEST_F(TapeDecksThreads, RecordingPlayingAndSeekingWhileTheRackPlays)
         EXPECT_EQ(wav.left.size() * 6, wav.dataBytes) << path;
     }
 }
+
+}  // namespace TapeDecks_threads_test

@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+namespace TempFileManager_test {
+
 using namespace QZ::VANE::DB;
 using QZ::GP::FileName;
 using QZ::GP::FileTypeHandle;
@@ -233,3 +235,5 @@ TEST(TempFileManagerNames, GeneratedForms)
                             "Deck Jun 30 21:49:08.wav", ""})
         EXPECT_FALSE(TempFileManager::isGeneratedName(bad)) << bad;
 }
+
+}  // namespace TempFileManager_test

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace ThreadsafeRingbuffer_test {
+
 using QZ::VANE::TOOLS::ThreadsafeRingbuffer;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(ThreadsafeRingbuffer, CountersPassing2To32KeepTheSequence)
 }
 
 } // namespace
+
+}  // namespace ThreadsafeRingbuffer_test

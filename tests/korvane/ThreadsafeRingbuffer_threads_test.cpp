@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace ThreadsafeRingbuffer_threads_test {
+
 using QZ::VANE::TOOLS::ThreadsafeRingbuffer;
 
 TEST(ThreadsafeRingbufferThreads, ManyProducersOneConsumer)
@@ -48,3 +50,5 @@ TEST(ThreadsafeRingbufferThreads, ManyProducersOneConsumer)
     uint32_t value = 0;
     EXPECT_FALSE(ring.tryPop(value));
 }
+
+}  // namespace ThreadsafeRingbuffer_threads_test

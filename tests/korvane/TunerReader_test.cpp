@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace TunerReader_test {
+
 using QZ::VANE::COMP::TunerAudioData;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(TunerReader, TheAudioThatPassesDoesNotDependOnReaders)
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
+
+}  // namespace TunerReader_test

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+namespace Tuner_test {
+
 using namespace korvane_test;
 using QZ::VANE::COMP::TunerAudioData;
 using QZ::VANE::COMP::TunerComponent;
@@ -301,3 +303,5 @@ TEST_F(Tuner, ADamagedBlockIsAChunkBlockErrorAndKeepsWhatWasRead)
     EXPECT_EQ(reference, 450);
     EXPECT_EQ(tuner()->getNamingMode(), 2);
 }
+
+}  // namespace Tuner_test

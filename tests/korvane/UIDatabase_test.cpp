@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace UIDatabase_test {
+
 using namespace korvane_test;
 using namespace QZ::VANE;
 
@@ -108,3 +110,5 @@ TEST(UIDatabase, TheMeterScaleIsTheRootOfTheAmplitude)
 }
 
 } // namespace
+
+}  // namespace UIDatabase_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace UndoBuffer_test {
+
 using namespace QZ::PM;
 using namespace undo_test;
 
@@ -469,3 +471,5 @@ TEST(UndoBufferDeath, UnlockWithoutLockIsCaught)
         },
         "");
 }
+
+}  // namespace UndoBuffer_test

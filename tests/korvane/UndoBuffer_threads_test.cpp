@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace UndoBuffer_threads_test {
+
 using namespace QZ::PM;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(UndoBufferThreads, ActionsOfSeveralThreadsStayWhole)
     }
     buffer.unlockCriticalSection();
 }
+
+}  // namespace UndoBuffer_threads_test

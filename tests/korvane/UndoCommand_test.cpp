@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace UndoCommand_test {
+
 using namespace QZ::PM;
 using namespace undo_test;
 
@@ -243,3 +245,5 @@ TEST(AutoCall, LeaveRunsOnReturnAndOnException)
     EXPECT_THROW(QZ::VANE::TOOLS::createAutoCall([] { throw 2; }, [&] { left = true; }), int);
     EXPECT_FALSE(left);
 }
+
+}  // namespace UndoCommand_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace V6AmpLoad_test {
+
 using namespace QZ::VANE::COMP;
 
 TEST(V6AmpLoad, TheHeadsDispatchReachesTheKernel)
@@ -46,3 +48,5 @@ TEST(V6AmpLoad, OtherAudioDataUnderTheIdIsLeftAlone)
     SpeakerLoadDispatch::getSender(77000)(&other, 9, korvane_test::kResonantSpeakerRow);
     EXPECT_EQ(std::memcmp(before.data(), &other, sizeof(other)), 0);
 }
+
+}  // namespace V6AmpLoad_test

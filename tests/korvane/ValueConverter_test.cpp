@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+namespace ValueConverter_test {
+
 using namespace QZ::VANE::COMP;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(StreamValueConverter, IdentityByDefault)
     const StreamValueConverter<float> f;
     EXPECT_EQ(f.real2Streamed(0.5f), 0.5f);
 }
+
+}  // namespace ValueConverter_test

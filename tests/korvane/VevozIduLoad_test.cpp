@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace VevozIduLoad_test {
+
 using namespace QZ::VANE::COMP;
 
 TEST(VevozIduLoad, TheHeadsRowReachesTheKernel)
@@ -49,3 +51,5 @@ TEST(VevozIduLoad, OtherAudioDataUnderTheIdIsLeftAlone)
     SpeakerLoadDispatch::getSender(79000)(&other, 9, korvane_test::kResonantSpeakerRow);
     EXPECT_EQ(std::memcmp(before.data(), &other, sizeof(other)), 0);
 }
+
+}  // namespace VevozIduLoad_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace ZOVuruziDecoder_test {
+
 namespace {
 
 using QZ::VANE::COMP::AudioSystemData;
@@ -398,3 +400,5 @@ TEST_F(ZOVuruziDecoder, DecodingAndItsEventsNeitherAllocateNorFree)
     EXPECT_EQ(calls, 0);
     EXPECT_GE(m_aSink.events().size(), 3u); // the switch on and off, pedal moves
 }
+
+}  // namespace ZOVuruziDecoder_test

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+namespace BundleSkin_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,3 +65,5 @@ TEST(BundleSkin, StartsWithTheBuiltContainerAndWithoutAUsableOne)
     else
         ::unsetenv("LV2_PATH");
 }
+
+}  // namespace BundleSkin_test

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+namespace FootControllerRender_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(FootControllerRender, AStatesSwitchAssignmentFollowsTheTonesSwitch)
     EXPECT_LT(before, up * 1e-4);
     EXPECT_LT(downAgain, up * 1e-4);
 }
+
+}  // namespace FootControllerRender_test

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace InstanceLife_test {
+
 using korvane_render::RenderHost;
 using korvane_render::UridMap;
 
@@ -162,3 +164,5 @@ TEST(InstanceLife, AnInstanceOpensNoNetworkSocket)
         host.run(inputs, outputs, 256);
     EXPECT_EQ(countSockets(), before) << "the tempo-sync service is attached to no instance";
 }
+
+}  // namespace InstanceLife_test

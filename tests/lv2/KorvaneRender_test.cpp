@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace KorvaneRender_test {
+
 using korvane_render::RenderHost;
 using korvane_render::UridMap;
 namespace fs = std::filesystem;
@@ -415,3 +417,5 @@ TEST(KorvaneRender, AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
         loudest = std::max(loudest, std::fabs(out[i]));
     EXPECT_LT(loudest, 1e-4f);
 }
+
+}  // namespace KorvaneRender_test

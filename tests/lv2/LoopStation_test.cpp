@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace LoopStation_test {
+
 using korvane_render::RenderHost;
 
 namespace {
@@ -118,3 +120,5 @@ TEST_F(LoopStationLV2, AStateWithADamagedLoopMachineBlockIsRefused)
     EXPECT_NE(lv2_test::restoreRecord(host, damaged), LV2_STATE_SUCCESS);
     EXPECT_EQ(lv2_test::restoreRecord(host, state), LV2_STATE_SUCCESS);
 }
+
+}  // namespace LoopStation_test

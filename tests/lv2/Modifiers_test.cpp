@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace Modifiers_test {
+
 using korvane_render::RenderHost;
 namespace fs = std::filesystem;
 
@@ -208,3 +210,5 @@ TEST(ModifiersFromOutside, AStateWithADamagedEnvelopeBlockIsRefusedAndTheInstanc
 }
 
 } // namespace
+
+}  // namespace Modifiers_test

@@ -24,6 +24,8 @@
 #include <vector>
 #include <xmmintrin.h>
 
+namespace PlugInHost_test {
+
 using korvane_render::RenderHost;
 
 namespace {
@@ -387,3 +389,5 @@ TEST(PlugInHost, TheReferenceStatesStillLoadAndRender)
     }
     EXPECT_GT(loadedStates, 0u);
 }
+
+}  // namespace PlugInHost_test

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace PresetManager_test {
+
 using korvane_render::RenderHost;
 namespace fs = std::filesystem;
 
@@ -305,3 +307,5 @@ TEST(PresetManagerRender, ADamagedBankIsSkippedWithAMessageAndTheOthersKeepTheir
     EXPECT_NE(skipped.second.find("program 0 loads nothing"), std::string::npos) << skipped.second;
     EXPECT_FALSE(fs::exists(folder / "skipped.wav"));
 }
+
+}  // namespace PresetManager_test

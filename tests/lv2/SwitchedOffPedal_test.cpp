@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace SwitchedOffPedal_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -176,3 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Defaults, SetOnTheSilentPedal,
                          ::testing::Values(RenderCase{"SwitchedOff", "Volume Pedal On/Off=0", 0.99, 1.01, true},
                                            RenderCase{"PedalHalfway", "Volume Pedal Pedal=0.5", 1e-5, 0.5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace SwitchedOffPedal_test

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace TapeDecks_test {
+
 using korvane_render::RenderHost;
 namespace fs = std::filesystem;
 
@@ -155,3 +157,5 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     restoreAndPlay(peak);
     EXPECT_LT(peak, 1e-6f);
 }
+
+}  // namespace TapeDecks_test

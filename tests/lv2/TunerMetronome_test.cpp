@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace TunerMetronome_test {
+
 using korvane_render::RenderHost;
 namespace fs = std::filesystem;
 
@@ -267,3 +269,5 @@ TEST(TunerMetronomeLV2, WithSyncOffTheMetronomeIsTheTempoOfSyncedEffects)
     EXPECT_GE(metronome, 5);
     EXPECT_LE(metronome, 7);
 }
+
+}  // namespace TunerMetronome_test

@@ -7,6 +7,8 @@
 
 #include <tuple>
 
+namespace AIFF_test {
+
 using namespace media_test;
 using namespace QZ::MEDIA;
 
@@ -328,3 +330,5 @@ TEST(ChunkedAudioStream, TheTellingValuesPositionsAndUnsupportedWidths)
     stream.readSamplesF32(&l, &r, 1);
     EXPECT_EQ(l, 0.5f);
 }
+
+}  // namespace AIFF_test

@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+namespace Asyncer_test {
+
 using namespace QZ::MEDIA;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(SyncedQueue, KeepsOrderAndRefusesAFullRingUnlessItMayGrow)
     EXPECT_EQ(v, 3);
     EXPECT_FALSE(queue.takeFront(v));
 }
+
+}  // namespace Asyncer_test

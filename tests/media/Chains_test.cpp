@@ -8,6 +8,8 @@
 
 #include <type_traits>
 
+namespace Chains_test {
+
 using namespace chain_test;
 using namespace QZ::MEDIA;
 using QZ::AB::AudioBlock;
@@ -183,3 +185,5 @@ TEST(RateStage, AMonoClickAt22050ComesOutAsIdenticalStereoAtTheHostRate)
     EXPECT_NEAR(peak, 0.5f, 0.05f);
     EXPECT_NEAR(toneFrequency(block.getChannel(0) + 200, length - 400, 44100.0), 441.0, 441.0 * 0.01);
 }
+
+}  // namespace Chains_test

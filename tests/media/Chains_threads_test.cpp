@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+namespace Chains_threads_test {
+
 using namespace chain_test;
 using namespace QZ::MEDIA;
 using QZ::AB::AudioBlock;
@@ -108,3 +110,5 @@ TEST(ChainsSoak, PlayingWhileAnotherThreadSeeksAndChangesRateAndFactors)
     }
     chain.deInit();
 }
+
+}  // namespace Chains_threads_test

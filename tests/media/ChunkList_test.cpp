@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ChunkList_test {
+
 using namespace media_test;
 using namespace QZ::MEDIA;
 
@@ -186,3 +188,5 @@ TEST(ChunkList, ATemporaryFileChunkLoadsSavesAndCopiesItsData)
     copy->save(&out);
     EXPECT_EQ(sink.written(11), ByteWriter().le32(7).raw({10, 20, 30, 40, 50, 60, 70}).bytes);
 }
+
+}  // namespace ChunkList_test

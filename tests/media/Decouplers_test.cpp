@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace Decouplers_test {
+
 using namespace chain_test;
 using namespace QZ::MEDIA;
 using QZ::AB::AudioBlock;
@@ -324,3 +326,5 @@ TEST(Recording, DeInitFinalisesTheWavFile)
     EXPECT_EQ(reader.getInfo().bitsPerSample, 24u);
     reader.deInit();
 }
+
+}  // namespace Decouplers_test

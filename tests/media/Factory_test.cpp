@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace Factory_test {
+
 using namespace media_test;
 using namespace QZ::MEDIA;
 using QZ::GP::FileName;
@@ -204,3 +206,5 @@ TEST_F(Factory, FilesCutShortOpenWithTheFramesTheyHold)
     EXPECT_EQ(readAll(*reader, 2)[0].size(), 7u);
     dispose(reader);
 }
+
+}  // namespace Factory_test

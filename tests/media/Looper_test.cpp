@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace Looper_test {
+
 using namespace chain_test;
 using namespace QZ::MEDIA;
 using QZ::AB::AudioBlock;
@@ -283,3 +285,5 @@ TEST(TimeStretchKit, AFailedCreationLeavesTheReaderUnstretched)
     chain.deInit();
     TimeStretchKit::setFactory(nullptr);
 }
+
+}  // namespace Looper_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace MP3_test {
+
 using namespace media_test;
 using QZ::MEDIA::MP3DecoderStream;
 
@@ -219,3 +221,5 @@ TEST(MP3, SeekingExtendsTheFrameTableOfAStreamThatWasNotAnalysed)
     EXPECT_EQ(readAll(fresh, 2)[0].size(), 1152u);
     fresh.deInit();
 }
+
+}  // namespace MP3_test

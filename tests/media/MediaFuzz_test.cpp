@@ -14,6 +14,8 @@
 #include <cmath>
 #include <random>
 
+namespace MediaFuzz_test {
+
 using namespace media_test;
 using namespace QZ::MEDIA;
 
@@ -150,3 +152,5 @@ TEST(MediaFuzz, OggFlipped)
     EXPECT_GT(flips<OggVorbisDecoderStream>(file, 100, 14, file.size() * 2 / 3), 0);
     flips<OggVorbisDecoderStream>(file, 100, 15);
 }
+
+}  // namespace MediaFuzz_test

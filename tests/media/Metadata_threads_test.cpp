@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+namespace Metadata_threads_test {
+
 using QZ::MEDIA::Metadata;
 
 // A reader stores tags on its worker while the user interface reads them:
@@ -36,3 +38,5 @@ TEST(MetadataThreads, TagsAreReadWhileAnotherThreadReplacesThem)
     EXPECT_TRUE(metadata.getMetadata("QZ-TrackName", last));
     EXPECT_EQ(last, "take 2000");
 }
+
+}  // namespace Metadata_threads_test

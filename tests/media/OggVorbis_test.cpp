@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace OggVorbis_test {
+
 using namespace media_test;
 using QZ::MEDIA::OggVorbisDecoderStream;
 
@@ -162,3 +164,5 @@ TEST(OggVorbis, AGrowingStorageOpensOnceTenKilobytesHaveArrived)
     EXPECT_EQ(text(stream, "QZ-TrackName"), "Quiet");
     stream.deInit();
 }
+
+}  // namespace OggVorbis_test

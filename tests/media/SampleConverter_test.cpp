@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace SampleConverter_test {
+
 using namespace media_test;
 using namespace QZ::MEDIA::DETAIL;
 
@@ -134,3 +136,5 @@ TEST(SampleConverter, ChannelCountsOfBlockAndStreamDiffer)
     empty.allocateBuffers(2, 0);
     SampleConverter<short, 1>::read(data.data(), empty, 2);
 }
+
+}  // namespace SampleConverter_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StreamBase_test {
+
 using namespace media_test;
 using QZ::MEDIA::Metadata;
 using QZ::MEDIA::WaveDecoderStream;
@@ -120,3 +122,5 @@ TEST(Metadata, TheBlockGetterCopiesWhatFitsAndReportsTheFullSize)
     EXPECT_EQ(m.getMetadata("missing", big, size), 0u);
     EXPECT_EQ(size, 0u);
 }
+
+}  // namespace StreamBase_test

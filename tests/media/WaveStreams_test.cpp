@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace WaveStreams_test {
+
 using namespace media_test;
 using namespace QZ::MEDIA;
 
@@ -355,3 +357,5 @@ TEST(WaveWriter, StorageErrorsAreReported)
     writer.deInit();
     EXPECT_TRUE(writer.hasWriteFailed());
 }
+
+}  // namespace WaveStreams_test

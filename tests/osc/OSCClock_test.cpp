@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+namespace OSCClock_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -243,3 +245,5 @@ TEST(OSCClock, ClockPacketsThatAreNotRepliesFromTheMasterAreIgnored)
     }
     EXPECT_TRUE(clock.getInfo()->activity.load()) << "the master's complete reply counts";
 }
+
+}  // namespace OSCClock_test

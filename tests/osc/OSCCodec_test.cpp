@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace OSCCodec_test {
+
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -298,3 +300,5 @@ TEST(OSCCodec, ListenerWalksStopAtTheFirstTaker)
     EXPECT_FALSE(list.walk(3));
     EXPECT_EQ(calls.size(), 3u);
 }
+
+}  // namespace OSCCodec_test

@@ -5,6 +5,8 @@
 
 #include "osc/TOSCPortManager_OSC.h"
 
+namespace OSCLoopback_threads_test {
+
 using namespace osc_test;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(OSCLoopback, TwoServicesDiscoverShareTempoAndSynchronise)
     alpha.stop();
     beta.stop();
 }
+
+}  // namespace OSCLoopback_threads_test

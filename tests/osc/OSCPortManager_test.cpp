@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace OSCPortManager_test {
+
 using namespace osc_test;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(OSCPortManager, AFullSenderDropsFurtherMessages)
     rig.manager.tick(512, 48000.0);
     EXPECT_EQ(rig.receiver.collect(127).size(), 127u);
 }
+
+}  // namespace OSCPortManager_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+namespace OSCPortMap_test {
+
 namespace {
 
 TUDPAddress at(uint32_t address, uint32_t port) { return TUDPAddress(address, port); }
@@ -122,3 +124,5 @@ TEST(OSCLabel, KeepsAtMost126Characters)
     label.setLabel("tempo");
     EXPECT_STREQ(label.get(), "/tempo");
 }
+
+}  // namespace OSCPortMap_test

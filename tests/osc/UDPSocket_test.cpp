@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+namespace UDPSocket_test {
+
 namespace {
 
 // A socket bound to an ephemeral port of the loopback address.
@@ -151,3 +153,5 @@ TEST(UDPLayer, TheReceiveThreadCallsBackAndEndsWithTheSocket)
     EXPECT_TRUE(receiver->isRunning());
     delete receiver; // the thread waits at most one wait time and ends
 }
+
+}  // namespace UDPSocket_test

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace EventSemaphoreImplPosix_threads_test {
+
 using QZ::GP::EventSemaphoreImplPosix;
 
 TEST(EventSemaphoreImplPosix, CountsAndZeroTimeOut)
@@ -67,3 +69,5 @@ TEST(EventSemaphoreImplPosix, EverySignalReachesASleeper)
     EXPECT_EQ(s.getCount(), 0u);
     s.destroy();
 }
+
+}  // namespace EventSemaphoreImplPosix_threads_test

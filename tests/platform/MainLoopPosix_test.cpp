@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+namespace MainLoopPosix_test {
+
 using QZ::UIA::DETAIL::MainLoopPosix;
 using QZ::UIA::DETAIL::ManualClockPosix;
 using QZ::UIA::DETAIL::PlatformEventPosix;
@@ -214,3 +216,5 @@ TEST(MainLoopPosix, SetMainReplacesAndRestoresTheProcessLoop)
     }
     EXPECT_EQ(&MainLoopPosix::getMain(), previous); // never a dangling main loop
 }
+
+}  // namespace MainLoopPosix_test

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace MainLoopPosix_threads_test {
+
 using QZ::UIA::DETAIL::MainLoopPosix;
 using QZ::UIA::DETAIL::PlatformEventPosix;
 
@@ -47,3 +49,5 @@ TEST(MainLoopPosixThreads, PostsFromSeveralThreadsWakeTheLoopInPerThreadOrder)
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(received, kThreads * kPerThread);
 }
+
+}  // namespace MainLoopPosix_threads_test

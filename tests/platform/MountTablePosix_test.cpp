@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MountTablePosix_test {
+
 using QZ::GP::MountEntryPosix;
 using QZ::GP::MountTablePosix;
 
@@ -59,3 +61,5 @@ TEST(MountTablePosix, ClassifiesFileSystems)
     EXPECT_FALSE(MountTablePosix::isOpticalDevice("server:/export"));
     EXPECT_FALSE(MountTablePosix::isOpticalDevice("/dev/null"));
 }
+
+}  // namespace MountTablePosix_test

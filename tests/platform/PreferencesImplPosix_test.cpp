@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace PreferencesImplPosix_test {
+
 using QZ::GP::DETAIL::PreferencesImplPosix;
 namespace fs = std::filesystem;
 
@@ -103,3 +105,5 @@ TEST(PreferencesImplPosix, ValuesKeysAndRemoval)
     EXPECT_FALSE(store.setValue("N", &number, PreferencesImplPosix::eUser));
     EXPECT_FALSE(store.synchronize(PreferencesImplPosix::eUser));
 }
+
+}  // namespace PreferencesImplPosix_test

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+namespace ResourceMapImplPosix_test {
+
 using QZ::GP::ResourceMapImplPosix;
 
 TEST(ResourceMapImplPosix, TypeCodeTakesFourCharactersFirstInTopByte)
@@ -46,3 +48,5 @@ TEST(ResourceMapImplPosix, MapsUnregisterOnDestruction)
     ResourceMapImplPosix::Bytes bytes;
     EXPECT_FALSE(ResourceMapImplPosix::load(&bundle, 1, 2, bytes));
 }
+
+}  // namespace ResourceMapImplPosix_test

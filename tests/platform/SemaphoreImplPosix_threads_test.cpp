@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace SemaphoreImplPosix_threads_test {
+
 using QZ::GP::SemaphoreImplPosix;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(SemaphoreImplPosix, NoCountIsLostBetweenManyWaitersAndSignallers)
     EXPECT_EQ(s.getCount(), 0u);
     s.destroy();
 }
+
+}  // namespace SemaphoreImplPosix_threads_test

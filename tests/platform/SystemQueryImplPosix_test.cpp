@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace SystemQueryImplPosix_test {
+
 using QZ::GP::SystemQueryImplPosix;
 
 TEST(SystemQueryImplPosix, ParsesKernelReleases)
@@ -61,3 +63,5 @@ TEST(SystemQueryImplPosix, LocaleFollowsThePosixPrecedence)
     ::unsetenv("LC_MESSAGES");
     ::unsetenv("LANG");
 }
+
+}  // namespace SystemQueryImplPosix_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GestureQueue_test {
+
 using QZ::RTAS::GestureQueue;
 
 TEST(GestureQueue, KeepsOrderDropsWhenFullAndOnlyRunsWhileOn)
@@ -41,3 +43,5 @@ TEST(GestureQueue, TheInterfaceQueuesTouchChangeAndRelease)
     }
     EXPECT_EQ(g.value, 0.0f);
 }
+
+}  // namespace GestureQueue_test

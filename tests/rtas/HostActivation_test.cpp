@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace HostActivation_test {
+
 using namespace QZ;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(HostActivation, ActivationAndFreewheelingReachTheInstrument)
     const std::vector<std::string> expected = {"activate", "offline", "activate", "realtime"};
     EXPECT_EQ(RecordingInstrument::s_log, expected);
 }
+
+}  // namespace HostActivation_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace HostAdaptor_test {
+
 using namespace QZ;
 
 TEST(HostControls, ValueConversionsCoverTheSigned32BitRange)
@@ -100,3 +102,5 @@ TEST(ProcessGroup, DefaultTypesAreStereoThenMonoInWithStereoOut)
         EXPECT_EQ(RTAS::NativeProcessGroup::stemFormatOfLayout(layout), -1) << layout;
     EXPECT_EQ(RTAS::NativeProcessGroup::stemFormatOfLayout(9), 10);
 }
+
+}  // namespace HostAdaptor_test

@@ -43,6 +43,8 @@
 
 #include <memory>
 
+namespace ProductEditor_test {
+
 using namespace QZ;
 using VANE::APP::KorvaneEditor;
 using VANE::APP::KorvanePlugIn;
@@ -719,3 +721,5 @@ TEST_F(OpenEditor, TheBlankDragShadowIsATranslucentBlockClippedToTheWindow)
     EXPECT_FALSE(shadow.isVisible());
     EXPECT_EQ(forms().getOverlayForm().getControl(13088), nullptr);
 }
+
+}  // namespace ProductEditor_test

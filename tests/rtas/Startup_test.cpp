@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace Startup_test {
+
 using namespace QZ;
 using VANE::APP::KorvaneAppModuleBase;
 using VANE::APP::StartupComponent;
@@ -353,3 +355,5 @@ TEST(Startup, LibrariesStartInOrderAndEndInReverse)
                                                     "mediaDeInit", "dspDeInit", "xglDeInit", "uiaDeInit",
                                                     "gpDeInit"}));
 }
+
+}  // namespace Startup_test

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <thread>
 
+namespace UsbFootControllerHost_threads_test {
+
 using rtas_test::HostInstance;
 using namespace QZ;
 
@@ -139,3 +141,5 @@ TEST_F(FootControllerHost, WithoutADeviceTheInstanceRunsAsBefore)
     EXPECT_GT(peakOf(instance.render(sineBlock(phase), kFrames)), 0.05f);
     EXPECT_FALSE(isOn(silentModeOf(instance)));
 }
+
+}  // namespace UsbFootControllerHost_threads_test

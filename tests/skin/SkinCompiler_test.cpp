@@ -17,6 +17,8 @@
 #include <iterator>
 #include <random>
 
+namespace SkinCompiler_test {
+
 using namespace korvane_skin;
 using QZ::UIA::Picture;
 
@@ -260,3 +262,5 @@ TEST(SkinSourceCheck, ThePopupItemIsAWholePopupMenuRecord)
         }
     }
 }
+
+}  // namespace SkinCompiler_test

@@ -23,6 +23,8 @@
 #include <functional>
 #include <set>
 
+namespace SkinContainer_test {
+
 using namespace korvane_skin;
 using QZ::UIA::Picture;
 
@@ -222,3 +224,5 @@ TEST_F(BuiltSkin, RecordsWriteBackByteForByte)
     }
     EXPECT_EQ(seen.size(), rewrites.size());
 }
+
+}  // namespace SkinContainer_test

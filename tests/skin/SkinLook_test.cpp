@@ -18,6 +18,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+namespace SkinLook_test {
+
 using namespace korvane_skin;
 using QZ::UIA::Picture;
 
@@ -250,3 +252,5 @@ TEST(GearPanels, NothingOverlapsAndEveryCaptionFits)
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
+
+}  // namespace SkinLook_test

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace CabinetModel_test {
+
 using QZ::DSP::VaneCabinet;
 namespace model = korvane_tools::cabinets;
 
@@ -47,3 +49,5 @@ TEST(CabinetModel, ProgramTablesEqualTheModel)
     EXPECT_EQ(std::memcmp(rows.data(), VaneCabinet::s_CabFilterPZ, sizeof(VaneCabinet::s_CabFilterPZ)), 0);
     EXPECT_EQ(std::memcmp(loads.data(), VaneCabinet::s_CabImpedancePZ, sizeof(VaneCabinet::s_CabImpedancePZ)), 0);
 }
+
+}  // namespace CabinetModel_test

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace AppModule_test {
+
 using namespace uia_test;
 using QZ::GP::FileName;
 namespace fs = std::filesystem;
@@ -261,3 +263,5 @@ TEST(AppModule, OpenHandsTheTextToTheLauncherAsOneArgumentWithoutAShell)
     module.destroyApplication();
     module.destroy();
 }
+
+}  // namespace AppModule_test

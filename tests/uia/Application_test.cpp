@@ -11,6 +11,8 @@
 #include <csignal>
 #include <functional>
 
+namespace Application_test {
+
 using namespace uia_test;
 
 namespace {
@@ -399,3 +401,5 @@ TEST_F(AppEvents, SyncStateComesFromTheWindowSystem)
     EXPECT_EQ(Application::getSyncModifierKeys(), uint32_t(eModShift | eModOption));
     EXPECT_EQ(Application::getSyncMouseButtons(), 1u);
 }
+
+}  // namespace Application_test

@@ -3,6 +3,8 @@
 #include "uia/src/Events/AsyncEventTarget_UIA.h"
 #include "uia/src/Events/FourCC_UIA.h"
 
+namespace AsyncEventTarget_test {
+
 using namespace uia_test;
 
 namespace {
@@ -117,3 +119,5 @@ TEST_F(AsyncEvents, TargetsMayComeAndGoInsideADelivery)
     manual.loop.pump();
     EXPECT_EQ(spawner.child->events, std::vector<uint32_t>{4});
 }
+
+}  // namespace AsyncEventTarget_test

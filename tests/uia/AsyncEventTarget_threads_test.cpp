@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace AsyncEventTarget_threads_test {
+
 using namespace uia_test;
 
 namespace {
@@ -104,3 +106,5 @@ TEST(AsyncThreadsReal, ReleaseOnAnotherThreadWaitsForTheRunningDelivery)
     EXPECT_FALSE(releasedDuringDelivery.load());
     delete target;
 }
+
+}  // namespace AsyncEventTarget_threads_test

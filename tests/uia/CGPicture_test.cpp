@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CGPicture_test {
+
 using QZ::GP::Point;
 using QZ::GP::Rect;
 using QZ::GP::Region;
@@ -322,3 +324,5 @@ TEST(CachePicture, CopiesFromItReadItsPixels)
 }
 
 } // namespace
+
+}  // namespace CGPicture_test

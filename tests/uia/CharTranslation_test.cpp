@@ -4,6 +4,8 @@
 
 #include <iconv.h>
 
+namespace CharTranslation_test {
+
 using QZ::UIA::CharTranslation;
 
 namespace {
@@ -38,3 +40,5 @@ TEST(CharTranslation, TableEqualsTheConverterOutput)
     EXPECT_EQ(CharTranslation::s_arrMacToWin[0xAD - 0x80], 0xAD);
     EXPECT_EQ(CharTranslation::GetSystemEncoding(), CharTranslation::kMacRomanEncoding);
 }
+
+}  // namespace CharTranslation_test

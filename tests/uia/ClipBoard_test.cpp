@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace ClipBoard_test {
+
 using namespace QZ::UIA;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
@@ -88,3 +90,5 @@ TEST_F(ClipBoardTest, TextIsCutAtZeroAndCarriageReturnsBecomeLineFeeds)
     std::string out = "old";
     EXPECT_FALSE(ClipBoard::getText(out)); // nothing to read
 }
+
+}  // namespace ClipBoard_test

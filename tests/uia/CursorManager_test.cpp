@@ -5,6 +5,8 @@
 
 #include <bit>
 
+namespace CursorManager_test {
+
 using namespace QZ::UIA;
 
 namespace {
@@ -104,3 +106,5 @@ TEST(CursorManager, DeInitWithoutInitAndPointerMoves)
     CursorManager::setCursorPos(QZ::GP::Point(12, 34));
     EXPECT_EQ(platform.cursorPos, QZ::GP::Point(12, 34));
 }
+
+}  // namespace CursorManager_test

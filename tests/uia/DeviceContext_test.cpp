@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace DeviceContext_test {
+
 using QZ::GP::Point;
 using QZ::GP::Rect;
 using QZ::UIA::CGPicture;
@@ -277,3 +279,5 @@ TEST(Font, GlobalInitOnceUntilDeinit)
 }
 
 } // namespace
+
+}  // namespace DeviceContext_test

@@ -5,6 +5,8 @@
 #include "uia/src/Services/CursorManager_UIA.h"
 #include "uia/src/Services/Window_UIA.h"
 
+namespace DragDropManager_test {
+
 using namespace uia_test;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(DragDrop, StartingWhileAProcessRunsEndsItFirst)
     EXPECT_FALSE(alive);
     EXPECT_TRUE(DragDropManager::isInAppDragProcess());
 }
+
+}  // namespace DragDropManager_test

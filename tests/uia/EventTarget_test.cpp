@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EventTarget_test {
+
 using namespace QZ::UIA;
 
 TEST(EventTarget, PlainTargetHandlesNothingAndCopiesNothing)
@@ -15,3 +17,5 @@ TEST(EventTarget, PlainTargetHandlesNothingAndCopiesNothing)
     EXPECT_FALSE(copy.onEvent(1, nullptr));
     EXPECT_EQ(MouseWheelEventData::getDeltaUnit(), 1);
 }
+
+}  // namespace EventTarget_test

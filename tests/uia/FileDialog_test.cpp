@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace FileDialog_test {
+
 using namespace uia_test;
 using QZ::GP::FileName;
 using QZ::GP::FileTypeManager;
@@ -299,3 +301,5 @@ TEST_F(DrawnChooser, SavingTakesTheTypedNameAndClicksStepTheTypeMenu)
     EXPECT_EQ(answer.path, (folder / "mix").string());
     EXPECT_EQ(dialog.getChosenEntry(), 1);
 }
+
+}  // namespace FileDialog_test

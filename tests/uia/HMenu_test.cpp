@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace HMenu_test {
+
 using namespace QZ::UIA;
 using DETAIL::PlatformMenu;
 using DETAIL::PlatformMenuItem;
@@ -239,3 +241,5 @@ TEST(HPopupMenu, TakenIdsAreReplacedOutsideATemporaryPopup)
     HMenu::globalDeinit();
     EXPECT_FALSE(HMenu::s_bInit);
 }
+
+}  // namespace HMenu_test

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace HostAndDropsX11_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -261,3 +263,5 @@ TEST(X11LostDisplay, TheLayerGoesOnHeadlessWhenTheDisplayGoesAway)
     WindowSystem::request(WindowSystem::eAutomatic);
     MainLoopPosix::setMain(nullptr);
 }
+
+}  // namespace HostAndDropsX11_test

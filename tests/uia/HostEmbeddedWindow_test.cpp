@@ -6,6 +6,8 @@
 #include "uia/src/Services/AttachedWindow_UIA.h"
 #include "uia/src/Services/RTASWindow_UIA.h"
 
+namespace HostEmbeddedWindow_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -157,3 +159,5 @@ TEST_F(HostEmbedded, AnUnknownParentMakesNoEditor)
     EXPECT_TRUE(orphan.isNull());
     EXPECT_TRUE(orphan.seen_.empty());
 }
+
+}  // namespace HostEmbeddedWindow_test

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <string>
 
+namespace KeyTables_test {
+
 using QZ::UIA::DETAIL::KeyboardLayout;
 using QZ::UIA::DETAIL::KeyTables;
 
@@ -159,3 +161,5 @@ TEST(Keys, InitBuildsTheProcessTablesOnce)
     EXPECT_EQ(QZ::UIA::DETAIL::Keys::macOSToUIA(53, position), 1u);
     EXPECT_EQ(position, 1u);
 }
+
+}  // namespace KeyTables_test

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace ModalRunsEndWithTheirWindow_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 
@@ -135,3 +137,5 @@ TEST_P(ModalUnderHost, TheLoopEndsAndTheClickReturnsToAGoneWindow)
 INSTANTIATE_TEST_SUITE_P(EveryModalRun, ModalUnderHost,
                          ::testing::Combine(::testing::Values(HostAct::eDestroyWindow, HostAct::eCloseEditor),
                                             ::testing::Range(size_t(0), std::size(kCases))));
+
+}  // namespace ModalRunsEndWithTheirWindow_test

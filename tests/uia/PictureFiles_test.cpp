@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace PictureFiles_test {
+
 using QZ::GP::Endian::eBigEndian;
 using QZ::GP::IStorage;
 using QZ::GP::MemoryStorage;
@@ -596,3 +598,5 @@ TEST(PictureTagged, BadTaggedPicturesFailAndChangeNothing)
 }
 
 } // namespace
+
+}  // namespace PictureFiles_test

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace PictureFills_test {
+
 using QZ::GP::Point;
 using QZ::GP::Rect;
 using QZ::GP::SystemInfo;
@@ -392,3 +394,5 @@ TEST(PictureLayers, GrabPictureCopiesABlock)
 }
 
 } // namespace
+
+}  // namespace PictureFills_test

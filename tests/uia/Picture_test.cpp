@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace Picture_test {
+
 using QZ::GP::Point;
 using QZ::GP::Rect;
 using QZ::UIA::Picture;
@@ -409,3 +411,5 @@ TEST(PictureBuffer, ClearStoresTheWordUnblended)
 }
 
 } // namespace
+
+}  // namespace Picture_test

@@ -9,6 +9,8 @@
 #include "uia/src/Services/HMenu_UIA.h"
 #include "uia/src/Services/PlatformMenu_UIA.h"
 
+namespace PlatformWindowEvents_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -304,3 +306,5 @@ TEST_F(Translation, MoreThanTwoHundredRectanglesAreCopiedAsTheirBoundingBox)
     ASSERT_EQ(record->presented.size(), 1u);
     EXPECT_EQ(record->presented[0], Rect(0, 0, 201, 279));
 }
+
+}  // namespace PlatformWindowEvents_test

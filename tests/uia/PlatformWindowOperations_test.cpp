@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace PlatformWindowOperations_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -176,3 +178,5 @@ TEST_F(DesktopDrop, FoldersAloneStartNoProcessAndLeavingTheContentHidesTheHighli
     inject(window, drag(NativeEvent::eDragLeave));
     EXPECT_TRUE(window.dropped.empty());
 }
+
+}  // namespace PlatformWindowOperations_test

@@ -8,6 +8,8 @@
 #include "uia/src/Services/PlatformMenu_UIA.h"
 #include "uia/src/Services/PopupMenu_UIA.h"
 
+namespace PopupMenuRun_test {
+
 using namespace uia_test;
 using DETAIL::MenuTrackerHeadless;
 using DETAIL::PlatformMenu;
@@ -259,3 +261,5 @@ TEST_F(PopupRun, WithoutAPluginBundleTheMenuBarStaysAsItIs)
     }
     EXPECT_EQ(&PlatformMenu::getMenuBar(), before);
 }
+
+}  // namespace PopupMenuRun_test

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace ResourceContainer_test {
+
 using QZ::UIA::fourCC;
 using QZ::UIA::ResourceContainer;
 using QZ::UIA::ResourceMap;
@@ -208,3 +210,5 @@ TEST_F(ContainerFile, FilesAreCopiedInAsRecordsAndEmptyOrMissingSourcesRefused)
     EXPECT_TRUE(second.close());
     EXPECT_EQ(readAll(path), handMade(false, 1, {}));
 }
+
+}  // namespace ResourceContainer_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ResourceMap_test {
+
 using QZ::UIA::fourCC;
 using QZ::UIA::ResourceMap;
 
@@ -37,3 +39,5 @@ TEST(ResourceMap, RemovingTheLastRecordRemovesTheTypeAndClearEmptiesAll)
     map.clear();
     EXPECT_TRUE(map.isEmpty());
 }
+
+}  // namespace ResourceMap_test

@@ -6,6 +6,8 @@
 #include "uia/src/Services/PopupWindow_UIA.h"
 #include "uia/src/Services/WindowState_UIA.h"
 
+namespace StandaloneWindow_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -253,3 +255,5 @@ TEST_F(DialogRun, ClassicDialogFramesByStyle)
         EXPECT_EQ(decorations, c.decorations) << "style " << c.style;
     }
 }
+
+}  // namespace StandaloneWindow_test

@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace UiaDemo_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ TEST(UiaDemo, DrivenThroughXTestItFollowsMouseAndKeysAndLeavesAScreenshot)
         for (const std::string& line : demo.getLog())
             std::fprintf(stderr, "demo: %s\n", line.c_str());
 }
+
+}  // namespace UiaDemo_test

@@ -8,6 +8,8 @@
 #include "uia/src/Services/HMenu_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
 
+namespace WindowLayerInit_test {
+
 using namespace uia_test;
 using QZ::UIA::Lib;
 using QZ::UIA::DETAIL::WindowSystem;
@@ -86,3 +88,5 @@ TEST_F(LayerStart, AskingForX11WithoutADisplayFails)
     EXPECT_FALSE(Lib::init(0x2040000, 69));
     EXPECT_EQ(WindowSystem::get(), nullptr);
 }
+
+}  // namespace WindowLayerInit_test

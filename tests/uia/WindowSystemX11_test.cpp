@@ -13,6 +13,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+namespace WindowSystemX11_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -226,3 +228,5 @@ TEST_F(OnX11, TheKeyboardLayoutComesFromTheServer)
     EXPECT_EQ(layout.getCharacter(1, 18), '!');
     EXPECT_EQ(layout.getCharacter(0, 36), '\r');
 }
+
+}  // namespace WindowSystemX11_test

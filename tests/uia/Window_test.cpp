@@ -8,6 +8,8 @@
 #include "uia/src/Services/StandaloneWindow_UIA.h"
 #include "uia/src/Services/WindowCreateData_UIA.h"
 
+namespace Window_test {
+
 using namespace uia_test;
 using QZ::GP::Point;
 using QZ::GP::Rect;
@@ -363,3 +365,5 @@ TEST(WindowsDuringADrag, EscapeEndsTheDragAndOtherKeysAreHeldBack)
         DragDropManager::endDragProcess();
     }
 }
+
+}  // namespace Window_test

@@ -17,6 +17,8 @@
 
 #include "gp/src/Common/SystemInfo_GP.h"
 
+namespace AboutSplashDialogs_test {
+
 using namespace xgl_test;
 using uia_test::HeadlessLayer;
 using uia_test::NativeEvent;
@@ -251,3 +253,5 @@ TEST_F(Splash, ShownTwiceItKeepsOnlyTheNewFormAndWindow)
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(manager->getFormCount(), 0u);
 }
+
+}  // namespace AboutSplashDialogs_test

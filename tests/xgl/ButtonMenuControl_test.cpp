@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace ButtonMenuControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -329,3 +331,5 @@ TEST(ToolkitRegistration, ShadeAreaAndButtonMenuAreMadeByTheirNames)
     }
     Control::unregisterAllControlClasses();
 }
+
+}  // namespace ButtonMenuControl_test

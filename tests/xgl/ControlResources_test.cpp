@@ -10,6 +10,8 @@
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Detail/SelectableTextPanelItem_XGL.h"
 
+namespace ControlResources_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(AutomationHighlight, HostCodesBecomeStatesAndBack)
     for (int colour = 0; colour < 4; ++colour)
         EXPECT_EQ(Control::getAutomationStateForHostCode(codeOfColour[colour]), stateOfColour[colour]) << colour;
 }
+
+}  // namespace ControlResources_test

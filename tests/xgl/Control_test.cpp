@@ -8,6 +8,8 @@
 #include "xgl/src/Forms/FormManager_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
+namespace Control_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -417,3 +419,5 @@ TEST(ControlRegistry, FirstRegistrationWinsNamesAreExactAndTheClassIDIsTheNameUs
     EXPECT_EQ(Control::createObject("Switch"), nullptr);
     EXPECT_EQ(Control::getControlClassCount(), 0u);
 }
+
+}  // namespace Control_test

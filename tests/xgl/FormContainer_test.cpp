@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace FormContainer_test {
+
 using namespace xgl_test;
 using QZ::UIA::MouseButtonEventData;
 using QZ::UIA::MouseMoveEventData;
@@ -192,3 +194,5 @@ TEST_F(Container, ResizingAFormChangesItsLayout)
     container.translatePointFormToContainer(form(0), p);
     EXPECT_EQ(p, Point(15, 25));
 }
+
+}  // namespace FormContainer_test

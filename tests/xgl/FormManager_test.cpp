@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace FormManager_test {
+
 using namespace xgl_test;
 namespace UIA = QZ::UIA;
 
@@ -404,3 +406,5 @@ TEST_F(Manager, LosingTheWindowFocusTakesItFromTheFocusedControl)
     EXPECT_EQ(field->seen().back(), eTkKeyFocusLost);
     EXPECT_EQ(manager.getKeyFocusControl(), nullptr);
 }
+
+}  // namespace FormManager_test

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+namespace Form_test {
+
 using namespace xgl_test;
 using QZ::GP::MemoryStream;
 namespace UIA = QZ::UIA;
@@ -563,3 +565,5 @@ TEST_F(FormRouting, DrawsTheBackgroundThenTheControlsInLayerOrder)
     EXPECT_EQ(picture.getPixel(35, 35), 0xFF0000AAu);
     EXPECT_EQ(picture.getPixel(25, 5), 0u); // outside the update region
 }
+
+}  // namespace Form_test

@@ -5,6 +5,8 @@
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
+namespace LabelControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(Label, ANewerRecordIsRefused)
     LabelControl in;
     EXPECT_FALSE(in.read(record.in()));
 }
+
+}  // namespace LabelControl_test

@@ -6,6 +6,8 @@
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/LevelMonitorControl_XGL.h"
 
+namespace LevelMonitorControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(LevelMonitor, RecordsOfVersions2And3)
         EXPECT_FALSE(in.read(record.in())) << version;
     }
 }
+
+}  // namespace LevelMonitorControl_test

@@ -10,6 +10,8 @@
 
 #include <tuple>
 
+namespace ListControlBase_test {
+
 using namespace xgl_test;
 using QZ::XGL::DETAIL::ListControlBase;
 namespace UIA = QZ::UIA;
@@ -561,3 +563,5 @@ TEST_F(ListOnForm, ScrollToRowMovesOnlyWhatIsHidden)
         EXPECT_EQ(list->getOrigin().y, s.originY) << "row " << s.row;
     }
 }
+
+}  // namespace ListControlBase_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ListControlDefImpl_test {
+
 using namespace xgl_test;
 using QZ::XGL::DETAIL::ListControlDefImpl;
 
@@ -335,3 +337,5 @@ TEST_F(DefList, SelectedEntryIsTheAnchorOfASingleSelection)
     list->clearSelection(false);
     EXPECT_EQ(list->selected, std::vector<bool>(5, false));
 }
+
+}  // namespace ListControlDefImpl_test

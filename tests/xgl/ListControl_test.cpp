@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace ListControl_test {
+
 using namespace xgl_test;
 using QZ::UIA::eModCommand;
 using QZ::UIA::eModShift;
@@ -757,3 +759,5 @@ TEST_F(ListControlTest, InitialisingTheFormInitialisesTheListOnce)
     other.removeAllControls();
     other.setResourceManager(nullptr);
 }
+
+}  // namespace ListControl_test

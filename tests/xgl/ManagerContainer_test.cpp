@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace ManagerContainer_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -32,3 +34,5 @@ TEST_F(ManagerContainerEnd, AnOverlayHoldingTheMouseIsReleasedWithoutTheWindow)
     container.reset(); // the manager hides the overlay and releases the capture
     EXPECT_FALSE(overlay.hasMouseCapture());
 }
+
+}  // namespace ManagerContainer_test

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace MenuDataTree_test {
+
 namespace {
 
 using namespace QZ::XGL::DETAIL;
@@ -101,3 +103,5 @@ TEST(MenuDataTreeNode, AnIndexPathLeadsFromTheRootAndAnIndexOutsideThrows)
 }
 
 } // namespace
+
+}  // namespace MenuDataTree_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace PopupMenuControl_test {
+
 using namespace xgl_test;
 using QZ::XGL::DETAIL::CheckboxMenuEntry;
 using QZ::XGL::DETAIL::CommonMenuEntry;
@@ -640,3 +642,5 @@ TEST_F(Menu, ATreeEmptiedUnderAnOpenMenuShowsNoRowsInsteadOfThrowing)
     EXPECT_NO_THROW(draw());
     EXPECT_NO_THROW(ticks(2));
 }
+
+}  // namespace PopupMenuControl_test

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace PopupMenuTracker_test {
+
 using namespace xgl_test;
 using QZ::UIA::DETAIL::MenuTracker;
 
@@ -124,3 +126,5 @@ TEST_F(TrackerTree, MenusNamingEachOtherStopAtTheDepthLimit)
     loop.getHandle()->getItems().clear();
     loop.destroy(true);
 }
+
+}  // namespace PopupMenuTracker_test

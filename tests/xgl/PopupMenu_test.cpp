@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace PopupMenu_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -406,3 +408,5 @@ TEST_F(Popup, CloseMenuChoosesTheLastHighlightedRowOrOnlyCloses)
         }
     }
 }
+
+}  // namespace PopupMenu_test

@@ -6,6 +6,8 @@
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/ScopeControl_XGL.h"
 
+namespace ScopeControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(Scope, RecordsOfEveryVersion)
         EXPECT_EQ(in.getBehaviour(), c.behaviour) << c.version;
     }
 }
+
+}  // namespace ScopeControl_test

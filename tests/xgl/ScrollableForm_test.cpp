@@ -3,6 +3,8 @@
 #include "ParentContainer.h"
 #include "xgl/src/Forms/ScrollableForm_XGL.h"
 
+namespace ScrollableForm_test {
+
 namespace {
 
 using namespace xgl_test;
@@ -157,3 +159,5 @@ TEST_F(InContainer, PagingCapturesThroughTheContainerAndCountsFrameTicks)
 }
 
 } // namespace
+
+}  // namespace ScrollableForm_test

@@ -2,6 +2,8 @@
 
 #include "xgl/src/Controls/ScrollablePaneControl_XGL.h"
 
+namespace ScrollablePaneControl_test {
+
 namespace {
 
 using namespace xgl_test;
@@ -235,3 +237,5 @@ TEST(ScrollablePaneControl, LostCaptureEndsPaging)
 }
 
 } // namespace
+
+}  // namespace ScrollablePaneControl_test

@@ -5,6 +5,8 @@
 #include "xgl/src/Detail/ScrollablePane_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
+namespace ScrollablePane_test {
+
 namespace {
 
 using namespace xgl_test;
@@ -344,3 +346,5 @@ TEST(ScrollablePane, RefusedRecordKeepsTheSetup)
 }
 
 } // namespace
+
+}  // namespace ScrollablePane_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace SelectorControl_test {
+
 using namespace xgl_test;
 using Sel = SelectorControl;
 
@@ -540,3 +542,5 @@ TEST_F(Selector, AnAutomatedKnobWearsItsOutlineOverItsFrame)
     }
     Control::useDefaultAutomationDrawCallback(false);
 }
+
+}  // namespace SelectorControl_test

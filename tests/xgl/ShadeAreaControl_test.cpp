@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace ShadeAreaControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(Shade, TheRecordHoldsTheColourInVersionOneOnly)
         EXPECT_EQ(refused.getShadeColor(), ShadeAreaControl::kDefaultColor);
     }
 }
+
+}  // namespace ShadeAreaControl_test

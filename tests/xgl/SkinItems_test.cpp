@@ -5,6 +5,8 @@
 
 #include "xgl/src/Detail/SelectableTextPanelItem_XGL.h"
 
+namespace SkinItems_test {
+
 using namespace xgl_test;
 using QZ::XGL::DETAIL::PanelItem;
 using QZ::XGL::DETAIL::SelectableTextPanelItem;
@@ -427,3 +429,5 @@ TEST_F(Items, SelectedAndDisabledLooksByFrameCount)
     }
     EXPECT_EQ(useCount(50) + useCount(51) + fontUseCount(1) + fontUseCount(2) + fontUseCount(3), 0u);
 }
+
+}  // namespace SkinItems_test

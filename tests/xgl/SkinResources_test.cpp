@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace SkinResources_test {
+
 using namespace QZ;
 using namespace QZ::XGL;
 using QZ::UIA::Picture;
@@ -496,3 +498,5 @@ TEST_F(SkinResources, TrueTypeDrawsOpaqueColourAndCountsTrailingSpace)
     for (int i = 0; i < 3; ++i)
         data.releaseResource(5);
 }
+
+}  // namespace SkinResources_test

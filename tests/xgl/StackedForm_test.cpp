@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace StackedForm_test {
+
 namespace {
 
 using namespace xgl_test;
@@ -174,3 +176,5 @@ TEST_F(Stack, CaptureSelectionAndTranslationsGoThroughTheParent)
 }
 
 } // namespace
+
+}  // namespace StackedForm_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+namespace StandardControls_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -57,3 +59,5 @@ TEST_F(StandardControls, EveryNameMakesItsClass)
     }
     EXPECT_EQ(Control::createObject("levelmonitor.dll"), nullptr);
 }
+
+}  // namespace StandardControls_test

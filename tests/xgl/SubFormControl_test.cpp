@@ -10,6 +10,8 @@
 #include "xgl/src/Forms/FormManager_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
+namespace SubFormControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -225,3 +227,5 @@ TEST(SubFormLife, AFormManagerGoneBeforeTheParentFormLeavesNothingPointingAtIt)
     parent->setResourceManager(nullptr);
     delete parent;
 }
+
+}  // namespace SubFormControl_test

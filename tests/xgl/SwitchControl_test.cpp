@@ -6,6 +6,8 @@
 #include "xgl/src/Controls/GenericControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
+namespace SwitchControl_test {
+
 using namespace xgl_test;
 using Behaviour = SwitchControl::eBehaviour;
 
@@ -365,3 +367,5 @@ TEST_F(Switch, RecordsOutsideTheKnownVersionsAreRefused)
         EXPECT_FALSE(in.read(record.in())) << version;
     }
 }
+
+}  // namespace SwitchControl_test

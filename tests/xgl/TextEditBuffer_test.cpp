@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TextEditBuffer_test {
+
 namespace {
 
 using QZ::XGL::DETAIL::TextEditBuffer;
@@ -100,3 +102,5 @@ TEST(TextEditBuffer, ErasingMovesTheFirstVisibleCharacterBack)
 }
 
 } // namespace
+
+}  // namespace TextEditBuffer_test

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace TextEditControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -521,3 +523,5 @@ TEST_F(TextEdit, SeveralLinesDrawOneLineHeightApartInsideTheDrawArea)
     EXPECT_EQ(pixel(14, 11), kPanelColor) << "outside the draw area";
     EXPECT_EQ(pixel(14, 47), kPanelColor) << "no fourth line";
 }
+
+}  // namespace TextEditControl_test

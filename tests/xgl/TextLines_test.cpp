@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace TextLines_test {
+
 namespace {
 
 using QZ::XGL::DETAIL::TextLines;
@@ -96,3 +98,5 @@ TEST(TextLines, Heights)
 }
 
 } // namespace
+
+}  // namespace TextLines_test

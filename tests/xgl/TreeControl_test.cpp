@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace TreeControl_test {
+
 using namespace xgl_test;
 using Node = TreeControl::Node;
 
@@ -478,3 +480,5 @@ TEST_F(TreeControlTest, IconFramesFollowTheExpandedState)
     form.removeControl(2);
     EXPECT_EQ(useCount(200), 0u);
 }
+
+}  // namespace TreeControl_test

@@ -9,6 +9,8 @@
 #include "xgl/src/Controls/ValueEditControl_XGL.h"
 #include "xgl/src/Init_XGL.h"
 
+namespace ValueEditControl_test {
+
 using namespace xgl_test;
 
 namespace {
@@ -452,3 +454,5 @@ TEST_F(ValueEdit, AVersionFourRecordCarriesTheRangeInItsModesWidth)
     EXPECT_TRUE(in.getKeyboardStepping());
     EXPECT_FALSE(in.getHasDisabledState());
 }
+
+}  // namespace ValueEditControl_test

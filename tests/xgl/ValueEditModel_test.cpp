@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace ValueEditModel_test {
+
 namespace {
 
 using namespace QZ::XGL;
@@ -360,3 +362,5 @@ TEST(ValueEditModel, TextAfterTheConversionPrintsAsWritten)
 }
 
 } // namespace
+
+}  // namespace ValueEditModel_test

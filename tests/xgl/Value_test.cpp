@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Value_test {
+
 namespace {
 
 using namespace QZ::XGL;
@@ -154,3 +156,5 @@ TEST(AlphaNumericalValue, TextsAndNumbers)
 }
 
 } // namespace
+
+}  // namespace Value_test

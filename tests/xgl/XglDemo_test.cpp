@@ -29,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace XglDemo_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -346,3 +348,5 @@ TEST_F(XglDemoRun, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);
 }
+
+}  // namespace XglDemo_test

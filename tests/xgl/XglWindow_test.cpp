@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace XglWindow_test {
+
 using namespace xgl_test;
 using uia_test::HeadlessLayer;
 namespace UIA = QZ::UIA;
@@ -195,3 +197,5 @@ TEST_F(XglWindowKinds, APaintIsHandledEvenWithNothingToDraw)
     dc.detachOSHandle();
     window.destroy();
 }
+
+}  // namespace XglWindow_test

@@ -13,6 +13,8 @@
 
 #include <random>
 
+namespace XHLFuzz_test {
+
 using namespace QZ::XHL;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(XHLFuzz, RawMidiBytes)
     }
     EXPECT_EQ(SysExStore::size(), before);
 }
+
+}  // namespace XHLFuzz_test

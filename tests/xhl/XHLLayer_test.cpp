@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace XHLLayer_test {
+
 using namespace QZ::XHL;
 using xhl_test::Recorder;
 
@@ -444,3 +446,5 @@ TEST(XHLMidiParser, RawBufferHoldsAThousandBytes)
     p.parseRawBytes();
     EXPECT_EQ(p.getRawCount(), 0);
 }
+
+}  // namespace XHLLayer_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace XHLTransport_threads_test {
+
 using namespace QZ::XHL;
 using xhl_test::Recorder;
 
@@ -161,3 +163,5 @@ TEST_F(Transport, TransfersOnAClosedDeviceFail)
     EXPECT_FALSE(kv2->setSwitchLED(handle, 0, true));
     EXPECT_TRUE(kv2->getSwitchLED(0)); // stored anyway
 }
+
+}  // namespace XHLTransport_threads_test

@@ -40,6 +40,8 @@
 #include <thread>
 #include <utility>
 
+namespace AmplifierPanels_test {
+
 using namespace skin_panel_test;
 using namespace QZ::VANE::COMP;
 using QZ::VANE::GUI::VaneSelectorControl;
@@ -295,3 +297,5 @@ TEST_F(AmplifierPanels, ControlsTakeUpAChangeFromAnotherThreadOnTheMainThreadsTi
     EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
     EXPECT_EQ(button->getValue(), 1u);
 }
+
+}  // namespace AmplifierPanels_test

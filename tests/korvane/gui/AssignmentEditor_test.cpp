@@ -16,6 +16,8 @@
 #include "xgl/src/Controls/ValueEditControl_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
 
+namespace AssignmentEditor_test {
+
 using namespace assign_test;
 using namespace QZ::VANE::GUI;
 
@@ -379,3 +381,5 @@ TEST_F(Slider, TheLinesBetweenTheHandlesAreOrange)
     }
     EXPECT_EQ(surface.getPixel(50, 7), 0xFF000000u);
 }
+
+}  // namespace AssignmentEditor_test

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <map>
 
+namespace Bars_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 using namespace xgl_test;
@@ -386,3 +388,5 @@ TEST_F(Bars, ThePresetMenuListsFilledSlotsLoadsTheChosenOneAndRenamesIt)
     EXPECT_EQ(preset_test::PresetRig::slots(*selected, 4), (std::vector<std::string>{"Clean", "-", "Heavy", "Lead"}));
     rig.db.setIInstrument(&rig.db.audioClass());
 }
+
+}  // namespace Bars_test

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+namespace CabinetPanels_test {
+
 using namespace skin_panel_test;
 using namespace QZ::VANE::COMP;
 using QZ::GP::Point;
@@ -626,3 +628,5 @@ TEST_F(CabinetPanels, ScreenshotsOfEveryView)
         browser_test::writeScreenshot(drawn, shot.file);
     }
 }
+
+}  // namespace CabinetPanels_test

@@ -11,6 +11,8 @@
 #include "src/components/Framework/Modulator_COMP.h"
 #include "uia/src/Events/EventData_UIA.h"
 
+namespace CapsulePoller_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 
@@ -188,3 +190,5 @@ TEST_F(Binding, MIDILearnMakesTheBoundParameterTheLearner)
     EXPECT_EQ(remote.getRemoteControlLearner(), rig.treble());
     remote.setRemoteControlLearner(nullptr);
 }
+
+}  // namespace CapsulePoller_test

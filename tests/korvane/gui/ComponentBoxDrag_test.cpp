@@ -10,6 +10,8 @@
 #include "src/gui/DNDShadowControl_GUI.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
 
+namespace ComponentBoxDrag_test {
+
 using namespace compbox_test;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(BoxInWindow, AFrameInTheWindowLetsGoOfTheDatabaseTheWindowForgot)
     EXPECT_TRUE(page.getComponentBox()->onMouseMove(Point(), Point(icon.x1 + 5, icon.y1 + 5), 0));
     manager->removeForm(&page);
 }
+
+}  // namespace ComponentBoxDrag_test

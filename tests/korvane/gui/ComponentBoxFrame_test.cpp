@@ -6,6 +6,8 @@
 #include "src/gui/Controls/HintSwitch_GUI.h"
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 
+namespace ComponentBoxFrame_test {
+
 using namespace compbox_test;
 
 TEST_F(ComponentBoxRig, EachTabShowsItsCategoryAndAloneStaysOn)
@@ -65,3 +67,5 @@ TEST_F(ComponentBoxRig, TheInfoPaneKeepsItsHeightAtTheBottomAndTheBoxTakesTheRes
         EXPECT_EQ(this->box().getVisibleSize(), Point(box.getWidth(), box.getHeight()));
     }
 }
+
+}  // namespace ComponentBoxFrame_test

@@ -11,6 +11,8 @@
 #include <set>
 #include <sys/stat.h>
 
+namespace ComponentBoxInfo_test {
+
 using namespace compbox_test;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(ComponentBoxRig, EveryRegisteredTypeAndCategoryHasItsInfoTextInTheBundle)
         EXPECT_NE(text.find("\n\n"), std::string::npos);
     }
 }
+
+}  // namespace ComponentBoxInfo_test

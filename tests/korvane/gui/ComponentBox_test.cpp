@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace ComponentBox_test {
+
 using namespace compbox_test;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(ComponentBoxRig, AnIconLightsUpUnderTheMouseAndDarkensWhenPressed)
     EXPECT_GT(lit, normal + 5.0);
     EXPECT_LT(pressed, normal - 5.0);
 }
+
+}  // namespace ComponentBox_test

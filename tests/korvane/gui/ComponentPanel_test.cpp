@@ -13,6 +13,8 @@
 #include "xgl/src/Detail/ListControlDefImpl_XGL.h"
 #include "xgl/src/Detail/MenuControl_XGL.h"
 
+namespace ComponentPanel_test {
+
 using namespace panel_test;
 using QZ::XGL::PopupMenuControl;
 
@@ -381,3 +383,5 @@ TEST_F(PresetPanelTest, APresetLoadShowsTheTemplateNameElseTheLastLocalPreset)
     p.onPresetLoad();
     EXPECT_EQ(field(p), "Template");
 }
+
+}  // namespace ComponentPanel_test

@@ -26,6 +26,8 @@
 #include "src/components/Zedavedo/ZedavedoUI_COMP.h"
 #include "src/components/Zedavedo/Zedavedo_COMP.h"
 
+namespace DrivePedalPanels_test {
+
 using namespace skin_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -98,3 +100,5 @@ TEST_F(DrivePedalPanels, TheZedavedosDriveIsControl52OnTheMidAnd11OnTheBigPanel)
     EXPECT_STREQ(boundParameter(*open(pedal, Component::eMid), 52)->getDisplayName(), "Drive");
     EXPECT_STREQ(boundParameter(*open(pedal, Component::eBig), 11)->getDisplayName(), "Drive");
 }
+
+}  // namespace DrivePedalPanels_test

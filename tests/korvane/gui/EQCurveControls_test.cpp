@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace EQCurveControls_test {
+
 using namespace korvane_test;
 using namespace xgl_test;
 using namespace QZ::VANE::COMP;
@@ -394,3 +396,5 @@ TEST_F(CurveTest, GraphicAutomationFollowsBandOnesSlotAndDrawsStripsAtTheBands)
     EXPECT_NE(pixel(c - 6, 30), plain); // the strip's left edge
     EXPECT_EQ(pixel(control->getMiddleColumn(5), 30), plain);
 }
+
+}  // namespace EQCurveControls_test

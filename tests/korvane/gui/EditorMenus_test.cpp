@@ -7,6 +7,8 @@
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
 #include "src/gui/OverlayMenuLook_GUI.h"
 
+namespace EditorMenus_test {
+
 using namespace rack_test;
 using QZ::VANE::COMP::ParameterBase;
 
@@ -38,3 +40,5 @@ TEST_F(RackTest, ARightPressOnABoundKnobOpensTheMenuUntilTheEditorGoes)
     db.kv().resetFormManager();
     EXPECT_FALSE(db.kv().isPopupMenuVisible());
 }
+
+}  // namespace EditorMenus_test

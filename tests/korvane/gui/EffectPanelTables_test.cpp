@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace EffectPanelTables_test {
+
 using namespace QZ;
 using namespace QZ::VANE::COMP;
 
@@ -74,3 +76,5 @@ TEST_F(PanelTables, EveryTableMatchesItsFormAndItsComponent)
         }
     }
 }
+
+}  // namespace EffectPanelTables_test

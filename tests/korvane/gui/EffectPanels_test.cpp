@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+namespace EffectPanels_test {
+
 using namespace QZ;
 using namespace QZ::VANE::COMP;
 
@@ -252,3 +254,5 @@ TEST_F(EffectPanels, ControlsTheFormLacksAreSkippedNotDereferenced)
     ASSERT_TRUE(mid->create(c->getSmallUIID()));
     EXPECT_EQ(mid->getNumPollers(), 0u);
 }
+
+}  // namespace EffectPanels_test

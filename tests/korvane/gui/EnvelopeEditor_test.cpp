@@ -6,6 +6,8 @@
 
 #include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_GUI.h"
 
+namespace EnvelopeEditor_test {
+
 using namespace assign_test;
 using QZ::VANE::COMP::MultiStepEnvelopeData;
 using QZ::VANE::GUI::MultiStepEnvelope;
@@ -204,3 +206,5 @@ TEST_F(Envelope, PointsCurveLoopAndCursorAreDrawn)
     const uint32_t onCurve = surface.getPixel(26, editor.yOfLevel(0.75f));
     EXPECT_NE(onCurve, 0xFF000000u);
 }
+
+}  // namespace EnvelopeEditor_test

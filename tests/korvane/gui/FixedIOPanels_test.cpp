@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace FixedIOPanels_test {
+
 using namespace skin_panel_test;
 using QZ::GP::Registry;
 using QZ::VANE::GUI::LevelMeter;
@@ -207,3 +209,5 @@ TEST_F(SkinPanelTest, AudioInsMetersShowItsHeldPeaksAndTheTimerResetsThem)
     }
     EXPECT_EQ(peak, 0.0f);
 }
+
+}  // namespace FixedIOPanels_test

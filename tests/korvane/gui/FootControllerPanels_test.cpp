@@ -16,6 +16,8 @@
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
+namespace FootControllerPanels_test {
+
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -199,3 +201,5 @@ TEST_F(FootTargetMenus, TheButtonOpensTheControllerPreferences)
         EXPECT_EQ(forms.getOpenPreferencesPage(), 2);
     }
 }
+
+}  // namespace FootControllerPanels_test

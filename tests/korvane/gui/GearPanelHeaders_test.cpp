@@ -44,6 +44,8 @@
 #include <string>
 #include <utility>
 
+namespace GearPanelHeaders_test {
+
 using namespace skin_panel_test;
 using namespace QZ::VANE::COMP;
 using QZ::XGL::PopupMenuControl;
@@ -303,3 +305,5 @@ TEST_F(GearPanelHeaders, FixedAndRoutingPanelsOfferWhatTheirHeadersHave)
         expectPanel(open(component, row.view), row);
     }
 }
+
+}  // namespace GearPanelHeaders_test

@@ -6,6 +6,8 @@
 #include "src/gui/Controls/HintSwitch_GUI.h"
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
 
+namespace Hints_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 using namespace xgl_test;
@@ -95,3 +97,5 @@ TEST_F(Hints, WithoutAFormManagerHintsAreSkipped)
     for (const char* name : {"HintSwitch", "HintSelector"})
         EXPECT_NE(std::unique_ptr<QZ::XGL::Control>(QZ::XGL::Control::createObject(name)), nullptr) << name;
 }
+
+}  // namespace Hints_test

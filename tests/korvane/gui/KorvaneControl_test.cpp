@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+namespace KorvaneControl_test {
+
 using namespace QZ::VANE::GUI;
 using QZ::VANE::TOOLS::MathVector;
 
@@ -108,3 +110,5 @@ TEST(AntiAliased, NothingIsWrittenOutsideTheClipOrThePicture)
     KorvaneControl::drawAntiAliasedPixelR(edge, 100.5f, 50.5f, kColour, 1.0f);
     EXPECT_TRUE(edge.written.empty());
 }
+
+}  // namespace KorvaneControl_test

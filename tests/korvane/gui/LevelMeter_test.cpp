@@ -18,6 +18,8 @@
 #include <limits>
 #include <typeinfo>
 
+namespace LevelMeter_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 using namespace xgl_test;
@@ -224,3 +226,5 @@ TEST_F(Meters, TheModulationMeterFeedsItselfFromItsModulator)
     tick(*m);
     EXPECT_FLOAT_EQ(m->getLevel(), 0.5f);
 }
+
+}  // namespace LevelMeter_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace LoopFocusManager_test {
+
 using namespace xgl_test;
 using QZ::VANE::COMP::LoopFocusManagerControl;
 
@@ -107,3 +109,5 @@ TEST_F(LoopFocus, ThePressGoesOnToTheMarkerInFront)
     EXPECT_EQ(start->presses, 1);
     EXPECT_EQ(end->presses, 1);
 }
+
+}  // namespace LoopFocusManager_test

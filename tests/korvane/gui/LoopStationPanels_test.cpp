@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace LoopStationPanels_test {
+
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -135,3 +137,5 @@ TEST_F(LoopPanels, TheMomentarySwitchesActOncePerPress)
         }
     }
 }
+
+}  // namespace LoopStationPanels_test

@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace MetronomePanels_test {
+
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -197,3 +199,5 @@ TEST_F(MetronomeDialogs, WithoutAWindowNoDialogRuns)
     unit()->getClickName(click);
     EXPECT_NE(click, fileOf(root / "b" / "loclave.wav"));
 }
+
+}  // namespace MetronomePanels_test

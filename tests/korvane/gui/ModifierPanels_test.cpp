@@ -27,6 +27,8 @@
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/ValueEditControl_XGL.h"
 
+namespace ModifierPanels_test {
+
 using namespace xgl_test;
 namespace COMP = QZ::VANE::COMP;
 namespace GUI = QZ::VANE::GUI;
@@ -251,3 +253,5 @@ TEST_F(Panels, TheEnvelopePanelShowsZoomsAndCommitsEveryEdit)
     EXPECT_TRUE(panel->onControlEvent(3, GUI::MultiStepEnvelope::eLoopChanged, nullptr));
     EXPECT_TRUE(sound.isEditBufferModified());
 }
+
+}  // namespace ModifierPanels_test

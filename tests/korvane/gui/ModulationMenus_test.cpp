@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace ModulationMenus_test {
+
 using namespace assign_test;
 using namespace QZ::VANE::GUI;
 using QZ::VANE::COMP::Modulator;
@@ -247,3 +249,5 @@ TEST_F(Menus, TheConnectionSwitchDragsItsModulatorAndNeverToggles)
     probe.sendEvent(QZ::UIA::eEvtDragOver, &other);
     EXPECT_EQ(other.target, nullptr);
 }
+
+}  // namespace ModulationMenus_test

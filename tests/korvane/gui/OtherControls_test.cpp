@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace OtherControls_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 using namespace xgl_test;
@@ -267,3 +269,5 @@ TEST_F(Others, AScaledKnobShrinksAboutItsCentreWithoutBackground)
     draw();
     EXPECT_EQ(pixel(10, 20), kHandle);
 }
+
+}  // namespace OtherControls_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <tuple>
 
+namespace PanelPresetMenus_test {
+
 using namespace skin_panel_test;
 using QZ::GP::Registry;
 using QZ::VANE::DB::ComponentsTable;
@@ -199,3 +201,5 @@ TEST_F(PanelPresetMenus, TheMenuStoresAndRecallsThePanelsSettings)
         EXPECT_EQ(entries(*menu), "Crunch=0 | save=-15 overwrite=-14 delete=-13");
     }
 }
+
+}  // namespace PanelPresetMenus_test

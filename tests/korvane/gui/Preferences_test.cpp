@@ -22,6 +22,8 @@
 
 #include <filesystem>
 
+namespace Preferences_test {
+
 using namespace assign_test;
 using namespace QZ::VANE::GUI;
 
@@ -388,3 +390,5 @@ TEST_F(Preferences, OverTheBarTheCursorIsTheVerticalResizeOne)
     EXPECT_EQ(container.cursors[1], QZ::UIA::CursorManager::s_hStdCursors[0]);
     page.setFormContainer(nullptr);
 }
+
+}  // namespace Preferences_test

@@ -10,6 +10,8 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
 
+namespace RackDragDrop_test {
+
 using namespace rack_test;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(DragTest, MarksAndOutlineArePaintedOverThePanels)
     EXPECT_EQ(picture.getPixel(rc.x1 + 100, rc.y1), picture.getPixel(rc.x1 + 100, rc.y1 + 20))
         << "no line between head and cabinet";
 }
+
+}  // namespace RackDragDrop_test

@@ -9,6 +9,8 @@
 #include "src/pm/Undo/UndoCommand_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
 
+namespace RackView_test {
+
 using namespace rack_test;
 
 namespace {
@@ -371,3 +373,5 @@ TEST(RackViewLife, RequestsBeforeTheDatabaseIsInitialisedWaitForIt)
     EXPECT_EQ(view.getRebuildCount(), before + 1);
     view.setDatabase(nullptr);
 }
+
+}  // namespace RackView_test

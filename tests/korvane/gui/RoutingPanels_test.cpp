@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace RoutingPanels_test {
+
 using namespace skin_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -195,3 +197,5 @@ TEST_F(RoutingPanels, TheLabelsShowTheirDepthsColour)
         }
     }
 }
+
+}  // namespace RoutingPanels_test

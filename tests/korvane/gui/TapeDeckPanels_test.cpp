@@ -22,6 +22,8 @@
 #include "xgl/src/Detail/CommonMenuEntry_XGL.h"
 #include "uia/src/Events/EventData_UIA.h"
 
+namespace TapeDeckPanels_test {
+
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -177,3 +179,5 @@ TEST_F(DeckPanels, TheMetersShowTheRootOfThePeaksSinceTheLastTick)
     EXPECT_EQ(left->getLevel(), 0.0f);
     EXPECT_EQ(right->getLevel(), 0.0f);
 }
+
+}  // namespace TapeDeckPanels_test

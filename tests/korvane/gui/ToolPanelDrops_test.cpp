@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace ToolPanelDrops_test {
+
 using QZ::VANE::GUI::ToolPanelDrops;
 namespace fs = std::filesystem;
 
@@ -96,3 +98,5 @@ TEST_F(Drops, OnlyAFileNameDragFindsATarget)
     EXPECT_TRUE(ToolPanelDrops::acceptFileNames(request, &panel));
     EXPECT_EQ(request.target, &panel);
 }
+
+}  // namespace ToolPanelDrops_test

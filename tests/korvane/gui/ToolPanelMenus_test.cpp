@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ToolPanelMenus_test {
+
 using QZ::VANE::GUI::ToolPanelMenus;
 using QZ::XGL::DETAIL::CommonMenuEntry;
 using Path = QZ::XGL::DETAIL::tMenuIndexPath;
@@ -51,3 +53,5 @@ TEST(ToolPanelMenus, HideEndsTheViewSubMenuOrTheTopLevel)
     ASSERT_EQ(empty.getNumEntries({}), 1);
     EXPECT_TRUE(ToolPanelMenus::isHide({0}, empty));
 }
+
+}  // namespace ToolPanelMenus_test

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace ToolPanelTexts_test {
+
 using QZ::VANE::GUI::ToolPanelTexts;
 
 TEST(ToolPanelTexts, AFileShowsItsNameAndExtensionOnly)
@@ -64,3 +66,5 @@ TEST(ToolPanelTexts, TheLampStepsDarkerOnePerTick)
     EXPECT_EQ(ToolPanelTexts::nextLampFrame(1), 0u);
     EXPECT_EQ(ToolPanelTexts::nextLampFrame(0), 0u);
 }
+
+}  // namespace ToolPanelTexts_test

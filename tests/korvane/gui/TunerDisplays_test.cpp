@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace TunerDisplays_test {
+
 using namespace xgl_test;
 using QZ::VANE::GUI::TunerStrobe;
 
@@ -322,3 +324,5 @@ TEST_F(TunerInRack, ToneStepsAreUndoableAndStayInTheParametersRange)
     undo.unlockCriticalSection();
     EXPECT_FALSE(QZ::VANE::GUI::TunerToneStep::step(nullptr, 1));
 }
+
+}  // namespace TunerDisplays_test

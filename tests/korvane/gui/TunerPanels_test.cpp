@@ -15,6 +15,8 @@
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Detail/CommonMenuEntry_XGL.h"
 
+namespace TunerPanels_test {
+
 using namespace tool_panel_test;
 using namespace QZ::VANE::COMP;
 
@@ -147,3 +149,5 @@ TEST_F(TunerPanels, ChoosingANamingStyleInOnePanelShowsInTheOther)
     EXPECT_EQ(control<QZ::XGL::LabelControl>(1)->getText(), "2");
     EXPECT_EQ(control<QZ::XGL::LabelControl>(10)->getText(), ">>");
 }
+
+}  // namespace TunerPanels_test

@@ -6,6 +6,8 @@
 #include "src/gui/Controls/VaneSelectorControl_GUI.h"
 #include "uia/src/Services/CachePicture_UIA.h"
 
+namespace VaneSelectorControl_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 using namespace xgl_test;
@@ -251,3 +253,5 @@ TEST_F(Knob, TheGhostIsDrawnOnlyForModulatedParametersWithTheSettingOn)
     Registry::remove("ModulationVisualization", Registry::eSetApplication);
     Registry::deInit();
 }
+
+}  // namespace VaneSelectorControl_test

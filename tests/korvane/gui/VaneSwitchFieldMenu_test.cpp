@@ -7,6 +7,8 @@
 #include "src/gui/Controls/VaneValueEdit_GUI.h"
 #include "xgl/src/Controls/PopupMenu_XGL.h"
 
+namespace VaneSwitchFieldMenu_test {
+
 using namespace controls_test;
 using namespace QZ::VANE::GUI;
 using namespace xgl_test;
@@ -165,3 +167,5 @@ TEST_F(Bound, AChoiceIsRecordedEndsTheEditAndGivesTheCaptureBack)
     EXPECT_EQ(rig.undo().getNumUndos(), steps);
     EXPECT_FALSE(m->hasMouseCapture());
 }
+
+}  // namespace VaneSwitchFieldMenu_test
