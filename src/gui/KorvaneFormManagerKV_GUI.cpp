@@ -75,8 +75,12 @@ KorvaneFormManagerKV::~KorvaneFormManagerKV()
 {
     hideOverlayControl();
     resetForms();
-    delete m_pStompdesk2Panel;
-    delete m_pZOVuruziPanel;
+    // Forgotten as well as deleted: letting the UI database go below forgets
+    // the database, which would remove them again.
+    for (XGL::Form** panel : {&m_pStompdesk2Panel, &m_pZOVuruziPanel}) {
+        delete *panel;
+        *panel = nullptr;
+    }
     if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr &&
         m_pDatabase->getUIDatabase()->getFormManager() == this)
         m_pDatabase->getUIDatabase()->resetFormManager();

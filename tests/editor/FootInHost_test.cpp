@@ -11,6 +11,7 @@
 #include "editor/PngFile.h"
 #include "editor/ToolStateTtl.h"
 #include "editor/UiHostRun.h"
+#include "support/TestSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,31 +80,6 @@ std::string litLeds(const Png& png)
     return lit;
 }
 
-// An environment variable set for the programs this test starts, restored
-// afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_sName(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_sName.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_sName.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_sName;
-    std::optional<std::string> m_old;
-};
-
 struct FootRun {
     HostLog log;
     std::vector<std::string> ledLines; // what the device's LED FIFO carried
@@ -117,8 +92,7 @@ FootRun runWithStompdesk(const std::string& name, const std::vector<std::string>
                          const std::string& options, const std::string& preferences = "")
 {
     FootRun run;
-    const fs::path folder = fs::temp_directory_path() / ("foot-in-host-" + name);
-    fs::remove_all(folder);
+    const fs::path folder = korvane_test::freshFolder("foot-in-host-" + name);
     fs::create_directories(folder / "config" / "com.quazar.Korvane2");
     std::ofstream(folder / "config" / "com.quazar.Korvane2" / "preferences.txt")
         << "s\tFootControllerDevice\tsimulated\ni\tDK2Calibrated\t1\n"
@@ -130,6 +104,7 @@ FootRun runWithStompdesk(const std::string& name, const std::vector<std::string>
     const int reader = ::open(leds.c_str(), O_RDONLY | O_NONBLOCK);
     EXPECT_GE(reader, 0);
     {
+        using korvane_test::ScopedEnv;
         const ScopedEnv config("XDG_CONFIG_HOME", (folder / "config").string());
         const ScopedEnv switches("KORVANE_STOMPDESK_FIFO", input.string());
         const ScopedEnv lights("KORVANE_STOMPDESK_LEDS", leds.string());
