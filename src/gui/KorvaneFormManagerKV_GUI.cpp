@@ -3,6 +3,10 @@
 #include "src/Products/Korvane/KorvaneAppBase_APP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
 #include "src/database/Database_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/database/UIDatabaseKV_DB.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
@@ -71,8 +75,12 @@ KorvaneFormManagerKV::~KorvaneFormManagerKV()
 {
     hideOverlayControl();
     resetForms();
-    delete m_pStompdesk2Panel;
-    delete m_pZOVuruziPanel;
+    // Forgotten as well as deleted: letting the UI database go below forgets
+    // the database, which would remove them again.
+    for (XGL::Form** panel : {&m_pStompdesk2Panel, &m_pZOVuruziPanel}) {
+        delete *panel;
+        *panel = nullptr;
+    }
     if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr &&
         m_pDatabase->getUIDatabase()->getFormManager() == this)
         m_pDatabase->getUIDatabase()->resetFormManager();
@@ -97,6 +105,37 @@ void KorvaneFormManagerKV::createAndAddForms()
     createAndAddForm(m_pRightFill.get(), kSideFillForm, false);
     m_pTitleBarLarge->setResizable(true, GP::Point(0, 0));
     KorvaneFormManagerBase::createAndAddForms();
+    addFootControllerPanels();
+}
+
+void KorvaneFormManagerKV::addFootControllerPanels()
+{
+    if (!areFormsCreated() || m_pStompdesk2Panel != nullptr || m_pZOVuruziPanel != nullptr || m_pDatabase == nullptr ||
+        m_pDatabase->getSoundDatabase() == nullptr || m_pDatabase->getSoundDatabase()->getRack() == nullptr)
+        return;
+    DB::Rack& rack = *m_pDatabase->getSoundDatabase()->getRack();
+    COMP::Component* stompdesk2 = rack.getStompdesk2(true);
+    COMP::Component* zovuruzi = rack.getZOVuruzi(true);
+    COMP::ComponentUI* stompdesk2Panel = stompdesk2 != nullptr ? stompdesk2->getCurrentUI() : nullptr;
+    COMP::ComponentUI* zovuruziPanel = zovuruzi != nullptr ? zovuruzi->getCurrentUI() : nullptr;
+    if (stompdesk2Panel == nullptr || zovuruziPanel == nullptr)
+        return;
+    for (auto [panel, component] : {std::pair{stompdesk2Panel, stompdesk2}, std::pair{zovuruziPanel, zovuruzi}}) {
+        initResourceManagerForForm(panel);
+        panel->create(component->getCurrentUIID());
+    }
+    setFootControllerPanels(stompdesk2Panel, zovuruziPanel);
+}
+
+void KorvaneFormManagerKV::removeFootControllerPanels()
+{
+    for (XGL::Form** panel : {&m_pStompdesk2Panel, &m_pZOVuruziPanel}) {
+        if (*panel == nullptr)
+            continue;
+        removeForm(*panel);
+        delete *panel;
+        *panel = nullptr;
+    }
 }
 
 void KorvaneFormManagerKV::initFonts()
@@ -130,6 +169,7 @@ void KorvaneFormManagerKV::onDatabaseSet()
         m_bWindowDefaultsApplied = true;
     }
     announceDatabaseToForms();
+    addFootControllerPanels();
     doLayout(nullptr);
 }
 
@@ -142,6 +182,7 @@ void KorvaneFormManagerKV::forgetDatabase()
         rack->shutDown();
         rack->removeEverything();
     }
+    removeFootControllerPanels();
     KorvaneFormManagerBase::forgetDatabase();
     announceDatabaseToForms();
 }

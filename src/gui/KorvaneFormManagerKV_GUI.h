@@ -148,7 +148,13 @@ private:
     // chosen); otherwise it becomes the only page wished.
     void switchPage(bool& wish, XGL::Form* form);
     void tryCalibration();
+    // The current panels of the rack's Stompdesk 2 and audio-signal foot
+    // controller, read from their forms, become the two foot-controller
+    // forms; once the forms are made and the database has its rack.
     void addFootControllerPanels();
+    // The foot-controller forms leave and are destroyed (their components
+    // go with the database).
+    void removeFootControllerPanels();
     // The arrangement's steps.
     void hideFootControllerPanels();
     XGL::Form* choosePage(bool fullScreen) const;

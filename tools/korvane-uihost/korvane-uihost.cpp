@@ -19,6 +19,10 @@
 
 #include "uia/src/Services/Picture_UIA.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -477,6 +481,26 @@ bool parseMidi(const std::string& text, std::vector<uint8_t>& bytes)
     return true;
 }
 
+// A press (pressed true) or release of switch n of the simulated USB foot
+// controller: one line into the FIFO that KORVANE_STOMPDESK_FIFO names (the
+// plug-in holds it open). False, with a message, when there is none.
+bool writeFootSwitch(int n, bool pressed)
+{
+    const char* path = std::getenv("KORVANE_STOMPDESK_FIFO");
+    const int fd = path != nullptr ? ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    struct stat info {};
+    const std::string line = std::string(pressed ? "press " : "release ") + std::to_string(n) + "\n";
+    const bool written = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) &&
+                         ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        std::fprintf(stderr, "korvane-uihost: no foot-controller FIFO to write \"%s\" to\n", line.c_str());
+    else
+        std::printf("foot %d %d\n", n, pressed ? 1 : 0);
+    return written;
+}
+
 // A step of the script: "T:[MODIFIER+]...ACTION:ARGUMENT". Pointer actions
 // (XTest on the parent window's coordinates): "drag:X,Y,DX,DY" (press, five
 // moves 0.05 s apart, release), "click:X,Y", "dclick:X,Y" (a double click),
@@ -486,7 +510,9 @@ bool parseMidi(const std::string& text, std::vector<uint8_t>& bytes)
 // named before the key ("key:shift+a"). "set:KEY=VALUE" is a host-side write
 // of the control of a symbol, a name or a port number, "midi:HEX" a MIDI
 // message into the plug-in's event input at the start of the next block,
-// "shot:FILE.png" a screenshot, "destroy:" the parent window destroyed by
+// "shot:FILE.png" a screenshot, "foot:N,1" and "foot:N,0" a press and a
+// release of switch N of the simulated USB foot controller (see
+// writeFootSwitch), "destroy:" the parent window destroyed by
 // another connection (see ParentDestroyer), "close:" the editor freed from
 // inside the next touch or port write it reports. False for an action it does not
 // know.
@@ -565,6 +591,8 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
                              std::printf("midi%s\n", logged.c_str());
                              return true;
                          }});
+    } else if (kind == "foot" && held.empty() && std::sscanf(argument.c_str(), "%d,%d", &x, &y) == 2) {
+        steps.push_back({at, [=] { return writeFootSwitch(x, y != 0); }});
     } else if (kind == "close" && held.empty() && argument.empty()) {
         steps.push_back({at, [=] { return h->closeInCallback = true; }});
     } else if (kind == "destroy" && held.empty() && argument.empty()) {
@@ -721,7 +749,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--instances N] [--state F] [--save-state F]"
                              " [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
                              "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y\n"
-                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png destroy: close:\n"
+                             "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png foot:N,1|0 destroy: close:\n"
                              "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");
         return 2;
     }

@@ -24,6 +24,9 @@
 //                the switch to it is written to SCHEME, and the scheme's
 //                name in the program's own form (the value of the
 //                preference "AbstractEventMap") to the standard output.
+//   stompdesk-switch
+//                the same with the USB foot controller's (Stompdesk 2)
+//                switch 4 in place of the audio-signal controller's switch.
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "src/components/Framework/Component_COMP.h"
@@ -38,6 +41,7 @@
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+#include "src/database/Stompdesk2Event_AUDIO.h"
 #include "tools/tool-states/SettingsRecord.h"
 
 #include <cstdio>
@@ -71,16 +75,24 @@ COMP::Component* append(DB::Database& db, unsigned long tableID)
     return component;
 }
 
-// The foot switch drives a silent volume pedal's pedal; the scheme mapping
-// the switch goes to scheme.
-bool setUpFootSwitch(DB::Database& db, const char* scheme)
+// The USB foot controller's fourth switch (control 3).
+uint32_t stompdesk2Switch4()
+{
+    QZ::VANE::AUDIO::Stompdesk2Event event;
+    event.setupEvent(3, 1.0f);
+    return event.getFingerprint().getValue();
+}
+
+// The foot switch (a controller event's fingerprint) drives a silent volume
+// pedal's pedal; the scheme mapping the switch goes to scheme.
+bool setUpFootSwitch(DB::Database& db, const char* scheme, uint32_t footSwitch)
 {
     COMP::Component* pedal = append(db, COMP::VolumePedal::kTableID);
     if (pedal == nullptr || scheme == nullptr || db.getRealTimeControlDB() == nullptr || !set(pedal, "Pd", 0.0f) ||
         !set(pedal, "Min", 0.0f))
         return false;
     DB::RemoteControlDatabase& remote = db.getRealTimeControlDB()->getRemoteControlDB();
-    remote.setRemoteControl(pedal->getAudio()->findParameterByID("Pd"), DB::RealFingerprint{kFootSwitch2});
+    remote.setRemoteControl(pedal->getAudio()->findParameterByID("Pd"), DB::RealFingerprint{footSwitch});
     // The scheme file holds what the layer saves, little-endian.
     QZ::GP::MemoryStream stream;
     stream.init(QZ::GP::IStorage::eWrite, 0, 1024);
@@ -149,7 +161,9 @@ bool setUp(DB::Database& db, const std::string& kind, const char* scheme)
     if (kind == "param-eq")
         return append(db, COMP::EQ_Param::kTableID) != nullptr;
     if (kind == "foot-switch")
-        return setUpFootSwitch(db, scheme);
+        return setUpFootSwitch(db, scheme, kFootSwitch2);
+    if (kind == "stompdesk-switch")
+        return setUpFootSwitch(db, scheme, stompdesk2Switch4());
     return false;
 }
 
@@ -160,7 +174,7 @@ int main(int argc, char** argv)
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: korvane-tool-state OUT metronome|metronome-alone|tuner-fork|tuner|loop-machine|tremolo|"
                              "tremolo-metronome-180|param-eq\n"
-                             "       korvane-tool-state OUT foot-switch SCHEME\n");
+                             "       korvane-tool-state OUT foot-switch|stompdesk-switch SCHEME\n");
         return 2;
     }
     const char* extra = argc == 4 ? argv[3] : nullptr;

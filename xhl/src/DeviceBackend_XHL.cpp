@@ -2,6 +2,7 @@
 
 #include "gp/src/Common/Registry_GP.h"
 #include "xhl/src/LibUsbBackend_XHL.h"
+#include "xhl/src/SimulatedStompdesk_XHL.h"
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,8 @@ std::unique_ptr<DeviceBackend> DeviceBackend::createConfigured()
         GP::Registry::get("FootControllerDevice", "none", choice, GP::Registry::eGetApplicationThenShared);
     if (choice == "usb")
         return std::make_unique<LibUsbBackend>();
+    if (choice == "simulated")
+        return SimulatedStompdesk::createFromEnvironment();
     return std::make_unique<NoneBackend>();
 }
 

@@ -2,7 +2,8 @@
 // candidate devices, opens one, carries the numbered transfers of the
 // device protocol (docs/foot-controllers.md), keeps the registered input
 // areas up to date and reports device arrival and removal. Implementations:
-// SimulatedDevice (tests, CI), LibUsbBackend (the real device) and
+// SimulatedDevice (tests, CI; SimulatedStompdesk played through FIFOs),
+// LibUsbBackend (the real device) and
 // NoneBackend (no device backend configured: always disconnected).
 #pragma once
 
@@ -71,8 +72,8 @@ public:
     virtual void service(int ms, int completions[eNumInputs]) = 0;
     virtual void setPlugListener(PlugListener* listener) = 0;
 
-    // The backend the preference "FootControllerDevice" names ("usb" or
-    // "none"; anything else, or no value, gives "none").
+    // The backend the preference "FootControllerDevice" names ("usb",
+    // "simulated" or "none"; anything else, or no value, gives "none").
     static std::unique_ptr<DeviceBackend> createConfigured();
     // Tests install a factory that createConfigured answers instead.
     using Factory = std::unique_ptr<DeviceBackend> (*)();

@@ -35,6 +35,11 @@ bool KV2Control::getSwitchLED(int index) const
     return index >= 0 && index < kNumSwitches && m_aLEDs[static_cast<size_t>(index)].load();
 }
 
+bool KV2Control::isLEDLit(const unsigned char* report, int index)
+{
+    return index >= 0 && index < kNumSwitches && (report[0] & kLEDBits[index]) != 0;
+}
+
 bool KV2Control::segmentUsed(int digit, int segment)
 {
     if (segment < 1 || segment > 7 || digit < 0 || digit > 9)

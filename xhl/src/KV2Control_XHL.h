@@ -30,6 +30,8 @@ public:
     bool setSwitchLED(unsigned long handle, int index, bool on);
     void turnAllDisplaysOff() override;
     void calculateDigitalIn(unsigned char* report) const;
+    // Whether a digital-output report lights switch index's LED.
+    static bool isLEDLit(const unsigned char* report, int index);
     static bool segmentUsed(int digit, int segment);
     const char* getProductName() const override { return "Stompdesk2"; }
     bool getInvertButtons() const override { return false; }

@@ -11,7 +11,14 @@ SimulatedDevice::SimulatedDevice() { m_aDigital.fill(0xFF); }
 
 void SimulatedDevice::log(const std::string& what, std::vector<uint64_t> scalars, std::vector<uint8_t> bytes)
 {
-    m_aLog.push_back({what, std::move(scalars), std::move(bytes)});
+    if (m_bLogging)
+        m_aLog.push_back({what, std::move(scalars), std::move(bytes)});
+}
+
+void SimulatedDevice::setLogging(bool on)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_bLogging = on;
 }
 
 int SimulatedDevice::addCandidate(const std::string& productName, uint16_t firmware)
@@ -235,6 +242,11 @@ bool SimulatedDevice::call(Transfer& t)
         if (!t.scalarsIn.empty())
             m_iDirectMonitor = static_cast<int>(t.scalarsIn[0]);
         return !m_aFailing.count(eFailTransfers);
+    case eMethodDigitalOut:
+        if (m_aFailing.count(eFailTransfers))
+            return false;
+        onDigitalOut(t.structIn);
+        return true;
     default:
         return !m_aFailing.count(eFailTransfers);
     }

@@ -66,6 +66,9 @@ public:
     bool isOpen();
     // Blocks until the polling thread has serviced the device n more times.
     void waitForServices(int n);
+    // The transfer log is kept unless switched off (a device that runs for a
+    // whole session keeps none).
+    void setLogging(bool on);
 
     // DeviceBackend
     const char* getName() const override { return "simulated"; }
@@ -76,6 +79,11 @@ public:
     bool registerInput(eInput input, uint8_t* area, int size) override;
     void service(int ms, int completions[eNumInputs]) override;
     void setPlugListener(PlugListener* listener) override;
+
+protected:
+    // Every digital-output report the device takes, told under the device's
+    // lock on the caller's thread.
+    virtual void onDigitalOut(const std::vector<uint8_t>& report) { (void)report; }
 
 private:
     void log(const std::string& what, std::vector<uint64_t> scalars = {}, std::vector<uint8_t> bytes = {});
@@ -98,6 +106,7 @@ private:
     int m_iDirectMonitor = 0;
     long m_iServiceCount = 0;
     std::vector<LogEntry> m_aLog;
+    bool m_bLogging = true;
     PlugListener* m_pListener = nullptr;
 };
 
