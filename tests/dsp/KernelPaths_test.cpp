@@ -1,15 +1,20 @@
-// Kernels with a path chosen by the processor's instruction sets give the
-// same bits on it as on the baseline x86-64 path: the input noise reduction,
-// rendered twice (held to the baseline, then free) from the golden take with
-// loud bursts, silence and learning, at several settings and rates.
+// Kernels with more than one path through a block give the same bits on
+// each: the input noise reduction on the processor's own path and on the
+// baseline x86-64 one (rendered twice from the golden take with loud bursts,
+// silence and learning, at several settings and rates), and the limiter,
+// whose blocks at rest below its threshold take a vector pass (rendered in
+// blocks of several sizes, in place and not, so that blocks at rest and
+// blocks that limit fall on different frames).
 #include "dsp/GoldenTake.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
+#include "dsp/src/VaneLimiter_DSP.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -112,5 +117,74 @@ TEST_P(NoiseReductionPaths, processor_path_gives_the_baseline_bits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, NoiseReductionPaths, ::testing::Range(0, static_cast<int>(std::size(kCases))));
+
+// Quiet stretches (one with a NaN and a denormal in it), loud bursts that
+// drive the limiter, the volume set anew a third of the way in; split into
+// blocks of the given sizes within each control period, in place or not.
+std::vector<float> renderLimiter(const std::vector<int>& blocks, bool inPlace)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    VaneLimiter limiter;
+    limiter.init();
+    limiter.m_fSampleRate = 48000.0f;
+    limiter.m_iControlPeriod = kPeriod;
+    limiter.updateRateDependantValues();
+    limiter.setParamLimit(0.45f);
+    limiter.setParamVolume(0.6f);
+    limiter.setParamHold(0.0f);
+    limiter.setParamRelease(1.0f);
+    limiter.resume();
+    std::vector<float> left = goldenTake(48000.0f);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] *= (i / 3000) % 3 == 0 ? 2.5f : 0.05f;
+    left[4321] = std::numeric_limits<float>::quiet_NaN();
+    left[4322] = 1e-40f;
+    std::vector<float> right(left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        right[i] = -0.8f * left[left.size() - 1 - i];
+    std::vector<float> outL(left.size()), outR(left.size());
+    size_t b = 0;
+    for (size_t period = 0; period < left.size(); period += kPeriod) {
+        if (period == (left.size() / 3) / kPeriod * kPeriod)
+            limiter.setParamVolume(0.4f);
+        limiter.onControlRate();
+        const size_t end = std::min(left.size(), period + kPeriod);
+        for (size_t done = period; done < end; b = (b + 1) % blocks.size()) {
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blocks[b]), end - done));
+            const float* in[2] = {left.data() + done, right.data() + done};
+            float* out[2] = {outL.data() + done, outR.data() + done};
+            if (inPlace) {
+                out[0] = left.data() + done;
+                out[1] = right.data() + done;
+            }
+            limiter.processBuffer(in, out, n);
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (inPlace)
+        return left.insert(left.end(), right.begin(), right.end()), left;
+    outL.insert(outL.end(), outR.begin(), outR.end());
+    return outL;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(LimiterPaths, blocks_at_rest_and_blocks_that_limit_give_the_frame_by_frame_bits)
+{
+    const std::vector<float> frameByFrame = renderLimiter({1}, false);
+    EXPECT_TRUE(sameBits(renderLimiter({128}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderLimiter({7, 64, 3, 54}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderLimiter({128}, true), frameByFrame));
+    EXPECT_TRUE(sameBits(renderLimiter({5, 123}, true), frameByFrame));
+    // The loud stretches came out at the limit (-4 dB), so the limiter
+    // worked in them as well as resting in the quiet ones.
+    const float peak = std::fabs(*std::max_element(frameByFrame.begin(), frameByFrame.end(),
+                                                   [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+    EXPECT_NEAR(peak, 0.631f, 1e-3f);
+}
 
 } // namespace
