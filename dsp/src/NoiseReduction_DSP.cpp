@@ -96,8 +96,13 @@ void NoiseReduction::NoiseReduction_Core::endInit()
 
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
+float NoiseReduction::NoiseReduction_Core::releaseLog2() const
+{
+    return reductionLog2(releaseFactor);
+}
+
 template <class Floor>
-inline void NoiseReduction::NoiseReduction_Core::processFrame()
+inline void NoiseReduction::NoiseReduction_Core::processFrame(float releaseLog2)
 {
     // Detector: the first-order high-passed level (corner about 312 Hz)
     // relative to the threshold.
@@ -110,7 +115,7 @@ inline void NoiseReduction::NoiseReduction_Core::processFrame()
     // Adaptive release, about g x k^(0.1 + 9.9 lag): ten times slower than
     // the envelope without lag, up to ten times faster with it, growing
     // during an opening. Never above full gain.
-    const float q = std::min(smoothedGain * reductionExp2<Floor>((0.1f + 9.9f * lag) * reductionLog2(releaseFactor)), 1.0f);
+    const float q = std::min(smoothedGain * reductionExp2<Floor>((0.1f + 9.9f * lag) * releaseLog2), 1.0f);
 
     float yL = inL;
     float yR = inR;
@@ -288,8 +293,8 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
 }
 
 template <class Floor>
-inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL,
-                                  float& outR)
+inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float releaseLog2, float inL, float inR,
+                                  float& outL, float& outR)
 {
     inL = Sanitize::sample(inL);
     inR = Sanitize::sample(inR);
@@ -297,7 +302,7 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, floa
         learnFrom(core, inL, inR);
     core.inL = inL;
     core.inR = inR;
-    core.template processFrame<Floor>();
+    core.template processFrame<Floor>(releaseLog2);
     outL = core.outL;
     outR = core.outR;
 }
@@ -310,8 +315,10 @@ template <class Floor>
     // A local copy: the output buffers cannot alias it, so its coefficients
     // are not read again after every output sample.
     NoiseReduction_Core local = core;
+    // Learning changes the thresholds only: the release factor stays.
+    const float releaseLog2 = local.releaseLog2();
     for (int i = 0; i < frames; ++i)
-        frame<Floor>(local, learning, in[0][i], in[1][i], out[0][i], out[1][i]);
+        frame<Floor>(local, learning, releaseLog2, in[0][i], in[1][i], out[0][i], out[1][i]);
     core = local;
 }
 

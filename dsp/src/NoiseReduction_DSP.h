@@ -60,9 +60,12 @@ public:
         // Coefficients from fs.
         void endInit();
         // One frame from inL, inR to outL, outR and the gain, with Floor's
-        // floor in the power of two (the floors give the same bits).
+        // floor in the power of two (the floors give the same bits);
+        // releaseLog2 is log2a of the release factor, which stays over a
+        // block.
         template <class Floor>
-        void processFrame();
+        void processFrame(float releaseLog2);
+        float releaseLog2() const;
     };
 
     NoiseReduction() = default;
@@ -108,7 +111,8 @@ private:
     void applyThresholds(NoiseReduction_Core& core, float t);
     void learnFrom(NoiseReduction_Core& core, float inL, float inR);
     template <class Floor>
-    void frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR);
+    void frame(NoiseReduction_Core& core, bool learning, float releaseLog2, float inL, float inR, float& outL,
+               float& outR);
     // The block's frames on the baseline path, and on the SSE4.1 one (only
     // where the processor has it).
     template <class Floor>
