@@ -1,12 +1,11 @@
 #include "dsp/src/VaneLimiter_DSP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace QZ::DSP {
 
@@ -29,15 +28,6 @@ float levelMax(float a, float b)
 float boundBelow(float x, float lowest) { return x > lowest ? x : lowest; }
 
 float boundAbove(float x, float highest) { return x < highest ? x : highest; }
-
-// Bit for bit: a zero of the other sign is another gain.
-bool sameBits(float a, float b)
-{
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
 
 } // namespace
 
@@ -146,7 +136,7 @@ void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
     // At rest (the volume's step lost in it, the limiting gain kept by its
     // recovery) a block that stays below the threshold changes no state and
     // each frame is the input times the same gain: four frames at a time.
-    if (sameBits(volume + step, volume) && sameBits(boundAbove(gain * recovery, 1.0f), gain) &&
+    if (FloatBits::same(volume + step, volume) && FloatBits::same(boundAbove(gain * recovery, 1.0f), gain) &&
         passQuietBlock(in, out, n, volume * gain, threshold))
         return;
     int32_t holdCounter = m_iHoldCounter;

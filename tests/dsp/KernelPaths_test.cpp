@@ -4,10 +4,12 @@
 // silence and learning, at several settings and rates), and the limiter,
 // whose blocks at rest below its threshold take a vector pass (rendered in
 // blocks of several sizes, in place and not, so that blocks at rest and
-// blocks that limit fall on different frames).
+// blocks that limit fall on different frames), and the noise gate, whose
+// blocks with the gain at rest take a vector pass (likewise).
 #include "dsp/GoldenTake.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/CpuFeatures_DSP.h"
+#include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -121,6 +124,44 @@ INSTANTIATE_TEST_SUITE_P(Settings, NoiseReductionPaths, ::testing::Range(0, stat
 // Quiet stretches (one with a NaN and a denormal in it), loud bursts that
 // drive the limiter, the volume set anew a third of the way in; split into
 // blocks of the given sizes within each control period, in place or not.
+template <class Kernel>
+std::vector<float> renderInBlocks(Kernel& kernel, const std::vector<int>& blocks, bool inPlace,
+                                  const std::function<void(Kernel&)>& midway)
+{
+    kernel.resume();
+    std::vector<float> left = goldenTake(48000.0f);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] *= (i / 3000) % 3 == 0 ? 2.5f : 0.05f;
+    left[4321] = std::numeric_limits<float>::quiet_NaN();
+    left[4322] = 1e-40f;
+    std::vector<float> right(left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        right[i] = -0.8f * left[left.size() - 1 - i];
+    std::vector<float> outL(left.size()), outR(left.size());
+    size_t b = 0;
+    for (size_t period = 0; period < left.size(); period += kPeriod) {
+        if (period == (left.size() / 3) / kPeriod * kPeriod)
+            midway(kernel);
+        kernel.onControlRate();
+        const size_t end = std::min(left.size(), period + kPeriod);
+        for (size_t done = period; done < end; b = (b + 1) % blocks.size()) {
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blocks[b]), end - done));
+            const float* in[2] = {left.data() + done, right.data() + done};
+            float* out[2] = {outL.data() + done, outR.data() + done};
+            if (inPlace) {
+                out[0] = left.data() + done;
+                out[1] = right.data() + done;
+            }
+            kernel.processBuffer(in, out, n);
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (inPlace)
+        return left.insert(left.end(), right.begin(), right.end()), left;
+    outL.insert(outL.end(), outR.begin(), outR.end());
+    return outL;
+}
+
 std::vector<float> renderLimiter(const std::vector<int>& blocks, bool inPlace)
 {
     startDSPOnce();
@@ -134,38 +175,26 @@ std::vector<float> renderLimiter(const std::vector<int>& blocks, bool inPlace)
     limiter.setParamVolume(0.6f);
     limiter.setParamHold(0.0f);
     limiter.setParamRelease(1.0f);
-    limiter.resume();
-    std::vector<float> left = goldenTake(48000.0f);
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] *= (i / 3000) % 3 == 0 ? 2.5f : 0.05f;
-    left[4321] = std::numeric_limits<float>::quiet_NaN();
-    left[4322] = 1e-40f;
-    std::vector<float> right(left.size());
-    for (size_t i = 0; i < left.size(); ++i)
-        right[i] = -0.8f * left[left.size() - 1 - i];
-    std::vector<float> outL(left.size()), outR(left.size());
-    size_t b = 0;
-    for (size_t period = 0; period < left.size(); period += kPeriod) {
-        if (period == (left.size() / 3) / kPeriod * kPeriod)
-            limiter.setParamVolume(0.4f);
-        limiter.onControlRate();
-        const size_t end = std::min(left.size(), period + kPeriod);
-        for (size_t done = period; done < end; b = (b + 1) % blocks.size()) {
-            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blocks[b]), end - done));
-            const float* in[2] = {left.data() + done, right.data() + done};
-            float* out[2] = {outL.data() + done, outR.data() + done};
-            if (inPlace) {
-                out[0] = left.data() + done;
-                out[1] = right.data() + done;
-            }
-            limiter.processBuffer(in, out, n);
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (inPlace)
-        return left.insert(left.end(), right.begin(), right.end()), left;
-    outL.insert(outL.end(), outR.begin(), outR.end());
-    return outL;
+    return renderInBlocks<VaneLimiter>(limiter, blocks, inPlace, [](VaneLimiter& k) { k.setParamVolume(0.4f); });
+}
+
+// A short hold and attack and a fast release, so that the gate opens,
+// holds, releases onto its floor and opens again many times; the threshold
+// set anew a third of the way in.
+std::vector<float> renderGate(const std::vector<int>& blocks, bool inPlace)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    NoiseGate gate;
+    gate.init();
+    gate.m_fSampleRate = 48000.0f;
+    gate.m_iControlPeriod = kPeriod;
+    gate.updateRateDependantValues();
+    gate.setParamThreshold(0.6f);
+    gate.setParamHold(0.0f);
+    gate.setParamAttack(0.1f);
+    gate.setParamRelease(0.0f);
+    return renderInBlocks<NoiseGate>(gate, blocks, inPlace, [](NoiseGate& k) { k.setParamThreshold(0.5f); });
 }
 
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
@@ -185,6 +214,24 @@ TEST(LimiterPaths, blocks_at_rest_and_blocks_that_limit_give_the_frame_by_frame_
     const float peak = std::fabs(*std::max_element(frameByFrame.begin(), frameByFrame.end(),
                                                    [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
     EXPECT_NEAR(peak, 0.631f, 1e-3f);
+}
+
+TEST(GatePaths, blocks_at_rest_and_blocks_that_open_or_release_give_the_frame_by_frame_bits)
+{
+    const std::vector<float> frameByFrame = renderGate({1}, false);
+    EXPECT_TRUE(sameBits(renderGate({128}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderGate({7, 64, 3, 54}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderGate({128}, true), frameByFrame));
+    EXPECT_TRUE(sameBits(renderGate({5, 123}, true), frameByFrame));
+    // The gate both passed stretches whole and rested closed in others
+    // (thousands of values each), so both kinds of rest were compared.
+    size_t passed = 0, closed = 0;
+    for (float x : frameByFrame) {
+        passed += std::fabs(x) > 0.01f ? 1 : 0;
+        closed += std::fabs(x) < 1e-9f ? 1 : 0;
+    }
+    EXPECT_GT(passed, 1000u);
+    EXPECT_GT(closed, 1000u);
 }
 
 } // namespace
