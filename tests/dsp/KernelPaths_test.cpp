@@ -38,6 +38,16 @@ public:
     BaselineOnly& operator=(const BaselineOnly&) = delete;
 };
 
+// init and the rates, as an owner starts a kernel.
+template <class Kernel>
+void startKernel(Kernel& kernel, float rate)
+{
+    kernel.init();
+    kernel.m_fSampleRate = rate;
+    kernel.m_iControlPeriod = kPeriod;
+    kernel.updateRateDependantValues();
+}
+
 struct tReductionCase {
     float rate;
     float threshold, release, hiss;
@@ -69,10 +79,7 @@ std::vector<float> renderReduction(const tReductionCase& c)
     startDSPOnce();
     const AudioThreadMode mode;
     NoiseReduction nr;
-    nr.init();
-    nr.m_fSampleRate = c.rate;
-    nr.m_iControlPeriod = kPeriod;
-    nr.updateRateDependantValues();
+    startKernel(nr, c.rate);
     nr.setParamThreshold(c.threshold);
     nr.setParamRelease(c.release);
     nr.setParamHissFilter(c.hiss);
@@ -167,10 +174,7 @@ std::vector<float> renderLimiter(const std::vector<int>& blocks, bool inPlace)
     startDSPOnce();
     const AudioThreadMode mode;
     VaneLimiter limiter;
-    limiter.init();
-    limiter.m_fSampleRate = 48000.0f;
-    limiter.m_iControlPeriod = kPeriod;
-    limiter.updateRateDependantValues();
+    startKernel(limiter, 48000.0f);
     limiter.setParamLimit(0.45f);
     limiter.setParamVolume(0.6f);
     limiter.setParamHold(0.0f);
@@ -186,10 +190,7 @@ std::vector<float> renderGate(const std::vector<int>& blocks, bool inPlace)
     startDSPOnce();
     const AudioThreadMode mode;
     NoiseGate gate;
-    gate.init();
-    gate.m_fSampleRate = 48000.0f;
-    gate.m_iControlPeriod = kPeriod;
-    gate.updateRateDependantValues();
+    startKernel(gate, 48000.0f);
     gate.setParamThreshold(0.6f);
     gate.setParamHold(0.0f);
     gate.setParamAttack(0.1f);
