@@ -1,8 +1,10 @@
 #include "dsp/src/NoiseGate_DSP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/Vec4_DSP.h"
 
 #include <cmath>
 
@@ -202,6 +204,68 @@ inline void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, f
     outR = inR * s.gain;
 }
 
+bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** out, int frames) const
+{
+    if (s.learning || s.attackCountdown >= 0 || s.state == eAttacking ||
+        !FloatBits::same(s.gain * s.gainFactor + s.gainStep, s.gain))
+        return false;
+    // The crossings, four frames at a time: the difference of each frame
+    // against the one before (a sign change), as step() finds them.
+    const Vec4 threshold(s.threshold);
+    const Vec4 zero = Vec4::zero();
+    float last = s.previousDifference;
+    int lastCrossing = 0; // 1 upward, -1 downward
+    int i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const Vec4 l = Sanitize::lanes(Vec4::loadUnaligned(in[0] + i));
+        const Vec4 r = Sanitize::lanes(Vec4::loadUnaligned(in[1] + i));
+        const Vec4 difference = (l * l + r * r) - threshold;
+        const Vec4 before = _mm_move_ss(Vec4::shuffle<0, 0, 1, 2>(difference), _mm_set_ss(last));
+        const int crossing = Vec4::moveMask(Vec4::cmpLess(difference * before, zero));
+        if (crossing != 0) {
+            const int upward = crossing & Vec4::moveMask(Vec4::cmpGreater(difference, zero));
+            // An upward crossing while releasing starts the attack.
+            if (upward != 0 && s.state == eReleasing)
+                return false;
+            const int lastLane = 31 - __builtin_clz(static_cast<unsigned>(crossing));
+            lastCrossing = (upward >> lastLane) & 1 ? 1 : -1;
+        }
+        last = Vec4::splat<3>(difference).first();
+    }
+    for (int j = i; j < frames; ++j) {
+        const float l = Sanitize::sample(in[0][j]);
+        const float r = Sanitize::sample(in[1][j]);
+        const float difference = l * l + r * r - s.threshold;
+        if (difference * last < 0.0f) {
+            if (difference > 0.0f && s.state == eReleasing)
+                return false;
+            lastCrossing = difference > 0.0f ? 1 : -1;
+        }
+        last = difference;
+    }
+    // Both channels' frames are read before theirs are written, as frame by
+    // frame: the output may be either input's buffer.
+    const Vec4 gain(s.gain);
+    for (i = 0; i + 4 <= frames; i += 4) {
+        const Vec4 l = Sanitize::lanes(Vec4::loadUnaligned(in[0] + i)) * gain;
+        const Vec4 r = Sanitize::lanes(Vec4::loadUnaligned(in[1] + i)) * gain;
+        l.storeUnaligned(out[0] + i);
+        r.storeUnaligned(out[1] + i);
+    }
+    for (; i < frames; ++i) {
+        const float l = Sanitize::sample(in[0][i]) * s.gain;
+        const float r = Sanitize::sample(in[1][i]) * s.gain;
+        out[0][i] = l;
+        out[1][i] = r;
+    }
+    s.previousDifference = last;
+    if (lastCrossing > 0)
+        s.holdCountdown = -1;
+    else if (lastCrossing < 0)
+        s.holdCountdown = loadRelaxed(m_iHoldTicks);
+    return true;
+}
+
 void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
 {
     const float* in[2] = {&inL, &inR};
@@ -215,6 +279,10 @@ void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
         return;
     takeRequests();
     tFrameState s = loadFrameState();
+    if (passSteadyBlock(s, in, out, frames)) {
+        storeFrameState(s);
+        return;
+    }
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];

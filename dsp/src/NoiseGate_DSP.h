@@ -95,6 +95,11 @@ private:
     tFrameState loadFrameState() const;
     void storeFrameState(const tFrameState& s);
     void step(tFrameState& s, float inL, float inR, float& outL, float& outR) const;
+    // The block with the gain at rest (open, or released onto its floor)
+    // and no attack to start: each frame is the input times that gain, and
+    // only the hold and the last difference follow the threshold crossings.
+    // False (nothing written, s unchanged) when the block needs step().
+    bool passSteadyBlock(tFrameState& s, const float* const* in, float** out, int frames) const;
 
     KernelRequests m_aRequests;
     int32_t m_iHoldCountdown = 0;     // ticks until the release starts; negative: none pending

@@ -1,5 +1,6 @@
 #include "dsp/src/NoiseReduction_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
@@ -31,13 +32,26 @@ float reductionLog2(float x)
     return static_cast<float>(exponent) + f * (1.34625f - 0.346247f * f);
 }
 
+// floor(x), exact under every rounding mode: the short floor over the
+// range of the powers of two below, the library's outside it.
+struct ShortFloor {
+    static float floor(float x) { return x >= -126.0f && x < 128.0f ? smallFloor(x) : std::floor(x); }
+};
+
+// The same floor in one SSE4.1 instruction (roundss, which the compiler
+// gives the library's floor where it may use SSE4.1): shorter on the frame's
+// gain recursion. Only for code compiled for SSE4.1.
+struct RoundFloor {
+    [[gnu::target("sse4.1")]] static float floor(float x) { return std::floor(x); }
+};
+
 // 2^y from the nearest integer n (written into the exponent field) and a
 // quadratic in the rest. Outside the range of normal floats the power is
 // held at its ends: 0 below 2^-126, 2^127 above.
+template <class Floor = ShortFloor>
 float reductionExp2(float y)
 {
-    const float half = y + 0.5f;
-    const float n = half >= -126.0f && half < 128.0f ? smallFloor(half) : std::floor(half);
+    const float n = Floor::floor(y + 0.5f);
     const float f = y - n;
     if (!(n >= -126.0f))
         return 0.0f;
@@ -80,9 +94,15 @@ void NoiseReduction::NoiseReduction_Core::endInit()
     hissEnvelopeDecay = fs > 0.0f ? reductionExp2(-2.22222f * 1.4427f / fs) : 0.0f;
 }
 
-// inline: the buffer loop below takes it in, with the state in registers
-// (code built position-independent does not inline a plain member).
-inline void NoiseReduction::NoiseReduction_Core::processFrame()
+// inline: the buffer loop below takes it in (code built position-independent
+// does not inline a plain member).
+float NoiseReduction::NoiseReduction_Core::releaseLog2() const
+{
+    return reductionLog2(releaseFactor);
+}
+
+template <class Floor>
+inline void NoiseReduction::NoiseReduction_Core::processFrame(float releaseLog2)
 {
     // Detector: the first-order high-passed level (corner about 312 Hz)
     // relative to the threshold.
@@ -95,7 +115,7 @@ inline void NoiseReduction::NoiseReduction_Core::processFrame()
     // Adaptive release, about g x k^(0.1 + 9.9 lag): ten times slower than
     // the envelope without lag, up to ten times faster with it, growing
     // during an opening. Never above full gain.
-    const float q = std::min(smoothedGain * reductionExp2((0.1f + 9.9f * lag) * reductionLog2(releaseFactor)), 1.0f);
+    const float q = std::min(smoothedGain * reductionExp2<Floor>((0.1f + 9.9f * lag) * releaseLog2), 1.0f);
 
     float yL = inL;
     float yR = inR;
@@ -272,7 +292,9 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
     applyThresholds(core, t);
 }
 
-inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR)
+template <class Floor>
+inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float releaseLog2, float inL, float inR,
+                                  float& outL, float& outR)
 {
     inL = Sanitize::sample(inL);
     inR = Sanitize::sample(inR);
@@ -280,9 +302,31 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, floa
         learnFrom(core, inL, inR);
     core.inL = inL;
     core.inR = inR;
-    core.processFrame();
+    core.template processFrame<Floor>(releaseLog2);
     outL = core.outL;
     outR = core.outR;
+}
+
+template <class Floor>
+[[gnu::flatten]] void NoiseReduction::runFrames(NoiseReduction_Core& core, const float* const* in, float** out,
+                                                int frames)
+{
+    const bool learning = m_bLearning; // only the audio thread changes it
+    // A local copy: the output buffers cannot alias it, so its coefficients
+    // are not read again after every output sample.
+    NoiseReduction_Core local = core;
+    // Learning changes the thresholds only: the release factor stays.
+    const float releaseLog2 = local.releaseLog2();
+    for (int i = 0; i < frames; ++i)
+        frame<Floor>(local, learning, releaseLog2, in[0][i], in[1][i], out[0][i], out[1][i]);
+    core = local;
+}
+
+[[gnu::target("sse4.1"), gnu::flatten]] void NoiseReduction::runFramesSse41(NoiseReduction_Core& core,
+                                                                             const float* const* in, float** out,
+                                                                             int frames)
+{
+    runFrames<RoundFloor>(core, in, out, frames);
 }
 
 void NoiseReduction::processSample(float inL, float inR, float& outL, float& outR)
@@ -292,19 +336,16 @@ void NoiseReduction::processSample(float inL, float inR, float& outL, float& out
     processBuffer(in, out, 1);
 }
 
-[[gnu::flatten]] void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
+void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;
     takeRequests();
-    // The state stays in a local copy over the block: the output buffers
-    // cannot alias it, so the compiler keeps it in registers.
-    NoiseReduction_Core core = m_aCore;
-    const bool learning = m_bLearning; // only the audio thread changes it
-    for (int i = 0; i < frames; ++i)
-        frame(core, learning, in[0][i], in[1][i], out[0][i], out[1][i]);
-    m_aCore = core;
-    storeRelaxed(m_fShownGain, core.gain);
+    if (CpuFeatures::hasSse41())
+        runFramesSse41(m_aCore, in, out, frames);
+    else
+        runFrames<ShortFloor>(m_aCore, in, out, frames);
+    storeRelaxed(m_fShownGain, m_aCore.gain);
 }
 
 } // namespace QZ::DSP

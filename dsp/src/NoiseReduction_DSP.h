@@ -59,8 +59,13 @@ public:
         void processEventInFilterOn();
         // Coefficients from fs.
         void endInit();
-        // One frame from inL, inR to outL, outR and the gain.
-        void processFrame();
+        // One frame from inL, inR to outL, outR and the gain, with Floor's
+        // floor in the power of two (the floors give the same bits);
+        // releaseLog2 is log2a of the release factor, which stays over a
+        // block.
+        template <class Floor>
+        void processFrame(float releaseLog2);
+        float releaseLog2() const;
     };
 
     NoiseReduction() = default;
@@ -105,7 +110,15 @@ private:
     // Threshold factor, hiss threshold and FilterOn from t and h.
     void applyThresholds(NoiseReduction_Core& core, float t);
     void learnFrom(NoiseReduction_Core& core, float inL, float inR);
-    void frame(NoiseReduction_Core& core, bool learning, float inL, float inR, float& outL, float& outR);
+    template <class Floor>
+    void frame(NoiseReduction_Core& core, bool learning, float releaseLog2, float inL, float inR, float& outL,
+               float& outR);
+    // The block's frames on the baseline path, and on the SSE4.1 one (only
+    // where the processor has it).
+    template <class Floor>
+    void runFrames(NoiseReduction_Core& core, const float* const* in, float** out, int frames);
+    [[gnu::target("sse4.1")]] void runFramesSse41(NoiseReduction_Core& core, const float* const* in, float** out,
+                                                  int frames);
     // k for the release setting x at sample rate fs.
     static float releaseFactorFor(float x, float fs);
 

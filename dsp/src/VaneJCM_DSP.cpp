@@ -250,14 +250,15 @@ void VaneJCM::applyResume()
     m_fFeedback = 0.0f;
 }
 
+// The lanes move between vectors in registers: a vector stored and read back
+// lane by lane waits on the store buffer, on the step's longest chain.
 float VaneJCM::subStep(float u)
 {
     const float noise = m_aNoise.next();
     m_aRamp.advance();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
-    alignas(16) float z[4];
-    m_aBlock.vPlate.store(z);
+    const Vec4 z = m_aBlock.vPlate;
     const float n3 = m_vSupply.first();
 
     // Stage 1, on its own supply N3. Its states and the feedback follower
@@ -271,27 +272,29 @@ float VaneJCM::subStep(float u)
 
     // Tone stack and level network from the previous step's block plates and
     // feedback, and this step's first stage.
-    const Vec4 k = OnePole::highPass(m_vToneK, Vec4(m_fFeedback, z[1], z[1], z[0]), m_vToneKCorner);
+    const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(m_fFeedback)); // fb, z1, z1, z0
+    const Vec4 k = OnePole::highPass(m_vToneK, toneInput, m_vToneKCorner);
     const Vec4 mCorner = Vec4(m_vToneMCorner.lane(0), a.lane(3), m_vToneMCorner.lane(2), m_vToneMCorner.lane(3));
-    const Vec4 m = OnePole::highPass(m_vToneM, Vec4(k.lane(0), k.lane(1), first, first), mCorner);
-    alignas(16) float ak[4];
-    alignas(16) float bm[4];
-    (a * k).store(ak);
-    (b * Vec4(m_vToneM.lane(0), m_vToneM.lane(1), m.lane(2), m.lane(3))).store(bm);
-    const float stack = ak[0] + ak[1] + ak[2] + bm[0] + bm[1];
-    const Vec4 input(1e-5f * noise + bm[2] + bm[3], z[0] + c_jcmToneDriverMix * m_vToneK.lane(3), stack, stack);
+    const Vec4 m = OnePole::highPass(m_vToneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
+    const Vec4 ak = a * k;
+    const Vec4 bm = b * Vec4(_mm_shuffle_ps(m_vToneM, m, _MM_SHUFFLE(3, 2, 1, 0)));
+    const float stack = ak.first() + Vec4::splat<1>(ak).first() + Vec4::splat<2>(ak).first() + bm.first() +
+                        Vec4::splat<1>(bm).first();
+    const Vec4 input(1e-5f * noise + Vec4::splat<2>(bm).first() + Vec4::splat<3>(bm).first(),
+                     z.first() + c_jcmToneDriverMix * Vec4::splat<3>(m_vToneK).first(), stack, stack);
     m_aBlock.run(input, m_vSupply, m_vReciprocal);
 
     // Splitter sides into the push-pull pair.
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
     const Vec4 drive = OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner)) * Vec4(c_jcmDrive);
-    alignas(16) float current[4];
-    m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+    const Vec4 current = m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
+    const float current0 = current.first();
+    const float current1 = Vec4::splat<1>(current).first();
 
-    const float load = m_aLoad.run(current[0] - current[1]);
+    const float load = m_aLoad.run(current0 - current1);
     m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner + c_jcmDenormalGuard;
 
-    m_aSupply.step(current[0] + current[1]);
+    m_aSupply.step(current0 + current1);
     const float n1 = m_aSupply.node(0);
     m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
     m_vReciprocal = refinedReciprocal(m_vSupply);

@@ -1,7 +1,9 @@
 #include "dsp/src/VaneLimiter_DSP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/Vec4_DSP.h"
 
 #include <cmath>
 
@@ -131,6 +133,12 @@ void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
     float volume = m_aRamp.currentLane(0);
     float gain = m_fLimitingGain;
     float recovery = m_fRecoveryMultiplier;
+    // At rest (the volume's step lost in it, the limiting gain kept by its
+    // recovery) a block that stays below the threshold changes no state and
+    // each frame is the input times the same gain: four frames at a time.
+    if (FloatBits::same(volume + step, volume) && FloatBits::same(boundAbove(gain * recovery, 1.0f), gain) &&
+        passQuietBlock(in, out, n, volume * gain, threshold))
+        return;
     int32_t holdCounter = m_iHoldCounter;
     for (int i = 0; i < n; ++i) {
         const float inL = Sanitize::sample(in[0][i]);
@@ -158,6 +166,41 @@ void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
     storeRelaxed(m_fLimitingGain, gain);
     m_fRecoveryMultiplier = recovery;
     m_iHoldCounter = holdCounter;
+}
+
+bool VaneLimiter::passQuietBlock(const float* const* in, float** out, int n, float g, float threshold)
+{
+    // The outputs are finite (the inputs are bounded): no NaN hides a peak.
+    // A loud block usually shows it early: the test stops there.
+    const Vec4 gain(g);
+    const Vec4 bound(threshold);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Vec4 peak = Vec4::max(Vec4::abs(gain * Sanitize::lanes(Vec4::loadUnaligned(in[0] + i))),
+                                    Vec4::abs(gain * Sanitize::lanes(Vec4::loadUnaligned(in[1] + i))));
+        if (Vec4::moveMask(Vec4::cmpGreater(peak, bound)) != 0)
+            return false;
+    }
+    for (int j = i; j < n; ++j) {
+        if (std::fabs(g * Sanitize::sample(in[0][j])) > threshold ||
+            std::fabs(g * Sanitize::sample(in[1][j])) > threshold)
+            return false;
+    }
+    // Both channels' frames are read before theirs are written, as frame by
+    // frame: the output may be either input's buffer.
+    for (i = 0; i + 4 <= n; i += 4) {
+        const Vec4 left = gain * Sanitize::lanes(Vec4::loadUnaligned(in[0] + i));
+        const Vec4 right = gain * Sanitize::lanes(Vec4::loadUnaligned(in[1] + i));
+        left.storeUnaligned(out[0] + i);
+        right.storeUnaligned(out[1] + i);
+    }
+    for (; i < n; ++i) {
+        const float left = g * Sanitize::sample(in[0][i]);
+        const float right = g * Sanitize::sample(in[1][i]);
+        out[0][i] = left;
+        out[1][i] = right;
+    }
+    return true;
 }
 
 void VaneLimiter::onControlRate()

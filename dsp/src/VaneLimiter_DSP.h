@@ -61,6 +61,9 @@ private:
     enum : uint32_t { kResume = 1, kLimit = 2 };
 
     void takeRequests();
+    // The block at gain g when no frame of it reaches the threshold; false
+    // (nothing written) when one does.
+    static bool passQuietBlock(const float* const* in, float** out, int n, float g, float threshold);
 
     KernelRequests m_aRequests;
     StagedValue<KernelRate> m_aRate;

@@ -101,10 +101,12 @@ public:
         m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
         m_uOutputs = uint32_t(std::max(0, channelsOfStemFormat(type.outputStem)));
         const int32_t controls = process->getNumControls();
-        m_controlPorts.assign(size_t(std::max(0, controls)), nullptr);
-        m_lastValues.resize(m_controlPorts.size());
+        m_lastValues.resize(size_t(std::max(0, controls)));
         for (size_t i = 0; i < m_lastValues.size(); ++i)
             m_lastValues[i] = float(process->describeControl(int32_t(i)).defaultValue);
+        m_controlPorts.resize(m_lastValues.size());
+        for (size_t i = 0; i < m_controlPorts.size(); ++i)
+            m_controlPorts[i] = &m_lastValues[i];
         process->m_pMidiNode = &m_midi;
         process->m_pTransport = &m_transport;
     }
@@ -121,7 +123,7 @@ public:
         else if ((port -= m_uOutputs) == 0)
             m_pEvents = static_cast<const LV2_Atom_Sequence*>(data);
         else if (--port < m_controlPorts.size())
-            m_controlPorts[port] = static_cast<const float*>(data);
+            m_controlPorts[port] = data != nullptr ? static_cast<const float*>(data) : &m_lastValues[port];
         else if (port == m_controlPorts.size())
             m_pFreeWheel = static_cast<const float*>(data);
     }
@@ -213,18 +215,28 @@ private:
         m_pProcess->setOffline(offline);
     }
 
+    // Every block compares each of the (some 550) control ports with its
+    // last value: the scan keeps its arrays in registers and has no test
+    // beyond that compare (a port the host has not connected reads its own
+    // last value, which it always equals, or a NaN that is skipped as any).
     void takeControlChanges()
     {
-        for (size_t i = 0; i < m_controlPorts.size(); ++i) {
-            if (m_controlPorts[i] == nullptr)
-                continue;
-            // Most ports keep their value: that test comes first.
-            const float v = *m_controlPorts[i];
-            if (v == m_lastValues[i] || !std::isfinite(v))
-                continue;
-            m_lastValues[i] = v;
-            m_pProcess->updateControlValue(int32_t(i + 1), doubleToLongControl(v));
+        const float* const* ports = m_controlPorts.data();
+        const float* last = m_lastValues.data();
+        const size_t count = m_controlPorts.size();
+        for (size_t i = 0; i < count; ++i) {
+            const float v = *ports[i];
+            if (v != last[i]) [[unlikely]]
+                takeControlChange(i, v);
         }
+    }
+
+    [[gnu::noinline]] void takeControlChange(size_t index, float v)
+    {
+        if (!std::isfinite(v))
+            return;
+        m_lastValues[index] = v;
+        m_pProcess->updateControlValue(int32_t(index + 1), doubleToLongControl(v));
     }
 
     void takeEvents(uint32_t frames)
@@ -307,7 +319,7 @@ private:
     float* m_pInputs[8] = {};
     float* m_pOutputs[8] = {};
     const LV2_Atom_Sequence* m_pEvents = nullptr;
-    std::vector<const float*> m_controlPorts;
+    std::vector<const float*> m_controlPorts; // unconnected: the port's entry of m_lastValues
     const float* m_pFreeWheel = nullptr;
     bool m_bOffline = false;
     std::vector<float> m_lastValues;

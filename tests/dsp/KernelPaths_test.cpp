@@ -1,0 +1,238 @@
+// Kernels with more than one path through a block give the same bits on
+// each: the input noise reduction on the processor's own path and on the
+// baseline x86-64 one (rendered twice from the golden take with loud bursts,
+// silence and learning, at several settings and rates), and the limiter,
+// whose blocks at rest below its threshold take a vector pass (rendered in
+// blocks of several sizes, in place and not, so that blocks at rest and
+// blocks that limit fall on different frames), and the noise gate, whose
+// blocks with the gain at rest take a vector pass (likewise).
+#include "dsp/GoldenTake.h"
+#include "dsp/ModulationRig.h"
+#include "dsp/src/CpuFeatures_DSP.h"
+#include "dsp/src/NoiseGate_DSP.h"
+#include "dsp/src/NoiseReduction_DSP.h"
+#include "dsp/src/VaneLimiter_DSP.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace QZ::DSP;
+using namespace korvane_test;
+
+constexpr int kPeriod = 128;
+
+// Holds the kernels to the baseline path while it lives.
+class BaselineOnly {
+public:
+    BaselineOnly() { CpuFeatures::holdToBaseline(true); }
+    ~BaselineOnly() { CpuFeatures::holdToBaseline(false); }
+    BaselineOnly(const BaselineOnly&) = delete;
+    BaselineOnly& operator=(const BaselineOnly&) = delete;
+};
+
+// init and the rates, as an owner starts a kernel.
+template <class Kernel>
+void startKernel(Kernel& kernel, float rate)
+{
+    kernel.init();
+    kernel.m_fSampleRate = rate;
+    kernel.m_iControlPeriod = kPeriod;
+    kernel.updateRateDependantValues();
+}
+
+struct tReductionCase {
+    float rate;
+    float threshold, release, hiss;
+    bool learn; // learning starts a tenth of the way in
+};
+
+constexpr tReductionCase kCases[] = {
+    {44100.0f, 0.5f, 0.5f, 0.0f, false}, {44100.0f, 0.8f, 0.1f, 1.0f, false}, {96000.0f, 0.2f, 1.0f, 0.5f, true},
+    {48000.0f, 0.0f, 0.0f, 0.0f, true},  {22050.0f, 1.0f, 0.9f, 0.3f, false},
+};
+
+// The take, a burst far above full scale (and a NaN), then silence long
+// enough for the gate to close; the right channel quieter and later.
+void pathInput(float rate, std::vector<float>& left, std::vector<float>& right)
+{
+    left = goldenTake(rate);
+    GoldenLcg burst(11);
+    for (int i = 0; i < static_cast<int>(rate / 20); ++i)
+        left.push_back(static_cast<float>(40.0 * burst.uniform()));
+    left.push_back(std::numeric_limits<float>::quiet_NaN());
+    left.resize(left.size() + static_cast<size_t>(rate / 2), 0.0f);
+    right.assign(left.size(), 0.0f);
+    for (size_t i = 29; i < left.size(); ++i)
+        right[i] = 0.6f * left[i - 29];
+}
+
+std::vector<float> renderReduction(const tReductionCase& c)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    NoiseReduction nr;
+    startKernel(nr, c.rate);
+    nr.setParamThreshold(c.threshold);
+    nr.setParamRelease(c.release);
+    nr.setParamHissFilter(c.hiss);
+    nr.resume();
+    std::vector<float> left, right;
+    pathInput(c.rate, left, right);
+    std::vector<float> out;
+    std::vector<float> outL(kPeriod), outR(kPeriod);
+    const size_t learnAt = left.size() / 10;
+    for (size_t done = 0; done < left.size(); done += kPeriod) {
+        const int n = static_cast<int>(std::min<size_t>(kPeriod, left.size() - done));
+        if (c.learn && done <= learnAt && learnAt < done + kPeriod)
+            nr.setParamLearn();
+        nr.onControlRate();
+        const float* in[2] = {left.data() + done, right.data() + done};
+        float* o[2] = {outL.data(), outR.data()};
+        nr.processBuffer(in, o, n);
+        out.insert(out.end(), outL.begin(), outL.begin() + n);
+        out.insert(out.end(), outR.begin(), outR.begin() + n);
+        out.push_back(nr.getGain());
+    }
+    out.push_back(nr.getParamThreshold());
+    return out;
+}
+
+class NoiseReductionPaths : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoiseReductionPaths, processor_path_gives_the_baseline_bits)
+{
+    std::vector<float> baseline;
+    {
+        const BaselineOnly hold;
+        EXPECT_FALSE(CpuFeatures::hasSse41());
+        baseline = renderReduction(kCases[GetParam()]);
+    }
+    const std::vector<float> free = renderReduction(kCases[GetParam()]);
+    ASSERT_EQ(free.size(), baseline.size());
+    size_t firstDifference = free.size();
+    for (size_t i = 0; i < free.size() && firstDifference == free.size(); ++i)
+        if (std::memcmp(&free[i], &baseline[i], sizeof(float)) != 0)
+            firstDifference = i;
+    EXPECT_EQ(firstDifference, free.size()) << "first differing value at " << firstDifference;
+    // The render opened the gate: the comparison covered real work.
+    EXPECT_GT(*std::max_element(free.begin(), free.end()), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, NoiseReductionPaths, ::testing::Range(0, static_cast<int>(std::size(kCases))));
+
+// Quiet stretches (one with a NaN and a denormal in it), loud bursts that
+// drive the limiter, the volume set anew a third of the way in; split into
+// blocks of the given sizes within each control period, in place or not.
+template <class Kernel>
+std::vector<float> renderInBlocks(Kernel& kernel, const std::vector<int>& blocks, bool inPlace,
+                                  const std::function<void(Kernel&)>& midway)
+{
+    kernel.resume();
+    std::vector<float> left = goldenTake(48000.0f);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] *= (i / 3000) % 3 == 0 ? 2.5f : 0.05f;
+    left[4321] = std::numeric_limits<float>::quiet_NaN();
+    left[4322] = 1e-40f;
+    std::vector<float> right(left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        right[i] = -0.8f * left[left.size() - 1 - i];
+    std::vector<float> outL(left.size()), outR(left.size());
+    size_t b = 0;
+    for (size_t period = 0; period < left.size(); period += kPeriod) {
+        if (period == (left.size() / 3) / kPeriod * kPeriod)
+            midway(kernel);
+        kernel.onControlRate();
+        const size_t end = std::min(left.size(), period + kPeriod);
+        for (size_t done = period; done < end; b = (b + 1) % blocks.size()) {
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blocks[b]), end - done));
+            const float* in[2] = {left.data() + done, right.data() + done};
+            float* out[2] = {outL.data() + done, outR.data() + done};
+            if (inPlace) {
+                out[0] = left.data() + done;
+                out[1] = right.data() + done;
+            }
+            kernel.processBuffer(in, out, n);
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (inPlace)
+        return left.insert(left.end(), right.begin(), right.end()), left;
+    outL.insert(outL.end(), outR.begin(), outR.end());
+    return outL;
+}
+
+std::vector<float> renderLimiter(const std::vector<int>& blocks, bool inPlace)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    VaneLimiter limiter;
+    startKernel(limiter, 48000.0f);
+    limiter.setParamLimit(0.45f);
+    limiter.setParamVolume(0.6f);
+    limiter.setParamHold(0.0f);
+    limiter.setParamRelease(1.0f);
+    return renderInBlocks<VaneLimiter>(limiter, blocks, inPlace, [](VaneLimiter& k) { k.setParamVolume(0.4f); });
+}
+
+// A short hold and attack and a fast release, so that the gate opens,
+// holds, releases onto its floor and opens again many times; the threshold
+// set anew a third of the way in.
+std::vector<float> renderGate(const std::vector<int>& blocks, bool inPlace)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    NoiseGate gate;
+    startKernel(gate, 48000.0f);
+    gate.setParamThreshold(0.6f);
+    gate.setParamHold(0.0f);
+    gate.setParamAttack(0.1f);
+    gate.setParamRelease(0.0f);
+    return renderInBlocks<NoiseGate>(gate, blocks, inPlace, [](NoiseGate& k) { k.setParamThreshold(0.5f); });
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(LimiterPaths, blocks_at_rest_and_blocks_that_limit_give_the_frame_by_frame_bits)
+{
+    const std::vector<float> frameByFrame = renderLimiter({1}, false);
+    EXPECT_TRUE(sameBits(renderLimiter({128}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderLimiter({7, 64, 3, 54}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderLimiter({128}, true), frameByFrame));
+    EXPECT_TRUE(sameBits(renderLimiter({5, 123}, true), frameByFrame));
+    // The loud stretches came out at the limit (-4 dB), so the limiter
+    // worked in them as well as resting in the quiet ones.
+    const float peak = std::fabs(*std::max_element(frameByFrame.begin(), frameByFrame.end(),
+                                                   [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+    EXPECT_NEAR(peak, 0.631f, 1e-3f);
+}
+
+TEST(GatePaths, blocks_at_rest_and_blocks_that_open_or_release_give_the_frame_by_frame_bits)
+{
+    const std::vector<float> frameByFrame = renderGate({1}, false);
+    EXPECT_TRUE(sameBits(renderGate({128}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderGate({7, 64, 3, 54}, false), frameByFrame));
+    EXPECT_TRUE(sameBits(renderGate({128}, true), frameByFrame));
+    EXPECT_TRUE(sameBits(renderGate({5, 123}, true), frameByFrame));
+    // The gate both passed stretches whole and rested closed in others
+    // (thousands of values each), so both kinds of rest were compared.
+    size_t passed = 0, closed = 0;
+    for (float x : frameByFrame) {
+        passed += std::fabs(x) > 0.01f ? 1 : 0;
+        closed += std::fabs(x) < 1e-9f ? 1 : 0;
+    }
+    EXPECT_GT(passed, 1000u);
+    EXPECT_GT(closed, 1000u);
+}
+
+} // namespace
