@@ -22,6 +22,8 @@
 #include <limits>
 #include <vector>
 
+namespace KernelPaths_test {
+
 namespace {
 
 using namespace QZ::DSP;
@@ -236,3 +238,5 @@ TEST(GatePaths, blocks_at_rest_and_blocks_that_open_or_release_give_the_frame_by
 }
 
 } // namespace
+
+}  // namespace KernelPaths_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace FootInHost_test {
+
 namespace fs = std::filesystem;
 using editor_test::at;
 using editor_test::buildFolder;
@@ -209,3 +211,5 @@ TEST_F(FootInHost, AnAssignedSwitchTogglesItsParameterAndItsLedFollows)
     EXPECT_GT(run.log.level(3.1, 3.9), -60.0) << "the first press turns it up";
     EXPECT_LT(run.log.level(4.6, 5.2), -90.0) << "the second turns it down";
 }
+
+}  // namespace FootInHost_test

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace ControlPorts_test {
+
 using korvane_render::RenderHost;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(ControlPorts, UnconnectedPortsKeepTheirValuesAndTheSoundIsThatOfUntouchedOn
     for (float s : again)
         ASSERT_TRUE(std::isfinite(s));
 }
+
+}  // namespace ControlPorts_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+namespace SimulatedStompdesk_threads_test {
+
 namespace fs = std::filesystem;
 using QZ::XHL::DeviceBackend;
 using QZ::XHL::SimulatedStompdesk;
@@ -182,3 +184,5 @@ TEST(SimulatedStompdesk, IsTheBackendThePreferenceNames)
     QZ::GP::Registry::removeAll(QZ::GP::Registry::eSetApplication);
     QZ::GP::Registry::deInit();
 }
+
+}  // namespace SimulatedStompdesk_threads_test
