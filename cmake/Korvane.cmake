@@ -17,6 +17,38 @@ function(korvane_unity target)
   endif()
 endfunction()
 
+# Batches of test files that include the same set of their folder's own
+# headers (up to 16 files each): every file in a batch sees exactly the
+# overloads it sees when compiled alone.
+function(korvane_unity_by_local_headers target folder srcs)
+  if(NOT KORVANE_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  file(GLOB headers RELATIVE ${KORVANE_ROOT}/tests/${folder} ${KORVANE_ROOT}/tests/${folder}/*.h)
+  set(keys "")
+  foreach(src ${srcs})
+    file(STRINGS ${src} lines REGEX "^#include \"")
+    set(key "")
+    foreach(header ${headers})
+      string(FIND "${lines}" "\"${header}\"" plain)
+      string(FIND "${lines}" "/${header}\"" pathed)
+      if(plain GREATER -1 OR pathed GREATER -1)
+        string(APPEND key "${header}+")
+      endif()
+    endforeach()
+    string(MAKE_C_IDENTIFIER "g_${key}" key)
+    list(FIND keys ${key} known)
+    if(known EQUAL -1)
+      list(APPEND keys ${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / 16")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${key}_${batch})
+  endforeach()
+endfunction()
+
 # korvane_library(name DIR folder DEPS libs...)
 function(korvane_library name)
   cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
@@ -71,11 +103,14 @@ function(korvane_tests folder)
   # Test files are batched like the libraries: each file's helpers and tests
   # live in a namespace named after the file, below its includes, so that
   # file-local names cannot meet in a batch. Support files (the shared main,
-  # the heap counter's operators) are compiled apart. APART folders are not
-  # batched: the kernel tests' support headers each bring their own signal
-  # makers (sine, noise, impulse) with their own argument orders, and in a
-  # batch a call could pick another header's overload.
-  if(NOT A_APART)
+  # the heap counter's operators) are compiled apart. APART folders are
+  # batched by the folder's headers they include: the kernel tests' support
+  # headers each bring their own signal makers (sine, noise, impulse) with
+  # their own argument orders, and in a mixed batch a call could pick
+  # another header's overload.
+  if(A_APART)
+    korvane_unity_by_local_headers(${folder}_tests ${folder} "${srcs}")
+  else()
     korvane_unity(${folder}_tests)
   endif()
   set(apart ${srcs})
