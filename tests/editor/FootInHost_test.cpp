@@ -46,17 +46,18 @@ namespace {
 // at its bottom in the left column, under the preset manager.
 constexpr int kDeskX = 639, kDeskY = 41;
 constexpr int kUserHeight = 640, kRackMinimalHeight = 400;
-constexpr unsigned kStompdeskForm = 400, kActive = 5;
-// The LEDs above switches 1 to 6 and the kick-down.
-constexpr unsigned kLeds[] = {9, 29, 28, 35, 34, 36, 8};
+constexpr unsigned kStompdeskForm = 400, kAudioSignalForm = 31, kActive = 5;
+// The Stompdesk 2 panel's LEDs above switches 1 to 6 and the kick-down.
+const std::vector<unsigned> kLeds = {9, 29, 28, 35, 34, 36, 8};
 
-// The panel's place in the window with the form on, and the rectangles of
+// A panel's place in the window with the form on, and the rectangles of
 // its ACTIVE switch and LEDs on the skin form (relative to its top left).
 struct PanelPlace {
-    PanelPlace()
+    explicit PanelPlace(unsigned id = kStompdeskForm, const std::vector<unsigned>& ledIDs = kLeds)
+        : formID(id)
     {
-        for (unsigned id : kLeds)
-            leds.push_back(editor_test::skinRect(kStompdeskForm, id));
+        for (unsigned led : ledIDs)
+            leds.push_back(editor_test::skinRect(formID, led));
     }
     // The centre of the ACTIVE switch in the window, as "X,Y".
     std::string activeCentre() const
@@ -64,8 +65,9 @@ struct PanelPlace {
         return std::to_string(active.centreX()) + "," + std::to_string(top + active.centreY());
     }
 
-    editor_test::SkinRect form = editor_test::skinRect(kStompdeskForm, 0);
-    editor_test::SkinRect active = editor_test::skinRect(kStompdeskForm, kActive);
+    unsigned formID;
+    editor_test::SkinRect form = editor_test::skinRect(formID, 0);
+    editor_test::SkinRect active = editor_test::skinRect(formID, kActive);
     std::vector<editor_test::SkinRect> leds;
     int windowHeight = std::max(kUserHeight, kRackMinimalHeight + form.height());
     int top = windowHeight - form.height();
@@ -78,10 +80,10 @@ bool isLit(uint32_t rgb)
     return r >= 200 && r > g + 60;
 }
 
-fs::path shot(const std::string& name)
+fs::path shot(const std::string& name, const std::string& panel = "stompdesk2")
 {
     fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("foot-stompdesk2-" + name + ".png");
+    const fs::path path = buildFolder() / "screenshots" / ("foot-" + panel + "-" + name + ".png");
     fs::remove(path);
     return path;
 }
@@ -109,6 +111,25 @@ double differingShare(const Png& a, const Png& b, int left, int top, int right, 
     for (size_t i = 0; i < first.size(); ++i)
         differing += first[i] != second[i] ? 1 : 0;
     return double(differing) / double(first.size());
+}
+
+// With the form switched on (second shot) the window keeps its width and
+// grows by what the panel needs, and the rack beside the left column looks
+// as it did (first shot): the panel covers none of it. Checked on the
+// rack's band along the column, between the tool bar and the short
+// window's bottom edge (which the taller window moves down): its rail and
+// the panels' left edges, which nothing else changes (the tuner's display
+// further right does).
+void expectInLeftColumn(const Png& without, const Png& with, const PanelPlace& place)
+{
+    constexpr int kRackTop = 70, kRackBottomEdge = 24, kBand = 40;
+    EXPECT_EQ(without.height, kUserHeight);
+    EXPECT_EQ(with.width, without.width);
+    EXPECT_EQ(with.height, place.windowHeight);
+    EXPECT_LT(differingShare(without, with, place.form.width(), kRackTop, place.form.width() + kBand,
+                             kUserHeight - kRackBottomEdge),
+              0.005)
+        << "the rack beside the panel is covered";
 }
 
 // Which LEDs (1 to 7, 7 the kick-down) a screenshot shows lit: a lit lens
@@ -206,9 +227,8 @@ protected:
 } // namespace
 
 // The tool bar's "Desk" switch shows the Stompdesk 2 panel in the left
-// column, under the preset manager: the window keeps its width and grows
-// by what the panel needs, and the rack beside the panel looks as it did
-// (the panel covers none of it). Nothing drives switch 3: its LED is lit
+// column, under the preset manager, covering none of the rack. Nothing
+// drives switch 3: its LED is lit
 // while the switch is held and goes out on release; no other LED lights.
 TEST_F(FootInHost, AnUnassignedSwitchLightsItsLedWhileHeld)
 {
@@ -224,19 +244,8 @@ TEST_F(FootInHost, AnUnassignedSwitchLightsItsLedWhileHeld)
                                           at(3.9, "shot:" + released.string())},
                                          4.2, "");
     ASSERT_EQ(run.log.status, 0);
-    const Png without = readPng(off), with = readPng(shown);
-    EXPECT_EQ(without.height, kUserHeight);
-    EXPECT_EQ(with.width, without.width);
-    EXPECT_EQ(with.height, place.windowHeight);
-    // The rack's band along the left column, between the tool bar and the
-    // short window's bottom edge (which the taller window moves down): its
-    // rail and the panels' left edges, which nothing else changes (the
-    // tuner's display further right does).
-    constexpr int kRackTop = 70, kRackBottomEdge = 24, kBand = 40;
-    EXPECT_LT(differingShare(without, with, place.form.width(), kRackTop, place.form.width() + kBand,
-                             kUserHeight - kRackBottomEdge),
-              0.005)
-        << "the rack beside the panel is covered";
+    const Png with = readPng(shown);
+    expectInLeftColumn(readPng(off), with, place);
     EXPECT_EQ(litLeds(with, place), "0000000");
     EXPECT_EQ(litLeds(readPng(held), place), "0010000");
     EXPECT_EQ(litLeds(readPng(released), place), "0000000");
@@ -276,6 +285,22 @@ TEST_F(FootInHost, AnAssignedSwitchTogglesItsParameterAndItsLedFollows)
     EXPECT_LT(run.log.level(1.0, 2.5), -90.0) << "the pedal starts all the way down";
     EXPECT_GT(run.log.level(3.1, 3.9), -60.0) << "the first press turns it up";
     EXPECT_LT(run.log.level(4.6, 5.2), -90.0) << "the second turns it down";
+}
+
+// With the preference "Stompdesk2" at 0 the "Desk" switch shows the
+// audio-signal controller's panel in the same place.
+TEST_F(FootInHost, TheAudioSignalControllersPanelSitsInTheLeftColumn)
+{
+    const PanelPlace place(kAudioSignalForm, {});
+    ASSERT_TRUE(place.form.valid());
+    const fs::path off = shot("desk-off", "zovuruzi"), shown = shot("shown", "zovuruzi");
+    const FootRun run = runWithStompdesk("audio-signal",
+                                         {at(1.2, "shot:" + off.string()),
+                                          at(1.5, "click:" + std::to_string(kDeskX) + "," + std::to_string(kDeskY)),
+                                          at(2.3, "shot:" + shown.string())},
+                                         2.6, "", "i\tStompdesk2\t0\n");
+    ASSERT_EQ(run.log.status, 0);
+    expectInLeftColumn(readPng(off), readPng(shown), place);
 }
 
 }  // namespace FootInHost_test
