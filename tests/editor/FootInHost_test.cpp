@@ -6,9 +6,12 @@
 // back from the device's LED FIFO: an unassigned switch lights its LED while
 // it is held; a switch assigned to a silent volume pedal's pedal toggles the
 // pedal with each press (the output sounds, then falls silent) and its LED
-// follows the pedal. The screenshots are kept in
+// follows the pedal. The panel sits in the left column under the preset
+// manager and covers none of the rack. The places of its controls come from
+// the built skin. The screenshots are kept in
 // <build>/screenshots/foot-stompdesk2-*.png.
 #include "editor/PngFile.h"
+#include "editor/SkinRect.h"
 #include "editor/ToolStateTtl.h"
 #include "editor/UiHostRun.h"
 #include "support/TestSupport.h"
@@ -36,15 +39,39 @@ using editor_test::Png;
 
 namespace {
 
-// Places in the editor's window (1200 x 640). The tool bar's "Desk" switch;
-// the Stompdesk 2 panel (form 400, 176 high) at the bottom of the left
-// column: its ACTIVE switch and the LEDs above its switches 1 to 6 and the
-// kick-down (10 x 10, 56 apart).
+// Places in the editor's window: the tool bar's "Desk" switch and the
+// window's height while the foot-controller form is off (the user's
+// height). With the form on, the window is at least the rack's minimal
+// height plus the panel's height, and the Stompdesk 2 panel (form 400) ends
+// at its bottom in the left column, under the preset manager.
 constexpr int kDeskX = 639, kDeskY = 41;
-constexpr int kPanelTop = 640 - 176;
-constexpr int kActiveX = 176, kActiveY = kPanelTop + 15;
-constexpr int kLedY = kPanelTop + 39;
-int ledX(int n) { return 38 + 56 * (n - 1); }
+constexpr int kUserHeight = 640, kRackMinimalHeight = 400;
+constexpr unsigned kStompdeskForm = 400, kAudioSignalForm = 31, kActive = 5;
+// The Stompdesk 2 panel's LEDs above switches 1 to 6 and the kick-down.
+const std::vector<unsigned> kLeds = {9, 29, 28, 35, 34, 36, 8};
+
+// A panel's place in the window with the form on, and the rectangles of
+// its ACTIVE switch and LEDs on the skin form (relative to its top left).
+struct PanelPlace {
+    explicit PanelPlace(unsigned id = kStompdeskForm, const std::vector<unsigned>& ledIDs = kLeds)
+        : formID(id)
+    {
+        for (unsigned led : ledIDs)
+            leds.push_back(editor_test::skinRect(formID, led));
+    }
+    // The centre of the ACTIVE switch in the window, as "X,Y".
+    std::string activeCentre() const
+    {
+        return std::to_string(active.centreX()) + "," + std::to_string(top + active.centreY());
+    }
+
+    unsigned formID;
+    editor_test::SkinRect form = editor_test::skinRect(formID, 0);
+    editor_test::SkinRect active = editor_test::skinRect(formID, kActive);
+    std::vector<editor_test::SkinRect> leds;
+    int windowHeight = std::max(kUserHeight, kRackMinimalHeight + form.height());
+    int top = windowHeight - form.height();
+};
 
 // A lit LED is bright red; an unlit one dark.
 bool isLit(uint32_t rgb)
@@ -53,10 +80,10 @@ bool isLit(uint32_t rgb)
     return r >= 200 && r > g + 60;
 }
 
-fs::path shot(const std::string& name)
+fs::path shot(const std::string& name, const std::string& panel = "stompdesk2")
 {
     fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("foot-stompdesk2-" + name + ".png");
+    const fs::path path = buildFolder() / "screenshots" / ("foot-" + panel + "-" + name + ".png");
     fs::remove(path);
     return path;
 }
@@ -66,19 +93,57 @@ Png readPng(const fs::path& path)
     Png png;
     if (!editor_test::readPng(path, png)) {
         ADD_FAILURE() << "no screenshot " << path;
-        png.width = 1200;
-        png.height = 640;
-        png.pixels.assign(size_t(png.width) * size_t(png.height), 0u);
+        png = Png{};
     }
     return png;
 }
 
-// Which LEDs (1 to 7, 7 the kick-down) a screenshot shows lit.
-std::string litLeds(const Png& png)
+bool litAt(const Png& png, int x, int y) { return x >= 0 && y >= 0 && x < png.width && y < png.height && isLit(png.at(x, y)); }
+
+// The share of the pixels of [left, right) x [top, bottom) that differ
+// between two screenshots; 1 when either does not hold the area.
+double differingShare(const Png& a, const Png& b, int left, int top, int right, int bottom)
+{
+    if (right <= left || bottom <= top || std::min(a.width, b.width) < right || std::min(a.height, b.height) < bottom)
+        return 1.0;
+    const std::vector<uint32_t> first = a.area(left, top, right, bottom), second = b.area(left, top, right, bottom);
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        differing += first[i] != second[i] ? 1 : 0;
+    return double(differing) / double(first.size());
+}
+
+// With the form switched on (second shot) the window keeps its width and
+// grows by what the panel needs, and the rack beside the left column looks
+// as it did (first shot): the panel covers none of it. Checked on the
+// rack's band along the column, between the tool bar and the short
+// window's bottom edge (which the taller window moves down): its rail and
+// the panels' left edges, which nothing else changes (the tuner's display
+// further right does).
+void expectInLeftColumn(const Png& without, const Png& with, const PanelPlace& place)
+{
+    constexpr int kRackTop = 70, kRackBottomEdge = 24, kBand = 40;
+    EXPECT_EQ(without.height, kUserHeight);
+    EXPECT_EQ(with.width, without.width);
+    EXPECT_EQ(with.height, place.windowHeight);
+    EXPECT_LT(differingShare(without, with, place.form.width(), kRackTop, place.form.width() + kBand,
+                             kUserHeight - kRackBottomEdge),
+              0.005)
+        << "the rack beside the panel is covered";
+}
+
+// Which LEDs (1 to 7, 7 the kick-down) a screenshot shows lit: a lit lens
+// is bright red around its middle.
+std::string litLeds(const Png& png, const PanelPlace& place)
 {
     std::string lit;
-    for (int n = 1; n <= 7; ++n)
-        lit += isLit(png.at(ledX(n), kLedY)) ? '1' : '0';
+    for (const editor_test::SkinRect& r : place.leds) {
+        bool on = false;
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dx = 0; dx <= 1; ++dx)
+                on = on || litAt(png, r.centreX() + dx, place.top + r.centreY() + dy);
+        lit += on ? '1' : '0';
+    }
     return lit;
 }
 
@@ -161,21 +226,29 @@ protected:
 
 } // namespace
 
-// Nothing drives switch 3: its LED is lit while the switch is held and goes
-// out on release; no other LED lights.
+// The tool bar's "Desk" switch shows the Stompdesk 2 panel in the left
+// column, under the preset manager, covering none of the rack. Nothing
+// drives switch 3: its LED is lit
+// while the switch is held and goes out on release; no other LED lights.
 TEST_F(FootInHost, AnUnassignedSwitchLightsItsLedWhileHeld)
 {
-    const fs::path shown = shot("held-before"), held = shot("held"), released = shot("held-released");
+    const PanelPlace place;
+    ASSERT_TRUE(place.form.valid() && place.active.valid());
+    const fs::path off = shot("desk-off"), shown = shot("held-before"), held = shot("held"),
+                   released = shot("held-released");
     const FootRun run = runWithStompdesk("held",
-                                         {at(1.5, "click:" + std::to_string(kDeskX) + "," + std::to_string(kDeskY)),
+                                         {at(1.2, "shot:" + off.string()),
+                                          at(1.5, "click:" + std::to_string(kDeskX) + "," + std::to_string(kDeskY)),
                                           at(2.3, "shot:" + shown.string()), at(2.5, "foot:3,1"),
                                           at(3.1, "shot:" + held.string()), at(3.3, "foot:3,0"),
                                           at(3.9, "shot:" + released.string())},
                                          4.2, "");
     ASSERT_EQ(run.log.status, 0);
-    EXPECT_EQ(litLeds(readPng(shown)), "0000000");
-    EXPECT_EQ(litLeds(readPng(held)), "0010000");
-    EXPECT_EQ(litLeds(readPng(released)), "0000000");
+    const Png with = readPng(shown);
+    expectInLeftColumn(readPng(off), with, place);
+    EXPECT_EQ(litLeds(with, place), "0000000");
+    EXPECT_EQ(litLeds(readPng(held), place), "0010000");
+    EXPECT_EQ(litLeds(readPng(released), place), "0000000");
     EXPECT_TRUE(carries(run.ledLines, "leds 0010000")) << ::testing::PrintToString(run.ledLines);
 }
 
@@ -185,19 +258,21 @@ TEST_F(FootInHost, AnUnassignedSwitchLightsItsLedWhileHeld)
 // the next press turns it down again and the LED goes out.
 TEST_F(FootInHost, AnAssignedSwitchTogglesItsParameterAndItsLedFollows)
 {
+    const PanelPlace place;
+    ASSERT_TRUE(place.form.valid() && place.active.valid());
     const auto [state, preferences] = assignedSwitchState();
     ASSERT_FALSE(state.empty());
     const fs::path up = shot("assigned-up"), down = shot("assigned-down");
     const FootRun run = runWithStompdesk(
         "assigned",
         {at(1.5, "click:" + std::to_string(kDeskX) + "," + std::to_string(kDeskY)),
-         at(2.0, "click:" + std::to_string(kActiveX) + "," + std::to_string(kActiveY)), at(2.6, "foot:4,1"),
+         at(2.0, "click:" + place.activeCentre()), at(2.6, "foot:4,1"),
          at(2.8, "foot:4,0"), at(3.6, "shot:" + up.string()), at(4.0, "foot:4,1"), at(4.2, "foot:4,0"),
          at(5.0, "shot:" + down.string())},
         5.3, "--state '" + state.string() + "'", preferences);
     ASSERT_EQ(run.log.status, 0);
-    EXPECT_EQ(litLeds(readPng(up)), "0001000");
-    EXPECT_EQ(litLeds(readPng(down)), "0000000");
+    EXPECT_EQ(litLeds(readPng(up), place), "0001000");
+    EXPECT_EQ(litLeds(readPng(down), place), "0000000");
     EXPECT_TRUE(carries(run.ledLines, "leds 0001000")) << ::testing::PrintToString(run.ledLines);
     // The pedal's port: written up, then down.
     const editor_test::HostLine* first = run.log.first("write");
@@ -210,6 +285,22 @@ TEST_F(FootInHost, AnAssignedSwitchTogglesItsParameterAndItsLedFollows)
     EXPECT_LT(run.log.level(1.0, 2.5), -90.0) << "the pedal starts all the way down";
     EXPECT_GT(run.log.level(3.1, 3.9), -60.0) << "the first press turns it up";
     EXPECT_LT(run.log.level(4.6, 5.2), -90.0) << "the second turns it down";
+}
+
+// With the preference "Stompdesk2" at 0 the "Desk" switch shows the
+// audio-signal controller's panel in the same place.
+TEST_F(FootInHost, TheAudioSignalControllersPanelSitsInTheLeftColumn)
+{
+    const PanelPlace place(kAudioSignalForm, {});
+    ASSERT_TRUE(place.form.valid());
+    const fs::path off = shot("desk-off", "zovuruzi"), shown = shot("shown", "zovuruzi");
+    const FootRun run = runWithStompdesk("audio-signal",
+                                         {at(1.2, "shot:" + off.string()),
+                                          at(1.5, "click:" + std::to_string(kDeskX) + "," + std::to_string(kDeskY)),
+                                          at(2.3, "shot:" + shown.string())},
+                                         2.6, "", "i\tStompdesk2\t0\n");
+    ASSERT_EQ(run.log.status, 0);
+    expectInLeftColumn(readPng(off), readPng(shown), place);
 }
 
 }  // namespace FootInHost_test

@@ -4,12 +4,18 @@
 // through the product's control classes (panel-<table ID>-<view>.png), all
 // of them also on one contact sheet (tool-panels-sheet.png).
 // Exits non-zero when a picture cannot be drawn or written.
+//
+// korvane-tool-panels rect FORM CONTROL SKIN_CONTAINER prints the control's
+// rectangle on the skin form ("X1 Y1 X2 Y2"; CONTROL 0: "0 0 WIDTH HEIGHT"
+// of the form), so that the host tests find a panel's controls wherever the
+// skin places them.
 #include "gp/src/Common/Region_GP.h"
 #include "skin/compiler/SkinFormRender_SKIN.h"
 #include "src/gui/Controls/RegisterVaneControls_GUI.h"
 #include "src/gui/Tools/RegisterToolControls_GUI.h"
 #include "src/gui/Tuner/TunerStrobe_GUI.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/SkinRect.h"
 #include "tools/common/SkinShots.h"
 #include "uia/src/Services/AppModule_UIA.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -20,6 +26,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -76,15 +84,37 @@ bool drawStrobeCase(const std::filesystem::path& out, const char* name, float he
     return writePicture(surface, out / (std::string("tool-strobe-") + name + ".png"));
 }
 
+// What startSkinShots set up, given back.
+void endSkinShots()
+{
+    QZ::VANE::GUI::deInitVaneControls();
+    QZ::UIA::s_theResourceMap.clear();
+    QZ::GP::Region::deInit();
+}
+
+// The rect command: false when the skin or the control is not there.
+bool printRect(const char* form, const char* control, const char* container)
+{
+    if (!korvane_tools::startSkinShots("korvane-tool-panels", container, std::filesystem::temp_directory_path()))
+        return false;
+    const bool ok = korvane_tools::printSkinRect("korvane-tool-panels", uint32_t(std::strtoul(form, nullptr, 10)),
+                                                 uint32_t(std::strtoul(control, nullptr, 10)));
+    endSkinShots();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    korvane_tools::SkinShotModule module;
+    if (argc == 5 && std::strcmp(argv[1], "rect") == 0)
+        return printRect(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: korvane-tool-panels OUT_FOLDER SKIN_CONTAINER\n");
+        std::fprintf(stderr, "usage: korvane-tool-panels OUT_FOLDER SKIN_CONTAINER\n"
+                             "       korvane-tool-panels rect FORM CONTROL SKIN_CONTAINER\n");
         return 2;
     }
-    korvane_tools::SkinShotModule module;
     const std::filesystem::path out = argv[1];
     if (!korvane_tools::startSkinShots("korvane-tool-panels", argv[2], out))
         return 1;
@@ -141,8 +171,6 @@ int main(int argc, char** argv)
         y += panel->getHeight() + kSheetGap;
     }
     ok &= writePicture(sheet, out / "tool-panels-sheet.png");
-    QZ::VANE::GUI::deInitVaneControls();
-    QZ::UIA::s_theResourceMap.clear();
-    QZ::GP::Region::deInit();
+    endSkinShots();
     return ok ? 0 : 1;
 }

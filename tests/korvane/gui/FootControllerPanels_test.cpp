@@ -1,7 +1,8 @@
 // The foot controllers' panels on their skin forms: bindings with display-
 // only indicators, the status picture, the overload lamp, the preset number
 // without a bank, no context menu, which control each panel control plays,
-// and the target menu a right click on a played control opens.
+// the target menu a right click on a played control opens, and forms that
+// fit the editor's left column with nothing on top of another or cut off.
 #include "ToolPanelWindow.h"
 
 #include "src/components/Stompdesk2/Stompdesk2MidUI_COMP.h"
@@ -15,6 +16,12 @@
 #include "xgl/src/Controls/LabelControl_XGL.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
+#include "xgl/src/Fonts/Font_XGL.h"
+#include "xgl/src/Forms/Form_XGL.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace FootControllerPanels_test {
 
@@ -66,6 +73,70 @@ struct FootTargetMenus : WindowedPanelTest {
     static constexpr int kFirstParameterCommand = 1003;
 };
 } // namespace
+
+// What is wrong with the layout of a form read from the skin, one line per
+// fault: a control reaching outside the form, two controls on top of each
+// other (but for a picture behind a lamp or a group of rows, which holds
+// what lies on it), a caption wider or higher than its control.
+std::string layoutFaults(const QZ::XGL::Form& form)
+{
+    const QZ::GP::Point size = form.getVisibleSize();
+    const auto inside = [](const QZ::GP::Rect& outer, const QZ::GP::Rect& inner) {
+        return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+    };
+    const auto backdrop = [](const QZ::XGL::Control* c) {
+        const auto* label = dynamic_cast<const QZ::XGL::LabelControl*>(c);
+        return label != nullptr && label->getText().empty() && label->getDrawMode() == QZ::XGL::eDrawPicture;
+    };
+    std::ostringstream faults;
+    const std::vector<QZ::XGL::Control*>& controls = form.getControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const QZ::GP::Rect a = controls[i]->getPosition();
+        if (!inside(QZ::GP::Rect(0, 0, size.x, size.y), a))
+            faults << "control " << controls[i]->getID() << " reaches outside the form\n";
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const QZ::GP::Rect b = controls[j]->getPosition();
+            const bool overlap = a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+            const bool held = (backdrop(controls[i]) && inside(a, b)) || (backdrop(controls[j]) && inside(b, a));
+            if (overlap && !held)
+                faults << "controls " << controls[i]->getID() << " and " << controls[j]->getID() << " overlap\n";
+        }
+        const auto* text = dynamic_cast<const QZ::XGL::TextPanelControl*>(controls[i]);
+        if (text == nullptr || text->getText().empty() || text->getFont() == nullptr)
+            continue;
+        const int room = a.x2 - a.x1 - text->getTextBorderLeft() - text->getTextBorderRight();
+        const int height = a.y2 - a.y1 - text->getTextBorderTop() - text->getTextBorderBottom();
+        if (text->getFont()->getStringWidth(text->getText().c_str(), -1) > room ||
+            text->getFont()->getCharHeight() > height)
+            faults << "\"" << text->getText() << "\" is cut off in control " << controls[i]->getID() << "\n";
+    }
+    return faults.str();
+}
+
+// The form manager places the foot-controller panel under the page of the
+// left column: each panel is exactly as wide as every page (component box,
+// preset manager, preferences) and the left frame menu above them, so it
+// covers nothing of the rack beside the column; its controls and captions
+// all show whole.
+TEST_F(FootPanels, ThePanelsFitTheLeftColumnWithNothingCoveredOrCutOff)
+{
+    const auto widthOf = [this](uint32_t id) {
+        QZ::XGL::Form form;
+        form.setResourceManager(&resources);
+        EXPECT_TRUE(form.create(id)) << "form " << id;
+        return form.getVisibleSize().x;
+    };
+    const int column = widthOf(240);
+    for (uint32_t page : {41u, 32u, 42u})
+        EXPECT_EQ(widthOf(page), column) << "page " << page;
+    for (uint32_t id : {31u, 400u}) {
+        QZ::XGL::Form form;
+        form.setResourceManager(&resources);
+        ASSERT_TRUE(form.create(id)) << "form " << id;
+        EXPECT_EQ(form.getVisibleSize().x, column) << "form " << id;
+        EXPECT_EQ(layoutFaults(form), "") << "form " << id;
+    }
+}
 
 TEST_F(FootPanels, TheAudioSignalPanelBindsSwitchesPedalAndDisplayOnlyIndicators)
 {
