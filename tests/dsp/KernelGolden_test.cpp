@@ -9,6 +9,7 @@
 // and replace the tables below.
 #include "dsp/DelayKernelRig.h"
 #include "dsp/GoldenTake.h"
+#include "dsp/KernelStart.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/BigFuzzPsi_DSP.h"
 #include "dsp/src/Cat_DSP.h"
@@ -75,16 +76,6 @@ constexpr tReductionCase kReductionCases[] = {
     {96000.0f, 0.5f, 0.5f, 0.0f},
     {96000.0f, 0.8f, 0.1f, 1.0f},
 };
-
-// init and the rates, as an owner starts a kernel.
-template <class Kernel>
-void startKernel(Kernel& kernel, float rate)
-{
-    kernel.init();
-    kernel.m_fSampleRate = rate;
-    kernel.m_iControlPeriod = kPeriod;
-    kernel.updateRateDependantValues();
-}
 
 // Resumes the kernel and runs the stereo input through it with a control
 // tick before each period, as the rack runs it; sums both outputs.

@@ -7,6 +7,7 @@
 // blocks that limit fall on different frames), and the noise gate, whose
 // blocks with the gain at rest take a vector pass (likewise).
 #include "dsp/GoldenTake.h"
+#include "dsp/KernelStart.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/NoiseGate_DSP.h"
@@ -39,16 +40,6 @@ public:
     BaselineOnly(const BaselineOnly&) = delete;
     BaselineOnly& operator=(const BaselineOnly&) = delete;
 };
-
-// init and the rates, as an owner starts a kernel.
-template <class Kernel>
-void startKernel(Kernel& kernel, float rate)
-{
-    kernel.init();
-    kernel.m_fSampleRate = rate;
-    kernel.m_iControlPeriod = kPeriod;
-    kernel.updateRateDependantValues();
-}
 
 struct tReductionCase {
     float rate;

@@ -3,6 +3,7 @@
 // samples in between in blocks of a chosen size).
 #pragma once
 
+#include "tests/dsp/KernelStart.h"
 #include "tests/dsp/SignalMeasures.h"
 
 #include <cmath>
@@ -111,16 +112,6 @@ KernelRunner sampleRunnerFor(K& kernel, int period = 128)
                 kernel.processSample(in[0][f], in[1][f], out[0][f], out[1][f]);
         },
         [&kernel] { kernel.onControlRate(); }, period);
-}
-
-// What an owner does before the settings: init, then rate and period.
-template <class K>
-void startKernel(K& kernel, float fs, int period = 128)
-{
-    kernel.init();
-    kernel.m_fSampleRate = fs;
-    kernel.m_iControlPeriod = period;
-    kernel.updateRateDependantValues();
 }
 
 // A kernel copied byte for byte, as the rack copies audio data.
