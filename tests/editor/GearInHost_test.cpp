@@ -9,6 +9,7 @@
 // screenshots stay in <build>/screenshots/ for a person to look at.
 #include "editor/PngFile.h"
 #include "editor/RenderedLevel.h"
+#include "editor/SkinRect.h"
 #include "editor/UiHostRun.h"
 #include "uia/XvfbServer.h"
 
@@ -59,22 +60,12 @@ struct Rect {
     }
 };
 
-// The control's rectangle on the built skin's form, as korvane-gear-panels
-// reads it: the test follows the skin wherever it places the control.
+// The control's rectangle on the built skin's form: the test follows the
+// skin wherever it places the control.
 Rect controlRect(unsigned form, unsigned control)
 {
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" +
-                                (buildFolder() / "tools" / "gear-panels" / "korvane-gear-panels").string() +
-                                "' rect " + std::to_string(form) + " " + std::to_string(control) + " '" +
-                                (buildFolder() / "lv2" / "korvane.lv2" / "Resources" / "Korvane.zrc").string() +
-                                "' 2>/dev/null";
-    Rect r;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(pipe, "%d %d %d %d", &r.x1, &r.y1, &r.x2, &r.y2) != 4)
-            r = Rect{};
-        ::pclose(pipe);
-    }
-    return r;
+    const editor_test::SkinRect r = editor_test::skinRect(form, control);
+    return Rect{r.x1, r.y1, r.x2, r.y2};
 }
 
 fs::path shot(const std::string& name)
@@ -136,7 +127,7 @@ protected:
         if (!server.isRunning())
             GTEST_SKIP() << server.getFailure();
         for (const char* tool : {"korvane-uihost/korvane-uihost", "render/korvane-render",
-                                 "gear-panels/korvane-gear-panels", "gear-states/korvane-gear-state"})
+                                 "tool-panels/korvane-tool-panels", "gear-states/korvane-gear-state"})
             ASSERT_TRUE(fs::exists(buildFolder() / "tools" / tool)) << tool;
     }
 };

@@ -6,10 +6,6 @@
 // sheet, gear-panels-sheet.png. The CrossOver sits in the Split's path A,
 // so its labels show the second depth's colour and the Split's the first.
 // Exits non-zero when a panel cannot be made, drawn or written.
-//
-// korvane-gear-panels rect FORM CONTROL SKIN_CONTAINER prints the control's
-// rectangle on the skin form ("X1 Y1 X2 Y2"), so that tests driving the
-// editor from outside find the control wherever the skin places it.
 #include "gp/src/Common/Region_GP.h"
 #include "src/components/AC30/AC30_COMP.h"
 #include "src/components/Bassman/Bassman_COMP.h"
@@ -117,45 +113,27 @@ std::vector<COMP::Component*> buildRack(DB::Database& db, bool& ok)
 }
 
 // Prints the rectangle of the control on the form; false without either.
-bool printRect(QZ::XGL::ResourceManager& resources, uint32_t formID, uint32_t controlID)
-{
-    QZ::XGL::Form form;
-    form.setResourceManager(&resources);
-    const QZ::XGL::Control* control = form.create(formID) ? form.getControl(controlID) : nullptr;
-    if (control == nullptr) {
-        std::fprintf(stderr, "korvane-gear-panels: form %u has no control %u\n", formID, controlID);
-        return false;
-    }
-    const QZ::GP::Rect& r = control->getPosition();
-    std::printf("%d %d %d %d\n", r.x1, r.y1, r.x2, r.y2);
-    form.removeAllControls();
-    return true;
-}
-
 bool drawAll(QZ::XGL::ResourceManager& resources, const std::filesystem::path& out);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool rect = argc == 5 && std::string(argv[1]) == "rect";
-    if (argc != 3 && !rect) {
-        std::fprintf(stderr, "usage: korvane-gear-panels OUT_FOLDER SKIN_CONTAINER\n"
-                             "       korvane-gear-panels rect FORM CONTROL SKIN_CONTAINER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korvane-gear-panels OUT_FOLDER SKIN_CONTAINER\n");
         return 2;
     }
     korvane_tools::SkinShotModule module;
     module.create();
-    const std::filesystem::path out = rect ? std::filesystem::temp_directory_path() : std::filesystem::path(argv[1]);
-    if (!korvane_tools::startSkinShots("korvane-gear-panels", argv[rect ? 4 : 2], out))
+    const std::filesystem::path out = argv[1];
+    if (!korvane_tools::startSkinShots("korvane-gear-panels", argv[2], out))
         return 1;
     QZ::XGL::ResourceManager resources;
     if (!resources.init(1, 1)) {
         std::fprintf(stderr, "korvane-gear-panels: the skin's lists cannot be loaded\n");
         return 1;
     }
-    const bool ok = rect ? printRect(resources, uint32_t(std::stoul(argv[2])), uint32_t(std::stoul(argv[3])))
-                         : drawAll(resources, out);
+    const bool ok = drawAll(resources, out);
     resources.deInit();
     QZ::VANE::GUI::deInitVaneControls();
     QZ::GP::Region::deInit();
