@@ -24,21 +24,26 @@ RealTimeInput::RealTimeInput(const std::string& path)
 }
 
 void RealTimeInput::run(double rate, const std::atomic<bool>& stop,
-                        const std::function<void(float* left, float* right)>& render)
+                        const std::function<void(float* left, float* right)>& render,
+                        const std::function<bool(uint64_t end)>& pace)
 {
     std::vector<float> left(kBlock);
     std::vector<float> right(kBlock);
     auto next = std::chrono::steady_clock::now();
     const auto period = std::chrono::microseconds(int64_t(1e6 * kBlock / rate));
-    while (!stop.load()) {
+    for (uint64_t end = kBlock; !stop.load(); end += kBlock) {
+        if (pace && !pace(end))
+            break;
         for (uint32_t f = 0; f < kBlock && !isSilent(); ++f) {
             left[f] = m_stereo[m_position];
             right[f] = m_stereo[m_position + 1];
             m_position = (m_position + 2) % m_stereo.size();
         }
         render(left.data(), right.data());
-        next += period;
-        std::this_thread::sleep_until(next);
+        if (!pace) {
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
     }
 }
 

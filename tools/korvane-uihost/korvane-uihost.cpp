@@ -3,8 +3,11 @@
 //                [--at T:ACTION]...
 //
 // A host with an editor: a parent X window, the plug-in loaded through lilv
-// and run in real time on a thread (the WAV looped, else silence), and the
-// plug-in's own UI embedded through suil and idled at 30 Hz. Prints the
+// and run on a thread (the WAV looped, else silence), and the plug-in's own
+// UI embedded through suil and idled at 30 Hz. The audio and the script run
+// on one clock that the idle rounds advance (ScriptClock): at real-time pace
+// on a quiet machine, slower but with the same audio and idle calls between
+// any two steps on a busy one. Prints the
 // parent window's id ("window 0x…") for input tools, the editor's size, a
 // line per port write ("write PORT VALUE SYMBOL", the value then handed to
 // the plug-in) and touch, and the output level every 0.1 s ("level T DB").
@@ -15,6 +18,7 @@
 // the parent window's pixels at the end.
 #include "tools/common/PicturePng.h"
 #include "tools/korvane-uihost/RealTimeInput.h"
+#include "tools/korvane-uihost/ScriptClock.h"
 #include "tools/render/RenderHost.h"
 
 #include "uia/src/Services/Picture_UIA.h"
@@ -36,6 +40,7 @@
 #include <cctype>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +64,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr uint32_t kBlock = korvane_tools::RealTimeInput::kBlock;
+constexpr double kRound = 1.0 / 30.0; // seconds of the script clock per idle round
 constexpr const char* kX11UI = "http://lv2plug.in/ns/extensions/ui#X11UI";
 
 struct Options {
@@ -170,9 +177,10 @@ private:
 };
 
 // The first output channel's RMS level over about 0.1 s, each stamped by
-// the audio thread with the time it was made on the script's clock (the
-// seconds since the clock started; -1 before): a busy host loop neither
-// loses a level nor shifts it to the time it gets round to printing it.
+// the audio thread with the time of its last frame on the script's clock
+// (the seconds since the last round started; -1 before): a busy host loop
+// neither loses a level nor shifts it to the time it gets round to printing
+// it.
 class OutputLevel {
 public:
     struct Level {
@@ -180,21 +188,20 @@ public:
         float db;
     };
 
-    void startClock(std::chrono::steady_clock::time_point start)
-    {
-        m_start.store(start.time_since_epoch().count(), std::memory_order_release);
-    }
+    // The script clock's time at which the last round started.
+    void startClock(double start) { m_start.store(start, std::memory_order_release); }
     // The audio thread: no allocation, no lock.
     void add(const float* samples, uint32_t frames, double rate)
     {
         for (uint32_t i = 0; i < frames; ++i)
             m_sum += double(samples[i]) * double(samples[i]);
         m_frames += frames;
+        m_total += frames;
         if (double(m_frames) < rate * 0.1)
             return;
         const uint32_t written = m_written.load(std::memory_order_relaxed);
         if (written - m_read.load(std::memory_order_acquire) < kRoom) {
-            m_levels[written % kRoom] = {clockNow(), float(10.0 * std::log10(std::max(m_sum / double(m_frames), 1e-20)))};
+            m_levels[written % kRoom] = {clockNow(rate), float(10.0 * std::log10(std::max(m_sum / double(m_frames), 1e-20)))};
             m_written.store(written + 1, std::memory_order_release);
         }
         m_sum = 0.0;
@@ -214,20 +221,18 @@ public:
 private:
     static constexpr uint32_t kRoom = 256;
 
-    double clockNow() const
+    double clockNow(double rate) const
     {
-        const auto start = m_start.load(std::memory_order_acquire);
-        if (start == 0)
-            return -1.0;
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        return std::chrono::duration<double>(std::chrono::steady_clock::duration(now - start)).count();
+        const double start = m_start.load(std::memory_order_acquire);
+        return start < 0.0 ? -1.0 : double(m_total) / rate - start;
     }
 
     double m_sum = 0.0;
     uint64_t m_frames = 0;
+    uint64_t m_total = 0;
     Level m_levels[kRoom] = {};
     std::atomic<uint32_t> m_written{0}, m_read{0};
-    std::atomic<std::chrono::steady_clock::rep> m_start{0};
+    std::atomic<double> m_start{-1.0};
 };
 
 // The host's own X errors (a request on the parent window after another
@@ -241,7 +246,9 @@ int logXError(Display*, XErrorEvent* error)
 
 // Destroys the parent window from a connection of its own at a time of the
 // last round, on a thread of its own: it lands even while the editor runs a
-// modal loop inside an idle call, as another program's act would.
+// modal loop inside an idle call, as another program's act would. Its time
+// is on the script's clock, which runs on in real time from the host loop's
+// last round while the loop stands still.
 class ParentDestroyer {
 public:
     ~ParentDestroyer()
@@ -255,18 +262,43 @@ public:
     {
         if (m_at < 0.0)
             return;
+        clockAt(0.0);
         m_thread = std::thread([this, parent] {
-            std::this_thread::sleep_for(std::chrono::duration<double>(m_at));
+            waitForTime();
             if (Display* display = XOpenDisplay(nullptr)) {
                 XDestroyWindow(display, parent);
                 XCloseDisplay(display);
             }
         });
     }
+    // The host's loop: the last round's clock stands at seconds now.
+    void clockAt(double seconds)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_clock = seconds;
+        m_wall = std::chrono::steady_clock::now();
+        m_moved.notify_all();
+    }
 
 private:
+    void waitForTime()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            const auto due = m_wall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(m_at - m_clock));
+            if (std::chrono::steady_clock::now() >= due)
+                return;
+            m_moved.wait_until(lock, due);
+        }
+    }
+
     double m_at = -1.0;
     std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_moved;
+    double m_clock = 0.0;
+    std::chrono::steady_clock::time_point m_wall;
 };
 
 struct Host {
@@ -792,15 +824,22 @@ int main(int argc, char** argv)
     std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
     std::atomic<bool> stop{false};
     korvane_tools::RealTimeInput input(options.input);
+    korvane_tools::ScriptClock clock(kRate, kBlock);
     std::thread audio([&] {
-        input.run(kRate, stop, [&](float* left, float* right) {
-            for (auto& instance : instances)
-                instance->render(left, right);
-        });
+        uint64_t rendered = 0;
+        input.run(
+            kRate, stop,
+            [&](float* left, float* right) {
+                for (auto& instance : instances)
+                    instance->render(left, right);
+                clock.rendered(rendered += kBlock);
+            },
+            [&](uint64_t end) { return clock.waitForBlock(end); });
     });
 
     SuilHost* suil = suil_host_new(writePort, nullptr, nullptr, nullptr);
     int status = 0;
+    double now = 0.0; // the script clock's time
     // Further instances keep their editors open through every round of the
     // first's.
     for (size_t i = 1; i < instances.size() && status == 0; ++i)
@@ -813,16 +852,17 @@ int main(int argc, char** argv)
             break;
         }
         const bool last = round == options.reopen;
-        if (last)
+        if (last) {
             destroyer.start(host.parent);
-        const auto start = std::chrono::steady_clock::now();
-        if (last)
-            first.level.startClock(start);
-        const auto end = start + std::chrono::milliseconds(last ? int64_t(options.seconds * 1000.0) : 100);
+            first.level.startClock(now);
+        }
+        const double start = now;
+        const double length = last ? options.seconds : 0.1;
+        const auto wallStart = std::chrono::steady_clock::now();
         size_t next = 0;
         bool open = true;
-        while (open && first.ui != nullptr && std::chrono::steady_clock::now() < end && !host.parentGone) {
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        while (open && first.ui != nullptr && now - start < length && !host.parentGone) {
+            const double elapsed = now - start;
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
                     status = 1;
@@ -834,7 +874,13 @@ int main(int argc, char** argv)
                 if (instance->ui != nullptr && !instance->host.parentGone)
                     open = instance->runIdle() && open;
             drainEvents(display, instances);
-            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            // One idle round of the script's clock, with its audio; never
+            // ahead of real time.
+            now += kRound;
+            clock.advanceTo(now);
+            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now - start));
+            if (last)
+                destroyer.clockAt(now - start);
         }
         if (last && next < script.size() && !host.parentGone && first.ui != nullptr) {
             std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
@@ -860,6 +906,7 @@ int main(int argc, char** argv)
     for (auto& instance : instances)
         instance->closeEditor();
     stop.store(true);
+    clock.release();
     audio.join();
     suil_host_free(suil);
     releaseHeld(host);
