@@ -1,8 +1,8 @@
 // The factory presets at one loudness, with headroom: rendered through the
 // bundle as korvane-render --program N renders them, on the demo take and on
 // the louder chord take (one generator, tools/common/GuitarTake.h), every
-// preset's RMS lies within 1.5 dB of every other's, around -18 dBFS on the
-// demo take, and no sample comes within 3 dB of full scale. The output
+// preset's RMS (whole render, both channels) lies within 1.5 dB of every
+// other's, around -18 dBFS, and no sample comes within 3 dB of full scale. The output
 // limiter acts only at full scale, so it never touches these renders.
 #include "support/TestSupport.h"
 #include "LV2TestKit.h"
@@ -70,20 +70,20 @@ bool renderPresets(const fs::path& folder, Level (&levels)[kNumPresets], std::st
     return true;
 }
 
+// Where every preset's RMS must lie on both takes, dBFS.
+constexpr double kLowestRmsDb = -20.0;
+constexpr double kHighestRmsDb = -16.5;
+
 struct Take {
     const char* name;
     std::vector<float> (*make)(double rate);
-    // Where the presets' RMS must lie, dBFS.
-    double lowestRmsDb;
-    double highestRmsDb;
 };
 
 } // namespace
 
 TEST(FactoryLevels, EveryFactoryPresetPlaysBothTakesAtOneLoudnessWithHeadroom)
 {
-    const Take takes[] = {{"the demo take", korvane_tools::demoTake, -20.0, -16.0},
-                          {"the chord take", korvane_tools::chordTake, -20.0, -12.0}};
+    const Take takes[] = {{"the demo take", korvane_tools::demoTake}, {"the chord take", korvane_tools::chordTake}};
     for (const Take& take : takes) {
         const fs::path folder = korvane_test::freshFolder("factory-levels");
         ASSERT_TRUE(lv2_test::writeWav(folder / "take.wav", take.make(kRate), 1, kRate));
@@ -101,8 +101,8 @@ TEST(FactoryLevels, EveryFactoryPresetPlaysBothTakesAtOneLoudnessWithHeadroom)
             std::begin(levels), std::end(levels), [](const Level& a, const Level& b) { return a.rmsDb < b.rmsDb; });
         EXPECT_LE(loudest->rmsDb - quietest->rmsDb, 1.5) << take.name << ":\n" << figures;
         for (int p = 0; p < kNumPresets; ++p) {
-            EXPECT_GE(levels[p].rmsDb, take.lowestRmsDb) << take.name << ", " << kPresets[p] << ":\n" << figures;
-            EXPECT_LE(levels[p].rmsDb, take.highestRmsDb) << take.name << ", " << kPresets[p] << ":\n" << figures;
+            EXPECT_GE(levels[p].rmsDb, kLowestRmsDb) << take.name << ", " << kPresets[p] << ":\n" << figures;
+            EXPECT_LE(levels[p].rmsDb, kHighestRmsDb) << take.name << ", " << kPresets[p] << ":\n" << figures;
             EXPECT_LE(levels[p].peakDb, -3.0) << take.name << ", " << kPresets[p] << ":\n" << figures;
         }
     }

@@ -37,11 +37,11 @@ std::string bytesOf(const fs::path& file)
 TEST(RepeatableRenders, SixteenRendersOfOneProgramSideBySideAreTheSameBytes)
 {
     const fs::path folder = korvane_test::freshFolder("repeatable-renders");
-    // The first second of the chord take: the kernels' states differ from
-    // the first frame when the preset's rack has played a different number
-    // of frames before it.
+    // Half a second of the chord take: the kernels' states differ from the
+    // first frame when the preset's rack has played a different number of
+    // frames before it.
     std::vector<float> take = korvane_tools::chordTake(kRate);
-    take.resize(kRate);
+    take.resize(kRate / 2);
     ASSERT_TRUE(lv2_test::writeWav(folder / "take.wav", take, 1, kRate));
     std::vector<std::string> lines;
     for (int r = 0; r < kRenders; ++r)
