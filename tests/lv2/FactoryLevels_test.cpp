@@ -59,7 +59,7 @@ bool renderPresets(const fs::path& folder, Level (&levels)[kNumPresets], std::st
     for (int program = 0; program < kNumPresets; ++program)
         lines.push_back("--program " + std::to_string(program) + " '" + (folder / "take.wav").string() + "' '" +
                         (folder / (std::to_string(program) + ".wav")).string() + "'");
-    const std::vector<bool> rendered = lv2_test::renderSideBySide(lines);
+    const std::vector<bool> rendered = lv2_test::renderSideBySide(lines, folder / "data");
     for (int program = 0; program < kNumPresets; ++program) {
         int channels = 0;
         const std::vector<float> out = lv2_test::readWav(folder / (std::to_string(program) + ".wav"), channels);

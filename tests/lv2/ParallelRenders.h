@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -11,15 +12,18 @@
 namespace lv2_test {
 
 // Runs korvane-render on the built bundle once per argument line, all at
-// the same time; whether each exited with status 0, in order.
-inline std::vector<bool> renderSideBySide(const std::vector<std::string>& argumentLines)
+// the same time, with dataHome as the user's data folder (so that no bank
+// a user or another test keeps there is seen); whether each exited with
+// status 0, in order.
+inline std::vector<bool> renderSideBySide(const std::vector<std::string>& argumentLines,
+                                          const std::filesystem::path& dataHome)
 {
     std::vector<int> status(argumentLines.size(), -1);
     std::vector<std::thread> renders;
     for (size_t i = 0; i < argumentLines.size(); ++i)
         renders.emplace_back([&, i] {
-            const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
-                                        argumentLines[i] + " 2>/dev/null >/dev/null";
+            const std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' LV2_PATH='" + KORVANE_LV2_PATH +
+                                        "' '" + KORVANE_RENDER + "' " + argumentLines[i] + " 2>/dev/null >/dev/null";
             status[i] = std::system(command.c_str());
         });
     for (std::thread& t : renders)

@@ -47,7 +47,7 @@ TEST(RepeatableRenders, SixteenRendersOfOneProgramSideBySideAreTheSameBytes)
     for (int r = 0; r < kRenders; ++r)
         lines.push_back("--program 1 '" + (folder / "take.wav").string() + "' '" +
                         (folder / (std::to_string(r) + ".wav")).string() + "'");
-    const std::vector<bool> rendered = lv2_test::renderSideBySide(lines);
+    const std::vector<bool> rendered = lv2_test::renderSideBySide(lines, folder / "data");
     const std::string first = bytesOf(folder / "0.wav");
     ASSERT_FALSE(first.empty());
     for (int r = 0; r < kRenders; ++r) {
