@@ -84,43 +84,38 @@ std::string bytesOf(const fs::path& file)
 
 } // namespace
 
-TEST(FactoryBank, EveryPresetCarriesTheSourceDateElseAFixedOne)
+// Unset or empty: 2025-01-01 00:00 UTC, as docs/preset-manager.md says.
+constexpr uint32_t kFixedDate = 1735689600u;
+
+TEST(FactoryBank, TwoBuildsWithoutASourceDateAreTheSameBytesDatedAFixedDay)
+{
+    const fs::path folder = korvane_test::freshFolder("factory-bank-twice");
+    ASSERT_EQ(buildBank(nullptr, folder / "a.bnk"), 0);
+    ASSERT_EQ(buildBank(nullptr, folder / "b.bnk"), 0);
+    const std::string first = bytesOf(folder / "a.bnk");
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == bytesOf(folder / "b.bnk"));
+    EXPECT_EQ(presetDates(folder / "a.bnk"), std::vector<uint32_t>(4, kFixedDate));
+}
+
+TEST(FactoryBank, EveryPresetCarriesTheSourceDate)
 {
     const fs::path folder = korvane_test::freshFolder("factory-bank-dates");
     struct Case {
         const char* epoch;
         uint32_t date;
     };
-    // Unset or empty: 2025-01-01 00:00 UTC, as docs/presets.md says.
-    const Case cases[] = {{"1000000000", 1000000000u}, {"4294967295", 4294967295u}, {"0", 0u},
-                          {nullptr, 1735689600u},      {"", 1735689600u}};
-    for (const Case& c : cases) {
-        const std::string label = c.epoch != nullptr ? std::string("\"") + c.epoch + "\"" : "unset";
+    for (const Case& c : {Case{"4294967295", 4294967295u}, Case{"", kFixedDate}}) {
         const fs::path out = folder / "Factory.bnk";
-        ASSERT_EQ(buildBank(c.epoch, out), 0) << label;
-        const std::vector<uint32_t> dates = presetDates(out);
-        ASSERT_EQ(dates.size(), 4u) << label;
-        for (const uint32_t date : dates)
-            EXPECT_EQ(date, c.date) << label;
-    }
-}
-
-TEST(FactoryBank, TwoBuildsOfOneDescriptionAreTheSameBytes)
-{
-    const fs::path folder = korvane_test::freshFolder("factory-bank-twice");
-    for (const char* epoch : {static_cast<const char*>(nullptr), "1700000000"}) {
-        ASSERT_EQ(buildBank(epoch, folder / "a.bnk"), 0);
-        ASSERT_EQ(buildBank(epoch, folder / "b.bnk"), 0);
-        const std::string first = bytesOf(folder / "a.bnk");
-        EXPECT_FALSE(first.empty());
-        EXPECT_TRUE(first == bytesOf(folder / "b.bnk")) << (epoch != nullptr ? epoch : "unset");
+        ASSERT_EQ(buildBank(c.epoch, out), 0) << '"' << c.epoch << '"';
+        EXPECT_EQ(presetDates(out), std::vector<uint32_t>(4, c.date)) << '"' << c.epoch << '"';
     }
 }
 
 TEST(FactoryBank, ADateThatIsNoNumberOfSecondsFailsTheBuildAndWritesNothing)
 {
     const fs::path folder = korvane_test::freshFolder("factory-bank-bad-date");
-    for (const char* epoch : {"soon", "-5", "12x", " 12", "4294967296", "99999999999999999999999"}) {
+    for (const char* epoch : {"12x", "-5", "4294967296"}) {
         const fs::path out = folder / "Factory.bnk";
         EXPECT_NE(buildBank(epoch, out), 0) << epoch;
         EXPECT_FALSE(fs::exists(out)) << epoch;

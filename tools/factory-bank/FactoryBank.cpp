@@ -140,7 +140,7 @@ COMP::Component* componentOfType(DB::Database& db, int tableID)
 {
     DB::Rack* rack = db.getSoundDatabase()->getRack();
     for (COMP::Component* c = rack->getComponentList(); c != nullptr; c = c->getNext())
-        if (c->isFix() && c->getComponentsTableID() == tableID)
+        if (c->isFix() && static_cast<int>(c->getComponentsTableID()) == tableID)
             return c;
     COMP::Component* component = db.getComponentsDatabase()->createComponent(tableID);
     if (component != nullptr)
