@@ -4,13 +4,18 @@
 //
 // DESCRIPTION is a text file: "#" starts a comment; "preset NAME" starts a
 // preset in the next slot; "component TYPE" appends a component of the
-// registered type name to that preset's rack; "ID = VALUE" sets the last
-// component's parameter (the short ID, a normalised value 0..1). Each
-// preset is built in a fresh Database (the product's rack, with its fixed
-// input and output) and stored as the plug-in stores a sound: the
-// Database's sections as the preset's chunk, in a bank written by the
-// preset manager's own bank file writer. Any unknown type, parameter or
-// malformed line fails the build with its line number.
+// registered type name to that preset's rack, or names one of the rack's
+// fixed components ("Audio Out", whose "PV" is the preset volume stored with
+// each preset); "ID = VALUE" sets the last component's parameter (the short
+// ID, a normalised value 0..1). Each preset is built in a fresh Database
+// (the product's rack, with its fixed input and output) and stored as the
+// plug-in stores a sound: the Database's sections as the preset's chunk, in
+// a bank written by the preset manager's own bank file writer. Any unknown
+// type, parameter or malformed line fails the build with its line number.
+//
+// Every preset carries the same date of last change: SOURCE_DATE_EPOCH when
+// it is set, else a fixed date, never the build's clock, so that two builds
+// of one description give the same bytes.
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
@@ -28,7 +33,10 @@
 #include "src/pm/Manager/Preset_PM.h"
 #include "src/pm/Manager/Synth_PM.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,6 +49,9 @@ namespace DB = QZ::VANE::DB;
 namespace MGR = QZ::PM::MGR;
 
 namespace {
+
+// The presets' date without SOURCE_DATE_EPOCH: 2025-01-01 00:00 UTC.
+constexpr uint32_t kFixedPresetDate = 1735689600;
 
 struct Setting {
     std::string id;
@@ -122,6 +133,21 @@ int tableIDOf(const DB::ComponentsDatabase& registry, const std::string& name)
     return -1;
 }
 
+// The rack's fixed component of the type (Audio Out ...), else a new
+// component of the type appended to the rack; null when the type cannot be
+// made.
+COMP::Component* componentOfType(DB::Database& db, int tableID)
+{
+    DB::Rack* rack = db.getSoundDatabase()->getRack();
+    for (COMP::Component* c = rack->getComponentList(); c != nullptr; c = c->getNext())
+        if (c->isFix() && static_cast<int>(c->getComponentsTableID()) == tableID)
+            return c;
+    COMP::Component* component = db.getComponentsDatabase()->createComponent(tableID);
+    if (component != nullptr)
+        rack->appendComponent(component, false, false);
+    return component;
+}
+
 // The preset's sound as the plug-in stores it: the Database's sections.
 bool buildSound(const PresetSpec& spec, QZ::GP::MemoryStream& sound)
 {
@@ -131,12 +157,11 @@ bool buildSound(const PresetSpec& spec, QZ::GP::MemoryStream& sound)
     bool ok = true;
     for (const ComponentSpec& c : spec.components) {
         const int tableID = tableIDOf(*db.getComponentsDatabase(), c.type);
-        COMP::Component* component = tableID >= 0 ? db.getComponentsDatabase()->createComponent(tableID) : nullptr;
+        COMP::Component* component = tableID >= 0 ? componentOfType(db, tableID) : nullptr;
         if (component == nullptr) {
             ok = fail(c.line, "no registered component type \"" + c.type + "\" (see --list)");
             break;
         }
-        db.getSoundDatabase()->getRack()->appendComponent(component, false, false);
         for (const Setting& s : c.settings) {
             COMP::ParameterBase* parameter = component->getAudio()->findParameterByID(s.id.c_str());
             if (parameter == nullptr) {
@@ -155,6 +180,49 @@ bool buildSound(const PresetSpec& spec, QZ::GP::MemoryStream& sound)
     }
     db.deInit();
     return ok;
+}
+
+// The presets' date of last change, in seconds since 1970: SOURCE_DATE_EPOCH
+// when set and not empty, else the fixed date. False with a message when
+// the variable is no such number a preset can hold.
+bool presetDate(uint32_t& seconds)
+{
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr || *epoch == '\0') {
+        seconds = kFixedPresetDate;
+        return true;
+    }
+    const std::string text(epoch);
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(epoch, &end, 10);
+    if (text.find_first_not_of("0123456789") != std::string::npos || errno != 0 || *end != '\0' ||
+        value > UINT32_MAX) {
+        std::fprintf(stderr, "korvane-factory-bank: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds from 0 to %u\n",
+                     epoch, UINT32_MAX);
+        return false;
+    }
+    seconds = static_cast<uint32_t>(value);
+    return true;
+}
+
+// Gives the preset the date of last change. A preset takes a date other
+// than the clock's only from its record, which ends with the date and the
+// count of meta strings (none here): the record is written, its date
+// replaced, and read back into the preset, which must then show the date.
+bool stampDate(MGR::Preset& preset, uint32_t seconds)
+{
+    QZ::GP::MemoryStream record;
+    record.init(QZ::GP::IStorage::eReadWrite, 0, 4096);
+    preset.save(record);
+    const int64_t length = record.getPos();
+    if (!record.isOk() || length < 8)
+        return false;
+    QZ::GP::MemoryStorage& storage = record.getMemoryStorage();
+    storage.seek(length - 8, QZ::GP::IStorage::eFromBegin);
+    record.writeU32(seconds);
+    storage.seek(0, QZ::GP::IStorage::eFromBegin);
+    return preset.load(record) && preset.getLastChange() == seconds;
 }
 
 int list()
@@ -196,6 +264,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    uint32_t date = 0;
+    if (!presetDate(date))
+        return 1;
+
     FactorySynth synth;
     MGR::BankManager manager(synth.getPrefix());
     manager.setSynth(&synth);
@@ -211,6 +283,10 @@ int main(int argc, char** argv)
         preset->setAuthor("Korvane");
         preset->getChunk()->setStream(sound);
         bank.getPresetCollection()[slot] = preset;
+        if (!stampDate(*preset, date)) {
+            fail(0, "cannot date the preset " + presets[slot].name);
+            return 1;
+        }
     }
     const std::filesystem::path out(argv[2]);
     std::error_code error;

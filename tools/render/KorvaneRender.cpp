@@ -6,10 +6,12 @@
 //                  [--save-state FILE] [--] IN OUT
 //   korvane-render [options] --demo OUT
 //
-// --demo synthesises a short plucked-string guitar take and renders it
-// through the factory bank's "Crunch". --program N takes effect before the
-// input's first frame: silent pre-roll runs until the plug-in has loaded
-// the preset; a program that loads nothing is an error and writes nothing.
+// --demo synthesises a short plucked-string guitar take (GuitarTake.h) and
+// renders it through the factory bank's "Crunch". --program N takes effect
+// before the input's first frame: the plug-in loads the preset while the
+// render waits, then a fixed silent pre-roll runs, so identical commands give
+// identical files; a program that loads nothing is an error and writes
+// nothing.
 // --bank N selects the bank at MIDI bank number N (bank select, controller
 // 32) first, carried out before the program change; alone it loads that
 // bank's selected preset (a number beyond the bank list selects nothing).
@@ -17,6 +19,7 @@
 // rendered offline (the plug-in's freewheeling flag set). Outputs and saved
 // states are written as OutputFile describes: a failed or interrupted render
 // leaves no file behind and replaces none.
+#include "tools/common/GuitarTake.h"
 #include "tools/render/OutputFile.h"
 #include "tools/render/RenderHost.h"
 
@@ -34,7 +37,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -185,35 +187,6 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error)
     }
     error = o.demo ? "--demo takes one output file" : "give one input and one output file";
     return false;
-}
-
-// A plucked-string take (Karplus-Strong): a few chords strummed down and up.
-std::vector<float> demoTake(double rate)
-{
-    const double chords[][6] = {{82.41, 123.47, 164.81, 207.65, 246.94, 329.63},  // E
-                                {110.0, 164.81, 220.0, 277.18, 329.63, 0.0},      // A
-                                {123.47, 185.0, 246.94, 311.13, 369.99, 0.0},     // B
-                                {82.41, 123.47, 164.81, 207.65, 246.94, 329.63}}; // E
-    const size_t chordFrames = size_t(rate * 1.0);
-    std::vector<float> take(chordFrames * 4 + size_t(rate), 0.0f);
-    std::mt19937 noise(1234);
-    std::uniform_real_distribution<float> burst(-1.0f, 1.0f);
-    for (size_t k = 0; k < 4; ++k) {
-        for (size_t s = 0; s < 6; ++s) {
-            if (chords[k][s] <= 0.0)
-                continue;
-            const size_t start = k * chordFrames + s * size_t(rate * 0.012); // a strum
-            std::vector<float> line(size_t(rate / chords[k][s]));
-            for (float& x : line)
-                x = burst(noise) * 0.25f;
-            for (size_t i = start, p = 0; i < take.size(); ++i, p = (p + 1) % line.size()) {
-                const float next = line[(p + 1) % line.size()];
-                take[i] += line[p];
-                line[p] = 0.996f * 0.5f * (line[p] + next);
-            }
-        }
-    }
-    return take;
 }
 
 class Progress {
@@ -414,10 +387,14 @@ bool openInput(const Options& o, SF_INFO& info, SNDFILE*& in, std::string& error
 // The factory bank's "Crunch": what --demo plays through.
 constexpr int kDemoProgram = 1;
 
-// Sends one program change or bank select (what: its name in messages) and
-// runs silent pre-roll blocks (their output dropped) until the plug-in
-// reports it carried out; loaded tells whether it loaded a preset. False
-// with a message when it is not carried out in time.
+// Sends one program change or bank select (what: its name in messages) in
+// one silent block (its output dropped), then waits without running the
+// plug-in until it reports the change carried out; loaded tells whether it
+// loaded a preset. With no block running, the plug-in's own thread swaps the
+// loaded rack in by itself, so that rack has played nothing when the wait
+// ends: the render starts from the loaded state at the same point however
+// long the load took. False with a message when it is not carried out in
+// time.
 bool carryOut(RenderHost& host, const std::vector<uint8_t>& midi, const std::string& what, uint32_t block,
               bool& loaded, std::string& error)
 {
@@ -428,9 +405,10 @@ bool carryOut(RenderHost& host, const std::vector<uint8_t>& midi, const std::str
     const float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {scratch.data(), scratch.data() + block};
     host.addMidi(0, midi);
-    constexpr int kPolls = 2000; // about ten seconds
-    for (int poll = 0; poll < kPolls; ++poll) {
-        host.run(in, out, block);
+    host.run(in, out, block);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    do {
         uint32_t done = doneBefore, loadedNow = loadedBefore;
         host.getProgramChanges(done, loadedNow);
         if (done != doneBefore) {
@@ -438,15 +416,15 @@ bool carryOut(RenderHost& host, const std::vector<uint8_t>& midi, const std::str
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    } while (Clock::now() < deadline);
     return error = "the plug-in did not carry out " + what + " in time", false;
 }
 
 // Sends the bank select (bank >= 0) and then the program change (program
 // >= 0) before the input's first frame: the plug-in loads a preset on a
 // thread of its own, so each is carried out before the next is sent, and
-// after the load the pre-roll runs a little longer so that the loaded rack's
-// switch-on fades are over. When the last of them loads no preset (an empty
+// after the load a fixed pre-roll runs so that the loaded rack's switch-on
+// fades are over. When the last of them loads no preset (an empty
 // slot, no bank there) it is an error.
 bool applyProgram(RenderHost& host, int bank, int program, uint32_t block, double rate, std::string& error)
 {
@@ -531,7 +509,7 @@ int main(int argc, char** argv)
     int64_t totalFrames = 0;
     int64_t promisedFrames = 0;
     if (o.demo) {
-        take = demoTake(rate);
+        take = korvane_tools::demoTake(rate);
         totalFrames = int64_t(take.size());
     } else {
         const bool opened = openInput(o, inInfo, in, error);
