@@ -19,6 +19,8 @@
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
+#include "xgl/src/Controls/PopupMenu_XGL.h"
+#include "skin/compiler/MenuLook_SKIN.h"
 #include "xgl/src/Fonts/FontManager_XGL.h"
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
@@ -142,6 +144,9 @@ void KorvaneFormManagerKV::initFonts()
 {
     for (const tFontSpec& spec : kFonts)
         initFont(spec.id, kFontHeight, spec.text, spec.selected);
+    // Popup menus in the skin's menu look: its light font on a dark ground.
+    constexpr korvane_skin::MenuLook look = korvane_skin::kMenuLook;
+    XGL::PopupMenu::init(look.font, look.background, look.selection, look.shadow, look.content, false);
 }
 
 void KorvaneFormManagerKV::initFont(uint32_t fontID, int height, const uint32_t& textColour,

@@ -340,21 +340,21 @@ def control(cid, cls, rect, fields, transparent=False):
 MATERIALS = ("brushed", "painted", "leather", "painted")
 
 
-def pictures(t, base, n):
-    """The gear's finish: a plate with bevel, rounded corners and screws in
-    the type's colour, knobs with a scale, a bezel lamp and push switches
-    whose lamp lights when on; an equaliser's display grid."""
-    out = [f"# {t['name']}: plates (small, mid, big), knobs (40, 24, 48), lamp, switch, display grids."]
+def pictures(t, base, n, used):
+    """The gear's finish: one plate tile in the type's colour (bevel, rounded
+    corners and screws in fixed borders, the texture repeating between them)
+    that every view stretches, the knob strips its views use (scaled), a
+    bezel lamp and push switches whose lamp lights when on; an equaliser's
+    display grids, a wah's pedal."""
+    out = [f"# {t['name']}: plate, knobs, lamp, switch and what the views show."]
     material = MATERIALS[n % len(MATERIALS)]
-    for i, view in enumerate(VIEWS):
-        w, h = SIZES[view]
-        screws = "" if view == "small" else " screws=2.5 inset=6"
-        out.append(f"picture {base + i} panel {w} {h} material={material} face=0x{t['face']:08X} "
-                   f"bevel=3 radius=4{screws} seed={base + i}")
+    out.append(f"picture {base} panel 480 48 material={material} face=0x{t['face']:08X} bevel=3 radius=4 "
+               f"screws=2.5 inset=6 tile=1 resize=hv fixed=14,14,14,14 seed={base}")
     knob = (f"frames=64 face=0x{t['knob']:08X} rim=0x{shade(t['knob'], 0.25):08X} mark=0x{t['mark']:08X} "
             f"style=cap scale=11 scalecolour=0x{t['mark']:08X}")
     for size, (_, offset) in sorted(KNOB_SIZES.items()):
-        out.append(f"picture {base + offset} knob {size} {size} {knob}")
+        if size in used:
+            out.append(f"picture {base + offset} knob {size} {size} {knob}")
     out.append(f"picture {base + 5} led {LAMP} {LAMP} frames=2 face=0x{t['mark']:08X} style=bezel")
     out.append(f"picture {base + 6} button 40 16 frames=4 style=push face=0x{t['knob']:08X} lamp=0x{t['mark']:08X}")
     if t.get("pedal"):
@@ -476,7 +476,7 @@ def view_data(t, view, index):
 def form(t, base, view, index):
     w, h = SIZES[view]
     ids, items = view_data(t, view, index)
-    out = [f"form {t['forms'][index]} {w} {h}", f"background 2 0 {base + index}"]
+    out = [f"form {t['forms'][index]} {w} {h}", f"background 3 0 {base}"]
     out += header(t, base, view, ids, w)
     curve = t.get("curve")
     left = 14
@@ -547,6 +547,17 @@ def tables():
     return "\n".join(out)
 
 
+def knob_sizes_used(forms):
+    """The knob sizes the forms' knobs have."""
+    sizes = set()
+    for f in forms:
+        for line in f:
+            words = line.split()
+            if "Selector|VaneSelectorControl" in line and words[3] == "rect":
+                sizes.add(int(words[6]) - int(words[4]))
+    return sizes
+
+
 def main():
     import sys
     if sys.argv[1:] == ["--tables"]:
@@ -558,10 +569,10 @@ def main():
              "# script and run it again rather than this file.", ""]
     for n, t in enumerate(TYPES):
         base = PICTURE_BASE + 10 * n
-        lines += pictures(t, base, n)
-        for i, view in enumerate(VIEWS):
-            if t["forms"][i] is not None:
-                lines += form(t, base, view, i)
+        forms = [form(t, base, view, i) for i, view in enumerate(VIEWS) if t["forms"][i] is not None]
+        lines += pictures(t, base, n, knob_sizes_used(forms))
+        for f in forms:
+            lines += f
         lines.append("")
     print("\n".join(lines))
 
