@@ -3,7 +3,8 @@
 # The whole editor in a host with a seven-part chain: writes the chain's
 # settings record with STATE_TOOL, wraps it in the plug-in's Turtle state,
 # opens the editor on it in UIHOST under a private Xvfb server and keeps the
-# window's pixels as OUT.png.
+# window's pixels as OUT.png, then scrolls the rack to its end (the scroll
+# bar's handle dragged down) and keeps them again as OUT-end.png.
 set -eu
 tool=$1 uihost=$2 out=$3
 work=$(mktemp -d)
@@ -21,6 +22,7 @@ trap 'rm -rf "$work"' EXIT
 } > "$work/chain.ttl"
 mkdir -p "$(dirname "$out")"
 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1400x1200x24" \
-  "$uihost" --state "$work/chain.ttl" --seconds 0.6 --screenshot "$out" > "$work/log" 2>&1 ||
+  "$uihost" --state "$work/chain.ttl" --seconds 1.6 --at "0.6:shot:$out" --at "0.8:drag:1170,200,0,700" \
+  --screenshot "${out%.png}-end.png" > "$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
-test -s "$out"
+test -s "$out" && test -s "${out%.png}-end.png"
