@@ -95,6 +95,10 @@ KorvaneFormManagerKV::~KorvaneFormManagerKV()
 
 void KorvaneFormManagerKV::createAndAddForms()
 {
+    // Popup menus in the skin's menu look (its light font on a dark ground),
+    // installed before the forms make their menus.
+    constexpr korvane_skin::MenuLook look = korvane_skin::kMenuLook;
+    XGL::PopupMenu::init(look.font, look.background, look.selection, look.shadow, look.content, false);
     createAndAddForm(m_pTitleBarLarge.get(), kTitleBarLargeForm, true);
     createAndAddForm(m_pTitleBarSmall.get(), kTitleBarSmallForm, true);
     createAndAddForm(m_pRack.get(), kRackForm, m_bRackWish);
@@ -144,9 +148,6 @@ void KorvaneFormManagerKV::initFonts()
 {
     for (const tFontSpec& spec : kFonts)
         initFont(spec.id, kFontHeight, spec.text, spec.selected);
-    // Popup menus in the skin's menu look: its light font on a dark ground.
-    constexpr korvane_skin::MenuLook look = korvane_skin::kMenuLook;
-    XGL::PopupMenu::init(look.font, look.background, look.selection, look.shadow, look.content, false);
 }
 
 void KorvaneFormManagerKV::initFont(uint32_t fontID, int height, const uint32_t& textColour,

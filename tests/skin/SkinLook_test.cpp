@@ -144,6 +144,42 @@ TEST(SkinPictures, TheSameSourceGivesTheSamePixelsAndEveryFrameDiffers)
     }
 }
 
+TEST(SkinSwitch, APushSwitchShowsItsOnStateByItsLamp)
+{
+    // Frames up (off) and down (on): the lamp lights and tints the cap, so
+    // the on frame carries far more of the lamp's green than the off frame.
+    const Painted button = paint("picture 1 button 40 16 frames=4 style=push face=0xFF202020 lamp=0xFF00FF00");
+    const auto green = [&](int frame) {
+        double sum = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Rgba c = at(button, x, frame * 16 + y);
+                sum += c.a / 255.0 * std::max(0, c.g - std::max(c.r, c.b));
+            }
+        return sum;
+    };
+    EXPECT_GT(green(1), 3 * green(0) + 200);
+}
+
+TEST(SkinEqGrid, ItsLinesLieOnTheCurvesAxes)
+{
+    // The curve spans 20 Hz to 20 kHz logarithmically with 0 dB in the
+    // middle row: the grid's brighter decade lines and its 0 dB line must
+    // lie where the curve puts those values, and a column between octaves
+    // stays the ground colour.
+    const int w = 316, h = 80;
+    const Painted grid = paint("picture 1 eqgrid 316 80 back=0xFF000000 line=0xFF405060 mark=0xFFC0D0E0 db=20");
+    const auto column = [&](double hz) { return int(std::log(hz / 20.0) / std::log(1000.0) * w); };
+    const int row = h * 5 / 8; // below the labels, between the gain lines
+    for (double hz : {100.0, 1000.0, 10000.0}) {
+        SCOPED_TRACE(hz);
+        EXPECT_GT(at(grid, column(hz), row).b, 60);
+        EXPECT_LT(at(grid, column(hz) + 3, row).b, 20);
+    }
+    EXPECT_GT(at(grid, w / 2 + 7, h / 2).b, 60) << "the 0 dB line";
+    EXPECT_LT(at(grid, w / 2 + 7, h / 2 + 3).b, 20);
+}
+
 TEST(SkinPictures, MaterialsFollowTheirSeed)
 {
     for (const char* material : {"tolex", "tweed", "leather", "brushed", "painted", "wood"}) {
