@@ -14,6 +14,7 @@ panels carry the curve control (ID 41).
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gear-skin"))
 from skinfont import FONT_FILE, Font  # noqa: E402
 

@@ -14,7 +14,8 @@ The style it follows is written in docs/skin.md ("The gear panels").
 import re
 import sys
 
-from skinfont import FONT_FILE, Font
+sys.dont_write_bytecode = True  # no cache files in the tree
+from skinfont import FONT_FILE, Font  # noqa: E402
 
 CAPTION_PX = 13
 CAPTION_H = 16          # the caption label's height
