@@ -403,4 +403,62 @@ void paintMicPosition(SkinFrame& f, SkinPalette& p)
     }
 }
 
+// A wah pedal seen from above at a slant: the cast body in face, the
+// treadle with its rubber grip ribs, the chrome hinge at the heel and the
+// toe's switch boss.
+void paintWahPedal(SkinFrame& f, SkinPalette& p)
+{
+    const uint32_t face = p.colour("face", 0xFF2A2C30), rubber = p.colour("rim", 0xFF151515);
+    const double w = f.w, h = f.h;
+    fillRoundBox(f, 2.5, 3.5, w - 0.5, h - 0.5, w * 0.12, withAlpha(kSkinBlack, 0.55)); // its shadow
+    fillRoundBox(f, 1, 1, w - 2, h - 2, w * 0.12, shadeColour(face, -0.2));
+    fillRoundBox(f, 2, 2, w - 3, h * 0.5, w * 0.1, withAlpha(kSkinWhite, 0.12));
+    // The treadle narrows toward the toe (the top), as seen at a slant.
+    const double top = h * 0.1, bottom = h * 0.8, inset = w * 0.16;
+    const double treadle[6] = {w * 0.12, bottom, w * 0.88, bottom, w - inset, top};
+    const double treadle2[6] = {w * 0.12, bottom, w - inset, top, inset, top};
+    fillTriangle(f, treadle, rubber);
+    fillTriangle(f, treadle2, rubber);
+    for (int32_t k = 1; k < 9; ++k) {
+        const double t = k / 9.0, y = top + (bottom - top) * t;
+        const double half = (w * 0.5 - inset) + (inset - w * 0.12) * t - 3;
+        strokeSegment(f, w / 2 - half, y, w / 2 + half, y, 0.6, withAlpha(kSkinWhite, 0.16));
+    }
+    // The hinge at the heel and the switch boss under the toe.
+    fillRoundBox(f, w * 0.1, bottom + 2, w * 0.9, bottom + 6, 2, 0xFFB8BCC0);
+    strokeSegment(f, w * 0.1, bottom + 2.5, w * 0.9, bottom + 2.5, 0.4, withAlpha(kSkinWhite, 0.7));
+    fillDisc(f, w / 2, top * 0.55 + 1, std::max(2.0, top * 0.45), 0xFFE0E4E8, 0xFF7A7E82);
+}
+
+// A routing plate: a small bevelled plate in face with the signal's path
+// drawn on it in mark: one line in splitting into two (dir=split) or two
+// joining into one (dir=mix), each branch ending in an arrow head.
+void paintRoutingPlate(SkinFrame& f, SkinPalette& p)
+{
+    const uint32_t face = p.colour("face", 0xFF3A4048), mark = p.colour("mark", 0xFFE8E0C8);
+    const bool split = p.text("dir", "split") == "split";
+    fillRoundBox(f, 0, 0, f.w, f.h, 3, shadeColour(face, -0.45));
+    fillRoundBox(f, 1, 1, f.w - 1, f.h - 1, 2.5, face);
+    fillRoundBox(f, 1, 1, f.w - 1, f.h / 2.0, 2.5, withAlpha(kSkinWhite, 0.1));
+    const double cy = f.h / 2.0, x0 = 4, x1 = f.w * 0.45, x2 = f.w - 5, spread = f.h * 0.28;
+    const double joinX = split ? x1 : f.w - x1;
+    for (double dy : {-spread, spread}) {
+        if (split)
+            strokeSegment(f, joinX, cy, x2 - 3, cy + dy, 0.8, mark);
+        else
+            strokeSegment(f, x0, cy + dy, joinX, cy, 0.8, mark);
+    }
+    strokeSegment(f, split ? x0 : joinX, cy, split ? joinX : x2 - 3, cy, 0.8, mark);
+    const auto head = [&](double x, double y) {
+        const double pts[6] = {x + 3, y, x - 1, y - 2.5, x - 1, y + 2.5};
+        fillTriangle(f, pts, mark);
+    };
+    if (split) {
+        head(x2 - 3, cy - spread);
+        head(x2 - 3, cy + spread);
+    } else {
+        head(x2 - 3, cy);
+    }
+}
+
 } // namespace korvane_skin

@@ -1,5 +1,6 @@
-// The cabinet panel's picture strips: cabinet models seen from the front,
-// microphones, and where the microphone stands before the speaker.
+// The gear's pictures: the cabinet panel's strips (cabinet models seen from
+// the front, microphones, and where the microphone stands before the
+// speaker), the wah pedal and the routing plates.
 #pragma once
 
 #include "skin/compiler/SkinDraw_SKIN.h"
@@ -17,5 +18,9 @@ void paintMicrophone(SkinFrame& f, SkinPalette& p);
 // Frames 0-4 the microphone on axis, off axis, at the edge, far and behind
 // the speaker; 5 before a horn; 6 no microphone. Seen from the side.
 void paintMicPosition(SkinFrame& f, SkinPalette& p);
+// A wah pedal from above: body in face, rubber treadle in rim.
+void paintWahPedal(SkinFrame& f, SkinPalette& p);
+// A routing plate showing a split (dir=split) or a mix (dir=mix) in mark on face.
+void paintRoutingPlate(SkinFrame& f, SkinPalette& p);
 
 } // namespace korvane_skin

@@ -79,23 +79,65 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path)
     return in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())) ? bytes : std::vector<uint8_t>();
 }
 
+// A typeface file of the palette's font folder opened with FreeType, or a
+// failure reported through the palette.
+class Typeface {
+public:
+    Typeface(SkinPalette& p, const std::string& file, const char* what)
+        : m_bytes(readFile(std::filesystem::path(p.fontFolder()) / file))
+    {
+        if (m_bytes.empty() || FT_Init_FreeType(&m_library) != 0) {
+            p.fail(std::string(what) + ": cannot read the typeface " + file);
+            return;
+        }
+        if (FT_New_Memory_Face(m_library, m_bytes.data(), FT_Long(m_bytes.size()), 0, &m_face) != 0) {
+            m_face = nullptr;
+            p.fail(std::string(what) + ": FreeType cannot open " + file);
+        }
+    }
+    ~Typeface()
+    {
+        if (m_face != nullptr)
+            FT_Done_Face(m_face);
+        if (m_library != nullptr)
+            FT_Done_FreeType(m_library);
+    }
+    Typeface(const Typeface&) = delete;
+    Typeface& operator=(const Typeface&) = delete;
+    FT_Face face() const { return m_face; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
 } // namespace
+
+void paintLabel(SkinFrame& f, SkinPalette& p, const std::string& text, int32_t pixels, int32_t x, int32_t y,
+                int32_t align, uint32_t colour)
+{
+    const Typeface typeface(p, "DejaVuSans.ttf", "label");
+    if (typeface.face() == nullptr)
+        return;
+    const InkMask mask = setText(typeface.face(), text, pixels, LogoType{});
+    if (mask.right < mask.left)
+        return;
+    const int32_t inkW = mask.right - mask.left + 1, inkH = mask.bottom - mask.top + 1;
+    const int32_t dx = (align == 0 ? x : align == 2 ? x - inkW : x - inkW / 2) - mask.left;
+    const int32_t dy = y - inkH / 2 - mask.top;
+    for (int32_t my = mask.top; my <= mask.bottom; ++my)
+        for (int32_t mx = mask.left; mx <= mask.right; ++mx)
+            f.blend(mx + dx, my + dy, colour, mask.at(mx, my));
+}
 
 void paintLogo(SkinFrame& f, SkinPalette& p)
 {
     const std::string text = p.text("text", "");
-    const std::vector<uint8_t> bytes = readFile(std::filesystem::path(p.fontFolder()) / p.text("font", "DejaVuSans-Bold.ttf"));
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (bytes.empty() || FT_Init_FreeType(&library) != 0) {
-        p.fail("logo: cannot read the typeface " + p.text("font", "DejaVuSans-Bold.ttf"));
+    const Typeface typeface(p, p.text("font", "DejaVuSans-Bold.ttf"), "logo");
+    FT_Face face = typeface.face();
+    if (face == nullptr)
         return;
-    }
-    if (FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) != 0) {
-        FT_Done_FreeType(library);
-        p.fail("logo: FreeType cannot open " + p.text("font", ""));
-        return;
-    }
     const LogoType type{p.number("slant", 0), p.number("widen", 1), p.number("bold", 0), p.number("spacing", 0)};
     const bool outlined = p.has("edge");
     const int32_t pad = outlined ? 2 : 1;
@@ -106,8 +148,6 @@ void paintLogo(SkinFrame& f, SkinPalette& p)
         if (mask.right - mask.left + 1 + 2 * pad <= f.w && mask.bottom - mask.top + 1 + 2 * pad <= f.h)
             break;
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     if (mask.right < mask.left)
         return;
     const int32_t inkW = mask.right - mask.left + 1, inkH = mask.bottom - mask.top + 1;

@@ -104,7 +104,7 @@ void paintKnob(SkinFrame& f, SkinPalette& p)
     const uint32_t mark = p.colour("mark", 0xFFF0F0F0);
     const double r = std::min(f.w, f.h) / 2.0 - 0.5;
     KnobShape k{f.w / 2.0, f.h / 2.0, r, 0, 0};
-    k.skirt = ticks > 0 ? r - std::max(3.0, r * 0.2) : r - 1;
+    k.skirt = ticks > 0 ? r - std::max(2.5, r * 0.12) : r - 1;
     k.cap = k.skirt * (style == "skirt" ? 0.66 : style == "chicken" ? 0.42 : 0.84);
     // The parts every frame shares, painted once and copied: its shadow on
     // the panel, the scale, then the skirt (a bevelled ring) and the cap; a
@@ -273,22 +273,25 @@ void paintButton(SkinFrame& f, SkinPalette& p)
         fillDisc(f, tipX, tipY, f.h * 0.17, 0xFFFFFFFF, 0xFF9A9EA2);
         return;
     }
-    // A push cap: domed when up, sunk when down, its lamp lit when down.
+    // A push cap: domed when up, sunk when down, its lamp lit when down and
+    // the cap tinted by the lamp's glow, so the state shows at a glance.
     const bool down = state == 1;
+    const uint32_t lamp = p.colour("lamp", 0);
+    const uint32_t cap = down && lamp != 0 ? mixColour(body, lamp, 0.3) : body;
     for (int32_t y = 1; y < f.h - 1; ++y) {
         const double t = double(y - 1) / std::max(1, f.h - 3);
-        const uint32_t row = down ? mixColour(shadeColour(body, -0.3), shadeColour(body, 0.05), t)
-                                  : mixColour(shadeColour(body, 0.3), shadeColour(body, -0.25), t);
+        const uint32_t row = down ? mixColour(shadeColour(cap, -0.3), shadeColour(cap, 0.05), t)
+                                  : mixColour(shadeColour(cap, 0.3), shadeColour(cap, -0.25), t);
         fillRoundBox(f, 1, y, f.w - 1, y + 1, 0, row);
     }
     strokeRoundBox(f, 1, 1, f.w - 1, f.h - 1, radius, 1, withAlpha(down ? kSkinBlack : kSkinWhite, down ? 0.35 : 0.3));
-    const uint32_t lamp = p.colour("lamp", 0);
     if (lamp != 0) {
-        const double lr = std::max(1.5, f.h * 0.16);
+        const double lr = std::max(2.0, f.h * 0.2);
         const uint32_t shown = down ? lamp : mixColour(lamp, kSkinBlack, 0.72);
         if (down)
             fillDisc(f, f.w - lr * 2.2, f.h / 2.0, lr * 2.2, withAlpha(lamp, 0.35), withAlpha(lamp, 0.0));
         fillDisc(f, f.w - lr * 2.2, f.h / 2.0, lr, shadeColour(shown, 0.45), shown);
+        fillRing(f, f.w - lr * 2.2, f.h / 2.0, lr, lr + 0.8, withAlpha(kSkinBlack, 0.55));
     }
 }
 
@@ -387,12 +390,58 @@ void paintPlain(SkinFrame& f, SkinPalette& p)
                            p.colour("mark", 0xFFE0A030));
 }
 
+// An equaliser's display: a dark well with a grid on the curve's axes, a
+// logarithmic frequency axis from 20 Hz to 20 kHz (a line each octave from
+// 31.25 Hz, the decades 100 Hz, 1 kHz and 10 kHz brighter and labelled along
+// the top, where the filled curve seldom reaches) and
+// a gain axis around 0 dB in the middle (lines at a quarter of the height;
+// with db=N the top and bottom are +N and -N dB and the half-way lines are
+// labelled).
+void paintEqGrid(SkinFrame& f, SkinPalette& p)
+{
+    const uint32_t back = p.colour("back", 0xFF0C1014), line = p.colour("line", 0xFF2C3A44);
+    const uint32_t mark = p.colour("mark", 0xFF9AB0BE);
+    const double db = p.number("db", 0);
+    f.picture.fillArea(f.x, f.y, f.w, f.h, back);
+    const auto column = [&](double hz) { return std::log(hz / 20.0) / std::log(1000.0) * f.w; };
+    const auto vertical = [&](double x, uint32_t colour) {
+        for (int32_t y = 0; y < f.h; ++y)
+            f.blend(int32_t(x), y, colour, 1.0);
+    };
+    const auto horizontal = [&](int32_t y, uint32_t colour) {
+        for (int32_t x = 0; x < f.w; ++x)
+            f.blend(x, y, colour, 1.0);
+    };
+    for (double hz = 31.25; hz < 20000; hz *= 2)
+        vertical(column(hz), withAlpha(line, 0.55));
+    const uint32_t strong = mixColour(line, mark, 0.35);
+    for (int32_t q = 1; q < 4; ++q)
+        horizontal(f.h * q / 4, q == 2 ? strong : withAlpha(line, 0.8));
+    const int32_t labelPx = std::clamp(f.h / 8, 8, 10);
+    const std::pair<double, const char*> decades[] = {{100, "100 Hz"}, {1000, "1 kHz"}, {10000, "10 kHz"}};
+    for (const auto& [hz, text] : decades) {
+        vertical(column(hz), strong);
+        // Right of its line, or left of it where the label would leave the display.
+        const bool roomRight = column(hz) + 3 + labelPx * 3.2 < f.w;
+        paintLabel(f, p, text, labelPx, int32_t(column(hz)) + (roomRight ? 3 : -2), labelPx / 2 + 3,
+                   roomRight ? 0 : 2, mark);
+    }
+    paintLabel(f, p, "0 dB", labelPx, 3, f.h / 2 - labelPx / 2 - 2, 0, mark);
+    if (db > 0) {
+        const std::string half = std::to_string(int(std::lround(db / 2)));
+        paintLabel(f, p, "+" + half, labelPx, 3, f.h / 4 - labelPx / 2 - 2, 0, mark);
+        paintLabel(f, p, "-" + half, labelPx, 3, f.h * 3 / 4 - labelPx / 2 - 2, 0, mark);
+    }
+    f.picture.drawRectangle(f.x, f.y, f.w, f.h, shadeColour(back, -0.6));
+}
+
 using SkinFramePainter = void (*)(SkinFrame&, SkinPalette&);
 const std::map<std::string, SkinFramePainter> kSkinPainters = {
     {"panel", paintPanel},         {"knob", paintKnob},         {"button", paintButton},
     {"led", paintLed},             {"meter", paintMeter},       {"icons", paintIcon},
     {"arrow", paintArrow},         {"plain", paintPlain},       {"logo", paintLogo},
     {"cabinets", paintCabinetModel}, {"mics", paintMicrophone}, {"micpos", paintMicPosition},
+    {"eqgrid", paintEqGrid},       {"wah", paintWahPedal},      {"routing", paintRoutingPlate},
 };
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
+#include "xgl/src/Controls/PopupMenu_XGL.h"
+#include "skin/compiler/MenuLook_SKIN.h"
 #include "xgl/src/Fonts/FontManager_XGL.h"
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
@@ -93,6 +95,10 @@ KorvaneFormManagerKV::~KorvaneFormManagerKV()
 
 void KorvaneFormManagerKV::createAndAddForms()
 {
+    // Popup menus in the skin's menu look (its light font on a dark ground),
+    // installed before the forms make their menus.
+    constexpr korvane_skin::MenuLook look = korvane_skin::kMenuLook;
+    XGL::PopupMenu::init(look.font, look.background, look.selection, look.shadow, look.content, false);
     createAndAddForm(m_pTitleBarLarge.get(), kTitleBarLargeForm, true);
     createAndAddForm(m_pTitleBarSmall.get(), kTitleBarSmallForm, true);
     createAndAddForm(m_pRack.get(), kRackForm, m_bRackWish);

@@ -2,7 +2,10 @@
 // with its frame over a symmetric scale, every frame of a strip differs, the
 // same source always gives the same pixels, a logo is never cut off) and
 // that the gear panels' forms keep their controls apart with every caption
-// fitting its place.
+// fitting its place; on every form, text fits its control, panels keep their
+// controls apart, and the popup menus read; the gear's knobs and captions
+// keep the sizes a guitarist reads at a glance.
+#include "skin/compiler/MenuLook_SKIN.h"
 #include "skin/compiler/SkinPainter_SKIN.h"
 #include "skin/compiler/SkinSource_SKIN.h"
 #include "uia/src/Services/Picture_UIA.h"
@@ -141,6 +144,42 @@ TEST(SkinPictures, TheSameSourceGivesTheSamePixelsAndEveryFrameDiffers)
     }
 }
 
+TEST(SkinSwitch, APushSwitchShowsItsOnStateByItsLamp)
+{
+    // Frames up (off) and down (on): the lamp lights and tints the cap, so
+    // the on frame carries far more of the lamp's green than the off frame.
+    const Painted button = paint("picture 1 button 40 16 frames=4 style=push face=0xFF202020 lamp=0xFF00FF00");
+    const auto green = [&](int frame) {
+        double sum = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Rgba c = at(button, x, frame * 16 + y);
+                sum += c.a / 255.0 * std::max(0, c.g - std::max(c.r, c.b));
+            }
+        return sum;
+    };
+    EXPECT_GT(green(1), 3 * green(0) + 200);
+}
+
+TEST(SkinEqGrid, ItsLinesLieOnTheCurvesAxes)
+{
+    // The curve spans 20 Hz to 20 kHz logarithmically with 0 dB in the
+    // middle row: the grid's brighter decade lines and its 0 dB line must
+    // lie where the curve puts those values, and a column between octaves
+    // stays the ground colour.
+    const int w = 316, h = 80;
+    const Painted grid = paint("picture 1 eqgrid 316 80 back=0xFF000000 line=0xFF405060 mark=0xFFC0D0E0 db=20");
+    const auto column = [&](double hz) { return int(std::log(hz / 20.0) / std::log(1000.0) * w); };
+    const int row = h * 5 / 8; // below the labels, between the gain lines
+    for (double hz : {100.0, 1000.0, 10000.0}) {
+        SCOPED_TRACE(hz);
+        EXPECT_GT(at(grid, column(hz), row).b, 60);
+        EXPECT_LT(at(grid, column(hz) + 3, row).b, 20);
+    }
+    EXPECT_GT(at(grid, w / 2 + 7, h / 2).b, 60) << "the 0 dB line";
+    EXPECT_LT(at(grid, w / 2 + 7, h / 2 + 3).b, 20);
+}
+
 TEST(SkinPictures, MaterialsFollowTheirSeed)
 {
     for (const char* material : {"tolex", "tweed", "leather", "brushed", "painted", "wood"}) {
@@ -251,6 +290,239 @@ TEST(GearPanels, NothingOverlapsAndEveryCaptionFits)
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+namespace {
+
+// The whole skin source with what the checks below look up in it, and
+// DejaVu Sans, the captions' typeface, opened once.
+class SkinFacts {
+public:
+    SkinFacts()
+    {
+        EXPECT_TRUE(m_source.loadFolder(KORVANE_SKIN_SOURCE_DIR));
+        for (const FontDef& font : m_source.getFonts())
+            m_fonts[font.id] = &font;
+        for (const PictureDef& picture : m_source.getPictures())
+            m_pictures[picture.id] = &picture;
+        EXPECT_EQ(FT_Init_FreeType(&m_library), 0);
+        EXPECT_EQ(FT_New_Face(m_library, (std::string(kFontFolder) + "/DejaVuSans.ttf").c_str(), 0, &m_face), 0);
+    }
+    ~SkinFacts()
+    {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    SkinFacts(const SkinFacts&) = delete;
+    SkinFacts& operator=(const SkinFacts&) = delete;
+
+    const SkinSource& source() const { return m_source; }
+    FT_Face face() const { return m_face; }
+    const PictureDef* picture(int64_t id) const { return m_pictures.count(id) ? m_pictures.at(id) : nullptr; }
+    const FontDef* font(int64_t id) const { return m_fonts.count(id) ? m_fonts.at(id) : nullptr; }
+    // The pixel size a font is drawn at: its picture's size; the editor makes
+    // 32 to 37 TrueType at 10 pixels.
+    int pixels(int64_t id) const { return font(id) != nullptr && (id < 32 || id > 37) ? font(id)->pixelSize : 10; }
+    int width(const std::string& text, int64_t fontID) const { return textWidth(m_face, text, pixels(fontID)); }
+    // The rendered height of a capital H at the font's size.
+    int capHeight(int64_t fontID) const
+    {
+        FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(pixels(fontID)));
+        return FT_Load_Char(m_face, 'H', FT_LOAD_RENDER) == 0 ? int(m_face->glyph->bitmap.rows) : 0;
+    }
+    // The forms of one source file.
+    std::vector<const FormDef*> formsOf(const std::string& file) const
+    {
+        std::vector<const FormDef*> forms;
+        for (const FormDef& form : m_source.getForms())
+            if (form.where.rfind(file + ":", 0) == 0)
+                forms.push_back(&form);
+        return forms;
+    }
+
+private:
+    SkinSource m_source;
+    std::map<int64_t, const FontDef*> m_fonts;
+    std::map<int64_t, const PictureDef*> m_pictures;
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+// A text item of a control's record: the text, its font, its horizontal
+// alignment and the room its borders leave.
+struct TextItem {
+    std::string text;
+    int64_t font = 0;
+    int64_t align = 1;
+    int64_t borders = 0;
+};
+
+std::vector<TextItem> textsOf(const ControlDef& control)
+{
+    std::vector<TextItem> items;
+    const std::vector<RecordField>& f = control.record;
+    for (size_t i = 3; i < f.size(); ++i)
+        if (f[i].kind == RecordField::eString && f[i - 3].ref == eRefKind::eFont && !f[i].text.empty()) {
+            const bool bordered = i + 2 < f.size() && f[i + 1].kind != RecordField::eString;
+            items.push_back({f[i].text, f[i - 3].value, f[i - 2].value, bordered ? f[i + 1].value + f[i + 2].value : 0});
+        }
+    return items;
+}
+
+// The picture a control's record names first, if any.
+int64_t pictureOf(const ControlDef& control)
+{
+    for (const RecordField& field : control.record)
+        if (field.ref == eRefKind::ePicture && field.value != 0)
+            return field.value;
+    return 0;
+}
+
+double luminance(uint32_t colour)
+{
+    double sum = 0;
+    const double weights[] = {0.0722, 0.7152, 0.2126};
+    for (int k = 0; k < 3; ++k) {
+        const double c = ((colour >> (8 * k)) & 0xFF) / 255.0;
+        sum += weights[k] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double contrast(uint32_t a, uint32_t b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool isGearPanel(const FormDef& form) { return form.height > 40; }
+
+} // namespace
+
+TEST(GearPanels, KnobsAreAtLeastFortyPixelsAndTheMainOneIsLargest)
+{
+    const SkinFacts skin;
+    for (const char* file : {"amps.skin", "pedals.skin"})
+        for (const FormDef* form : skin.formsOf(file)) {
+            if (!isGearPanel(*form))
+                continue;
+            SCOPED_TRACE(std::string(file) + " form " + std::to_string(form->id));
+            std::vector<int> sizes;
+            for (const ControlDef& control : form->controls) {
+                const PictureDef* knob = skin.picture(pictureOf(control));
+                if (control.className != "Selector" || knob == nullptr || knob->kind != "knob")
+                    continue;
+                EXPECT_GE(control.rect.getWidth(), 40) << "knob " << control.id;
+                EXPECT_EQ(control.rect.getWidth(), knob->width) << "knob " << control.id << " and its picture";
+                EXPECT_EQ(control.rect.getHeight(), knob->height) << "knob " << control.id << " and its picture";
+                sizes.push_back(control.rect.getWidth());
+            }
+            ASSERT_FALSE(sizes.empty());
+            EXPECT_EQ(sizes.front(), *std::max_element(sizes.begin(), sizes.end())) << "the main knob is not the largest";
+            EXPECT_GE(sizes.front(), 44);
+        }
+}
+
+TEST(GearPanels, CaptionsAreReadableAndApart)
+{
+    const SkinFacts skin;
+    for (const char* file : {"amps.skin", "pedals.skin"})
+        for (const FormDef* form : skin.formsOf(file)) {
+            SCOPED_TRACE(std::string(file) + " form " + std::to_string(form->id));
+            // Each caption's inked span: where its text lies inside its label.
+            struct Span {
+                uint32_t id;
+                int left, right, top, bottom;
+            };
+            std::vector<Span> spans;
+            for (const ControlDef& control : form->controls) {
+                if (control.className != "Label" || control.id < 65100 || control.id >= 65190)
+                    continue;
+                for (const TextItem& item : textsOf(control)) {
+                    EXPECT_GE(skin.capHeight(item.font), 9) << "\"" << item.text << "\" is set too small";
+                    const int w = skin.width(item.text, item.font);
+                    const QZ::GP::Rect& r = control.rect;
+                    const int left = item.align == 0 ? r.x1 : item.align == 2 ? r.x2 - w : (r.x1 + r.x2 - w) / 2;
+                    spans.push_back({control.id, left, left + w, r.y1, r.y2});
+                }
+            }
+            for (size_t a = 0; a < spans.size(); ++a)
+                for (size_t b = a + 1; b < spans.size(); ++b) {
+                    const Span &p = spans[a], &q = spans[b];
+                    if (p.bottom <= q.top || q.bottom <= p.top)
+                        continue; // different rows
+                    const int gap = std::max(p.left, q.left) - std::min(p.right, q.right);
+                    EXPECT_GE(gap, 6) << "captions " << p.id << " and " << q.id << " nearly touch";
+                }
+        }
+}
+
+TEST(SkinForms, PanelsKeepTheirControlsApart)
+{
+    // The panels and bars; a label without text that holds another control
+    // is its plate or well, and controls on one rectangle are alternatives
+    // (the limiter's on and off switches, a dialog's OK and No).
+    const SkinFacts skin;
+    for (const char* file : {"amps.skin", "pedals.skin", "effects.skin", "fixedio.skin", "routing.skin", "bars.skin",
+                             "browser.skin"})
+        for (const FormDef* form : skin.formsOf(file)) {
+            if (form->id == 32) // the browser's pages, one shown at a time
+                continue;
+            SCOPED_TRACE(std::string(file) + " form " + std::to_string(form->id));
+            const auto isPlate = [](const ControlDef& c) { return c.className == "Label" && textsOf(c).empty(); };
+            for (size_t a = 0; a < form->controls.size(); ++a) {
+                const ControlDef& p = form->controls[a];
+                EXPECT_TRUE(p.rect.x1 >= 0 && p.rect.y1 >= 0 && p.rect.x2 <= form->width && p.rect.y2 <= form->height)
+                    << "control " << p.id << " leaves the form";
+                for (size_t b = a + 1; b < form->controls.size(); ++b) {
+                    const ControlDef& q = form->controls[b];
+                    const QZ::GP::Rect common = p.rect.intersection(q.rect);
+                    if (common.isEmpty() || p.rect == q.rect)
+                        continue;
+                    const bool held = (isPlate(p) && common == q.rect) || (isPlate(q) && common == p.rect);
+                    EXPECT_TRUE(held) << "controls " << p.id << " and " << q.id << " overlap";
+                }
+            }
+        }
+}
+
+TEST(SkinForms, EveryTextFitsItsControl)
+{
+    const SkinFacts skin;
+    for (const FormDef& form : skin.source().getForms()) {
+        SCOPED_TRACE(form.where + " form " + std::to_string(form.id));
+        for (const ControlDef& control : form.controls)
+            for (const TextItem& item : textsOf(control))
+                EXPECT_LE(skin.width(item.text, item.font), control.rect.getWidth() - item.borders)
+                    << "\"" << item.text << "\" runs past control " << control.id;
+    }
+}
+
+TEST(SkinMenus, EveryPopupAndMenuButtonReads)
+{
+    const SkinFacts skin;
+    const korvane_skin::MenuLook look = korvane_skin::kMenuLook;
+    const FontDef* menuFont = skin.font(look.font);
+    ASSERT_NE(menuFont, nullptr);
+    EXPECT_GE(contrast(menuFont->textColour, look.background), 4.5);
+    EXPECT_GE(contrast(menuFont->textColour, look.selection), 4.5);
+    int menus = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            if (control.className != "ButtonMenu")
+                continue;
+            SCOPED_TRACE(form.where + " form " + std::to_string(form.id) + " menu " + std::to_string(control.id));
+            ++menus;
+            const PictureDef* button = skin.picture(pictureOf(control));
+            const uint32_t face = button != nullptr && button->options.count("face")
+                                      ? uint32_t(std::stoul(button->options.at("face"), nullptr, 0))
+                                      : 0xFF50545Au;
+            for (const TextItem& item : textsOf(control)) {
+                ASSERT_NE(skin.font(item.font), nullptr);
+                EXPECT_GE(contrast(skin.font(item.font)->textColour, face), 4.5) << "\"" << item.text << "\"";
+            }
+        }
+    EXPECT_GT(menus, 0);
 }
 
 }  // namespace SkinLook_test

@@ -2,9 +2,9 @@
 // effect panel as the editor shows it (the product's control classes, the
 // panel classes bound to a component in a rack) into OUT_FOLDER as
 // panel-<table ID>-<small|mid|big>.png, and a Param EQ's mid panel while its
-// first handle is dragged as panel-eq-drag.png, and every mid panel on one
-// contact sheet, effect-panels-sheet.png. Exits non-zero when a panel
-// cannot be made, drawn or written.
+// first handle is dragged as panel-eq-drag.png, and every view on one
+// contact sheet, effect-panels-sheet.png (a row per type: small, mid, big).
+// Exits non-zero when a panel cannot be made, drawn or written.
 #include "gp/src/Common/Region_GP.h"
 #include "src/components/EQ_Param/EQ_Param_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
@@ -44,11 +44,12 @@ COMP::ComponentUI* panelOf(COMP::Component* component, int view)
     return view == 0 ? component->getSmallUI() : view == 1 ? component->getMidUI() : component->getBigUI();
 }
 
-// The contact sheet: every mid panel, two to a row.
-constexpr int32_t kSheetColumns = 2;
+// The contact sheet: a row per type, its small, mid and big views side by
+// side (a view the type lacks leaves its place empty).
+constexpr int32_t kSheetColumns = 3;
 constexpr int32_t kSheetGap = 8;
 constexpr int32_t kSheetCell = 480 + kSheetGap;
-constexpr int32_t kSheetRow = 120 + kSheetGap;
+constexpr int32_t kSheetRow = 180 + kSheetGap;
 
 // Draws the whole panel, shown at its own size as the rack shows it, into
 // surface and writes it.
@@ -110,11 +111,11 @@ int main(int argc, char** argv)
     bool ok = true;
     std::vector<std::unique_ptr<COMP::ComponentUI>> panels; // the view owns its panels
     const auto types = COMP::effectPanelTypes();
-    const int32_t rows = int32_t(types.size() + kSheetColumns - 1) / kSheetColumns;
+    const int32_t rows = int32_t(types.size());
     QZ::UIA::Picture sheet;
     sheet.setSize(kSheetColumns * kSheetCell + kSheetGap, rows * kSheetRow + kSheetGap, true);
     sheet.clear(0xFF18191C);
-    int32_t sheetIndex = 0;
+    int32_t sheetRow = -1; // the row of the type being drawn
     {
         DB::Database db;
         db.init();
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
                 continue;
             }
             db.getSoundDatabase()->getRack()->appendComponent(component, false, false);
+            ++sheetRow;
             for (int view = 0; view < 3; ++view) {
                 const COMP::PanelTable& table = type.views[size_t(view)];
                 COMP::ComponentUI* panel = table.formID != 0 ? panelOf(component, view) : nullptr;
@@ -138,11 +140,9 @@ int main(int argc, char** argv)
                 if (!panel->create(table.formID) || !draw(*panel, surface, (out / file).string())) {
                     std::fprintf(stderr, "korvane-effects-panels: %s cannot be drawn or written\n", file.c_str());
                     ok = false;
-                } else if (view == COMP::Component::eMid) {
-                    const int32_t x = kSheetGap + (sheetIndex % kSheetColumns) * kSheetCell;
-                    const int32_t y = kSheetGap + (sheetIndex / kSheetColumns) * kSheetRow;
-                    sheet.copyArea(x, y, surface.getWidth(), surface.getHeight(), surface, 0, 0);
-                    ++sheetIndex;
+                } else {
+                    sheet.copyArea(kSheetGap + view * kSheetCell, kSheetGap + sheetRow * kSheetRow, surface.getWidth(),
+                                   surface.getHeight(), surface, 0, 0);
                 }
                 if (type.tableID == COMP::EQ_Param::kTableID && view == COMP::Component::eMid) {
                     auto* curve = dynamic_cast<COMP::EQ_ParamControl*>(panel->getControl(41));

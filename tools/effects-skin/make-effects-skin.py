@@ -11,6 +11,18 @@ panels carry the curve control (ID 41).
     tools/effects-skin/make-effects-skin.py --tables > src/components/Framework/EffectPanelTables_COMP.cpp
 """
 
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no cache files in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gear-skin"))
+from skinfont import FONT_FILE, Font  # noqa: E402
+
+FONT = Font(FONT_FILE)
+# Caption fonts: 12 pixels where the caption fits its place, else 10.
+CAPTION_FONTS = ((6298, 12), (1, 10))
+CAPTION_GAP = 6
+
 KNOB = "u32 12 u32 1 pic {pic} panel 0 0 0 u32 0 u32 1065353216 u32 {steps} bool 1 bool 1 bool 0 bool 0 " \
        "u32 0 u32 1065353216 u32 8 s32 2 s32 2 bool 0 u32 0x3E4CCCCD u32 0 u32 0"
 LABEL = 'u32 2 textpanel 0 0 0 {font} {h} 1 "{text}" 0 0 0 0 u32 0'
@@ -24,7 +36,7 @@ EDIT = 'u32 6 textpanel 1 0xFF15171A 0 1 0 1 "" 4 4 2 2 u8 0 u8 0 u8 0 u8 0 u8 0
 WELL = 'u32 2 textpanel 1 {colour} 0 1 1 1 "" 0 0 0 0 u32 0'
 # The labels that draw a meter's well (a form holds at most one meter).
 METER_WELL_ID = 65540
-SCOPE = 'u32 4 u32 0xFFADACAD u32 0xFFFFFFFF u32 2 panel 1 {back} 0'
+SCOPE = 'u32 4 u32 0xFFADACAD u32 0xFFFFFFFF u32 2 panel 2 0 {pic}'
 
 SIZES = {"small": (480, 40), "mid": (480, 120), "big": (480, 180)}
 VIEWS = ("small", "mid", "big")
@@ -153,7 +165,7 @@ TYPES = [
               [K(103, "Min Freq"), K(104, "Max Freq"), K(102, "Gain Range"), K(92, "Volume")])),
     # Filters and wahs: pedal greens, chrome and yellow.
     dict(name="Wahwah Pedal", table=21000, cls="Wah", menus=(None, 20, 32),
-         heading="WAH WAH", face=0xFF1E3A24, knob=0xFF0E1C10, mark=0xFFA0FF80,
+         heading="WAH WAH", pedal=True, face=0xFF1E3A24, knob=0xFF0E1C10, mark=0xFFA0FF80,
          forms=(144, 143, 140),
          small=(H(onoff=24, mid=3, big=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Pedal")]),
@@ -162,12 +174,12 @@ TYPES = [
                K(17, "Pitch Max"), K(42, "Res Min"), K(46, "Res Mid"), K(50, "Res Max"), K(43, "Level Min"),
                K(51, "Level Mid"), K(47, "Level Max")])),
     dict(name="Cry Wah", table=71000, cls="CryBaby", menus=(None, 20, None),
-         heading="CRY WAH", face=0xFF232325, knob=0xFF0C0C0D, mark=0xFFE8E8E8,
+         heading="CRY WAH", pedal=True, face=0xFF232325, knob=0xFF0C0C0D, mark=0xFFE8E8E8,
          forms=(432, 431, None),
          small=(H(onoff=24, mid=3, big=3), []),
          mid=(H(onoff=24, small=1, edit=23), [K(10, "Pedal")])),
     dict(name="Talk Wah", table=22000, cls="TalkWah", menus=(None, 20, 24),
-         heading="TALK WAH", face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
+         heading="TALK WAH", pedal=True, face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
          forms=(133, 132, 174),
          small=(H(onoff=24, mid=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Mouth")]),
@@ -325,30 +337,54 @@ def control(cid, cls, rect, fields, transparent=False):
     return f"control {cid} {cls} rect {l} {t} {r} {b}{extra} : {fields}"
 
 
-def pictures(t, base):
-    out = [f"# {t['name']}: panel faces (small, mid, big), knobs (32, 24), lamp, switch."]
-    for i, view in enumerate(VIEWS):
-        w, h = SIZES[view]
-        out.append(f"picture {base + i} panel {w} {h} face=0x{t['face']:08X}")
-    out.append(f"picture {base + 3} knob 32 32 frames=64 face=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
-    out.append(f"picture {base + 4} knob 24 24 frames=64 face=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
-    out.append(f"picture {base + 5} led 10 10 frames=2 face=0x{t['mark']:08X}")
-    out.append(f"picture {base + 6} button 40 16 frames=4 face=0x{t['knob']:08X}")
-    out.append(f"picture {base + 7} knob 44 44 frames=64 face=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
+# The finishes the types take in turn, so neighbouring types differ.
+MATERIALS = ("brushed", "painted", "leather", "painted")
+
+
+def pictures(t, base, n, used):
+    """The gear's finish: one plate tile in the type's colour (bevel, rounded
+    corners and screws in fixed borders, the texture repeating between them)
+    that every view stretches, the knob strips its views use (scaled), a
+    bezel lamp and push switches whose lamp lights when on; an equaliser's
+    display grids, a wah's pedal."""
+    out = [f"# {t['name']}: plate, knobs, lamp, switch and what the views show."]
+    material = MATERIALS[n % len(MATERIALS)]
+    out.append(f"picture {base} panel 480 48 material={material} face=0x{t['face']:08X} bevel=3 radius=4 "
+               f"screws=2.5 inset=6 tile=1 resize=hv fixed=14,14,14,14 seed={base}")
+    knob = (f"frames=64 face=0x{t['knob']:08X} rim=0x{shade(t['knob'], 0.25):08X} mark=0x{t['mark']:08X} "
+            f"style=cap scale=11 scalecolour=0x{t['mark']:08X}")
+    for size, (_, offset) in sorted(KNOB_SIZES.items()):
+        if size in used:
+            out.append(f"picture {base + offset} knob {size} {size} {knob}")
+    out.append(f"picture {base + 5} led {LAMP} {LAMP} frames=2 face=0x{t['mark']:08X} style=bezel")
+    out.append(f"picture {base + 6} button 40 16 frames=4 style=push face=0x{t['knob']:08X} lamp=0x{t['mark']:08X}")
+    if t.get("pedal"):
+        out.append(f"picture {base + 8} wah {PEDAL_W} {PEDAL_H} face=0x{shade(t['face'], 0.1):08X} "
+                   f"rim=0x{t['knob']:08X}")
+    if t.get("curve"):
+        for offset, width in ((8, CURVE_W), (9, CURVE_BIG_W)):
+            out.append(f"picture {base + offset} eqgrid {width} {CURVE_H} back=0x{t['back']:08X} "
+                       f"mark=0x{t['mark']:08X} db={20 if t['curve'] != 'GraphicEQ' else 0}")
     return out
+
+
+def shade(colour, amount):
+    """The colour lighter by amount (0..1) toward white."""
+    channels = [(colour >> s) & 0xFF for s in (16, 8, 0)]
+    r, g, b = (int(c + (255 - c) * amount) for c in channels)
+    return 0xFF000000 | r << 16 | g << 8 | b
 
 
 def header(t, base, view, ids, w):
     """Heading, on/off switch or lamp, preset name and menu and the buttons along the top."""
     top = 11 if view == "small" else 6
     out = []
+    lamp = (10, top + 2, 10 + LAMP, top + 2 + LAMP)
     if ids["onoff"] is not None:
-        out.append(control(ids["onoff"], "Switch|VaneSwitchControl", (10, top + 4, 20, top + 14),
-                           LAMP_SWITCH.format(pic=base + 5)))
+        out.append(control(ids["onoff"], "Switch|VaneSwitchControl", lamp, LAMP_SWITCH.format(pic=base + 5)))
     if ids["lamp"] is not None:
-        out.append(control(ids["lamp"], "Selector|VaneSelectorControl", (10, top + 4, 20, top + 14),
-                           KNOB.format(pic=base + 5, steps=100)))
-    out.append(control(65500, "Label", (26, top, 250, top + 18), LABEL.format(font=21, h=0, text=t["heading"]),
+        out.append(control(ids["lamp"], "Selector|VaneSelectorControl", lamp, KNOB.format(pic=base + 5, steps=100)))
+    out.append(control(65500, "Label", (30, top, 250, top + 18), LABEL.format(font=21, h=0, text=t["heading"]),
                        transparent=True))
     buttons = [(ids["small"], "-"), (ids["mid"], "+" if view == "small" else "-" if view == "big" else "+"),
                (ids["big"], "+"), (ids["delete"], "x")]
@@ -369,10 +405,24 @@ def header(t, base, view, ids, w):
 
 
 # Knob sizes: half the picture's width and its picture's offset from base.
-KNOB_SIZES = {24: (12, 4), 32: (16, 3), 44: (22, 7)}
+KNOB_SIZES = {24: (12, 4), 40: (20, 3), 48: (24, 7)}
+LAMP = 14
+# The equalisers' curve display on the mid and big views.
+CURVE_W, CURVE_BIG_W, CURVE_H = 316, 452, 80
+# The wahs' pedal picture at the left of the mid and big views.
+PEDAL_W, PEDAL_H = 64, 84
+PEDAL_ID = 65530
 
 
-def item(t, base, it, index, cx, top, knob):
+def caption_label(index, text, cx, top, step):
+    """A caption centred under its control, as wide as its place allows."""
+    half = (step - CAPTION_GAP) // 2
+    font = next((f for f, px in CAPTION_FONTS if FONT.width(text, px) <= 2 * half), CAPTION_FONTS[-1][0])
+    return control(65510 + index, "Label", (cx - half, top, cx + half, top + 16),
+                   LABEL.format(font=font, h=1, text=text), transparent=True)
+
+
+def item(t, base, it, index, cx, top, knob, step):
     kind, cid, what = it
     s, offset = KNOB_SIZES[knob]
     label_top = top + 2 * s + 2
@@ -382,7 +432,7 @@ def item(t, base, it, index, cx, top, knob):
         out.append(control(cid, "Selector|VaneSelectorControl", (cx - s, top, cx + s, top + 2 * s),
                            KNOB.format(pic=base + offset, steps=100)))
     elif kind == "lamp":
-        out.append(control(cid, "Selector|VaneSelectorControl", (cx - 5, top + 8, cx + 5, top + 18),
+        out.append(control(cid, "Selector|VaneSelectorControl", (cx - 7, top + 6, cx + 7, top + 20),
                            KNOB.format(pic=base + 5, steps=100)))
     elif kind == "switch":
         out.append(control(cid, "Switch|VaneSwitchControl",
@@ -398,8 +448,7 @@ def item(t, base, it, index, cx, top, knob):
             out.append(control(METER_WELL_ID + 1, "Label", rect, WELL.format(colour="0xFF50E070")))
         out.append(control(cid, f"Generic|{what}", rect, ""))
         return out
-    out.append(control(65510 + index, "Label", (cx - 28, label_top, cx + 28, label_top + 14),
-                       LABEL.format(font=1, h=1, text=caption(what)), transparent=True))
+    out.append(caption_label(index, caption(what), cx, label_top, step))
     return out
 
 
@@ -414,7 +463,7 @@ def body(t, base, items, left, right, top, rows_top, knob):
     for r, row in enumerate(rows):
         step = (right - left) // len(row)
         for i, it in enumerate(row):
-            out += item(t, base, it, index, left + step * i + step // 2, rows_top[r], knob)
+            out += item(t, base, it, index, left + step * i + step // 2, rows_top[r], knob, step)
             index += 1
     return out
 
@@ -428,24 +477,31 @@ def view_data(t, view, index):
 def form(t, base, view, index):
     w, h = SIZES[view]
     ids, items = view_data(t, view, index)
-    out = [f"form {t['forms'][index]} {w} {h}", f"background 2 0 {base + index}"]
+    out = [f"form {t['forms'][index]} {w} {h}", f"background 3 0 {base}"]
     out += header(t, base, view, ids, w)
     curve = t.get("curve")
+    left = 14
+    if t.get("pedal") and view != "small":
+        top = 30 if view == "mid" else 30 + (h - 120) // 2
+        out.append(control(PEDAL_ID, "Label", (24, top, 24 + PEDAL_W, top + PEDAL_H),
+                           f'u32 2 textpanel 2 0 {base + 8} 1 1 1 "" 0 0 0 0 u32 0', transparent=True))
+        left = 24 + PEDAL_W + 10
     if view == "mid":
         if curve:
-            out.append(control(41, f"Scope|{curve}", (14, 32, 330, 112), SCOPE.format(back=f"0x{t['back']:08X}")))
-            out += body(t, base, items, 340, 470, 0, [48], 32)
+            out.append(control(41, f"Scope|{curve}", (14, 32, 14 + CURVE_W, 32 + CURVE_H), SCOPE.format(pic=base + 8)))
+            out += body(t, base, items, 340, 470, 0, [46], 40)
         else:
             two = len(items) > 8
-            out += body(t, base, items, 14, 466, 0, [30, 74] if two else [42], 24 if two else 32)
+            out += body(t, base, items, left, 466, 0, [30, 74] if two else [40], 24 if two else 40)
     elif view == "big":
         if curve:
-            out.append(control(41, f"Scope|{curve}", (14, 32, 466, 112), SCOPE.format(back=f"0x{t['back']:08X}")))
-            out += body(t, base, items, 14, 466, 0, [122], 32)
+            out.append(control(41, f"Scope|{curve}", (14, 32, 14 + CURVE_BIG_W, 32 + CURVE_H),
+                               SCOPE.format(pic=base + 9)))
+            out += body(t, base, items, 14, 466, 0, [116], 40)
         elif len(items) > 8:
-            out += body(t, base, items, 14, 466, 0, [36, 106], 32)
+            out += body(t, base, items, left, 466, 0, [34, 104], 40)
         else:
-            out += body(t, base, items, 14, 466, 0, [62], 44)
+            out += body(t, base, items, left, 466, 0, [56], 48)
     return out
 
 
@@ -492,19 +548,32 @@ def tables():
     return "\n".join(out)
 
 
+def knob_sizes_used(forms):
+    """The knob sizes the forms' knobs have."""
+    sizes = set()
+    for f in forms:
+        for line in f:
+            words = line.split()
+            if "Selector|VaneSelectorControl" in line and words[3] == "rect":
+                sizes.add(int(words[6]) - int(words[4]))
+    return sizes
+
+
 def main():
     import sys
     if sys.argv[1:] == ["--tables"]:
         print(tables(), end="")
         return
-    lines = ["# Effect panels, written by tools/effects-skin/make-effects-skin.py: edit the",
+    lines = ["# The effects' captions set at 12 pixels.",
+             "font 6298 6299 size=12 text=0xFFECE8E0 back=0x00000000", ""]
+    lines += ["# Effect panels, written by tools/effects-skin/make-effects-skin.py: edit the",
              "# script and run it again rather than this file.", ""]
     for n, t in enumerate(TYPES):
         base = PICTURE_BASE + 10 * n
-        lines += pictures(t, base)
-        for i, view in enumerate(VIEWS):
-            if t["forms"][i] is not None:
-                lines += form(t, base, view, i)
+        forms = [form(t, base, view, i) for i, view in enumerate(VIEWS) if t["forms"][i] is not None]
+        lines += pictures(t, base, n, knob_sizes_used(forms))
+        for f in forms:
+            lines += f
         lines.append("")
     print("\n".join(lines))
 
