@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -49,38 +50,9 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
     return peak;
 }
 
-// The folder of the plug-in's temporary recordings.
-fs::path recordingsFolder()
-{
-    return fs::temp_directory_path() / ("korvane-" + std::to_string(::getuid()));
-}
-
-// The head deck's recordings there now.
-std::vector<fs::path> headRecordings()
-{
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(recordingsFolder(), error))
-        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
-            found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-// The decks' file work runs on their background worker, which a loaded
-// machine may keep waiting for any time: the tests wait for what it does,
-// never for a time. Renders silent blocks until the left output sounds
-// (the deck plays) and answers that block's peak.
-float renderUntilSounding(RenderHost& host)
-{
-    for (;;) {
-        const std::vector<float> block = render(host, std::vector<float>(512));
-        const float peak = peakOf(block, 0, block.size());
-        if (peak > 0.01f)
-            return peak;
-        std::this_thread::yield();
-    }
-}
+// What the deck's background worker is given to create or re-open the
+// recording: generous, since a loaded two-core machine runs the tests.
+constexpr auto kWorkerTime = std::chrono::milliseconds(1500);
 
 class TapeDecksLV2 : public ::testing::Test {
 protected:
@@ -96,18 +68,15 @@ protected:
         std::string error;
         ASSERT_TRUE(host.setControl(name, value, error)) << error;
     }
-    // Records the take on the head deck, stops, and plays it once to know
-    // that the deck finished the recording and opened it; stopped again
-    // when this returns.
+    // Records the take on the head deck and stops; the deck re-opens the
+    // recording on its background worker meanwhile.
     void recordTake(const std::vector<float>& take)
     {
         // Host automation arms the deck on the audio thread; the background
         // worker creates the recording file meanwhile.
-        const std::vector<fs::path> before = headRecordings();
         set("TapeDeck 1 Record", 1.0f);
         render(host, std::vector<float>(512));
-        while (headRecordings() == before)
-            std::this_thread::yield();
+        std::this_thread::sleep_for(kWorkerTime);
         set("TapeDeck 1 Play", 1.0f);
         render(host, take);
         set("TapeDeck 1 Stop", 1.0f);
@@ -116,13 +85,7 @@ protected:
         set("TapeDeck 1 Play", 0.0f);
         set("TapeDeck 1 Record", 0.0f);
         render(host, std::vector<float>(512));
-        // PLAY pressed while the worker re-opens the take plays it once open.
-        set("TapeDeck 1 Play", 1.0f);
-        renderUntilSounding(host);
-        set("TapeDeck 1 Play", 0.0f);
-        set("TapeDeck 1 Stop", 1.0f);
-        render(host, std::vector<float>(512));
-        set("TapeDeck 1 Stop", 0.0f);
+        std::this_thread::sleep_for(kWorkerTime);
     }
 
     RenderHost host;
@@ -156,14 +119,11 @@ TEST_F(TapeDecksLV2, ATakeRecordedOnTheHeadDeckPlaysBackAtTheDecksVolume)
     const std::vector<float> through = render(host, take);
     recordTake(take);
 
-    // Played from the moment it sounds (its read-ahead filled): the looped
-    // take's peak.
     set("TapeDeck 1 Play", 1.0f);
-    renderUntilSounding(host);
     const std::vector<float> played = render(host, std::vector<float>(take.size()));
     const size_t from = size_t(kRate / 2), to = size_t(3 * kRate / 2);
     const float expected = peakOf(through, from, to) * 0.5035f; // default "Volume" -6 dB
-    EXPECT_NEAR(peakOf(played, 0, played.size()), expected, expected * 0.02f);
+    EXPECT_NEAR(peakOf(played, from, to), expected, expected * 0.02f);
 }
 
 TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
@@ -173,9 +133,7 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     ASSERT_TRUE(host.saveState(state, error)) << error;
 
     // Restored elsewhere, the state plays the take back.
-    // With the file there it sounds once its read-ahead filled; without it
-    // the deck stays empty.
-    auto restoreAndPlay = [&](bool fileThere, float& peak) {
+    auto restoreAndPlay = [&](float& peak) {
         RenderHost fresh;
         std::string message;
         ASSERT_TRUE(fresh.load(RenderHost::kStereoURI, kRate, 4096, message)) << message;
@@ -183,20 +141,20 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
         ASSERT_TRUE(fresh.restoreState(state, message)) << message;
         render(fresh, std::vector<float>(512)); // the restored control values arrive
         ASSERT_TRUE(fresh.setControl("TapeDeck 1 Play", 1.0f, message)) << message;
-        if (fileThere)
-            renderUntilSounding(fresh);
         const std::vector<float> played = render(fresh, std::vector<float>(size_t(kRate / 4)));
         peak = peakOf(played, size_t(kRate / 8), played.size());
     };
     float peak = 0.0f;
-    restoreAndPlay(true, peak);
+    restoreAndPlay(peak);
     EXPECT_GT(peak, 0.05f);
 
     // The state names the temporary recording; remove every recording.
-    ASSERT_TRUE(fs::is_directory(recordingsFolder())) << recordingsFolder();
-    for (const fs::path& recording : headRecordings())
-        fs::remove(recording);
-    restoreAndPlay(false, peak);
+    const fs::path folder = fs::temp_directory_path() / ("korvane-" + std::to_string(::getuid()));
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
+            fs::remove(entry.path());
+    restoreAndPlay(peak);
     EXPECT_LT(peak, 1e-6f);
 }
 
