@@ -3,9 +3,7 @@
 // B and Mix parts of the parallel paths, the cabinets of a cabinet head).
 //
 // How a type joins: every row below is one component type, in registration
-// order. A row whose component class is not built yet stays commented out
-// ("not built yet"). When the class lands, include its header here and
-// uncomment its row; nothing else changes.
+// order. A new type adds its header here and its row; nothing else changes.
 
 #include "src/database/ComponentsDatabaseKV_DB.h"
 

@@ -1,10 +1,8 @@
 // Category "Vol" of the component registry: the dynamics and volume effects.
 //
 // How a type joins: every row below is one component type, in the order of
-// the category's icons in the component box. A row whose component class is
-// not built yet stays commented out ("not built yet"). When the class lands,
-// include its header here and uncomment its row; nothing else changes. A
-// class with a static getName() gives its display name through it, so that
+// the category's icons in the component box. A new type adds its header
+// here and its row; nothing else changes. A class with a static getName() gives its display name through it, so that
 // component and registry show the same name.
 
 #include "src/components/CompPedal/CompPedal_COMP.h"

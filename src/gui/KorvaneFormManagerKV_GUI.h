@@ -6,8 +6,8 @@
 // in the session; makes the window's text fonts; and runs the one-time
 // foot-controller calibration prompt.
 //
-// Member forms whose own classes are not built yet are plain forms of their
-// skin records; the form manager keeps the open preferences page meanwhile.
+// Member forms are made by their registered classes; a program that
+// registers none of them (a test) gets plain forms of their skin records.
 #pragma once
 
 #include "src/gui/Bars/BarHost_GUI.h"
@@ -103,8 +103,7 @@ public:
     void switchPresetManagerVisibility() override;
     void switchLeftFrameVisibility() override;
     void switchStompdeskVisibility() override;
-    // The about screen is not built yet: the logo buttons show nothing.
-    // The UI database's about box over this window.
+    // The UI database's about box over this window (the logo buttons).
     void showAboutScreen() override;
     void setLiveMode(bool on) { m_bLiveMode = on; }
     void setExclusiveView(XGL::Form* form);

@@ -107,16 +107,16 @@ TEST(LearnHandoverThreads, LearningDuringRackEditsWithQueuedControllersNeverDead
         for (int edit = 0; edit < 24; ++edit)
             host.rack().moveComponent(pedals[edit % 2], pedals[(edit + 1) % 2]);
     });
-    int learned = 0;
     for (int learn = 0; learn < 24; ++learn) {
         host.remote().setRemoteControlLearner(&volume);
         // Four controllers: the first learn of each makes its pedal.
         const auto controller = static_cast<uint8_t>(1 + learn % 4);
         host.audioClass().enqueueEvent(new AUDIO::ABMidiEvent(controlChange(controller, 100)));
-        const Clock::time_point until = Clock::now() + 2s;
-        while (host.remote().getRemoteControlLearner() != nullptr && Clock::now() < until)
-            std::this_thread::sleep_for(1ms);
-        learned += host.remote().getRemoteControlLearner() == nullptr ? 1 : 0;
+        // The event thread claims the learner with this controller's event
+        // before the next one is queued, however long a loaded machine takes
+        // (a learn that never comes is the watchdog's).
+        while (host.remote().getRemoteControlLearner() != nullptr)
+            std::this_thread::yield();
         host.control().serviceMainThread();
     }
     editor.join();
@@ -124,7 +124,6 @@ TEST(LearnHandoverThreads, LearningDuringRackEditsWithQueuedControllersNeverDead
     audio.join();
     host.control().serviceMainThread();
 
-    EXPECT_EQ(learned, 24);
     EXPECT_EQ(host.remote().getRemoteControlName(&volume), "Controller 4 (MIDI CC: # 4)");
     EXPECT_EQ(host.remote().getAELayer().getNumPedals(), 4);
     EXPECT_FALSE(host.remote().hasPendingLearns());

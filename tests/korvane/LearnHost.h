@@ -37,6 +37,12 @@ public:
         m_aInterface.init();
         m_aInterface.notifySampleRateChange(44100);
         m_pClass->setOverloadGuardEnabled(false);
+        // The test is the instance's main thread: it takes up learns itself
+        // (serviceMainThread), as an editor's idle does. The service thread
+        // would otherwise take them up meanwhile, and the test's own call,
+        // which only tries the take-up lock, could return before the
+        // service thread made the assignment it then reads.
+        m_pClass->setIdleFromEditor(true);
         // Past the first fade-in and whatever a first block sets up.
         for (int block = 0; block < 8; ++block)
             render();

@@ -228,7 +228,9 @@ TEST_F(TapeDecks, UnreadableFilesAndAMissingTemporaryFolderAreReported)
     EXPECT_FALSE(head().isPlaybackOpen());
 
     // Only regular files are opened (reading a pipe would never end).
+    // A pipe an earlier run of this test left (--gtest_repeat) goes first.
     const std::string pipe = tempPath("pipe.wav");
+    std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     head().open(nameOf(pipe));
     EXPECT_FALSE(head().isPlaybackOpen());

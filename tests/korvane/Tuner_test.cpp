@@ -144,6 +144,8 @@ TEST_F(Tuner, HidingAndShowingResetsTheDetector)
     EXPECT_FALSE(tuner()->isComponentVisible());
     tuner()->resume();
     EXPECT_TRUE(tuner()->isComponentVisible());
+    // The audio thread starts the detector afresh at its next block.
+    run(std::vector<float>(128, 0.0f));
     QZ::VANE::AUDIO::RackBlocker blocker;
     auto* d = static_cast<TunerAudioData*>(tuner()->getAudioData(blocker));
     EXPECT_EQ(d->getDetector().getFrequency(), 10.0f);

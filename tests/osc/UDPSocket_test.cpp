@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -83,13 +87,33 @@ TEST(UDPLayer, SymbolicAddressesAndNames)
     EXPECT_STREQ(noPort.getName(), "") << "no name until address and port are set";
 }
 
+// "localhost" stands for this machine's own name, which only the machine's
+// resolver knows (a minimal root without /etc/hosts may not): the layer
+// answers what getaddrinfo answers for that name, and keeps "localhost" as
+// the text when it resolves.
 TEST(UDPLayer, LocalhostIsThisMachinesNameAndKeepsItsText)
 {
+    char own[256] = {};
+    ASSERT_EQ(::gethostname(own, sizeof own - 1), 0);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int resolved = ::getaddrinfo(own, nullptr, &hints, &found);
+
     TUDPAddress address;
-    ASSERT_EQ(address.set("localhost", 10000), 0);
+    const long result = address.set("localhost", 10000);
+    if (resolved != 0 || found == nullptr) {
+        EXPECT_NE(result, 0) << "the resolver does not know " << own;
+        EXPECT_EQ(address.getAddress(), 0xFFFFFFFFu);
+        EXPECT_EQ(address.getPort(), 0u);
+        return;
+    }
+    const uint32_t expected = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+    ::freeaddrinfo(found);
+    ASSERT_EQ(result, 0) << own;
+    EXPECT_EQ(address.getAddress(), expected);
     EXPECT_STREQ(address.getName(), "localhost");
-    EXPECT_NE(address.getAddress(), 0u);
-    EXPECT_NE(address.getAddress(), 0xFFFFFFFFu);
     EXPECT_EQ(address.getPort(), 10000u);
 }
 

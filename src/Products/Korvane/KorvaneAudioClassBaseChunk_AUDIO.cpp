@@ -328,11 +328,13 @@ void KorvaneAudioClassBase::loadUISection(QZ::GP::Stream& stream)
 
 bool KorvaneAudioClassBase::getChunk(QZ::GP::MemoryStream& stream, bool)
 {
+    const auto mainThread = holdMainThread();
     return getChunk(static_cast<QZ::GP::Stream&>(stream));
 }
 
 bool KorvaneAudioClassBase::setChunk(QZ::GP::MemoryStream& stream, bool)
 {
+    const auto mainThread = holdMainThread();
     if (!setChunk(static_cast<QZ::GP::Stream&>(stream)))
         return false;
     QZ::PM::MGR::BankManager* banks = getBankManager();

@@ -486,8 +486,10 @@ void KorvaneAudioClassBase::reportProgramChange()
 
 void KorvaneAudioClassBase::serviceIdle()
 {
-    const std::lock_guard<std::mutex> one(m_aIdleLock);
-    if (!m_bEngineInitialized || m_pDatabase == nullptr)
+    // While the host saves or restores the state (or another thread runs a
+    // round), this round is skipped: the next one delivers what waits.
+    const std::unique_lock<std::mutex> one(m_aMainThreadLock, std::try_to_lock);
+    if (!one.owns_lock() || !m_bEngineInitialized || m_pDatabase == nullptr)
         return;
     // It stands in for the main thread's idle: what it tells the host comes
     // from the user interface's side.
@@ -505,7 +507,7 @@ void KorvaneAudioClassBase::serviceIdle()
 void KorvaneAudioClassBase::setIdleFromEditor(bool fromEditor)
 {
     m_bIdleFromEditor.store(fromEditor, std::memory_order_relaxed);
-    const std::lock_guard<std::mutex> roundDone(m_aIdleLock);
+    const std::lock_guard<std::mutex> roundDone(m_aMainThreadLock);
 }
 
 void KorvaneAudioClassBase::startServiceThread()

@@ -184,6 +184,12 @@ public:
     // that builds and deletes them. Setting it waits for a round the
     // service thread is running.
     void setIdleFromEditor(bool fromEditor);
+    // The instance's main-thread lock: the host's state save and restore
+    // hold it for their whole run, and serviceIdle only tries it (a round
+    // that finds it held is skipped), so the host's state thread and the
+    // service thread never act as the main thread on the same objects at
+    // once.
+    [[nodiscard]] std::unique_lock<std::mutex> holdMainThread() { return std::unique_lock<std::mutex>(m_aMainThreadLock); }
     bool isIdleFromEditor() const { return m_bIdleFromEditor.load(std::memory_order_relaxed); }
     static constexpr int kServiceIntervalMilliseconds = 33;
 
@@ -258,14 +264,14 @@ private:
     bool m_bReadingChunk = false;
     QZ::UIA::HEventTimer m_hTimer = nullptr;
     tUndoUpdates m_aUndoUpdates{*this};
-    // The service thread and what stops it; serviceIdle runs on one thread
-    // at a time.
+    // The service thread and what stops it.
     std::thread m_aServiceThread;
     std::mutex m_aServiceLock;
     std::condition_variable m_aServiceWake;
     bool m_bServiceStop = false; // under m_aServiceLock
     std::atomic<bool> m_bIdleFromEditor{false};
-    std::mutex m_aIdleLock;
+    // serviceIdle runs under it, one thread at a time; see holdMainThread.
+    std::mutex m_aMainThreadLock;
 };
 
 } // namespace QZ::VANE::AUDIO

@@ -94,6 +94,11 @@ public:
     Component* getComponent() const { return m_pComponent; }
     bool hasComponent() const { return m_pComponent != nullptr; }
     bool isInitialized() const { return m_bInitialized; }
+    // The component's visibility as the audio thread may read it: the
+    // component sets it with its own (editing thread), the audio thread
+    // never reads the component's view state.
+    void setShown(bool shown) { m_bShown.store(shown, std::memory_order_relaxed); }
+    bool isShown() const { return m_bShown.load(std::memory_order_relaxed); }
 
     const ParameterMap& getParameterCollection() const { return m_aParametersByName; }
     ParameterBase* findParameterByName(const char* name) const;
@@ -136,6 +141,7 @@ private:
     ParameterMap m_aParametersByID;
     std::vector<Modulator*> m_aModulators;
     bool m_bInitialized;
+    std::atomic<bool> m_bShown{true};
 };
 
 template <typename T>

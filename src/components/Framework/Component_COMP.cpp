@@ -124,6 +124,13 @@ bool Component::canBeDroppedBefore(const Component* other) const
 }
 
 bool Component::isComponentVisible() const { return m_bVisible; }
+
+void Component::setComponentVisible(bool visible)
+{
+    m_bVisible = visible;
+    if (m_pAudio != nullptr)
+        m_pAudio->setShown(visible);
+}
 void Component::setPluggedIn() { m_bPluggedIn.store(true, std::memory_order_relaxed); }
 void Component::setPluggedOut() { m_bPluggedIn.store(false, std::memory_order_relaxed); }
 bool Component::isSuspended() const { return m_bSuspended.load(std::memory_order_relaxed); }
@@ -260,6 +267,7 @@ void Component::setAudio(ComponentAudio* audio)
     m_pAudio = audio;
     if (audio != nullptr) {
         audio->setComponent(this);
+        audio->setShown(m_bVisible);
         announceDatabase(audio);
     }
 }
@@ -439,7 +447,7 @@ void Component::load(QZ::GP::Stream& stream)
 
     bool visible = m_bVisible;
     if (block.readBool(visible))
-        m_bVisible = visible;
+        setComponentVisible(visible);
 
     if (hasCurrentUI())
         currentPanel()->onPresetLoad();

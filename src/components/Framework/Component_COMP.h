@@ -132,7 +132,8 @@ public:
     void restoreViewMode() { setViewMode(m_eStoredViewMode); }
     eViewMode getStoredViewMode() const { return m_eStoredViewMode; }
 
-    void setComponentVisible(bool visible) { m_bVisible = visible; }
+    // Also tells the audio unit, whose flag is what the audio thread reads.
+    void setComponentVisible(bool visible);
 
     ComponentUI* getSmallUI();
     ComponentUI* getMidUI();

@@ -110,7 +110,7 @@ Metrum MetronomAU::getCurrentMetrum()
 {
     QZ::VANE::AUDIO::RackBlocker blocker;
     D* d = audioData(blocker);
-    return d != nullptr ? d->m_aMetrum : Metrum{};
+    return d != nullptr ? d->metrum() : Metrum{};
 }
 
 int MetronomAU::getMetrumIndex()
@@ -127,10 +127,10 @@ void MetronomAU::setMetrumIndex(int index)
     D* d = audioData(blocker);
     if (d == nullptr)
         return;
-    d->m_bMetrumChosen = true;
-    d->m_aMetrum = getMetrum(index);
-    d->m_nBeat = 0;
-    d->m_nSamplePos = 0;
+    QZ::DSP::storeRelaxed(d->m_bMetrumChosen, true);
+    d->setMetrum(getMetrum(index));
+    QZ::DSP::storeRelaxed(d->m_nBeat, 0);
+    QZ::DSP::storeRelaxed(d->m_nSamplePos, 0);
     d->updateSamplesPerBeat();
 }
 
@@ -138,14 +138,14 @@ int MetronomAU::getCurrentBeat()
 {
     QZ::VANE::AUDIO::RackBlocker blocker;
     D* d = audioData(blocker);
-    return d != nullptr ? d->m_nBeat + 1 : 0;
+    return d != nullptr ? QZ::DSP::loadRelaxed(d->m_nBeat) + 1 : 0;
 }
 
 float MetronomAU::getCurrentBPM()
 {
     QZ::VANE::AUDIO::RackBlocker blocker;
     D* d = audioData(blocker);
-    return d != nullptr ? d->m_fBPM : 0.0f;
+    return d != nullptr ? d->getBPM() : 0.0f;
 }
 
 float MetronomAU::getBPM() const
@@ -176,7 +176,7 @@ void MetronomAU::onRecompile()
     if (D* d = audioData(blocker)) {
         d->m_pAudio = this;
         connectToolBus(*d);
-        d->setSync(d->m_bSync);
+        d->setSync(d->getSync());
     }
 }
 
@@ -258,26 +258,29 @@ void MetronomAU::onTapAt(uint64_t ticks)
 {
     QZ::VANE::AUDIO::RackBlocker blocker;
     D* d = audioData(blocker);
-    if (d == nullptr || d->m_bSync)
+    if (d == nullptr || d->getSync())
         return;
-    if (m_aTempoTap.isInTapProcessAt(ticks) && d->m_nBeat + 1 < d->m_aMetrum.numerator)
-        ++d->m_nBeat;
-    else
-        d->m_nBeat = 0;
+    using QZ::DSP::loadRelaxed;
+    using QZ::DSP::storeRelaxed;
+    const Metrum metrum = d->metrum();
+    const int32_t beat = loadRelaxed(d->m_nBeat);
+    storeRelaxed(d->m_nBeat, m_aTempoTap.isInTapProcessAt(ticks) && beat + 1 < metrum.numerator ? beat + 1 : 0);
     bool accent = false;
     if (d->startBeatSound(accent))
         flash(accent);
-    d->m_nSamplePos = d->m_nSamplesPerBeat / 2;
+    storeRelaxed(d->m_nSamplePos, loadRelaxed(d->m_nSamplesPerBeat) / 2);
     m_aTempoTap.onTapAt(ticks);
     DB::Database* database = getDatabasePtr();
-    if (m_aTempoTap.hasReliableTempo() && d->m_aMetrum.subdivision > 0.0f)
-        d->setBPM(static_cast<float>(m_aTempoTap.getTappedTempo() / d->m_aMetrum.subdivision));
+    if (m_aTempoTap.hasReliableTempo() && metrum.subdivision > 0.0f)
+        d->setBPM(static_cast<float>(m_aTempoTap.getTappedTempo() / metrum.subdivision));
     const float rate = database != nullptr ? database->getSampleRate() : 0.0f;
-    d->m_nTapWait = QZ::GP::saturatingTruncToInt32(m_aTempoTap.getMSTillTapExpires() * rate * 0.001);
-    if (d->m_nTapWait == 0 && d->m_fBPM > 0.0f) {
-        const double ms = QZ::GP::roundHalfEven(1.0 / d->m_fBPM * 60000.0 * m_aTempoTap.getTapExpiresFactor());
-        d->m_nTapWait = QZ::GP::roundHalfEvenToInt32(static_cast<float>(ms) * rate * 0.001f);
+    int32_t wait = QZ::GP::saturatingTruncToInt32(m_aTempoTap.getMSTillTapExpires() * rate * 0.001);
+    const float bpm = d->getBPM();
+    if (wait == 0 && bpm > 0.0f) {
+        const double ms = QZ::GP::roundHalfEven(1.0 / bpm * 60000.0 * m_aTempoTap.getTapExpiresFactor());
+        wait = QZ::GP::roundHalfEvenToInt32(static_cast<float>(ms) * rate * 0.001f);
     }
+    storeRelaxed(d->m_nTapWait, wait);
 }
 
 // ---- the samples
@@ -413,7 +416,7 @@ void MetronomAU::save(QZ::GP::Stream& stream)
     QZ::VANE::AUDIO::RackBlocker blocker;
     std::lock_guard<std::recursive_mutex> lock(m_csSamples);
     D* d = audioData(blocker);
-    const Metrum metrum = d != nullptr ? d->m_aMetrum : m_collMetrums[3];
+    const Metrum metrum = d != nullptr ? d->metrum() : m_collMetrums[3];
     BoolChunkBlockWrite block(&stream, 1);
     block << metrum.denominator << metrum.numerator << metrum.accentMask
           << std::string(metrum.name != nullptr ? metrum.name : "") << m_aClickName.getFull()
@@ -462,7 +465,9 @@ void MetronomAU::readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2])
     if (d == nullptr)
         return;
     BoolChunkBlockRead block(&stream);
-    Metrum& m = d->m_aMetrum;
+    // Read aside and set whole: the audio thread may be counting beats in
+    // this metre meanwhile.
+    Metrum m = d->metrum();
     std::string name;
     if ((block >> m.denominator) && (block >> m.numerator) && (block >> m.accentMask) && (block >> name) &&
         (block >> paths[0]) && (block >> paths[1]) && (block >> m.subdivision))
@@ -473,6 +478,7 @@ void MetronomAU::readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2])
                                     [&](const Metrum& entry) { return entry.sameAs(m); });
     if (match != m_collMetrums.end())
         m = *match;
+    d->setMetrum(m);
     bool trailing = false;
     if (!block.readBool(trailing)) {
         // An older writer: Sync follows the target.

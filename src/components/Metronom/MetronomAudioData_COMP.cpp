@@ -39,6 +39,9 @@ bool bitSet(uint32_t mask, int32_t bit)
 
 } // namespace
 
+using QZ::DSP::loadRelaxed;
+using QZ::DSP::storeRelaxed;
+
 float metronomeGainOf(float normalised)
 {
     const float v = std::clamp(normalised, 0.0f, 1.0f); // NaN stays NaN: the table reads it as 0
@@ -58,37 +61,64 @@ void MetronomAudioData::registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& mana
     manager.registerListener(this);
 }
 
+Metrum MetronomAudioData::metrum() const
+{
+    Metrum m;
+    m.numerator = loadRelaxed(m_aMetrum.numerator);
+    m.denominator = loadRelaxed(m_aMetrum.denominator);
+    m.subdivision = loadRelaxed(m_aMetrum.subdivision);
+    m.accentMask = loadRelaxed(m_aMetrum.accentMask);
+    m.clickMask = loadRelaxed(m_aMetrum.clickMask);
+    m.name = loadRelaxed(m_aMetrum.name);
+    return m;
+}
+
+void MetronomAudioData::setMetrum(const Metrum& metre)
+{
+    storeRelaxed(m_aMetrum.numerator, metre.numerator);
+    storeRelaxed(m_aMetrum.denominator, metre.denominator);
+    storeRelaxed(m_aMetrum.subdivision, metre.subdivision);
+    storeRelaxed(m_aMetrum.accentMask, metre.accentMask);
+    storeRelaxed(m_aMetrum.clickMask, metre.clickMask);
+    storeRelaxed(m_aMetrum.name, metre.name);
+}
+
 void MetronomAudioData::updateSamplesPerBeat()
 {
-    const double beat = static_cast<double>(m_fSampleRate) * 60.0 / static_cast<double>(m_fBPM) /
-                        static_cast<double>(m_aMetrum.subdivision);
-    m_nSamplesPerBeat = std::isfinite(beat) && beat > 0.0 ? QZ::GP::saturatingTruncToInt32(beat) : 0;
+    const double beat = static_cast<double>(loadRelaxed(m_fSampleRate)) * 60.0 /
+                        static_cast<double>(loadRelaxed(m_fBPM)) /
+                        static_cast<double>(loadRelaxed(m_aMetrum.subdivision));
+    storeRelaxed(m_nSamplesPerBeat, std::isfinite(beat) && beat > 0.0 ? QZ::GP::saturatingTruncToInt32(beat) : 0);
 }
 
 void MetronomAudioData::advanceBeat()
 {
-    if (m_nBeat + 1 >= m_aMetrum.numerator) {
-        ++m_nBar;
-        m_nBeat = m_nBeat + 1 - m_aMetrum.numerator;
-        if (m_nBeat < 0 || m_nBeat >= m_aMetrum.numerator)
-            m_nBeat = 0;
+    const int32_t numerator = loadRelaxed(m_aMetrum.numerator);
+    int32_t beat = loadRelaxed(m_nBeat);
+    if (beat + 1 >= numerator) {
+        storeRelaxed(m_nBar, loadRelaxed(m_nBar) + 1);
+        beat = beat + 1 - numerator;
+        if (beat < 0 || beat >= numerator)
+            beat = 0;
     } else {
-        ++m_nBeat;
+        ++beat;
     }
+    storeRelaxed(m_nBeat, beat);
 }
 
 bool MetronomAudioData::startBeatSound(bool& accent)
 {
-    if (!bitSet(m_aMetrum.clickMask, m_nBeat))
+    const int32_t beat = loadRelaxed(m_nBeat);
+    if (!bitSet(loadRelaxed(m_aMetrum.clickMask), beat))
         return false;
-    accent = bitSet(m_aMetrum.accentMask, m_nBeat);
-    (accent ? m_nClickPos : m_nClackPos) = 0;
+    accent = bitSet(loadRelaxed(m_aMetrum.accentMask), beat);
+    storeRelaxed(accent ? m_nClickPos : m_nClackPos, 0);
     return true;
 }
 
 void MetronomAudioData::setVolume(float normalised)
 {
-    m_fGain = metronomeGainOf(normalised);
+    storeRelaxed(m_fGain, metronomeGainOf(normalised));
 }
 
 void MetronomAudioData::tellAudioClassSync(bool sync)
@@ -102,10 +132,10 @@ void MetronomAudioData::tellAudioClassSync(bool sync)
 
 void MetronomAudioData::setSync(bool on)
 {
-    m_bSync = on;
+    storeRelaxed(m_bSync, on);
     if (on) {
-        m_nTapWait = 0;
-        m_bMetrumChosen = false;
+        storeRelaxed(m_nTapWait, 0);
+        storeRelaxed(m_bMetrumChosen, false);
         updateSamplesPerBeat();
     }
     tellAudioClassSync(on);
@@ -113,11 +143,11 @@ void MetronomAudioData::setSync(bool on)
 
 void MetronomAudioData::setBPM(float bpm)
 {
-    if (m_bSync || !(bpm > 0.0f) || !std::isfinite(bpm))
+    if (getSync() || !(bpm > 0.0f) || !std::isfinite(bpm))
         return;
     // The time-info manager hears it with the next block's time information
     // (sendTimeInfo): the audio thread stays its only feeding thread.
-    m_fBPM = bpm;
+    storeRelaxed(m_fBPM, bpm);
     updateSamplesPerBeat();
 }
 
@@ -125,16 +155,16 @@ void MetronomAudioData::setSampleRate(float sampleRate)
 {
     if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
         return;
-    m_fSampleRate = sampleRate;
+    storeRelaxed(m_fSampleRate, sampleRate);
     updateSamplesPerBeat();
 }
 
 void MetronomAudioData::resume()
 {
-    tellAudioClassSync(m_bSync);
-    m_nBar = 0;
-    m_nSamplePos = 0;
-    m_nBeat = m_aMetrum.numerator - 1;
+    tellAudioClassSync(getSync());
+    storeRelaxed(m_nBar, 0);
+    storeRelaxed(m_nSamplePos, 0);
+    storeRelaxed(m_nBeat, loadRelaxed(m_aMetrum.numerator) - 1);
 }
 
 void MetronomAudioData::suspend()
@@ -152,63 +182,71 @@ void MetronomAudioData::onTimeInfoChanged(const QZ::AB::TimeInfo* info)
     if (m_pAudio != nullptr && m_pAudio->getComponent() != nullptr && m_pAudio->getComponent()->isSuspended())
         return;
     m_bExternalClock = isExternalMidiClock(info);
-    if (!m_bSync || info == nullptr)
+    if (!getSync() || info == nullptr)
         return;
     // A tempo of 0 or one that is not a number keeps the last one.
     if (info->tempo > 0.0f && std::isfinite(info->tempo))
-        m_fBPM = info->tempo;
-    if (!m_bMetrumChosen) {
-        bool signatureChanged = false;
-        if (info->numerator != m_aMetrum.numerator || info->denominator != m_aMetrum.denominator) {
-            m_aMetrum.numerator = info->numerator;
-            m_aMetrum.denominator = info->denominator;
-            signatureChanged = true;
+        storeRelaxed(m_fBPM, info->tempo);
+    if (!loadRelaxed(m_bMetrumChosen)) {
+        Metrum m = metrum();
+        const bool signatureChanged = info->numerator != m.numerator || info->denominator != m.denominator;
+        if (signatureChanged) {
+            m.numerator = info->numerator;
+            m.denominator = info->denominator;
+            m.accentMask = accentAfterSignature(m.numerator, m.denominator, m.accentMask);
+            setMetrum(m);
         }
         if ((info->flags & (kPlaying | kBarStartValid)) == (kPlaying | kBarStartValid) && info->numerator > 0) {
             const double b = QZ::GP::roundHalfEven(info->position.position - info->barStart.position - 0.5);
             const auto beat = static_cast<uint32_t>(static_cast<int64_t>(b)) % static_cast<uint32_t>(info->numerator);
-            if (static_cast<int32_t>(beat) != m_nBeat) {
-                m_nBeat = static_cast<int32_t>(beat);
+            if (static_cast<int32_t>(beat) != loadRelaxed(m_nBeat)) {
+                storeRelaxed(m_nBeat, static_cast<int32_t>(beat));
                 m_bHostBeatChanged = true;
             }
         }
-        if (signatureChanged)
-            m_aMetrum.accentMask = accentAfterSignature(m_aMetrum.numerator, m_aMetrum.denominator, m_aMetrum.accentMask);
     }
     updateSamplesPerBeat();
-    if ((info->flags & kPlaying) != 0 && m_nSamplesPerBeat > 0) {
+    const int32_t samplesPerBeat = loadRelaxed(m_nSamplesPerBeat);
+    if ((info->flags & kPlaying) != 0 && samplesPerBeat > 0) {
         const double p = info->position.position;
-        m_nSamplePos = QZ::GP::saturatingTruncToInt32((p - std::trunc(p)) * m_nSamplesPerBeat);
+        storeRelaxed(m_nSamplePos, QZ::GP::saturatingTruncToInt32((p - std::trunc(p)) * samplesPerBeat));
     }
 }
 
 void MetronomAudioData::sendTimeInfo()
 {
     DB::Database* database = getDatabasePtr();
-    if (database == nullptr || m_nSamplesPerBeat <= 0)
+    const int32_t samplesPerBeat = loadRelaxed(m_nSamplesPerBeat);
+    if (database == nullptr || samplesPerBeat <= 0)
         return;
+    const Metrum m = metrum();
     QZ::AB::TimeInfo info;
     info.flags = kPlaying;
-    const double p = static_cast<double>(m_nBar) * m_aMetrum.numerator + m_nBeat +
-                     static_cast<double>(m_nSamplePos) / m_nSamplesPerBeat;
+    const double p = static_cast<double>(loadRelaxed(m_nBar)) * m.numerator + loadRelaxed(m_nBeat) +
+                     static_cast<double>(loadRelaxed(m_nSamplePos)) / samplesPerBeat;
     const double whole = std::trunc(p);
     const auto ticks = static_cast<int64_t>(QZ::GP::roundHalfEven((p - whole) * QZ::AB::BeatTickTime::kTicksPerBeat));
     info.position.setTotalTicks(static_cast<int64_t>(whole) * QZ::AB::BeatTickTime::kTicksPerBeat + ticks);
     info.position.position = p;
-    info.tempo = m_fBPM;
-    info.numerator = m_aMetrum.numerator;
-    info.denominator = m_aMetrum.denominator;
+    info.tempo = getBPM();
+    info.numerator = m.numerator;
+    info.denominator = m.denominator;
     database->getTimeInfoManager().setTimeInfo(&info);
 }
 
 void MetronomAudioData::playFrames(int offset, int count, bool audible)
 {
     const QZ::AB::AudioBlock* blocks[2] = {m_pClickBlock, m_pClackBlock};
-    int32_t* positions[2] = {&m_nClickPos, &m_nClackPos};
-    const auto playing = [](const QZ::AB::AudioBlock* block, int32_t pos) {
-        return block != nullptr && pos >= 0 && static_cast<uint32_t>(pos) < block->getFrameCount();
+    // A tap on the editing thread may restart a click meanwhile; the block
+    // plays from the positions it read.
+    int32_t positions[2] = {loadRelaxed(m_nClickPos), loadRelaxed(m_nClackPos)};
+    const float gain = loadRelaxed(m_fGain);
+    const auto playing = [&](int s) {
+        return blocks[s] != nullptr && positions[s] >= 0 &&
+               static_cast<uint32_t>(positions[s]) < blocks[s]->getFrameCount();
     };
-    if (!playing(blocks[0], m_nClickPos) && !playing(blocks[1], m_nClackPos)) {
+    const bool toBus = audible && m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr;
+    if (!playing(0) && !playing(1)) {
         // Between clicks (a position only moves while its click plays): the
         // audio passes and the tool bus gets the silent click's +0 x gain,
         // as below.
@@ -216,8 +254,8 @@ void MetronomAudioData::playFrames(int offset, int count, bool audible)
             std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
         if (m_pOutputs[1] != m_pInputs[1])
             std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
-        if (audible && m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr) {
-            const float silent = 0.0f * m_fGain;
+        if (toBus) {
+            const float silent = 0.0f * gain;
             for (int i = offset; i < offset + count; ++i) {
                 m_pToolBus[0][i] += silent;
                 m_pToolBus[1][i] += silent;
@@ -231,67 +269,74 @@ void MetronomAudioData::playFrames(int offset, int count, bool audible)
         float l = 0.0f;
         float r = 0.0f;
         for (int s = 0; s < 2; ++s) {
-            const QZ::AB::AudioBlock* block = blocks[s];
-            int32_t& pos = *positions[s];
-            if (block == nullptr || pos < 0 || static_cast<uint32_t>(pos) >= block->getFrameCount())
+            if (!playing(s))
                 continue;
-            l += block->getChannel(0)[pos];
-            r += block->getChannel(1)[pos];
-            ++pos;
+            l += blocks[s]->getChannel(0)[positions[s]];
+            r += blocks[s]->getChannel(1)[positions[s]];
+            ++positions[s];
         }
-        if (audible && m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr) {
-            m_pToolBus[0][i] += l * m_fGain;
-            m_pToolBus[1][i] += r * m_fGain;
+        if (toBus) {
+            m_pToolBus[0][i] += l * gain;
+            m_pToolBus[1][i] += r * gain;
         }
     }
+    storeRelaxed(m_nClickPos, positions[0]);
+    storeRelaxed(m_nClackPos, positions[1]);
 }
 
 void MetronomAudioData::process(int frames)
 {
     // Without a rate or a tempo there is no beat: the audio passes.
-    if (m_nSamplesPerBeat <= 0) {
+    if (loadRelaxed(m_nSamplesPerBeat) <= 0) {
         std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
         std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
         return;
     }
-    const bool silent = m_pAudio != nullptr && m_pAudio->getComponent() != nullptr &&
-                        !m_pAudio->getComponent()->isComponentVisible();
-    if (!m_bSync)
+    const bool audible = (m_pAudio == nullptr || m_pAudio->isShown()) && !loadRelaxed(m_bMute);
+    const bool sync = getSync();
+    if (!sync)
         sendTimeInfo();
+    // Taps and the metre menu move these on the editing thread; the block
+    // works on its own reading and leaves the result.
+    int32_t tapWait = loadRelaxed(m_nTapWait);
+    int32_t samplePos = loadRelaxed(m_nSamplePos);
     int offset = 0;
     int remaining = frames;
     while (remaining > 0) {
+        const int32_t samplesPerBeat = loadRelaxed(m_nSamplesPerBeat);
         int seg = remaining;
-        if (m_nTapWait > 0) {
-            if (remaining > m_nTapWait) {
-                seg = m_nTapWait;
-                m_nTapWait = 0;
-                m_nSamplePos = 0;
+        if (tapWait > 0) {
+            if (remaining > tapWait) {
+                seg = tapWait;
+                tapWait = 0;
+                samplePos = 0;
                 advanceBeat();
             } else {
-                m_nTapWait -= remaining;
+                tapWait -= remaining;
             }
         }
-        if (m_nTapWait != 0) {
-            m_nSamplePos += seg;
+        if (tapWait != 0) {
+            samplePos += seg;
         } else {
-            if (m_nSamplePos >= m_nSamplesPerBeat)
-                m_nSamplePos = 0;
-            if ((m_nSamplePos == 0 && !m_bSync) || m_bHostBeatChanged) {
+            if (samplePos >= samplesPerBeat)
+                samplePos = 0;
+            if ((samplePos == 0 && !sync) || m_bHostBeatChanged) {
                 m_bHostBeatChanged = false;
-                if (!m_bSync || m_bMetrumChosen)
+                if (!sync || loadRelaxed(m_bMetrumChosen))
                     advanceBeat();
                 bool accent = false;
                 if (startBeatSound(accent) && m_pAudio != nullptr)
                     m_pAudio->flash(accent);
             }
-            seg = std::max(1, std::min(m_nSamplesPerBeat - m_nSamplePos, seg));
-            m_nSamplePos += seg;
+            seg = std::max(1, std::min(samplesPerBeat - samplePos, seg));
+            samplePos += seg;
         }
-        playFrames(offset, seg, !silent && !m_bMute);
+        playFrames(offset, seg, audible);
         remaining -= seg;
         offset += seg;
     }
+    storeRelaxed(m_nTapWait, tapWait);
+    storeRelaxed(m_nSamplePos, samplePos);
 }
 
 } // namespace QZ::VANE::COMP

@@ -1,8 +1,17 @@
 // The metronome's audio-thread state: beat counting at its own tempo or the
 // host's, the click positions, and the time information it hands the rack
 // while it runs free.
+//
+// Parameters, taps, the metre menu, a state restore and a resume on the
+// editing thread change these fields while the audio thread runs (the rack
+// blocker takes no lock for live data): every field that another thread
+// writes or reads is one value, and every access to it on either side is a
+// relaxed atomic one (loadRelaxed, storeRelaxed). A metre is five such
+// values; the audio thread reads it whole (metrum()) at each use and never
+// leaves a beat or a bit mask outside it.
 #pragma once
 
+#include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/TimeInfoListener_DSP.h"
 #include "src/components/Framework/ComponentAudioDataBase_COMP.h"
 #include "src/components/Metronom/Metrum_COMP.h"
@@ -29,7 +38,7 @@ public:
     // Ignored while synced, and for a tempo that is not a positive number.
     void setBPM(float bpm);
     void setVolume(float normalised);
-    void setMute(bool on) { m_bMute = on; }
+    void setMute(bool on) { QZ::DSP::storeRelaxed(m_bMute, on); }
     void update() { updateSamplesPerBeat(); }
     void resume();
     void suspend();
@@ -38,8 +47,12 @@ public:
     void sendTimeInfo();
     void setSampleRate(float sampleRate);
 
-    float getBPM() const { return m_fBPM; }
-    bool getSync() const { return m_bSync; }
+    float getBPM() const { return QZ::DSP::loadRelaxed(m_fBPM); }
+    bool getSync() const { return QZ::DSP::loadRelaxed(m_bSync); }
+    // The metre as it stands, field by field (any thread).
+    Metrum metrum() const;
+    // Sets every field of the metre (any thread).
+    void setMetrum(const Metrum& metre);
     static bool isExternalMidiClock(const QZ::AB::TimeInfo* info);
 
     // Audio thread: passes the input on and adds the clicks to the tool bus.

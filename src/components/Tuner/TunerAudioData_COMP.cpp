@@ -35,7 +35,7 @@ TunerAudioData::TunerAudioData()
 void TunerAudioData::updateToneIncrement()
 {
     const float frequency = QZ::DSP::ExpTable::getFreqFromPitch(static_cast<float>(m_iTonePitch));
-    m_fToneIncrement = std::min((frequency + m_fReferenceOffset) * m_fRateScale, kMaxToneIncrement);
+    QZ::DSP::storeRelaxed(m_fToneIncrement, std::min((frequency + m_fReferenceOffset) * m_fRateScale, kMaxToneIncrement));
 }
 
 void TunerAudioData::setPitch(int note)
@@ -80,6 +80,8 @@ void TunerAudioData::clearOutputs()
 
 void TunerAudioData::measure(int frames)
 {
+    if (m_aRequests.take() & kResetDetector)
+        m_aDetector.reset();
     std::atomic_ref<bool> read(m_bRead);
     if (read.load(std::memory_order_relaxed)) {
         read.store(false, std::memory_order_relaxed);
@@ -98,20 +100,23 @@ void TunerAudioData::measure(int frames)
 void TunerAudioData::process(int frames)
 {
     measure(frames);
-    for (int i = 0; i < frames && m_bFork; ++i) {
-        m_fTonePhase += m_fToneIncrement;
+    const bool fork = QZ::DSP::loadRelaxed(m_bFork);
+    const float increment = getToneIncrement();
+    for (int i = 0; i < frames && fork; ++i) {
+        m_fTonePhase += increment;
         if (m_fTonePhase > 1.0f) {
             m_fTonePhase -= 2.0f;
             m_fToneSign = m_fToneSign <= 0.0f ? 1.0f : -1.0f;
         }
-        const float y = 2.0f * m_fToneIncrement * m_fToneSign * (m_fTonePhase * m_fTonePhase - 1.0f);
+        const float y = 2.0f * increment * m_fToneSign * (m_fTonePhase * m_fTonePhase - 1.0f);
         if (m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr) {
             m_pToolBus[0][i] += y;
             m_pToolBus[1][i] += y;
         }
     }
+    const bool silent = QZ::DSP::loadRelaxed(m_bSilent);
     for (int c = 0; c < 2; ++c) {
-        if (m_bSilent)
+        if (silent)
             std::fill_n(m_pOutputs[c], frames, 0.0f);
         else
             std::copy_n(m_pInputs[c], frames, m_pOutputs[c]);
@@ -120,7 +125,7 @@ void TunerAudioData::process(int frames)
 
 void TunerAudioData::onControlRate()
 {
-    if (m_uDisplayMode == 0)
+    if (getDisplayMode() == 0)
         return;
     float speed = -3.0f;
     if (m_aDetector.getGate() != 0.0f) {

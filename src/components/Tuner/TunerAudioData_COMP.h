@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/src/GuitarPitchDetector_DSP.h"
+#include "dsp/src/KernelRequests_DSP.h"
 #include "src/components/Framework/ComponentAudioDataBase_COMP.h"
 
 #include <cstdint>
@@ -27,11 +28,13 @@ public:
     // Reference A4 in Hz: shifts the tone by (hz - 440) Hz and scales "Freq"
     // by 440 / hz. A reference of 0 or below shifts nothing and scales by 1.
     void setReference(int hz);
+    // The switches the audio thread reads are relaxed atomics: parameters
+    // and a state restore set them while it runs.
     void setDropTune(int semitones) { m_iDrop = -semitones; }
-    void setGenTone(bool on) { m_bFork = on; }
-    void setSilent(bool on) { m_bSilent = on; }
-    void setDisplayMode(uint8_t mode) { m_uDisplayMode = mode; }
-    uint8_t getDisplayMode() const { return m_uDisplayMode; }
+    void setGenTone(bool on) { QZ::DSP::storeRelaxed(m_bFork, on); }
+    void setSilent(bool on) { QZ::DSP::storeRelaxed(m_bSilent, on); }
+    void setDisplayMode(uint8_t mode) { QZ::DSP::storeRelaxed(m_uDisplayMode, mode); }
+    uint8_t getDisplayMode() const { return QZ::DSP::loadRelaxed(m_uDisplayMode); }
     int getDrop() const { return m_iDrop; }
 
     // The input's frequency in a tuning of A4 = 440 Hz; 0 while the gate is
@@ -43,7 +46,7 @@ public:
         markRead();
         return m_fStrobePhase;
     }
-    float getToneIncrement() const { return m_fToneIncrement; }
+    float getToneIncrement() const { return QZ::DSP::loadRelaxed(m_fToneIncrement); }
     const QZ::DSP::GuitarPitchDetector& getDetector() const
     {
         markRead();
@@ -54,7 +57,9 @@ public:
 
     // A rate that is not a positive finite number changes nothing.
     void setSampleRate(float sampleRate, int controlPeriod);
-    void resetDetector() { m_aDetector.reset(); }
+    // Asks the audio thread to start the detector afresh at its next block
+    // (a resume may come from the editing thread while it measures).
+    void resetDetector() { m_aRequests.post(kResetDetector); }
     void clearOutputs();
     void setToolBus(float* left, float* right)
     {
@@ -90,6 +95,8 @@ private:
     int32_t m_iReaderWindow;    // kReaderWindowSeconds in frames
     int32_t m_iMeasuringFrames; // left before the detector rests
     float* m_pToolBus[2]; // the audio rack's tool bus; not owned
+    static constexpr uint32_t kResetDetector = 1;
+    QZ::DSP::KernelRequests m_aRequests;
 };
 
 } // namespace QZ::VANE::COMP
