@@ -1,6 +1,6 @@
 // The tool bar's rack buttons in a host under Xvfb: korvane-uihost plays a
 // quiet sine through the plug-in while its script clicks the tool bar's
-// tool switches and the panels' close boxes. The screenshots (kept in
+// tool switches and "x2". The screenshots (kept in
 // <build>/screenshots/tool-bar-in-host-*.png) show what each button did to
 // the rack; the host's log shows every grab and port write.
 #include "editor/PngFile.h"
@@ -82,6 +82,14 @@ int rackChange(const Png& a, const Png& b)
     return changed;
 }
 
+size_t countKind(const HostLog& log, const std::string& kind, size_t from = 0)
+{
+    size_t n = 0;
+    for (size_t i = from; i < log.lines.size(); ++i)
+        n += log.lines[i].kind == kind ? 1 : 0;
+    return n;
+}
+
 class ToolBarInHost : public editor_test::UiHostTest {};
 
 } // namespace
@@ -147,6 +155,18 @@ TEST_F(ToolBarInHost, ThePanelsCloseBoxesPutTheToolsAway)
     ASSERT_GE(noise, 0);
     EXPECT_GT(rackChange(readPng(still), readPng(deck)), noise + 2000) << "the deck went";
     EXPECT_GT(rackChange(readPng(deck), readPng(tuner)), noise + 2000) << "the tuner went";
+}
+
+// "x2" rebuilds the rack at the double rate; the host records nothing of
+// it: no write and no grab.
+TEST_F(ToolBarInHost, DoubleRateWritesNoHostControl)
+{
+    const Place x2 = toolBarButton(61);
+    ASSERT_GT(x2.x, 0);
+    const HostLog log = editor_test::runUiHost({at(1.0, pointer("click", x2)), at(2.0, pointer("click", x2))}, 3.0);
+    ASSERT_EQ(log.status, 0);
+    EXPECT_EQ(countKind(log, "write"), 0u);
+    EXPECT_EQ(countKind(log, "touch"), 0u);
 }
 
 } // namespace ToolBarInHost_test
