@@ -401,7 +401,10 @@ void Rack::onEventHandlerFinished()
     ViewBlock block(*this);
     ++m_iRebuildsRunning;
     m_iPendingRebuilds = 0;
+    const bool record = m_bRecordScrolls;
+    m_bRecordScrolls = false;
     rebuild();
+    m_bRecordScrolls = record;
     --m_iRebuildsRunning;
 }
 
@@ -447,15 +450,16 @@ void Rack::reArrange()
         frame->setVisible(true);
     }
     m_iTotalHeight = height;
-    if (m_pScrollTarget != nullptr) {
-        // The view follows what the user's last step brought (a component
-        // inserted, a tool shown): that step stays the one to undo, the
-        // follow-up scroll is no step of its own.
-        m_bRecordScrolls = false;
+    // The view follows what the user's last step brought (a component
+    // inserted, a tool shown) and keeps its origin within the new content:
+    // that step stays the one to undo, the view's moves are no steps of
+    // their own.
+    const bool record = m_bRecordScrolls;
+    m_bRecordScrolls = false;
+    if (m_pScrollTarget != nullptr)
         scrollToComponent(m_pScrollTarget, false);
-        m_bRecordScrolls = true;
-    }
     recalcLayout();
+    m_bRecordScrolls = record;
 }
 
 // ---- tools

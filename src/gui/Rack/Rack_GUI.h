@@ -209,7 +209,8 @@ private:
     int m_iTotalHeight = 0;
     bool m_bDrawBackground = true;
     COMP::Component* m_pScrollTarget = nullptr;
-    // False while the view follows its scroll target after a rebuild.
+    // False while a rebuild moves the view (it follows its scroll target
+    // and keeps its origin within the content).
     bool m_bRecordScrolls = true;
     // Made for the drop rules of a drag from the component box: one per drag
     // and type, released when the drag ends. Owned.
