@@ -74,8 +74,8 @@ public:
     }
     void close()
     {
-        m_rSynth.getGestures().setEnabled(false);
         m_rEditor.onEditorClose(); // the instance's own service takes over again
+        m_rSynth.getGestures().setEnabled(false);
         if (m_rEditor.isNull())
             return; // the host's window went first and took ours with it
         m_rEditor.getRTASWindow().setNotifier(nullptr);
@@ -105,6 +105,12 @@ public:
     // outermost call returns.
     static void cleanUp(EditorUI* ui)
     {
+        // Gestures still open end with the editor; outside the UI's own
+        // calls the host hears their releases before the UI goes.
+        if (ui->m_iCalls == 0) {
+            ui->m_rEditor.onEditorClose();
+            ui->passGestures();
+        }
         ui->m_bCleanedUp = true;
         ui->close();
         if (ui->m_iCalls == 0)

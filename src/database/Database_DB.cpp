@@ -192,6 +192,10 @@ bool Database::setSampleRate(float sampleRate)
         return true;
     }
     Rack* rack = m_pSoundDatabase != nullptr ? m_pSoundDatabase->getRack() : nullptr;
+    // Rebuilding at the new rate sets every parameter again; the host hears
+    // none of it.
+    const HostAutomationDB::Quiet quiet(m_pRealTimeControlDB != nullptr ? m_pRealTimeControlDB->getHostAutomationDB()
+                                                                         : nullptr);
     try {
         QZ::GP::MemoryStream state;
         state.init(QZ::GP::IStorage::eReadWrite, 128, 128);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace QZ::VANE::DB {
 
@@ -169,6 +170,7 @@ void HostAutomationDB::refreshHostAutomationConnections()
     Rack* rack = database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr;
     for (COMP::Component* c = rack != nullptr ? rack->getComponentList() : nullptr; c != nullptr; c = c->getNext())
         setupHostAutomationConnections(c);
+    releaseStaleTouches();
 }
 
 void HostAutomationDB::setupHostAutomationConnections(COMP::Component* component)
@@ -192,6 +194,7 @@ void HostAutomationDB::setupHostAutomationConnections(COMP::Component* component
 void HostAutomationDB::removeConnectionsToTarget(COMP::ParameterBase* parameter)
 {
     m_aConnections.eraseValue(parameter);
+    releaseStaleTouches();
 }
 
 // ---- values
@@ -240,25 +243,93 @@ void HostAutomationDB::sendHostAutomationEvent(COMP::ParameterBase* parameter)
             onEditBufferChanged();
     }
     uint32_t slot = 0;
-    if (!connectedSlot(parameter, slot))
+    if (m_iQuiet.load(std::memory_order_acquire) > 0 || !connectedSlot(parameter, slot))
         return;
     const float value = parameter->getNormedValue();
     if (isEngineRunning())
         sendABAutomationInfo(slot, value);
 }
 
+HostAutomationDB::Quiet::Quiet(HostAutomationDB* automation) : m_pAutomation(automation)
+{
+    if (m_pAutomation != nullptr)
+        m_pAutomation->m_iQuiet.fetch_add(1, std::memory_order_acq_rel);
+}
+
+HostAutomationDB::Quiet::~Quiet()
+{
+    if (m_pAutomation != nullptr)
+        m_pAutomation->m_iQuiet.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 void HostAutomationDB::onTouch(COMP::ParameterBase* parameter)
 {
     uint32_t slot = 0;
-    if (QZ::AB::InterfaceBase* host = hostInterface(); host != nullptr && connectedSlot(parameter, slot))
-        host->touchAutomationParameter(slot, getCurrentThread());
+    QZ::AB::InterfaceBase* host = hostInterface();
+    if (host == nullptr || !connectedSlot(parameter, slot))
+        return;
+    {
+        std::lock_guard<std::mutex> hold(m_aTouchLock);
+        if (!m_aOpenTouches.emplace(slot, parameter).second)
+            return;
+    }
+    host->touchAutomationParameter(slot, getCurrentThread());
 }
 
 void HostAutomationDB::onUnTouch(COMP::ParameterBase* parameter)
 {
+    bool open = false;
     uint32_t slot = 0;
-    if (QZ::AB::InterfaceBase* host = hostInterface(); host != nullptr && connectedSlot(parameter, slot))
+    {
+        std::lock_guard<std::mutex> hold(m_aTouchLock);
+        for (auto it = m_aOpenTouches.begin(); it != m_aOpenTouches.end(); ++it)
+            if (it->second == parameter) {
+                slot = it->first;
+                m_aOpenTouches.erase(it);
+                open = true;
+                break;
+            }
+    }
+    if (QZ::AB::InterfaceBase* host = hostInterface(); host != nullptr && open)
         host->releaseAutomationParameter(slot, getCurrentThread());
+}
+
+void HostAutomationDB::releaseTouch(uint32_t slot)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_aTouchLock);
+        if (m_aOpenTouches.erase(slot) == 0)
+            return;
+    }
+    if (QZ::AB::InterfaceBase* host = hostInterface())
+        host->releaseAutomationParameter(slot, getCurrentThread());
+}
+
+void HostAutomationDB::releaseAllTouches()
+{
+    std::map<uint32_t, COMP::ParameterBase*> open;
+    {
+        std::lock_guard<std::mutex> hold(m_aTouchLock);
+        open.swap(m_aOpenTouches);
+    }
+    if (QZ::AB::InterfaceBase* host = hostInterface())
+        for (const auto& grab : open)
+            host->releaseAutomationParameter(grab.first, getCurrentThread());
+}
+
+void HostAutomationDB::releaseStaleTouches()
+{
+    std::vector<uint32_t> stale;
+    {
+        std::lock_guard<std::mutex> hold(m_aTouchLock);
+        for (const auto& grab : m_aOpenTouches) {
+            COMP::ParameterBase* connected = nullptr;
+            if (!m_aConnections.findValue(grab.first, connected) || connected != grab.second)
+                stale.push_back(grab.first);
+        }
+    }
+    for (uint32_t slot : stale)
+        releaseTouch(slot);
 }
 
 void HostAutomationDB::sendABAutomationInfo(uint32_t slot, float value)

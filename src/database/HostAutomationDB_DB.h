@@ -19,9 +19,11 @@
 #include "src/database/ComponentsTable_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace QZ::AB {
@@ -47,6 +49,21 @@ public:
         int32_t m_iAutomationNumber = 0;
         COMP::ValueToTextFunction m_pValueToText = COMP::CONV::zero_to_ten;
         QZ::AB::ParameterInfo m_aInfo;
+    };
+
+    // While one lives, parameter changes are not reported to the host: the
+    // program's own rebuilds (a new sample rate, "x2") set every parameter
+    // again, and a host recording automation would record them as the
+    // user's writes. Any thread; scopes nest.
+    class Quiet {
+    public:
+        explicit Quiet(HostAutomationDB* automation);
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        HostAutomationDB* m_pAutomation;
     };
 
     HostAutomationDB();
@@ -75,9 +92,16 @@ public:
     // Applies the value to the connected parameter without reporting it back.
     void doEvent(const AUDIO::ABAutomationEvent& event);
     void sendHostAutomationEvent(COMP::ParameterBase* parameter) override;
-    // A user's edit of the parameter begins or ends.
+    // A user's edit of the parameter begins or ends. The host sees one grab
+    // per slot and one release per grab: a second touch of a grabbed slot
+    // and a release without an open grab send nothing. The release goes to
+    // the slot the grab went to, also when the parameter has left it since.
     void onTouch(COMP::ParameterBase* parameter);
     void onUnTouch(COMP::ParameterBase* parameter);
+    // Releases the slot's open grab; nothing when none is open.
+    void releaseTouch(uint32_t slot);
+    // Releases every open grab (the editor closes mid-gesture).
+    void releaseAllTouches();
     void sendABAutomationInfo(uint32_t slot, float value);
     // 1 user interface, 2 audio, 3 event thread, 0 any other.
     QZ::AB::eThread getCurrentThread() const;
@@ -125,10 +149,19 @@ private:
     QZ::AB::InterfaceBase* hostInterface() const;
     bool isEngineRunning() const;
 
+    // Releases the grabs whose slot no longer leads to the parameter that
+    // grabbed it (the parameter went, or its component lost the slot).
+    void releaseStaleTouches();
+
     BiDirectionalMap<uint32_t, COMP::ParameterBase*> m_aConnections;
+    // The open grabs: slot → the parameter that grabbed it (compared only,
+    // never followed: it may be gone). Any thread but the audio thread.
+    std::mutex m_aTouchLock;
+    std::map<uint32_t, COMP::ParameterBase*> m_aOpenTouches;
     std::map<ComponentsTable, std::list<AutomatableParameter>> m_aSlotsByType;
     std::map<uint32_t, AutomatableParameter*> m_aSlotIndex;
     int32_t m_iNextSlot = 0;
+    std::atomic<int> m_iQuiet{0};
 };
 
 } // namespace QZ::VANE::DB

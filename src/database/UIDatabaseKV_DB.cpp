@@ -123,6 +123,7 @@ UIDatabaseKV::UIDatabaseKV()
 
 UIDatabaseKV::~UIDatabaseKV()
 {
+    m_pAboutScreen.reset();
     closeMenus();
     deActivateDNDShadow();
     GUI::AssignmentNotice::forgetDatabase(getDatabasePtr());
@@ -346,25 +347,38 @@ void UIDatabaseKV::makeAboutScreenData(UIA::WindowBase& window, const QZ::GP::Po
     data.m_rect = QZ::GP::Rect(origin.x, origin.y, origin.x + formSize.x, origin.y + formSize.y);
 }
 
+struct UIDatabaseKV::AboutScreen {
+    QZ::XGL::ResourceManager resources;
+    bool haveResources = false;
+    std::unique_ptr<QZ::XGL::StandardAboutDialog2> about = std::make_unique<ProductAbout>();
+
+    ~AboutScreen()
+    {
+        if (!about->isNull())
+            about->destroy();
+        if (haveResources)
+            resources.deInit();
+    }
+};
+
+bool UIDatabaseKV::isAboutScreenShown() const { return m_pAboutScreen != nullptr && !m_pAboutScreen->about->isNull(); }
+
 void UIDatabaseKV::showAboutScreen()
 {
-    if (!hasOpenWindow())
+    if (!hasOpenWindow() || isAboutScreenShown())
         return;
+    m_pAboutScreen.reset();
     UIA::WindowBase& window = *getWindowBase();
-    QZ::XGL::ResourceManager resources;
-    if (!resources.init(kAboutScreenListID, kAboutScreenListID))
+    auto screen = std::make_unique<AboutScreen>();
+    screen->haveResources = screen->resources.init(kAboutScreenListID, kAboutScreenListID);
+    if (!screen->haveResources)
         return;
-    {
-        ProductAbout about;
-        about.init(&resources);
-        UIA::WindowBase::CreateData data;
-        makeAboutScreenData(window, window.getPosition(true), window.getSize(true), about.getForm().getVisibleSize(),
-                            data);
-        about.doDialog(data, UIA::Dialog::eModal);
-        if (!about.isNull())
-            about.destroy();
-    }
-    resources.deInit();
+    screen->about->init(&screen->resources);
+    UIA::WindowBase::CreateData data;
+    makeAboutScreenData(window, window.getPosition(true), window.getSize(true),
+                        screen->about->getForm().getVisibleSize(), data);
+    if (screen->about->doDialog(data, UIA::Dialog::eModal | UIA::Dialog::eWithoutRun))
+        m_pAboutScreen = std::move(screen);
 }
 
 COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, bool& chosen)

@@ -113,10 +113,13 @@ public:
     // A listener going away: it hears nothing more of the menu.
     void forgetContextMenuListener(QZ::XGL::ControlListener* listener);
 
-    // The product's about box over the editor's window, modal; its
-    // pictures and fonts come from the about screen's lists (10000).
-    // Nothing without an open window.
+    // The product's about box over the editor's window; its pictures and
+    // fonts come from the about screen's lists (10000). Nothing without an
+    // open window or while it is up. It blocks the editor's input but runs
+    // no loop of its own: the call returns at once and the host's idle
+    // calls keep driving the editor, the box and the host itself.
     void showAboutScreen();
+    bool isAboutScreenShown() const;
     static constexpr uint32_t kAboutScreenListID = 10000;
     // The about box's creation data: flags 0x62 (parent and position
     // given), style 0x88, no title, the window as parent, and the form's
@@ -154,6 +157,9 @@ private:
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};
     std::atomic<bool> m_bHideOverlayPending{false};
     std::unique_ptr<GUI::DNDShadowControl> m_pDNDShadow;
+    // The about box while it is (or was last) shown, with its resources.
+    struct AboutScreen;
+    std::unique_ptr<AboutScreen> m_pAboutScreen;
     GUI::DragDropComponent m_aDNDComponentData;
     QZ::XGL::PopupMenuControl m_aContextMenu;
     QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;

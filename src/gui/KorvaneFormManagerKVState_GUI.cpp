@@ -31,7 +31,7 @@ void KorvaneFormManagerKV::save(GP::Stream& stream)
     writeBool(block, m_bStompdeskWish);
     writeBool(block, m_bLiveMode);
     block << int32_t(getUserSize().x) << int32_t(getUserSize().y);
-    block << int32_t(m_iPreferencesPage);
+    block << int32_t(getOpenPreferencesPage());
     writeBool(block, m_bLeftFrameWish);
     block.endBlockWrite();
 }
@@ -55,7 +55,7 @@ void KorvaneFormManagerKV::load(GP::Stream& stream)
     m_bWindowDefaultsApplied = true;
     int32_t page = 0;
     block >> page;
-    m_iPreferencesPage = page;
+    setOpenPreferencesPage(page);
     readBool(block, m_bLeftFrameWish);
     block.endBlockRead();
     doLayout(nullptr);

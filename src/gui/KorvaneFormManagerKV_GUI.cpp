@@ -15,6 +15,7 @@
 #include "src/gui/Rack/Rack_GUI.h"
 #include "src/gui/Bars/ToolBar_GUI.h"
 #include "src/gui/GuiPreferences_GUI.h"
+#include "src/gui/Preferences/PreferencesForm_GUI.h"
 #include "src/gui/KorvaneWindowBase_GUI.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -227,6 +228,22 @@ void KorvaneFormManagerKV::showAboutScreen()
     if (auto* ui = dynamic_cast<DB::UIDatabaseKV*>(m_pDatabase != nullptr ? m_pDatabase->getUIDatabase() : nullptr))
         ui->showAboutScreen();
 }
+
+int32_t KorvaneFormManagerKV::getOpenPreferencesPage() const
+{
+    if (const auto* form = dynamic_cast<const PreferencesForm*>(m_pPreferencesForm.get()))
+        return form->getOpenPage();
+    return m_iPreferencesPage;
+}
+
+void KorvaneFormManagerKV::setOpenPreferencesPage(int32_t page)
+{
+    m_iPreferencesPage = page;
+    if (auto* form = dynamic_cast<PreferencesForm*>(m_pPreferencesForm.get()))
+        form->setOpenPage(page);
+}
+
+RackViewLink* KorvaneFormManagerKV::getRackViewLink() { return dynamic_cast<Rack*>(m_pRack.get()); }
 
 APP::KorvaneAppBase* KorvaneFormManagerKV::getApplicationBase()
 {

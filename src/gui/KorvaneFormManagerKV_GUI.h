@@ -105,12 +105,16 @@ public:
     void switchStompdeskVisibility() override;
     // The UI database's about box over this window (the logo buttons).
     void showAboutScreen() override;
+    // The rack view once it is made of its class; null before.
+    RackViewLink* getRackViewLink() override;
     void setLiveMode(bool on) { m_bLiveMode = on; }
     void setExclusiveView(XGL::Form* form);
 
-    // The open preferences page (0 global, 1 preset manager, 2 controllers).
-    int32_t getOpenPreferencesPage() const { return m_iPreferencesPage; }
-    void setOpenPreferencesPage(int32_t page) { m_iPreferencesPage = page; }
+    // The open preferences page (0 global, 1 preset manager, 2 controllers):
+    // the preferences form's own once it is made of its class; the number
+    // is kept for it until then.
+    int32_t getOpenPreferencesPage() const;
+    void setOpenPreferencesPage(int32_t page);
 
     // The wishes as stored in the session.
     struct tWishes {

@@ -66,16 +66,7 @@ int portsWithValue(const std::string& turtle, double value)
     return count;
 }
 
-class CabinetsInHost : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
-        if (!server.isRunning())
-            GTEST_SKIP() << server.getFailure();
-        ASSERT_TRUE(fs::exists(editor_test::uiHostProgram()));
-    }
-};
+class CabinetsInHost : public editor_test::UiHostTest {};
 
 } // namespace cabinets_in_host
 

@@ -178,28 +178,46 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     EXPECT_EQ(fullHeight, 800);  // the whole screen's height
 }
 
-// The title bar's about button runs the about box modally inside the host's
-// idle call (the host's loop stands still: no level lines meanwhile); the
-// host's window destroyed by another program then ends the box's loop, the
-// editor closes without touching its window, and the host ends cleanly.
-TEST_F(UiHostRun, AParentDestroyedDuringTheAboutBoxEndsItsLoop)
+// The title bar's about button shows the about box without a loop of its
+// own: the host's loop goes on (a step scheduled while the box is up runs
+// on time, level lines keep coming), the editor takes no input while the
+// box is up (a drag on the master knob grabs nothing), Escape ends the box
+// and the knob takes drags again. A second box ends on a click on its close
+// switch whose press and release come at once (no hold time); a third, left
+// open, ends cleanly when another program destroys the host's window.
+TEST_F(UiHostRun, TheAboutBoxLeavesTheHostRunning)
 {
+    // The box (320 x 180) centred over the 1200 x 640 editor; its close
+    // switch's centre.
+    const std::string closeSwitch = "600,389";
     std::vector<std::string> lines;
-    // The click comes once a loaded machine has surely shown the editor.
-    const int status = run("--seconds 5 --at 2.0:click:970,12 --at 4.0:destroy:", lines);
+    const int status = run("--seconds 6.6 --at 1.5:click:970,12 --at 2.5:midi:FE --at 2.6:drag:442,12,0,20"
+                           " --at 3.3:key:Escape --at 3.6:drag:442,12,0,20 --at 4.2:click:970,12"
+                           " --at 4.8:press:" + closeSwitch + " --at 4.8:release:" + closeSwitch +
+                           " --at 5.2:drag:442,12,0,20 --at 5.8:click:970,12 --at 6.2:destroy:",
+                           lines);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(count(lines, "parent destroyed"), 1);
-    EXPECT_EQ(count(lines, "editor closed"), 1);
-    EXPECT_EQ(count(lines, "x error"), 0);
+    double level = 0.0;
+    double midiAt = -1.0;
     double lastLevel = 0.0;
+    std::vector<double> touches;
     for (const std::string& l : lines) {
         double time = 0.0;
         if (std::sscanf(l.c_str(), "level %lf", &time) == 1)
-            lastLevel = time;
+            lastLevel = level = time;
+        else if (l.compare(0, 5, "midi ") == 0)
+            midiAt = level;
+        else if (l.compare(0, 6, "touch ") == 0)
+            touches.push_back(level);
     }
-    // A loaded machine may open the box a little late; it still holds the
-    // loop well before the window goes.
-    EXPECT_LT(lastLevel, 3.5) << "the about box held the host's idle call until the window went";
+    EXPECT_GT(midiAt, 2.2) << "the host's step ran on time while the box was up";
+    EXPECT_GT(lastLevel, 5.9) << "the host's loop ran until its window went";
+    ASSERT_EQ(touches.size(), 4u) << "only the drags after the box had gone reached the knob";
+    EXPECT_GT(touches[0], 3.4);
+    EXPECT_GT(touches[2], 5.0);
+    EXPECT_EQ(count(lines, "parent destroyed"), 1);
+    EXPECT_EQ(count(lines, "editor closed"), 1);
+    EXPECT_EQ(count(lines, "x error"), 0);
 }
 
 // Two instances in one host, each with its editor in a window of its own:

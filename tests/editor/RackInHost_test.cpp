@@ -100,7 +100,7 @@ using namespace rack_in_host;
 
 // A double click on an amplifier's icon inserts the amplifier and its
 // cabinet head (louder output, new frames in the rack) and scrolls the rack
-// to them: the first Undo scrolls the view back, the second takes both
+// to them; the scroll is no step of its own: the first Undo takes both
 // components away in one step, and Redo brings them back. A pedal dragged
 // from the box onto the amplifier's frame lands before it (the output
 // changes again); Undo takes the pedal away. The state the host saves at
@@ -109,33 +109,32 @@ TEST_F(RackInHost, BoxInsertsAndPedalDropFollowTheUndoSteps)
 {
     const fs::path state = fs::temp_directory_path() / "rack-in-host-state.ttl";
     fs::remove(state);
-    const fs::path box = shot("box"), amp = shot("amp"), viewBack = shot("amp-view-back"), undone = shot("amp-undone"),
-                   redone = shot("amp-redone"), pedal = shot("pedal"), pedalUndone = shot("pedal-undone");
+    const fs::path box = shot("box"), amp = shot("amp"), undone = shot("amp-undone"), redone = shot("amp-redone"),
+                   pedal = shot("pedal"), pedalUndone = shot("pedal-undone");
     const std::string undo = std::string("click:") + kUndo;
     const editor_test::HostLog levels =
         runHost({at(0.2, std::string("click:") + kParts), at(0.5, "shot:" + box.string()),
                  at(0.6, std::string("dclick:") + kFirstAmp), at(1.3, "shot:" + amp.string()), at(1.4, undo),
-                 at(1.8, "shot:" + viewBack.string()), at(1.9, undo), at(2.4, "shot:" + undone.string()),
-                 at(2.5, std::string("click:") + kRedo), at(3.0, "shot:" + redone.string()),
-                 at(3.1, std::string("click:") + kDriveTab), at(3.3, std::string("drag:") + kPedalOntoAmp),
-                 at(4.3, "shot:" + pedal.string()), at(4.4, undo), at(5.0, "shot:" + pedalUndone.string())},
-                5.2, state);
+                 at(1.9, "shot:" + undone.string()), at(2.0, std::string("click:") + kRedo),
+                 at(2.5, "shot:" + redone.string()), at(2.6, std::string("click:") + kDriveTab),
+                 at(2.8, std::string("drag:") + kPedalOntoAmp), at(3.8, "shot:" + pedal.string()), at(3.9, undo),
+                 at(4.5, "shot:" + pedalUndone.string())},
+                4.7, state);
     ASSERT_EQ(levels.status, 0);
     const double dry = levels.level(0.2, 0.6);
     const double withAmp = levels.level(1.0, 1.4);
     EXPECT_GT(std::abs(withAmp - dry), 3.0) << "the inserted amplifier is heard";
-    EXPECT_NEAR(levels.level(1.7, 1.9), withAmp, 0.5) << "the first Undo only scrolls the view back";
-    EXPECT_NEAR(levels.level(2.2, 2.5), dry, 0.5) << "one Undo takes the amplifier and its cabinet head away";
-    EXPECT_NEAR(levels.level(2.8, 3.3), withAmp, 0.5) << "Redo brings them back";
-    const double withPedal = levels.level(3.9, 4.4);
+    EXPECT_NEAR(levels.level(1.7, 2.0), dry, 0.5) << "the first Undo takes the amplifier and its cabinet head away";
+    EXPECT_NEAR(levels.level(2.3, 2.8), withAmp, 0.5) << "Redo brings them back";
+    const double withPedal = levels.level(3.4, 3.9);
     EXPECT_GT(std::abs(withPedal - withAmp), 3.0) << "the dropped pedal is heard";
-    EXPECT_NEAR(levels.level(4.8, 5.2), withAmp, 0.5) << "Undo takes the pedal away";
+    EXPECT_NEAR(levels.level(4.3, 4.7), withAmp, 0.5) << "Undo takes the pedal away";
 
     const std::vector<uint32_t> boxBand = rackBand(box), redoneBand = rackBand(redone);
     ASSERT_FALSE(boxBand.empty());
     EXPECT_NE(rackBand(amp), boxBand) << "the amplifier's frames are in the rack";
-    EXPECT_NE(rackBand(viewBack), boxBand) << "the amplifier stays after the view scrolls back";
-    EXPECT_EQ(rackBand(undone), boxBand);
+    // The view stays where the insertion scrolled it (no step of its own).
+    EXPECT_NE(rackBand(undone), rackBand(amp)) << "the amplifier's frames left the rack";
     EXPECT_NE(redoneBand, boxBand);
     EXPECT_NE(rackBand(pedal), redoneBand) << "the pedal's frame is in the rack";
     EXPECT_EQ(rackBand(pedalUndone), redoneBand);

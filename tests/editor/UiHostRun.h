@@ -6,6 +6,8 @@
 
 #include "uia/XvfbServer.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <cmath>
@@ -129,5 +131,17 @@ inline HostLog runUiHost(const std::vector<std::string>& script, double seconds,
 }
 
 inline std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
+
+// A test that runs korvane-uihost: skipped without the tests' Xvfb server.
+class UiHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
+        if (!server.isRunning())
+            GTEST_SKIP() << server.getFailure();
+        ASSERT_TRUE(std::filesystem::exists(uiHostProgram()));
+    }
+};
 
 } // namespace editor_test

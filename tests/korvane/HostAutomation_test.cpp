@@ -227,6 +227,55 @@ TEST_F(HostAutomationTest, TouchChangeAndReleaseReachTheHost)
     m_aDatabase.setIInstrument(&m_aDatabase.audioClass());
 }
 
+// The host hears one grab per slot and one release per grab, also when the
+// editor touches twice or releases what it never grabbed; a grab whose
+// parameter leaves the slot, or that is still open when the editor closes,
+// is released by its slot; and the program's own rebuilds report nothing.
+TEST_F(HostAutomationTest, EveryReleaseMatchesOneGrab)
+{
+    CallLog log;
+    HostedAudioClass audioClass(log, m_aAutomation);
+    audioClass.m_pDatabase = &m_aDatabase;
+    audioClass.m_bEngine = true;
+    m_aDatabase.setIInstrument(&audioClass);
+    QZ::GP::HThread::_getHCurrentThread(m_aDatabase.getUIThread());
+    GainStageAU* stage = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    std::vector<std::string>& calls = audioClass.m_aHost.calls;
+    QZ::VANE::COMP::ParameterBase* gain = stage->m_pGain;
+
+    m_aAutomation.onUnTouch(gain);
+    m_aAutomation.onTouch(gain);
+    m_aAutomation.onTouch(gain);
+    m_aAutomation.onUnTouch(gain);
+    m_aAutomation.onUnTouch(gain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch 5 1", "release 5 1"}));
+
+    calls.clear();
+    m_aAutomation.onTouch(gain);
+    m_aAutomation.releaseAllTouches();
+    m_aAutomation.onUnTouch(gain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch 5 1", "release 5 1"})) << "the editor closed mid-gesture";
+
+    calls.clear();
+    m_aAutomation.onTouch(gain);
+    m_aAutomation.removeConnectionsToTarget(gain);
+    m_aAutomation.onUnTouch(gain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch 5 1", "release 5 1"})) << "the parameter left its slot";
+
+    calls.clear();
+    m_aAutomation.refreshHostAutomationConnections();
+    {
+        const HostAutomationDB::Quiet quiet(&m_aAutomation);
+        gain->setNormedValue(0.25f);
+        m_aAutomation.sendHostAutomationEvent(gain);
+    }
+    EXPECT_TRUE(calls.empty()) << "a rebuild reports nothing";
+    m_aAutomation.sendHostAutomationEvent(gain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"change 5 " + std::to_string(0.25f)}));
+    m_aDatabase.setIInstrument(&m_aDatabase.audioClass());
+}
+
 TEST_F(HostAutomationTest, FixedComponentsDoNotModifyThePreset)
 {
     GainStageAU* stage = addStage(77000);

@@ -6,6 +6,8 @@
 // and the overwrite question of a replacing drop.
 #include "PresetBrowserFixture.h"
 
+#include "gp/src/Common/MemoryStream_GP.h"
+
 #include "src/gui/Browser/VaneBrowserControls_GUI.h"
 #include "src/gui/Browser/VanePMToolBox_GUI.h"
 #include "src/gui/Controls/HintTextBase_GUI.h"
@@ -213,6 +215,23 @@ TEST_F(BrowserControls, TheResizeBarMovesTheSplitOnlyWhileDragged)
     mouse(UIA::eEvtMouseButton, 300, 2); // released far outside the bar
     mouse(UIA::eEvtMouseMove, 80, 0);
     EXPECT_FLOAT_EQ(form->getSplitRatio(), dragged) << "the release ended the drag";
+}
+
+// The browser's state read back into the open browser keeps the ratio it
+// was saved with, wherever the split stood when it was read.
+TEST_F(BrowserControls, AStateReadIntoTheOpenBrowserKeepsItsSplitRatio)
+{
+    form->setViewMode(5, true);
+    form->reArrange(int(0.6f * float(form->getVisibleSize().y)));
+    const float saved = form->getSplitRatio();
+    QZ::GP::MemoryStream stream;
+    stream.init(QZ::GP::IStorage::eReadWrite, 0, 64);
+    form->getChunk(stream);
+    form->reArrange(int(0.25f * float(form->getVisibleSize().y)));
+    ASSERT_LT(form->getSplitRatio(), saved - 0.2f);
+    stream.getStorage()->seek(0, QZ::GP::IStorage::eFromBegin);
+    form->setChunk(stream);
+    EXPECT_NEAR(form->getSplitRatio(), saved, 0.01f);
 }
 
 TEST_F(BrowserControls, ReturnSearchesOnlyWhileTheSearchPageIsShownAndResetEmptiesIt)

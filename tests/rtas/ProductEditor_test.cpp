@@ -12,6 +12,7 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include <stdexcept>
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/gui/Preferences/PreferencesForm_GUI.h"
 #include "src/gui/DNDShadowControl_GUI.h"
 #include "uia/src/Services/CGPicture_UIA.h"
 #include "gp/src/Common/Region_GP.h"
@@ -418,6 +419,10 @@ TEST_F(EditorInstance, SavedStateRestoresTheEditorsLayout)
     EXPECT_TRUE(otherForms.getComponentBoxVisibility());
     EXPECT_TRUE(otherForms.getLiveMode());
     EXPECT_EQ(otherForms.getOpenPreferencesPage(), 2);
+    // The preferences panel itself opens on the page.
+    auto* preferences = dynamic_cast<VANE::GUI::PreferencesForm*>(otherForms.getPreferencesForm());
+    EXPECT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences != nullptr ? preferences->getOpenPage() : -1, 2);
     other.reset();
     __qz_rtas_shutdown();
 }

@@ -237,21 +237,24 @@ TEST_F(Selector, KeysMoveTheSelectedSelectorAlongTheGrid)
     EXPECT_FALSE(key(unselected, kHome));
 }
 
+// A double click that resets nothing is a press like any other: it grabs
+// the control for a drag (an open edit until the release).
 TEST_F(Selector, ResetGesturesRestoreZeroOrTheDefault)
 {
     const struct {
         Sel::eDefaultValueMode mode;
         uint32_t button, action, modifiers;
         float value;
+        int edits;
     } cases[] = {
-        {Sel::eResetToZero, 1, kDoubleClick, 0, 0.0f},
-        {Sel::eNoReset, 1, kDoubleClick, 0, 0.5f},
-        {Sel::eDoubleClickDefault, 1, kDoubleClick, 0, 0.25f},
-        {Sel::eDoubleClickDefault, 2, kDoubleClick, 0, 0.5f},
-        {Sel::eCommandDefault, 2, kPress, QZ::UIA::eModCommand, 0.25f},
-        {Sel::eCommandDefault, 2, kPress, 0, 0.5f},
-        {Sel::eRightClickDefault, 2, kPress, 0, 0.25f},
-        {Sel::eRightClickDefault, 2, kRelease, 0, 0.5f},
+        {Sel::eResetToZero, 1, kDoubleClick, 0, 0.0f, 0},
+        {Sel::eNoReset, 1, kDoubleClick, 0, 0.5f, 1},
+        {Sel::eDoubleClickDefault, 1, kDoubleClick, 0, 0.25f, 0},
+        {Sel::eDoubleClickDefault, 2, kDoubleClick, 0, 0.5f, 0},
+        {Sel::eCommandDefault, 2, kPress, QZ::UIA::eModCommand, 0.25f, 0},
+        {Sel::eCommandDefault, 2, kPress, 0, 0.5f, 0},
+        {Sel::eRightClickDefault, 2, kPress, 0, 0.25f, 0},
+        {Sel::eRightClickDefault, 2, kRelease, 0, 0.5f, 0},
     };
     for (const auto& c : cases) {
         Sel* s = make(Rect(0, 0, 32, 32));
@@ -262,6 +265,8 @@ TEST_F(Selector, ResetGesturesRestoreZeroOrTheDefault)
         s->setDefaultValueMode(c.mode);
         EXPECT_TRUE(click(*s, 5, 5, c.action, c.button, c.modifiers));
         EXPECT_FLOAT_EQ(s->getValue(), c.value) << c.mode << " " << c.button << " " << c.action;
+        EXPECT_EQ(s->getEditCount(), c.edits) << c.mode << " " << c.button << " " << c.action;
+        click(*s, 5, 5, kRelease, c.button, 0);
         EXPECT_EQ(s->getEditCount(), 0);
         form.removeControl(1);
     }

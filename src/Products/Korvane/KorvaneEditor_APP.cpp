@@ -3,6 +3,8 @@
 #include "rtas/Synth_RTAS.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/database/Database_DB.h"
+#include "src/database/HostAutomationDB_DB.h"
+#include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 
@@ -73,6 +75,12 @@ void KorvaneEditor::onEditorOpen()
 
 void KorvaneEditor::onEditorClose()
 {
+    // A gesture the user began is over when the editor goes: the host hears
+    // its release now, not at the next open.
+    if (DB::DatabaseOwner* owner = databaseOwnerOf(getSynth()))
+        if (DB::RealTimeControlDB* control = owner->getDatabasePtr()->getRealTimeControlDB())
+            if (DB::HostAutomationDB* automation = control->getHostAutomationDB())
+                automation->releaseAllTouches();
     if (AUDIO::KorvaneAudioClassBase* audio = audioClassOf(getSynth()))
         audio->setIdleFromEditor(false);
 }

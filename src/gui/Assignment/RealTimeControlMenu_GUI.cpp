@@ -60,7 +60,13 @@ std::vector<Modulator*> RealTimeControlMenu::sortedModulators(QZ::VANE::DB::Data
     QZ::VANE::DB::Rack* rack = rackOf(database);
     if (modulation == nullptr)
         return {};
-    std::vector<Modulator*> list(modulation->getModulatorList().begin(), modulation->getModulatorList().end());
+    std::vector<Modulator*> list;
+    // The amp analyser's "Input Trigger" is the modifiers' automatic trigger,
+    // no modulation source of its own: the menus do not offer it.
+    const QZ::VANE::COMP::Component* analyser = rack != nullptr ? rack->getAmpAnalyser() : nullptr;
+    for (Modulator* modulator : modulation->getModulatorList())
+        if (analyser == nullptr || modulator->getOwnerComponent() != analyser)
+            list.push_back(modulator);
     auto position = [rack](const Modulator* m) {
         return rack && m->getOwnerComponent() ? rack->getOrderNumber(m->getOwnerComponent()) : -1;
     };

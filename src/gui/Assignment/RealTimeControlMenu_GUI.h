@@ -40,7 +40,8 @@ public:
     bool listsTargets() const override { return false; }
 
     // The rack's modulators in menu order: lower in the rack first, then
-    // the larger sort string, then the larger name.
+    // the larger sort string, then the larger name; without the amp
+    // analyser's trigger.
     static std::vector<QZ::VANE::COMP::Modulator*> sortedModulators(QZ::VANE::DB::Database* database);
     // The modulator's name, with its component's occurrence number after a
     // blank when the component is not the first of its type.

@@ -52,6 +52,8 @@ bool VanePresetManager::onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region& 
     return PresetManagerForm::onDraw(picture, update);
 }
 
+void VanePresetManager::onStateRead() { setViewMode(getViewMode(), true); }
+
 void VanePresetManager::reArrange(int position)
 {
     if (!isInitialized() || !isFinished())

@@ -39,6 +39,10 @@ public:
     bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
     bool onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region& update) override;
     void reArrange(int position) override;
+    // A state read into the open browser: its view mode and its split ratio
+    // decide; the split position stored beside them (a layout of the old
+    // split) is not applied.
+    void onStateRead() override;
 
     // Attaches to the bank manager of the form manager's database (or lets
     // go of one that is no longer there).

@@ -16,6 +16,7 @@ enum eHintMouse : uint32_t {
     eRightButton = 2,
     ePress = 1,
     eRelease = 2,
+    eDoubleClick = 3,
 };
 
 template <class T>

@@ -19,7 +19,9 @@ bool VaneSelectorControl::onEvent(uint32_t event, QZ::UIA::EventData* data)
     bool leftRelease = false;
     if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
         const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
-        if (button.button == eLeftButton && button.action == ePress) {
+        // The second press of a double click grabs as the first did (its
+        // reset or its drag is a gesture of its own).
+        if (button.button == eLeftButton && (button.action == ePress || button.action == eDoubleClick)) {
             touch();
         } else if (button.button == eLeftButton && button.action == eRelease) {
             unTouch();

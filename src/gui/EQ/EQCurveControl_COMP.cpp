@@ -137,17 +137,24 @@ void EQCurveControl::grabForHost(ParameterBase* first, ParameterBase* second)
 {
     letGoForHost();
     m_aGrabbed = {first, second};
+    m_pGrabHost = hostAutomationOf(first);
+    if (m_pGrabHost == nullptr)
+        return;
     for (ParameterBase* parameter : m_aGrabbed)
-        if (QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter))
-            host->onTouch(parameter);
+        if (parameter != nullptr)
+            m_pGrabHost->onTouch(parameter);
 }
 
 void EQCurveControl::letGoForHost()
 {
     const std::array<ParameterBase*, 2> grabbed = m_aGrabbed;
+    QZ::VANE::DB::HostAutomationDB* host = m_pGrabHost;
     m_aGrabbed = {};
+    m_pGrabHost = nullptr;
+    if (host == nullptr)
+        return;
     for (ParameterBase* parameter : grabbed)
-        if (QZ::VANE::DB::HostAutomationDB* host = hostAutomationOf(parameter))
+        if (parameter != nullptr)
             host->onUnTouch(parameter);
 }
 

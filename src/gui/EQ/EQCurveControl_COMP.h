@@ -58,8 +58,10 @@ public:
     static int32_t automationIDOf(ParameterBase* parameter);
     // A drag's gesture for the host: grabbing begins it on the parameters
     // given (first letting go of any still held), letting go ends it. The
-    // control lets go when it is destroyed, so an editor closed during a
-    // drag leaves no parameter grabbed.
+    // control lets go when it is destroyed; the host automation releases a
+    // grab itself when the editor closes or the parameter leaves its slot,
+    // and letting go then sends nothing. Letting go never follows the
+    // grabbed parameters, which may be gone by then.
     void grabForHost(ParameterBase* first, ParameterBase* second = nullptr);
     void letGoForHost();
     // Appends the parameter's display text of its normalised value.
@@ -106,6 +108,7 @@ private:
     std::vector<eAutomationState> m_aStates;
     bool m_bAutomationEnabled = false;
     std::array<ParameterBase*, 2> m_aGrabbed{};
+    QZ::VANE::DB::HostAutomationDB* m_pGrabHost = nullptr;
 };
 
 } // namespace QZ::VANE::COMP

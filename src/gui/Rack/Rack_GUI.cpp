@@ -185,9 +185,13 @@ bool Rack::onEvent(uint32_t event, UIA::EventData* data)
     if (event != UIA::eEvtMouseWheel)
         return EasyScrollableForm::onEvent(event, data);
     try {
-        const auto* wheel = static_cast<const UIA::MouseWheelEventData*>(data);
+        auto* wheel = static_cast<UIA::MouseWheelEventData*>(data);
         if (wheel == nullptr)
             return false;
+        // A knob, fader or value field under the pointer turns; elsewhere
+        // the rack scrolls.
+        if (offerToContent(event, wheel))
+            return true;
         const float step = (wheel->modifiers & kWheelCommandBit) != 0 ? float(kWheelCommandStep) : float(kWheelStep);
         const GP::Point origin = getOrigin();
         const float y =
@@ -291,7 +295,7 @@ void Rack::setOrigin(GP::Point origin, bool unclamped)
     if (origin == getOrigin())
         return;
     PM::UndoBuffer* buffer = getUndoBuffer();
-    if (buffer == nullptr || buffer->getNumRedos() > 0) {
+    if (buffer == nullptr || buffer->getNumRedos() > 0 || !m_bRecordScrolls) {
         moveOrigin(origin, unclamped);
         return;
     }
@@ -397,7 +401,10 @@ void Rack::onEventHandlerFinished()
     ViewBlock block(*this);
     ++m_iRebuildsRunning;
     m_iPendingRebuilds = 0;
+    const bool record = m_bRecordScrolls;
+    m_bRecordScrolls = false;
     rebuild();
+    m_bRecordScrolls = record;
     --m_iRebuildsRunning;
 }
 
@@ -443,9 +450,16 @@ void Rack::reArrange()
         frame->setVisible(true);
     }
     m_iTotalHeight = height;
+    // The view follows what the user's last step brought (a component
+    // inserted, a tool shown) and keeps its origin within the new content:
+    // that step stays the one to undo, the view's moves are no steps of
+    // their own.
+    const bool record = m_bRecordScrolls;
+    m_bRecordScrolls = false;
     if (m_pScrollTarget != nullptr)
         scrollToComponent(m_pScrollTarget, false);
     recalcLayout();
+    m_bRecordScrolls = record;
 }
 
 // ---- tools

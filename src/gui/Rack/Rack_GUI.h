@@ -1,6 +1,6 @@
 // The rack view: the user's rack as one vertical column of frames, one per
 // visible component in rack order, each embedding the component's panel for
-// its view mode. Every scroll is an undoable "Scroll Rack" step (a series
+// its view mode. Every scroll the user makes is an undoable "Scroll Rack" step (a series
 // of scrolls is one step). The view never rebuilds its frames inside an
 // event: a structure, visibility or view-mode change disconnects the panels
 // and counts a rebuild, which runs once the form manager's outermost event
@@ -16,6 +16,7 @@
 #include "src/database/BlockingUndoSubscriber_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
+#include "src/gui/Bars/BarHost_GUI.h"
 #include "src/gui/EasyScrollableForm_GUI.h"
 
 #include <memory>
@@ -33,7 +34,10 @@ namespace QZ::VANE::GUI {
 class KorvaneFormManagerKV;
 class RackFrame;
 
-class Rack : public EasyScrollableForm, public QZ::VANE::DB::DatabaseOwner, public QZ::VANE::DB::BlockingUndoSubscriber {
+class Rack : public EasyScrollableForm,
+             public QZ::VANE::DB::DatabaseOwner,
+             public QZ::VANE::DB::BlockingUndoSubscriber,
+             public RackViewLink {
 public:
     static constexpr uint32_t kBaseID = 100;
     static constexpr int32_t kScrollSequenceID = 13088;
@@ -80,7 +84,8 @@ public:
     void shutDown() override;
     // Every scroll (bars, buttons, wheel, auto scroll) comes here and is
     // recorded as "Scroll Rack" unless redo steps exist, which a new step
-    // would flush: then the view only moves.
+    // would flush, or the view follows its scroll target after a rebuild:
+    // then the view only moves.
     void setOrigin(GP::Point origin, bool unclamped) override;
     // The pane's own move, without recording.
     void moveOrigin(GP::Point origin, bool unclamped) { ScrollableForm::setOrigin(origin, unclamped); }
@@ -110,16 +115,18 @@ public:
     COMP::Component* getScrollTarget() const { return m_pScrollTarget; }
 
     // ---- tools and sizes
-    bool getTunerVisibility() const;
-    bool getMetronomVisibility() const;
-    bool getPlayerVisibility() const;
-    bool getSecondPlayerVisibility() const;
-    void switchTunerVisibility();
-    void switchMetronomVisibility();
-    void switchPlayerVisibility();
-    void switchSecondPlayerVisibility();
-    void minimizeAll();
-    void restoreAll();
+    // (the tool bar's buttons and the tool panels reach these as the form
+    // manager's rack view link)
+    bool getTunerVisibility() const override;
+    bool getMetronomVisibility() const override;
+    bool getPlayerVisibility() const override;
+    bool getSecondPlayerVisibility() const override;
+    void switchTunerVisibility() override;
+    void switchMetronomVisibility() override;
+    void switchPlayerVisibility() override;
+    void switchSecondPlayerVisibility() override;
+    void minimizeAll() override;
+    void restoreAll() override;
     bool isAllMinimized() const { return m_bAllMinimized; }
 
     // ---- lookups
@@ -202,6 +209,9 @@ private:
     int m_iTotalHeight = 0;
     bool m_bDrawBackground = true;
     COMP::Component* m_pScrollTarget = nullptr;
+    // False while a rebuild moves the view (it follows its scroll target
+    // and keeps its origin within the content).
+    bool m_bRecordScrolls = true;
     // Made for the drop rules of a drag from the component box: one per drag
     // and type, released when the drag ends. Owned.
     COMP::Component* m_pPreviewComponent = nullptr;

@@ -132,6 +132,24 @@ TEST_F(Menus, ModifiersListConnectedOnesFirstThenOthersInRackOrder)
     EXPECT_FLOAT_EQ(amountAt(menu, {4, 1, 0}), 0.0f);
 }
 
+// The amp analyser's trigger drives the modifiers' automatic restarts; it is
+// no modulation source a parameter could be connected to.
+TEST_F(Menus, TheAmpAnalysersTriggerIsNoModifierChoice)
+{
+    QZ::VANE::COMP::Component* analyser = rig.db.rack().getAmpAnalyser();
+    ASSERT_NE(analyser, nullptr);
+    Modulator trigger;
+    trigger.setOwnerComponent(analyser);
+    trigger.setName("Input Trigger");
+    trigger.setID("IT");
+    trigger.setSortString("Z");
+    modulation().QZ::VANE::DB::ModulationDatabase::addModulator(&trigger);
+    menu.setCurrentParameter(rig.bass());
+    menu.setupMenuEntries();
+    EXPECT_EQ(texts(menu, {4}), (std::vector<std::string>{"Wobble 2", "Sweep", "Wobble"}));
+    modulation().QZ::VANE::DB::ModulationDatabase::removeModulator(&trigger);
+}
+
 TEST_F(Menus, RemoteChoicesAssignLearnAndClear)
 {
     layer().addPedal();

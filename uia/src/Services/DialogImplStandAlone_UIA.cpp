@@ -72,7 +72,9 @@ bool DialogImplStandAlone::doDialog(uint32_t mode, const WindowBase::CreateData&
     if (m_pNative) {
         show(true);
         activate();
-        if (!isModeless())
+        if (!isModeless() && isWithoutRun())
+            beginBlocking();
+        else if (!isModeless())
             runModal();
     }
     leaveCall();
@@ -80,13 +82,19 @@ bool DialogImplStandAlone::doDialog(uint32_t mode, const WindowBase::CreateData&
     return true;
 }
 
-void DialogImplStandAlone::runModal()
+void DialogImplStandAlone::beginBlocking()
 {
-    MainLoopPosix& loop = MainLoopPosix::getMain();
     if (m_pSystem) {
         m_pSystem->setOwner(*this, m_owner.getParent());
         m_pSystem->beginModal(*this);
+        m_bBlocking = true;
     }
+}
+
+void DialogImplStandAlone::runModal()
+{
+    MainLoopPosix& loop = MainLoopPosix::getMain();
+    beginBlocking();
     m_nModalRunDepth = loop.getRunDepth() + 1;
     loop.run();
     m_nModalRunDepth = 0;
@@ -94,8 +102,9 @@ void DialogImplStandAlone::runModal()
 
 void DialogImplStandAlone::endModalRun()
 {
-    if (m_pSystem)
+    if (m_pSystem && m_bBlocking)
         m_pSystem->endModal(*this);
+    m_bBlocking = false;
     if (m_nModalRunDepth > 0)
         MainLoopPosix::getMain().quitRunAt(m_nModalRunDepth);
     m_nModalRunDepth = 0;
@@ -110,13 +119,15 @@ void DialogImplStandAlone::endDialog()
 
 void DialogImplStandAlone::ownerGone()
 {
-    if (!isModeless() && m_nModalRunDepth > 0)
+    if (!isModeless() && (m_nModalRunDepth > 0 || m_bBlocking))
         endDialog();
 }
 
 void DialogImplStandAlone::destroy()
 {
-    if (isModeless())
+    if (!isModeless() && isWithoutRun())
+        endModalRun();
+    if (isModeless() || isWithoutRun())
         WindowImplBase::destroy();
 }
 

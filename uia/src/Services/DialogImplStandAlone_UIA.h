@@ -21,10 +21,11 @@ public:
     bool doDialog(uint32_t mode, const WindowBase::CreateData& data) override;
     // Ends a modal run, then hides and disposes of the window.
     void endDialog() override;
-    // Only a modeless dialog is destroyed; a modal one goes when its run
-    // ends.
+    // Only a modeless dialog or a modal one without a run is destroyed; a
+    // modal one with a run goes when its run ends.
     void destroy() override;
     bool isModeless() const { return (m_uMode & 2) != 0; }
+    bool isWithoutRun() const { return (m_uMode & 4) != 0; }
     // A modal dialog whose owner went ends as endDialog does.
     void ownerGone() override;
 
@@ -41,10 +42,12 @@ private:
     // Asks the dialog close request; true when the dialog may close.
     bool askDialogClose(bool closeUnlessRefused);
     void endModalRun();
+    void beginBlocking();
     void runModal();
 
     uint32_t m_uMode = 0;
     int m_nModalRunDepth = 0; // the main loop's depth of the modal run; 0 when none
+    bool m_bBlocking = false; // blocks the older windows' input
 };
 
 } // namespace QZ::UIA::DETAIL

@@ -9,7 +9,13 @@ namespace QZ::UIA {
 
 class Dialog : public WindowBase {
 public:
-    enum eMode : uint32_t { eModal = 1, eModeless = 2 };
+    // eWithoutRun, with eModal: the dialog blocks the input of the windows
+    // made before it as a modal one does, but runs no loop of its own:
+    // doDialog returns while it is up, and whoever drives the main loop
+    // (a host's idle calls) drives it too. It ends on endDialog, the close
+    // box or Escape as a modal dialog does; its owner keeps it alive until
+    // then. An editor inside a host shows its modal dialogs this way.
+    enum eMode : uint32_t { eModal = 1, eModeless = 2, eWithoutRun = 4 };
     static constexpr uint32_t kAllowClose = 1, kAllowDialogClose = 2;
 
     Dialog() = default;

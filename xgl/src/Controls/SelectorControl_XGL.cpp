@@ -287,37 +287,41 @@ bool SelectorControl::onEvent(uint32_t event, UIA::EventData* data)
     }
 }
 
-void SelectorControl::applyResetGesture(UIA::MouseButtonEventData& data)
+bool SelectorControl::applyResetGesture(UIA::MouseButtonEventData& data)
 {
     const bool leftDouble = data.button == kSelLeft && data.action == kSelDoubleClick;
+    bool reset = false;
+    float target = m_fDefault;
     switch (m_eDefaultMode) {
     case eResetToZero:
-        if (leftDouble && m_fMin < 0 && m_fMax > 0)
-            setValueAndNotify(0, UIA::eEvtMouseButton, &data);
+        reset = leftDouble && m_fMin < 0 && m_fMax > 0;
+        target = 0;
         break;
     case eDoubleClickDefault:
-        if (leftDouble)
-            setValueAndNotify(m_fDefault, UIA::eEvtMouseButton, &data);
+        reset = leftDouble;
         break;
     case eCommandDefault:
-        if (data.modifiers & UIA::eModCommand)
-            setValueAndNotify(m_fDefault, UIA::eEvtMouseButton, &data);
+        reset = (data.modifiers & UIA::eModCommand) != 0;
         break;
     case eRightClickDefault:
-        if (data.button == kSelRight && data.action != kSelRelease)
-            setValueAndNotify(m_fDefault, UIA::eEvtMouseButton, &data);
+        reset = data.button == kSelRight && data.action != kSelRelease;
         break;
     default:
         break;
     }
+    if (reset)
+        setValueAndNotify(target, UIA::eEvtMouseButton, &data);
+    return reset;
 }
 
 bool SelectorControl::onMouseButton(UIA::MouseButtonEventData& data)
 {
-    applyResetGesture(data);
+    const bool reset = applyResetGesture(data);
     if (data.button != kSelLeft)
         return true;
-    if (data.action == kSelPress) {
+    // A second press soon after the first comes as a double click: unless it
+    // reset the value, it grabs the control as any press does.
+    if (data.action == kSelPress || (data.action == kSelDoubleClick && !reset && !hasMouseCapture())) {
         startEdit(UIA::eEvtMouseButton, &data);
         switch (m_eBehaviour) {
         case eClick:

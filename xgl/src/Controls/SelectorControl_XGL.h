@@ -133,7 +133,8 @@ private:
     bool onMouseMove(UIA::MouseEventData& data);
     bool onMouseWheel(UIA::MouseWheelEventData& data);
     bool onKeyDown(UIA::EventData* data, bool base);
-    void applyResetGesture(UIA::MouseButtonEventData& data);
+    // True when the press reset the value.
+    bool applyResetGesture(UIA::MouseButtonEventData& data);
     // Stores a normalised value that moved by more than the epsilon.
     void storeNormValue(float norm);
     void report(uint32_t uiaEvent, UIA::EventData* data);

@@ -11,6 +11,20 @@
 
 namespace QZ::XGL {
 
+namespace {
+
+// Whether the form's content is larger than its work area.
+bool hasContentToScroll(const ScrollableForm& form)
+{
+    int width = 0;
+    int height = 0;
+    form.getTotalSize(width, height);
+    const GP::Rect& work = form.getWorkArea();
+    return width > work.getWidth() || height > work.getHeight();
+}
+
+} // namespace
+
 ScrollableForm::ScrollableForm() : ScrollablePane(m_rVisible)
 {
     setSBBordersAll(0);
@@ -140,13 +154,22 @@ template <class Record> bool ScrollableForm::sendShifted(uint32_t event, Record*
     return handled;
 }
 
+bool ScrollableForm::offerToContent(uint32_t event, UIA::MouseEventData* data)
+{
+    return data != nullptr && getWorkArea().contains(data->x, data->y) && sendShifted(event, data);
+}
+
 bool ScrollableForm::onEvent(uint32_t event, UIA::EventData* data)
 {
     if (event == eTkCaptureLost && m_bMouseCaptured)
         releaseMouseCapture();
     const bool isMouse = event >= UIA::eEvtMouseButton && event <= 1099;
     auto* mouse = isMouse ? static_cast<UIA::MouseEventData*>(data) : nullptr;
-    if (handleScrollablePaneEvent(event, data) && event != UIA::eEvtTimer && event != eTkCaptureLost) {
+    // The wheel scrolls only a form with something to scroll; in one whose
+    // content fits (a panel) it goes to the control under the pointer, and
+    // when none takes it, on to the form's container.
+    const bool paneEvent = event != UIA::eEvtMouseWheel || hasContentToScroll(*this);
+    if (paneEvent && handleScrollablePaneEvent(event, data) && event != UIA::eEvtTimer && event != eTkCaptureLost) {
         if (mouse && (event == UIA::eEvtMouseButton || event == UIA::eEvtMouseMove))
             sendMouseLeft(*mouse);
         return true;

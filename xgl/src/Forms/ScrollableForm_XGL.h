@@ -52,6 +52,11 @@ public:
 
 protected:
     void onLayoutControls(const GP::Point& oldSize) override;
+    // Offers a pointer event inside the work area to the content's controls
+    // (in content coordinates) without the pane seeing it; true when a
+    // control took it. A form that scrolls on the wheel asks this first, so
+    // a knob under the pointer turns instead.
+    bool offerToContent(uint32_t event, UIA::MouseEventData* data);
 
 private:
     // Sends a mouse-left notice so that the control under the mouse lets go.

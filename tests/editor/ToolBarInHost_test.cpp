@@ -1,0 +1,172 @@
+// The tool bar's rack buttons in a host under Xvfb: korvane-uihost plays a
+// quiet sine through the plug-in while its script clicks the tool bar's
+// tool switches and "x2". The screenshots (kept in
+// <build>/screenshots/tool-bar-in-host-*.png) show what each button did to
+// the rack; the host's log shows every grab and port write.
+#include "editor/PngFile.h"
+#include "editor/SkinRect.h"
+#include "editor/UiHostRun.h"
+#include "uia/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ToolBarInHost_test {
+
+namespace fs = std::filesystem;
+using editor_test::at;
+using editor_test::buildFolder;
+using editor_test::HostLine;
+using editor_test::HostLog;
+using editor_test::Png;
+
+namespace {
+
+// The tool bar's skin form and the window place of its undo button (as the
+// bars' host test finds it), which fix where every tool bar button is.
+constexpr unsigned kToolBarForm = 241;
+constexpr unsigned kUndoButton = 15;
+constexpr int kUndoX = 992, kUndoY = 42;
+// The part of the window below the bars where the rack view lies.
+constexpr int kRackTop = 70;
+// The close box ("x") of the first panel under Audio In (the first tape
+// deck, in the opening rack: the deck, then the tuner and the second deck).
+constexpr int kCloseBoxX = 792, kCloseBoxY = 215;
+
+struct Place {
+    int x = 0, y = 0;
+};
+
+// The window place of a tool bar button's centre.
+Place toolBarButton(unsigned id)
+{
+    static const editor_test::SkinRect undo = editor_test::skinRect(kToolBarForm, kUndoButton);
+    const editor_test::SkinRect button = editor_test::skinRect(kToolBarForm, id);
+    if (!undo.valid() || !button.valid())
+        return {};
+    return {kUndoX - undo.centreX() + button.centreX(), kUndoY - undo.centreY() + button.centreY()};
+}
+
+std::string pointer(const char* action, Place p) { return std::string(action) + ":" + std::to_string(p.x) + "," + std::to_string(p.y); }
+
+fs::path shot(const std::string& name)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path path = buildFolder() / "screenshots" / ("tool-bar-in-host-" + name + ".png");
+    fs::remove(path);
+    return path;
+}
+
+Png readPng(const fs::path& path)
+{
+    Png png;
+    if (!editor_test::readPng(path, png))
+        ADD_FAILURE() << "no screenshot " << path;
+    return png;
+}
+
+// How many pixels of the rack's part of the window differ between two
+// screenshots of the same size.
+int rackChange(const Png& a, const Png& b)
+{
+    if (a.width != b.width || a.height != b.height || a.width == 0)
+        return -1;
+    int changed = 0;
+    for (int y = kRackTop; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changed += a.at(x, y) != b.at(x, y) ? 1 : 0;
+    return changed;
+}
+
+size_t countKind(const HostLog& log, const std::string& kind, size_t from = 0)
+{
+    size_t n = 0;
+    for (size_t i = from; i < log.lines.size(); ++i)
+        n += log.lines[i].kind == kind ? 1 : 0;
+    return n;
+}
+
+class ToolBarInHost : public editor_test::UiHostTest {};
+
+} // namespace
+
+// Each tool switch changes the rack as its hint says: the two tape decks,
+// the tuner and the metronome show or go, "Min" puts every panel small and
+// "Restore" brings back exactly the rack "Min" changed. Two shots with no
+// click between them measure what the running meters change alone.
+TEST_F(ToolBarInHost, ToolSwitchesChangeTheRack)
+{
+    const struct {
+        const char* name;
+        unsigned id;
+    } buttons[] = {{"tape-1", 4}, {"tape-2", 44}, {"tuner", 5}, {"metro", 37}, {"min", 3}, {"restore", 6}};
+    std::vector<std::string> script;
+    const fs::path still = shot("still");
+    const fs::path first = shot("first");
+    script.push_back(at(1.2, "shot:" + first.string()));
+    script.push_back(at(1.5, "shot:" + still.string()));
+    std::vector<fs::path> shots;
+    double t = 1.7;
+    for (const auto& button : buttons) {
+        const Place place = toolBarButton(button.id);
+        ASSERT_GT(place.x, 0) << button.name;
+        shots.push_back(shot(button.name));
+        script.push_back(at(t, pointer("click", place)));
+        // Away from the button, so its hover look is not in the next shot.
+        script.push_back(at(t + 0.2, "move:600,10"));
+        script.push_back(at(t + 0.8, "shot:" + shots.back().string()));
+        t += 1.0;
+    }
+    const HostLog log = editor_test::runUiHost(script, t + 0.2);
+    ASSERT_EQ(log.status, 0);
+
+    const int noise = rackChange(readPng(first), readPng(still));
+    ASSERT_GE(noise, 0);
+    Png before = readPng(still);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Png after = readPng(shots[i]);
+        EXPECT_GT(rackChange(before, after), noise + 2000) << buttons[i].name << " changes the rack";
+        before = after;
+    }
+    // "Restore" returns the rack "Min" found.
+    EXPECT_LE(rackChange(readPng(shots[3]), readPng(shots[5])), noise + 200);
+}
+
+// The close box of the first tape deck puts the deck away; the tuner moves
+// up into its place, and its own close box puts the tuner away.
+TEST_F(ToolBarInHost, ThePanelsCloseBoxesPutTheToolsAway)
+{
+    const fs::path first = shot("close-first");
+    const fs::path still = shot("close-still");
+    const fs::path deck = shot("close-deck");
+    const fs::path tuner = shot("close-tuner");
+    const std::string closeBox = "click:" + std::to_string(kCloseBoxX) + "," + std::to_string(kCloseBoxY);
+    // The first click comes once a loaded machine has surely built the rack.
+    const HostLog log = editor_test::runUiHost({at(1.8, "shot:" + first.string()), at(2.1, "shot:" + still.string()),
+                                                at(2.4, closeBox), at(2.6, "move:600,10"), at(3.3, "shot:" + deck.string()),
+                                                at(3.5, closeBox), at(3.7, "move:600,10"), at(4.4, "shot:" + tuner.string())},
+                                               4.6);
+    ASSERT_EQ(log.status, 0);
+    const int noise = rackChange(readPng(first), readPng(still));
+    ASSERT_GE(noise, 0);
+    EXPECT_GT(rackChange(readPng(still), readPng(deck)), noise + 2000) << "the deck went";
+    EXPECT_GT(rackChange(readPng(deck), readPng(tuner)), noise + 2000) << "the tuner went";
+}
+
+// "x2" rebuilds the rack at the double rate; the host records nothing of
+// it: no write and no grab.
+TEST_F(ToolBarInHost, DoubleRateWritesNoHostControl)
+{
+    const Place x2 = toolBarButton(61);
+    ASSERT_GT(x2.x, 0);
+    const HostLog log = editor_test::runUiHost({at(1.0, pointer("click", x2)), at(2.0, pointer("click", x2))}, 3.0);
+    ASSERT_EQ(log.status, 0);
+    EXPECT_EQ(countKind(log, "write"), 0u);
+    EXPECT_EQ(countKind(log, "touch"), 0u);
+}
+
+} // namespace ToolBarInHost_test
