@@ -1,6 +1,7 @@
 #include "platform/files/MountWatcherPosix.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <system_error>
@@ -66,6 +67,7 @@ void MountWatcherPosix::stop()
 void MountWatcherPosix::run()
 {
     const int table = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    bool reportFailed = false;
     while (m_bRunning.load()) {
         pollfd fds[2] = {{m_aWakePipe[0], POLLIN, 0}, {table, POLLPRI, 0}};
         const int ready = ::poll(fds, table >= 0 ? 2 : 1, m_nRecheckMs);
@@ -78,8 +80,17 @@ void MountWatcherPosix::run()
             continue;
         if (sameTable(now, m_collLast))
             continue;
-        if (m_pCallback != nullptr)
-            m_pCallback(m_collLast, now);
+        if (m_pCallback != nullptr) {
+            // A report that throws is lost, not the watcher: the next
+            // change is reported as usual. Logged the first time.
+            try {
+                m_pCallback(m_collLast, now);
+            } catch (...) {
+                if (!reportFailed)
+                    std::fprintf(stderr, "Korvane: a mount report failed; the watcher goes on\n");
+                reportFailed = true;
+            }
+        }
         m_collLast.swap(now);
     }
     if (table >= 0)

@@ -133,15 +133,12 @@ bool Rack::tryCleverLoad(QZ::GP::Stream& stream, int count)
     const int64_t start = getStreamPosition(stream);
     AUDIO::RackBlocker blocker;
     m_aAudioRack.block(blocker, eRackParameterEdit);
-    for (int i = 0; i < count; ++i) {
-        ChunkBlockRead record(&stream);
-        if (readRecordID(record) != getComponentAt(i, true)->getComponentsTableID()) {
-            seekStream(stream, start);
-            return false;
-        }
-        record.endBlockRead();
-    }
+    const bool sameTypes = recordsMatchRack(stream, count);
+    // Back to the first record whatever the answer; every record read above
+    // is closed by then, so no record's close moves the stream afterwards.
     seekStream(stream, start);
+    if (!sameTypes)
+        return false;
     for (int j = 0; j < count; ++j) {
         ChunkBlockRead record(&stream);
         readRecordID(record);
@@ -151,6 +148,18 @@ bool Rack::tryCleverLoad(QZ::GP::Stream& stream, int count)
         record.endBlockRead();
     }
     loadPresetParts(stream, true);
+    return true;
+}
+
+bool Rack::recordsMatchRack(QZ::GP::Stream& stream, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        ChunkBlockRead record(&stream);
+        const bool same = readRecordID(record) == getComponentAt(i, true)->getComponentsTableID();
+        record.endBlockRead();
+        if (!same)
+            return false;
+    }
     return true;
 }
 

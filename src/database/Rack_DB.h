@@ -213,6 +213,9 @@ public:
     // The in-place load: false (stream back at its start) when the section
     // does not match the rack.
     bool tryCleverLoad(QZ::GP::Stream& stream, int count);
+    // Whether the section's next count records hold, in order, the types of
+    // the rack's user components. Reads the records to their ends.
+    bool recordsMatchRack(QZ::GP::Stream& stream, int count) const;
 
     // ---- recompilation
     // Edits raise the counter around a group of commands: the rack compiles

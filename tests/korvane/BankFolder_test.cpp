@@ -3,9 +3,12 @@
 #include "WorkingPresetRig.h"
 
 #include "gp/src/Common/Registry_GP.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace BankFolder_test {
@@ -215,16 +218,156 @@ TEST_F(BankFolder, RegistryKeysPrefixedThenUnprefixedAndNoDialogWithoutAWindow)
     Registry::deInit();
 }
 
-TEST_F(BankFolder, WithoutAFolderTheFactoryBankIsListed)
+// The user's bank folder while none is chosen, in a fresh data folder.
+fs::path userBankFolder(const fs::path& data)
 {
-    const fs::path factory = writeBank("Factory");
+    return data / BankManager::kUserFolderMaker / (std::string("Korvane2") + BankManager::kUserFolderSuffix);
+}
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(BankFolder, WithoutAFolderTheUserFolderStartsWithTheFactoryBankAndKeepsTheEdits)
+{
+    const fs::path factory = writeBank("Factory", "bundle");
+    const std::string pristine = bytesOf(factory);
+    const korvane_test::ScopedEnv data("XDG_DATA_HOME", (m_aDir / "data").string());
+    const fs::path user = userBankFolder(m_aDir / "data");
+    {
+        WorkingRig rig;
+        rig.manager().setFactoryBankFile(fileName(factory));
+        rig.manager().loadDefaultDirectory();
+        ASSERT_EQ(places(rig.manager()), (std::vector<std::string>{"Factory"}));
+        EXPECT_EQ(rig.manager().getSelectedBankNumber(), 0);
+        // The user's save goes to the user's copy.
+        Bank* bank = rig.manager().getBank(0);
+        bank->getPreset(0)->setName("Renamed");
+        bank->save(false);
+        rig.manager().deInit();
+    }
+    EXPECT_EQ(bytesOf(factory), pristine);
+    EXPECT_EQ(std::distance(fs::directory_iterator(factory.parent_path()), fs::directory_iterator()), 1)
+        << "nothing beside the factory bank";
+    EXPECT_NE(bytesOf(user / BankManager::kUserFactoryCopy).find("Renamed"), std::string::npos);
+    // The next instance finds the edit; a copy the user removed stays removed.
+    {
+        WorkingRig rig;
+        rig.manager().setFactoryBankFile(fileName(factory));
+        rig.manager().loadDefaultDirectory();
+        ASSERT_EQ(rig.manager().getNumBanks(), 1);
+        EXPECT_EQ(rig.manager().getBank(0)->getPreset(0)->getName(), "Renamed");
+    }
+    // The copy removed, its place waits for it, and a new bank is there to
+    // work in.
+    fs::remove(user / BankManager::kUserFactoryCopy);
     WorkingRig rig;
     rig.manager().setFactoryBankFile(fileName(factory));
     rig.manager().loadDefaultDirectory();
-    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"Factory"}));
-    EXPECT_EQ(rig.manager().getSelectedBankNumber(), 0);
-    rig.manager().deInit();
-    EXPECT_FALSE(fs::exists(factory.parent_path() / BankManager::kOrderFileName));
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"-", "<new bank>"}));
+}
+
+TEST_F(BankFolder, BankNumbersSurviveADamageAndRepairCycle)
+{
+    // With and without an order file; repaired between sessions and, with
+    // a refresh, within one.
+    for (const bool ordered : {true, false}) {
+        for (const bool refresh : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "ordered " << ordered << ", refresh " << refresh);
+            fs::remove_all(m_aDir);
+            fs::create_directories(m_aDir);
+            writeBank("A");
+            writeBank("B");
+            if (ordered)
+                writeOrder({full("A"), full("B")});
+            const std::string good = bytesOf(m_aDir / "A.bnk");
+            std::ofstream(m_aDir / "A.bnk", std::ios::binary | std::ios::trunc) << "damaged";
+            WorkingRig rig;
+            BankManager& m = rig.manager();
+            m.loadDirectory(folderName(m_aDir));
+            EXPECT_EQ(places(m), (std::vector<std::string>{"-", "B"}));
+            std::ofstream(m_aDir / "A.bnk", std::ios::binary | std::ios::trunc) << good;
+            if (refresh) {
+                m.refresh();
+            } else {
+                m.deInit();
+                m.loadDirectory(folderName(m_aDir));
+            }
+            EXPECT_EQ(places(m), (std::vector<std::string>{"A", "B"}));
+        }
+    }
+}
+
+TEST_F(BankFolder, AMissingBankKeepsItsPlaceInTheOrderFile)
+{
+    writeBank("A");
+    writeBank("B", "drive");
+    writeOrder({fileName(m_aDir / "drive" / "B.bnk").getFull(), full("A")});
+    fs::rename(m_aDir / "drive", m_aDir / ".unmounted");
+    {
+        WorkingRig rig;
+        rig.manager().loadDirectory(folderName(m_aDir));
+        EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"-", "A"}));
+        rig.manager().deInit();
+    }
+    fs::rename(m_aDir / ".unmounted", m_aDir / "drive");
+    WorkingRig rig;
+    rig.manager().loadDirectory(folderName(m_aDir));
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(BankFolder, TheOrderFileReplacesALinkAndNeverWritesThroughIt)
+{
+    writeBank("A");
+    writeBank("B");
+    const std::string b = bytesOf(m_aDir / "B.bnk");
+    fs::create_symlink(m_aDir / "B.bnk", m_aDir / BankManager::kOrderFileName);
+    {
+        WorkingRig rig;
+        rig.manager().loadDirectory(folderName(m_aDir));
+        rig.manager().deInit();
+    }
+    EXPECT_EQ(bytesOf(m_aDir / "B.bnk"), b);
+    EXPECT_FALSE(fs::is_symlink(m_aDir / BankManager::kOrderFileName));
+    EXPECT_TRUE(fs::is_regular_file(m_aDir / BankManager::kOrderFileName));
+    // The bank read as an order file gave places of its own in front; the
+    // banks follow them, in the order written.
+    WorkingRig rig;
+    rig.manager().loadDirectory(folderName(m_aDir));
+    const std::vector<std::string> listed = places(rig.manager());
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(listed.end() - 2, listed.end()), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(BankFolder, LinksInTheFolderAreNotFollowed)
+{
+    writeBank("A");
+    const fs::path elsewhere = m_aDir.parent_path() / ("elsewhere-" + m_aDir.filename().string());
+    fs::create_directories(elsewhere);
+    fs::copy_file(m_aDir / "A.bnk", elsewhere / "Elsewhere.bnk", fs::copy_options::overwrite_existing);
+    fs::create_directory_symlink(elsewhere, m_aDir / "linked folder");
+    fs::create_directory_symlink("/proc/self", m_aDir / "proc");
+    fs::create_directory_symlink("/usr", m_aDir / "usr");
+    fs::create_symlink(elsewhere / "Elsewhere.bnk", m_aDir / "Linked.bnk");
+    WorkingRig rig;
+    testing::internal::CaptureStderr();
+    rig.manager().loadDirectory(folderName(m_aDir));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"A"}));
+    EXPECT_NE(log.find("Linked.bnk\" is a link; it is skipped"), std::string::npos) << log;
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(BankFolder, ProcSelfAsTheBankFolderEnds)
+{
+    // /proc/self as the bank folder: endless through its links, large
+    // without them. The search ends, at its bounds if need be.
+    WorkingRig rig;
+    rig.manager().setSaveOrderFile(false);
+    rig.manager().loadDirectory(folderName("/proc/self"));
+    EXPECT_EQ(rig.manager().getNumBanks(), 1); // no bank there: one new bank
 }
 
 TEST_F(BankFolder, RefreshKeepsTheEditedSoundAndAddsNewFiles)
@@ -275,6 +418,7 @@ TEST(FactoryBank, TheBundleShipsTheFactoryPresets)
 {
     const fs::path file = fs::path(KORVANE_TEMPLATES_DIR).parent_path() / BankManager::kFactoryBankPath;
     ASSERT_TRUE(fs::exists(file)) << file;
+    const korvane_test::ScopedEnv data("XDG_DATA_HOME", korvane_test::freshFolder("factory-bank-data").string());
     WorkingRig rig;
     rig.manager().setFactoryBankFile(fileName(file));
     rig.manager().loadDefaultDirectory(); // no folder chosen: the factory bank alone

@@ -47,6 +47,7 @@ public:
 
     DB::Rack& rack() { return *m_pClass->database().getSoundDatabase()->getRack(); }
     int32_t undoSteps() { return m_pClass->database().getUndoBuffer()->getNumUndos(); }
+    std::string undoName() { return m_pClass->database().getUndoBuffer()->getCurrentUndoName(); }
 
     // Two listed banks, the one at place selected with slot selected (-1:
     // none): a selection that a state the instance refuses must leave as it
@@ -304,6 +305,21 @@ TEST(StateChunkRestore, AFuzzOfRefusedChunksNeverChangesTheOutputOrTheNextSave)
     }
     EXPECT_EQ(refusals, kRefusals) << accepted << " accepted";
     EXPECT_EQ(twins.a.chunk(), chunk);
+}
+
+TEST(StateChunkRestore, ARestoreIsOneLoadStep)
+{
+    ProductInstance saved;
+    saved.listBanks(0, 1);
+    saved.fill();
+    const std::vector<uint8_t> chunk = saved.chunk();
+    ProductInstance restored;
+    restored.listBanks(0, -1);
+    const int32_t steps = restored.undoSteps();
+    ASSERT_TRUE(restored.load(chunk));
+    EXPECT_EQ(restored.undoSteps(), steps + 1);
+    EXPECT_EQ(restored.undoName(), "load");
+    EXPECT_EQ(userComponents(restored.rack()).size(), 3u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "xhl/src/HelperPOSIX_XHL.h"
 
 #include "gp/src/Common/DebugTrace_GP.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "xhl/src/MidiParser_XHL.h"
 
 #include <cstring>
@@ -13,7 +14,7 @@ HelperPOSIX::HelperPOSIX(int numSwitches, int numPedals, int numEncoders, std::u
     if (!m_pBackend)
         m_pBackend = std::make_unique<NoneBackend>();
     m_pBackend->setPlugListener(this);
-    m_timer = std::thread([this] { timerLoop(); });
+    m_timer = std::thread([this] { GP::ThreadGuard("the foot controller's timer").run([this] { timerLoop(); }); });
 }
 
 HelperPOSIX::~HelperPOSIX()

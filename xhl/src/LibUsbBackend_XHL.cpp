@@ -1,5 +1,7 @@
 #include "xhl/src/LibUsbBackend_XHL.h"
 
+#include "gp/src/Common/ThreadGuard_GP.h"
+
 #include <libusb.h>
 
 #include <chrono>
@@ -41,7 +43,7 @@ LibUsbBackend::LibUsbBackend()
             LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
             onHotplug, this, &m_hotplugHandle) == LIBUSB_SUCCESS)
         m_bHotplug = true;
-    m_events = std::thread([this] { eventLoop(); });
+    m_events = std::thread([this] { GP::ThreadGuard("the USB event reader").run([this] { eventLoop(); }); });
 }
 
 LibUsbBackend::~LibUsbBackend()

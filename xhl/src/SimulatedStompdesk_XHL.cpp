@@ -1,6 +1,7 @@
 #include "xhl/src/SimulatedStompdesk_XHL.h"
 
 #include "gp/src/Common/DebugTrace_GP.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "xhl/src/KV2Control_XHL.h"
 
 #include <fcntl.h>
@@ -124,7 +125,7 @@ SimulatedStompdesk::SimulatedStompdesk(const char* inputPath, const char* ledPat
     m_iInput = openReported(inputPath, "input");
     m_iLeds = openReported(ledPath, "LED output");
     if (m_iInput >= 0 && m_iWake >= 0)
-        m_reader = std::thread([this] { readerLoop(); });
+        m_reader = std::thread([this] { GP::ThreadGuard("the simulated device's reader").run([this] { readerLoop(); }); });
 }
 
 std::unique_ptr<SimulatedStompdesk> SimulatedStompdesk::createFromEnvironment()

@@ -1,6 +1,7 @@
 #include "gp/src/Common/Thread_GP.h"
 
 #include "gp/src/Common/HEvent_GP.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 
 namespace QZ::GP {
 
@@ -35,7 +36,10 @@ intptr_t Thread::execute(void* arg)
     // its object once run() has returned, so that the owner of a detached
     // thread may destroy the object as soon as run() reports its end.
     const bool deleteSelf = thread->m_bDeleteSelf;
-    thread->run();
+    // The last line of defence: a body that lets an exception out ends its
+    // work here, never the process.
+    ThreadGuard guard("a thread's work");
+    guard.run([thread] { thread->run(); });
     if (deleteSelf) {
         // Nobody joins this thread: detach it, then delete the object. The
         // creator may still be storing the handle; wait for that first.

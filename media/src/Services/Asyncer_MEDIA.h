@@ -15,6 +15,7 @@
 #pragma once
 
 #include "gp/src/Common/HEvent_GP.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "gp/src/Common/Thread_GP.h"
 #include "gp/src/Common/Timer_GP.h"
 
@@ -138,7 +139,8 @@ private:
             // flag is read before it, so a stop's own wake-up gets a pass.
             const uint64_t requested = m_requested.load();
             const bool stopAfter = m_stop.load();
-            m_owner->doAsyncWork();
+            // A pass that throws is over; the next wake-up gets a pass.
+            m_guard.run([this] { m_owner->doAsyncWork(); });
             m_passes.fetch_add(1);
             m_served.store(requested);
             m_done.signal();
@@ -155,6 +157,7 @@ private:
     }
 
     T* m_owner = nullptr;
+    QZ::GP::ThreadGuard m_guard{"a background worker's pass"};
     std::atomic<bool> m_stop{false};
     QZ::GP::HEvent m_trigger;
     QZ::GP::HEvent m_started;

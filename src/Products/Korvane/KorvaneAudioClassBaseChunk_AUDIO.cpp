@@ -12,6 +12,7 @@
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/PresetCollection_PM.h"
+#include "src/pm/Undo/TransactionHelper_PM.h"
 
 #include <memory>
 #include <typeinfo>
@@ -252,27 +253,36 @@ bool outerBlocksAreWhole(KorvaneAudioClassBase& instance, DB::Database& database
     }
 }
 
-// Reads the chunk from the stream's position into staging (a new, empty
-// database of the instance's kind) and puts the stream back where it was.
-// The bank manager's section is a trial read: its sound goes to staging, and
-// nothing of the manager changes. True when every section loaded.
-bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sampleRate, QZ::GP::Stream& stream)
+// Runs load on staging (a new, empty database of the instance's kind) and
+// puts the stream back where it was. True when load finished without a throw.
+template <typename Load>
+bool loadsInStaging(DB::Database& staging, float sampleRate, QZ::GP::Stream& stream, Load load)
 {
     const StreamMark mark(stream);
     bool loaded = false;
     try {
         staging.setSampleRate(sampleRate);
         staging.init();
-        const PresetTarget target(instance, staging);
-        const QZ::PM::MGR::BankManager::TrialRead trial(instance.getBankManager());
-        instance.startSetChunk(stream);
-        loadSections(staging, instance.getBankManager(), stream);
+        load();
         loaded = true;
     } catch (...) {
     }
     staging.deInit();
     mark.rewind();
     return loaded;
+}
+
+// Reads the chunk from the stream's position into staging. The bank
+// manager's section is a trial read: its sound goes to staging, and nothing
+// of the manager changes. True when every section loaded.
+bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sampleRate, QZ::GP::Stream& stream)
+{
+    return loadsInStaging(staging, sampleRate, stream, [&] {
+        const PresetTarget target(instance, staging);
+        const QZ::PM::MGR::BankManager::TrialRead trial(instance.getBankManager());
+        instance.startSetChunk(stream);
+        loadSections(staging, instance.getBankManager(), stream);
+    });
 }
 
 } // namespace
@@ -299,6 +309,9 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
     QZ::PM::MGR::BankManager* banks = getBankManager();
     const BankSelection selection(banks);
     try {
+        // One restore is one "load" step: the rack's load and the preset
+        // manager's load of the same sound fold into this transaction.
+        const QZ::PM::TransactionHelper transaction(m_pDatabase->getSoundDatabase()->getRack(), "load");
         startSetChunk(stream);
         loadSections(*m_pDatabase, banks, stream);
     } catch (...) {
@@ -309,6 +322,14 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
     }
     finishSetChunk(stream);
     return true;
+}
+
+bool KorvaneAudioClassBase::canReadPresetChunk(QZ::GP::Stream& stream)
+{
+    if (m_pDatabase == nullptr)
+        return true;
+    std::unique_ptr<DB::Database> staging(newDatabase());
+    return loadsInStaging(*staging, m_pDatabase->getSampleRate(), stream, [&] { staging->load(stream); });
 }
 
 void KorvaneAudioClassBase::saveUISection(QZ::GP::Stream& stream)

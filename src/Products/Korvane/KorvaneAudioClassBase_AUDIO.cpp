@@ -538,12 +538,9 @@ void KorvaneAudioClassBase::runServiceThread()
         if (isIdleFromEditor())
             continue;
         hold.unlock();
-        try {
-            serviceIdle();
-        } catch (...) {
-            // A failing notification is not the service's end: the next
-            // round delivers what follows it.
-        }
+        // A failing notification is not the service's end: the next round
+        // delivers what follows it.
+        m_aServiceGuard.run([this] { serviceIdle(); });
         hold.lock();
     }
 }

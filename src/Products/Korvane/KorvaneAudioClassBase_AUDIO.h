@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ab/src/Instrument_AB.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "src/Products/Korvane/ControllerEventQueue_AUDIO.h"
 #include "src/database/AudioClassLink_AUDIO.h"
 #include "src/database/DatabaseCreator_DB.h"
@@ -155,6 +156,9 @@ public:
     void initPresetManager() override;
     void setPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset* preset) override;
     void getPresetChunk(QZ::GP::Stream& stream, QZ::PM::MGR::Preset* preset) override;
+    // Tries the preset's sound in a staging database (the sections
+    // setPresetChunk loads), leaving the stream where it was.
+    bool canReadPresetChunk(QZ::GP::Stream& stream) override;
     void updateGUI() override;
     bool hasEditBufferChanged() override;
     bool isCompatible(const std::string& application, int version) override;
@@ -266,6 +270,7 @@ private:
     tUndoUpdates m_aUndoUpdates{*this};
     // The service thread and what stops it.
     std::thread m_aServiceThread;
+    QZ::GP::ThreadGuard m_aServiceGuard{"the instance's service"};
     std::mutex m_aServiceLock;
     std::condition_variable m_aServiceWake;
     bool m_bServiceStop = false; // under m_aServiceLock

@@ -3,8 +3,9 @@
 // number), writing that file, refreshing from disk and asking to save.
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
-#include "gp/src/Files/FileSearch_GP.h"
 #include "gp/src/Files/FileStream_GP.h"
+#include "platform/files/FileIOPosix.h"
+#include "platform/files/StandardFoldersPosix.h"
 #include "src/pm/Manager/BankListElement_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
@@ -15,7 +16,12 @@
 #include "uia/src/Services/ModuleBundle_UIA.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace QZ::PM::MGR {
 
@@ -45,6 +51,48 @@ QZ::GP::FileName shippedFactoryBank()
 bool pathEndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A new folder at folder holding a copy of the factory bank, made under a
+// temporary name beside it and renamed into place: another instance making
+// it at the same time, or a process that ends half-way, never leaves a
+// folder without the copy. False when folder exists by then, the factory
+// bank cannot be read (a folder made without it would never get it) or the
+// folder cannot be made.
+bool makeSeededFolder(const std::filesystem::path& folder, const QZ::GP::FileName& factory)
+{
+    std::ifstream in(factory.getSystemPath(false), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string temp = (folder.parent_path() / ("." + folder.filename().string() + ".XXXXXX")).string();
+    if (factory.isEmpty() || bytes.empty() || ::mkdtemp(temp.data()) == nullptr)
+        return false;
+    const bool seeded = QZ::GP::FileIOPosix::replaceWith(temp + "/" + BankManager::kUserFactoryCopy, bytes, -1);
+    if (seeded && QZ::GP::FileIOPosix::renameNoReplace(temp, folder.string()))
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove_all(temp, ignored);
+    return false;
+}
+
+// The user's bank folder while no folder is chosen, made on first use with
+// a copy of the factory bank (a folder that exists is taken as it is: the
+// user may have removed the copy on purpose). Empty when there is none.
+QZ::GP::FileName userBankFolder(const std::string& prefix, const QZ::GP::FileName& factory)
+{
+    const std::string data =
+        QZ::GP::StandardFoldersPosix::find(QZ::GP::StandardFoldersPosix::eUserApplicationData);
+    if (data.empty())
+        return QZ::GP::FileName();
+    const std::filesystem::path folder = std::filesystem::path(data) / BankManager::kUserFolderMaker /
+                                         (prefix + BankManager::kUserFolderSuffix);
+    std::error_code error;
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (!std::filesystem::is_directory(folder, error) && !makeSeededFolder(folder, factory) &&
+        !std::filesystem::is_directory(folder, error))
+        return QZ::GP::FileName();
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(folder.string() + "/");
+    return name;
 }
 
 } // namespace
@@ -83,12 +131,24 @@ void BankManager::loadDefaultDirectory()
 {
     std::string path = getBankDirectoryFromRegistry().getFull();
     if (path.empty()) {
-        // No folder: the factory bank alone, with nothing written back.
-        resetManager(true, false);
         if (m_aFactoryBankFile.isEmpty())
             m_aFactoryBankFile = shippedFactoryBank();
-        if (!m_aFactoryBankFile.isEmpty() && QZ::GP::FileManager::existsFile(m_aFactoryBankFile))
-            appendBankFile(m_aFactoryBankFile);
+        const bool factory = !m_aFactoryBankFile.isEmpty() && QZ::GP::FileManager::existsFile(m_aFactoryBankFile);
+        const QZ::GP::FileName userFolder = userBankFolder(getStrInstancePrefix(),
+                                                           factory ? m_aFactoryBankFile : QZ::GP::FileName());
+        if (!userFolder.isEmpty()) {
+            loadDirectory(userFolder);
+        } else {
+            // No user folder (no home folder): the factory sounds as a bank
+            // without a file, so a save asks where to write and never
+            // reaches the bundle.
+            resetManager(true, false);
+            if (factory && appendBankFile(m_aFactoryBankFile)) {
+                Bank* bank = getBank(getNumBanks() - 1);
+                bank->setName(bank->getName());
+                bank->setFileName(QZ::GP::FileName());
+            }
+        }
     } else {
         if (!pathEndsWith(path, "/") && !pathEndsWith(path, ":"))
             path += QZ::GP::FileName(path).isDirectory() ? "" : "/";
@@ -118,7 +178,12 @@ void BankManager::loadDirectory(const QZ::GP::FileName& folder)
     m_aLastSelectedPath = folder.getFull();
     loadMappedFiles();
     appendFolderFiles(folder);
-    if (getNumBanks() == 0)
+    // Without a bank to work in (places that wait for their files do not
+    // count), one new bank.
+    bool anyBank = false;
+    for (const BankListElement* e = getBankList(); e != nullptr && !anyBank; e = e->m_pNext)
+        anyBank = e->m_pBank != nullptr;
+    if (!anyBank)
         appendBank();
 }
 
@@ -144,25 +209,102 @@ bool BankManager::appendBankFile(const QZ::GP::FileName& file)
     return true;
 }
 
+void BankManager::appendBankFileOrItsPlace(const QZ::GP::FileName& file)
+{
+    if (isUnreadableBankListed(file.getFull()) || appendBankFile(file))
+        return;
+    auto* place = new BankListElement(nullptr);
+    // Only a name that is a file name here is remembered.
+    if (!file.getSystemPath(false).empty())
+        place->m_aUnreadableFile = file.getFull();
+    insert(place, true, true);
+}
+
+bool BankManager::isUnreadableBankListed(const std::string& path) const
+{
+    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext) {
+        if (e->m_pBank == nullptr && e->m_aUnreadableFile == path)
+            return true;
+    }
+    return false;
+}
+
+void BankManager::rereadUnreadablePlaces()
+{
+    for (BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext) {
+        if (e->m_pBank != nullptr || e->m_aUnreadableFile.empty())
+            continue;
+        QZ::GP::FileName file(e->m_aUnreadableFile);
+        file.setType(m_hBankFileType);
+        Bank* bank = createBank();
+        setupBank(bank);
+        if (!bank->load(file)) {
+            delete bank;
+            continue;
+        }
+        // The place is taken back as it stands: no undo step, as loading
+        // the folder records none that could give it away again.
+        e->m_pBank = bank;
+        e->m_aUnreadableFile.clear();
+    }
+}
+
 void BankManager::appendFolderFiles(const QZ::GP::FileName& folder)
 {
     if (folder.isEmpty())
         return;
-    const bool typed = QZ::GP::FileTypeManager::isUsefulType(m_hBankFileType);
     std::vector<std::string> found;
-    QZ::GP::FileSearch search(typed ? m_hBankFileType : QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eUnknown), folder,
-                              QZ::GP::FileSearch::eRecursive);
-    QZ::GP::FileName file;
-    while (search.findNext(file))
-        if (file.isFile() && (typed || pathEndsWith(file.getName(), ".bnk")))
+    for (const std::string& path : findBankFiles(folder.getSystemPath(false))) {
+        QZ::GP::FileName file;
+        file.setFullFromSystemPath(path);
+        if (QZ::GP::FileTypeManager::isUsefulType(m_hBankFileType) ? file.getType() == m_hBankFileType
+                                                                     : pathEndsWith(path, ".bnk"))
             found.push_back(file.getFull());
+    }
     // Folder listings come in no fixed order; new banks join by path.
     std::sort(found.begin(), found.end());
     for (const std::string& path : found) {
         QZ::GP::FileName name(path);
         name.setType(m_hBankFileType);
-        appendBankFile(name);
+        appendBankFileOrItsPlace(name);
     }
+}
+
+std::vector<std::string> BankManager::findBankFiles(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code error;
+    // Links are never followed, to folders or to files (a link to /usr or
+    // /proc/self would make the walk endless or long); the start folder
+    // itself may be one.
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+    const auto started = std::chrono::steady_clock::now();
+    for (int visited = 0; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        if (++visited > kSearchEntryBudget || std::chrono::steady_clock::now() - started > kSearchTimeBudget) {
+            std::fprintf(stderr,
+                         "Korvane: the bank folder \"%s\" holds too much to search; the banks found so far "
+                         "are listed\n",
+                         folder.c_str());
+            break;
+        }
+        const fs::path& path = walk->path();
+        const fs::file_status status = walk->symlink_status(error);
+        if (error)
+            break;
+        if (path.filename().string().front() == '.') {
+            if (fs::is_directory(status))
+                walk.disable_recursion_pending();
+            continue;
+        }
+        if (fs::is_symlink(status) && pathEndsWith(path.string(), ".bnk"))
+            std::fprintf(stderr, "Korvane: the bank file \"%s\" is a link; it is skipped\n", path.c_str());
+        else if (fs::is_regular_file(status))
+            files.push_back(path.string());
+        if (walk.depth() + 1 >= kSearchDepth)
+            walk.disable_recursion_pending();
+    }
+    return files;
 }
 
 // ------------------------------------------------------------ the order file
@@ -189,29 +331,38 @@ void BankManager::loadMappedFiles()
         file.setType(m_hBankFileType);
         if (isBankInList(file.getFull()))
             continue;
-        if (!appendBankFile(file))
-            appendBank(static_cast<Bank*>(nullptr));
+        appendBankFileOrItsPlace(file);
     }
     in.close();
     while (BankListElement* last = getLastElement()) {
-        if (last->m_pBank != nullptr)
+        if (last->m_pBank != nullptr || !last->m_aUnreadableFile.empty())
             break;
         remove(last, true);
     }
 }
 
-void BankManager::saveOrderMap()
+bool BankManager::saveOrderMap()
 {
     if (!m_bSaveOrderFile || getNumBanks() == 0 || m_aBankDirectory.isEmpty())
-        return;
-    QZ::GP::FileStream out;
-    if (!out.open(getOrderFile(m_aBankDirectory), QZ::GP::IStorage::eWrite))
-        return;
+        return true;
+    QZ::GP::MemoryStream out;
+    out.init(QZ::GP::IStorage::eReadWrite, 1024, 1.5f);
     out.setByteOrder(QZ::GP::Endian::eLittleEndian);
     out.writeS32(getNumBanks());
-    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext)
-        out.writeString(e->m_pBank != nullptr ? e->m_pBank->getFileName() : std::string(kEmptyPlace));
-    out.close();
+    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext) {
+        if (e->m_pBank != nullptr)
+            out.writeString(e->m_pBank->getFileName());
+        else
+            out.writeString(e->m_aUnreadableFile.empty() ? std::string(kEmptyPlace) : e->m_aUnreadableFile);
+    }
+    const std::string target = getOrderFile(m_aBankDirectory).getSystemPath(false);
+    const std::string_view bytes(reinterpret_cast<const char*>(out.getBuffer()), static_cast<size_t>(out.getPos()));
+    // The rename replaces whatever name stands there, a link included; what
+    // a link pointed at is never written.
+    if (out.isOk() && QZ::GP::FileIOPosix::replaceWith(target, bytes, -1))
+        return true;
+    std::fprintf(stderr, "Korvane: the bank order file \"%s\" cannot be written\n", target.c_str());
+    return false;
 }
 
 // ------------------------------------------------------------ emptying, saving, refreshing
@@ -277,6 +428,7 @@ void BankManager::refresh()
     for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext)
         if (e->m_pBank != nullptr)
             e->m_pBank->refresh();
+    rereadUnreadablePlaces();
     appendFolderFiles(m_aBankDirectory);
     if (getNumBanks() > 0 && getSelectedBankNumber() >= getNumBanks())
         selectBank(getNumBanks() - 1, true);

@@ -264,9 +264,16 @@ void BankManager::queueAsyncProgramChange(int bank, int preset)
 
 void BankManager::carryOutProgramChange(int bank, int preset)
 {
+    // Counted done however the request ends, so a host waiting for it never
+    // waits for one that failed.
+    struct DoneCount {
+        std::atomic<uint32_t>& done;
+        ~DoneCount() { done.fetch_add(1, std::memory_order_acq_rel); }
+    } const doneCount{m_uProgramChangesDone};
     bool loaded = false;
     {
         QZ::PM::TransactionHelper transaction(this, "select preset");
+        const uint64_t loadsBefore = m_uPresetLoads;
         if (bank == -1)
             bank = getSelectedBankNumber();
         const Bank* target = getBank(bank);
@@ -275,15 +282,15 @@ void BankManager::carryOutProgramChange(int bank, int preset)
                 preset = target->getSelectedPresetNumber();
             selectBank(bank, false);
             PresetCollection* selected = target != nullptr ? getSelectedBank() : nullptr;
-            if (selected != nullptr) {
-                loaded = selected->getPreset(preset) != nullptr;
+            if (selected != nullptr)
                 selected->selectPreset(preset, true);
-            }
         }
+        // Loaded: a preset reached the product (an empty slot, and a damaged
+        // preset refused, load none).
+        loaded = m_uPresetLoads != loadsBefore;
     }
     if (loaded)
         m_uProgramChangesLoaded.fetch_add(1, std::memory_order_acq_rel);
-    m_uProgramChangesDone.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void BankManager::doProgramChangeNext()

@@ -13,7 +13,9 @@
 #include "src/pm/Manager/Synth_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace QZ::PM::MGR {
@@ -23,6 +25,14 @@ namespace {
 bool isDigit(char c)
 {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// A preset's name as the user sees it in messages: its base, without the
+// name mark and what follows it.
+std::string shownName(const Preset& preset)
+{
+    const std::string name = preset.getName();
+    return name.substr(0, name.find(PresetCollection::kNameMark));
 }
 
 } // namespace
@@ -142,11 +152,40 @@ void BankManager::doSetChunk(Preset* preset)
     if (!stream.isOk())
         return;
     QZ::PM::TransactionHelper transaction(this, "load preset");
-    m_pSynth->setPresetChunk(stream, preset);
+    try {
+        m_pSynth->setPresetChunk(stream, preset);
+    } catch (...) {
+        // Reached only when the load fails after its trial passed: the
+        // caller's thread goes on, and compare keeps its reference.
+        std::fprintf(stderr, "Korvane: the preset \"%s\" failed to load\n", shownName(*preset).c_str());
+        return;
+    }
+    ++m_uPresetLoads;
     // The sound as loaded is what compare goes back to.
     const Chunk* chunk = preset->getChunk();
     m_aReferenceCopy.init(QZ::GP::IStorage::eReadWrite, static_cast<uint64_t>(chunk->getSize()), 8192u);
     m_aReferenceCopy.writeRaw(chunk->getBytes(), static_cast<uint64_t>(chunk->getSize()));
+}
+
+bool BankManager::isPresetLoadable(PresetCollection& collection, int slot)
+{
+    const int count = collection.getNumPresets();
+    Preset* preset = count > 0 ? collection.getPreset(std::clamp(slot, 0, count - 1)) : nullptr;
+    if (preset == nullptr || m_pSynth == nullptr)
+        return true;
+    QZ::GP::MemoryStream stream;
+    preset->getChunk()->getStream(stream);
+    if (stream.isOk() && m_pSynth->canReadPresetChunk(stream))
+        return true;
+    // Told once per preset: a program-change storm on a damaged preset
+    // leaves one line in the host's log, not one per change.
+    const std::string told = "the preset \"" + shownName(*preset) + "\" (slot " +
+                             std::to_string(collection.findPreset(preset) + 1) + ") of the bank \"" +
+                             collection.getName() + "\"";
+    const std::lock_guard<std::mutex> hold(m_aToldLock);
+    if (m_aUnreadablePresetsTold.insert(told).second)
+        std::fprintf(stderr, "Korvane: %s cannot be read; it is not loaded\n", told.c_str());
+    return false;
 }
 
 // ------------------------------------------------------------ the list

@@ -24,6 +24,9 @@
 #include "src/pm/Undo/UndoSubscriber_PM.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +59,16 @@ public:
     static constexpr const char* kEmptyPlace = "<empty>";
     // The factory bank inside the plug-in's bundle.
     static constexpr const char* kFactoryBankPath = "Presets/Factory.bnk";
+    // The user's bank folder while none is chosen:
+    // $XDG_DATA_HOME/Quazar/<prefix> Preset Banks/, seeded with the factory
+    // bank's copy under this name.
+    static constexpr const char* kUserFolderMaker = "Quazar";
+    static constexpr const char* kUserFolderSuffix = " Preset Banks";
+    static constexpr const char* kUserFactoryCopy = "Factory.bnk";
+    // The bank folder search's bounds.
+    static constexpr int kSearchDepth = 100;
+    static constexpr int kSearchEntryBudget = 20000;
+    static constexpr std::chrono::milliseconds kSearchTimeBudget{300};
     static constexpr int32_t kChunkVersion = 4;
 
     // Starts the program-change thread; makes the search result.
@@ -134,6 +147,13 @@ public:
     // Lends the preset's chunk to the product in "load preset"; nothing for
     // null or without a Synth.
     void doSetChunk(Preset* preset);
+    // Whether the preset in the collection's slot (clamped as a selection
+    // is) may be loaded: true for an empty slot; false, after telling the
+    // user once which preset of which bank it is, when the product cannot
+    // read its chunk.
+    bool isPresetLoadable(PresetCollection& collection, int slot);
+    // Presets loaded into the product by doSetChunk since construction.
+    uint64_t getPresetLoads() const { return m_uPresetLoads; }
     // Switches between the edited sound and the loaded preset.
     void doCompare();
     // The selected bank's selected preset and the bank marked modified.
@@ -187,7 +207,10 @@ public:
     void reloadDirectory();
     // Appends the places the order file lists.
     void loadMappedFiles();
-    void saveOrderMap();
+    // Writes the order file as a regular file in the bank folder, through a
+    // temporary file and a rename (a link there is replaced, never written
+    // through). False, with a message, when it cannot be written.
+    bool saveOrderMap();
     // Reloads every listed bank, adds new files, keeps selection and sound.
     void refresh();
     void resetManager(bool ask, bool saveOrder);
@@ -305,6 +328,20 @@ private:
     void storeAndMarkSaved(Bank& bank, bool save);
     // Appends the bank file unless listed; false when it cannot be read.
     bool appendBankFile(const QZ::GP::FileName& file);
+    // The regular files in folder and its subfolders (names beginning with
+    // a dot skipped). Links are not followed: a linked bank file is skipped
+    // with a message. The walk is bounded (kSearchDepth levels,
+    // kSearchEntryBudget entries, kSearchTimeBudget), so a folder that holds
+    // too much costs a host's instantiation no more than that, with a
+    // message.
+    static std::vector<std::string> findBankFiles(const std::string& folder);
+    // Appends the bank file; one that cannot be read keeps a place that
+    // remembers it.
+    void appendBankFileOrItsPlace(const QZ::GP::FileName& file);
+    // Whether an empty place remembers the file.
+    bool isUnreadableBankListed(const std::string& path) const;
+    // Banks of places that remember their file and read again take them.
+    void rereadUnreadablePlaces();
     // Appends the bank files of folder and its subfolders not yet listed.
     void appendFolderFiles(const QZ::GP::FileName& folder);
     QZ::GP::FileName getOrderFile(const QZ::GP::FileName& folder) const;
@@ -321,6 +358,12 @@ private:
     QZ::GP::MemoryStream m_aCompareCopy;
     bool m_bDeInitDone = false;
     bool m_bTrialRead = false; // the host's state thread only
+    // Presets loaded (under the undo buffer's lock), and the presets the
+    // user was told could not be read (bank, slot and name; under its own
+    // lock, as a selection checks before it takes the undo buffer's).
+    uint64_t m_uPresetLoads = 0;
+    std::mutex m_aToldLock;
+    std::set<std::string> m_aUnreadablePresetsTold;
     mutable std::atomic<bool> m_bRefreshPending{false};
     std::atomic<uint32_t> m_uProgramChangesDone{0};
     std::atomic<uint32_t> m_uProgramChangesLoaded{0};

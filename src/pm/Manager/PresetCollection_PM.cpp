@@ -195,6 +195,10 @@ bool PresetCollection::unlockBank()
 
 void PresetCollection::selectPreset(int slot, bool load)
 {
+    // A preset the product cannot read is refused whole: neither the
+    // selection nor the sound changes.
+    if (load && m_pBankManager != nullptr && !m_pBankManager->isPresetLoadable(*this, slot))
+        return;
     QZ::PM::TransactionHelper transaction(this, "select preset");
     recordUndoCommand(new SelectPreset(this, slot));
     if (load)

@@ -75,7 +75,9 @@ void ProgramChangeThread::runbody()
         int preset = -1;
         if (manager == nullptr || !takeChange(bank, preset))
             return;
-        manager->carryOutProgramChange(bank, preset);
+        // A request that fails is over (counted as done); the next one is
+        // carried out as usual.
+        m_aGuard.run([&] { manager->carryOutProgramChange(bank, preset); });
     }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "gp/src/Common/HEvent_GP.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "gp/src/Common/Thread_GP.h"
 
 #include <atomic>
@@ -42,8 +43,10 @@ public:
     void stop();
 
     void run() override;
-    // Carries out pending requests while a bank manager is set.
+    // Carries out pending requests while a bank manager is set; a request
+    // that throws is logged (the first time) and the next one carried out.
     void runbody();
+    const QZ::GP::ThreadGuard& getGuard() const { return m_aGuard; }
 
 private:
     // No request: bank place INT32_MIN, which no caller posts.
@@ -54,6 +57,7 @@ private:
     std::atomic<BankManager*> m_pBankManager{nullptr};
     std::atomic<bool> m_bStop{false};
     bool m_bStopped = false; // stop() ran (owner's thread only)
+    QZ::GP::ThreadGuard m_aGuard{"a program change"};
 };
 
 } // namespace QZ::PM::MGR

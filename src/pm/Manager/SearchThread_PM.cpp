@@ -23,6 +23,13 @@ SearchThread::~SearchThread()
 void SearchThread::run()
 {
     BankManager::markWorkerThread();
+    m_aGuard.run([this] { search(); });
+    // Finished also after a failure, so that nobody waits for it.
+    m_aResult.setFinished();
+}
+
+void SearchThread::search()
+{
     BankManager* manager = m_aResult.getBankManager();
     if (manager != nullptr) {
         // The undo buffer's lock for the whole walk, through the result,
@@ -40,10 +47,7 @@ void SearchThread::run()
                     m_aResult.appendFoundPreset(bank, preset);
             }
         }
-        m_aResult.setFinished();
-        return;
     }
-    m_aResult.setFinished();
 }
 
 void SearchThread::stopSearch()

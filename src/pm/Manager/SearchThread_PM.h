@@ -5,6 +5,7 @@
 // Its owner stops, closes and deletes it.
 #pragma once
 
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "gp/src/Common/Thread_GP.h"
 
 #include <atomic>
@@ -27,8 +28,12 @@ public:
     void close();
 
 private:
+    // The walk; what it found before a failure stays in the result.
+    void search();
+
     SearchResult& m_aResult;
     std::atomic<bool> m_bStop{false};
+    QZ::GP::ThreadGuard m_aGuard{"a preset search"};
 };
 
 } // namespace QZ::PM::MGR

@@ -34,6 +34,10 @@ public:
     // The edit buffer into and out of a preset's chunk; preset may be null.
     virtual void setPresetChunk(QZ::GP::Stream& stream, Preset* preset) = 0;
     virtual void getPresetChunk(QZ::GP::Stream& stream, Preset* preset) = 0;
+    // Whether the product reads the chunk in the stream whole, tried
+    // without touching the edit buffer. A preset that fails here is never
+    // loaded, so a damaged one cannot leave a half-loaded sound.
+    virtual bool canReadPresetChunk(QZ::GP::Stream&) { return true; }
     virtual void updateGUI() {}
     virtual bool hasEditBufferChanged() { return true; }
     virtual bool isCompatible(const std::string& application, int version) = 0;
