@@ -10,18 +10,7 @@
 // new table with
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintGoldenTable*'
 // and replace TubeGoldenData.h with its output.
-#include "dsp/GoldenTake.h"
-#include "dsp/ModulationRig.h"
-#include "dsp/TubeKernelTestSupport.h"
-#include "dsp/src/DelayMemory_DSP.h"
-#include "dsp/src/VaneAC30_DSP.h"
-#include "dsp/src/VaneBassman_DSP.h"
-#include "dsp/src/VaneFender_DSP.h"
-#include "dsp/src/VaneJCM_DSP.h"
-#include "dsp/src/VaneRectifier_DSP.h"
-#include "dsp/src/VaneSVT_DSP.h"
-#include "dsp/src/VaneVevozIdu_DSP.h"
-#include "support/SpeakerRows.h"
+#include "dsp/TubeGoldenCases.h"
 
 #include <gtest/gtest.h>
 
@@ -40,138 +29,13 @@ namespace {
 
 using namespace QZ::DSP;
 using namespace korvane_test;
+using namespace korvane_test::tube_cases;
 
 constexpr double kToleranceRelative = 1e-5; // -100 dB
 
-enum class eKernel { eZedo800, eVidedavu, eDARir, eVezavadez, eDaruzUvi, eDadiZO, eVevozIdu };
-
-const char* kernelName(eKernel k)
-{
-    static const char* const names[] = {"Zedo800", "Videdavu", "DARir", "Vezavadez", "DaruzUvi", "DadiZO", "VevozIdu"};
-    return names[static_cast<int>(k)];
-}
-
-// The extreme settings: everything that drives the circuit at its top, the
-// supply at its softest, a cabinet's resonant load.
-void extreme(VaneJCM& k)
-{
-    k.setParamPreVolume(1.0f);
-    k.setParamMaster(1.0f);
-    k.setParamHiGain(true);
-    k.setParamTreble(1.0f);
-    k.setParamPresence(1.0f);
-    k.setParamSag(1.0f);
-    k.setParamVariac(0.2f);
-}
-void extreme(VaneBassman& k)
-{
-    k.setParamVolBright(1.0f);
-    k.setParamVolNormal(1.0f);
-    k.setParamBass(1.0f);
-    k.setParamTreble(0.0f);
-    k.setParamSag(1.0f);
-    k.setParamBias(1.0f);
-}
-void extreme(VaneAC30& k)
-{
-    k.setParamNormalVolume(1.0f);
-    k.setParamBrilliantVolume(1.0f);
-    k.setParamTremoloSpeed(0.8f);
-    k.setParamTremoloDepth(1.0f);
-    k.setParamHz(true);
-    k.setParamSag(1.0f);
-    k.setParamResponse(1.0f);
-}
-void extreme(VaneRectifier& k)
-{
-    k.setParamMode(3);
-    k.setParamGain(1.0f);
-    k.setParamMaster(1.0f);
-    k.setParamMid(0.0f);
-    k.setParamPresence(1.0f);
-    k.setParamSag(1.0f);
-    k.setParamVariac(0.9f);
-}
-void extreme(VaneFender& k)
-{
-    k.setParamVolume(1.0f);
-    k.setParamBright(true);
-    k.setParamTreble(1.0f);
-    k.setParamReverbOn(true);
-    k.setParamReverbLevel(1.0f);
-    k.setParamVibratoOn(true);
-    k.setParamVibIntens(1.0f);
-    k.setParamVibSpeed(0.7f);
-    k.setParamSag(1.0f);
-}
-void extreme(VaneSVT& k)
-{
-    k.setParamGain(1.0f);
-    k.setParamDrive(1.0f);
-    k.setParamVolume(1.0f);
-    k.setParamUltraLo(true);
-    k.setParamUltraHi(true);
-    k.setParamBright(true);
-    k.setParamGraphicOn(true);
-    k.setParamGraphic40Hz(1.0f);
-    k.setParamGraphic2kHz(0.0f);
-    k.setParamGraphic10kHz(1.0f);
-}
-void extreme(VaneVevozIdu& k)
-{
-    k.setParamVolBright(1.0f);
-    k.setParamVolNormal(1.0f);
-    k.setParamTone(1.0f);
-    k.setParamHz(true);
-    k.setParamSag(1.0f);
-    k.setParamBias(0.0f);
-}
-
-// The settings a new component plays with: the knob defaults, and for the
-// Vezavadez the Clean mode its audio unit hands over at init.
-template <class Kernel>
-void defaults(Kernel&)
-{
-}
-void defaults(VaneRectifier& k)
-{
-    k.setParamMode(0);
-}
-
-template <class Kernel>
-std::vector<float> render(float rate, bool extremeSetting)
-{
-    const std::vector<float> input = goldenTake(rate);
-    startCurvesAsAtStartUp();
-    // The processor mode of the audio thread, whatever earlier tests left.
-    const AudioThreadMode mode;
-    DelayMemory memory;
-    auto kernel = std::make_unique<Kernel>();
-    if constexpr (requires(Kernel& k) { k.setReverbStorage(nullptr, 0); }) {
-        memory.reserve(Kernel::reverbStorageFloatsFor(rate));
-        kernel->setReverbStorage(memory.data(), memory.size());
-    }
-    prepareKernel(*kernel, rate);
-    defaults(*kernel);
-    if (extremeSetting) {
-        extreme(*kernel);
-        kernel->setCabinetImpedance(3, kResonantSpeakerRow);
-    }
-    return runKernel(*kernel, input);
-}
-
 std::vector<float> renderCase(eKernel k, float rate, bool extremeSetting)
 {
-    switch (k) {
-    case eKernel::eZedo800: return render<VaneJCM>(rate, extremeSetting);
-    case eKernel::eVidedavu: return render<VaneBassman>(rate, extremeSetting);
-    case eKernel::eDARir: return render<VaneAC30>(rate, extremeSetting);
-    case eKernel::eVezavadez: return render<VaneRectifier>(rate, extremeSetting);
-    case eKernel::eDaruzUvi: return render<VaneFender>(rate, extremeSetting);
-    case eKernel::eDadiZO: return render<VaneSVT>(rate, extremeSetting);
-    case eKernel::eVevozIdu: return render<VaneVevozIdu>(rate, extremeSetting);
-    }
-    return {};
+    return renderKernel(k, goldenTake(rate), rate, extremeSetting ? eSetting::eExtreme : eSetting::eDefault);
 }
 
 // What a case stores of its output.
