@@ -165,8 +165,8 @@ inline const char* settingName(eSetting s)
 }
 
 // The kernel at a setting renders the input (mono, at the given rate) under
-// the audio thread's processor mode; moderate and extreme settings play into
-// a cabinet's resonant speaker load.
+// the audio thread's processor mode; the extreme setting plays into a
+// cabinet's resonant speaker load, the others into a flat one.
 template <class Kernel>
 std::vector<float> render(const std::vector<float>& input, float rate, eSetting setting)
 {
@@ -185,7 +185,7 @@ std::vector<float> render(const std::vector<float>& input, float rate, eSetting 
         moderate(*kernel);
     if (setting == eSetting::eExtreme)
         extreme(*kernel);
-    if (setting != eSetting::eDefault)
+    if (setting == eSetting::eExtreme)
         kernel->setCabinetImpedance(3, kResonantSpeakerRow);
     return runKernel(*kernel, input);
 }

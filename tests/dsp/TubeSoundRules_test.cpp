@@ -3,9 +3,13 @@
 // measures at the level of the ear. The figures of the kernels as they were
 // before their arithmetic was reordered are stored in TubeSoundRulesData.h:
 //
-// - At the default and a moderate setting (every knob at 0.7 or less) the
-//   output stays within -80 dB of the stored one (relative RMS of the
-//   difference, estimated from a sketch of 64 random-sign projections).
+// - At the default and a moderate setting (every knob at 0.7 or less), both
+//   into a flat load, the output stays within -80 dB of the stored one
+//   (relative RMS of the difference, estimated from a sketch of 64
+//   random-sign projections). Into the tests' resonant speaker load the
+//   moderate setting is already chaotic: a change of one unit in the last
+//   place of every thousandth input sample moves the output by -62 to
+//   -87 dB, so there only the extreme setting's figures can judge.
 // - At the extreme setting, where the high-gain feedback carries any
 //   difference of rounding far, the long-term spectrum stays within +-0.5 dB
 //   in every third-octave band from 40 Hz to 16 kHz, the RMS within +-0.1 dB,
