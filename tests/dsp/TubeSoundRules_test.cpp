@@ -14,7 +14,10 @@
 //   difference of rounding far, the long-term spectrum stays within +-0.5 dB
 //   in every third-octave band from 40 Hz to 16 kHz, the RMS within +-0.1 dB,
 //   the pluck's envelope within +-1 dB in every 10 ms window after the first
-//   20 ms, and the aliasing of a 3 kHz sine at full drive no higher.
+//   20 ms, and the aliasing of a 3 kHz sine at full drive no higher (to
+//   within 0.1 dB: at full drive the Zedo 800's figure itself moves by up
+//   to 0.07 dB when single input samples change by one unit in the last
+//   place).
 //
 // The stored figures are those of the kernels before the change of order;
 // they are printed with
@@ -49,6 +52,7 @@ constexpr int kEnvelopeSkippedWindows = 2; // the first 20 ms
 constexpr float kRates[2] = {44100.0f, 96000.0f};
 constexpr float kAliasingRate = 44100.0f; // 96 and 48 kHz fold 3 kHz harmonics onto harmonics
 constexpr double kAliasingTone = 3000.0;
+constexpr double kAliasingResolutionDb = 0.1;
 
 double dB(double rms)
 {
@@ -159,7 +163,7 @@ class TubeSoundAliasing : public ::testing::TestWithParam<int> {};
 
 TEST_P(TubeSoundAliasing, driven_sine_aliases_no_more_than_before)
 {
-    EXPECT_LE(aliasingOf(static_cast<eKernel>(GetParam())), kTubeAliasingDb[GetParam()]);
+    EXPECT_LE(aliasingOf(static_cast<eKernel>(GetParam())), kTubeAliasingDb[GetParam()] + kAliasingResolutionDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, TubeSoundAliasing, ::testing::Range(0, kKernelCount),
