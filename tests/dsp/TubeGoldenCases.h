@@ -16,7 +16,9 @@
 #include "dsp/src/VaneVevozIdu_DSP.h"
 #include "support/SpeakerRows.h"
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace korvane_test::tube_cases {
@@ -205,5 +207,33 @@ inline std::vector<float> renderKernel(eKernel k, const std::vector<float>& inpu
 }
 
 constexpr int kKernelCount = static_cast<int>(eKernel::eVevozIdu) + 1;
+
+struct tTubeCase {
+    eKernel kernel;
+    float rate;
+    eSetting setting;
+};
+
+// Every kernel at 44.1 and 96 kHz at each of the settings, in that order.
+inline std::vector<tTubeCase> tubeCases(std::initializer_list<eSetting> settings)
+{
+    std::vector<tTubeCase> cases;
+    for (int k = 0; k < kKernelCount; ++k)
+        for (float rate : {44100.0f, 96000.0f})
+            for (eSetting s : settings)
+                cases.push_back({static_cast<eKernel>(k), rate, s});
+    return cases;
+}
+
+inline std::string tubeCaseName(const tTubeCase& c)
+{
+    return std::string(kernelName(c.kernel)) + (c.rate < 50000.0f ? "_44k1_" : "_96k_") + settingName(c.setting);
+}
+
+// The case's render of the golden take.
+inline std::vector<float> renderTake(const tTubeCase& c)
+{
+    return renderKernel(c.kernel, goldenTake(c.rate), c.rate, c.setting);
+}
 
 } // namespace korvane_test::tube_cases

@@ -33,11 +33,6 @@ using namespace korvane_test::tube_cases;
 
 constexpr double kToleranceRelative = 1e-5; // -100 dB
 
-std::vector<float> renderCase(eKernel k, float rate, bool extremeSetting)
-{
-    return renderKernel(k, goldenTake(rate), rate, extremeSetting ? eSetting::eExtreme : eSetting::eDefault);
-}
-
 // What a case stores of its output.
 struct tFingerprint {
     double rms = 0.0;
@@ -73,34 +68,18 @@ tFingerprint fingerprint(const std::vector<float>& y)
     return f;
 }
 
-struct tCase {
-    eKernel kernel;
-    float rate;
-    bool extreme;
-};
-
-std::vector<tCase> allCases()
+std::vector<tTubeCase> allCases()
 {
-    std::vector<tCase> cases;
-    for (int k = 0; k <= static_cast<int>(eKernel::eVevozIdu); ++k)
-        for (float rate : {44100.0f, 96000.0f})
-            for (bool e : {false, true})
-                cases.push_back({static_cast<eKernel>(k), rate, e});
-    return cases;
-}
-
-std::string caseName(const tCase& c)
-{
-    return std::string(kernelName(c.kernel)) + (c.rate < 50000.0f ? "_44k1" : "_96k") + (c.extreme ? "_extreme" : "_default");
+    return tubeCases({eSetting::eDefault, eSetting::eExtreme});
 }
 
 class TubeGolden : public ::testing::TestWithParam<int> {};
 
 TEST_P(TubeGolden, output_stays_within_minus_100_dB_of_the_stored_take)
 {
-    const tCase c = allCases()[static_cast<size_t>(GetParam())];
+    const tTubeCase c = allCases()[static_cast<size_t>(GetParam())];
     const tGoldenCase& golden = kTubeGolden[GetParam()];
-    const tFingerprint f = fingerprint(renderCase(c.kernel, c.rate, c.extreme));
+    const tFingerprint f = fingerprint(renderTake(c));
     const size_t frames = 2 * static_cast<size_t>(c.rate * kGoldenTakeMilliseconds / 1000);
 
     ASSERT_GT(golden.rms, 1e-4) << "the take must sound";
@@ -120,7 +99,7 @@ TEST_P(TubeGolden, output_stays_within_minus_100_dB_of_the_stored_take)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, TubeGolden, ::testing::Range(0, static_cast<int>(c_iGoldenCases)),
-                         [](const ::testing::TestParamInfo<int>& info) { return caseName(allCases()[static_cast<size_t>(info.param)]); });
+                         [](const ::testing::TestParamInfo<int>& info) { return tubeCaseName(allCases()[static_cast<size_t>(info.param)]); });
 
 TEST(TubeGoldenTable, covers_every_case)
 {
@@ -138,9 +117,9 @@ TEST(TubeGoldenTable, DISABLED_PrintGoldenTable)
                 "    float excerpt[c_iGoldenExcerpts * c_iGoldenExcerptLength];\n};\n\n"
                 "inline constexpr tGoldenCase kTubeGolden[c_iGoldenCases] = {\n",
                 c_iGoldenProjections, c_iGoldenExcerpts, c_iGoldenExcerptLength, allCases().size());
-    for (const tCase& c : allCases()) {
-        const tFingerprint f = fingerprint(renderCase(c.kernel, c.rate, c.extreme));
-        std::printf("    // %s\n    {%.17g,\n     {", caseName(c).c_str(), f.rms);
+    for (const tTubeCase& c : allCases()) {
+        const tFingerprint f = fingerprint(renderTake(c));
+        std::printf("    // %s\n    {%.17g,\n     {", tubeCaseName(c).c_str(), f.rms);
         for (int p = 0; p < c_iGoldenProjections; ++p)
             std::printf("%s%.17g", p != 0 ? ", " : "", f.projections[p]);
         std::printf("},\n     {");

@@ -49,7 +49,6 @@ constexpr double kBandToleranceDb = 0.5;
 constexpr double kRmsToleranceDb = 0.1;
 constexpr double kEnvelopeToleranceDb = 1.0;
 constexpr int kEnvelopeSkippedWindows = 2; // the first 20 ms
-constexpr float kRates[2] = {44100.0f, 96000.0f};
 constexpr float kAliasingRate = 44100.0f; // 96 and 48 kHz fold 3 kHz harmonics onto harmonics
 constexpr double kAliasingTone = 3000.0;
 constexpr double kAliasingResolutionDb = 0.1;
@@ -66,45 +65,14 @@ size_t pluckFrames(float rate)
 
 // The sketch cases: kernel, rate, default or moderate; the figure cases:
 // kernel and rate at the extreme setting.
-struct tSketchCase {
-    eKernel kernel;
-    float rate;
-    eSetting setting;
-};
-
-std::vector<tSketchCase> sketchCases()
+std::vector<tTubeCase> sketchCases()
 {
-    std::vector<tSketchCase> cases;
-    for (int k = 0; k < kKernelCount; ++k)
-        for (float rate : kRates)
-            for (eSetting s : {eSetting::eDefault, eSetting::eModerate})
-                cases.push_back({static_cast<eKernel>(k), rate, s});
-    return cases;
+    return tubeCases({eSetting::eDefault, eSetting::eModerate});
 }
 
-std::string rateName(float rate)
+std::vector<tTubeCase> extremeCases()
 {
-    return rate < 50000.0f ? "_44k1" : "_96k";
-}
-
-std::string sketchCaseName(int i)
-{
-    const tSketchCase c = sketchCases()[static_cast<size_t>(i)];
-    return std::string(kernelName(c.kernel)) + rateName(c.rate) + "_" + settingName(c.setting);
-}
-
-eKernel figureKernel(int i)
-{
-    return static_cast<eKernel>(i / 2);
-}
-float figureRate(int i)
-{
-    return kRates[i % 2];
-}
-
-std::string figureCaseName(int i)
-{
-    return std::string(kernelName(figureKernel(i))) + rateName(figureRate(i));
+    return tubeCases({eSetting::eExtreme});
 }
 
 // A 3 kHz sine at 0.5, a quarter of a second to settle and the measured
@@ -127,24 +95,27 @@ class TubeSoundSketch : public ::testing::TestWithParam<int> {};
 
 TEST_P(TubeSoundSketch, output_stays_within_minus_80_dB_of_the_stored_one)
 {
-    const tSketchCase c = sketchCases()[static_cast<size_t>(GetParam())];
+    const tTubeCase c = sketchCases()[static_cast<size_t>(GetParam())];
     const tSketchFigures& stored = kTubeSketches[GetParam()];
-    const std::vector<float> y = renderKernel(c.kernel, goldenTake(c.rate), c.rate, c.setting);
+    const std::vector<float> y = renderTake(c);
 
     ASSERT_GT(stored.rms, 1e-4) << "the take must sound";
     EXPECT_LE(sketchDifferenceDb(sketch(y), stored.sketch, y.size(), stored.rms), kSketchLimitDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, TubeSoundSketch, ::testing::Range(0, static_cast<int>(c_iSketchCases)),
-                         [](const ::testing::TestParamInfo<int>& info) { return sketchCaseName(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return tubeCaseName(sketchCases()[static_cast<size_t>(info.param)]);
+                         });
 
 class TubeSoundFigures : public ::testing::TestWithParam<int> {};
 
 TEST_P(TubeSoundFigures, extreme_setting_keeps_spectrum_level_and_envelope)
 {
-    const float rate = figureRate(GetParam());
+    const tTubeCase c = extremeCases()[static_cast<size_t>(GetParam())];
+    const float rate = c.rate;
     const tExtremeFigures& stored = kTubeExtremes[GetParam()];
-    const std::vector<float> y = renderKernel(figureKernel(GetParam()), goldenTake(rate), rate, eSetting::eExtreme);
+    const std::vector<float> y = renderTake(c);
 
     EXPECT_NEAR(dB(rms(y)), stored.rmsDb, kRmsToleranceDb);
     const auto bands = thirdOctaveSpectrum(y, rate);
@@ -157,7 +128,9 @@ TEST_P(TubeSoundFigures, extreme_setting_keeps_spectrum_level_and_envelope)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, TubeSoundFigures, ::testing::Range(0, static_cast<int>(c_iExtremeCases)),
-                         [](const ::testing::TestParamInfo<int>& info) { return figureCaseName(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return tubeCaseName(extremeCases()[static_cast<size_t>(info.param)]);
+                         });
 
 class TubeSoundAliasing : public ::testing::TestWithParam<int> {};
 
@@ -236,33 +209,31 @@ TEST(TubeSoundRulesTable, DISABLED_PrintSoundRulesTable)
                 "// figures of the tube kernels before their arithmetic was reordered.\n#pragma once\n\n"
                 "#include <cstddef>\n\nconstexpr int c_iSketchSize = %d;\nconstexpr int c_iBands = %d;\n"
                 "constexpr int c_iEnvelopeWindows = %zu;\nconstexpr std::size_t c_iSketchCases = %zu;\n"
-                "constexpr std::size_t c_iExtremeCases = %d;\n\n"
+                "constexpr std::size_t c_iExtremeCases = %zu;\n\n"
                 "struct tSketchFigures {\n    double rms;\n    double sketch[c_iSketchSize];\n};\n\n"
                 "struct tExtremeFigures {\n    double rmsDb;\n    double bands[c_iBands];\n"
                 "    double envelope[c_iEnvelopeWindows];\n};\n\n"
                 "inline constexpr tSketchFigures kTubeSketches[c_iSketchCases] = {\n",
                 kSketchSize, kBands, envelope10ms(goldenTake(44100.0f), pluckFrames(44100.0f), 44100.0).size(),
-                sketchCases().size(), 2 * kKernelCount);
+                sketchCases().size(), extremeCases().size());
     auto printList = [](const double* v, size_t n) {
         for (size_t i = 0; i < n; ++i)
             std::printf("%s%.9g", i == 0 ? "" : (i % 6 == 0 ? ",\n      " : ", "), v[i]);
     };
-    for (int i = 0; i < static_cast<int>(sketchCases().size()); ++i) {
-        const tSketchCase c = sketchCases()[static_cast<size_t>(i)];
-        const std::vector<float> y = renderKernel(c.kernel, goldenTake(c.rate), c.rate, c.setting);
+    for (const tTubeCase& c : sketchCases()) {
+        const std::vector<float> y = renderTake(c);
         const tSketch s = sketch(y);
-        std::printf("    // %s\n    {%.17g,\n     {", sketchCaseName(i).c_str(), rms(y));
+        std::printf("    // %s\n    {%.17g,\n     {", tubeCaseName(c).c_str(), rms(y));
         for (size_t k = 0; k < s.size(); ++k)
             std::printf("%s%.17g", k == 0 ? "" : (k % 3 == 0 ? ",\n      " : ", "), s[k]);
         std::printf("}},\n");
     }
     std::printf("};\n\ninline constexpr tExtremeFigures kTubeExtremes[c_iExtremeCases] = {\n");
-    for (int i = 0; i < 2 * kKernelCount; ++i) {
-        const float rate = figureRate(i);
-        const std::vector<float> y = renderKernel(figureKernel(i), goldenTake(rate), rate, eSetting::eExtreme);
-        const auto bands = thirdOctaveSpectrum(y, rate);
-        const std::vector<double> e = envelope10ms(y, pluckFrames(rate), rate);
-        std::printf("    // %s\n    {%.9g,\n     {", figureCaseName(i).c_str(), dB(rms(y)));
+    for (const tTubeCase& c : extremeCases()) {
+        const std::vector<float> y = renderTake(c);
+        const auto bands = thirdOctaveSpectrum(y, c.rate);
+        const std::vector<double> e = envelope10ms(y, pluckFrames(c.rate), c.rate);
+        std::printf("    // %s\n    {%.9g,\n     {", tubeCaseName(c).c_str(), dB(rms(y)));
         printList(bands.data(), bands.size());
         std::printf("},\n     {");
         printList(e.data(), e.size());
