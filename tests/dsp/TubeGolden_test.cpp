@@ -1,8 +1,10 @@
 // Golden outputs of the tube amplifier kernels: the fixed synthesised take of
 // GoldenTake.h (a plucked string, then a sine sweep) at 44.1 and
 // 96 kHz, at the default settings and at one extreme setting with a
-// cabinet's speaker load. Any rework of a kernel's arithmetic must keep its
-// output within -100 dB of the stored one (relative RMS of the difference).
+// cabinet's speaker load. A rework that keeps a kernel's order of arithmetic
+// must keep its output within -100 dB of the stored one (relative RMS of the
+// difference); one that changes the order is judged by the ear-level figures
+// of TubeSoundRules_test.cpp, and this table is then regenerated.
 //
 // Stored per case: the output's RMS, four projections on fixed random signs
 // (which see a change anywhere in the take) and three short excerpts (which
