@@ -38,6 +38,10 @@ constexpr float c_jcmResponseOffset = 40.0f;
 constexpr float c_jcmDischarge = -476.4f;
 constexpr float c_jcmCouplingFactor = 0.0005f;
 constexpr float c_jcmDenormalGuard = 1e-12f;
+// The least magnitude of a supply voltage whose reciprocal scales a grid:
+// far below any voltage the circuit passes through except an exact zero,
+// and with a finite reciprocal whose products stay finite.
+constexpr float c_jcmLeastSupply = 1e-20f;
 // Boost: coupling of the boosted stage at 117 Hz, else 4.86 Hz.
 constexpr float c_jcmBoostOnCorner = 117.0f;
 constexpr float c_jcmBoostOffCorner = 4.86f;
@@ -45,6 +49,16 @@ constexpr float c_jcmBoostOffCorner = 4.86f;
 // the level its tone states (M2 lanes 2 and 3) are set to.
 constexpr float c_jcmIdleFirstPlate = 0.5128f;
 constexpr float c_jcmIdleN3 = 0.6913f;
+
+// The refined reciprocal of supply voltages kept at least c_jcmLeastSupply
+// away from zero (sign kept). At the extreme settings the reservoir swings
+// through zero; the reciprocal of an exact zero (infinite, and NaN after
+// the refinement) would leave the whole circuit NaN for good.
+Vec4 supplyReciprocal(Vec4 v)
+{
+    const Vec4 sign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
+    return refinedReciprocal(_mm_or_ps(Vec4::max(Vec4::abs(v), Vec4(c_jcmLeastSupply)), sign));
+}
 
 } // namespace
 
@@ -79,6 +93,7 @@ void VaneJCM::initModel()
     m_aSupply.vNodeWeights = Vec4(0.83f, 0.9f, 0.97f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
+    m_fLoadGainSum = 0.0f;
     for (float& c : m_aFixedCorner)
         c = 0.0f;
     m_aModel = tModel();
@@ -221,10 +236,11 @@ void VaneJCM::applyKnobs(uint32_t mask)
 void VaneJCM::applySpeakerLoad()
 {
     m_fOutputCoupling = c_jcmCouplingFactor * applySpeakerSections();
-    if (speakerRow().isFlat())
-        return;
-    m_aLoad.setGain(0, c_fLoadSectionFactor * speakerRow().fRow[8]);
-    m_aLoad.setGain(1, c_fLoadSectionFactor * speakerRow().fRow[17]);
+    if (!speakerRow().isFlat()) {
+        m_aLoad.setGain(0, c_fLoadSectionFactor * speakerRow().fRow[8]);
+        m_aLoad.setGain(1, c_fLoadSectionFactor * speakerRow().fRow[17]);
+    }
+    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneJCM::applyResume()
@@ -252,6 +268,18 @@ void VaneJCM::applyResume()
 
 // The lanes move between vectors in registers: a vector stored and read back
 // lane by lane waits on the store buffer, on the step's longest chain.
+//
+// The step's longest chains are its two feedback loops: the follower of the
+// speaker load into the tone stack, the splitter sides, the power stage and
+// the load again; and the power stage's current into the reservoir, whose
+// reciprocal scales the next step's power grid. Each is written as few
+// operations as its linear parts allow: the follower enters the splitter
+// sides' grid index as one product and sum (its weight through the tone stack
+// and the grid scaling formed beside the chain), the splitter plates enter
+// the power grid index likewise (coupling, drive, screen share, grid scale
+// and reciprocal folded into one factor and one offset), and the load's
+// output enters the follower through the sum of its section gains. The states
+// themselves are updated in their own form, off those chains.
 float VaneJCM::subStep(float u)
 {
     const float noise = m_aNoise.next();
@@ -260,6 +288,7 @@ float VaneJCM::subStep(float u)
     const Vec4 b = m_aRamp.current(1);
     const Vec4 z = m_aBlock.vPlate;
     const float n3 = m_vSupply.first();
+    const float feedback = m_fFeedback;
 
     // Stage 1, on its own supply N3. Its states and the feedback follower
     // each gain 1e-12 per update, which keeps them out of the denormal range.
@@ -271,34 +300,73 @@ float VaneJCM::subStep(float u)
     const float first = m_aFirst.vPlate.first();
 
     // Tone stack and level network from the previous step's block plates and
-    // feedback, and this step's first stage.
-    const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(m_fFeedback)); // fb, z1, z1, z0
+    // feedback, and this step's first stage. The stack's sum is linear in the
+    // follower's high-passed value k0 (K lane 0, which M2 lane 0 follows):
+    // stack = k0 x weight + rest.
+    const float mState0 = m_vToneM.first();
+    const float mCorner0 = m_vToneMCorner.first();
+    const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(feedback)); // fb, z1, z1, z0
     const Vec4 k = OnePole::highPass(m_vToneK, toneInput, m_vToneKCorner);
-    const Vec4 mCorner = Vec4(m_vToneMCorner.lane(0), a.lane(3), m_vToneMCorner.lane(2), m_vToneMCorner.lane(3));
+    const Vec4 mCorner = Vec4(mCorner0, a.lane(3), m_vToneMCorner.lane(2), m_vToneMCorner.lane(3));
     const Vec4 m = OnePole::highPass(m_vToneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
     const Vec4 ak = a * k;
     const Vec4 bm = b * Vec4(_mm_shuffle_ps(m_vToneM, m, _MM_SHUFFLE(3, 2, 1, 0)));
-    const float stack = ak.first() + Vec4::splat<1>(ak).first() + Vec4::splat<2>(ak).first() + bm.first() +
-                        Vec4::splat<1>(bm).first();
-    const Vec4 input(1e-5f * noise + Vec4::splat<2>(bm).first() + Vec4::splat<3>(bm).first(),
-                     z.first() + c_jcmToneDriverMix * Vec4::splat<3>(m_vToneK).first(), stack, stack);
-    m_aBlock.run(input, m_vSupply, m_vReciprocal);
+    const float b0 = b.first();
+    const float weight = a.first() + b0 * mCorner0;
+    const float rest = (Vec4::splat<1>(ak).first() + Vec4::splat<2>(ak).first() + Vec4::splat<1>(bm).first()) +
+                       b0 * (mState0 - mState0 * mCorner0);
+    const Vec4 others(1e-5f * noise + Vec4::splat<2>(bm).first() + Vec4::splat<3>(bm).first(),
+                      z.first() + c_jcmToneDriverMix * Vec4::splat<3>(m_vToneK).first(), rest, rest);
+    const Vec4 weights(0.0f, 0.0f, weight, weight);
+    const Vec4 k0 = Vec4::splat<0>(k);
 
-    // Splitter sides into the push-pull pair.
+    // The block's grid index: (input - coupling - offset) / supply x scale +
+    // table offset, with the follower's part as one product.
+    const Vec4 gridScale = m_vReciprocal * m_aBlock.vScale;
+    const Vec4 restIndex = (others - (m_aBlock.vCoupling + m_aBlock.vCathode)) * gridScale + m_aBlock.vOffset;
+    const Vec4 blockIndex = k0 * (weights * gridScale) + restIndex;
+
+    // The power grid of the splitter sides (lanes 2 and 3): (plate state -
+    // coupling) x drive + screen share, times the grid scale, plus the bias;
+    // the new plate state is the old one plus its corner's share of the curve
+    // times the supply less the old. Over the reservoir, plus the table
+    // offset, it is the power stage's index.
+    const Vec4 plateCorner = m_aBlock.vPlateCorner;
+    const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
+    const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling));
+    const Vec4 curveFactor = m_vSupply * plateCorner * driveScale;
+    const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale +
+                           Vec4(m_aPower.fScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
+
+    const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
+    const Vec4 powerGrid = blockCurve * curveFactor + curveRest;
+    const Vec4 powerCurve =
+        CurveLookup::read(m_aPower.pCurve, powerGrid * Vec4(m_fPowerReciprocal) + Vec4(m_aPower.fIndexOffset));
+    const float reservoir = m_aSupply.fReservoir;
+    const float current0 = Vec4::splat<2>(powerCurve).first() * reservoir;
+    const float current1 = Vec4::splat<3>(powerCurve).first() * reservoir;
+
+    // The follower: the load's output is the drive times the sum of the
+    // section gains plus the gains' sum over the sections' first states.
+    const float sectionsRest = (m_aLoad.vGain * m_aLoad.vZ1).sum();
+    const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
+    m_fFeedback = (Vec4::splat<2>(powerCurve).first() - Vec4::splat<3>(powerCurve).first()) *
+                      (reservoir * m_fLoadGainSum * m_fFeedbackCorner) +
+                  followerRest;
+
+    // The states in their own form.
+    const Vec4 input = others + k0 * weights;
+    OnePole::highPass(m_aBlock.vCoupling, input, m_aBlock.vInputCorner);
+    OnePole::lowPass(m_aBlock.vPlate, blockCurve * m_vSupply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
-    const Vec4 drive = OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner)) * Vec4(c_jcmDrive);
-    const Vec4 current = m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
-    const float current0 = current.first();
-    const float current1 = Vec4::splat<1>(current).first();
-
+    OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner));
     const float load = m_aLoad.run(current0 - current1);
-    m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner + c_jcmDenormalGuard;
 
     m_aSupply.step(current0 + current1);
     const float n1 = m_aSupply.node(0);
     m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
-    m_vReciprocal = refinedReciprocal(m_vSupply);
-    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    m_vReciprocal = supplyReciprocal(m_vSupply);
+    m_fPowerReciprocal = supplyReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
 }
 
