@@ -279,6 +279,9 @@ private:
         m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
         const float start = m_fWet;
         const float step = target > start ? m_fFadeStep : -m_fFadeStep;
+        const auto next = [step](float wet) {
+            return step > 0.0f ? std::min(wet + step, 1.0f) : std::max(wet + step, 0.0f);
+        };
         for (uint32_t c = 0; c < std::min<uint32_t>(m_uOutputs, kMaxChannels); ++c) {
             float* out = m_pOutputs[c];
             if (out == nullptr)
@@ -286,14 +289,13 @@ private:
             const float* dry = inputs > 0 ? &m_dry[size_t(c % inputs) * kFadeCapacity] : nullptr;
             float wet = start;
             for (uint32_t i = 0; i < frames; ++i) {
-                wet = step > 0.0f ? std::min(wet + step, 1.0f) : std::max(wet + step, 0.0f);
+                wet = next(wet);
                 const float d = dry != nullptr ? dry[i] : 0.0f;
                 out[i] = d + wet * (out[i] - d);
             }
-            m_fWet = wet;
         }
-        if (m_uOutputs == 0)
-            m_fWet = target;
+        for (uint32_t i = 0; i < frames; ++i)
+            m_fWet = next(m_fWet);
         if (m_fWet == target)
             m_pProcess->setBypass(target == 0.0f);
     }
