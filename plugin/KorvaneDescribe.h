@@ -10,8 +10,25 @@ extern "C" {
 #endif
 
 typedef void (*KorvaneEmitType)(void* context, const char* uri, int32_t inputs, int32_t outputs);
-typedef void (*KorvaneEmitControl)(void* context, uint32_t index, const char* name, const char* units,
-                                   float defaultValue, int32_t numSteps, int32_t discrete);
+
+/* One host control. Texts are UTF-8 and live for the call only. */
+typedef struct {
+    uint32_t index;          /* control index + 1 is its slot number */
+    const char* name;        /* empty: the slot has no name yet */
+    const char* units;
+    const char* group;       /* the parameter's component; empty for none */
+    float defaultValue;      /* what a fresh instance holds, normalised */
+    int32_t numSteps;
+    int32_t discrete;
+    /* The display texts of the steps at k / (numSteps - 1) for a discrete
+       control whose parameter is in the default rack; 0 texts otherwise. */
+    const char* const* stepLabels;
+    uint32_t numStepLabels;
+    /* Non-zero when the steps are all the parameter's values (a choice). */
+    int32_t stepsAreChoices;
+} KorvaneControl;
+
+typedef void (*KorvaneEmitControl)(void* context, const KorvaneControl* control);
 
 /* Non-zero when the plug-in could describe itself. */
 typedef int (*KorvaneDescribeFunction)(KorvaneEmitType emitType, KorvaneEmitControl emitControl, void* context);

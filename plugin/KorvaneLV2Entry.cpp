@@ -5,6 +5,7 @@
 // program-state extension (KorvaneProgramStateLV2.h).
 #include "gp/src/Common/Assertion_GP.h"
 #include "plugin/KorvaneDescribe.h"
+#include "plugin/KorvaneParameterTexts.h"
 #include "plugin/KorvaneProgramStateLV2.h"
 #include "platform/hostlib/HostLibLV2.h"
 #include "rtas/NativeProcessGroup_RTAS.h"
@@ -24,6 +25,7 @@ void registerWithHostLibrary()
         const QZ::RTAS::NativeProcessGroup group;
         QZ::HOSTLIB::HostLib::setEffectTypes(group.CreateEffectTypes());
         QZ::HOSTLIB::HostLib::setFactory(korvane_lv2::newNotedProcess, __qz_rtas_startup, __qz_rtas_shutdown);
+        QZ::RTAS::NativeProcess::setParameterTexts(korvane_lv2::parameterTexts());
         return true;
     }();
     (void)registered;
@@ -47,8 +49,21 @@ extern "C" LV2_SYMBOL_EXPORT int korvane_lv2_describe(KorvaneEmitType emitType, 
     for (const QZ::HOSTLIB::EffectType& t : QZ::HOSTLIB::HostLib::getEffectTypes())
         emitType(context, t.uri.c_str(), QZ::HOSTLIB::channelsOfStemFormat(t.inputStem),
                  QZ::HOSTLIB::channelsOfStemFormat(t.outputStem));
-    for (const QZ::HOSTLIB::ControlDescription& c : controls)
-        emitControl(context, c.index, c.name.c_str(), c.units.c_str(), float(c.defaultValue), c.numSteps,
-                    c.discrete ? 1 : 0);
+    for (const QZ::HOSTLIB::ControlDescription& c : controls) {
+        std::vector<const char*> labels;
+        for (const std::string& label : c.stepLabels)
+            labels.push_back(label.c_str());
+        const KorvaneControl control = {c.index,
+                                        c.name.c_str(),
+                                        c.units.c_str(),
+                                        c.group.c_str(),
+                                        float(c.defaultValue),
+                                        c.numSteps,
+                                        c.discrete ? 1 : 0,
+                                        labels.data(),
+                                        uint32_t(labels.size()),
+                                        c.stepsAreChoices ? 1 : 0};
+        emitControl(context, &control);
+    }
     return 1;
 }

@@ -13,10 +13,13 @@
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "rtas/Synth_RTAS.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
+#include "gp/src/Common/StringHelpers_GP.h"
 #include "src/pm/Manager/BankManager_PM.h"
+#include "src/pm/Manager/PresetCollection_PM.h"
 
 #include <lv2/core/lv2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -73,6 +76,24 @@ inline int32_t getProgramChanges(void* instance, uint32_t* done, uint32_t* loade
     return 1;
 }
 
+inline int32_t getPresetName(void* instance, uint32_t program, char* name, uint32_t capacity)
+{
+    if (capacity > 0)
+        name[0] = '\0';
+    const QZ::PM::MGR::BankManager* banks = bankManagerOf(instance);
+    QZ::PM::MGR::PresetCollection* bank = banks != nullptr ? banks->getSelectedBank() : nullptr;
+    if (bank == nullptr || program > INT32_MAX || bank->isPresetEmpty(int(program)))
+        return 0;
+    const std::string text =
+        QZ::GP::makePlatformString(bank->getPresetName(int(program), false), QZ::GP::eStringEncodingMacRoman);
+    if (capacity > 0) {
+        const size_t n = std::min<size_t>(text.size(), capacity - 1);
+        std::memcpy(name, text.data(), n);
+        name[n] = '\0';
+    }
+    return 1;
+}
+
 inline std::vector<LV2_Descriptor>& descriptors();
 
 inline LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
@@ -102,7 +123,7 @@ inline void cleanup(LV2_Handle handle)
 
 inline const void* extensionData(const char* uri)
 {
-    static const KorvaneProgramStateInterface programs = {getProgramChanges};
+    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName};
     if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0)
         return &programs;
     return QZ::HOSTLIB::HostLib::descriptor(0)->extension_data(uri);

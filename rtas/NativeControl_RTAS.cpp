@@ -1,5 +1,7 @@
 #include "rtas/NativeControl_RTAS.h"
 
+#include "rtas/NativeProcess_RTAS.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,9 +34,14 @@ std::string NativeControl::GetNameOfLength(int32_t maxLength) const
     return {};
 }
 
-std::string NativeControl::GetValueString(int32_t, int32_t) const
+std::string NativeControl::GetValueString(int32_t maxLength, int32_t value) const
 {
-    return {};
+    if (m_pProcess == nullptr || maxLength <= 1)
+        return {};
+    std::string text = m_pProcess->getValueText(m_record.identifier + 1, value);
+    if (text.size() >= size_t(maxLength))
+        text.resize(size_t(maxLength - 1));
+    return text;
 }
 
 int32_t NativeControl::ConvertStringToValue(const char* text)

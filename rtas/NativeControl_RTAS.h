@@ -37,8 +37,8 @@ public:
     const PlugInControl& getRecord() const { return m_record; }
     // The first name of the list that fits maxLength - 1 characters.
     std::string GetNameOfLength(int32_t maxLength) const;
-    // The value lists are empty: the host shows values through the native
-    // process's value texts.
+    // The parameter's display text at the control value, cut to fit
+    // maxLength - 1 characters; empty without a process or a parameter.
     std::string GetValueString(int32_t maxLength, int32_t value) const;
     // The control value whose value × 2^-31 is the number of the text; the
     // number is limited to the control's range first, so no value overflows.

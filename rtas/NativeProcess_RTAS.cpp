@@ -11,6 +11,17 @@
 
 namespace QZ::RTAS {
 
+namespace {
+
+NativeProcess::ParameterTexts s_parameterTexts;
+
+} // namespace
+
+void NativeProcess::setParameterTexts(const ParameterTexts& texts)
+{
+    s_parameterTexts = texts;
+}
+
 NativeProcess::NativeProcess() = default;
 
 NativeProcess::~NativeProcess()
@@ -67,10 +78,78 @@ HOSTLIB::ControlDescription NativeProcess::describeControl(int32_t index)
     // Names and units leave the program as UTF-8.
     d.name = QZ::GP::makePlatformString(control->GetNameOfLength(32), QZ::GP::eStringEncodingMacRoman);
     d.units = QZ::GP::makePlatformString(r.units, QZ::GP::eStringEncodingMacRoman);
-    d.defaultValue = HOSTLIB::longControlToExt(r.defaultValue);
+    d.defaultValue = getControlValue(index);
     d.numSteps = r.numSteps;
     d.discrete = r.controlType == 0;
+    std::string group;
+    if (hasParameters() && s_parameterTexts.componentName != nullptr &&
+        s_parameterTexts.componentName(*m_pSynth->getInstrument(), uint32_t(index), group))
+        d.group = QZ::GP::makePlatformString(group, QZ::GP::eStringEncodingMacRoman);
     return d;
+}
+
+void NativeProcess::addStepLabels(std::vector<HOSTLIB::ControlDescription>& controls)
+{
+    if (!hasParameters())
+        return;
+    const auto read = [this, &controls] {
+        for (HOSTLIB::ControlDescription& d : controls)
+            if (d.discrete && d.numSteps >= 2 && d.numSteps <= HOSTLIB::ControlDescription::kMaxStepLabels &&
+                isControlConnected(int32_t(d.index)))
+                addStepLabels(d);
+    };
+    if (s_parameterTexts.withEveryParameter != nullptr)
+        s_parameterTexts.withEveryParameter(*m_pSynth->getInstrument(), read);
+    else
+        read();
+}
+
+std::string NativeProcess::labelAt(int32_t control, double value)
+{
+    const std::string text =
+        getControl(control)->GetValueString(Synth::kTextBufferSize, HOSTLIB::doubleToLongControl(value));
+    return QZ::GP::makePlatformString(text, QZ::GP::eStringEncodingMacRoman);
+}
+
+void NativeProcess::addStepLabels(HOSTLIB::ControlDescription& d)
+{
+    const int32_t control = int32_t(d.index) + 1;
+    const double last = double(d.numSteps - 1);
+    for (int32_t k = 0; k < d.numSteps; ++k)
+        d.stepLabels.push_back(labelAt(control, k / last));
+    // The steps are the parameter's whole choice when the texts differ from
+    // step to step and halfway between two steps the text is one of theirs.
+    d.stepsAreChoices = true;
+    for (int32_t k = 0; k + 1 < d.numSteps && d.stepsAreChoices; ++k) {
+        const std::string half = labelAt(control, (k + 0.5) / last);
+        d.stepsAreChoices = d.stepLabels[size_t(k)] != d.stepLabels[size_t(k) + 1] &&
+                            (half == d.stepLabels[size_t(k)] || half == d.stepLabels[size_t(k) + 1]);
+    }
+}
+
+double NativeProcess::getControlValue(int32_t index)
+{
+    const NativeControl* control = getControl(index + 1);
+    if (control == nullptr)
+        return 0.0;
+    if (isControlConnected(index))
+        return m_pSynth->getInstrument()->getParameterValue(uint32_t(index));
+    return HOSTLIB::longControlToExt(control->GetValue());
+}
+
+std::string NativeProcess::getValueText(int32_t control, int32_t value)
+{
+    std::string text;
+    if (!hasParameters() || getControl(control) == nullptr)
+        return text;
+    QZ::AB::IInstrument& instrument = *m_pSynth->getInstrument();
+    const float normalised = float(HOSTLIB::longControlToExt(value));
+    const bool known = s_parameterTexts.valueText != nullptr
+                           ? s_parameterTexts.valueText(instrument, uint32_t(control - 1), normalised, text)
+                           : instrument.getParameterAsString(uint32_t(control - 1), normalised, text);
+    if (!known)
+        text.clear();
+    return text;
 }
 
 NativeControl* NativeProcess::getControl(int32_t control) const

@@ -9,11 +9,13 @@
 #include "rtas/Notifier_RTAS.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace QZ::AB {
+class IInstrument;
 struct TimeInfo;
 }
 
@@ -31,6 +33,21 @@ public:
     // The application event that creates an instance's interface.
     static constexpr uint32_t kCreateInstanceEvent = 110001;
 
+    // What the product tells of a parameter beyond the instrument
+    // interface: its display text at a normalised value, the name of the
+    // component it belongs to (false: none), and a way to reach every
+    // slot's parameter: withEveryParameter ties a sample component of each
+    // type that has no component in the rack to its slots, runs read, and
+    // ties the rack's own components again. The bundle registers the
+    // product's; without them a value's text is the instrument's value text,
+    // no parameter has a component and read sees the rack's parameters only.
+    struct ParameterTexts {
+        bool (*valueText)(QZ::AB::IInstrument& instrument, uint32_t index, float value, std::string& text) = nullptr;
+        bool (*componentName)(QZ::AB::IInstrument& instrument, uint32_t index, std::string& name) = nullptr;
+        void (*withEveryParameter)(QZ::AB::IInstrument& instrument, const std::function<void()>& read) = nullptr;
+    };
+    static void setParameterTexts(const ParameterTexts& texts);
+
     NativeProcess();
     ~NativeProcess() override;
 
@@ -38,9 +55,11 @@ public:
     bool effectInit(const HOSTLIB::EffectType& type, double sampleRate) override;
     int32_t getNumControls() override { return int32_t(m_controls.size()); }
     HOSTLIB::ControlDescription describeControl(int32_t index) override;
+    void addStepLabels(std::vector<HOSTLIB::ControlDescription>& controls) override;
     void updateControlValue(int32_t control, int32_t value) override { UpdateControlValue(control, value); }
     void activate() override;
     bool isControlConnected(int32_t index) override;
+    double getControlValue(int32_t index) override;
     void setOffline(bool offline) override;
     void setMute(bool on) override { m_bMute = on; }
     void setBypass(bool on) override { m_bBypass = on; }
@@ -62,6 +81,9 @@ public:
     // The host's text for control c at the value; -1 when the instrument
     // failed, else 0.
     int32_t MapControlValToString(int32_t control, int32_t value, char* text, int32_t maxLength);
+    // The display text of control c's parameter at the control value; empty
+    // without an instrument or when it has none.
+    std::string getValueText(int32_t control, int32_t value);
     bool GetMute() const { return m_bMute; }
     bool GetBypass() const { return m_bBypass; }
     uint32_t GetDelaySamplesLong() const;
@@ -89,6 +111,8 @@ protected:
 
 private:
     void addAutomationControls();
+    std::string labelAt(int32_t control, double value);
+    void addStepLabels(HOSTLIB::ControlDescription& d);
     bool hasParameters() const;
     static int32_t colourCode(int16_t highlighted, int16_t colour);
 

@@ -9,6 +9,7 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -100,13 +101,18 @@ public:
     {
         m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
         m_uOutputs = uint32_t(std::max(0, channelsOfStemFormat(type.outputStem)));
+        // What the plug-in saw last starts as what each control holds in
+        // the fresh instance, which is the control's Turtle default: a host
+        // that leaves a control at its default changes nothing.
         const int32_t controls = process->getNumControls();
         m_lastValues.resize(size_t(std::max(0, controls)));
         for (size_t i = 0; i < m_lastValues.size(); ++i)
-            m_lastValues[i] = float(process->describeControl(int32_t(i)).defaultValue);
+            m_lastValues[i] = float(process->getControlValue(int32_t(i)));
         m_controlPorts.resize(m_lastValues.size());
         for (size_t i = 0; i < m_controlPorts.size(); ++i)
             m_controlPorts[i] = &m_lastValues[i];
+        m_dry.resize(size_t(std::min<uint32_t>(m_uInputs, kMaxChannels)) * kFadeCapacity);
+        m_fFadeStep = float(1.0 / std::max(1.0, rate * kFadeSeconds));
         process->m_pMidiNode = &m_midi;
         process->m_pTransport = &m_transport;
     }
@@ -126,6 +132,8 @@ public:
             m_controlPorts[port] = data != nullptr ? static_cast<const float*>(data) : &m_lastValues[port];
         else if (port == m_controlPorts.size())
             m_pFreeWheel = static_cast<const float*>(data);
+        else if (port == m_controlPorts.size() + 1)
+            m_pEnabled = static_cast<const float*>(data);
     }
 
     // A NaN never equals a port's value, so the next run applies it.
@@ -133,6 +141,16 @@ public:
     {
         if (index < m_lastValues.size())
             m_lastValues[index] = std::numeric_limits<float>::quiet_NaN();
+    }
+
+    float getControlValue(uint32_t index)
+    {
+        HostFPMode keep;
+        try {
+            return index < m_controlPorts.size() ? float(m_pProcess->getControlValue(int32_t(index))) : 0.0f;
+        } catch (...) {
+            return 0.0f;
+        }
     }
 
     bool isControlConnected(uint32_t index)
@@ -159,9 +177,14 @@ public:
         HostFPMode keep;
         try {
             takeFreeWheeling();
+            adoptRestoredPorts();
             takeControlChanges();
             takeEvents(frames);
-            m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
+            const float wet = m_pEnabled == nullptr || *m_pEnabled > 0.0f ? 1.0f : 0.0f;
+            if (wet == m_fWet) [[likely]]
+                m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
+            else
+                renderCrossfade(frames, wet);
         } catch (...) {
             silence(frames);
         }
@@ -199,6 +222,7 @@ public:
                 return LV2_STATE_ERR_BAD_TYPE;
             if (size > UINT32_MAX || !m_pProcess->setChunk(data, uint32_t(size)))
                 return LV2_STATE_ERR_UNKNOWN;
+            m_bAdoptPorts.store(true, std::memory_order_release);
             return LV2_STATE_SUCCESS;
         } catch (...) {
             return LV2_STATE_ERR_UNKNOWN;
@@ -213,6 +237,75 @@ private:
             return;
         m_bOffline = offline;
         m_pProcess->setOffline(offline);
+    }
+
+    // A restored state holds the values of the parameters; the port values
+    // a host restores with it (or had before) are its record of the
+    // controls, which may be older than the state (the parameters changed in
+    // the editor or by a program change, or the controls' defaults changed
+    // since it was saved). The first run after a restore takes them as seen
+    // instead of applying them over the state; a control the host insists on
+    // (takeValue) is still applied.
+    void adoptRestoredPorts()
+    {
+        if (!m_bAdoptPorts.load(std::memory_order_acquire)) [[likely]]
+            return;
+        m_bAdoptPorts.store(false, std::memory_order_relaxed);
+        for (size_t i = 0; i < m_lastValues.size(); ++i) {
+            const float v = *m_controlPorts[i];
+            if (!std::isnan(m_lastValues[i]) && std::isfinite(v))
+                m_lastValues[i] = v;
+        }
+    }
+
+    // The enabled port moved: the rack's output and the dry input (input j
+    // mod I on output j) are mixed over kFadeSeconds, the dry share moving
+    // by m_fFadeStep a frame. Fully bypassed, the process copies the inputs
+    // and runs nothing else. The dry input is copied before the render (a
+    // host may hand the same buffer as input and output); a block longer
+    // than that copy's room switches at once.
+    void renderCrossfade(uint32_t frames, float target)
+    {
+        if (frames > kFadeCapacity) {
+            m_fWet = target;
+            m_pProcess->setBypass(target == 0.0f);
+            m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
+            return;
+        }
+        const uint32_t inputs = std::min<uint32_t>(m_uInputs, kMaxChannels);
+        for (uint32_t c = 0; c < inputs; ++c)
+            copyOrSilence(m_pInputs[c], &m_dry[size_t(c) * kFadeCapacity], frames);
+        m_pProcess->setBypass(false);
+        m_pProcess->renderAudio(m_pInputs, m_pOutputs, int32_t(frames));
+        const float start = m_fWet;
+        const float step = target > start ? m_fFadeStep : -m_fFadeStep;
+        const auto next = [step](float wet) {
+            return step > 0.0f ? std::min(wet + step, 1.0f) : std::max(wet + step, 0.0f);
+        };
+        for (uint32_t c = 0; c < std::min<uint32_t>(m_uOutputs, kMaxChannels); ++c) {
+            float* out = m_pOutputs[c];
+            if (out == nullptr)
+                continue;
+            const float* dry = inputs > 0 ? &m_dry[size_t(c % inputs) * kFadeCapacity] : nullptr;
+            float wet = start;
+            for (uint32_t i = 0; i < frames; ++i) {
+                wet = next(wet);
+                const float d = dry != nullptr ? dry[i] : 0.0f;
+                out[i] = d + wet * (out[i] - d);
+            }
+        }
+        for (uint32_t i = 0; i < frames; ++i)
+            m_fWet = next(m_fWet);
+        if (m_fWet == target)
+            m_pProcess->setBypass(target == 0.0f);
+    }
+
+    static void copyOrSilence(const float* from, float* to, uint32_t frames)
+    {
+        if (from != nullptr)
+            std::copy_n(from, frames, to);
+        else
+            std::fill_n(to, frames, 0.0f);
     }
 
     // Every block compares each of the (some 550) control ports with its
@@ -311,17 +404,27 @@ private:
                 std::fill_n(m_pOutputs[c], frames, 0.0f);
     }
 
+    static constexpr uint32_t kMaxChannels = 8;
+    // The bypass crossfade's length, and the longest block it spans.
+    static constexpr double kFadeSeconds = 0.01;
+    static constexpr uint32_t kFadeCapacity = 8192;
+
     double m_dRate;
     Urids m_urids;
     Process* m_pProcess;
     uint32_t m_uInputs = 0;
     uint32_t m_uOutputs = 0;
-    float* m_pInputs[8] = {};
-    float* m_pOutputs[8] = {};
+    float* m_pInputs[kMaxChannels] = {};
+    float* m_pOutputs[kMaxChannels] = {};
     const LV2_Atom_Sequence* m_pEvents = nullptr;
     std::vector<const float*> m_controlPorts; // unconnected: the port's entry of m_lastValues
     const float* m_pFreeWheel = nullptr;
     bool m_bOffline = false;
+    const float* m_pEnabled = nullptr; // unconnected: enabled
+    float m_fWet = 1.0f;               // the rack's share of the output
+    float m_fFadeStep = 0.0f;
+    std::vector<float> m_dry;          // kFadeCapacity frames per input
+    std::atomic<bool> m_bAdoptPorts{false};
     std::vector<float> m_lastValues;
     MidiNode m_midi;
     HostTransport m_transport;
@@ -438,10 +541,15 @@ int32_t isControlConnectedLV2(void* h, uint32_t index)
 
 void takeValueLV2(void* h, uint32_t index) { static_cast<InstanceLV2*>(h)->takeValue(index); }
 
+float getValueLV2(void* h, uint32_t index)
+{
+    return static_cast<InstanceLV2*>(h)->getControlValue(index);
+}
+
 const void* extensionDataLV2(const char* uri)
 {
     static const LV2_State_Interface state = {saveLV2, restoreLV2};
-    static const ControlStateInterface controls = {isControlConnectedLV2, takeValueLV2};
+    static const ControlStateInterface controls = {isControlConnectedLV2, takeValueLV2, getValueLV2};
     if (std::strcmp(uri, LV2_STATE__interface) == 0)
         return &state;
     return std::strcmp(uri, kControlStateURI) == 0 ? &controls : nullptr;
@@ -533,6 +641,7 @@ bool HostLib::describeControls(std::vector<ControlDescription>& out)
         if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0)) {
             for (int32_t i = 0; i < process->getNumControls(); ++i)
                 out.push_back(process->describeControl(i));
+            process->addStepLabels(out);
             ok = true;
         }
     } catch (...) {

@@ -82,9 +82,11 @@ struct HostTransport {
     int64_t cycleEndTicks = 0;
 };
 
-// The control input after the host controls: the host's freewheeling flag
-// (lv2:freeWheeling, nonzero while it renders faster than real time).
+// The control inputs after the host controls: the host's freewheeling flag
+// (lv2:freeWheeling, nonzero while it renders faster than real time), then
+// the whole rack's switch (lv2:enabled, 0 bypasses the rack).
 inline constexpr const char* kFreeWheelSymbol = "freewheel";
+inline constexpr const char* kEnabledSymbol = "enabled";
 
 // The plug-in's own extension (extension_data) for hosts that ask whether a
 // host control acts on anything: a control's slot may have no parameter in
@@ -99,6 +101,10 @@ struct ControlStateInterface {
     // control's default), for a host that sets a control on purpose over a
     // restored state whose rack holds another value. Never during run.
     void (*takeValue)(void* instance, uint32_t index);
+    // The normalised value of the parameter host control index acts on now;
+    // for a control that acts on nothing, the control's own value. Never
+    // during run.
+    float (*getValue)(void* instance, uint32_t index);
 };
 
 // Control descriptions for the Turtle generator.
@@ -106,9 +112,21 @@ struct ControlDescription {
     uint32_t index = 0;     // control c = index + 1
     std::string name;
     std::string units;
-    double defaultValue = 0.5; // normalised
+    // The component the control's parameter belongs to; empty for none.
+    std::string group;
+    // Normalised: what the control holds in a fresh instance (the default
+    // rack's value of its parameter, else the parameter's default).
+    double defaultValue = 0.5;
     int32_t numSteps = 0;
     bool discrete = false;
+    // For a discrete control of at most kMaxStepLabels steps: the display
+    // text of its parameter (of a sample component when its component is
+    // not in the rack) at each step k, the value k / (numSteps - 1).
+    std::vector<std::string> stepLabels;
+    // The steps are all the parameter's values: its text changes from each
+    // step to the next and only there.
+    bool stepsAreChoices = false;
+    static constexpr int32_t kMaxStepLabels = 64;
 };
 
 // What the library calls in the plug-in; the host adaptor implements it.
@@ -119,6 +137,8 @@ public:
     virtual bool effectInit(const EffectType& type, double sampleRate) = 0;
     virtual int32_t getNumControls() = 0;
     virtual ControlDescription describeControl(int32_t index) = 0;
+    // Fills the step labels of the descriptions (ControlDescription).
+    virtual void addStepLabels(std::vector<ControlDescription>& controls) = 0;
     // Control c (1-based) got a new value from the host.
     virtual void updateControlValue(int32_t control, int32_t value) = 0;
     // The host activated the instance (again, after a deactivation): what
@@ -129,7 +149,12 @@ public:
     virtual void setOffline(bool offline) = 0;
     // Whether host control index (0-based) acts on a parameter now.
     virtual bool isControlConnected(int32_t index) = 0;
+    // The normalised value of the parameter host control index acts on, or
+    // the control's own value when it acts on none. Not on the audio thread.
+    virtual double getControlValue(int32_t index) = 0;
     virtual void setMute(bool on) = 0;
+    // While on, renderAudio carries input j mod I to output j and runs
+    // nothing else.
     virtual void setBypass(bool on) = 0;
     // The audio thread's block: the channel buffers of the type's stem
     // formats, the block's MIDI and the host's transport.

@@ -38,6 +38,15 @@ struct LV2PathSet : ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LV2PathSet);
 
+// The render host's controls that are host controls: all but the rack's
+// enabled switch, the last port.
+size_t hostControlsOf(const RenderHost& host)
+{
+    const auto& controls = host.getControls();
+    return size_t(std::count_if(controls.begin(), controls.end(),
+                                [](const korvane_render::ControlPort& c) { return c.symbol.rfind("slot", 0) == 0; }));
+}
+
 std::unique_ptr<RenderHost> loaded(const char* uri, double rate = 48000.0, uint32_t maxBlock = 4096)
 {
     auto host = std::make_unique<RenderHost>();
@@ -123,7 +132,7 @@ void expectUnityGain(const char* uri, uint32_t inputs, double rate)
     auto host = loaded(uri, rate);
     ASSERT_EQ(host->getNumInputs(), inputs) << uri;
     ASSERT_EQ(host->getNumOutputs(), 2u);
-    EXPECT_EQ(host->getControls().size(), kHostControls);
+    EXPECT_EQ(hostControlsOf(*host), kHostControls);
     const uint32_t frames = uint32_t(rate / 4);
     const Take t = render(*host, frames, {1, 4096, 7, 64, 1000, 2, 4096}, rate);
     ASSERT_TRUE(allFinite(t)) << uri << " at " << rate;
@@ -165,9 +174,9 @@ std::vector<DescribedControl> describedControls()
     EXPECT_NE(describe, nullptr);
     if (describe != nullptr) {
         EXPECT_TRUE(describe([](void*, const char*, int32_t, int32_t) {},
-                             [](void* context, uint32_t, const char* name, const char*, float defaultValue, int32_t,
-                                int32_t) {
-                                 static_cast<std::vector<DescribedControl>*>(context)->push_back({name, defaultValue});
+                             [](void* context, const KorvaneControl* c) {
+                                 static_cast<std::vector<DescribedControl>*>(context)->push_back(
+                                     {c->name, c->defaultValue});
                              },
                              &controls));
     }
@@ -195,13 +204,20 @@ std::map<std::string, std::map<std::string, std::string>> lv2infoPorts(const cha
             ports[port["Symbol"]] = port;
         port.clear();
     };
+    std::string key;
     for (std::string line; std::getline(lines, line);) {
         const size_t start = line.find_first_not_of('\t');
         if (start == std::string::npos || line.compare(start, 5, "Port ") == 0) {
             keep();
             continue;
         }
+        // A value of several lines (properties) goes on under its key.
+        if (line[start] == ' ' && !key.empty()) {
+            port[key] += " " + line.substr(line.find_first_not_of(' ', start));
+            continue;
+        }
         const size_t colon = line.find(':', start);
+        key = colon == std::string::npos ? "" : line.substr(start, colon - start);
         const size_t value = colon == std::string::npos ? colon : line.find_first_not_of(' ', colon + 1);
         if (value != std::string::npos)
             port[line.substr(start, colon - start)] = line.substr(value);
@@ -360,8 +376,10 @@ TEST(PlugInHost, TheFreewheelingFlagFollowsTheControlsAndIsNoHostControl)
     // The controls keep their indexes: the flag comes after the last one.
     auto host = loaded(RenderHost::kStereoURI);
     ASSERT_TRUE(host->hasFreeWheeling());
-    ASSERT_EQ(host->getControls().size(), kHostControls);
-    EXPECT_EQ(host->getControls().back().symbol, "slot550");
+    ASSERT_EQ(hostControlsOf(*host), kHostControls);
+    ASSERT_EQ(host->getControls().size(), kHostControls + 1);
+    EXPECT_EQ(host->getControls()[kHostControls - 1].symbol, "slot550");
+    EXPECT_EQ(host->getControls().back().symbol, "enabled");
     host->setFreeWheeling(true);
     EXPECT_TRUE(allFinite(render(*host, 2048, {256})));
     host->setFreeWheeling(false);

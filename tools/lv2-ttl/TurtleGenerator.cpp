@@ -1,24 +1,38 @@
-// korvane-lv2-ttl PLUGIN.so BUNDLE_DIR: writes BUNDLE_DIR/manifest.ttl and
-// BUNDLE_DIR/korvane.ttl from what the plug-in says about itself, so the
-// ports, names and defaults the host sees are the plug-in's own. Port order
-// of every type: audio inputs, audio outputs, the atom input (MIDI and
-// transport), one control input per host control in control order, then the
-// host's freewheeling flag (after the controls, so that the controls keep
-// the indexes saved sessions know them by).
+// korvane-lv2-ttl PLUGIN.so BUNDLE_DIR: writes BUNDLE_DIR/manifest.ttl,
+// BUNDLE_DIR/korvane.ttl and BUNDLE_DIR/presets.ttl from what the plug-in
+// says about itself, so the ports, names, defaults and presets the host sees
+// are the plug-in's own. Port order of every type: audio inputs, audio
+// outputs, the atom input (MIDI and transport), one control input per host
+// control in control order, then the host's freewheeling flag and the
+// rack's enabled switch (after the controls, so that the controls keep the
+// indexes saved sessions know them by). The presets are the factory bank's,
+// read through the bundle just written (FactoryPresets.h); the process runs
+// with the preferences and data folders the build gives it, never a user's.
 #include "platform/hostlib/HostLibLV2.h"
 #include "plugin/KorvaneDescribe.h"
+#include "tools/lv2-ttl/FactoryPresets.h"
+#include "tools/lv2-ttl/TurtleText.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using korvane_ttl::literal;
+using korvane_ttl::number;
+
 constexpr const char* kEditorURI = KORVANE_EDITOR_URI;
+constexpr const char* kPresetsFile = "presets.ttl";
+constexpr const char* kGroupURIBase = "urn:quazar:korvane2:group:";
 
 struct TypeInfo {
     std::string uri;
@@ -30,9 +44,12 @@ struct ControlInfo {
     uint32_t index;
     std::string name;
     std::string units;
+    std::string group;
     float defaultValue;
     int steps;
     bool discrete;
+    std::vector<std::string> stepLabels;
+    bool stepsAreChoices;
 };
 
 struct Description {
@@ -45,80 +62,136 @@ void onType(void* context, const char* uri, int32_t inputs, int32_t outputs)
     static_cast<Description*>(context)->types.push_back({uri, inputs, outputs});
 }
 
-void onControl(void* context, uint32_t index, const char* name, const char* units, float defaultValue,
-               int32_t steps, int32_t discrete)
+void onControl(void* context, const KorvaneControl* c)
 {
-    static_cast<Description*>(context)->controls.push_back({index, name, units, defaultValue, steps, discrete != 0});
+    static_cast<Description*>(context)->controls.push_back(
+        {c->index, c->name, c->units, c->group, c->defaultValue, c->numSteps, c->discrete != 0,
+         std::vector<std::string>(c->stepLabels, c->stepLabels + c->numStepLabels), c->stepsAreChoices != 0});
 }
 
-// A Turtle string literal.
-std::string literal(const std::string& text)
+std::string slotSymbol(uint32_t index)
 {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
-        out += c;
+    char symbol[16];
+    std::snprintf(symbol, sizeof symbol, "slot%03u", index + 1);
+    return symbol;
+}
+
+// Port groups: one per component, its symbol made of the name's letters
+// and digits (lower case, others as '_'), numbered on when two names meet.
+class Groups {
+public:
+    explicit Groups(const std::vector<ControlInfo>& controls)
+    {
+        for (const ControlInfo& c : controls)
+            if (!c.group.empty() && m_symbols.count(c.group) == 0)
+                m_symbols[c.group] = uniqueSymbol(c.group);
     }
-    return out + "\"";
-}
+    std::string uri(const std::string& name) const { return kGroupURIBase + m_symbols.at(name); }
+    std::string turtle() const
+    {
+        std::ostringstream ttl;
+        for (const auto& [name, symbol] : m_symbols)
+            ttl << "<" << kGroupURIBase << symbol << ">\n    a pg:Group ;\n    lv2:symbol \"" << symbol
+                << "\" ;\n    lv2:name " << literal(name) << " .\n\n";
+        return ttl.str();
+    }
 
-std::string channelName(const char* prefix, int channel, int count)
-{
-    if (count == 1)
-        return prefix;
-    static const char* kSides[] = {"L", "R"};
-    return std::string(prefix) + " " + (count == 2 ? kSides[channel] : std::to_string(channel + 1));
-}
+private:
+    std::string uniqueSymbol(const std::string& name)
+    {
+        std::string base;
+        for (unsigned char c : name)
+            base += std::isalnum(c) ? char(std::tolower(c)) : '_';
+        if (base.empty() || std::isdigit(static_cast<unsigned char>(base[0])))
+            base = "_" + base;
+        std::string symbol = base;
+        for (int n = 2; m_used.count(symbol) != 0; ++n)
+            symbol = base + "_" + std::to_string(n);
+        m_used[symbol] = true;
+        return symbol;
+    }
 
-std::string channelSymbol(const char* prefix, int channel, int count)
-{
-    if (count == 1)
-        return prefix;
-    static const char* kSides[] = {"l", "r"};
-    return std::string(prefix) + "_" + (count == 2 ? kSides[channel] : std::to_string(channel + 1));
-}
+    std::map<std::string, std::string> m_symbols;
+    std::map<std::string, bool> m_used;
+};
 
-void audioPorts(std::ostringstream& ttl, int& index, const char* direction, const char* prefix, int count)
+void audioPorts(std::ostringstream& ttl, int& index, const char* direction, const char* symbol, const char* name,
+                int count)
 {
-    for (int c = 0; c < count; ++c)
+    static const char* kSymbolSides[] = {"_l", "_r"};
+    static const char* kNameSides[] = {" L", " R"};
+    for (int c = 0; c < count; ++c) {
+        const std::string n = count == 1 ? "" : count == 2 ? kNameSides[c] : " " + std::to_string(c + 1);
+        const std::string s = count == 1 ? "" : count == 2 ? kSymbolSides[c] : "_" + std::to_string(c + 1);
         ttl << "    [ a lv2:" << direction << ", lv2:AudioPort ; lv2:index " << index++ << " ; lv2:symbol \""
-            << channelSymbol(prefix, c, count) << "\" ; lv2:name " << literal(channelName(prefix == std::string("in") ? "In" : "Out", c, count))
-            << " ] ,\n";
+            << symbol << s << "\" ; lv2:name " << literal(name + n) << " ] ,\n";
+    }
 }
 
-std::string pluginTurtle(const TypeInfo& type, const std::vector<ControlInfo>& controls)
+// What a host shows of a control beyond its range: on/off switches as
+// toggles; the steps of a discrete parameter as labelled points (the
+// normalised value of step k is k / (steps - 1), so the values stay those
+// saved sessions and automation hold), a list to choose from when they are
+// all its values and its default is one of them; the component as its
+// group.
+void controlProperties(std::ostringstream& ttl, const ControlInfo& c, const Groups& groups)
+{
+    if (!c.group.empty())
+        ttl << " ;\n      pg:group <" << groups.uri(c.group) << ">";
+    const bool toggle = c.discrete && c.steps == 2;
+    if (toggle)
+        ttl << " ;\n      lv2:portProperty lv2:toggled";
+    if (c.stepLabels.size() >= 2) {
+        const size_t last = c.stepLabels.size() - 1;
+        const double step = c.defaultValue * double(last);
+        const bool defaultIsAStep = std::fabs(step - std::round(step)) < 1e-4;
+        if (!toggle && c.stepsAreChoices && defaultIsAStep)
+            ttl << " ;\n      lv2:portProperty lv2:enumeration";
+        ttl << " ;\n      lv2:scalePoint";
+        for (size_t k = 0; k <= last; ++k)
+            ttl << (k == 0 ? "" : " ,") << "\n        [ rdfs:label " << literal(c.stepLabels[k]) << " ; rdf:value "
+                << number(float(double(k) / double(last))) << " ]";
+    }
+    if (!c.units.empty())
+        ttl << " ;\n      rdfs:comment " << literal("units: " + c.units);
+}
+
+void hostPort(std::ostringstream& ttl, int index, const char* symbol, const char* name, const char* designation,
+              float defaultValue)
+{
+    ttl << " ,\n    [ a lv2:InputPort, lv2:ControlPort ; lv2:index " << index << " ; lv2:symbol \"" << symbol
+        << "\" ; lv2:name \"" << name << "\" ;\n      lv2:designation " << designation
+        << " ; lv2:portProperty lv2:toggled, pprops:notAutomatic ;\n      lv2:default " << number(defaultValue)
+        << " ; lv2:minimum 0.0 ; lv2:maximum 1.0 ]";
+}
+
+std::string pluginTurtle(const TypeInfo& type, const std::vector<ControlInfo>& controls, const Groups& groups)
 {
     std::ostringstream ttl;
-    ttl << "<" << type.uri << ">\n    a lv2:Plugin, lv2:SimulatorPlugin ;\n"
+    ttl << "<" << type.uri << ">\n    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
         << "    doap:name " << literal(type.inputs == 1 ? "Korvane2 (mono in)" : "Korvane2 (stereo in)") << " ;\n"
+        << "    doap:maintainer [ a foaf:Person ; foaf:name \"Korvane\" ] ;\n"
+        << "    doap:license <urn:quazar:korvane2:licence> ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui <" << kEditorURI << "> ;\n"
         << "    lv2:port\n";
     int index = 0;
-    audioPorts(ttl, index, "InputPort", "in", type.inputs);
-    audioPorts(ttl, index, "OutputPort", "out", type.outputs);
+    audioPorts(ttl, index, "InputPort", "in", "In", type.inputs);
+    audioPorts(ttl, index, "OutputPort", "out", "Out", type.outputs);
     ttl << "    [ a lv2:InputPort, atom:AtomPort ; atom:bufferType atom:Sequence ;\n"
         << "      atom:supports midi:MidiEvent, time:Position ; lv2:designation lv2:control ;\n"
         << "      lv2:index " << index++ << " ; lv2:symbol \"events\" ; lv2:name \"Events\" ]";
     for (const ControlInfo& c : controls) {
-        char symbol[16];
-        std::snprintf(symbol, sizeof symbol, "slot%03u", c.index + 1);
         const std::string name = c.name.empty() ? "Automation slot " + std::to_string(c.index + 1) : c.name;
-        ttl << " ,\n    [ a lv2:InputPort, lv2:ControlPort ; lv2:index " << index++ << " ; lv2:symbol \"" << symbol
-            << "\" ; lv2:name " << literal(name) << " ;\n      lv2:default " << c.defaultValue
-            << " ; lv2:minimum 0.0 ; lv2:maximum 1.0";
-        if (!c.units.empty())
-            ttl << " ; rdfs:comment " << literal("units: " + c.units);
+        ttl << " ,\n    [ a lv2:InputPort, lv2:ControlPort ; lv2:index " << index++ << " ; lv2:symbol \""
+            << slotSymbol(c.index) << "\" ; lv2:name " << literal(name) << " ;\n      lv2:default "
+            << number(c.defaultValue) << " ; lv2:minimum 0.0 ; lv2:maximum 1.0";
+        controlProperties(ttl, c, groups);
         ttl << " ]";
     }
-    ttl << " ,\n    [ a lv2:InputPort, lv2:ControlPort ; lv2:index " << index++ << " ; lv2:symbol \""
-        << QZ::HOSTLIB::kFreeWheelSymbol << "\" ; lv2:name \"Freewheel\" ;\n"
-        << "      lv2:designation lv2:freeWheeling ; lv2:portProperty lv2:toggled ;\n"
-        << "      lv2:default 0.0 ; lv2:minimum 0.0 ; lv2:maximum 1.0 ]";
+    hostPort(ttl, index++, QZ::HOSTLIB::kFreeWheelSymbol, "Freewheel", "lv2:freeWheeling", 0.0f);
+    hostPort(ttl, index++, QZ::HOSTLIB::kEnabledSymbol, "Enabled", "lv2:enabled", 1.0f);
     ttl << " .\n\n";
     return ttl.str();
 }
@@ -139,8 +212,13 @@ bool writeFile(const std::filesystem::path& path, const std::string& text)
 
 const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
                         "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                        "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                         "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                         "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                        "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+                        "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                        "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                         "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                         "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                         "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
@@ -159,6 +237,55 @@ std::string editorTurtle(const std::string& binary)
         << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize ;\n"
         << "    lv2:extensionData ui:idleInterface .\n\n";
     return ttl.str();
+}
+
+// The licence the plug-in's description names, and the state's one
+// property (what the presets' states hold).
+std::string licenceAndStateTurtle()
+{
+    return std::string("<urn:quazar:korvane2:licence>\n    rdfs:label \"Korvane licence\" .\n\n<") +
+           QZ::HOSTLIB::kChunkPropertyURI +
+           ">\n    a rdf:Property ;\n    rdfs:label \"settings chunk\" ;\n"
+           "    rdfs:comment \"The plug-in's whole state: its settings chunk record.\" ;\n"
+           "    rdfs:range atom:Chunk .\n\n";
+}
+
+// manifest.ttl: the plug-ins, the editor and (once read) the presets.
+std::string manifestTurtle(const Description& d, const std::string& binary, const std::string& presets)
+{
+    std::ostringstream manifest;
+    manifest << kPrefixes;
+    for (const TypeInfo& t : d.types)
+        manifest << "<" << t.uri << "> a lv2:Plugin ; lv2:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
+    manifest << "<" << kEditorURI << "> a ui:X11UI ; ui:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
+    return manifest.str() + presets;
+}
+
+std::vector<std::string> pluginURIs(const Description& d)
+{
+    std::vector<std::string> uris;
+    for (const TypeInfo& t : d.types)
+        uris.push_back(t.uri);
+    return uris;
+}
+
+// Reads the factory presets through the bundle written so far and adds them.
+bool writePresets(const Description& d, const std::filesystem::path& bundle, const std::string& binary)
+{
+    ::setenv("LV2_PATH", std::filesystem::absolute(bundle).parent_path().c_str(), 1);
+    std::vector<korvane_ttl::FactoryPreset> presets;
+    std::string error;
+    if (!korvane_ttl::readFactoryPresets(d.types.front().uri, presets, error)) {
+        std::fprintf(stderr, "korvane-lv2-ttl: the factory presets could not be read: %s\n", error.c_str());
+        return false;
+    }
+    std::vector<std::string> symbols;
+    for (const ControlInfo& c : d.controls)
+        symbols.push_back(slotSymbol(c.index));
+    const std::vector<std::string> uris = pluginURIs(d);
+    return writeFile(bundle / kPresetsFile, korvane_ttl::presetsTurtle(presets, uris, symbols)) &&
+           writeFile(bundle / "manifest.ttl",
+                     manifestTurtle(d, binary, korvane_ttl::presetsManifest(presets, uris, kPresetsFile)));
 }
 
 } // namespace
@@ -182,18 +309,18 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path bundle(argv[2]);
     const std::string binary = std::filesystem::path(argv[1]).filename().string();
-    std::ostringstream manifest;
-    std::ostringstream plugins;
-    manifest << kPrefixes;
-    plugins << kPrefixes;
-    for (const TypeInfo& t : d.types) {
-        manifest << "<" << t.uri << "> a lv2:Plugin ; lv2:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
-        plugins << pluginTurtle(t, d.controls);
-    }
-    manifest << "<" << kEditorURI << "> a ui:X11UI ; ui:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
-    plugins << editorTurtle(binary);
-    if (!writeFile(bundle / "manifest.ttl", manifest.str()) || !writeFile(bundle / "korvane.ttl", plugins.str())) {
+    const Groups groups(d.controls);
+    std::string plugins = kPrefixes;
+    for (const TypeInfo& t : d.types)
+        plugins += pluginTurtle(t, d.controls, groups);
+    plugins += groups.turtle() + licenceAndStateTurtle() + editorTurtle(binary);
+    if (!writeFile(bundle / "manifest.ttl", manifestTurtle(d, binary, "")) ||
+        !writeFile(bundle / "korvane.ttl", plugins)) {
         std::fprintf(stderr, "korvane-lv2-ttl: cannot write into %s\n", argv[2]);
+        return 1;
+    }
+    if (!writePresets(d, bundle, binary)) {
+        std::fprintf(stderr, "korvane-lv2-ttl: cannot write the presets into %s\n", argv[2]);
         return 1;
     }
     return 0;
