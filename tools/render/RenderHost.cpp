@@ -123,10 +123,10 @@ bool RenderHost::discover(const std::string& uri, std::string& error)
     LilvNode* control = lilv_new_uri(m_pWorld, LV2_CORE__ControlPort);
     LilvNode* input = lilv_new_uri(m_pWorld, LV2_CORE__InputPort);
     LilvNode* atomPort = lilv_new_uri(m_pWorld, LV2_ATOM__AtomPort);
-    LilvNode* freeWheeling = lilv_new_uri(m_pWorld, LV2_CORE__freeWheeling);
-    const LilvPort* freeWheelPort = lilv_plugin_get_port_by_designation(m_pPlugin, input, freeWheeling);
-    m_uFreeWheelPort = freeWheelPort != nullptr ? lilv_port_get_index(m_pPlugin, freeWheelPort) : UINT32_MAX;
-    lilv_node_free(freeWheeling);
+    // The freewheeling and enabled switches are the host's own, not the
+    // plug-in's controls: the render host holds them itself.
+    m_uFreeWheelPort = designatedPort(input, LV2_CORE__freeWheeling);
+    m_uEnabledPort = designatedPort(input, LV2_CORE__enabled);
     const uint32_t ports = lilv_plugin_get_num_ports(m_pPlugin);
     m_controls.reserve(ports);
     for (uint32_t i = 0; i < ports; ++i) {
@@ -136,7 +136,8 @@ bool RenderHost::discover(const std::string& uri, std::string& error)
             (isInput ? m_inputPorts : m_outputPorts).push_back(i);
         } else if (lilv_port_is_a(m_pPlugin, port, atomPort) && isInput) {
             m_uEventPort = i;
-        } else if (lilv_port_is_a(m_pPlugin, port, control) && isInput && i != m_uFreeWheelPort) {
+        } else if (lilv_port_is_a(m_pPlugin, port, control) && isInput && i != m_uFreeWheelPort &&
+                   i != m_uEnabledPort) {
             ControlPort c;
             c.index = i;
             c.symbol = nodeText(lilv_port_get_symbol(m_pPlugin, port));
@@ -162,6 +163,14 @@ bool RenderHost::discover(const std::string& uri, std::string& error)
     return true;
 }
 
+uint32_t RenderHost::designatedPort(const LilvNode* direction, const char* designation) const
+{
+    LilvNode* node = lilv_new_uri(m_pWorld, designation);
+    const LilvPort* port = lilv_plugin_get_port_by_designation(m_pPlugin, direction, node);
+    lilv_node_free(node);
+    return port != nullptr ? lilv_port_get_index(m_pPlugin, port) : UINT32_MAX;
+}
+
 bool RenderHost::instantiate(double sampleRate, uint32_t maxBlock, std::string& error)
 {
     const LV2_Feature mapFeature = {LV2_URID__map, m_urids.mapFeature()};
@@ -179,6 +188,8 @@ bool RenderHost::instantiate(double sampleRate, uint32_t maxBlock, std::string& 
         lilv_instance_connect_port(m_pInstance, m_uEventPort, m_sequence.data());
     if (m_uFreeWheelPort != UINT32_MAX)
         lilv_instance_connect_port(m_pInstance, m_uFreeWheelPort, &m_fFreeWheel);
+    if (m_uEnabledPort != UINT32_MAX)
+        lilv_instance_connect_port(m_pInstance, m_uEnabledPort, &m_fEnabled);
     resetSequence();
     lilv_instance_activate(m_pInstance);
     return true;

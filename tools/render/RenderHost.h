@@ -124,6 +124,9 @@ private:
     static void setPortValue(const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type);
     static const void* getPortValue(const char* symbol, void* userData, uint32_t* size, uint32_t* type);
     void resetSequence();
+    // The index of the plug-in's port with the designation; UINT32_MAX when
+    // it has none.
+    uint32_t designatedPort(const LilvNode* direction, const char* designation) const;
     // The plug-in's control-state extension; null when it has none.
     const QZ::HOSTLIB::ControlStateInterface* controlState() const;
 
@@ -136,6 +139,8 @@ private:
     uint32_t m_uEventPort = UINT32_MAX;
     uint32_t m_uFreeWheelPort = UINT32_MAX;
     float m_fFreeWheel = 0.0f;
+    uint32_t m_uEnabledPort = UINT32_MAX;
+    float m_fEnabled = 1.0f; // the host never bypasses the plug-in
     std::vector<ControlPort> m_controls;
     std::vector<uint8_t> m_sequence;
     LV2_Atom_Forge m_forge;
