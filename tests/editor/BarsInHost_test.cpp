@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,18 +51,26 @@ using editor_test::masterGain;
 
 Log runHost(const std::vector<std::string>& script, double seconds) { return editor_test::runUiHost(script, seconds); }
 
+// A screenshot's path in a folder of the process's own: copies of the test
+// that run side by side never write or read each other's shots (the host
+// writes a shot through a temporary file named after it).
 fs::path shot(const std::string& name)
 {
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("bars-in-host-" + name + ".png");
+    const fs::path folder = fs::temp_directory_path() / ("bars-in-host-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / ("bars-in-host-" + name + ".png");
     fs::remove(path);
     return path;
 }
 
+// Reads a shot and keeps a copy among the screenshots for a person to look at.
 Png readPng(const fs::path& path)
 {
     Png png;
     editor_test::readPng(path, png);
+    std::error_code ignored; // the test's own checks report a missing shot
+    fs::create_directories(buildFolder() / "screenshots", ignored);
+    fs::copy_file(path, buildFolder() / "screenshots" / path.filename(), fs::copy_options::overwrite_existing, ignored);
     return png;
 }
 

@@ -352,6 +352,10 @@ TEST_F(BrowserInHost, APropertyEditIsUndone)
     ASSERT_EQ(levels.status, 0);
     const auto area = [](const Png& png) { return png.area(kPageLeft, kPageTop, kPageRight, kPageBottom); };
     const Png a = readShot(page), b = readShot(edited), c = readShot(undone);
+    for (const Png* png : {&a, &b, &c}) {
+        ASSERT_GT(png->width, kPageRight);
+        ASSERT_GT(png->height, kPageBottom);
+    }
     EXPECT_NE(area(b), area(a)) << "the favourite switch is on, the change time now";
     EXPECT_EQ(area(c), area(a)) << "undone";
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -31,10 +32,13 @@ inline double masterGain(double x)
 }
 
 // A mono 16-bit WAV of a 440 Hz sine at amplitude 0.03 (about -33.5 dBFS
-// RMS), quiet enough that the output limiter never acts.
+// RMS), quiet enough that the output limiter never acts. Each test process
+// writes its own, so that no copy running beside it rewrites the file while
+// its host reads it.
 inline std::filesystem::path quietSineWav()
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "uihost-quiet-sine.wav";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("uihost-quiet-sine-" + std::to_string(::getpid()) + ".wav");
     const uint32_t frames = 48000;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

@@ -1,9 +1,10 @@
 // The clock korvane-uihost's script and level log run on: the host's loop
 // advances it one idle round at a time and the audio thread renders up to
 // it, so each round of the script meets the same amount of audio and the
-// same idle calls however busy the machine is. The loop also keeps it from
-// running ahead of real time, so the editor's own timers see at least the
-// time the script gives them.
+// same idle calls however busy the machine is. The loop also makes every
+// round last at least its time on the clock (never catching up after a slow
+// one), so the editor's own timers see at least the time the script gives
+// them between any two steps.
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,8 @@
 // UI embedded through suil and idled at 30 Hz. The audio and the script run
 // on one clock that the idle rounds advance (ScriptClock): at real-time pace
 // on a quiet machine, slower but with the same audio and idle calls between
-// any two steps on a busy one. Prints the
+// any two steps on a busy one; no round is shorter than its time on the
+// clock, so the editor's timers see at least the time between two steps. Prints the
 // parent window's id ("window 0x…") for input tools, the editor's size, a
 // line per port write ("write PORT VALUE SYMBOL", the value then handed to
 // the plug-in) and touch, and the output level every 0.1 s ("level T DB").
@@ -875,10 +876,10 @@ int main(int argc, char** argv)
         }
         const double start = now;
         const double length = last ? options.seconds : 0.1;
-        const auto wallStart = std::chrono::steady_clock::now();
         size_t next = 0;
         bool open = true;
         while (open && first.ui != nullptr && now - start < length && !host.parentGone) {
+            const auto roundStart = std::chrono::steady_clock::now();
             const double elapsed = now - start;
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())
@@ -891,11 +892,14 @@ int main(int argc, char** argv)
                 if (instance->ui != nullptr && !instance->host.parentGone)
                     open = instance->runIdle() && open;
             drainEvents(display, instances);
-            // One idle round of the script's clock, with its audio; never
-            // ahead of real time.
+            // One idle round of the script's clock, with its audio, and never
+            // shorter than its time on that clock: a round after a slow one
+            // does not hurry to catch up, since a burst of rounds would give
+            // the editor's own timers (its controls poll their parameters
+            // every few tens of milliseconds) no time between two steps.
             now += kRound;
             clock.advanceTo(now);
-            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now - start));
+            std::this_thread::sleep_until(roundStart + std::chrono::duration<double>(kRound));
             if (last)
                 destroyer.clockAt(now - start);
         }
