@@ -158,7 +158,7 @@ TEST(LoopMachineThreads, WithoutTempDirOrInstallDirTheEngineStillRecords)
         EXPECT_EQ(machine->getCurrentLoopLength(), 2560);
         machine->deInit();
         machine.reset(); // closes the files
-        const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
+        const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid())) / TempFileManager::processFolderName();
         size_t files = 0, filled = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().extension() != ".raw")

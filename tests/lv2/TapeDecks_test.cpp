@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -99,6 +100,13 @@ std::vector<float> sineTake(size_t frames)
     return v;
 }
 
+fs::path recordingsFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const fs::path base = data != nullptr && *data ? fs::path(data) : fs::path(std::getenv("HOME")) / ".local/share";
+    return base / "Quazar/Korvane/Recordings";
+}
+
 } // namespace
 
 TEST(TapeDecksLV2Bundle, TheDecksHostControlsAreListed)
@@ -148,14 +156,64 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     restoreAndPlay(peak);
     EXPECT_GT(peak, 0.05f);
 
-    // The state names the temporary recording; remove every recording.
-    const fs::path folder = fs::temp_directory_path() / ("korvane-" + std::to_string(::getuid()));
+    // The state names the take in the lasting folder; remove every take.
+    const fs::path folder = recordingsFolder();
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
             fs::remove(entry.path());
+    ::testing::internal::CaptureStderr();
     restoreAndPlay(peak);
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_LT(peak, 1e-6f);
+    const size_t first = log.find("Sorry, the tape deck's file couldn't be found");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Sorry, the tape deck's file couldn't be found", first + 1), std::string::npos) << log;
+}
+
+// The host closes the session (every instance freed, the library shut
+// down) and reopens it: the take the saved state names plays; while it
+// recorded, another process loaded and freed the plug-in.
+TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProcess)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    std::string state, error;
+    {
+        RenderHost host;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        ASSERT_TRUE(host.setControl("TapeDeck 1 Record", 1.0f, error)) << error;
+        render(host, std::vector<float>(512));
+        std::this_thread::sleep_for(kWorkerTime);
+        ASSERT_TRUE(host.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
+        render(host, sineTake(size_t(kRate / 2)));
+        // Meanwhile another process loads and frees the plug-in.
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            RenderHost second;
+            std::string message;
+            const bool loaded = second.load(RenderHost::kStereoURI, kRate, 4096, message);
+            ::_exit(loaded ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, 0), other);
+        render(host, sineTake(size_t(kRate / 2)));
+        for (const char* name : {"TapeDeck 1 Stop", "TapeDeck 1 Play", "TapeDeck 1 Record"})
+            ASSERT_TRUE(host.setControl(name, name[11] == 'S' ? 1.0f : 0.0f, error)) << error;
+        render(host, std::vector<float>(512));
+        std::this_thread::sleep_for(kWorkerTime);
+        ASSERT_TRUE(host.saveState(state, error)) << error;
+    }
+    RenderHost reopened;
+    ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    reopened.setFreeWheeling(true);
+    ASSERT_TRUE(reopened.restoreState(state, error)) << error;
+    render(reopened, std::vector<float>(512));
+    ASSERT_TRUE(reopened.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
+    const std::vector<float> played = render(reopened, std::vector<float>(size_t(kRate)));
+    EXPECT_GT(peakOf(played, 0, played.size()), 0.05f) << "the whole take plays";
+    EXPECT_GT(peakOf(played, size_t(kRate * 0.6), size_t(kRate * 0.9)), 0.05f) << "recorded past the other process";
 }
 
 }  // namespace TapeDecks_test

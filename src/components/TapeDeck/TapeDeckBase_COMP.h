@@ -138,7 +138,8 @@ public:
     // save error message when the copy is not whole. The dialog's work.
     bool saveTo(const QZ::GP::FileName& target);
     void newFile();
-    QZ::GP::FileName* getCurrentlyLoadedFile() const;
+    // A copy of the deck's file name (empty without media).
+    QZ::GP::FileName getCurrentlyLoadedFile() const;
     void save(QZ::GP::Stream& stream) const;
     // Reads the file name record; throws QZ::VANE::DB::ChunkBlockError when
     // it is damaged. Opening is the caller's next step (openSaved).
@@ -158,7 +159,10 @@ public:
     // Ends a running recording at once: the file's header is written and
     // the recording becomes the deck's file, loaded at 0.
     void finishRecording();
-    void showCantPlayFileError();
+    void showCantPlayFileError() const;
+    // A message for the user: through the editor's message queue, and on
+    // standard error (the host's log) while no editor is open.
+    void report(const std::string& text) const;
 
     bool isPlaybackOpen() const { return m_pMedia != nullptr && m_pMedia->m_aPlayback.isInitialised(); }
     bool isRecordingOpen() const { return m_pMedia != nullptr && m_pMedia->m_aRecording.isInitialised(); }
@@ -187,7 +191,7 @@ private:
     bool requestPending(TransportRequests::eByte request, TransportRequests::eByte takenByHead) const;
     // Closes the recording chain (the WAV header gets its final sizes);
     // reports frames the disk could not keep up with when asked.
-    void closeRecordingChain(bool report);
+    void closeRecordingChain(bool tellUser);
     void seekTo(float x);
     // One loop point at x (0..1): taken when the loop stays longer than
     // kMinLoopLength frames; looping is switched on either way. Returns the
