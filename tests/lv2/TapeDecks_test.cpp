@@ -3,6 +3,8 @@
 // install folder and no temporary folder preference set.
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
+#include "LV2TestKit.h"
+#include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -171,40 +174,49 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     EXPECT_EQ(log.find("Sorry, the tape deck's file couldn't be found", first + 1), std::string::npos) << log;
 }
 
+// korvane-render run as a process of its own: it loads and frees the
+// plug-in. Its standard error.
+std::string renderElsewhere(const fs::path& folder, const std::string& options)
+{
+    EXPECT_TRUE(lv2_test::writeWav(folder / "in.wav", std::vector<float>(2 * 4800, 0.0f), 2, int(kRate)));
+    const fs::path log = folder / "render.log";
+    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
+                                options + " '" + (folder / "in.wav").string() + "' '" +
+                                (folder / "out.wav").string() + "' 2>'" + log.string() + "' >/dev/null";
+    EXPECT_EQ(lv2_test::exitStatusOf(command), 0) << lv2_test::textOf(log);
+    return lv2_test::textOf(log);
+}
+
 // The host closes the session (every instance freed, the library shut
 // down) and reopens it: the take the saved state names plays; while it
 // recorded, another process loaded and freed the plug-in.
 TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProcess)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path folder = korvane_test::freshFolder("tapedeck-session");
     std::string state, error;
     {
         RenderHost host;
         ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
         host.setFreeWheeling(true);
-        ASSERT_TRUE(host.setControl("TapeDeck 1 Record", 1.0f, error)) << error;
+        auto set = [&](const char* name, float value) { EXPECT_TRUE(host.setControl(name, value, error)) << error; };
+        set("TapeDeck 1 Record", 1.0f);
         render(host, std::vector<float>(512));
         std::this_thread::sleep_for(kWorkerTime);
-        ASSERT_TRUE(host.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
+        set("TapeDeck 1 Play", 1.0f);
         render(host, sineTake(size_t(kRate / 2)));
-        // Meanwhile another process loads and frees the plug-in.
-        const pid_t other = ::fork();
-        ASSERT_GE(other, 0);
-        if (other == 0) {
-            RenderHost second;
-            std::string message;
-            const bool loaded = second.load(RenderHost::kStereoURI, kRate, 4096, message);
-            ::_exit(loaded ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(other, &status, 0), other);
+        renderElsewhere(folder, "");
         render(host, sineTake(size_t(kRate / 2)));
-        for (const char* name : {"TapeDeck 1 Stop", "TapeDeck 1 Play", "TapeDeck 1 Record"})
-            ASSERT_TRUE(host.setControl(name, name[11] == 'S' ? 1.0f : 0.0f, error)) << error;
+        set("TapeDeck 1 Stop", 1.0f);
+        render(host, std::vector<float>(512));
+        set("TapeDeck 1 Stop", 0.0f);
+        set("TapeDeck 1 Play", 0.0f);
+        set("TapeDeck 1 Record", 0.0f);
         render(host, std::vector<float>(512));
         std::this_thread::sleep_for(kWorkerTime);
         ASSERT_TRUE(host.saveState(state, error)) << error;
-    }
+    } // the session closes: the library shuts down
+
     RenderHost reopened;
     ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
     reopened.setFreeWheeling(true);
@@ -212,8 +224,22 @@ TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProc
     render(reopened, std::vector<float>(512));
     ASSERT_TRUE(reopened.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
     const std::vector<float> played = render(reopened, std::vector<float>(size_t(kRate)));
-    EXPECT_GT(peakOf(played, 0, played.size()), 0.05f) << "the whole take plays";
+    EXPECT_GT(peakOf(played, 0, size_t(kRate / 4)), 0.05f) << "the take plays";
     EXPECT_GT(peakOf(played, size_t(kRate * 0.6), size_t(kRate * 0.9)), 0.05f) << "recorded past the other process";
+}
+
+// A state whose take is gone: korvane-render says so.
+TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
+{
+    const fs::path folder = korvane_test::freshFolder("tapedeck-missing");
+    recordTake(sineTake(size_t(kRate / 4)));
+    std::string state, error;
+    ASSERT_TRUE(host.saveState(state, error)) << error;
+    for (const auto& entry : fs::directory_iterator(recordingsFolder()))
+        fs::remove(entry.path());
+    std::ofstream(folder / "state.ttl") << state;
+    const std::string log = renderElsewhere(folder, "--state '" + (folder / "state.ttl").string() + "'");
+    EXPECT_NE(log.find("Sorry, the tape deck's file couldn't be found"), std::string::npos) << log;
 }
 
 }  // namespace TapeDecks_test
