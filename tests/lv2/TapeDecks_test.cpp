@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -58,6 +59,37 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
 // recording: generous, since a loaded two-core machine runs the tests.
 constexpr auto kWorkerTime = std::chrono::milliseconds(1500);
 
+void setControl(RenderHost& host, const char* name, float value)
+{
+    std::string error;
+    EXPECT_TRUE(host.setControl(name, value, error)) << error;
+}
+
+// Records the take on the head deck and stops; the deck re-opens the
+// recording on its background worker meanwhile. midway runs when half the
+// take is recorded.
+void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::function<void()>& midway = {})
+{
+    // Host automation arms the deck on the audio thread; the background
+    // worker creates the recording file meanwhile.
+    setControl(host, "TapeDeck 1 Record", 1.0f);
+    render(host, std::vector<float>(512));
+    std::this_thread::sleep_for(kWorkerTime);
+    setControl(host, "TapeDeck 1 Play", 1.0f);
+    const auto half = take.begin() + std::ptrdiff_t(take.size() / 2);
+    render(host, std::vector<float>(take.begin(), half));
+    if (midway)
+        midway();
+    render(host, std::vector<float>(half, take.end()));
+    setControl(host, "TapeDeck 1 Stop", 1.0f);
+    render(host, std::vector<float>(512));
+    setControl(host, "TapeDeck 1 Stop", 0.0f);
+    setControl(host, "TapeDeck 1 Play", 0.0f);
+    setControl(host, "TapeDeck 1 Record", 0.0f);
+    render(host, std::vector<float>(512));
+    std::this_thread::sleep_for(kWorkerTime);
+}
+
 class TapeDecksLV2 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,30 +99,8 @@ protected:
         ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
         host.setFreeWheeling(true); // faster than real time: no overload guard
     }
-    void set(const char* name, float value)
-    {
-        std::string error;
-        ASSERT_TRUE(host.setControl(name, value, error)) << error;
-    }
-    // Records the take on the head deck and stops; the deck re-opens the
-    // recording on its background worker meanwhile.
-    void recordTake(const std::vector<float>& take)
-    {
-        // Host automation arms the deck on the audio thread; the background
-        // worker creates the recording file meanwhile.
-        set("TapeDeck 1 Record", 1.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
-        set("TapeDeck 1 Play", 1.0f);
-        render(host, take);
-        set("TapeDeck 1 Stop", 1.0f);
-        render(host, std::vector<float>(512));
-        set("TapeDeck 1 Stop", 0.0f);
-        set("TapeDeck 1 Play", 0.0f);
-        set("TapeDeck 1 Record", 0.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
-    }
+    void set(const char* name, float value) { setControl(host, name, value); }
+    void recordTake(const std::vector<float>& take) { recordTakeOn(host, take); }
 
     RenderHost host;
 };
@@ -199,21 +209,7 @@ TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProc
         RenderHost host;
         ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
         host.setFreeWheeling(true);
-        auto set = [&](const char* name, float value) { EXPECT_TRUE(host.setControl(name, value, error)) << error; };
-        set("TapeDeck 1 Record", 1.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
-        set("TapeDeck 1 Play", 1.0f);
-        render(host, sineTake(size_t(kRate / 2)));
-        renderElsewhere(folder, "");
-        render(host, sineTake(size_t(kRate / 2)));
-        set("TapeDeck 1 Stop", 1.0f);
-        render(host, std::vector<float>(512));
-        set("TapeDeck 1 Stop", 0.0f);
-        set("TapeDeck 1 Play", 0.0f);
-        set("TapeDeck 1 Record", 0.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
+        recordTakeOn(host, sineTake(size_t(kRate)), [&] { renderElsewhere(folder, ""); });
         ASSERT_TRUE(host.saveState(state, error)) << error;
     } // the session closes: the library shuts down
 
