@@ -191,6 +191,26 @@ TEST_F(TapeDecks, PlayPressedWhileTheFinishedTakeOpensPlaysIt)
     EXPECT_GT(peak, 0.3f) << "the take plays";
 }
 
+TEST_F(TapeDecks, PlayOnFromTheFirstBlockAfterAnOpenPlaysTheTake)
+{
+    // A reopened session: the take opens and PLAY is on before the
+    // read-ahead had a chance to fill.
+    headParam("pv")->setValue(1.0f);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        head().open(makeFile("first block.wav", 44100));
+        headParam("pl")->setValue(true);
+        const StereoRun played = runSilence(16384);
+        float peak = 0.0f;
+        for (size_t i = 8192; i < played.left.size(); ++i)
+            peak = std::max(peak, std::fabs(played.left[i]));
+        EXPECT_GT(peak, 0.3f) << "attempt " << attempt;
+        EXPECT_TRUE(head().getPlay()) << "attempt " << attempt;
+        headParam("st")->setValue(true);
+        headParam("st")->setValue(false);
+        headParam("pl")->setValue(false);
+    }
+}
+
 TEST_F(TapeDecks, SavingCopiesTheFileAndContinuesWithTheCopy)
 {
     recordOn(headUnit(), head(), sineWave(4096, 220.0, 0.5f), sineWave(4096, 220.0, 0.5f));

@@ -147,6 +147,28 @@ TEST_F(TapeDecksLV2, ATakeRecordedOnTheHeadDeckPlaysBackAtTheDecksVolume)
     EXPECT_NEAR(peakOf(played, from, to), expected, expected * 0.02f);
 }
 
+TEST_F(TapeDecksLV2, ATakeRecordedFasterThanRealTimeKeepsEveryFrame)
+{
+    // Freewheeling, blocks of 4096 frames come back to back, faster than
+    // the writer empties its pool: the audio thread waits for it instead of
+    // dropping frames.
+    const std::vector<float> take = sineTake(size_t(4 * kRate));
+    ::testing::internal::CaptureStderr();
+    recordTake(take);
+    set("TapeDeck 1 Play", 1.0f);
+    const std::vector<float> played = render(host, std::vector<float>(take.size()));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Sorry, the recording is incomplete."), std::string::npos) << log;
+    // No stretch of 512 samples inside the take is near silent.
+    const size_t from = size_t(kRate / 4), to = size_t(15 * kRate / 4);
+    const float loudest = peakOf(played, from, to);
+    float quietest = loudest;
+    for (size_t at = from; at + 512 < to; at += 512)
+        quietest = std::min(quietest, peakOf(played, at, at + 512));
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_GT(quietest, 0.5f * loudest);
+}
+
 TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
 {
     recordTake(sineTake(size_t(kRate / 2)));

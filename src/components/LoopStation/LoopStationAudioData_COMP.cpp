@@ -467,6 +467,12 @@ void LoopStationAudioData::doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB
     doBuffer(in, out, std::min(input.getFrameCount(), output.getFrameCount()));
 }
 
+void LoopStationAudioData::setOffline(bool offline)
+{
+    if (m_loopMachine != nullptr)
+        m_loopMachine->setOffline(offline);
+}
+
 void LoopStationAudioData::doBuffer(const float* const* input, float* const* output, uint32_t frames)
 {
     if (frames == 0)

@@ -78,6 +78,8 @@ public:
     void doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output);
     // The same over channel pointers (two each).
     void doBuffer(const float* const* input, float* const* output, uint32_t frames);
+    // Audio thread: whether the host renders offline (see LoopMachine::setOffline).
+    void setOffline(bool offline);
 
     // Parameter handlers.
     void setRecordPlayOverdub(bool press);

@@ -451,6 +451,12 @@ void TapeDeckBase::recordBlock(const QZ::AB::ConstAudioBlock& input, float gainS
     raisePeak(m_fRecLevelR, scratch.getChannel(1), n);
 }
 
+void TapeDeckBase::setOffline(bool offline)
+{
+    if (m_pMedia != nullptr)
+        m_pMedia->m_aRecording.setMayWait(offline);
+}
+
 void TapeDeckBase::writeRecordedBlock()
 {
     if (m_pMedia == nullptr || !m_pMedia->m_bRecordingUsable.load())

@@ -93,6 +93,10 @@ public:
     // recording chain. The caller has checked getRec().
     void recordBlock(const QZ::AB::ConstAudioBlock& input, float gainStart, float gainEnd);
     void writeRecordedBlock();
+    // Audio thread, every block: while the host renders offline a full
+    // write pool makes the audio thread wait for the writer instead of
+    // dropping recorded frames.
+    void setOffline(bool offline);
     // The gain ramp gs -> ge over every channel of a block.
     static void applyGainRamp(QZ::AB::AudioBlock& block, float gainStart, float gainEnd);
     // to += from over the smaller channel and frame counts.
