@@ -5,14 +5,22 @@
 #include "platform/files/FileIOPosix.h"
 #include "platform/files/StandardFoldersPosix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +33,9 @@ using QZ::GP::Registry;
 
 bool TempFileManager::m_bInit = false;
 FileName TempFileManager::m_aPath;
+FileName TempFileManager::m_aSharedPath;
+int TempFileManager::s_iLockFd = -1;
+long TempFileManager::s_iOwnerPid = 0;
 FileTypeHandle TempFileManager::s_hLogFileType;
 TempFileManager::TimeSource TempFileManager::s_pTimeSource = &std::time;
 
@@ -65,12 +76,111 @@ std::string privateTemporaryFolder()
     return folder;
 }
 
+// The lasting names this process handed out, and those a saved state named.
+// The host's save and the decks' workers reach them at once.
+std::mutex s_lastingLock;
+// Each with the process that made it: a forked child deletes none of them.
+std::vector<std::pair<long, std::string>> s_lastingNames;
+std::set<std::string> s_keptNames;
+
+// A process's start time in clock ticks since boot (field 22 of
+// /proc/<pid>/stat); -1 when the process does not exist or cannot be read.
+long long processStartTicks(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return -1;
+    // The command name (field 2) is in parentheses and may hold anything.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+        if (i == 22)
+            return std::atoll(field.c_str());
+    }
+    return -1;
+}
+
+// "<pid>-<start>" folder names, split; false for any other name.
+bool parseProcessFolder(const std::string& name, long& pid, long long& start)
+{
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == name.size() || dash > 10 || name.size() - dash > 21)
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != dash && (name[i] < '0' || name[i] > '9'))
+            return false;
+    pid = std::atol(name.substr(0, dash).c_str());
+    start = std::atoll(name.substr(dash + 1).c_str());
+    return pid > 0;
+}
+
+bool processRuns(long pid, long long start)
+{
+    const long long now = processStartTicks(pid);
+    if (now >= 0)
+        return now == start;
+    // Without /proc: any process of that id counts as the one that made it.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether another process holds the folder's lock (it is running, whatever
+// its id says in this process's view).
+bool lockHeld(const std::string& folder)
+{
+    const int fd = ::open((folder + "/lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// The newest change time of the folder and the entries directly in it.
+std::time_t newestChange(const std::string& folder)
+{
+    struct stat st {};
+    std::time_t newest = ::lstat(folder.c_str(), &st) == 0 ? st.st_mtime : 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (::lstat(entry.path().c_str(), &st) == 0 && st.st_mtime > newest)
+            newest = st.st_mtime;
+    }
+    return newest;
+}
+
+bool ownFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// A folder's POSIX path without the closing separator.
+std::string posixFolder(const FileName& folder)
+{
+    std::string path = folder.getSystemPath(false);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool makeFolders(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return !ec && std::filesystem::is_directory(path, ec);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- lifecycle
 
 void TempFileManager::init()
 {
+    releaseProcessFolder();
     std::string path;
     Registry::get("TempDir", "", path, Registry::eGetApplicationThenShared);
     appendSeparator(path);
@@ -91,15 +201,84 @@ void TempFileManager::init()
         m_aPath.setPath(path);
     }
     makeSurePathExisits();
+    m_aSharedPath = m_aPath;
     // A folder that maps to no place in the file system is not usable.
-    m_bInit = m_aPath.isDirectory() && !m_aPath.getSystemPath(false).empty();
+    m_bInit = m_aPath.isDirectory() && !m_aPath.getSystemPath(false).empty() && claimProcessFolder();
+    if (m_bInit)
+        sweepDeadProcesses();
     std::srand(static_cast<unsigned>(now()));
 }
 
 void TempFileManager::deInit()
 {
     removeLoggedFiles();
+    removeUnkeptLastingFiles();
+    releaseProcessFolder();
     m_bInit = false;
+}
+
+std::string TempFileManager::processFolderName()
+{
+    const long pid = static_cast<long>(::getpid());
+    return std::to_string(pid) + "-" + std::to_string(std::max(0LL, processStartTicks(pid)));
+}
+
+bool TempFileManager::claimProcessFolder()
+{
+    const std::string folder = posixFolder(m_aPath) + "/" + processFolderName();
+    if ((::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) || !ownFolder(folder))
+        return false;
+    const int fd = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // The lock tells every other process that this folder is alive; the
+    // kernel drops it when the process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    s_iLockFd = fd;
+    s_iOwnerPid = static_cast<long>(::getpid());
+    m_aPath.setFullFromSystemPath(folder + "/");
+    return true;
+}
+
+void TempFileManager::releaseProcessFolder()
+{
+    if (s_iLockFd < 0)
+        return;
+    ::close(s_iLockFd);
+    s_iLockFd = -1;
+    if (!ownsFolder())
+        return; // a forked child leaves its parent's folder alone
+    const std::string folder = posixFolder(m_aPath);
+    ::unlink((folder + "/lock").c_str());
+    ::rmdir(folder.c_str()); // only when nothing else is left in it
+}
+
+bool TempFileManager::ownsFolder() { return s_iOwnerPid == static_cast<long>(::getpid()); }
+
+void TempFileManager::sweepDeadProcesses()
+{
+    const std::string shared = posixFolder(m_aSharedPath);
+    if (shared.empty())
+        return;
+    const std::string own = processFolderName();
+    const std::time_t restedBefore = now() - kSweepAgeSeconds;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(shared, ec)) {
+        const std::string name = entry.path().filename().string();
+        long pid = 0;
+        long long start = 0;
+        const std::string folder = entry.path().string();
+        if (name == own || !parseProcessFolder(name, pid, start) || !ownFolder(folder))
+            continue;
+        if (processRuns(pid, start) || lockHeld(folder) || newestChange(folder) > restedBefore)
+            continue;
+        removeLoggedFilesIn(folder);
+        ::unlink((folder + "/lock").c_str());
+        ::rmdir(folder.c_str());
+    }
 }
 
 void TempFileManager::makeSurePathExisits()
@@ -300,17 +479,22 @@ bool TempFileManager::hasLoggedFiles()
 
 void TempFileManager::removeLoggedFiles()
 {
-    if (!folderExists())
+    if (!folderExists() || !ownsFolder())
         return;
-    FileName log;
-    getLogFileName(log);
-    if (!log.isFile() || !FileManager::existsFile(log))
+    removeLoggedFilesIn(posixFolder(m_aPath));
+}
+
+void TempFileManager::removeLoggedFilesIn(const std::string& folderPath)
+{
+    const std::filesystem::path folder = realPath(folderPath);
+    const std::string log = folderPath + "/logfile.tmp";
+    struct stat st {};
+    if (folder.empty() || ::lstat(log.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    const std::filesystem::path folder = realPath(m_aPath.getSystemPath(false));
     {
-        std::ifstream in(log.getSystemPath(false));
+        std::ifstream in(log);
         std::string line;
-        while (in.good() && !folder.empty()) {
+        while (in.good()) {
             if (!std::getline(in, line))
                 break;
             if (line.size() > static_cast<size_t>(kMaxLogLine))
@@ -327,7 +511,68 @@ void TempFileManager::removeLoggedFiles()
             FileManager::deleteFile(name);
         }
     }
-    FileManager::deleteFile(log);
+    ::unlink(log.c_str());
+}
+
+// ---------------------------------------------------------- lasting names
+
+std::string TempFileManager::lastingFolder()
+{
+    const std::string data = QZ::GP::StandardFoldersPosix::find(QZ::GP::StandardFoldersPosix::eUserApplicationData);
+    return data.empty() ? std::string() : data + "/" + kLastingSubfolder;
+}
+
+FileName TempFileManager::getLastingFileName(const char* prefix, const char* extension, const FileTypeHandle& type)
+{
+    const std::string folder = lastingFolder();
+    if (folder.empty() || !makeFolders(folder))
+        return getTempFileName(prefix, extension, type);
+    const std::string first = makeTimedBody(prefix, now());
+    for (int n = 1; n <= 9999; ++n) {
+        FileName name;
+        name.setFullFromSystemPath(folder + "/");
+        name.setNameBody(n == 1 ? first : first + " - " + std::to_string(n));
+        if (extension && *extension)
+            name.setNameExt(extension, false);
+        name.setType(type);
+        if (createExclusively(name)) {
+            const std::lock_guard<std::mutex> lock(s_lastingLock);
+            s_lastingNames.emplace_back(static_cast<long>(::getpid()), name.getSystemPath(false));
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return getTempFileName(prefix, extension, type);
+}
+
+void TempFileManager::keepFile(const FileName& name)
+{
+    if (!name.isFile())
+        return;
+    const std::string path = name.getSystemPath(false);
+    const std::lock_guard<std::mutex> lock(s_lastingLock);
+    s_keptNames.insert(path);
+}
+
+void TempFileManager::removeUnkeptLastingFiles()
+{
+    std::vector<std::pair<long, std::string>> names;
+    std::set<std::string> kept;
+    {
+        const std::lock_guard<std::mutex> lock(s_lastingLock);
+        names.swap(s_lastingNames);
+        kept.swap(s_keptNames);
+    }
+    const std::filesystem::path folder = realPath(lastingFolder());
+    for (const auto& [pid, path] : names) {
+        const std::filesystem::path real = realPath(path);
+        struct stat st {};
+        if (pid != static_cast<long>(::getpid()) || kept.count(path) != 0 || real.empty() || real.parent_path() != folder ||
+            ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        ::unlink(path.c_str());
+    }
 }
 
 } // namespace QZ::VANE::DB

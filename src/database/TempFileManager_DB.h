@@ -1,22 +1,38 @@
-// Names for temporary files in one temporary folder, and their clean-up.
+// Names for temporary files, one folder per process, and their clean-up.
 //
-// Every name handed out is recorded in a log file in that folder; when the
+// The shared temporary folder is the preference "TempDir", else "Temp"
+// inside "InstallDir", else (no host install sets either) the private
+// folder "korvane-<uid>", mode 0700, in the system's temporary folder
+// ($TMPDIR, else /tmp). Each process works in its own subfolder of it,
+// "<pid>-<start>" (the process id and its start time in clock ticks, so a
+// reused id never names an older folder), with its own log "logfile.tmp"
+// and a "lock" file the process holds locked while it runs.
+//
+// Every temporary name handed out is recorded in the process's log; when the
 // plug-in library shuts down, every recorded file that still exists is
-// deleted, then the log. Files that a crash left behind go at the next
-// regular shutdown, since the log survives and new names are appended.
+// deleted, then the log and the process's folder. Another process loading and
+// freeing the plug-in meanwhile touches none of it. At start-up the manager
+// sweeps the folders of processes that no longer run: a folder is removed only
+// when its process id is gone or belongs to a later process, its lock is free
+// and nothing in it changed for kSweepAgeSeconds.
 //
-// The folder is the preference "TempDir", else "Temp" inside "InstallDir",
-// else (no host install sets either) the private folder "korvane-<uid>",
-// mode 0700, in the system's temporary folder ($TMPDIR, else /tmp).
+// Takes a saved state may name are made in the lasting folder instead
+// ("Quazar/Korvane/Recordings" in $XDG_DATA_HOME): such a name is deleted at
+// shutdown like a temporary one unless a saved state named it (keepFile);
+// kept files are never deleted by the manager, and the sweep never touches
+// the lasting folder.
+//
 // A name is handed out only once its file has been created exclusively, so
 // two callers (or processes) never get the same file. The clean-up deletes
-// only files whose real path lies directly in the temporary folder and whose
+// only files whose real path lies directly in the process's folder (or, for
+// lasting names this process handed out, in the lasting folder) and whose
 // names have the form the manager gives; the log is outside data and never
 // leads it elsewhere.
 //
 // Static state only; serves all plug-in instances of the process. The
-// operations take no lock: the application module calls init and deInit,
-// the tape decks and the loop machine ask for names.
+// application module calls init and deInit; the tape decks and the loop
+// machine ask for names on their workers and the host's threads, so the
+// lasting names and the kept set are guarded by a mutex.
 #pragma once
 
 #include "gp/src/Files/FileName_GP.h"
@@ -33,14 +49,27 @@ public:
 
     // Longest log line read back; a longer one ends the reading of the log.
     static constexpr int kMaxLogLine = 1022;
+    // How long a dead process's folder rests untouched before it is swept.
+    static constexpr long kSweepAgeSeconds = 3600;
+    static constexpr const char* kLastingSubfolder = "Quazar/Korvane/Recordings";
 
-    // Chooses and creates the temporary folder; initialised when it names a
-    // usable folder. Seeds the random generator.
+    // Chooses and creates the shared temporary folder and this process's
+    // folder in it, then sweeps the folders of processes that no longer run;
+    // initialised when the process's folder is usable. Seeds the random
+    // generator.
     static void init();
-    // Deletes the logged files and the log, then uninitialised.
+    // Deletes the logged files, the log and the process's folder, and the
+    // lasting names handed out that no saved state kept; then uninitialised.
     static void deInit();
     static bool isInitialized() { return m_bInit; }
+    // This process's folder (where the temporary names are made).
     static const QZ::GP::FileName& getPath() { return m_aPath; }
+    // The shared folder that holds every process's folder.
+    static const QZ::GP::FileName& getSharedPath() { return m_aSharedPath; }
+    // The name of this process's folder: "<pid>-<start>".
+    static std::string processFolderName();
+    // Removes the folders of processes that no longer run (see above).
+    static void sweepDeadProcesses();
 
     // A new file with a random name body ("%d%d%d%d" of three random numbers
     // and the time); logged. Empty name when uninitialised or no file could
@@ -50,6 +79,15 @@ public:
     // ("Jun 30 21-49-08"), with " - 2", " - 3" ... when taken; logged.
     static QZ::GP::FileName getTempFileName(const char* prefix, const char* extension,
                                             const QZ::GP::FileTypeHandle& type);
+    // A new file in the lasting folder named as getTempFileName names it;
+    // deleted at shutdown unless keepFile is called for it. Falls back to
+    // getTempFileName when the lasting folder cannot be made.
+    static QZ::GP::FileName getLastingFileName(const char* prefix, const char* extension,
+                                               const QZ::GP::FileTypeHandle& type);
+    // A saved state names the file: the manager never deletes it.
+    static void keepFile(const QZ::GP::FileName& name);
+    // The lasting folder (POSIX path); empty when there is no data folder.
+    static std::string lastingFolder();
     // Deletes the file when the name is a file name and the file exists.
     static void freeFile(const QZ::GP::FileName& name);
     static bool hasLoggedFiles();
@@ -82,9 +120,22 @@ private:
     static QZ::GP::FileName nameInFolder(const std::string& body, const char* extension,
                                          const QZ::GP::FileTypeHandle& type);
     static bool folderExists();
+    // Deletes the files the log in folder names that lie directly in it,
+    // then the log.
+    static void removeLoggedFilesIn(const std::string& folder);
+    // Makes and locks this process's folder in the shared one.
+    static bool claimProcessFolder();
+    static void releaseProcessFolder();
+    // Whether the process's folder is this process's: a child forked after
+    // init inherits the parent's names but must not delete its files.
+    static bool ownsFolder();
+    static void removeUnkeptLastingFiles();
 
     static bool m_bInit;
     static QZ::GP::FileName m_aPath;
+    static QZ::GP::FileName m_aSharedPath;
+    static int s_iLockFd;
+    static long s_iOwnerPid;
     static QZ::GP::FileTypeHandle s_hLogFileType;
     static TimeSource s_pTimeSource;
 };

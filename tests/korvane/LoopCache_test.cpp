@@ -2,10 +2,14 @@
 
 #include "gp/src/Common/Stream_GP.h"
 
+#include "HeapCallCounter.h"
 #include "VectorStorage.h"
+
+#include "gp/src/Common/CriticalSection_GP.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -16,6 +20,7 @@ using QZ::GP::IStorage;
 using korvane_test::VectorStorage;
 using QZ::GP::Stream;
 using QZ::VANE::COMP::Cache;
+using korvane_test::HeapCallCounter;
 
 namespace {
 
@@ -165,4 +170,104 @@ TEST_F(CacheFixture, WritesGoOutInBatchesOfFiveOrHalfTheQueue)
     }
 }
 
-}  // namespace LoopCache_test
+TEST_F(CacheFixture, AWriterAheadOfTheFileLosesBlocksWithoutAllocatingOrLockingAndTheFileKeepsTheirPlace)
+{
+    // No worker runs: the first 20 blocks take the pool, the next 20 find it
+    // empty. The writer neither allocates nor enters a lock either way.
+    constexpr int32_t kBlock = 1024, kBlocks = 40;
+    const auto data = bytes(kBlock * kBlocks, 17);
+    const uint64_t enteredBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+    long heapCalls = 0;
+    {
+        HeapCallCounter heap;
+        for (int32_t b = 0; b < kBlocks; ++b)
+            cache.write(data.data() + b * kBlock, kBlock);
+        heapCalls = heap.calls();
+    }
+    EXPECT_EQ(heapCalls, 0);
+    EXPECT_EQ(QZ::GP::CriticalSection::getThreadEnterCount(), enteredBefore);
+    EXPECT_EQ(cache.getLostBytes(), int64_t(20 * kBlock));
+    EXPECT_EQ(cache.getPos(), kBlock * kBlocks);
+    cache.flush();
+    ASSERT_EQ(storage.data.size(), size_t(kBlock * kBlocks)) << "lost blocks keep their place as zeros";
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 20 * kBlock, storage.data.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(storage.data.begin() + 20 * kBlock, storage.data.end()),
+              std::vector<uint8_t>(size_t(20 * kBlock), 0));
+    std::vector<uint8_t> heard(size_t(kBlock), 0xEE);
+    cache.read(30 * kBlock, heard.data(), kBlock);
+    EXPECT_EQ(heard, std::vector<uint8_t>(size_t(kBlock), 0)) << "a lost block never plays what was not kept";
+}
+
+TEST_F(CacheFixture, AWriterThatMayWaitWritesTheQueueOutItselfAndLosesNothing)
+{
+    constexpr int32_t kBlock = 1024, kBlocks = 100;
+    const auto data = bytes(kBlock * kBlocks, 29);
+    const struct {
+        const char* how;
+        bool setOnCache;
+        bool perWrite;
+    } cases[] = {{"offline rendering", true, false}, {"loading", false, true}};
+    for (const auto& c : cases) {
+        VectorStorage s;
+        Stream st(&s);
+        Cache fresh;
+        fresh.init(&st);
+        fresh.setMayWait(c.setOnCache);
+        for (int32_t b = 0; b < kBlocks; ++b)
+            fresh.write(data.data() + b * kBlock, kBlock, c.perWrite);
+        fresh.flush();
+        EXPECT_EQ(fresh.getLostBytes(), 0) << c.how;
+        EXPECT_EQ(s.data, data) << c.how;
+        fresh.deInit();
+    }
+}
+
+TEST_F(CacheFixture, TheWorkerDoublesThePoolWhenHalfIsQueuedUpToItsLimit)
+{
+    const auto data = bytes(Cache::kRequestSize, 3);
+    auto queue = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            cache.write(data.data(), Cache::kRequestSize);
+    };
+    queue(9);
+    cache.doAsyncWriting(); // fewer than half of the 20 queued
+    EXPECT_EQ(cache.getRequestCount(), 20u);
+    cache.flush();
+    queue(10);
+    cache.doAsyncWriting(); // half queued
+    EXPECT_EQ(cache.getRequestCount(), 40u);
+    for (int round = 0; round < 12; ++round) {
+        queue(int(cache.getFreeCount()));
+        cache.doAsyncWriting();
+        cache.doAsyncWriting();
+    }
+    EXPECT_EQ(cache.getRequestCount(), size_t(Cache::kMaxRequests));
+    EXPECT_EQ(cache.getLostBytes(), 0);
+}
+
+TEST_F(CacheFixture, AFullDiskStopsTheFileAtTheFailedWriteAndCountsWhatItRefused)
+{
+    // A disk with room for 3000 bytes.
+    struct FullDisk : VectorStorage {
+        uint64_t write(const void* buffer, uint64_t count) override
+        {
+            const uint64_t room = 3000 - std::min<uint64_t>(data.size(), 3000);
+            return VectorStorage::write(buffer, std::min(count, room));
+        }
+    } disk;
+    Stream diskStream(&disk);
+    Cache full;
+    full.init(&diskStream);
+    const auto data = bytes(5 * 1024, 41);
+    for (int b = 0; b < 5; ++b)
+        full.write(data.data() + b * 1024, 1024);
+    full.flush();
+    EXPECT_TRUE(full.hasWriteFailed());
+    EXPECT_EQ(full.getLostBytes(), 3 * 1024) << "the short write and everything after it";
+    ASSERT_EQ(disk.data.size(), 3000u) << "nothing is appended after the failure";
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 3000, disk.data.begin()));
+    full.deInit();
+    EXPECT_FALSE(cache.hasWriteFailed());
+}
+
+} // namespace LoopCache_test

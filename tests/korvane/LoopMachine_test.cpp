@@ -1,4 +1,5 @@
 #include "LoopMachineRig.h"
+#include "UserMessages.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "support/TestSupport.h"
@@ -210,4 +211,27 @@ TEST(LoopMachine, TheLastUsedPathComesFromThePreferenceOnlyWhenItIsAFullName)
     Registry::deInit();
 }
 
-}  // namespace LoopMachine_test
+TEST(LoopMachine, WithoutFilesRecordingIsRefusedAndTheUserToldOnce)
+{
+    korvane_test::takeUserMessages(); // none left by other tests
+    QZ::GP::Stream streams[4]; // no storage: the temporary files could not be made
+    auto machine = std::make_unique<LoopMachine>();
+    machine->initStreams(&streams[0], &streams[1], &streams[2], &streams[3]);
+    machine->setSampleRates(44100.0f, 44100.0f, 128);
+    QZ::AB::AudioBlock in, out;
+    in.allocateBuffers(2, 128);
+    out.allocateBuffers(2, 128);
+    for (uint32_t c = 0; c < 2; ++c)
+        std::fill_n(in.getChannel(c), 128, 0.25f);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int b = 0; b < 20; ++b)
+            machine->doSRCBuffer(in, out, false, true);
+        machine->doSRCBuffer(in, out, true, false);
+        machine->waitForWorker();
+    }
+    EXPECT_EQ(machine->getCurrentLoopLength(), 0) << "nothing recorded that would play back with holes";
+    EXPECT_EQ(korvane_test::takeUserMessages(), std::vector<std::string>{LoopMachine::kNoFilesMessage});
+    machine->deInit();
+}
+
+} // namespace LoopMachine_test

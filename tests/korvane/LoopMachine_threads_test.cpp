@@ -1,4 +1,6 @@
 #include "LoopMachineRig.h"
+#include "UserMessages.h"
+#include "VectorStorage.h"
 
 #include "src/database/TempFileManager_DB.h"
 
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +22,8 @@
 namespace LoopMachine_threads_test {
 
 using korvane_test::LoopMachineRig;
+using korvane_test::takeUserMessages;
+using QZ::VANE::COMP::Cache;
 using QZ::VANE::COMP::LoopMachine;
 
 namespace {
@@ -47,6 +52,9 @@ TEST(LoopMachineThreads, SixtySecondsOfRecordingAndOverdubNeverReadTheFileOnTheA
         };
     }
     rig.source = tone;
+    // The blocks run far faster than real time against a slow disk, as in
+    // an offline render: the writes wait for the file instead of being lost.
+    rig.machine->setOffline(true);
     const int second = 345; // 128-frame blocks per second at 44.1 kHz
     rig.run(10 * second, false, true, false); // a ten-second first pass
     rig.run(5 * second, true, false, false);
@@ -73,6 +81,7 @@ TEST(LoopMachineThreads, SixtySecondsOfRecordingAndOverdubNeverReadTheFileOnTheA
 
 TEST(LoopMachineThreads, TheAudioThreadGoesOnWhileTheWorkerIsStuckOnTheDisk)
 {
+    takeUserMessages(); // none left by other tests
     LoopMachineRig rig;
     rig.keepOutput = false;
     rig.source = tone;
@@ -101,6 +110,11 @@ TEST(LoopMachineThreads, TheAudioThreadGoesOnWhileTheWorkerIsStuckOnTheDisk)
     EXPECT_TRUE(finished) << "the audio thread waited for the worker";
     rig.machine->waitForWorker();
     EXPECT_EQ(rig.loop().getTakeCount(), 2);
+    // The blocks the disk could not take are lost, and the user hears of it
+    // once.
+    EXPECT_GT(rig.machine->getLostBytes(), 0);
+    rig.play(20);
+    EXPECT_EQ(takeUserMessages(), std::vector<std::string>{LoopMachine::kRecordingIncompleteMessage});
 }
 
 TEST(LoopMachineThreads, ALoadHoldingTheEngineLetsTheInputPassUnchanged)
@@ -158,7 +172,7 @@ TEST(LoopMachineThreads, WithoutTempDirOrInstallDirTheEngineStillRecords)
         EXPECT_EQ(machine->getCurrentLoopLength(), 2560);
         machine->deInit();
         machine.reset(); // closes the files
-        const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
+        const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid())) / TempFileManager::processFolderName();
         size_t files = 0, filled = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().extension() != ".raw")
@@ -173,4 +187,49 @@ TEST(LoopMachineThreads, WithoutTempDirOrInstallDirTheEngineStillRecords)
     Registry::deInit();
 }
 
-}  // namespace LoopMachine_threads_test
+TEST(LoopMachineThreads, ACachesWriterAndWorkerKeepEveryBlockInOrderOrCountItLost)
+{
+    // The writer plays the audio thread (also reading back what it wrote),
+    // the worker writes behind and loads pages. First the writer may wait
+    // (offline) and loses nothing, then it may not: its lost blocks are
+    // zeros in the file, counted.
+    korvane_test::VectorStorage storage;
+    QZ::GP::Stream stream(&storage);
+    Cache cache;
+    cache.init(&stream);
+    constexpr int32_t kBlock = 512, kBlocks = 3000;
+    auto pattern = [](int32_t block) { return uint8_t(1 + block % 251); };
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        while (!done.load()) {
+            cache.doAsyncWriting();
+            cache.prefetchMissed();
+            cache.prefetch(std::max(cache.getPos() - Cache::kPageSize, 0), Cache::kPageSize);
+        }
+    });
+    std::vector<uint8_t> block(static_cast<size_t>(kBlock)), heard(static_cast<size_t>(kBlock));
+    for (int32_t b = 0; b < 2 * kBlocks; ++b) {
+        cache.setMayWait(b < kBlocks);
+        std::fill(block.begin(), block.end(), pattern(b));
+        cache.write(block.data(), kBlock);
+        cache.read(b * kBlock, heard.data(), kBlock);
+    }
+    done = true;
+    worker.join();
+    cache.flush();
+    // Lost blocks at the very end may be missing from the file: what lies
+    // beyond its end reads as zeros too.
+    ASSERT_LE(storage.data.size(), size_t(2 * kBlocks * kBlock));
+    storage.data.resize(size_t(2 * kBlocks * kBlock), 0);
+    int64_t silent = 0;
+    for (int32_t b = 0; b < 2 * kBlocks; ++b) {
+        const auto first = storage.data.begin() + b * kBlock;
+        ASSERT_TRUE(*first == pattern(b) || (*first == 0 && b >= kBlocks)) << "block " << b;
+        ASSERT_TRUE(std::all_of(first, first + kBlock, [&](uint8_t v) { return v == *first; })) << "block " << b;
+        silent += *first == 0 ? kBlock : 0;
+    }
+    EXPECT_EQ(silent, cache.getLostBytes());
+    cache.deInit();
+}
+
+} // namespace LoopMachine_threads_test

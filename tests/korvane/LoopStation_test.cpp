@@ -138,7 +138,11 @@ TEST(LoopStation, ItsPlaceIsSavedAfterTheComponentDataAndComesBackBeforeAnyCompi
     badWord[bytes.size() - 4] = 7;
     badWord[bytes.size() - 1] = 7;
     const std::vector<uint8_t> truncated(bytes.begin(), bytes.end() - 2);
-    for (const auto& damaged : {badWord, truncated}) {
+    // The flag that a loops' file name follows, with no name after it.
+    std::vector<uint8_t> flaggedWithoutName = bytes;
+    const bool bigEndian = bytes[bytes.size() - 1] == HeadTailStation::eTail;
+    flaggedWithoutName[bytes.size() - (bigEndian ? 2 : 3)] |= LoopStation::kLoopFileFollows >> 8;
+    for (const auto& damaged : {badWord, truncated, flaggedWithoutName}) {
         LoopStation station;
         EXPECT_THROW(loadFromBytes(damaged, [&](QZ::GP::Stream& s) { station.load(s); }),
                      QZ::VANE::DB::ChunkBlockError);

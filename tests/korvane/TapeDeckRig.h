@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ProductEngine.h"
+#include "UserMessages.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileName_GP.h"
@@ -235,14 +236,7 @@ protected:
     StereoRun runSilence(size_t frames) { return run(std::vector<float>(frames), std::vector<float>(frames)); }
 
     // The messages queued since the last call.
-    std::vector<std::string> messages()
-    {
-        std::vector<std::string> texts;
-        std::string text;
-        while (QZ::VANE::DB::UIDatabaseBase::getMessageToShow(text))
-            texts.push_back(text);
-        return texts;
-    }
+    std::vector<std::string> messages() { return korvane_test::takeUserMessages(); }
 
     bool m_bStartedMedia = false;
     bool m_bStartedTemp = false;

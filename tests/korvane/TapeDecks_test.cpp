@@ -5,6 +5,7 @@
 #include "ChunkFuzz.h"
 #include "HeapCallCounter.h"
 #include "TapeDeckRig.h"
+#include "support/TestSupport.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
@@ -56,7 +57,7 @@ protected:
         EXPECT_FALSE(deck.getRec());
     }
 
-    std::string fileOf(TapeDeckBase& deck) { return deck.getCurrentlyLoadedFile()->getSystemPath(true); }
+    std::string fileOf(TapeDeckBase& deck) { return deck.getCurrentlyLoadedFile().getSystemPath(true); }
 };
 
 // A time-stretch kit that remembers the factors it was given.
@@ -84,7 +85,7 @@ struct RecordingKit : QZ::MEDIA::TimeStretchKit {
 
 // ---- recording
 
-TEST_F(TapeDecks, ARecordingIsA24BitStereoTemporaryWavOfTheInputThroughTheLimiter)
+TEST_F(TapeDecks, ARecordingIsA24BitStereoWavInTheLastingFolderOfTheInputThroughTheLimiter)
 {
     const std::vector<float> left = sineWave(22050, 220.0, 0.5f);
     const std::vector<float> right = sineWave(22050, 330.0, 0.25f);
@@ -93,7 +94,7 @@ TEST_F(TapeDecks, ARecordingIsA24BitStereoTemporaryWavOfTheInputThroughTheLimite
 
     const std::string path = fileOf(head());
     EXPECT_EQ(std::filesystem::path(path).parent_path(),
-              std::filesystem::path(QZ::VANE::DB::TempFileManager::getPath().getSystemPath(true)));
+              std::filesystem::path(QZ::VANE::DB::TempFileManager::lastingFolder()));
     EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("TapeDeck 1 ", 0), 0u) << path;
     const WavContents wav = readWav(path);
     EXPECT_EQ(wav.format, 1);
@@ -190,6 +191,26 @@ TEST_F(TapeDecks, PlayPressedWhileTheFinishedTakeOpensPlaysIt)
     EXPECT_GT(peak, 0.3f) << "the take plays";
 }
 
+TEST_F(TapeDecks, PlayOnFromTheFirstBlockAfterAnOpenPlaysTheTake)
+{
+    // A reopened session: the take opens and PLAY is on before the
+    // read-ahead had a chance to fill.
+    headParam("pv")->setValue(1.0f);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        head().open(makeFile("first block.wav", 44100));
+        headParam("pl")->setValue(true);
+        const StereoRun played = runSilence(16384);
+        float peak = 0.0f;
+        for (size_t i = 8192; i < played.left.size(); ++i)
+            peak = std::max(peak, std::fabs(played.left[i]));
+        EXPECT_GT(peak, 0.3f) << "attempt " << attempt;
+        EXPECT_TRUE(head().getPlay()) << "attempt " << attempt;
+        headParam("st")->setValue(true);
+        headParam("st")->setValue(false);
+        headParam("pl")->setValue(false);
+    }
+}
+
 TEST_F(TapeDecks, SavingCopiesTheFileAndContinuesWithTheCopy)
 {
     recordOn(headUnit(), head(), sineWave(4096, 220.0, 0.5f), sineWave(4096, 220.0, 0.5f));
@@ -214,7 +235,7 @@ TEST_F(TapeDecks, ANewRecordingProposesTheLastFolderWithItsOwnName)
     headParam("rec")->setValue(true);
     std::string folder;
     Registry::get(TapeDeckBase::kLoadFolderKey, "", folder, Registry::eGetApplicationThenShared);
-    const QZ::GP::FileName recording = *head().getCurrentlyLoadedFile();
+    const QZ::GP::FileName recording = head().getCurrentlyLoadedFile();
     EXPECT_EQ(folder, "Root:home:me:Takes:" + recording.getNameBody() + ".wav");
 
 }
@@ -236,6 +257,10 @@ TEST_F(TapeDecks, UnreadableFilesAndAMissingTemporaryFolderAreReported)
     EXPECT_FALSE(head().isPlaybackOpen());
     EXPECT_TRUE(messages().empty());
 
+    // Neither a lasting folder (the data folder is a file) nor a temporary one.
+    const std::string notAFolder = tempPath("data-is-a-file");
+    std::ofstream(notAFolder) << "x";
+    korvane_test::ScopedEnv data("XDG_DATA_HOME", notAFolder);
     QZ::VANE::DB::TempFileManager::deInit();
     headParam("rec")->setValue(true);
     EXPECT_EQ(messages(), std::vector<std::string>{TapeDeckBase::kCantCreateMessage});
@@ -474,11 +499,44 @@ TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
     const QZ::GP::FileName kept = makeFile("kept.wav", 4096);
     head().open(kept);
     std::filesystem::remove(gone.getSystemPath(true));
-    loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+    // Read twice, as a trial load and the real one do; no editor is open,
+    // so the host's log (standard error) gets the message too, once.
+    ::testing::internal::CaptureStderr();
+    for (int load = 0; load < 2; ++load)
+        loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+    const std::string log = ::testing::internal::GetCapturedStderr();
     const std::vector<std::string> texts = messages();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind(TapeDeckBase::kMissingFileMessage, 0), 0u);
     EXPECT_EQ(fileOf(head()), kept.getSystemPath(true));
+    const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(gone.getFull()), std::string::npos) << log;
+}
+
+// The host closes the session (the library shuts down): the take a saved
+// state names stays for the reopened session, a take no state named goes.
+TEST_F(TapeDecks, ATakeASavedStateNamesOutlivesShutdownAnUnsavedOneDoesNot)
+{
+    recordOn(headUnit(), head(), sineWave(4096, 220.0, 0.5f), sineWave(4096, 220.0, 0.5f));
+    const std::string saved = fileOf(head());
+    const std::vector<uint8_t> state = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    for (const char* id : {"st", "pl", "rec"})
+        headParam(id)->setValue(false);
+    recordOn(headUnit(), head(), sineWave(4096, 330.0, 0.5f), sineWave(4096, 330.0, 0.5f));
+    const std::string unsaved = fileOf(head());
+    ASSERT_NE(saved, unsaved);
+    QZ::VANE::DB::TempFileManager::deInit();
+    QZ::VANE::DB::TempFileManager::init();
+    EXPECT_FALSE(std::filesystem::exists(unsaved));
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+    EXPECT_EQ(fileOf(head()), saved);
+    EXPECT_TRUE(head().isPlaybackOpen());
+    EXPECT_EQ(head().getNumSamples(), 4096);
+    EXPECT_TRUE(messages().empty());
+    std::filesystem::remove(saved);
 }
 
 TEST_F(TapeDecks, ADamagedStateIsAChunkBlockErrorAndTheDeckKeepsItsFile)

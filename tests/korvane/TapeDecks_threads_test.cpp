@@ -77,7 +77,7 @@ TEST_F(TapeDecksThreads, RecordingPlayingAndSeekingWhileTheRackPlays)
         press("rec", true);
         press("pl", true);
         waitBlocks(30);
-        recordings.push_back(head().getCurrentlyLoadedFile()->getSystemPath(true));
+        recordings.push_back(head().getCurrentlyLoadedFile().getSystemPath(true));
         press("st", true);
         ASSERT_TRUE(waitForReopen(head()));
         waitBlocks(5);
@@ -87,7 +87,7 @@ TEST_F(TapeDecksThreads, RecordingPlayingAndSeekingWhileTheRackPlays)
 
     EXPECT_FALSE(broken.load());
     EXPECT_FALSE(head().getRec());
-    EXPECT_EQ(head().getCurrentlyLoadedFile()->getSystemPath(true), recordings.back());
+    EXPECT_EQ(head().getCurrentlyLoadedFile().getSystemPath(true), recordings.back());
     for (const std::string& path : recordings) {
         const WavContents wav = readWav(path);
         EXPECT_EQ(wav.bits, 24) << path;

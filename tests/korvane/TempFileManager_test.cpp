@@ -11,7 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <chrono>
 
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace TempFileManager_test {
@@ -72,12 +77,13 @@ struct TempFileManagerTest : ::testing::Test {
         TempFileManager::setTimeSource(nullptr);
         Registry::deInit();
     }
-    // Initialises the manager over a folder below root.
+    // Initialises the manager over a folder below root; this process's
+    // folder in it.
     fs::path initIn(const std::string& sub)
     {
         Registry::set("TempDir", hfs(root) + ":" + sub, Registry::eSetApplication);
         TempFileManager::init();
-        return root / sub;
+        return root / sub / TempFileManager::processFolderName();
     }
 };
 
@@ -88,7 +94,7 @@ TEST_F(TempFileManagerTest, FolderFromTempDirIsCreatedLevelByLevel)
     Registry::set("TempDir", hfs(root) + ":Data:Scratch", Registry::eSetApplication);
     TempFileManager::init();
     EXPECT_TRUE(TempFileManager::isInitialized());
-    EXPECT_EQ(TempFileManager::getPath().getPath(), hfs(root) + ":Data:Scratch:");
+    EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(root) + ":Data:Scratch:");
     EXPECT_TRUE(fs::is_directory(root / "Data" / "Scratch"));
 }
 
@@ -97,7 +103,7 @@ TEST_F(TempFileManagerTest, DefaultFolderIsTempInTheInstallFolder)
     Registry::set("InstallDir", hfs(root) + ":Apps:Amp:", Registry::eSetApplication);
     TempFileManager::init();
     EXPECT_TRUE(TempFileManager::isInitialized());
-    EXPECT_EQ(TempFileManager::getPath().getPath(), hfs(root) + ":Apps:Amp:Temp:");
+    EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(root) + ":Apps:Amp:Temp:");
     EXPECT_TRUE(fs::is_directory(root / "Apps" / "Amp" / "Temp"));
 }
 
@@ -109,10 +115,12 @@ TEST_F(TempFileManagerTest, WithoutPreferencesAPrivateFolderInTheSystemTemporary
     TempFileManager::init(); // no TempDir, no InstallDir
     ASSERT_TRUE(TempFileManager::isInitialized());
     const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
-    EXPECT_EQ(TempFileManager::getPath().getPath(), hfs(folder) + ":");
+    EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(folder) + ":");
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    const fs::path own = folder / TempFileManager::processFolderName();
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
     const FileName take = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
-    EXPECT_TRUE(fs::exists(folder / take.getName()));
+    EXPECT_TRUE(fs::exists(own / take.getName()));
 }
 
 TEST_F(TempFileManagerTest, APrivateFolderNameHeldByALinkOrAnOpenFolderIsRefused)
@@ -181,6 +189,7 @@ TEST_F(TempFileManagerTest, CleanUpDeletesLoggedFilesThenTheLog)
     EXPECT_FALSE(fs::exists(dir / kept.getName()));
     EXPECT_FALSE(fs::exists(dir / "logfile.tmp"));
     EXPECT_TRUE(fs::exists(dir / "unrelated.wav"));
+    EXPECT_FALSE(fs::exists(dir / "lock"));
     EXPECT_FALSE(TempFileManager::hasLoggedFiles());
     EXPECT_TRUE(TempFileManager::getTempFileNameFast("wav", FileTypeHandle()).isEmpty());
 }
@@ -190,9 +199,11 @@ TEST_F(TempFileManagerTest, FilesAlreadyGoneLeaveOnlyTheLog)
     const fs::path dir = initIn("g");
     for (int i = 0; i < 2; ++i)
         fs::remove(dir / TempFileManager::getTempFileNameFast("wav", FileTypeHandle()).getName());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::exists(dir / "logfile.tmp"));
     TempFileManager::removeLoggedFiles();
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // the lock
+    TempFileManager::deInit();
+    EXPECT_FALSE(fs::exists(dir)); // an empty process folder goes with the process
 }
 
 // The log is data in a writable folder: what it names outside the folder,
@@ -224,6 +235,148 @@ TEST_F(TempFileManagerTest, CleanUpTouchesOnlyTheManagersOwnFiles)
     EXPECT_TRUE(fs::exists(outside / "target.wav"));
     EXPECT_FALSE(fs::exists(dir / "789.wav"));
     EXPECT_FALSE(fs::exists(dir / "logfile.tmp"));
+}
+
+// Another process loading and freeing the plug-in (a second host, a scan,
+// korvane-render) while this one records: it works in its own folder and
+// deletes nothing of this process's.
+TEST_F(TempFileManagerTest, AnotherProcessFreeingThePlugInKeepsThisProcesssFiles)
+{
+    const fs::path dir = initIn("two");
+    const FileName take = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    ASSERT_TRUE(fs::exists(dir / take.getName()));
+    for (bool fresh : {true, false}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // fresh: a process of its own (as after exec) that records and
+            // frees; otherwise a fork that frees the names it inherited.
+            bool ownFolder = true;
+            if (fresh) {
+                TempFileManager::init();
+                const FileName own = TempFileManager::getTempFileNameFast("raw", FileTypeHandle());
+                ownFolder = fs::exists(root / "two" / TempFileManager::processFolderName() / own.getName());
+            }
+            TempFileManager::deInit();
+            ::_exit(ownFolder ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(fs::exists(dir / take.getName())) << "fresh " << fresh;
+        EXPECT_TRUE(fs::exists(dir / "lock"));
+        EXPECT_TRUE(fs::exists(dir / "logfile.tmp"));
+    }
+    // Nothing of either child is left beside this process's folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "two"), fs::directory_iterator()), 1);
+    TempFileManager::deInit();
+    EXPECT_FALSE(fs::exists(dir / take.getName()));
+}
+
+namespace {
+
+// The id of a process that has ended (reaped, so no process has it now).
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+long long startTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field;
+    return std::atoll(field.c_str());
+}
+
+// A process folder as another process leaves it: a logged take, a log,
+// a lock; everything last changed age seconds ago.
+void leaveProcessFolder(const fs::path& folder, int age)
+{
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    touch(folder / "lock");
+    touch(folder / "123.wav");
+    std::ofstream(folder / "logfile.tmp") << hfs(folder / "123.wav") << "\n";
+    const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(age);
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::last_write_time(entry.path(), when);
+    fs::last_write_time(folder, when);
+}
+
+} // namespace
+
+// The start-up sweep removes only what processes that no longer run left,
+// and only once it has rested; a live process's folder stays whatever its
+// files' age.
+TEST_F(TempFileManagerTest, StartUpSweepRemovesOnlyFoldersOfEndedProcesses)
+{
+    const fs::path shared = root / "sweep";
+    const int old = static_cast<int>(TempFileManager::kSweepAgeSeconds) + 600;
+    const pid_t ended = endedProcess();
+    const pid_t parent = ::getppid();
+    struct Case {
+        std::string name;
+        int age;
+        bool locked;
+        bool swept;
+    };
+    const std::vector<Case> cases = {
+        {std::to_string(ended) + "-1", old, false, true},                                   // ended, rested
+        {std::to_string(ended) + "-2", 60, false, false},                                   // ended, recent
+        {std::to_string(ended) + "-3", old, true, false},                                   // lock still held
+        {std::to_string(parent) + "-" + std::to_string(startTicks(parent)), old, false, false}, // runs
+        {std::to_string(parent) + "-1", old, false, true},                                   // id reused since
+        {"notes", old, false, false},                                                        // not a process folder
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        leaveProcessFolder(shared / c.name, c.age);
+        if (c.locked) {
+            locks.push_back(::open((shared / c.name / "lock").c_str(), O_RDONLY));
+            ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+        }
+    }
+    initIn("sweep");
+    for (const Case& c : cases) {
+        EXPECT_EQ(!fs::exists(shared / c.name), c.swept) << c.name;
+        EXPECT_EQ(!fs::exists(shared / c.name / "123.wav"), c.swept) << c.name;
+    }
+    for (int fd : locks)
+        ::close(fd);
+}
+
+// Takes made in the lasting folder outlive the process when a saved state
+// named them; the others go at shutdown like temporary files.
+TEST_F(TempFileManagerTest, LastingNamesSurviveShutdownOnlyWhenKept)
+{
+    const fs::path data = root / "data";
+    korvane_test::ScopedEnv env("XDG_DATA_HOME", data.string());
+    const fs::path dir = initIn("l");
+    const fs::path lasting = data / TempFileManager::kLastingSubfolder;
+    TempFileManager::setTimeSource(&fixedTime);
+    const FileName saved = TempFileManager::getLastingFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    const FileName dropped = TempFileManager::getLastingFileName("TapeDeck 1 ", "wav", FileTypeHandle());
+    EXPECT_EQ(saved.getName(), "TapeDeck 1  Jun 30 21-49-08.wav");
+    EXPECT_EQ(dropped.getName(), "TapeDeck 1  Jun 30 21-49-08 - 2.wav");
+    ASSERT_TRUE(fs::exists(lasting / saved.getName()));
+    TempFileManager::keepFile(saved);
+    TempFileManager::deInit();
+    EXPECT_TRUE(fs::exists(lasting / saved.getName()));
+    EXPECT_FALSE(fs::exists(lasting / dropped.getName()));
+    // A later process finds the kept take and, not having made it, keeps it.
+    initIn("l");
+    TempFileManager::deInit();
+    EXPECT_TRUE(fs::exists(lasting / saved.getName()));
 }
 
 TEST(TempFileManagerNames, GeneratedForms)

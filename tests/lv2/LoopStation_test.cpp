@@ -113,6 +113,41 @@ TEST_F(LoopStationLV2, TwoPressesRecordATakeAndPlayItBackOverSilence)
     EXPECT_GT(peakOf(played, 4096), 0.1f) << "the take plays back over silent input";
 }
 
+// The session is saved and closed (the library shuts down) and reopened:
+// the recorded loop comes back with the state and plays.
+TEST(LoopStationSession, ALoopSavedWithTheStatePlaysAfterTheSessionIsReopened)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    std::string text, error;
+    const std::vector<float> silence(44100, 0.0f);
+    auto press = [&](RenderHost& host, const char* name) {
+        EXPECT_TRUE(host.setControl(name, 1.0f, error)) << error;
+        render(host, std::vector<float>(kBlock));
+        EXPECT_TRUE(host.setControl(name, 0.0f, error)) << error;
+    };
+    {
+        RenderHost host;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        ASSERT_EQ(lv2_test::restoreRecord(host, storedState()), LV2_STATE_SUCCESS);
+        std::vector<float> take(22016);
+        for (size_t i = 0; i < take.size(); ++i)
+            take[i] = 0.25f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / kRate));
+        press(host, "Loop Machine Rec/Play/Dub");
+        render(host, take);
+        press(host, "Loop Machine Rec/Play/Dub");
+        ASSERT_GT(peakOf(render(host, silence), 4096), 0.1f);
+        ASSERT_TRUE(host.saveState(text, error)) << error;
+    }
+    RenderHost reopened;
+    ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    reopened.setFreeWheeling(true);
+    ASSERT_TRUE(reopened.restoreState(text, error)) << error;
+    render(reopened, std::vector<float>(kBlock));
+    press(reopened, "Loop Machine Rec/Play/Dub"); // a loop is there: it plays
+    EXPECT_GT(peakOf(render(reopened, silence), 4096), 0.1f) << "the loop plays after the session was reopened";
+}
+
 TEST_F(LoopStationLV2, AStateWithADamagedLoopMachineBlockIsRefused)
 {
     std::vector<uint8_t> damaged = state;

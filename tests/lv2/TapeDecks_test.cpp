@@ -3,6 +3,8 @@
 // install folder and no temporary folder preference set.
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
+#include "LV2TestKit.h"
+#include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +59,37 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
 // recording: generous, since a loaded two-core machine runs the tests.
 constexpr auto kWorkerTime = std::chrono::milliseconds(1500);
 
+void setControl(RenderHost& host, const char* name, float value)
+{
+    std::string error;
+    EXPECT_TRUE(host.setControl(name, value, error)) << error;
+}
+
+// Records the take on the head deck and stops; the deck re-opens the
+// recording on its background worker meanwhile. midway runs when half the
+// take is recorded.
+void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::function<void()>& midway = {})
+{
+    // Host automation arms the deck on the audio thread; the background
+    // worker creates the recording file meanwhile.
+    setControl(host, "TapeDeck 1 Record", 1.0f);
+    render(host, std::vector<float>(512));
+    std::this_thread::sleep_for(kWorkerTime);
+    setControl(host, "TapeDeck 1 Play", 1.0f);
+    const auto half = take.begin() + std::ptrdiff_t(take.size() / 2);
+    render(host, std::vector<float>(take.begin(), half));
+    if (midway)
+        midway();
+    render(host, std::vector<float>(half, take.end()));
+    setControl(host, "TapeDeck 1 Stop", 1.0f);
+    render(host, std::vector<float>(512));
+    setControl(host, "TapeDeck 1 Stop", 0.0f);
+    setControl(host, "TapeDeck 1 Play", 0.0f);
+    setControl(host, "TapeDeck 1 Record", 0.0f);
+    render(host, std::vector<float>(512));
+    std::this_thread::sleep_for(kWorkerTime);
+}
+
 class TapeDecksLV2 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,30 +99,8 @@ protected:
         ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
         host.setFreeWheeling(true); // faster than real time: no overload guard
     }
-    void set(const char* name, float value)
-    {
-        std::string error;
-        ASSERT_TRUE(host.setControl(name, value, error)) << error;
-    }
-    // Records the take on the head deck and stops; the deck re-opens the
-    // recording on its background worker meanwhile.
-    void recordTake(const std::vector<float>& take)
-    {
-        // Host automation arms the deck on the audio thread; the background
-        // worker creates the recording file meanwhile.
-        set("TapeDeck 1 Record", 1.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
-        set("TapeDeck 1 Play", 1.0f);
-        render(host, take);
-        set("TapeDeck 1 Stop", 1.0f);
-        render(host, std::vector<float>(512));
-        set("TapeDeck 1 Stop", 0.0f);
-        set("TapeDeck 1 Play", 0.0f);
-        set("TapeDeck 1 Record", 0.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
-    }
+    void set(const char* name, float value) { setControl(host, name, value); }
+    void recordTake(const std::vector<float>& take) { recordTakeOn(host, take); }
 
     RenderHost host;
 };
@@ -97,6 +111,13 @@ std::vector<float> sineTake(size_t frames)
     for (size_t i = 0; i < frames; ++i)
         v[i] = 0.4f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / kRate));
     return v;
+}
+
+fs::path recordingsFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const fs::path base = data != nullptr && *data ? fs::path(data) : fs::path(std::getenv("HOME")) / ".local/share";
+    return base / "Quazar/Korvane/Recordings";
 }
 
 } // namespace
@@ -126,6 +147,28 @@ TEST_F(TapeDecksLV2, ATakeRecordedOnTheHeadDeckPlaysBackAtTheDecksVolume)
     EXPECT_NEAR(peakOf(played, from, to), expected, expected * 0.02f);
 }
 
+TEST_F(TapeDecksLV2, ATakeRecordedFasterThanRealTimeKeepsEveryFrame)
+{
+    // Freewheeling, blocks of 4096 frames come back to back, faster than
+    // the writer empties its pool: the audio thread waits for it instead of
+    // dropping frames.
+    const std::vector<float> take = sineTake(size_t(4 * kRate));
+    ::testing::internal::CaptureStderr();
+    recordTake(take);
+    set("TapeDeck 1 Play", 1.0f);
+    const std::vector<float> played = render(host, std::vector<float>(take.size()));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Sorry, the recording is incomplete."), std::string::npos) << log;
+    // No stretch of 512 samples inside the take is near silent.
+    const size_t from = size_t(kRate / 4), to = size_t(15 * kRate / 4);
+    const float loudest = peakOf(played, from, to);
+    float quietest = loudest;
+    for (size_t at = from; at + 512 < to; at += 512)
+        quietest = std::min(quietest, peakOf(played, at, at + 512));
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_GT(quietest, 0.5f * loudest);
+}
+
 TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
 {
     recordTake(sineTake(size_t(kRate / 2)));
@@ -148,14 +191,73 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     restoreAndPlay(peak);
     EXPECT_GT(peak, 0.05f);
 
-    // The state names the temporary recording; remove every recording.
-    const fs::path folder = fs::temp_directory_path() / ("korvane-" + std::to_string(::getuid()));
+    // The state names the take in the lasting folder; remove every take.
+    const fs::path folder = recordingsFolder();
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
             fs::remove(entry.path());
+    ::testing::internal::CaptureStderr();
     restoreAndPlay(peak);
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_LT(peak, 1e-6f);
+    const size_t first = log.find("Sorry, the tape deck's file couldn't be found");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Sorry, the tape deck's file couldn't be found", first + 1), std::string::npos) << log;
+}
+
+// korvane-render run as a process of its own: it loads and frees the
+// plug-in. Its standard error.
+std::string renderElsewhere(const fs::path& folder, const std::string& options)
+{
+    EXPECT_TRUE(lv2_test::writeWav(folder / "in.wav", std::vector<float>(2 * 4800, 0.0f), 2, int(kRate)));
+    const fs::path log = folder / "render.log";
+    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
+                                options + " '" + (folder / "in.wav").string() + "' '" +
+                                (folder / "out.wav").string() + "' 2>'" + log.string() + "' >/dev/null";
+    EXPECT_EQ(lv2_test::exitStatusOf(command), 0) << lv2_test::textOf(log);
+    return lv2_test::textOf(log);
+}
+
+// The host closes the session (every instance freed, the library shut
+// down) and reopens it: the take the saved state names plays; while it
+// recorded, another process loaded and freed the plug-in.
+TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProcess)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path folder = korvane_test::freshFolder("tapedeck-session");
+    std::string state, error;
+    {
+        RenderHost host;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        recordTakeOn(host, sineTake(size_t(kRate)), [&] { renderElsewhere(folder, ""); });
+        ASSERT_TRUE(host.saveState(state, error)) << error;
+    } // the session closes: the library shuts down
+
+    RenderHost reopened;
+    ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    reopened.setFreeWheeling(true);
+    ASSERT_TRUE(reopened.restoreState(state, error)) << error;
+    render(reopened, std::vector<float>(512));
+    ASSERT_TRUE(reopened.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
+    const std::vector<float> played = render(reopened, std::vector<float>(size_t(kRate)));
+    EXPECT_GT(peakOf(played, 0, size_t(kRate / 4)), 0.05f) << "the take plays";
+    EXPECT_GT(peakOf(played, size_t(kRate * 0.6), size_t(kRate * 0.9)), 0.05f) << "recorded past the other process";
+}
+
+// A state whose take is gone: korvane-render says so.
+TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
+{
+    const fs::path folder = korvane_test::freshFolder("tapedeck-missing");
+    recordTake(sineTake(size_t(kRate / 4)));
+    std::string state, error;
+    ASSERT_TRUE(host.saveState(state, error)) << error;
+    for (const auto& entry : fs::directory_iterator(recordingsFolder()))
+        fs::remove(entry.path());
+    std::ofstream(folder / "state.ttl") << state;
+    const std::string log = renderElsewhere(folder, "--state '" + (folder / "state.ttl").string() + "'");
+    EXPECT_NE(log.find("Sorry, the tape deck's file couldn't be found"), std::string::npos) << log;
 }
 
 }  // namespace TapeDecks_test

@@ -29,18 +29,20 @@ bool CriticalSection::isOwnedByCurrentThread() const
     return owner != 0 && pthread_equal(owner, pthread_self());
 }
 
-void CriticalSection::enter()
+bool CriticalSection::enter()
 {
     const pthread_t self = pthread_self();
     const pthread_t owner = m_owner.load(std::memory_order_relaxed);
     if (owner != 0 && pthread_equal(owner, self)) {
         ++m_uRecursion;
-        return;
+        return false;
     }
-    if (m_waiters.fetch_add(1, std::memory_order_acq_rel) > 0)
+    const bool waits = m_waiters.fetch_add(1, std::memory_order_acq_rel) > 0;
+    if (waits)
         m_semaphore.wait(); // the previous owner hands the lock over
     m_uRecursion = 1;
     m_owner.store(self, std::memory_order_relaxed);
+    return waits;
 }
 
 bool CriticalSection::tryEnter()

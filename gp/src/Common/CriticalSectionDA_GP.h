@@ -27,8 +27,8 @@ public:
 
     // Acquires the lock, blocking while another thread owns it; re-entrant.
     // Uncontended: one atomic add. Blocked threads are served in the order
-    // in which they blocked.
-    void enter();
+    // in which they blocked. True when it had to wait for another owner.
+    bool enter();
     // Acquires the lock only when that needs no waiting.
     bool tryEnter();
     // Releases one level of ownership; owner only.

@@ -79,14 +79,33 @@ void CriticalSection::deInit()
     m_pImpl = nullptr;
 }
 
+namespace {
+thread_local uint64_t t_enters = 0;
+thread_local uint64_t t_waits = 0;
+} // namespace
+
 void CriticalSection::enter()
 {
-    m_pImpl->enter();
+    ++t_enters;
+    if (m_pImpl->enter())
+        ++t_waits;
 }
 
 bool CriticalSection::tryEnter()
 {
-    return m_pImpl->tryEnter();
+    const bool entered = m_pImpl->tryEnter();
+    t_enters += entered ? 1 : 0;
+    return entered;
+}
+
+uint64_t CriticalSection::getThreadEnterCount()
+{
+    return t_enters;
+}
+
+uint64_t CriticalSection::getThreadWaitCount()
+{
+    return t_waits;
 }
 
 void CriticalSection::leave()

@@ -35,6 +35,12 @@ public:
     bool tryEnter();
     void leave();
 
+    // For tests of real-time paths: the locks the calling thread has entered
+    // (also re-entries and successful tryEnter) and the times it had to wait
+    // for another owner, since the thread started.
+    static uint64_t getThreadEnterCount();
+    static uint64_t getThreadWaitCount();
+
     // For tests and assertions: whether the calling thread owns the lock.
     bool isOwnedByCurrentThread() const;
     DA::CriticalSection* getImpl() const { return m_pImpl; }

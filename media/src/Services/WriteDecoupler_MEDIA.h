@@ -4,7 +4,8 @@
 // resamples and writes them. The audio thread never allocates: a block
 // larger than a pooled one is queued in pieces, and when the pool is empty
 // the frames are dropped and counted (the file keeps their place as
-// silence). deInit lets the worker write everything queued, writes what
+// silence), except while the host renders offline: then the audio thread
+// waits for the worker to give a block back. deInit lets the worker write everything queued, writes what
 // the rate converter still holds, and finalises the file.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace QZ::MEDIA {
 
@@ -83,7 +85,7 @@ public:
             const uint32_t n = std::min(kPooledFrames, frames - done);
             const uint32_t position = w.m_writePosition.fetch_add(n);
             done += n;
-            BlockPool::Element* pooled = m_pool.take(false);
+            BlockPool::Element* pooled = takePooled();
             if (pooled == nullptr) {
                 m_droppedFrames.fetch_add(n);
                 continue;
@@ -114,6 +116,10 @@ public:
         }
     }
 
+    // While set (the host renders offline) putSamples waits for the worker
+    // to give a pooled block back instead of dropping frames.
+    void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
+
     // Frames the audio thread could not queue (pool empty).
     uint64_t getDroppedFrames() const { return m_droppedFrames.load(); }
     // Requests the encoder did not take whole.
@@ -123,6 +129,19 @@ public:
     Asyncer<WriteDecoupler>& getAsyncer() { return m_asyncer; }
 
 private:
+    // A pooled block; null when the pool is empty and waiting is not allowed
+    // or the worker no longer runs.
+    BlockPool::Element* takePooled()
+    {
+        BlockPool::Element* pooled = m_pool.take(false);
+        while (pooled == nullptr && m_bMayWait.load(std::memory_order_relaxed) && m_asyncer.isRunning()) {
+            m_asyncer.wake();
+            std::this_thread::yield();
+            pooled = m_pool.take(false);
+        }
+        return pooled;
+    }
+
     bool anythingRecorded() const
     {
         for (int32_t w = 0; w < m_numWriters; ++w)
@@ -151,6 +170,7 @@ private:
     Asyncer<WriteDecoupler> m_asyncer;
     std::atomic<uint64_t> m_droppedFrames{0};
     std::atomic<uint64_t> m_failedWrites{0};
+    std::atomic<bool> m_bMayWait{false};
 };
 
 } // namespace QZ::MEDIA

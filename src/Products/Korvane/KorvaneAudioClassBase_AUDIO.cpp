@@ -291,6 +291,7 @@ void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
     data.m_ppOutputs = const_cast<float**>(m_outputs.getBlock(0)->getChannelTable());
     data.m_iNumInputChannels = numInputs;
     data.m_iNumOutputChannels = numOutputs;
+    data.m_bOffline = isProcessingOffline();
     for (int32_t position = 0; position < frames;) {
         // Events at this position come before the stretch that starts here.
         const int32_t end = processHostEventsAt(position, frames);

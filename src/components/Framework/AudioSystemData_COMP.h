@@ -13,6 +13,7 @@ struct AudioSystemData {
     int m_iFrames = 0;              // frames of this call
     int m_iOffset = 0;              // first frame of this call in the host buffers
     int m_iSkipped = 0;             // samples skipped since the previous processing
+    bool m_bOffline = false;        // the host renders offline (freewheeling): waiting is allowed
 };
 
 } // namespace QZ::VANE::COMP

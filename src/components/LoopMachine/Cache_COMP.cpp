@@ -10,11 +10,19 @@ namespace QZ::VANE::COMP {
 using QZ::GP::CriticalSectionLocker;
 using QZ::GP::IStorage;
 
+namespace {
+constexpr uint8_t kZeros[Cache::kRequestSize] = {};
+} // namespace
+
 Cache::Cache()
 {
     m_pCachedBits.store(new std::atomic<uint32_t>[kInitialBitWords]());
     m_retiredBits.emplace_back(m_pCachedBits.load());
     m_nCachedBitsWords.store(kInitialBitWords);
+    m_aFreeRequests.reserve(kQueueRoom);
+    m_aPendingRequests.reserve(kQueueRoom);
+    m_aMissedPages.reserve(kMissRoom);
+    m_collRequests.reserve(size_t(kMaxRequests));
 }
 
 Cache::~Cache()
@@ -22,7 +30,6 @@ Cache::~Cache()
     m_csPages.deInit();
     m_csStream.deInit();
     m_csLRU.deInit();
-    m_csRequests.deInit();
 }
 
 void Cache::init(QZ::GP::Stream* stream)
@@ -30,7 +37,6 @@ void Cache::init(QZ::GP::Stream* stream)
     m_csPages.init();
     m_csStream.init();
     m_csLRU.init();
-    m_csRequests.init();
     m_pStream = stream;
     m_nPos.store(0);
     if (m_nNumPages != kNumPages) {
@@ -60,15 +66,18 @@ void Cache::init(QZ::GP::Stream* stream)
             m_pLRUHead = &e;
         m_pLRUTail = &e;
     }
-    m_aFreeRequests.reserve(kQueueRoom);
-    m_aPendingRequests.reserve(kQueueRoom);
-    m_aMissedPages.reserve(kMissRoom);
-    WriteRequest* r = nullptr;
-    while (m_aPendingRequests.takeFront(r))
-        m_aFreeRequests.append(r, true);
-    CriticalSectionLocker requests(m_csRequests);
-    while (m_collRequests.size() < size_t(kInitialRequests))
-        m_aFreeRequests.append(newRequest(kRequestSize), true);
+    Pending pending;
+    while (m_aPendingRequests.pop(pending))
+        if (pending.request != nullptr)
+            m_aFreeRequests.push(pending.request);
+    int32_t missed = 0;
+    while (m_aMissedPages.pop(missed)) {
+    }
+    m_nLostBytes.store(0);
+    m_bWriteFailed.store(false);
+    m_nLostUnqueued = 0;
+    CriticalSectionLocker streamLock(m_csStream);
+    growPool(size_t(kInitialRequests));
 }
 
 void Cache::deInit()
@@ -77,53 +86,72 @@ void Cache::deInit()
     m_csPages.deInit();
     m_csStream.deInit();
     m_csLRU.deInit();
-    m_csRequests.deInit();
 }
 
-Cache::WriteRequest* Cache::newRequest(int32_t capacity)
+void Cache::growPool(size_t total)
 {
-    auto request = std::make_unique<WriteRequest>();
-    if (capacity > 0)
-        request->data.reset(new uint8_t[size_t(capacity)]);
-    request->capacity = capacity;
-    m_collRequests.push_back(std::move(request));
-    return m_collRequests.back().get();
+    // The vector's room was reserved for kMaxRequests and the free ring
+    // holds every request: neither reallocates.
+    total = std::min(total, size_t(kMaxRequests));
+    while (m_collRequests.size() < total) {
+        auto request = std::make_unique<WriteRequest>();
+        request->data.reset(new uint8_t[size_t(kRequestSize)]);
+        request->capacity = kRequestSize;
+        m_aFreeRequests.push(request.get());
+        m_collRequests.push_back(std::move(request));
+    }
 }
 
 size_t Cache::getRequestCount() const
 {
-    CriticalSectionLocker requests(const_cast<QZ::GP::CriticalSection&>(m_csRequests));
+    CriticalSectionLocker stream(const_cast<QZ::GP::CriticalSection&>(m_csStream));
     return m_collRequests.size();
 }
 
-Cache::WriteRequest* Cache::takeFreeRequest()
+Cache::WriteRequest* Cache::takeFreeRequest(bool mayWait)
 {
     WriteRequest* r = nullptr;
-    if (m_aFreeRequests.takeFront(r))
-        return r;
-    // Every request is in flight: the worker is far behind. Rare; the worker
-    // keeps the pool topped up so that the audio thread normally finds one.
-    CriticalSectionLocker requests(m_csRequests);
-    return newRequest(kRequestSize);
+    while (!m_aFreeRequests.pop(r)) {
+        if (!mayWait)
+            return nullptr;
+        // Every request is queued: write some of them out on this thread.
+        writeBatch();
+    }
+    return r;
 }
 
-void Cache::write(const void* data, int32_t length)
+void Cache::queueLost(int32_t bytes)
 {
+    m_nLostBytes.fetch_add(bytes, std::memory_order_acq_rel);
+    m_nLostUnqueued += bytes;
+    // A marker keeps the place of the lost bytes in the file; the ring
+    // always keeps room for every request, so markers never crowd one out.
+    // Without room the next request carries them.
+    if (m_aPendingRequests.size() < kQueueRoom - uint32_t(kMaxRequests) &&
+        m_aPendingRequests.push(Pending{nullptr, m_nLostUnqueued}))
+        m_nLostUnqueued = 0;
+}
+
+void Cache::write(const void* data, int32_t length, bool mayWait)
+{
+    const bool wait = mayWait || m_bMayWait.load(std::memory_order_relaxed);
     const int32_t start = m_nPos.load(std::memory_order_relaxed);
     const auto* src = static_cast<const uint8_t*>(data);
     int32_t done = 0;
     do {
         const int32_t piece = std::min(std::max(length - done, 0), kRequestSize);
-        WriteRequest* r = takeFreeRequest();
-        if (r->capacity < piece) {
-            r->data.reset(new uint8_t[size_t(piece)]);
-            r->capacity = piece;
+        WriteRequest* r = takeFreeRequest(wait);
+        if (r == nullptr) {
+            if (piece > 0)
+                queueLost(piece);
+        } else {
+            if (piece > 0)
+                std::memcpy(r->data.get(), src + done, size_t(piece));
+            r->length = piece;
+            updateCaches(start + done, src + done, piece);
+            m_aPendingRequests.push(Pending{r, m_nLostUnqueued});
+            m_nLostUnqueued = 0;
         }
-        if (piece > 0)
-            std::memcpy(r->data.get(), src + done, size_t(piece));
-        r->length = piece;
-        updateCaches(start + done, src + done, piece);
-        m_aPendingRequests.append(r, true);
         done += piece;
     } while (done < length);
     m_nPos.store(start + std::max(length, 0), std::memory_order_release);
@@ -215,7 +243,7 @@ void Cache::read(int32_t position, void* buffer, int32_t length)
         const int32_t piece = std::min(length, kPageSize - (position - page));
         if (!copyFromPage(position, out, piece)) {
             std::memset(out, 0, size_t(piece));
-            m_aMissedPages.append(page); // dropped when the queue is full
+            m_aMissedPages.push(page); // dropped when the ring is full
         }
         position += piece;
         out += piece;
@@ -348,36 +376,69 @@ void Cache::prefetch(int32_t position, int32_t length)
 void Cache::prefetchMissed()
 {
     int32_t page = 0;
-    while (m_aMissedPages.takeFront(page))
+    while (m_aMissedPages.pop(page))
         prefetch(page, 1);
+}
+
+bool Cache::append(const void* data, int32_t length)
+{
+    if (m_bWriteFailed.load(std::memory_order_relaxed))
+        return false;
+    if (m_pStream->writeRaw(data, uint64_t(length)) == uint64_t(length))
+        return true;
+    // A full or failing disk: the file ends inside this write, so nothing
+    // after it may be appended (it would land at the wrong place).
+    m_bWriteFailed.store(true, std::memory_order_release);
+    return false;
+}
+
+void Cache::writeOut(const Pending& pending)
+{
+    const int64_t end = streamLength();
+    if (end < 0)
+        return;
+    const WriteRequest* r = pending.request;
+    const int32_t length = r != nullptr ? std::max(r->length, 0) : 0;
+    bool ok = true;
+    for (int32_t zeros = pending.zerosBefore; ok && zeros > 0; zeros -= kRequestSize)
+        ok = append(kZeros, std::min(zeros, kRequestSize));
+    if (length == 0)
+        return;
+    if (!ok || !append(r->data.get(), length)) {
+        m_nLostBytes.fetch_add(length, std::memory_order_acq_rel);
+        return;
+    }
+    const int64_t at = end + pending.zerosBefore;
+    if (at <= INT32_MAX - length)
+        updateCaches(int32_t(at), r->data.get(), length);
 }
 
 void Cache::doAsyncWriting()
 {
+    // Half the pool queued: the file lags behind the writer. Grow the pool
+    // here, off the audio thread, before it runs dry.
+    const bool lagging = size_t(getPendingCount()) * 2 >= getRequestCount();
+    writeBatch();
+    if (lagging) {
+        CriticalSectionLocker stream(m_csStream);
+        growPool(m_collRequests.size() * 2);
+    }
+}
+
+void Cache::writeBatch()
+{
     const uint32_t waiting = m_aPendingRequests.size();
     const uint32_t batch = waiting < 12 ? 5 : waiting / 2;
     for (uint32_t i = 0; i < batch; ++i) {
-        WriteRequest* r = nullptr;
-        {
-            // Popping under the stream lock keeps the queue order on the
-            // file when two threads write (the worker and a loader).
-            CriticalSectionLocker stream(m_csStream);
-            if (!m_aPendingRequests.takeFront(r))
-                break;
-            const int64_t end = streamLength();
-            if (end >= 0 && r->length > 0) {
-                m_pStream->writeRaw(r->data.get(), uint64_t(r->length));
-                if (end <= INT32_MAX - r->length)
-                    updateCaches(int32_t(end), r->data.get(), r->length);
-            }
-        }
-        m_aFreeRequests.append(r, true);
-    }
-    // Top the free pool up here, off the audio thread.
-    if (m_aFreeRequests.size() < uint32_t(kInitialRequests) / 2) {
-        CriticalSectionLocker requests(m_csRequests);
-        while (m_aFreeRequests.size() < uint32_t(kInitialRequests))
-            m_aFreeRequests.append(newRequest(kRequestSize), true);
+        // Popping under the stream lock keeps the queue order on the file
+        // when two threads write (the worker and a loader or waiting writer).
+        CriticalSectionLocker stream(m_csStream);
+        Pending pending;
+        if (!m_aPendingRequests.pop(pending))
+            break;
+        writeOut(pending);
+        if (pending.request != nullptr)
+            m_aFreeRequests.push(pending.request);
     }
 }
 

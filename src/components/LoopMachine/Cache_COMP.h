@@ -2,22 +2,32 @@
 // a page cache and a write-behind queue.
 //
 // The audio thread appends (write) and plays back (read); neither touches
-// the file. write copies into a queued request and into any cached page it
-// covers; read copies from cached pages and gives zeros for a page that is
-// not cached, queueing that page for the worker. The loop machine's worker
-// loads the pages that playback will reach (prefetch) and appends the queued
-// requests to the file in order (doAsyncWriting). Saving reads through to the
-// file (readThrough) and loading feeds data with write and flush.
+// the file. write copies into a request from a pool made beforehand and into
+// any cached page it covers; read copies from cached pages and gives zeros
+// for a page that is not cached, queueing that page for the worker. The loop
+// machine's worker loads the pages that playback will reach (prefetch),
+// appends the queued requests to the file in order (doAsyncWriting) and
+// grows the pool ahead of need up to kMaxRequests. Saving reads through to
+// the file (readThrough) and loading feeds data with write and flush.
 //
-// Locks, in nesting order: m_csStream (the file: every seek with its
-// transfer, a page load with its publication, a batch of writes with the pop
-// that orders it), m_csPages (the page map, the bitmap, page contents),
-// m_csLRU (the least-recently-used list). The audio thread takes only
-// m_csPages and the queues' own locks, never m_csStream, and nobody holds
-// m_csPages across a file transfer.
+// When the pool is empty a real-time write loses its bytes: they are
+// counted (getLostBytes), the file keeps their place as zeros (lost bytes
+// after the last queued request may instead be missing at the file's end,
+// which reads as zeros as well) and the pages show zeros for them. A writer that may wait (loading, or the audio
+// thread while the host renders offline, see setMayWait) writes the queue
+// out itself instead and loses nothing.
+//
+// The free and pending requests and the missed pages pass between the
+// writer and the worker through lock-free rings. Locks, in nesting order:
+// m_csStream (the file: every seek with its transfer, a page load with its
+// publication, a batch of writes with the pops that order it, every return
+// of a request to the free ring, the pool's growth), m_csPages (the page
+// map, the bitmap, page contents), m_csLRU (the least-recently-used list).
+// The audio thread never takes m_csStream and nobody holds m_csPages across
+// a file transfer.
 #pragma once
 
-#include "media/src/Services/SyncedQueue_MEDIA.h"
+#include "media/src/Services/SpscRing_MEDIA.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 
 #include <atomic>
@@ -39,10 +49,13 @@ public:
     static constexpr int32_t kNumPages = 256;
     static constexpr int32_t kRequestSize = 4096;
     static constexpr int32_t kInitialRequests = 20;
+    // The pool's limit (4 MiB of requests): the worker doubles the pool
+    // whenever half of it waits to be written, up to this.
+    static constexpr int32_t kMaxRequests = 1024;
     static constexpr int32_t kInitialBitWords = 3200; // 102400 pages, 800 MiB of file
-    // Room of the queues, set at init; the pending queue grows beyond it
-    // only when the worker falls that far behind.
-    static constexpr uint32_t kQueueRoom = 4096;
+    // Room of the rings, set at construction: every request fits in either
+    // ring, and the pending ring keeps room for as many runs of lost bytes.
+    static constexpr uint32_t kQueueRoom = 2 * kMaxRequests;
     static constexpr uint32_t kMissRoom = 64;
 
     struct Entry {
@@ -58,6 +71,13 @@ public:
         int32_t capacity = 0;
     };
 
+    // A queued piece: zerosBefore bytes that were lost, then the request's
+    // bytes (none without a request).
+    struct Pending {
+        WriteRequest* request = nullptr;
+        int32_t zerosBefore = 0;
+    };
+
     Cache();
     virtual ~Cache();
     Cache(const Cache&) = delete;
@@ -70,9 +90,21 @@ public:
     // destruction.
     void deInit();
 
-    // Appends length bytes at the logical end and returns at once (audio
-    // thread). Data longer than a request is split over several requests.
-    void write(const void* data, int32_t length);
+    // Appends length bytes at the logical end (one writing thread at a
+    // time). Data longer than a request is split over several requests.
+    // Returns at once without allocating, locking or waiting unless mayWait
+    // (or setMayWait) allows waiting for the file when the pool is empty;
+    // otherwise bytes that find no free request are lost (getLostBytes).
+    void write(const void* data, int32_t length, bool mayWait = false);
+    // While set, the audio thread's writes wait instead of losing bytes (the
+    // host renders offline).
+    void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
+    // Bytes lost since init because the pool was empty or the file refused
+    // them.
+    int64_t getLostBytes() const { return m_nLostBytes.load(std::memory_order_acquire); }
+    // Whether a write to the file failed (a full disk) since init: nothing
+    // more reaches the file, and recording into it must stop.
+    bool hasWriteFailed() const { return m_bWriteFailed.load(std::memory_order_acquire); }
     // Total bytes queued by write since init.
     int32_t getPos() const { return m_nPos.load(std::memory_order_acquire); }
 
@@ -88,7 +120,7 @@ public:
     // Worker: loads the pages the audio thread found missing.
     void prefetchMissed();
     // Worker: writes a batch of queued requests (5, or half the queue when
-    // 12 or more wait) and tops the free pool up.
+    // 12 or more wait) and doubles the pool when half of it was queued.
     void doAsyncWriting();
     // Writes every queued request (saving, loading).
     void flush();
@@ -108,8 +140,19 @@ private:
     bool bitSet(int32_t pageOffset) const;
     void setBit(int32_t pageOffset); // under m_csPages
     void clearBit(int32_t pageOffset); // under m_csPages
-    WriteRequest* newRequest(int32_t capacity);
-    WriteRequest* takeFreeRequest();
+    // Under m_csStream: adds requests to the pool up to total (at most
+    // kMaxRequests).
+    void growPool(size_t total);
+    WriteRequest* takeFreeRequest(bool mayWait);
+    void queueLost(int32_t bytes);
+    // Writes a batch of queued pieces (5, or half the queue when 12 or more
+    // wait), allocating nothing.
+    void writeBatch();
+    // Under m_csStream: appends to the file; false (and nothing appended
+    // from then on) once a write fell short.
+    bool append(const void* data, int32_t length);
+    // Under m_csStream: writes one queued piece to the file.
+    void writeOut(const Pending& pending);
     int64_t streamLength(); // under m_csStream; -1 without a storage
     void loadPage(int32_t pageOffset);
     void touch(Entry* entry); // under m_csLRU
@@ -124,11 +167,15 @@ private:
     int32_t m_nNumPages = 0;
     std::unique_ptr<Entry[]> m_pEntries;
     QZ::GP::Stream* m_pStream = nullptr;
-    QZ::MEDIA::SyncedQueue<WriteRequest*> m_aFreeRequests;
-    QZ::MEDIA::SyncedQueue<WriteRequest*> m_aPendingRequests;
-    QZ::MEDIA::SyncedQueue<int32_t> m_aMissedPages;
-    std::vector<std::unique_ptr<WriteRequest>> m_collRequests;
+    QZ::MEDIA::SpscRing<WriteRequest*> m_aFreeRequests;
+    QZ::MEDIA::SpscRing<Pending> m_aPendingRequests;
+    QZ::MEDIA::SpscRing<int32_t> m_aMissedPages;
+    std::vector<std::unique_ptr<WriteRequest>> m_collRequests; // the pool; under m_csStream
     std::atomic<int32_t> m_nPos{0};
+    std::atomic<bool> m_bMayWait{false};
+    std::atomic<int64_t> m_nLostBytes{0};
+    std::atomic<bool> m_bWriteFailed{false};
+    int32_t m_nLostUnqueued = 0; // the writer's: lost bytes the pending ring had no room for
     // The bitmap: the audio thread tests bits without a lock, so words are
     // atomics and a grown map replaces the old one, which stays allocated
     // (in m_retiredBits) until destruction.
@@ -138,7 +185,6 @@ private:
     QZ::GP::CriticalSection m_csPages;
     QZ::GP::CriticalSection m_csStream;
     QZ::GP::CriticalSection m_csLRU;
-    QZ::GP::CriticalSection m_csRequests; // guards m_collRequests
 };
 
 } // namespace QZ::VANE::COMP

@@ -4,6 +4,7 @@
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/StreamHeader_DB.h"
 #include "src/database/TempFileManager_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileStorage_GP.h"
@@ -597,6 +598,34 @@ void LoopMachine::doAsyncWork()
     const int32_t position = m_playPosition.load(std::memory_order_relaxed);
     currentLoop().prefetch(position, kPrefetchFrames);
     otherLoop().prefetch(position, kPrefetchFrames);
+    reportLostAudio();
+}
+
+void LoopMachine::setOffline(bool offline)
+{
+    m_loop1.setMayWait(offline);
+    m_loop2.setMayWait(offline);
+}
+
+int64_t LoopMachine::getLostBytes() const
+{
+    return m_loop1.getLostBytes() + m_loop2.getLostBytes();
+}
+
+void LoopMachine::reportLostAudio()
+{
+    // Without files the loops refuse to record; the user is told once.
+    if (m_bRecordRefused.load(std::memory_order_relaxed) && !m_bRefusalTold) {
+        m_bRefusalTold = true;
+        QZ::VANE::DB::UIDatabaseBase::showMessage(kNoFilesMessage);
+    }
+    // Once for every run of passes in which recorded audio was lost.
+    const int64_t lost = getLostBytes();
+    const bool losing = lost > m_iLostSeen;
+    if (losing && !m_bLosing)
+        QZ::VANE::DB::UIDatabaseBase::showMessage(kRecordingIncompleteMessage);
+    m_bLosing = losing;
+    m_iLostSeen = lost;
 }
 
 // Block processing.
@@ -698,6 +727,8 @@ void LoopMachine::doBuffer(const ConstAudioBlock& input, AudioBlock& output, boo
     // have to grow on this thread (the fade-out and the cross-fade still
     // need room).
     const bool wasRecording = m_wasRecording.load(std::memory_order_relaxed);
+    if (record && !cur->hasFiles())
+        m_bRecordRefused.store(true, std::memory_order_relaxed);
     if (record && !cur->canRecord(blockFrames + 4 * kFadeFrames, length))
         record = false;
 

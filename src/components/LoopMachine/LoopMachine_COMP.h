@@ -142,6 +142,18 @@ public:
 
     // The worker's pass.
     void doAsyncWork();
+    // Audio thread, every block: while the host renders offline, recording
+    // waits for the files instead of losing audio.
+    void setOffline(bool offline);
+    // Recorded bytes lost because the files could not keep up; the worker
+    // tells the user "Sorry, the recording is incomplete." once for every
+    // run of losses.
+    int64_t getLostBytes() const;
+    static constexpr const char* kRecordingIncompleteMessage = "Sorry, the recording is incomplete.";
+    // Told once when recording is asked for and a loop has no files (the
+    // private temporary folder refused or not creatable).
+    static constexpr const char* kNoFilesMessage =
+        "Sorry, the Loop Machine can't record.\nIts temporary files couldn't be created.";
     // Waits until the worker has served every wake-up so far (tests).
     void waitForWorker() { m_asyncer.waitIdle(); }
 
@@ -193,6 +205,11 @@ private:
     bool m_recordReverse = false;
     bool m_firstPass = false;
     QZ::MEDIA::Asyncer<LoopMachine> m_asyncer;
+    void reportLostAudio(); // the worker's
+    int64_t m_iLostSeen = 0; // the worker's
+    bool m_bLosing = false;  // the worker's
+    std::atomic<bool> m_bRecordRefused{false}; // set by the audio thread
+    bool m_bRefusalTold = false; // the worker's
     QZ::AB::AudioBlock m_smoothedInput;
     LoopSmoother m_smoother;
     QZ::GP::CriticalSection m_lock;

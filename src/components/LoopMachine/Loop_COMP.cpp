@@ -56,11 +56,26 @@ void Loop::init(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2)
 
 void Loop::initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2)
 {
+    auto usable = [](QZ::GP::Stream* stream) {
+        return stream != nullptr && stream->getStorage() != nullptr && stream->getStorage()->isOpen();
+    };
+    m_bHasFiles = usable(stream1) && usable(stream2);
     m_caches[0].init(stream1);
     m_caches[1].init(stream2);
     m_csSpares.init();
     m_takes.reserve(kTakeRoom);
     prepareRoom();
+}
+
+void Loop::setMayWait(bool mayWait)
+{
+    for (Cache& cache : m_caches)
+        cache.setMayWait(mayWait);
+}
+
+int64_t Loop::getLostBytes() const
+{
+    return m_caches[0].getLostBytes() + m_caches[1].getLostBytes();
 }
 
 void Loop::flush()
@@ -292,6 +307,8 @@ void Loop::startSnippet(int32_t position)
 
 bool Loop::canRecord(int32_t frames, int32_t loopLength) const
 {
+    if (!m_bHasFiles || m_caches[0].hasWriteFailed() || m_caches[1].hasWriteFailed())
+        return false;
     if (int64_t(m_caches[0].getPos()) + int64_t(frames) * 4 > int64_t(m_iCacheByteLimit))
         return false;
     const size_t snippets = (loopLength > 0 ? size_t(frames / loopLength) + 1 : 1) + 2;
@@ -612,7 +629,7 @@ void Loop::equaliseCaches()
         if (a == b)
             break;
         Cache& shorter = a < b ? m_caches[0] : m_caches[1];
-        shorter.write(zeros.data(), std::min(std::abs(a - b), kPieceBytes));
+        shorter.write(zeros.data(), std::min(std::abs(a - b), kPieceBytes), true);
     }
     flush();
 }
@@ -687,7 +704,7 @@ Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
                 const auto piece = int32_t(std::min<int64_t>(left, kPieceBytes));
                 if (stream.readRaw(buffer.data(), uint64_t(piece)) != uint64_t(piece))
                     throw ChunkBlockError();
-                m_caches[c].write(buffer.data(), piece);
+                m_caches[c].write(buffer.data(), piece, true);
                 m_caches[c].flush();
                 left -= piece;
             }

@@ -79,14 +79,20 @@ public:
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
 
-    // Opens both files for reading and writing (a failure is ignored: the
-    // loop then records nothing that lasts) and binds a cache to each.
+    // Opens both files for reading and writing and binds a cache to each.
+    // Without both files the loop refuses to record (hasFiles, canRecord):
+    // its pages alone cannot keep a recording whole.
     void init(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2);
     // Over streams the caller keeps (tests and benchmarks).
     void initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2);
     void deInit();
     // Writes every queued sample to the files.
     void flush();
+    // While set, recording waits for the files instead of losing audio when
+    // the write-behind pool is empty (the host renders offline).
+    void setMayWait(bool mayWait);
+    // Recorded bytes (both channels) lost because the pool was empty.
+    int64_t getLostBytes() const;
 
     int32_t getCurrentLoopLength(int32_t undoDepth) const;
     // The base length of the first visible take with snippets at that
@@ -123,8 +129,10 @@ public:
     // stay below their limit, the newest take keeps room for every lap those
     // frames can close at that loop length (0: a first pass) plus the two
     // snippets a pass's end writes, and a starting take finds a spare ready
-    // and room in the list once the hidden takes are gone.
+    // and room in the list once the hidden takes are gone. Never once a
+    // file refused a write (a full disk): recording stops there.
     bool canRecord(int32_t frames, int32_t loopLength) const;
+    bool hasFiles() const { return m_bHasFiles; }
     void setCacheByteLimit(int32_t bytes) { m_iCacheByteLimit = bytes; }
 
     // The take list, for the loop machine under the lock (and tests).
@@ -189,6 +197,7 @@ private:
     mutable QZ::GP::CriticalSection m_csSpares;
     std::vector<Take*> m_spares;
     int32_t m_iCacheByteLimit = kMaxCacheBytes;
+    bool m_bHasFiles = false; // set at init, before the audio thread runs
 };
 
 } // namespace QZ::VANE::COMP

@@ -110,11 +110,12 @@ void LoopStationAU::resume()
         d->onResume();
 }
 
-int LoopStationAU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+int LoopStationAU::doBuffer(ComponentAudioData* data, AudioSystemData* system, int frames)
 {
     auto* d = static_cast<D*>(data);
     if (frames <= 0)
         return 0;
+    d->setOffline(system != nullptr && system->m_bOffline);
     d->doBuffer(d->m_pInputs, d->m_pOutputs, static_cast<uint32_t>(frames));
     return frames;
 }

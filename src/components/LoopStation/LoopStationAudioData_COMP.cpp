@@ -6,6 +6,7 @@
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Common/Timer_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "gp/src/Files/FileStream_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
@@ -13,6 +14,7 @@
 #include "src/components/LoopMachine/LoopMachine_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/StreamHeader_DB.h"
+#include "src/database/TempFileManager_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "uia/src/Services/FileDialog_UIA.h"
 
@@ -465,6 +467,12 @@ void LoopStationAudioData::doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB
     doBuffer(in, out, std::min(input.getFrameCount(), output.getFrameCount()));
 }
 
+void LoopStationAudioData::setOffline(bool offline)
+{
+    if (m_loopMachine != nullptr)
+        m_loopMachine->setOffline(offline);
+}
+
 void LoopStationAudioData::doBuffer(const float* const* input, float* const* output, uint32_t frames)
 {
     if (frames == 0)
@@ -682,6 +690,35 @@ bool LoopStationAudioData::saveFile(const QZ::GP::FileName& file)
         return false;
     }
     return true;
+}
+
+QZ::GP::FileName LoopStationAudioData::saveForState()
+{
+    if (m_loopMachine == nullptr ||
+        (m_loopMachine->getLoop1().getRecordedFrames() <= 0 && m_loopMachine->getLoop2().getRecordedFrames() <= 0))
+        return {};
+    // A new file each time: an older saved state keeps the loops it named.
+    const QZ::GP::FileName name =
+        QZ::VANE::DB::TempFileManager::getLastingFileName("Loop Machine", "ls", loopFileType());
+    if (!name.isFile() || !saveFile(name)) {
+        QZ::VANE::DB::UIDatabaseBase::showMessage(kSaveFailedMessage);
+        return {};
+    }
+    QZ::VANE::DB::TempFileManager::keepFile(name);
+    return name;
+}
+
+void LoopStationAudioData::loadFromState(const QZ::GP::FileName& file)
+{
+    if (!file.isFile())
+        return;
+    if (!QZ::GP::FileManager::existsFile(file)) {
+        QZ::VANE::DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
+        return;
+    }
+    QZ::GP::FileName typed = file;
+    typed.setType(loopFileType());
+    loadFile(typed);
 }
 
 bool LoopStationAudioData::exportMixDownTo(const QZ::GP::FileName& file)

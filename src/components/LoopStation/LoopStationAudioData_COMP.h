@@ -78,6 +78,8 @@ public:
     void doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output);
     // The same over channel pointers (two each).
     void doBuffer(const float* const* input, float* const* output, uint32_t frames);
+    // Audio thread: whether the host renders offline (see LoopMachine::setOffline).
+    void setOffline(bool offline);
 
     // Parameter handlers.
     void setRecordPlayOverdub(bool press);
@@ -137,6 +139,13 @@ public:
     bool saveFile(const QZ::GP::FileName& file);
     bool exportMixDownTo(const QZ::GP::FileName& file);
     bool exportSingleLayersTo(const QZ::GP::FileName& folder);
+    // Saved state: the loops go to a new file of the lasting folder that the
+    // state names and the temporary file manager keeps; an empty name when
+    // nothing was recorded or the file could not be written (reported).
+    QZ::GP::FileName saveForState();
+    // Loads the loops a saved state names; a missing or damaged file is
+    // reported and the loops stay as they were.
+    void loadFromState(const QZ::GP::FileName& file);
     // The dialogs: the user picks a name, then the action above runs.
     void load();
     void saveAs();

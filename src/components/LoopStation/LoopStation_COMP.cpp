@@ -5,9 +5,11 @@
 #include "src/components/LoopStation/LoopStationSmallUI_COMP.h"
 
 #include "src/database/ChunkBlock_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/Rack_DB.h"
 
 #include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileName_GP.h"
 
 namespace QZ::VANE::COMP {
 
@@ -21,7 +23,18 @@ ComponentUI* LoopStation::createBigUI() { return new LoopStationBigUI(); }
 void LoopStation::save(QZ::GP::Stream& stream)
 {
     Component::save(stream);
-    stream.writeU32(static_cast<uint32_t>(m_headTailState));
+    QZ::GP::FileName loops;
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        if (auto* data = dynamic_cast<LoopStationAudioData*>(getAudioData(blocker)))
+            loops = data->saveForState();
+    }
+    // The place word carries a flag when the loops' file name follows, so
+    // states without recorded loops keep the layout they always had.
+    const bool named = loops.isFile();
+    stream.writeU32(static_cast<uint32_t>(m_headTailState) | (named ? kLoopFileFollows : 0u));
+    if (named)
+        loops.write(stream);
 }
 
 void LoopStation::load(QZ::GP::Stream& stream)
@@ -29,10 +42,19 @@ void LoopStation::load(QZ::GP::Stream& stream)
     Component::load(stream);
     QZ::GP::IStorage* storage = stream.getStorage();
     const int64_t before = storage != nullptr ? storage->getPos() : 0;
-    const uint32_t state = stream.readU32();
+    const uint32_t word = stream.readU32();
+    const uint32_t state = word & ~kLoopFileFollows;
     if (storage == nullptr || storage->getPos() - before != 4 || state > eTail)
         throw QZ::VANE::DB::ChunkBlockError();
+    QZ::GP::FileName loops;
+    if ((word & kLoopFileFollows) != 0 && !loops.read(stream))
+        throw QZ::VANE::DB::ChunkBlockError();
     m_headTailState = static_cast<int32_t>(state);
+    if (!loops.isFile())
+        return;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    if (auto* data = dynamic_cast<LoopStationAudioData*>(getAudioData(blocker)))
+        data->loadFromState(loops);
 }
 
 int LoopStation::numNonFixInRack() const { return hasRack() ? getRack()->getNumNonFixComponents() : 0; }

@@ -15,6 +15,8 @@ namespace QZ::VANE::COMP {
 class LoopStation : public Component, public HeadTailStation {
 public:
     static constexpr unsigned long kTableID = 53000;
+    // Set in the saved place word when the name of the loops' file follows.
+    static constexpr uint32_t kLoopFileFollows = 0x100;
     static const char* getName() { return "Loop Machine"; }
 
     LoopStation();

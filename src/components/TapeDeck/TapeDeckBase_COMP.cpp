@@ -71,7 +71,7 @@ bool isOpenableFile(const QZ::GP::FileName& name)
 // Reports a missing file of a saved state once: the plug-in reads a state
 // twice (a trial load into a staging database, then the real one), so the
 // same name within a second is not reported again.
-void reportMissingFileOnce(const QZ::GP::FileName& name)
+bool firstReportOf(const QZ::GP::FileName& name)
 {
     static std::mutex s_lock;
     static std::string s_lastName;
@@ -80,12 +80,11 @@ void reportMissingFileOnce(const QZ::GP::FileName& name)
     {
         std::lock_guard<std::mutex> lock(s_lock);
         if (name.getFull() == s_lastName && now - s_lastTime < std::chrono::seconds(1))
-            return;
+            return false;
         s_lastName = name.getFull();
         s_lastTime = now;
     }
-    const std::string text = std::string(TapeDeckBase::kMissingFileMessage) + name.getFull();
-    QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
+    return true;
 }
 
 } // namespace
@@ -452,6 +451,12 @@ void TapeDeckBase::recordBlock(const QZ::AB::ConstAudioBlock& input, float gainS
     raisePeak(m_fRecLevelR, scratch.getChannel(1), n);
 }
 
+void TapeDeckBase::setOffline(bool offline)
+{
+    if (m_pMedia != nullptr)
+        m_pMedia->m_aRecording.setMayWait(offline);
+}
+
 void TapeDeckBase::writeRecordedBlock()
 {
     if (m_pMedia == nullptr || !m_pMedia->m_bRecordingUsable.load())
@@ -651,9 +656,23 @@ void TapeDeckBase::formatTimeFromNormed(float x, std::string& text) const
 
 // ---- files
 
-void TapeDeckBase::showCantPlayFileError() { QZ::VANE::DB::UIDatabaseBase::showMessage(kCantLoadMessage); }
+void TapeDeckBase::showCantPlayFileError() const { report(kCantLoadMessage); }
 
-void TapeDeckBase::closeRecordingChain(bool report)
+void TapeDeckBase::report(const std::string& text) const
+{
+    QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
+    QZ::VANE::DB::Database* database = getDatabase();
+    QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
+    if (ui != nullptr && ui->hasOpenWindow())
+        return;
+    // No editor shows the queue: the host's log (its standard error) tells
+    // the user, on one line.
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::fprintf(stderr, "Korvane: %s\n", line.c_str());
+}
+
+void TapeDeckBase::closeRecordingChain(bool tellUser)
 {
     if (!isRecordingOpen())
         return;
@@ -663,8 +682,8 @@ void TapeDeckBase::closeRecordingChain(bool report)
         m_pMedia->waitForBlockEnd();
     const bool incomplete = chain.getDroppedFrames() != 0 || chain.getFailedWrites() != 0;
     chain.deInit();
-    if (report && incomplete)
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kRecordingIncompleteMessage);
+    if (tellUser && incomplete)
+        report(kRecordingIncompleteMessage);
 }
 
 void TapeDeckBase::open(const QZ::GP::FileName& name)
@@ -697,7 +716,7 @@ void TapeDeckBase::open(const QZ::GP::FileName& name)
     setLoopStart(0.0f);
     setLoopEnd(1.0f);
     onOpen();
-    m_pMedia->m_aLoadedFile = target;
+    m_pMedia->setLoadedFile(target);
 }
 
 void TapeDeckBase::open()
@@ -720,9 +739,9 @@ void TapeDeckBase::open()
 
 bool TapeDeckBase::saveTo(const QZ::GP::FileName& target)
 {
-    const QZ::GP::FileName source = m_pMedia->m_aLoadedFile;
+    const QZ::GP::FileName source = m_pMedia->loadedFile();
     if (!QZ::GP::FileManager::copyFileTo(source, target, true)) {
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kCantSaveMessage);
+        report(kCantSaveMessage);
         return false;
     }
     open(target);
@@ -731,7 +750,7 @@ bool TapeDeckBase::saveTo(const QZ::GP::FileName& target)
 
 void TapeDeckBase::save()
 {
-    if (m_pMedia == nullptr || !isOpenableFile(m_pMedia->m_aLoadedFile))
+    if (m_pMedia == nullptr || !isOpenableFile(m_pMedia->loadedFile()))
         return;
     QZ::VANE::DB::Database* database = getDatabase();
     QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
@@ -754,13 +773,15 @@ void TapeDeckBase::newFile()
         return;
     if (isPlaybackOpen())
         m_pMedia->m_aPlayback.deInit();
-    const QZ::GP::FileName name = QZ::VANE::DB::TempFileManager::getTempFileName(
+    // In the lasting folder: a saved state may name the take, and it must
+    // then outlive the host's session.
+    const QZ::GP::FileName name = QZ::VANE::DB::TempFileManager::getLastingFileName(
         kTempFilePrefix, "wav", QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
-    m_pMedia->m_aLoadedFile = name;
+    m_pMedia->setLoadedFile(name);
     QZ::MEDIA::AudioEncoderStream* stream =
         name.isFile() ? QZ::MEDIA::AudioStreamFactory::createEncoderStream(name) : nullptr;
     if (stream == nullptr) {
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kCantCreateMessage);
+        report(kCantCreateMessage);
         return;
     }
     QZ::GP::FileName folder;
@@ -793,15 +814,17 @@ void TapeDeckBase::newFile()
     setLoopEnd(1.0f);
 }
 
-QZ::GP::FileName* TapeDeckBase::getCurrentlyLoadedFile() const
+QZ::GP::FileName TapeDeckBase::getCurrentlyLoadedFile() const
 {
-    return m_pMedia != nullptr ? &m_pMedia->m_aLoadedFile : nullptr;
+    return m_pMedia != nullptr ? m_pMedia->loadedFile() : QZ::GP::FileName();
 }
 
 void TapeDeckBase::save(QZ::GP::Stream& stream) const
 {
-    static const QZ::GP::FileName kEmpty;
-    (m_pMedia != nullptr ? m_pMedia->m_aLoadedFile : kEmpty).write(stream);
+    const QZ::GP::FileName name = getCurrentlyLoadedFile();
+    // Named by saved state: the take must outlive this process.
+    QZ::VANE::DB::TempFileManager::keepFile(name);
+    name.write(stream);
 }
 
 QZ::GP::FileName TapeDeckBase::readSaved(QZ::GP::Stream& stream) const
@@ -817,7 +840,8 @@ void TapeDeckBase::openSaved(const QZ::GP::FileName& name)
     if (name.isEmpty())
         return;
     if (!isOpenableFile(name)) {
-        reportMissingFileOnce(name);
+        if (firstReportOf(name))
+            report(std::string(kMissingFileMessage) + name.getFull());
         return;
     }
     open(name);
@@ -839,7 +863,7 @@ void TapeDeckBase::doBackgroundWork()
             newFile();
     }
     if (isReopenPending()) {
-        open(QZ::GP::FileName(m_pMedia->m_aLoadedFile));
+        open(m_pMedia->loadedFile());
         storeFlag(m_bReopenPending, false);
         // PLAY pressed while the take was being opened plays it.
         passPlayHandshake();
@@ -854,7 +878,7 @@ void TapeDeckBase::finishRecording()
         return;
     storeFlag(m_bRec, false);
     storeFlag(m_bPlay, false);
-    open(QZ::GP::FileName(m_pMedia->m_aLoadedFile));
+    open(m_pMedia->loadedFile());
     storeFlag(m_bReopenPending, false);
 }
 

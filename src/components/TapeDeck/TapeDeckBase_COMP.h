@@ -93,6 +93,10 @@ public:
     // recording chain. The caller has checked getRec().
     void recordBlock(const QZ::AB::ConstAudioBlock& input, float gainStart, float gainEnd);
     void writeRecordedBlock();
+    // Audio thread, every block: while the host renders offline a full
+    // write pool makes the audio thread wait for the writer instead of
+    // dropping recorded frames.
+    void setOffline(bool offline);
     // The gain ramp gs -> ge over every channel of a block.
     static void applyGainRamp(QZ::AB::AudioBlock& block, float gainStart, float gainEnd);
     // to += from over the smaller channel and frame counts.
@@ -138,7 +142,8 @@ public:
     // save error message when the copy is not whole. The dialog's work.
     bool saveTo(const QZ::GP::FileName& target);
     void newFile();
-    QZ::GP::FileName* getCurrentlyLoadedFile() const;
+    // A copy of the deck's file name (empty without media).
+    QZ::GP::FileName getCurrentlyLoadedFile() const;
     void save(QZ::GP::Stream& stream) const;
     // Reads the file name record; throws QZ::VANE::DB::ChunkBlockError when
     // it is damaged. Opening is the caller's next step (openSaved).
@@ -158,7 +163,10 @@ public:
     // Ends a running recording at once: the file's header is written and
     // the recording becomes the deck's file, loaded at 0.
     void finishRecording();
-    void showCantPlayFileError();
+    void showCantPlayFileError() const;
+    // A message for the user: through the editor's message queue, and on
+    // standard error (the host's log) while no editor is open.
+    void report(const std::string& text) const;
 
     bool isPlaybackOpen() const { return m_pMedia != nullptr && m_pMedia->m_aPlayback.isInitialised(); }
     bool isRecordingOpen() const { return m_pMedia != nullptr && m_pMedia->m_aRecording.isInitialised(); }
@@ -187,7 +195,7 @@ private:
     bool requestPending(TransportRequests::eByte request, TransportRequests::eByte takenByHead) const;
     // Closes the recording chain (the WAV header gets its final sizes);
     // reports frames the disk could not keep up with when asked.
-    void closeRecordingChain(bool report);
+    void closeRecordingChain(bool tellUser);
     void seekTo(float x);
     // One loop point at x (0..1): taken when the loop stays longer than
     // kMinLoopLength frames; looping is switched on either way. Returns the

@@ -20,6 +20,18 @@ void TapeDeckMedia::waitForBlockEnd() const
         std::this_thread::yield();
 }
 
+QZ::GP::FileName TapeDeckMedia::loadedFile() const
+{
+    const std::lock_guard<std::mutex> lock(m_aFileLock);
+    return m_aLoadedFile;
+}
+
+void TapeDeckMedia::setLoadedFile(const QZ::GP::FileName& name)
+{
+    const std::lock_guard<std::mutex> lock(m_aFileLock);
+    m_aLoadedFile = name;
+}
+
 TapeDeckMedia::~TapeDeckMedia()
 {
     if (m_aPlayback.isInitialised())

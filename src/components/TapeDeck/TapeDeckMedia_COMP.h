@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace QZ::VANE::COMP {
 
@@ -46,17 +47,26 @@ public:
     // Waits (at most 100 ms) until no deck block is in progress.
     void waitForBlockEnd() const;
 
+    // The deck's file name. The rack's background worker and the
+    // user-interface thread set it while the host's save reads it, so it is
+    // copied under its own lock (never taken on the audio thread).
+    QZ::GP::FileName loadedFile() const;
+    void setLoadedFile(const QZ::GP::FileName& name);
+
     QZ::MEDIA::PlaybackChain m_aPlayback;
     QZ::MEDIA::RecordingChain m_aRecording;
     QZ::AB::AudioBlock m_aScratch;
     // Two-channel views of the rack's buffers (no buffers of their own).
     QZ::AB::AudioBlock m_aWrappers[kNumWrappers];
-    QZ::GP::FileName m_aLoadedFile;
     QZ::DSP::VaneLimiter m_aLimiter;
     std::atomic<bool> m_bInBlock{false};
     // The recording chain may take blocks (set after its init, cleared
     // before its deInit).
     std::atomic<bool> m_bRecordingUsable{false};
+
+private:
+    mutable std::mutex m_aFileLock;
+    QZ::GP::FileName m_aLoadedFile;
 };
 
 } // namespace QZ::VANE::COMP

@@ -177,8 +177,7 @@ void TapeDeckMidUIBase::updateLables()
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (TapeDeckBase* deck = deckOf(*this, blocker)) {
-            if (const QZ::GP::FileName* loaded = deck->getCurrentlyLoadedFile())
-                file = QZ::VANE::GUI::ToolPanelTexts::fileText(*loaded, "no file loaded");
+            file = QZ::VANE::GUI::ToolPanelTexts::fileText(deck->getCurrentlyLoadedFile(), "no file loaded");
             armed = deck->getRec();
         }
     }

@@ -41,10 +41,11 @@ void TapeDeck1AU::onRecompile()
         d->setTransportRequests(&m_aTransportRequests);
 }
 
-int TapeDeck1AU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+int TapeDeck1AU::doBuffer(ComponentAudioData* data, AudioSystemData* system, int frames)
 {
     // The fade helper put silence where nothing feeds the inputs.
     D& d = *static_cast<D*>(data);
+    d.setOffline(system != nullptr && system->m_bOffline);
     return runBlock(data, d.m_pInputs, d.m_pOutputs, d.m_pOutputs + 2, frames,
                     [&d](QZ::AB::AudioBlock& in, QZ::AB::AudioBlock& mainOut, QZ::AB::AudioBlock& sideOut) {
                         d.doBuffer(in, mainOut, sideOut);

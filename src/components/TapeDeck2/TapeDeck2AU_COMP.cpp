@@ -66,10 +66,11 @@ void TapeDeck2AU::onRecompile()
         d->setTransportRequests(requests);
 }
 
-int TapeDeck2AU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
+int TapeDeck2AU::doBuffer(ComponentAudioData* data, AudioSystemData* system, int frames)
 {
     // The fade helper put silence where nothing feeds the inputs.
     D& d = *static_cast<D*>(data);
+    d.setOffline(system != nullptr && system->m_bOffline);
     return runBlock(data, d.m_pInputs, d.m_pInputs + 2, d.m_pOutputs, frames,
                     [&d](QZ::AB::AudioBlock& rack, QZ::AB::AudioBlock& head, QZ::AB::AudioBlock& out) {
                         d.doBuffer(rack, head, out);

@@ -55,11 +55,12 @@ void TapeDeck2AudioData::transferToTapeDeck1()
     QZ::VANE::DB::Database* database = getDatabase();
     QZ::VANE::DB::SoundDatabase* sound = database != nullptr ? database->getSoundDatabase() : nullptr;
     Component* head = sound != nullptr ? sound->getRack()->getPlayer() : nullptr;
-    if (head == nullptr || getCurrentlyLoadedFile() == nullptr)
+    const QZ::GP::FileName recording = getCurrentlyLoadedFile();
+    if (head == nullptr || recording.isEmpty())
         return;
     QZ::VANE::AUDIO::RackBlocker blocker;
     if (auto* deck = dynamic_cast<TapeDeckBase*>(head->getAudioData(blocker)))
-        deck->open(QZ::GP::FileName(*getCurrentlyLoadedFile()));
+        deck->open(recording);
 }
 
 } // namespace QZ::VANE::COMP
