@@ -50,9 +50,40 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
     return peak;
 }
 
-// What the deck's background worker is given to create or re-open the
-// recording: generous, since a loaded two-core machine runs the tests.
-constexpr auto kWorkerTime = std::chrono::milliseconds(1500);
+// The head deck's recordings in the plug-in's temporary folder, oldest
+// name first.
+std::vector<fs::path> headRecordings()
+{
+    const fs::path folder = fs::temp_directory_path() / ("korvane-" + std::to_string(::getuid()));
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// What the deck's background worker is given to create a recording.
+constexpr auto kRecordingCreationTime = std::chrono::milliseconds(1500);
+
+// The rest of the deck's file work (re-opening a stopped take, filling the
+// read-ahead) runs on background threads that a loaded machine may keep
+// waiting for any time: the tests wait for what those threads do. A take
+// that never sounds fails after this much audio.
+constexpr size_t kGiveUpBlocks = size_t(600 * kRate / 512);
+
+// Renders silent blocks until the left output sounds; false when it never
+// does.
+bool renderUntilSounding(RenderHost& host)
+{
+    for (size_t block = 0; block < kGiveUpBlocks; ++block) {
+        const std::vector<float> out = render(host, std::vector<float>(512));
+        if (peakOf(out, 0, out.size()) > 0.01f)
+            return true;
+    }
+    return false;
+}
 
 class TapeDecksLV2 : public ::testing::Test {
 protected:
@@ -68,24 +99,39 @@ protected:
         std::string error;
         ASSERT_TRUE(host.setControl(name, value, error)) << error;
     }
-    // Records the take on the head deck and stops; the deck re-opens the
-    // recording on its background worker meanwhile.
+    void renderSilence() { render(host, std::vector<float>(512)); }
+    // Arms the head deck. Host automation arms it on the audio thread; the
+    // background worker creates the recording meanwhile, and nothing the
+    // plug-in shows a host tells when the recording is open (the file is
+    // there, empty, before). A PLAY pressed earlier would not start it, so
+    // this one step gives the worker a generous time.
+    void startRecording()
+    {
+        set("TapeDeck 1 Record", 1.0f);
+        renderSilence();
+        std::this_thread::sleep_for(kRecordingCreationTime);
+    }
+    // Records the take on the head deck, stops, and waits until the deck
+    // re-opened it: PLAY pressed meanwhile plays it once it is open.
+    // Stopped again when this returns.
     void recordTake(const std::vector<float>& take)
     {
-        // Host automation arms the deck on the audio thread; the background
-        // worker creates the recording file meanwhile.
-        set("TapeDeck 1 Record", 1.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
+        ASSERT_NO_FATAL_FAILURE(startRecording());
         set("TapeDeck 1 Play", 1.0f);
         render(host, take);
         set("TapeDeck 1 Stop", 1.0f);
-        render(host, std::vector<float>(512));
+        renderSilence();
         set("TapeDeck 1 Stop", 0.0f);
         set("TapeDeck 1 Play", 0.0f);
         set("TapeDeck 1 Record", 0.0f);
-        render(host, std::vector<float>(512));
-        std::this_thread::sleep_for(kWorkerTime);
+        renderSilence();
+        set("TapeDeck 1 Play", 1.0f);
+        ASSERT_TRUE(renderUntilSounding(host)) << "the take was never re-opened";
+        set("TapeDeck 1 Play", 0.0f);
+        set("TapeDeck 1 Stop", 1.0f);
+        renderSilence();
+        set("TapeDeck 1 Stop", 0.0f);
+        renderSilence();
     }
 
     RenderHost host;
@@ -117,23 +163,26 @@ TEST_F(TapeDecksLV2, ATakeRecordedOnTheHeadDeckPlaysBackAtTheDecksVolume)
     // The fixed chain's own gains: the take straight through.
     render(host, std::vector<float>(size_t(kRate / 2)));
     const std::vector<float> through = render(host, take);
-    recordTake(take);
+    ASSERT_NO_FATAL_FAILURE(recordTake(take));
 
+    // Played from the moment it sounds (its read-ahead filled).
     set("TapeDeck 1 Play", 1.0f);
+    ASSERT_TRUE(renderUntilSounding(host));
     const std::vector<float> played = render(host, std::vector<float>(take.size()));
     const size_t from = size_t(kRate / 2), to = size_t(3 * kRate / 2);
     const float expected = peakOf(through, from, to) * 0.5035f; // default "Volume" -6 dB
-    EXPECT_NEAR(peakOf(played, from, to), expected, expected * 0.02f);
+    EXPECT_NEAR(peakOf(played, 0, to), expected, expected * 0.02f);
 }
 
 TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
 {
-    recordTake(sineTake(size_t(kRate / 2)));
+    ASSERT_NO_FATAL_FAILURE(recordTake(sineTake(size_t(kRate / 2))));
     std::string state, error;
     ASSERT_TRUE(host.saveState(state, error)) << error;
 
-    // Restored elsewhere, the state plays the take back.
-    auto restoreAndPlay = [&](float& peak) {
+    // Restored elsewhere, the state plays the take back once its read-ahead
+    // filled; without the file the deck stays empty.
+    auto restoreAndPlay = [&](bool fileThere, float& peak) {
         RenderHost fresh;
         std::string message;
         ASSERT_TRUE(fresh.load(RenderHost::kStereoURI, kRate, 4096, message)) << message;
@@ -141,20 +190,20 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
         ASSERT_TRUE(fresh.restoreState(state, message)) << message;
         render(fresh, std::vector<float>(512)); // the restored control values arrive
         ASSERT_TRUE(fresh.setControl("TapeDeck 1 Play", 1.0f, message)) << message;
+        if (fileThere)
+            ASSERT_TRUE(renderUntilSounding(fresh));
         const std::vector<float> played = render(fresh, std::vector<float>(size_t(kRate / 4)));
-        peak = peakOf(played, size_t(kRate / 8), played.size());
+        peak = peakOf(played, 0, played.size());
     };
     float peak = 0.0f;
-    restoreAndPlay(peak);
+    restoreAndPlay(true, peak);
     EXPECT_GT(peak, 0.05f);
 
     // The state names the temporary recording; remove every recording.
-    const fs::path folder = fs::temp_directory_path() / ("korvane-" + std::to_string(::getuid()));
-    ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
-            fs::remove(entry.path());
-    restoreAndPlay(peak);
+    for (const fs::path& file : headRecordings())
+        fs::remove(file);
+    ASSERT_TRUE(headRecordings().empty());
+    restoreAndPlay(false, peak);
     EXPECT_LT(peak, 1e-6f);
 }
 
