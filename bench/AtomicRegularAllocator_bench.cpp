@@ -67,11 +67,12 @@ void BM_AtomicAllocatorTakeReturnSingleThread(benchmark::State& state)
 {
     QZ::GP::Atomic::RegularAllocator pool;
     pool.init(36, 1000, 1000, 0);
-    for (auto _ : state) {
-        void* p = pool.tryAllocate();
-        benchmark::DoNotOptimize(p);
-        pool.deallocate(p);
-    }
+    // The element goes straight back; deallocate's use of it keeps the take.
+    // (DoNotOptimize on it would ask GCC for the variable's memory, which it
+    // addressed wrongly under AddressSanitizer when the frame lived on the
+    // sanitizer's fake stack: the element given back was garbage.)
+    for (auto _ : state)
+        pool.deallocate(pool.tryAllocate());
     pool.deInit();
 }
 BENCHMARK(BM_AtomicAllocatorTakeReturnSingleThread);

@@ -28,14 +28,16 @@ std::atomic<long> g_heapCalls{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+// The plain and the nothrow forms are replaced together: the plain
+// delete frees what either of them allocated (std::stable_sort's buffer
+// comes from the nothrow new), so both must take it from malloc.
+namespace {
+
+void* countedMalloc(std::size_t size) noexcept
 {
     g_heapCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    return std::malloc(size ? size : 1);
 }
-namespace {
 
 void countedFree(void* p) noexcept
 {
@@ -46,8 +48,16 @@ void countedFree(void* p) noexcept
 
 } // namespace
 
+void* operator new(std::size_t size)
+{
+    if (void* p = countedMalloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedMalloc(size); }
 void operator delete(void* p) noexcept { countedFree(p); }
 void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); }
 
 namespace {
 

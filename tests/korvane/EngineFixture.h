@@ -371,14 +371,15 @@ public:
         : m_aIn{std::vector<float>(frames, left), std::vector<float>(frames, right)}
         , m_aOut{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)}
     {
+    }
+    // Runs frames frames from offset as one stretch. The channel pointers
+    // are taken here: a caller may have assigned a new vector to a channel.
+    void run(AUDIO::Rack& rack, int offset, int frames, int inputs = 2, int outputs = 2)
+    {
         m_pIn[0] = m_aIn[0].data();
         m_pIn[1] = m_aIn[1].data();
         m_pOut[0] = m_aOut[0].data();
         m_pOut[1] = m_aOut[1].data();
-    }
-    // Runs frames frames from offset as one stretch.
-    void run(AUDIO::Rack& rack, int offset, int frames, int inputs = 2, int outputs = 2)
-    {
         AudioSystemData data;
         data.m_ppInputs = m_pIn;
         data.m_ppOutputs = m_pOut;
@@ -396,8 +397,8 @@ public:
 private:
     std::vector<float> m_aIn[2];
     std::vector<float> m_aOut[2];
-    float* m_pIn[2];
-    float* m_pOut[2];
+    float* m_pIn[2] = {};
+    float* m_pOut[2] = {};
 };
 
 } // namespace korvane_test

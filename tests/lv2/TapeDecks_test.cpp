@@ -55,9 +55,46 @@ float peakOf(const std::vector<float>& v, size_t from, size_t to)
     return peak;
 }
 
-// What the deck's background worker is given to create or re-open the
-// recording: generous, since a loaded two-core machine runs the tests.
-constexpr auto kWorkerTime = std::chrono::milliseconds(1500);
+// The folder where the decks make their takes.
+fs::path recordingsFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const fs::path base = data != nullptr && *data ? fs::path(data) : fs::path(std::getenv("HOME")) / ".local/share";
+    return base / "Quazar/Korvane/Recordings";
+}
+
+// The head deck's takes, oldest name first.
+std::vector<fs::path> headRecordings()
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(recordingsFolder(), error))
+        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// What the deck's background worker is given to create a recording.
+constexpr auto kRecordingCreationTime = std::chrono::milliseconds(1500);
+
+// The rest of the deck's file work (re-opening a stopped take, filling the
+// read-ahead) runs on background threads that a loaded machine may keep
+// waiting for any time: the tests wait for what those threads do. A take
+// that never sounds fails after this much audio.
+constexpr size_t kGiveUpBlocks = size_t(600 * kRate / 512);
+
+// Renders silent blocks until the left output sounds; false when it never
+// does.
+bool renderUntilSounding(RenderHost& host)
+{
+    for (size_t block = 0; block < kGiveUpBlocks; ++block) {
+        const std::vector<float> out = render(host, std::vector<float>(512));
+        if (peakOf(out, 0, out.size()) > 0.01f)
+            return true;
+    }
+    return false;
+}
 
 void setControl(RenderHost& host, const char* name, float value)
 {
@@ -65,16 +102,24 @@ void setControl(RenderHost& host, const char* name, float value)
     EXPECT_TRUE(host.setControl(name, value, error)) << error;
 }
 
-// Records the take on the head deck and stops; the deck re-opens the
-// recording on its background worker meanwhile. midway runs when half the
-// take is recorded.
-void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::function<void()>& midway = {})
+// Arms the head deck. Host automation arms it on the audio thread; the
+// background worker creates the recording meanwhile, and nothing the
+// plug-in shows a host tells when the recording is open (the file is there,
+// empty, before). A PLAY pressed earlier would not start it, so this one
+// step gives the worker a generous time.
+void startRecordingOn(RenderHost& host)
 {
-    // Host automation arms the deck on the audio thread; the background
-    // worker creates the recording file meanwhile.
     setControl(host, "TapeDeck 1 Record", 1.0f);
     render(host, std::vector<float>(512));
-    std::this_thread::sleep_for(kWorkerTime);
+    std::this_thread::sleep_for(kRecordingCreationTime);
+}
+
+// Records the take on the head deck, stops, and waits until the deck
+// re-opened it: PLAY pressed meanwhile plays it once it is open. Stopped
+// again when this returns. midway runs when half the take is recorded.
+void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::function<void()>& midway = {})
+{
+    startRecordingOn(host);
     setControl(host, "TapeDeck 1 Play", 1.0f);
     const auto half = take.begin() + std::ptrdiff_t(take.size() / 2);
     render(host, std::vector<float>(take.begin(), half));
@@ -87,7 +132,13 @@ void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::f
     setControl(host, "TapeDeck 1 Play", 0.0f);
     setControl(host, "TapeDeck 1 Record", 0.0f);
     render(host, std::vector<float>(512));
-    std::this_thread::sleep_for(kWorkerTime);
+    setControl(host, "TapeDeck 1 Play", 1.0f);
+    ASSERT_TRUE(renderUntilSounding(host)) << "the take was never re-opened";
+    setControl(host, "TapeDeck 1 Play", 0.0f);
+    setControl(host, "TapeDeck 1 Stop", 1.0f);
+    render(host, std::vector<float>(512));
+    setControl(host, "TapeDeck 1 Stop", 0.0f);
+    render(host, std::vector<float>(512));
 }
 
 class TapeDecksLV2 : public ::testing::Test {
@@ -100,7 +151,7 @@ protected:
         host.setFreeWheeling(true); // faster than real time: no overload guard
     }
     void set(const char* name, float value) { setControl(host, name, value); }
-    void recordTake(const std::vector<float>& take) { recordTakeOn(host, take); }
+    void recordTake(const std::vector<float>& take) { ASSERT_NO_FATAL_FAILURE(recordTakeOn(host, take)); }
 
     RenderHost host;
 };
@@ -113,12 +164,6 @@ std::vector<float> sineTake(size_t frames)
     return v;
 }
 
-fs::path recordingsFolder()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const fs::path base = data != nullptr && *data ? fs::path(data) : fs::path(std::getenv("HOME")) / ".local/share";
-    return base / "Quazar/Korvane/Recordings";
-}
 
 } // namespace
 
@@ -138,13 +183,15 @@ TEST_F(TapeDecksLV2, ATakeRecordedOnTheHeadDeckPlaysBackAtTheDecksVolume)
     // The fixed chain's own gains: the take straight through.
     render(host, std::vector<float>(size_t(kRate / 2)));
     const std::vector<float> through = render(host, take);
-    recordTake(take);
+    ASSERT_NO_FATAL_FAILURE(recordTake(take));
 
+    // Played from the moment it sounds (its read-ahead filled).
     set("TapeDeck 1 Play", 1.0f);
+    ASSERT_TRUE(renderUntilSounding(host));
     const std::vector<float> played = render(host, std::vector<float>(take.size()));
     const size_t from = size_t(kRate / 2), to = size_t(3 * kRate / 2);
     const float expected = peakOf(through, from, to) * 0.5035f; // default "Volume" -6 dB
-    EXPECT_NEAR(peakOf(played, from, to), expected, expected * 0.02f);
+    EXPECT_NEAR(peakOf(played, 0, to), expected, expected * 0.02f);
 }
 
 TEST_F(TapeDecksLV2, ATakeRecordedFasterThanRealTimeKeepsEveryFrame)
@@ -171,12 +218,13 @@ TEST_F(TapeDecksLV2, ATakeRecordedFasterThanRealTimeKeepsEveryFrame)
 
 TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
 {
-    recordTake(sineTake(size_t(kRate / 2)));
+    ASSERT_NO_FATAL_FAILURE(recordTake(sineTake(size_t(kRate / 2))));
     std::string state, error;
     ASSERT_TRUE(host.saveState(state, error)) << error;
 
-    // Restored elsewhere, the state plays the take back.
-    auto restoreAndPlay = [&](float& peak) {
+    // Restored elsewhere, the state plays the take back once its read-ahead
+    // filled; without the file the deck stays empty.
+    auto restoreAndPlay = [&](bool fileThere, float& peak) {
         RenderHost fresh;
         std::string message;
         ASSERT_TRUE(fresh.load(RenderHost::kStereoURI, kRate, 4096, message)) << message;
@@ -184,21 +232,22 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
         ASSERT_TRUE(fresh.restoreState(state, message)) << message;
         render(fresh, std::vector<float>(512)); // the restored control values arrive
         ASSERT_TRUE(fresh.setControl("TapeDeck 1 Play", 1.0f, message)) << message;
+        if (fileThere)
+            ASSERT_TRUE(renderUntilSounding(fresh));
         const std::vector<float> played = render(fresh, std::vector<float>(size_t(kRate / 4)));
-        peak = peakOf(played, size_t(kRate / 8), played.size());
+        peak = peakOf(played, 0, played.size());
     };
     float peak = 0.0f;
-    restoreAndPlay(peak);
+    restoreAndPlay(true, peak);
     EXPECT_GT(peak, 0.05f);
 
     // The state names the take in the lasting folder; remove every take.
-    const fs::path folder = recordingsFolder();
-    ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
-            fs::remove(entry.path());
+    const std::vector<fs::path> takes = headRecordings();
+    ASSERT_FALSE(takes.empty()) << recordingsFolder();
+    for (const fs::path& file : takes)
+        fs::remove(file);
     ::testing::internal::CaptureStderr();
-    restoreAndPlay(peak);
+    restoreAndPlay(false, peak);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_LT(peak, 1e-6f);
     const size_t first = log.find("Sorry, the tape deck's file couldn't be found");
