@@ -49,9 +49,9 @@ TEST_F(DialogsInHost, TheFileChooserLeavesTheHostRunning)
     const fs::path before = shot("before");
     const fs::path up = shot("chooser");
     const fs::path after = shot("after");
-    const HostLog log = runUiHost({at(0.8, "shot:" + before.string()), at(1.0, std::string("click:") + kLoadBankButton),
-                                   at(1.6, "shot:" + up.string()), at(1.8, "midi:FE"), at(2.0, kMasterKnobDrag),
-                                   at(2.6, "move:600,320"), at(2.8, "key:Escape"), at(3.2, "shot:" + after.string()),
+    const HostLog log = runUiHost({at(0.8, "screen:" + before.string()), at(1.0, std::string("click:") + kLoadBankButton),
+                                   at(1.6, "screen:" + up.string()), at(1.8, "midi:FE"), at(2.0, kMasterKnobDrag),
+                                   at(2.6, "move:600,320"), at(2.8, "key:Escape"), at(3.2, "screen:" + after.string()),
                                    at(3.4, kMasterKnobDrag)},
                                   4.2);
     ASSERT_EQ(log.status, 0);
@@ -85,9 +85,9 @@ TEST_F(DialogsInHost, TheLearnedControllerNoticeLeavesTheHostRunning)
     const fs::path after = shot("notice-after");
     const HostLog log =
         runUiHost({at(0.8, kMasterMenu), at(1.2, kLearnEntry), at(1.6, "midi:B0,07,40"),
-                   at(1.7, "shot:" + before.string()), at(1.8, "move:600,320"), at(2.2, "shot:" + up.string()),
+                   at(1.7, "screen:" + before.string()), at(1.8, "move:600,320"), at(2.2, "screen:" + up.string()),
                    at(2.4, kMasterKnobDrag), at(2.9, "midi:FE"), at(3.1, "click:" + std::string(kNoticeOk)),
-                   at(3.4, "shot:" + after.string()), at(3.6, kMasterKnobDrag)},
+                   at(3.4, "screen:" + after.string()), at(3.6, kMasterKnobDrag)},
                   4.4);
     ASSERT_EQ(log.status, 0);
     const HostLine* tick = log.first("midi", log.indexOf(log.all("midi").front()) + 1);

@@ -655,8 +655,9 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         steps.push_back({at, [=] { return h->closeInCallback = true; }});
     } else if (kind == "destroy" && held.empty() && argument.empty()) {
         host.destroyer->schedule(at);
-    } else if (kind == "shot" && held.empty() && !argument.empty()) {
-        steps.push_back({at, [=] { return screenshot(*h, argument, true); }});
+    } else if ((kind == "shot" || kind == "screen") && held.empty() && !argument.empty()) {
+        const bool onScreen = kind == "screen";
+        steps.push_back({at, [=] { return screenshot(*h, argument, onScreen); }});
     } else {
         return false;
     }
