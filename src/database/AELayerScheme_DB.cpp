@@ -281,10 +281,12 @@ void AELayer::saveSchemeAtExit()
             return;
         std::string folder;
         QZ::GP::Registry::get(Database::kInstallDirKey, "", folder, QZ::GP::Registry::eGetApplicationThenShared);
-        std::string chosen;
-        if (!ui->chooseFileToSave(kSchemeSaveCaption, schemeFileType(), folder, chosen))
-            return;
-        QZ::GP::Registry::set(kSchemeKey, chosen, QZ::GP::Registry::eSetApplication);
+        // The layer is going: a name chosen later than at once is kept for
+        // the next save, the layer is not waited for.
+        ui->chooseFileToSave(kSchemeSaveCaption, schemeFileType(), folder, [](const std::string& chosen) {
+            if (QZ::GP::Registry::isInitialised())
+                QZ::GP::Registry::set(kSchemeKey, chosen, QZ::GP::Registry::eSetApplication);
+        });
         if (!getSchemeFileName(name))
             return;
     }

@@ -251,10 +251,11 @@ bool Database::getInstallDir(std::string& dir)
     std::string folder;
     Registry::get(kInstallDirKey, "", folder, Registry::eGetApplicationThenShared);
     if (folder.empty() && m_pUIDatabase != nullptr && m_pUIDatabase->hasOpenWindow()) {
-        std::string chosen;
-        if (!m_pUIDatabase->chooseFolder("select install dir ...", chosen))
-            return false;
-        Registry::set(kInstallDirKey, chosen, Registry::eSetShared);
+        // The folder the user chooses is kept for this and every later ask.
+        m_pUIDatabase->chooseFolder("select install dir ...", "", [](const std::string& chosen) {
+            if (Registry::isInitialised())
+                Registry::set(kInstallDirKey, chosen, Registry::eSetShared);
+        });
         Registry::get(kInstallDirKey, "", folder, Registry::eGetApplicationThenShared);
     }
     if (folder.empty())

@@ -132,15 +132,16 @@ bool LocalPresetsDB::getComponentsPresetFolder(std::string& folder)
     UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
     if (ui == nullptr || !ui->hasOpenWindow() || !QZ::GP::Registry::isInitialised())
         return false;
-    std::string chosen;
-    if (!ui->chooseFolder(kFolderDialogTitle, chosen))
-        return false;
-    const FileName name(withSeparator(chosen));
-    if (!name.isDirectory() && !name.isVolume())
-        return false;
-    folder = withSeparator(name.getPath());
-    QZ::GP::Registry::set(kFolderKey, folder, QZ::GP::Registry::eSetApplication);
-    return true;
+    std::string start;
+    QZ::GP::Registry::get(Database::kInstallDirKey, "", start, QZ::GP::Registry::eGetApplicationThenShared);
+    // The folder the user chooses is kept; a store made once it is chosen
+    // (at once when the answer comes before this returns) goes there.
+    ui->chooseFolder(kFolderDialogTitle, start, [](const std::string& chosen) {
+        const FileName name(withSeparator(chosen));
+        if (QZ::GP::Registry::isInitialised() && (name.isDirectory() || name.isVolume()))
+            QZ::GP::Registry::set(kFolderKey, withSeparator(name.getPath()), QZ::GP::Registry::eSetApplication);
+    });
+    return readPreference(folder);
 }
 
 std::string LocalPresetsDB::typeFolderName(ComponentsTable type)

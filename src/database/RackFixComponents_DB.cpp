@@ -259,12 +259,16 @@ void Rack::saveFixComponents()
         return;
     std::string folder;
     QZ::GP::Registry::get(Database::kInstallDirKey, "", folder, QZ::GP::Registry::eGetApplicationThenShared);
-    std::string chosen;
-    if (!ui->chooseFileToSave("select file to save fixed components...", fixComponentsFileType(), folder, chosen))
-        return;
-    QZ::GP::Registry::set(kFixComponentsKey, chosen, QZ::GP::Registry::eSetApplication);
-    if (fixComponentsFileName(name))
-        saveFixComponents();
+    // The rack is the instance's and outlives its editor's dialogs.
+    ui->chooseFileToSave("select file to save fixed components...", fixComponentsFileType(), folder,
+                         [this](const std::string& chosen) {
+                             if (!QZ::GP::Registry::isInitialised())
+                                 return;
+                             QZ::GP::Registry::set(kFixComponentsKey, chosen, QZ::GP::Registry::eSetApplication);
+                             QZ::GP::FileName file;
+                             if (fixComponentsFileName(file))
+                                 saveFixComponents();
+                         });
 }
 
 void Rack::restoreFixComponents()

@@ -165,9 +165,9 @@ void UIDatabaseBase::doPresetNameChangedCall()
 
 // ---- the window
 
-bool UIDatabaseBase::chooseFolder(const char*, std::string&) { return false; }
+bool UIDatabaseBase::chooseFolder(const char*, const std::string&, tChosenName) { return false; }
 
-bool UIDatabaseBase::chooseFileToSave(const char*, QZ::GP::FileTypeHandle, const std::string&, std::string&)
+bool UIDatabaseBase::chooseFileToSave(const char*, QZ::GP::FileTypeHandle, const std::string&, tChosenName)
 {
     return false;
 }

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,15 +84,20 @@ public:
     virtual void hideOverlayControl() {}
     // True when the main window exists and its platform window is open.
     virtual bool hasOpenWindow() const { return false; }
-    // Asks the user for a folder over the main window; false without a
-    // window or when the user cancels. The folder in the system's form
+    // What hears a folder or file the user chose, in the system's form
     // ("Root:home:me:").
-    virtual bool chooseFolder(const char* title, std::string& folder);
+    using tChosenName = std::function<void(const std::string&)>;
+    // Asks the user for a folder over the main window, starting in
+    // startFolder (may be empty). The editor never waits for the answer (a
+    // host's thread must not stop): chosen hears the folder once the user
+    // chose one, perhaps before this returns, never on a cancel. False when
+    // nothing was asked (no window).
+    virtual bool chooseFolder(const char* title, const std::string& startFolder, tChosenName chosen);
     // Asks the user for a file to save (file dialog with the caption, a
-    // filter for the type, starting in folder); false without a window or
-    // when the user cancels. The path in the system's form.
+    // filter for the type, starting in folder) as chooseFolder asks; chosen
+    // hears the file's full path.
     virtual bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle type, const std::string& folder,
-                                  std::string& path);
+                                  tChosenName chosen);
     void disableRackComponent(unsigned long uiID) override;
     // The rack view brings the component into view (deferred: after its
     // next layout). Nothing without a rack view.

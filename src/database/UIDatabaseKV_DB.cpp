@@ -18,7 +18,10 @@
 #include "src/gui/Preferences/GlobalPreferences_GUI.h"
 #include "src/gui/Preferences/PreferencesForm_GUI.h"
 #include "src/gui/Rack/Rack_GUI.h"
+#include "src/pm/GUI/InfoDialog_PM.h"
+#include "src/pm/GUI/PresetManagerForm_PM.h"
 #include "uia/src/Services/Dialog_UIA.h"
+#include "uia/src/Services/FileDialog_UIA.h"
 #include "uia/src/Services/PopupMenu_UIA.h"
 #include "xgl/src/Controls/TextEditControl_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
@@ -267,16 +270,13 @@ void UIDatabaseKV::postEventHandler(uint32_t event)
     constexpr uint32_t kTimerTick = 2;
     if (m_bHideOverlayPending.exchange(false, std::memory_order_acq_rel) && m_pFormManager != nullptr)
         m_pFormManager->sheduleHideOverlayControl();
-    // Shown at the first user event after the learning, never on a tick.
-    if (event != kTimerTick && m_bImplicitLearnedInfoPending.exchange(false, std::memory_order_acq_rel)) {
+    // Shown at the first user event after the learning, never on a tick,
+    // and never while a press holds the mouse: the notice blocks the
+    // editor's input, which would keep the gesture from its release.
+    if (event != kTimerTick && !UIA::WindowBase::isMouseCaptured() &&
+        m_bImplicitLearnedInfoPending.exchange(false, std::memory_order_acq_rel)) {
         showImplicitLearnedInfo();
-        // The notice may have been switched off from the dialog: the
-        // preferences page shows the choice as it now stands.
-        auto* forms = dynamic_cast<GUI::KorvaneFormManagerKV*>(m_pFormManager);
-        auto* preferences =
-            dynamic_cast<GUI::PreferencesForm*>(forms != nullptr ? forms->getPreferencesForm() : nullptr);
-        if (GUI::GlobalPreferences* global = preferences != nullptr ? preferences->getGlobalPreferences() : nullptr)
-            global->invalidate(0);
+        invalidateGlobalPreferences();
     }
     UIDatabaseBase::postEventHandler(event);
     if (GUI::Rack* rack = getRackView())
@@ -307,7 +307,65 @@ void UIDatabaseKV::startRackDragNDrop(COMP::Component* component, COMP::Componen
         rack->startDragNDrop(component, grabbed);
 }
 
-void UIDatabaseKV::showImplicitLearnedInfo() {}
+void UIDatabaseKV::invalidateGlobalPreferences()
+{
+    auto* forms = dynamic_cast<GUI::KorvaneFormManagerKV*>(m_pFormManager);
+    auto* preferences = dynamic_cast<GUI::PreferencesForm*>(forms != nullptr ? forms->getPreferencesForm() : nullptr);
+    if (GUI::GlobalPreferences* global = preferences != nullptr ? preferences->getGlobalPreferences() : nullptr)
+        global->invalidate(0);
+}
+
+void UIDatabaseKV::showImplicitLearnedInfo()
+{
+    if (!hasOpenWindow() || TargetInfo::isBrevo())
+        return;
+    auto* forms = dynamic_cast<GUI::KorvaneFormManagerKV*>(m_pFormManager);
+    auto* browser = dynamic_cast<QZ::PM::GUI::PresetManagerForm*>(forms != nullptr ? forms->getPresetManager() : nullptr);
+    if (browser == nullptr)
+        return;
+    // A notice over the editor that the host's idle calls drive; the box
+    // ticked keeps it from showing again, which the preferences page shows.
+    QZ::PM::GUI::InfoDialog notice(browser->getInfoDialogPresenter(), "");
+    notice.notify(GUI::GlobalPreferences::kImplicitLearnedInfoKey, QZ::PM::GUI::InfoDialog::kAcknowledge | QZ::PM::GUI::InfoDialog::kRemember,
+                  "A new Controller was added to your controller preferences page.", "New Controller detected!",
+                  [this] { invalidateGlobalPreferences(); });
+}
+
+bool UIDatabaseKV::askForName(int action, const char* caption, QZ::GP::FileTypeHandle type,
+                              const std::string& folder, tChosenName chosen)
+{
+    if (!hasOpenWindow())
+        return false;
+    auto dialog = std::make_shared<UIA::FileDialog>();
+    dialog->setCaption(caption);
+    if (type) {
+        dialog->addTypeFilter(QZ::GP::FileTypeGroupHandle(type));
+        dialog->setSelectedType(type);
+    }
+    QZ::GP::FileName start;
+    if (!folder.empty() && start.trySetFull(folder))
+        dialog->setInitialFileOrDirectory(start);
+    const auto fileAction = UIA::FileDialog::eFileAction(action);
+    return UIA::FileDialog::open(dialog, fileAction, getWindowBase(),
+                                 [fileAction, chosen = std::move(chosen)](UIA::FileDialog& answered) {
+                                     const QZ::GP::FileName& name = answered.getFileName();
+                                     if (name.isEmpty() || !chosen)
+                                         return;
+                                     chosen(fileAction == UIA::FileDialog::eChooseFolder ? name.getPath()
+                                                                                         : name.getFull());
+                                 });
+}
+
+bool UIDatabaseKV::chooseFolder(const char* title, const std::string& startFolder, tChosenName chosen)
+{
+    return askForName(UIA::FileDialog::eChooseFolder, title, QZ::GP::FileTypeHandle(), startFolder, std::move(chosen));
+}
+
+bool UIDatabaseKV::chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle type, const std::string& folder,
+                                    tChosenName chosen)
+{
+    return askForName(UIA::FileDialog::eSaveFile, caption, type, folder, std::move(chosen));
+}
 
 QZ::GP::Point UIDatabaseKV::defaultWindowSize(const QZ::GP::Point* current, int32_t maxHeight, int32_t choice)
 {

@@ -74,6 +74,17 @@ public:
     void resizeWindowDefaults() override;
     // The form manager's window; null without one.
     UIA::WindowBase* getWindowBase() const;
+    // The editor's own file chooser over its window, without a loop of its
+    // own; false without an open window or while another chooser is up.
+    bool chooseFolder(const char* title, const std::string& startFolder, tChosenName chosen) override;
+    bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle type, const std::string& folder,
+                          tChosenName chosen) override;
+    // The chooser for any file action (UIA::FileDialog::eFileAction: open,
+    // save, folder) with the caption, a filter for the type when it is
+    // valid, starting in folder (may be empty); chosen hears the full name,
+    // for a folder its path.
+    bool askForName(int action, const char* caption, QZ::GP::FileTypeHandle type, const std::string& folder,
+                    tChosenName chosen);
 
     // The default size for a window whose client size is current (null
     // without an open window) on a screen whose largest client height is
@@ -144,7 +155,9 @@ protected:
     void onDatabaseSet() override;
     void saveViewState(QZ::GP::Stream& stream) override;
     void loadViewState(QZ::GP::Stream& stream) override;
-    // Tells the user once that a controller was learned by itself.
+    // Tells the user that a controller was learned by itself ("New
+    // Controller detected!"), until the user ticks the box that keeps it
+    // away; shown without a loop of its own.
     virtual void showImplicitLearnedInfo();
 
 private:
@@ -157,6 +170,8 @@ private:
     std::atomic<bool> m_bImplicitLearnedInfoPending{false};
     std::atomic<bool> m_bHideOverlayPending{false};
     std::unique_ptr<GUI::DNDShadowControl> m_pDNDShadow;
+    // The global preferences page redraws (the notice's choice shows there).
+    void invalidateGlobalPreferences();
     // The about box while it is (or was last) shown, with its resources.
     struct AboutScreen;
     std::unique_ptr<AboutScreen> m_pAboutScreen;

@@ -28,6 +28,10 @@ constexpr int kKnobX = 442, kKnobY = 12;
 constexpr int kKnobLeft = 430, kKnobTop = 0, kKnobRight = 454, kKnobBottom = 24;
 constexpr int kLearnX = 471, kLearnY = 42;
 constexpr int kClearX = 470, kClearY = 57;
+// A learn that makes a pedal of its own is followed by the "New Controller
+// detected!" notice at the next user event: its "OK" (the notice centred
+// over the editor) ends it.
+constexpr int kNoticeOkX = 706, kNoticeOkY = 371;
 
 std::string place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
@@ -80,7 +84,9 @@ TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
     const HostLog log = runUiHost({at(0.6, "midi:B0,07,10"), at(1.0, "rclick:" + place(kKnobX, kKnobY)),
                                    at(1.4, "click:" + place(kLearnX, kLearnY)), at(1.8, "midi:B0,07,40"),
                                    at(2.3, "shot:" + first.string()), at(2.4, "midi:B0,07,10"),
-                                   at(2.9, "shot:" + second.string()), at(3.1, "drag:" + place(kKnobX, kKnobY) + ",0,-10")},
+                                   at(2.9, "shot:" + second.string()), at(2.95, "move:600,320"),
+                                   at(3.0, "click:" + place(kNoticeOkX, kNoticeOkY)),
+                                   at(3.1, "drag:" + place(kKnobX, kKnobY) + ",0,-10")},
                                   4.0);
     ASSERT_EQ(log.status, 0);
     ASSERT_EQ(log.all("midi").size(), 3u);
@@ -128,6 +134,7 @@ TEST_F(AssignInHost, ClearForgetsTheLearnedController)
 {
     const std::string knob = "rclick:" + place(kKnobX, kKnobY);
     const HostLog log = runUiHost({at(0.8, knob), at(1.1, "click:" + place(kLearnX, kLearnY)), at(1.4, "midi:B0,07,40"),
+                                   at(1.6, "move:600,320"), at(1.7, "click:" + place(kNoticeOkX, kNoticeOkY)),
                                    at(1.8, knob), at(2.1, "click:" + place(kClearX, kClearY)), at(2.5, "midi:B0,07,10")},
                                   3.3);
     ASSERT_EQ(log.status, 0);

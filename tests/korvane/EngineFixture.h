@@ -141,17 +141,20 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     bool hasFormManager() const override { return m_bFormManager; }
     void hideOverlayControl() override { ++m_iOverlayHides; }
     bool hasOpenWindow() const override { return m_bWindowOpen; }
-    bool chooseFolder(const char* title, std::string& folder) override
+    // The user answers at once (or cancels when no answer is set).
+    bool chooseFolder(const char* title, const std::string&, tChosenName chosen) override
     {
         m_aFolderQuestions.push_back(title);
-        folder = m_sChosenFolder;
-        return !m_sChosenFolder.empty();
+        if (!m_sChosenFolder.empty())
+            chosen(m_sChosenFolder);
+        return true;
     }
-    bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle, const std::string&, std::string& path) override
+    bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle, const std::string&, tChosenName chosen) override
     {
         m_aFolderQuestions.push_back(caption);
-        path = m_sChosenFile;
-        return !m_sChosenFile.empty();
+        if (!m_sChosenFile.empty())
+            chosen(m_sChosenFile);
+        return true;
     }
     CallLog& m_rLog;
     std::vector<unsigned long> m_aDisabledUIIDs;

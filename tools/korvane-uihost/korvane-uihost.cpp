@@ -407,12 +407,22 @@ void chooseBundlePath()
 #endif
 }
 
-bool screenshot(const Host& host, const std::string& path)
+// A PNG of the parent window: with onScreen, what the screen shows over it
+// (the editor's dialogs included: a window's own pixels leave out the
+// windows above it) when the window is wholly on the screen.
+bool screenshot(const Host& host, const std::string& path, bool onScreen)
 {
     XWindowAttributes attributes;
     XGetWindowAttributes(host.display, host.parent, &attributes);
-    XImage* image = XGetImage(host.display, host.parent, 0, 0, unsigned(attributes.width),
-                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    const ::Window root = DefaultRootWindow(host.display);
+    int left = 0, top = 0;
+    ::Window child = None;
+    XTranslateCoordinates(host.display, host.parent, root, 0, 0, &left, &top, &child);
+    const int screen = DefaultScreen(host.display);
+    onScreen = onScreen && left >= 0 && top >= 0 && left + attributes.width <= DisplayWidth(host.display, screen) &&
+               top + attributes.height <= DisplayHeight(host.display, screen);
+    XImage* image = XGetImage(host.display, onScreen ? root : host.parent, onScreen ? left : 0, onScreen ? top : 0,
+                              unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return false;
     QZ::UIA::Picture picture;
@@ -646,8 +656,9 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         steps.push_back({at, [=] { return h->closeInCallback = true; }});
     } else if (kind == "destroy" && held.empty() && argument.empty()) {
         host.destroyer->schedule(at);
-    } else if (kind == "shot" && held.empty() && !argument.empty()) {
-        steps.push_back({at, [=] { return screenshot(*h, argument); }});
+    } else if ((kind == "shot" || kind == "screen") && held.empty() && !argument.empty()) {
+        const bool onScreen = kind == "screen";
+        steps.push_back({at, [=] { return screenshot(*h, argument, onScreen); }});
     } else {
         return false;
     }
@@ -909,7 +920,7 @@ int main(int argc, char** argv)
         }
         for (size_t i = 0; last && !options.screenshot.empty() && i < instances.size(); ++i) {
             const std::string path = numberedPath(options.screenshot, int(i));
-            if (!instances[i]->host.parentGone && !screenshot(instances[i]->host, path)) {
+            if (!instances[i]->host.parentGone && !screenshot(instances[i]->host, path, false)) {
                 std::fprintf(stderr, "korvane-uihost: cannot write %s\n", path.c_str());
                 status = 1;
             }

@@ -88,22 +88,23 @@ QZ::VANE::DB::AELayer* ControllerPreferences::getLayer() const
     return control ? &control->getRemoteControlDB().getAELayer() : nullptr;
 }
 
-bool ControllerPreferences::askSchemeFile(const char* caption, int action, std::string& path)
+bool ControllerPreferences::askSchemeFile(const char* caption, int action, tChosenPath chosen)
 {
-    return runPreferencesFileDialog(getDatabasePtr(), caption, QZ::UIA::FileDialog::eFileAction(action), schemeType(),
-                                    readStringPreference(QZ::VANE::DB::Database::kInstallDirKey), path);
+    return openPreferencesFileDialog(getDatabasePtr(), caption, QZ::UIA::FileDialog::eFileAction(action), schemeType(),
+                                     readStringPreference(QZ::VANE::DB::Database::kInstallDirKey), std::move(chosen));
 }
 
 void ControllerPreferences::loadSheme()
 {
-    std::string path;
-    QZ::VANE::DB::AELayer* layer = getLayer();
-    QZ::GP::FileName name;
     // A file that cannot be read (or that the layer rejects and reports)
     // leaves the current scheme named.
-    if (layer != nullptr && askSchemeFile(kLoadCaption, QZ::UIA::FileDialog::eOpenFile, path) &&
-        name.trySetFull(path) && layer->loadSchemeFile(name))
-        writeStringPreference(QZ::VANE::DB::AELayer::kSchemeKey, path);
+    askSchemeFile(kLoadCaption, QZ::UIA::FileDialog::eOpenFile, [this](const std::string& path) {
+        QZ::VANE::DB::AELayer* layer = getLayer();
+        QZ::GP::FileName name;
+        if (layer != nullptr && name.trySetFull(path) && layer->loadSchemeFile(name))
+            writeStringPreference(QZ::VANE::DB::AELayer::kSchemeKey, path);
+        updateLabel();
+    });
     updateLabel();
 }
 
@@ -131,14 +132,14 @@ void ControllerPreferences::saveSheme()
 
 void ControllerPreferences::saveShemeAs()
 {
-    std::string path;
-    if (askSchemeFile(kSaveCaption, QZ::UIA::FileDialog::eSaveFile, path)) {
+    askSchemeFile(kSaveCaption, QZ::UIA::FileDialog::eSaveFile, [this](const std::string& path) {
         // The new name becomes the scheme's only once the file is written.
         if (writeScheme(path))
             writeStringPreference(QZ::VANE::DB::AELayer::kSchemeKey, path);
         else
             QZ::VANE::DB::UIDatabaseBase::showMessage(kSaveFailedText);
-    }
+        updateLabel();
+    });
     updateLabel();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/gui/Preferences/PreferencesFileDialog_GUI.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
@@ -62,9 +63,10 @@ public:
     AELEditor* getEditor(uint32_t controlID) const;
 
 protected:
-    // Asks for a scheme file to open (action 0) or save (1); true with its
-    // full name in path when the user confirmed.
-    virtual bool askSchemeFile(const char* caption, int action, std::string& path);
+    // Asks for a scheme file to open (action 0) or save (1); chosen hears
+    // its full name once the user confirmed. False when nothing could be
+    // asked.
+    virtual bool askSchemeFile(const char* caption, int action, tChosenPath chosen);
 
 private:
     QZ::VANE::DB::AELayer* getLayer() const;

@@ -55,38 +55,46 @@ void PresetsPreferences::invalidate(uint32_t aspects)
 
 void PresetsPreferences::onDatabaseSet() { updateButtonStates(); }
 
-bool PresetsPreferences::selectDirectory(const char* caption, std::string& path)
+bool PresetsPreferences::selectDirectory(const char* caption, tChosenPath chosen)
 {
-    return runPreferencesFileDialog(getDatabasePtr(), caption, QZ::UIA::FileDialog::eChooseFolder,
-                                    QZ::GP::FileTypeHandle(), "", path);
+    return openPreferencesFileDialog(getDatabasePtr(), caption, QZ::UIA::FileDialog::eChooseFolder,
+                                     QZ::GP::FileTypeHandle(), "", std::move(chosen));
 }
 
 void PresetsPreferences::chooseBankFolder()
 {
-    QZ::VANE::DB::Database* database = getDatabasePtr();
-    QZ::PM::MGR::BankManager* banks = database ? database->getBankManager() : nullptr;
-    std::string folder;
-    if (banks == nullptr || !selectDirectory("Select preset banks directory", folder))
+    if (getDatabasePtr() == nullptr || getDatabasePtr()->getBankManager() == nullptr)
         return;
-    writeStringPreference(banks->getRegistryKeyPresetManagerDirectory(), folder);
-    // The history names presets of the banks that are about to go.
-    if (QZ::PM::UndoBuffer* undo = database->getUndoBuffer()) {
-        undo->lockCriticalSection();
-        undo->reset();
-        undo->unlockCriticalSection();
-    }
-    banks->loadDefaultDirectory();
+    selectDirectory("Select preset banks directory", [this](const std::string& folder) {
+        QZ::VANE::DB::Database* database = getDatabasePtr();
+        QZ::PM::MGR::BankManager* banks = database ? database->getBankManager() : nullptr;
+        if (banks == nullptr)
+            return;
+        writeStringPreference(banks->getRegistryKeyPresetManagerDirectory(), folder);
+        // The history names presets of the banks that are about to go.
+        if (QZ::PM::UndoBuffer* undo = database->getUndoBuffer()) {
+            undo->lockCriticalSection();
+            undo->reset();
+            undo->unlockCriticalSection();
+        }
+        banks->loadDefaultDirectory();
+        updateButtonStates();
+    });
 }
 
 void PresetsPreferences::chooseComponentFolder()
 {
-    QZ::VANE::DB::Database* database = getDatabasePtr();
-    std::string folder;
-    if (database == nullptr || !selectDirectory("Select component templates directory", folder))
+    if (getDatabasePtr() == nullptr)
         return;
-    writeStringPreference(kComponentPresetsKey, folder);
-    if (QZ::VANE::DB::ComponentsDatabase* components = database->getComponentsDatabase())
-        components->getLocalPresetsDB()->reset();
+    selectDirectory("Select component templates directory", [this](const std::string& folder) {
+        QZ::VANE::DB::Database* database = getDatabasePtr();
+        if (database == nullptr)
+            return;
+        writeStringPreference(kComponentPresetsKey, folder);
+        if (QZ::VANE::DB::ComponentsDatabase* components = database->getComponentsDatabase())
+            components->getLocalPresetsDB()->reset();
+        updateButtonStates();
+    });
 }
 
 bool PresetsPreferences::onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData*)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/gui/Preferences/PreferencesFileDialog_GUI.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Forms/Form_XGL.h"
 
@@ -31,8 +32,9 @@ public:
     bool onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData* data) override;
 
     void updateButtonStates();
-    // Asks for a folder; true with the folder in path when the user chose one.
-    virtual bool selectDirectory(const char* caption, std::string& path);
+    // Asks for a folder; chosen hears it once the user chose one. False when
+    // nothing could be asked.
+    virtual bool selectDirectory(const char* caption, tChosenPath chosen);
 
 private:
     void chooseBankFolder();

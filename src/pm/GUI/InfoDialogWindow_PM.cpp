@@ -30,11 +30,22 @@ public:
         if (event != QZ::XGL::eCtlValueChanged || button == 0)
             return false;
         m_uButton = button;
+        const InfoDialog::Presenter::tAnswered answered = std::move(m_answered);
+        m_answered = nullptr;
+        const bool ticked = isTicked();
         endDialog();
+        if (answered)
+            answered(button, ticked);
         return true;
+    }
+    bool isTicked()
+    {
+        auto* box = dynamic_cast<QZ::XGL::SwitchControl*>(m_form.getControl(InfoDialogWindow::kCheckBoxID));
+        return box != nullptr && box->getValue() != 0;
     }
     QZ::XGL::Form m_form;
     uint32_t m_uButton = 0;
+    InfoDialog::Presenter::tAnswered m_answered; // a dialog without a loop: hears its end
 };
 
 } // namespace
@@ -89,13 +100,22 @@ void InfoDialogWindow::setUpForm(QZ::XGL::Form& form, uint32_t buttons, const st
     }
 }
 
-uint32_t InfoDialogWindow::show(uint32_t buttons, const std::string& message, const std::string& title, bool& ticked)
+InfoDialogWindow::InfoDialogWindow(PresetManagerForm& parent) : m_parent(parent) {}
+
+InfoDialogWindow::~InfoDialogWindow()
 {
-    ticked = false;
+    for (std::unique_ptr<QZ::XGL::Dialog>* dialog : {&m_pNotice, &m_pRetired})
+        if (*dialog != nullptr && !(*dialog)->isNull())
+            (*dialog)->destroy();
+}
+
+bool InfoDialogWindow::showDialog(QZ::XGL::Dialog& shown, uint32_t buttons, const std::string& message,
+                                  const std::string& title, uint32_t mode)
+{
+    auto& dialog = static_cast<QuestionDialog&>(shown);
     QZ::UIA::WindowBase* window = m_parent.getWindowBase();
     if (window == nullptr || m_parent.getResourceManager() == nullptr)
-        return 0;
-    QuestionDialog dialog;
+        return false;
     dialog.setResourceManager(m_parent.getResourceManager());
     dialog.m_form.setResourceManager(m_parent.getResourceManager());
     dialog.getFormManager()->createAndAddForm(&dialog.m_form, kFormID, true);
@@ -114,12 +134,34 @@ uint32_t InfoDialogWindow::show(uint32_t buttons, const std::string& message, co
     const QZ::GP::Point formSize = dialog.m_form.getVisibleSize();
     const QZ::GP::Point topLeft(origin.x + (size.x - formSize.x) / 2, origin.y + (size.y - formSize.y) / 2);
     data.m_rect = QZ::GP::Rect(topLeft.x, topLeft.y, topLeft.x + formSize.x, topLeft.y + formSize.y);
-    dialog.doDialog(data, QZ::UIA::Dialog::eModal);
-    if (auto* box = dynamic_cast<QZ::XGL::SwitchControl*>(dialog.m_form.getControl(kCheckBoxID)))
-        ticked = box->getValue() != 0;
+    return dialog.doDialog(data, mode);
+}
+
+uint32_t InfoDialogWindow::show(uint32_t buttons, const std::string& message, const std::string& title, bool& ticked)
+{
+    ticked = false;
+    QuestionDialog dialog;
+    if (!showDialog(dialog, buttons, message, title, QZ::UIA::Dialog::eModal))
+        return 0;
+    ticked = dialog.isTicked();
     if (!dialog.isNull())
         dialog.destroy();
     return dialog.m_uButton;
+}
+
+bool InfoDialogWindow::showWithoutRun(uint32_t buttons, const std::string& message, const std::string& title,
+                                      tAnswered answered)
+{
+    if (m_pNotice != nullptr && !m_pNotice->isNull())
+        return false; // one at a time
+    // The one that ended last may still be answering: it goes at the next.
+    m_pRetired = std::move(m_pNotice);
+    auto dialog = std::make_unique<QuestionDialog>();
+    dialog->m_answered = std::move(answered);
+    if (!showDialog(*dialog, buttons, message, title, QZ::UIA::Dialog::eModal | QZ::UIA::Dialog::eWithoutRun))
+        return false;
+    m_pNotice = std::move(dialog);
+    return true;
 }
 
 } // namespace QZ::PM::GUI

@@ -12,6 +12,8 @@
 #include "xgl/src/Forms/Form_XGL.h"
 #include "xgl/src/Windows/Dialog_XGL.h"
 
+#include <memory>
+
 namespace QZ::PM::GUI {
 
 class PresetManagerForm;
@@ -23,11 +25,15 @@ public:
     static constexpr uint32_t kCheckBoxID = 1;
     static constexpr uint32_t kCheckBoxLabelID = 2;
 
-    explicit InfoDialogWindow(PresetManagerForm& parent) : m_parent(parent) {}
+    explicit InfoDialogWindow(PresetManagerForm& parent);
+    ~InfoDialogWindow() override;
 
     bool hasContainer() const override;
     bool isDragInProgress() const override;
     uint32_t show(uint32_t buttons, const std::string& message, const std::string& title, bool& ticked) override;
+    // One at a time; kept until the next one or the presenter goes.
+    bool showWithoutRun(uint32_t buttons, const std::string& message, const std::string& title,
+                        tAnswered answered) override;
 
     // The form of a question laid out for the buttons (on a dialog or, in
     // tests, alone): which controls show and where.
@@ -37,7 +43,14 @@ public:
     static uint32_t buttonOf(uint32_t controlID);
 
 private:
+    // Makes the question's dialog over the parent's window and shows it in
+    // the mode; false when there is no window or nothing showed.
+    bool showDialog(QZ::XGL::Dialog& dialog, uint32_t buttons, const std::string& message, const std::string& title,
+                    uint32_t mode);
+
     PresetManagerForm& m_parent;
+    std::unique_ptr<QZ::XGL::Dialog> m_pNotice;  // shown without a loop
+    std::unique_ptr<QZ::XGL::Dialog> m_pRetired; // the one before it
 };
 
 } // namespace QZ::PM::GUI

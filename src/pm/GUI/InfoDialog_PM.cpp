@@ -45,6 +45,11 @@ uint32_t InfoDialog::doDialog(const char* key, uint32_t buttons, const char* mes
         return kYes;
     bool ticked = false;
     const uint32_t button = m_pPresenter->show(buttons, message, title, ticked);
+    return remember(name, buttons, button, ticked);
+}
+
+uint32_t InfoDialog::remember(const std::string& name, uint32_t buttons, uint32_t button, bool ticked)
+{
     if (button == 0)
         return kCancel; // closed without a button: nothing remembered
     const uint32_t result = button | (ticked && (buttons & kRemember) != 0 ? kRemember : 0);
@@ -53,6 +58,20 @@ uint32_t InfoDialog::doDialog(const char* key, uint32_t buttons, const char* mes
         QZ::GP::Registry::set((name + "_VALUE").c_str(), result, QZ::GP::Registry::eSetApplication);
     }
     return result;
+}
+
+bool InfoDialog::notify(const char* key, uint32_t buttons, const char* message, const char* title,
+                        std::function<void()> after)
+{
+    const std::string name = m_aPrefix + key;
+    if (rememberedPreference(name) != 0 || m_pPresenter == nullptr || !m_pPresenter->hasContainer())
+        return false;
+    return m_pPresenter->showWithoutRun(buttons, message, title,
+                                        [name, buttons, after = std::move(after)](uint32_t button, bool ticked) {
+                                            remember(name, buttons, button, ticked);
+                                            if (after)
+                                                after();
+                                        });
 }
 
 } // namespace QZ::PM::GUI

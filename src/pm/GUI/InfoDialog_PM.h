@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace QZ::PM::GUI {
@@ -32,14 +33,37 @@ public:
         // was closed otherwise; ticked tells the box.
         virtual uint32_t show(uint32_t buttons, const std::string& message, const std::string& title,
                               bool& ticked) = 0;
+        // What hears the end of a dialog shown without a loop: the button
+        // (0 when closed otherwise) and the box.
+        using tAnswered = std::function<void(uint32_t button, bool ticked)>;
+        // Shows the dialog without a loop of its own (the call returns while
+        // it is up, the host keeps running); answered hears its end. False
+        // when nothing was shown. This one asks modally and answers at once.
+        virtual bool showWithoutRun(uint32_t buttons, const std::string& message, const std::string& title,
+                                    tAnswered answered)
+        {
+            bool ticked = false;
+            const uint32_t button = show(buttons, message, title, ticked);
+            answered(button, ticked);
+            return true;
+        }
     };
 
     InfoDialog(Presenter* presenter, const std::string& prefix) : m_pPresenter(presenter), m_aPrefix(prefix) {}
 
     uint32_t doDialog(const char* key, uint32_t buttons, const char* message, const char* title);
+    // A notice that needs no answer to go on: shown without a loop of its
+    // own unless the key remembers it; the choice is remembered as
+    // doDialog's is once the user ends it, then after runs. False when
+    // nothing was shown.
+    bool notify(const char* key, uint32_t buttons, const char* message, const char* title,
+                std::function<void()> after = {});
     static bool isShowingDialog() { return s_iShowing > 0; }
 
 private:
+    // Keeps the answer of a question whose box was ticked; the result.
+    static uint32_t remember(const std::string& name, uint32_t buttons, uint32_t button, bool ticked);
+
     Presenter* m_pPresenter;
     std::string m_aPrefix;
     static inline int s_iShowing = 0; // user-interface thread only

@@ -488,22 +488,30 @@ InfoDialog::Presenter* PresetManagerForm::getInfoDialogPresenter()
     return m_pPresenter.get();
 }
 
+std::shared_ptr<QZ::UIA::FileDialog> PresetManagerForm::makeFileDialog(QZ::UIA::FileDialog::eFileAction action,
+                                                                      const std::string& caption,
+                                                                      const QZ::GP::FileName& initial) const
+{
+    auto dialog = std::make_shared<QZ::UIA::FileDialog>();
+    dialog->setCaption(caption.c_str());
+    if (!initial.isEmpty())
+        dialog->setInitialFileOrDirectory(initial);
+    if (action != QZ::UIA::FileDialog::eChooseFolder && m_pBankManager != nullptr && m_pBankManager->getBankFileType()) {
+        dialog->addTypeFilter(QZ::GP::FileTypeGroupHandle(m_pBankManager->getBankFileType()));
+        dialog->setSelectedType(m_pBankManager->getBankFileType());
+    }
+    return dialog;
+}
+
 bool PresetManagerForm::runFileDialog(QZ::UIA::FileDialog::eFileAction action, const std::string& caption,
                                       const QZ::GP::FileName& initial, QZ::GP::FileName& answer)
 {
     if (!hasShownWindow())
         return false;
-    QZ::UIA::FileDialog dialog;
-    dialog.setCaption(caption.c_str());
-    if (!initial.isEmpty())
-        dialog.setInitialFileOrDirectory(initial);
-    if (action != QZ::UIA::FileDialog::eChooseFolder && m_pBankManager != nullptr && m_pBankManager->getBankFileType()) {
-        dialog.addTypeFilter(QZ::GP::FileTypeGroupHandle(m_pBankManager->getBankFileType()));
-        dialog.setSelectedType(m_pBankManager->getBankFileType());
-    }
-    if (!dialog.doModal(action, getWindowBase()) || dialog.getFileName().isEmpty())
+    const std::shared_ptr<QZ::UIA::FileDialog> dialog = makeFileDialog(action, caption, initial);
+    if (!dialog->doModal(action, getWindowBase()) || dialog->getFileName().isEmpty())
         return false;
-    answer = dialog.getFileName();
+    answer = dialog->getFileName();
     return true;
 }
 
@@ -525,8 +533,10 @@ bool PresetManagerForm::chooseFolder(const std::string& caption, std::string& fo
     return true;
 }
 
-bool PresetManagerForm::chooseBankFileToLoad(QZ::GP::FileName& answer)
+bool PresetManagerForm::chooseBankFileToLoad(std::function<void(const QZ::GP::FileName&)> chosen)
 {
+    if (!hasShownWindow())
+        return false;
     // The chooser starts in the folder the user last chose a bank file in.
     QZ::GP::FileName initial;
     if (std::string folder = m_pBankManager != nullptr ? m_pBankManager->getLastSelectedPath() : std::string();
@@ -535,7 +545,12 @@ bool PresetManagerForm::chooseBankFileToLoad(QZ::GP::FileName& answer)
             folder += QZ::GP::FileName::cDIR_SEPERATOR;
         initial.trySetFull(folder);
     }
-    return runFileDialog(QZ::UIA::FileDialog::eOpenFile, "load bank...", initial, answer) && answer.isFile();
+    return QZ::UIA::FileDialog::open(makeFileDialog(QZ::UIA::FileDialog::eOpenFile, "load bank...", initial),
+                                     QZ::UIA::FileDialog::eOpenFile, getWindowBase(),
+                                     [chosen = std::move(chosen)](QZ::UIA::FileDialog& answered) {
+                                         if (answered.getFileName().isFile())
+                                             chosen(answered.getFileName());
+                                     });
 }
 
 PresetManagerForm::eBankImport PresetManagerForm::importBankFile(const QZ::GP::FileName& file)
@@ -560,15 +575,19 @@ PresetManagerForm::eBankImport PresetManagerForm::importBankFile(const QZ::GP::F
 
 bool PresetManagerForm::importChosenBankFile()
 {
-    QZ::GP::FileName file;
-    if (m_pBankManager == nullptr || !chooseBankFileToLoad(file))
+    if (m_pBankManager == nullptr)
         return false;
-    const QZ::GP::FileName folder(file, QZ::GP::FileName::eDirectory);
-    m_pBankManager->setLastSelectedPath(folder.getFull());
-    const bool loaded = importBankFile(file) == eBankLoaded;
-    scrollToSelectedBank();
-    updateBankViews();
-    return loaded;
+    auto loaded = std::make_shared<bool>(false);
+    chooseBankFileToLoad([this, loaded](const QZ::GP::FileName& file) {
+        if (m_pBankManager == nullptr)
+            return;
+        const QZ::GP::FileName folder(file, QZ::GP::FileName::eDirectory);
+        m_pBankManager->setLastSelectedPath(folder.getFull());
+        *loaded = importBankFile(file) == eBankLoaded;
+        scrollToSelectedBank();
+        updateBankViews();
+    });
+    return *loaded;
 }
 
 void PresetManagerForm::reportError(const std::string& text)

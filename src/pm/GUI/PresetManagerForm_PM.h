@@ -20,6 +20,7 @@
 #include "xgl/src/Forms/Form_XGL.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace QZ::UIA {
@@ -146,15 +147,17 @@ public:
     // ---- importing bank files (the menu's load button, the bank list's
     // "load a bank", files dropped from the desktop)
     enum eBankImport { eBankLoaded, eBankListed, eBankUnreadable };
-    // The open chooser of bank files ("load bank..."); false when cancelled
-    // or without a shown window.
-    bool chooseBankFileToLoad(QZ::GP::FileName& answer);
+    // The open chooser of bank files ("load bank..."), without a loop of its
+    // own: chosen hears the file once the user picked one. False when
+    // nothing was shown (no shown window).
+    bool chooseBankFileToLoad(std::function<void(const QZ::GP::FileName&)> chosen);
     // A new bank from the file, appended to the bank list. A file that a
     // listed bank already has is skipped; a file that does not read as a
     // bank is reported to the user and changes nothing.
     eBankImport importBankFile(const QZ::GP::FileName& file);
-    // The open chooser, then the import of the chosen file; true when a bank
-    // came in.
+    // The open chooser, then the import of the file the user chooses; true
+    // when a bank came in before the call returned (a chooser that answers
+    // at once).
     bool importChosenBankFile();
     // Tells the user of a failure (a message box).
     virtual void reportError(const std::string& text);
@@ -185,6 +188,10 @@ private:
     QZ::XGL::Control* m_pSelectedControl = nullptr;
     std::unique_ptr<InfoDialog::Presenter> m_pPresenter;
 
+    // The dialog of bank files for the action, starting at initial.
+    std::shared_ptr<QZ::UIA::FileDialog> makeFileDialog(QZ::UIA::FileDialog::eFileAction action,
+                                                        const std::string& caption,
+                                                        const QZ::GP::FileName& initial) const;
     // Runs the window layer's file dialog over the form's window, offering
     // the bank file type (opening and saving); false when cancelled or
     // without a shown window.

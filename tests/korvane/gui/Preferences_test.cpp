@@ -189,12 +189,11 @@ struct BankAudioClass : korvane_test::FakeAudioClass {
 };
 
 struct ChoosingPresetsPage : PresetsPreferences {
-    bool selectDirectory(const char* caption, std::string& path) override
+    bool selectDirectory(const char* caption, QZ::VANE::GUI::tChosenPath chosen) override
     {
         captions.push_back(caption);
-        if (answer.empty())
-            return false;
-        path = answer;
+        if (!answer.empty())
+            chosen(answer);
         return true;
     }
     std::string answer;
@@ -246,12 +245,11 @@ TEST_F(Preferences, ANewBankFolderClearsTheHistoryBeforeTheBanksReload)
 namespace {
 // The controller page with scripted file dialogs.
 struct ScriptedControllerPage : ControllerPreferences {
-    bool askSchemeFile(const char* caption, int action, std::string& path) override
+    bool askSchemeFile(const char* caption, int action, QZ::VANE::GUI::tChosenPath chosen) override
     {
         asked.push_back(std::string(caption) + (action == 0 ? " open" : " save"));
-        if (answer.empty())
-            return false;
-        path = answer;
+        if (!answer.empty())
+            chosen(answer);
         return true;
     }
     std::string answer;

@@ -41,9 +41,9 @@ const char* okLabel(FileDialog::eFileAction action)
 
 class tChooserDialog : public Dialog {
 public:
-    tChooserDialog(const FileChooser::tRequest& request, FileChooser::tAnswer& answer)
+    tChooserDialog(const FileChooser::tRequest& request, FileChooser::tDone done)
         : m_request(request)
-        , m_answer(answer)
+        , m_done(std::move(done))
         , m_folder(request.folder)
         , m_name(request.proposedName)
     {
@@ -103,11 +103,17 @@ private:
         relist();
     }
 
+    // Ends the dialog, then answers; the answer may show another chooser.
     void finish(const std::string& path)
     {
-        m_answer.chosen = !path.empty();
-        m_answer.path = path;
+        FileChooser::tAnswer answer;
+        answer.chosen = !path.empty();
+        answer.path = path;
+        const FileChooser::tDone done = std::move(m_done);
+        m_done = nullptr;
         endDialog();
+        if (done)
+            done(answer);
     }
 
     void select(int32_t index)
@@ -279,7 +285,7 @@ private:
     }
 
     FileChooser::tRequest m_request;
-    FileChooser::tAnswer& m_answer;
+    FileChooser::tDone m_done;
     std::string m_folder;
     std::string m_name;
     std::vector<FileChooser::tEntry> m_entries;
@@ -297,22 +303,62 @@ FileChooserWindow& FileChooserWindow::instance()
     return s_instance;
 }
 
-bool FileChooserWindow::run(const tRequest& request, tAnswer& answer)
+FileChooserWindow::FileChooserWindow() = default;
+FileChooserWindow::~FileChooserWindow() = default;
+
+bool FileChooserWindow::makeCreateData(const tRequest& request, WindowBase::CreateData& data)
 {
     WindowSystem* system = WindowSystem::get();
     if (!system || !request.dialog)
         return false;
-    answer = tAnswer();
-    const GP::Rect screen = system->getScreenRect();
-    WindowBase::CreateData data;
+    // Centred over the parent when there is one, else on the screen.
+    GP::Rect area = system->getScreenRect();
+    if (request.parent != nullptr && !request.parent->isNull()) {
+        const GP::Point at = request.parent->getPosition(true);
+        const GP::Point size = request.parent->getSize(true);
+        area = GP::Rect(at.x, at.y, at.x + size.x, at.y + size.y);
+        data.setParent(request.parent);
+    }
     data.m_uFlags |= WindowBase::CreateData::eSizeGiven | WindowBase::CreateData::ePositionGiven |
                      WindowBase::CreateData::eClientSize | WindowBase::CreateData::eClientPosition;
-    data.m_rect.setLTWH(screen.x1 + (screen.getWidth() - kWidth) / 2, screen.y1 + (screen.getHeight() - kHeight) / 2,
+    data.m_rect.setLTWH(area.x1 + (area.getWidth() - kWidth) / 2, area.y1 + (area.getHeight() - kHeight) / 2,
                         kWidth, kHeight);
     data.setTitle(request.title.empty() ? okLabel(request.action) : request.title.c_str());
     data.setStyle(0x10); // a frame with a close box
-    tChooserDialog dialog(request, answer);
+    return true;
+}
+
+bool FileChooserWindow::run(const tRequest& request, tAnswer& answer)
+{
+    answer = tAnswer();
+    WindowBase::CreateData data;
+    if (!makeCreateData(request, data))
+        return false;
+    tChooserDialog dialog(request, [&answer](const tAnswer& given) { answer = given; });
     return dialog.doDialog(data, Dialog::eModal);
+}
+
+bool FileChooserWindow::isOpen() const { return m_pOpen != nullptr && !m_pOpen->isNull(); }
+
+bool FileChooserWindow::open(const tRequest& request, tDone done)
+{
+    WindowBase::CreateData data;
+    if (isOpen() || !makeCreateData(request, data))
+        return false;
+    // The chooser that ended last may still be answering (its answer can
+    // open this one): it goes at the next open.
+    m_pRetired = std::move(m_pOpen);
+    auto dialog = std::make_unique<tChooserDialog>(request, std::move(done));
+    if (!dialog->doDialog(data, Dialog::eModal | Dialog::eWithoutRun))
+        return false;
+    m_pOpen = std::move(dialog);
+    return true;
+}
+
+void FileChooserWindow::close()
+{
+    if (isOpen())
+        m_pOpen->destroy();
 }
 
 } // namespace QZ::UIA::DETAIL

@@ -1,4 +1,5 @@
-// The file chooser drawn by the layer, as a modal dialog: a folder line with
+// The file chooser drawn by the layer, as a modal dialog (run) or one
+// without a loop of its own (open, one at a time): a folder line with
 // a button to the enclosing folder, the list of what the file dialog lets it
 // show (folders first), the type menu stepped with arrow buttons, a name
 // line when saving, and Cancel and Open/Save/Choose buttons. The mouse
@@ -8,6 +9,13 @@
 #pragma once
 
 #include "uia/src/Services/FileChooser_UIA.h"
+#include "uia/src/Services/WindowCreateData_UIA.h"
+
+#include <memory>
+
+namespace QZ::UIA {
+class Dialog;
+}
 
 namespace QZ::UIA::DETAIL {
 
@@ -16,9 +24,22 @@ public:
     static constexpr int32_t kWidth = 520;
     static constexpr int32_t kHeight = 400;
 
+    FileChooserWindow();
+    ~FileChooserWindow() override;
     static FileChooserWindow& instance();
 
     bool run(const tRequest& request, tAnswer& answer) override;
+    // False while a chooser shown by open is still up.
+    bool open(const tRequest& request, tDone done) override;
+    bool isOpen() const;
+    // Ends a chooser shown by open without an answer.
+    void close();
+
+private:
+    static bool makeCreateData(const tRequest& request, WindowBase::CreateData& data);
+
+    std::unique_ptr<Dialog> m_pOpen;    // the chooser shown by open
+    std::unique_ptr<Dialog> m_pRetired; // the one before it
 };
 
 } // namespace QZ::UIA::DETAIL

@@ -19,6 +19,16 @@ FileChooser& FileChooser::get()
     return FileChooserHeadless::instance();
 }
 
+bool FileChooser::open(const tRequest& request, tDone done)
+{
+    tAnswer answer;
+    if (!run(request, answer))
+        return false;
+    if (done)
+        done(answer);
+    return true;
+}
+
 std::vector<FileChooser::tEntry> FileChooser::listFolder(const std::string& folder, const tRequest& request)
 {
     const bool filtered = request.action == FileDialog::eOpenFile;

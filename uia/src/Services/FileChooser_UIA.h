@@ -7,6 +7,7 @@
 
 #include "uia/src/Services/FileDialog_UIA.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
         bool allFilesItem = false;         // the chooser's own "All Files" item follows them
         int32_t firstEntry = 0;            // the menu entry shown first
         FileDialog* dialog = nullptr;      // filters the list, hears the menu choice
+        WindowBase* parent = nullptr;      // when given: the chooser stands over it and ends with it
     };
     struct tAnswer {
         bool chosen = false; // false: cancelled
@@ -40,6 +42,15 @@ public:
     virtual ~FileChooser() = default;
     // Runs the chooser modally; false when it could not be shown.
     virtual bool run(const tRequest& request, tAnswer& answer) = 0;
+    // What hears the answer of a chooser shown by open.
+    using tDone = std::function<void(const tAnswer&)>;
+    // Shows the chooser without a loop of its own: it blocks the input of
+    // the windows made before it, the call returns at once, and whoever
+    // drives the main loop (a host's idle calls) drives the chooser too.
+    // done hears the answer when the user ends it; a chooser that ends with
+    // its parent window answers nothing. False when it could not be shown
+    // (done is then never called). This one answers at once from run.
+    virtual bool open(const tRequest& request, tDone done);
 
     // The chooser of the window system that runs now.
     static FileChooser& get();

@@ -112,54 +112,81 @@ std::string FileDialog::getMenuLabel(size_t index) const
     return "-";
 }
 
+struct FileDialog::ChooserRun {
+    // Empties the dialog's name and makes the request; false for an unknown
+    // action.
+    static bool prepare(FileDialog& dialog, eFileAction action, WindowBase* parent,
+                        DETAIL::FileChooser::tRequest& request)
+    {
+        dialog.m_fileName.reset();
+        if (action != eOpenFile && action != eSaveFile && action != eChooseFolder)
+            return false;
+        int selectedIndex = -1;
+        dialog.initMenuEntries(action, selectedIndex);
+        request.action = action;
+        request.dialog = &dialog;
+        request.parent = parent;
+        if (dialog.m_bHasCaption)
+            request.title = dialog.m_strCaption;
+        const std::string start = GP::PathMapPosix::toPosix(dialog.m_initial.getPath());
+        request.folder = dialog.m_initial.getPath().size() >= 2 && !start.empty() ? start : homeFolder();
+        if (dialog.m_initial.isFile())
+            request.proposedName = dialog.m_initial.getName();
+        for (size_t i = 0; i < dialog.m_menuEntries.size(); ++i)
+            request.typeMenu.push_back(dialog.getMenuLabel(i));
+        request.allFilesItem = dialog.m_bAllFiles;
+        // The run starts with the entry of the selected filter or type.
+        request.firstEntry = selectedIndex >= 0 ? selectedIndex : 0;
+        dialog.m_nChosenEntry = request.firstEntry;
+        return true;
+    }
+
+    static void takeAnswer(FileDialog& dialog, eFileAction action, const DETAIL::FileChooser::tAnswer& answer)
+    {
+        if (!answer.chosen)
+            return;
+        if (action == eSaveFile) {
+            dialog.m_fileName.setFullFromSystemPath(answer.path);
+            const int32_t entry = dialog.m_nChosenEntry;
+            if (!dialog.m_menuEntries.empty() && entry >= 0 && size_t(entry) < dialog.m_menuEntries.size()) {
+                dialog.m_fileName.setType(dialog.m_menuEntries[size_t(entry)].type);
+                dialog.m_fileName.setExtFromType(false);
+            }
+        } else if (dialog.m_fileName.setFullFromSystemObject(answer.path, nullptr, false)) {
+            GP::FileTypeManager::determineType(dialog.m_fileName);
+        }
+    }
+};
+
 bool FileDialog::doModal(eFileAction action, WindowBase*)
 {
-    m_fileName.reset();
-    if (action != eOpenFile && action != eSaveFile && action != eChooseFolder)
-        return false;
-    int selectedIndex = -1;
-    initMenuEntries(action, selectedIndex);
-    return runChooser(action, selectedIndex);
-}
-
-bool FileDialog::runChooser(eFileAction action, int selectedIndex)
-{
     DETAIL::FileChooser::tRequest request;
-    request.action = action;
-    request.dialog = this;
-    if (m_bHasCaption)
-        request.title = m_strCaption;
-    const std::string start = GP::PathMapPosix::toPosix(m_initial.getPath());
-    request.folder = m_initial.getPath().size() >= 2 && !start.empty() ? start : homeFolder();
-    if (m_initial.isFile())
-        request.proposedName = m_initial.getName();
-    for (size_t i = 0; i < m_menuEntries.size(); ++i)
-        request.typeMenu.push_back(getMenuLabel(i));
-    request.allFilesItem = m_bAllFiles;
-    // The run starts with the entry of the selected filter or type.
-    request.firstEntry = selectedIndex >= 0 ? selectedIndex : 0;
-    m_nChosenEntry = request.firstEntry;
-
+    if (!ChooserRun::prepare(*this, action, nullptr, request))
+        return false;
     DETAIL::FileChooser::tAnswer answer;
     bool shown = false;
     {
         tMenuEventGuard guard;
         shown = DETAIL::FileChooser::get().run(request, answer);
     }
-    if (!shown)
+    if (shown)
+        ChooserRun::takeAnswer(*this, action, answer);
+    return shown;
+}
+
+bool FileDialog::open(const std::shared_ptr<FileDialog>& dialog, eFileAction action, WindowBase* parent, tDone done)
+{
+    DETAIL::FileChooser::tRequest request;
+    if (!dialog || !ChooserRun::prepare(*dialog, action, parent, request))
         return false;
-    if (!answer.chosen)
-        return true;
-    if (action == eSaveFile) {
-        m_fileName.setFullFromSystemPath(answer.path);
-        if (!m_menuEntries.empty() && m_nChosenEntry >= 0 && size_t(m_nChosenEntry) < m_menuEntries.size()) {
-            m_fileName.setType(m_menuEntries[size_t(m_nChosenEntry)].type);
-            m_fileName.setExtFromType(false);
-        }
-    } else if (m_fileName.setFullFromSystemObject(answer.path, nullptr, false)) {
-        GP::FileTypeManager::determineType(m_fileName);
-    }
-    return true;
+    // The answer holds the dialog: the chooser filters its list through it
+    // while it is up.
+    return DETAIL::FileChooser::get().open(
+        request, [dialog, action, done = std::move(done)](const DETAIL::FileChooser::tAnswer& answer) {
+            ChooserRun::takeAnswer(*dialog, action, answer);
+            if (done)
+                done(*dialog);
+        });
 }
 
 bool FileDialog::matchesEntry(const MenuEntry& entry, const std::string& posixPath) const

@@ -11,6 +11,8 @@
 #include "gp/src/Files/FileTypeManager_GP.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,16 @@ public:
     // true when it ended without an error, also when it was cancelled.
     // Other actions show nothing and answer false.
     bool doModal(eFileAction action, WindowBase* parent);
+    // What hears the end of a dialog shown by open: the dialog, its name
+    // chosen (getFileName), or empty when the user cancelled.
+    using tDone = std::function<void(FileDialog&)>;
+    // Shows the dialog without a loop of its own, over parent (may be null)
+    // and ending with it: the call returns at once, whoever drives the main
+    // loop drives the dialog, and done hears the end. The dialog lives until
+    // then. An editor inside a host asks this way, never with doModal.
+    // False when nothing could be shown (another such dialog is up, no
+    // window system, an unknown action); done is then never called.
+    static bool open(const std::shared_ptr<FileDialog>& dialog, eFileAction action, WindowBase* parent, tDone done);
     // The chosen name; empty when none was chosen.
     const GP::FileName& getFileName() const { return m_fileName; }
 
@@ -67,8 +79,9 @@ public:
     bool filterObject(const std::string& posixPath) const;
 
 private:
-    // Runs the window system's chooser and takes its answer.
-    bool runChooser(eFileAction action, int selectedIndex);
+    // A run of the window system's chooser: its request made from the
+    // dialog, its answer taken into it.
+    struct ChooserRun;
     // Whether a file matches the types of a menu entry by type code or by
     // the end of its name.
     bool matchesEntry(const MenuEntry& entry, const std::string& posixPath) const;

@@ -1,0 +1,133 @@
+// On a real X display: an editor inside a host's window shows the file
+// chooser without a loop of its own. The click that opens it returns at
+// once, the editor takes no input while the chooser is up, the answer comes
+// by callback when the user ends it, and a chooser whose editor goes ends
+// without an answer.
+#include "HostedEditorOnX11.h"
+#include "X11Layer.h"
+
+#include "uia/src/Services/FileChooserWindow_UIA.h"
+#include "uia/src/Services/FileDialog_UIA.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace FileChooserWithoutRun_test {
+
+using namespace uia_test;
+using QZ::UIA::DETAIL::FileChooserWindow;
+
+namespace {
+
+// The editor: its first left press opens a save chooser in the folder.
+struct Editor : Recording<RTASWindow> {
+    bool onEvent(uint32_t event, EventData* data) override
+    {
+        const bool handled = Recording<RTASWindow>::onEvent(event, data);
+        if (event == eEvtMouseButton && static_cast<MouseButtonEventData*>(data)->action == 1 && !asked) {
+            asked = true;
+            auto dialog = std::make_shared<FileDialog>();
+            dialog->setCaption("save the take...");
+            QZ::GP::FileName start;
+            start.setFullFromSystemPath(folder + "/take");
+            dialog->setInitialFileOrDirectory(start);
+            shown = FileDialog::open(dialog, FileDialog::eSaveFile, this, [this](FileDialog& answered) {
+                answer = answered.getFileName().isEmpty() ? std::string() : answered.getFileName().getFull();
+            });
+            returnedWhileUp = FileChooserWindow::instance().isOpen();
+        }
+        return handled;
+    }
+    std::string folder;
+    bool asked = false;
+    bool shown = false;
+    bool returnedWhileUp = false;
+    std::optional<std::string> answer; // empty string: cancelled
+};
+
+struct ChooserInHost : HostedEditorOnX11<Editor> {
+    void SetUp() override
+    {
+        HostedEditorOnX11::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        folder = std::filesystem::temp_directory_path() / "chooser-without-run";
+        std::filesystem::create_directories(folder);
+        editor.folder = folder.string();
+    }
+    void TearDown() override
+    {
+        FileChooserWindow::instance().close();
+        std::filesystem::remove_all(folder);
+    }
+    // Clicks into the editor and waits for the chooser; the pointer then
+    // rests over the chooser (centred over the editor), so keys reach it.
+    void openChooser()
+    {
+        const QZ::GP::Point size = editor.getSize(true);
+        moveTo(xid(editor), size.x / 2, size.y / 2);
+        click(1);
+        ASSERT_TRUE(waitUntil([this] { return editor.asked; }));
+        ASSERT_TRUE(editor.shown);
+        settle(100);
+    }
+    void press(KeySym symbol)
+    {
+        key(symbol, true);
+        key(symbol, false);
+    }
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+TEST_F(ChooserInHost, TheClickReturnsAtOnceAndTheAnswerComesByCallback)
+{
+    openChooser();
+    EXPECT_TRUE(editor.returnedWhileUp) << "the click waited for the chooser";
+    EXPECT_EQ(loop.getRunDepth(), 0);
+    // The loop the host drives paints it, centred over the editor.
+    const QZ::GP::Point origin = screenOf(xid(editor));
+    const QZ::GP::Point middle(origin.x + editor.getSize(true).x / 2, origin.y + editor.getSize(true).y / 2);
+    EXPECT_EQ(pixelAt(DefaultRootWindow(driver), middle.x - FileChooserWindow::kWidth / 2 + 4,
+                      middle.y - FileChooserWindow::kHeight / 2 + 4),
+              0xECECECu);
+    // The editor under the chooser takes no clicks while it is up.
+    const size_t buttons = editor.of(eEvtMouseButton).size();
+    moveTo(xid(editor), 2, 2);
+    click(1);
+    settle(100);
+    EXPECT_EQ(editor.of(eEvtMouseButton).size(), buttons);
+    const QZ::GP::Point size = editor.getSize(true);
+    moveTo(xid(editor), size.x / 2, size.y / 2);
+    press(XK_Return);
+    ASSERT_TRUE(waitUntil([this] { return editor.answer.has_value(); }));
+    QZ::GP::FileName saved;
+    saved.setFullFromSystemPath((folder / "take").string());
+    EXPECT_EQ(*editor.answer, saved.getFull());
+    EXPECT_FALSE(FileChooserWindow::instance().isOpen());
+}
+
+TEST_F(ChooserInHost, EscapeAnswersCancelled)
+{
+    openChooser();
+    press(XK_Escape);
+    ASSERT_TRUE(waitUntil([this] { return editor.answer.has_value(); }));
+    EXPECT_EQ(*editor.answer, "");
+}
+
+TEST_F(ChooserInHost, AChooserEndsUnansweredWithItsEditor)
+{
+    openChooser();
+    ASSERT_TRUE(FileChooserWindow::instance().isOpen());
+    editor.destroy();
+    ASSERT_TRUE(waitUntil([] { return !FileChooserWindow::instance().isOpen(); }));
+    settle(100);
+    EXPECT_FALSE(editor.answer.has_value());
+    EXPECT_EQ(loop.getRunDepth(), 0);
+    attached.detach();
+}
+
+} // namespace FileChooserWithoutRun_test
