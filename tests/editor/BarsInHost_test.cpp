@@ -212,32 +212,40 @@ TEST_F(BarsInHost, HostAutomationMovesTheKnob)
     EXPECT_EQ(a.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom), c.area(kKnobLeft, kKnobTop, kKnobRight, kKnobBottom));
 }
 
-// The tool bar's preset stepping loads the bank's next factory preset: the
-// output changes and the bar's number follows on its next tick, and back
-// again on stepping back.
+// The tool bar's preset stepping: a fresh instance shows no preset, the
+// first step forward loads the bank's first factory preset, the next one
+// the second, and stepping back the first again; the output changes with
+// each load and the bar's number follows on its next tick.
 TEST_F(BarsInHost, PresetSteppingLoadsAFactoryPresetAndTheOutputChanges)
 {
     constexpr int kNextX = 464, kPreviousX = 420, kStepY = 42;
+    const std::string next = "click:" + std::to_string(kNextX) + "," + std::to_string(kStepY);
+    const fs::path none = shot("preset-none");
     const fs::path first = shot("preset-first");
-    const fs::path next = shot("preset-next");
+    const fs::path second = shot("preset-next");
     const fs::path back = shot("preset-back");
-    const Log log = runHost({at(0.9, "shot:" + first.string()),
-                             at(1.0, "click:" + std::to_string(kNextX) + "," + std::to_string(kStepY)),
-                             at(2.0, "shot:" + next.string()),
-                             at(2.2, "click:" + std::to_string(kPreviousX) + "," + std::to_string(kStepY)),
-                             at(3.2, "shot:" + back.string())},
-                            3.4);
+    const Log log = runHost({at(0.9, "shot:" + none.string()), at(1.0, next), at(2.0, "shot:" + first.string()),
+                             at(2.2, next), at(3.2, "shot:" + second.string()),
+                             at(3.4, "click:" + std::to_string(kPreviousX) + "," + std::to_string(kStepY)),
+                             at(4.4, "shot:" + back.string())},
+                            4.6);
     ASSERT_EQ(log.status, 0);
-    const double loaded = log.level(1.5, 2.2);
-    EXPECT_GT(std::abs(loaded - log.level(0.3, 1.0)), 3.0);
-    EXPECT_GT(std::abs(log.level(2.7, 3.4) - loaded), 3.0);
+    const double clean = log.level(1.5, 2.2);
+    const double crunch = log.level(2.7, 3.4);
+    EXPECT_GT(std::abs(clean - log.level(0.3, 1.0)), 3.0) << "the first preset sounds other than the empty rack";
+    // The factory presets are levelled alike; on the quiet sine the first
+    // two still lie about 2.9 dB apart.
+    EXPECT_GT(std::abs(crunch - clean), 2.0);
+    EXPECT_GT(std::abs(log.level(3.9, 4.6) - crunch), 2.0);
 
+    const Png n = readPng(none);
     const Png a = readPng(first);
-    const Png b = readPng(next);
+    const Png b = readPng(second);
     const Png c = readPng(back);
-    for (const Png* png : {&a, &b, &c})
+    for (const Png* png : {&n, &a, &b, &c})
         ASSERT_GT(png->width, kNumberRight);
     const auto number = [&](const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); };
+    EXPECT_NE(number(n), number(a));
     EXPECT_NE(number(a), number(b));
     EXPECT_EQ(number(a), number(c));
 }
@@ -275,6 +283,8 @@ double lastWrite(const Log& log, const Line* grab)
 
 // A double click in the preset name field selects the whole name, typed
 // keys replace it (shift types a capital), and Return keeps the new name.
+// The program change first loads the factory's first preset, whose name the
+// field then shows.
 TEST_F(BarsInHost, ADoubleClickAndTypedKeysRenameThePreset)
 {
     const fs::path before = shot("name-before");
@@ -282,7 +292,7 @@ TEST_F(BarsInHost, ADoubleClickAndTypedKeysRenameThePreset)
     const fs::path lower = shot("name-lower");
     const fs::path kept = shot("name-kept");
     const std::string field = std::to_string(kNameX) + "," + std::to_string(kNameY);
-    const Log log = runHost({at(0.9, "shot:" + before.string()), at(1.0, "dclick:" + field), at(1.4, "key:shift+q"),
+    const Log log = runHost({at(0.3, "midi:C0,00"), at(0.9, "shot:" + before.string()), at(1.0, "dclick:" + field), at(1.4, "key:shift+q"),
                              at(1.6, "shot:" + upper.string()), at(1.7, "key:BackSpace"), at(1.8, "key:q"),
                              at(2.0, "shot:" + lower.string()), at(2.1, "key:Return"), at(2.4, "shot:" + kept.string())},
                             2.6);

@@ -153,6 +153,9 @@ fs::path shot(const std::string& name)
 }
 
 std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
+// The host's program change to the first preset: a known start, as a fresh
+// instance has none loaded.
+const char* const kLoadFirst = "midi:C0,00";
 std::string clickCell(int cell) { return "click:" + at(kCellX, cellY(cell)); }
 
 Png readShot(const fs::path& path)
@@ -197,9 +200,10 @@ protected:
             GTEST_SKIP() << server.getFailure();
         ASSERT_TRUE(fs::exists(browserBuildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"));
         if (s_layout.firstCellY < 0) {
-            // The factory bank opens with its first preset selected.
+            // A fresh instance shows no preset selected; the program change
+            // loads and selects the factory bank's first.
             const fs::path probe = fs::temp_directory_path() / "browser-in-host-probe.png";
-            ASSERT_EQ(runHost({at(1.0, "shot:" + probe.string())}, 1.2).status, 0);
+            ASSERT_EQ(runHost({at(0.3, kLoadFirst), at(1.0, "shot:" + probe.string())}, 1.2).status, 0);
             const std::vector<int> middles = selectionMiddles(readShot(probe));
             ASSERT_EQ(middles.size(), 2u) << "the bank list's place and the bank view's cell";
             s_layout.firstPlaceY = middles.front();
@@ -210,20 +214,21 @@ protected:
 
 } // namespace
 
-// Clicking "Crunch" then "Clean" in the bank view: each click loads the
-// preset (the output level moves each time), the tool bar's number
-// follows the selection, and the selected cell changes in the browser.
+// With "Clean" loaded, clicking "Crunch" then "Clean" in the bank view:
+// each click loads the preset (the output level moves each time), the tool
+// bar's number follows the selection, and the selected cell changes in the
+// browser.
 TEST_F(BrowserInHost, ClickingFactoryPresetsLoadsThem)
 {
     const fs::path first = shot("first");
     const fs::path lead = shot("crunch");
     const fs::path back = shot("back");
-    const Levels levels = runHost({at(0.9, "shot:" + first.string()), at(1.0, clickCell(1)),
+    const Levels levels = runHost({at(0.2, kLoadFirst), at(0.9, "shot:" + first.string()), at(1.0, clickCell(1)),
                                    at(2.2, "shot:" + lead.string()), at(2.4, clickCell(0)),
                                    at(3.6, "shot:" + back.string())},
                                   3.8);
     ASSERT_EQ(levels.status, 0);
-    const double clean = levels.mean(0.4, 1.0);
+    const double clean = levels.mean(0.6, 1.0);
     const double loaded = levels.mean(1.6, 2.4);
     EXPECT_GT(std::abs(loaded - clean), 2.0) << "Crunch sounds other than Clean";
     EXPECT_GT(std::abs(levels.mean(3.0, 3.8) - loaded), 2.0) << "Clean loaded again sounds other than Crunch";
@@ -337,15 +342,15 @@ TEST_F(BrowserInHost, ASearchLeadsBackToItsSourceBank)
     EXPECT_NEAR(levels.mean(3.5, 4.2), levels.mean(0.3, 0.8), 1.0) << "and not loaded";
 }
 
-// The favourite switch of the property page is one undo step: the tool
-// bar's Undo brings the page back as it was.
+// The favourite switch of the property page (of "Clean", loaded first) is
+// one undo step: the tool bar's Undo brings the page back as it was.
 TEST_F(BrowserInHost, APropertyEditIsUndone)
 {
     const fs::path page = shot("properties");
     const fs::path edited = shot("properties-edited");
     const fs::path undone = shot("properties-undone");
     const Levels levels = runHost(
-        {at(0.8, std::string("click:") + kPropertiesButton), at(1.3, "shot:" + page.string()),
+        {at(0.3, kLoadFirst), at(0.8, std::string("click:") + kPropertiesButton), at(1.3, "shot:" + page.string()),
          at(1.5, std::string("click:") + kFavouriteSwitch), at(2.1, "shot:" + edited.string()),
          at(2.3, std::string("click:") + kUndoButton), at(3.0, "shot:" + undone.string())},
         3.2);

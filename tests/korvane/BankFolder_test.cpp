@@ -269,6 +269,48 @@ TEST_F(BankFolder, WithoutAFolderTheUserFolderStartsWithTheFactoryBankAndKeepsTh
     EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"-", "<new bank>"}));
 }
 
+// Loading the banks loads none of their presets, so none is shown as the
+// one playing: with no folder chosen and with a chosen one, every bank
+// starts with no slot selected and nothing loaded. Stepping forward then
+// loads and selects the first preset; a bank select alone loads its bank's
+// first.
+TEST_F(BankFolder, LoadingTheBanksSelectsNoPresetAndLoadsNone)
+{
+    const fs::path factory = writeBank("Factory", "bundle");
+    const korvane_test::ScopedEnv data("XDG_DATA_HOME", (m_aDir / "data").string());
+    {
+        WorkingRig rig;
+        rig.manager().setFactoryBankFile(fileName(factory));
+        rig.manager().loadDefaultDirectory();
+        ASSERT_EQ(rig.manager().getSelectedBankNumber(), 0);
+        PresetCollection* bank = rig.manager().getSelectedBank();
+        EXPECT_EQ(bank->getSelectedPresetNumber(), -1);
+        EXPECT_EQ(bank->getSelectedPresetName(), "<none>");
+        EXPECT_EQ(rig.synth().m_iLoads, 0);
+        rig.manager().doProgramChangeNext();
+        EXPECT_EQ(bank->getSelectedPresetNumber(), 0);
+        EXPECT_EQ(rig.synth().m_aSound, "Factory sound");
+    }
+    writeBank("A", "chosen");
+    writeBank("B", "chosen");
+    using QZ::GP::Registry;
+    ASSERT_TRUE(Registry::init("QZ Korvane", "korvane-bank-folder"));
+    Registry::set("Korvane2PresetManagerDirectory", folderName(m_aDir / "chosen").getFull(), Registry::eSetApplication);
+    {
+        WorkingRig rig;
+        rig.manager().loadDefaultDirectory();
+        ASSERT_EQ(places(rig.manager()), (std::vector<std::string>{"A", "B"}));
+        for (int place = 0; place < rig.manager().getNumBanks(); ++place)
+            EXPECT_EQ(rig.manager().getBank(place)->getSelectedPresetNumber(), -1) << place;
+        EXPECT_EQ(rig.synth().m_iLoads, 0);
+        rig.manager().carryOutProgramChange(1, -1);
+        EXPECT_EQ(rig.manager().getSelectedBank()->getSelectedPresetNumber(), 0);
+        EXPECT_EQ(rig.synth().m_aSound, "B sound");
+    }
+    Registry::removeAll(Registry::eSetApplication);
+    Registry::deInit();
+}
+
 TEST_F(BankFolder, BankNumbersSurviveADamageAndRepairCycle)
 {
     // With and without an order file; repaired between sessions and, with

@@ -57,6 +57,25 @@ TEST(PresetManagerRender, ProgramsRenderDifferentSoundsAndTheStateKeepsTheSecond
     EXPECT_LT(distance(s1, p1), 0.1 * distance(p0, p1));
 }
 
+// Without --program or --state a render plays what a fresh instance shows:
+// no preset, the empty rack, which passes the input sample for sample.
+TEST(PresetManagerRender, WithoutAProgramTheFreshInstancePlaysTheEmptyRack)
+{
+    const fs::path folder = korvane_test::freshFolder("program-none");
+    std::vector<float> take(2 * 9600);
+    for (size_t i = 0; i < take.size(); ++i)
+        take[i] = 0.3f * float(std::sin(0.013 * double(i)));
+    ASSERT_TRUE(lv2_test::writeWav(folder / "in.wav", take, 2, int(kRate)));
+    const auto plain = render("'" + (folder / "in.wav").string() + "' '" + (folder / "out.wav").string() + "'", folder);
+    ASSERT_EQ(plain.first, 0) << plain.second;
+    const std::vector<float> in = renderedLeft(folder / "in.wav");
+    const std::vector<float> out = renderedLeft(folder / "out.wav");
+    ASSERT_EQ(out.size(), in.size());
+    // Once the instance's switch-on fade has passed.
+    for (size_t i = in.size() / 2; i < in.size(); ++i)
+        ASSERT_NEAR(out[i], in[i], 1e-4) << "frame " << i;
+}
+
 TEST(PresetManagerBundle, ShipsTheFactoryBank)
 {
     const fs::path bank = fs::path(KORVANE_LV2_PATH) / "korvane.lv2" / "Presets" / "Factory.bnk";

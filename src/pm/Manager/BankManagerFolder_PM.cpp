@@ -130,6 +130,7 @@ bool BankManager::selectNewDirectoryAndSetRegistry()
 void BankManager::loadDefaultDirectory()
 {
     std::string path = getBankDirectoryFromRegistry().getFull();
+    bool firstLoaded = false;
     if (path.empty()) {
         if (m_aFactoryBankFile.isEmpty())
             m_aFactoryBankFile = shippedFactoryBank();
@@ -156,11 +157,22 @@ void BankManager::loadDefaultDirectory()
         if (m_bLoadFirstPresetOnStartUp && getNumBanks() > 0) {
             selectBank(0, true);
             updateGUI();
+            firstLoaded = true;
         }
     }
     if (getSelectedBankNumber() == -1 && getNumBanks() > 0) {
         int first = 0; // directly: no undo step, nothing loaded
         exchangeSelectedPlace(first);
+    }
+    // Loading the banks loaded none of their presets (unless asked to load
+    // the first): the product still plays the sound it had, a fresh
+    // instance its empty rack, so no bank shows a preset as the one
+    // playing. Directly: no undo step.
+    if (!firstLoaded) {
+        for (BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext)
+            if (e->m_pBank != nullptr)
+                e->m_pBank->selectedSlot() = -1;
+        updateGUI();
     }
 }
 
