@@ -115,8 +115,9 @@ TEST_F(GesturesInHost, TheWheelTurnsAKnobAndScrollsTheRackElsewhere)
         const bool titleMoved = a.area(kTitleLeft, kTitleTop, kTitleRight, kTitleBottom) !=
                                 b.area(kTitleLeft, kTitleTop, kTitleRight, kTitleBottom);
         EXPECT_EQ(titleMoved, c.rackScrolls);
-        if (!c.rackScrolls)
+        if (!c.rackScrolls) {
             EXPECT_EQ(knobChanged, c.knobTurns);
+        }
     }
 }
 
