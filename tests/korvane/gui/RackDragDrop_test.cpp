@@ -239,8 +239,10 @@ TEST_F(DragTest, MarksAndOutlineArePaintedOverThePanels)
     };
     const Rect r1 = frameOf(p1);
     const Rect rh = frameOf(head);
+    const Rect rc = frameOf(cab);
     paint();
     const uint32_t plain = picture.getPixel(r1.x1 + 100, rh.y1);
+    const uint32_t cabinetTop = picture.getPixel(rc.x1 + 100, rc.y1);
     dragNew(PedalStandIn::kTableID);
     ASSERT_TRUE(dragOver(at(r1.y2 - 5)));
     paint();
@@ -253,11 +255,9 @@ TEST_F(DragTest, MarksAndOutlineArePaintedOverThePanels)
     selection.onComponentSelection(p1, false, false);
     selection.onComponentSelection(head, true, false);
     paint();
-    const Rect rc = frameOf(cab);
     EXPECT_EQ(picture.getPixel(r1.x1 + 100, r1.y1) | 0xFF000000u, 0xFFFFFFFFu);
     EXPECT_EQ(picture.getPixel(rh.x1, rh.y1 + 60) | 0xFF000000u, 0xFFFFFFFFu) << "left side of the head";
-    EXPECT_EQ(picture.getPixel(rc.x1 + 100, rc.y1), picture.getPixel(rc.x1 + 100, rc.y1 + 20))
-        << "no line between head and cabinet";
+    EXPECT_EQ(picture.getPixel(rc.x1 + 100, rc.y1), cabinetTop) << "no line between head and cabinet";
 }
 
 }  // namespace RackDragDrop_test
