@@ -239,10 +239,8 @@ TEST_F(DragTest, MarksAndOutlineArePaintedOverThePanels)
     };
     const Rect r1 = frameOf(p1);
     const Rect rh = frameOf(head);
-    const Rect rc = frameOf(cab);
     paint();
     const uint32_t plain = picture.getPixel(r1.x1 + 100, rh.y1);
-    const uint32_t cabinetTop = picture.getPixel(rc.x1 + 100, rc.y1);
     dragNew(PedalStandIn::kTableID);
     ASSERT_TRUE(dragOver(at(r1.y2 - 5)));
     paint();
@@ -250,6 +248,9 @@ TEST_F(DragTest, MarksAndOutlineArePaintedOverThePanels)
     EXPECT_NE(picture.getPixel(r1.x1 + 100, rh.y1 + 13), picture.getPixel(r1.x1 + 100, rh.y1));
     EXPECT_NE(picture.getPixel(r1.x1 + 100, rh.y1), plain);
     finish();
+    const Rect rc = frameOf(cab);
+    paint();
+    const uint32_t cabinetTop = picture.getPixel(rc.x1 + 100, rc.y1);
     // Two selected: both outlined; the head and its cabinet as one block.
     auto& selection = db.getRackSelection();
     selection.onComponentSelection(p1, false, false);
