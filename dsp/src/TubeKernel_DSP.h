@@ -115,8 +115,21 @@ struct TubeStages {
     // of the previous step; returns the plate voltages before the low-pass.
     Vec4 run(Vec4 input, Vec4 supply, Vec4 reciprocal)
     {
-        const Vec4 grid = OnePole::highPass(vCoupling, input, vInputCorner) - vCathode;
-        const Vec4 plate = CurveLookup::read(pCurve, grid * reciprocal * vScale + vOffset) * supply;
+        const Vec4 curve = CurveLookup::read(pCurve, gridIndex(input, reciprocal));
+        return settle(input, curve, supply);
+    }
+
+    // run() in two halves, for a kernel that reads the curves on a chain of
+    // its own: the grid index from the states as they are, and the states'
+    // update from the curves read at it (returns the plate voltages).
+    Vec4 gridIndex(Vec4 input, Vec4 reciprocal) const
+    {
+        return ((input - vCoupling) - vCathode) * reciprocal * vScale + vOffset;
+    }
+    Vec4 settle(Vec4 input, Vec4 curve, Vec4 supply)
+    {
+        OnePole::highPass(vCoupling, input, vInputCorner);
+        const Vec4 plate = curve * supply;
         OnePole::lowPass(vPlate, plate, vPlateCorner);
         OnePole::lowPass(vCathode, vCathodeFactor * (supply - plate), vCathodeCorner);
         return plate;
@@ -156,6 +169,24 @@ struct PushPull {
     {
         const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
         return CurveLookup::read(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
+    }
+
+    // The curves (not yet times the reservoir) for grids driven by stages
+    // with one-pole plate states and a coupling after them, as one chain from
+    // the stages' curves: the drive is (new plate state - coupling) x gain,
+    // and the new plate state the old one plus its corner's share of curve x
+    // supply less the old, so the grid is curve x factor + offset, with both
+    // formed beside the chain. The difference of the plate state and the
+    // coupling (large and nearly equal) is taken first, so that nothing
+    // cancels after scaling. Lanes whose gain is 0 read the bias's entry.
+    Vec4 curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner, Vec4 coupling, Vec4 gain,
+                          float screenNode, float reciprocal) const
+    {
+        const Vec4 driveScale = gain * Vec4(fGridScale);
+        const Vec4 factor = supply * plateCorner * driveScale;
+        const Vec4 offset = ((plateState - coupling) - plateState * plateCorner) * driveScale +
+                            Vec4(fScreenShare * screenNode * fGridScale + fGridBias);
+        return CurveLookup::read(pCurve, (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
     }
 };
 
@@ -218,6 +249,16 @@ struct SpeakerLoad {
     {
         vZ1 = Vec4::zero();
         vZ2 = Vec4::zero();
+    }
+
+    // A follower y += (run(d) - y) x c of the load's output for d = (p - n) x
+    // scale, as one product and one sum on p - n: the output is d times the
+    // sum of the section gains (gainSum) plus the gains over the sections'
+    // first states. The states are not moved (run() does that).
+    float follow(float y, float c, float p, float n, float scale, float gainSum) const
+    {
+        const float rest = ((vGain * vZ1).sum() - y) * c + y;
+        return (p - n) * (scale * gainSum * c) + rest;
     }
 
     float run(float d)
