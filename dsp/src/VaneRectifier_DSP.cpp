@@ -84,7 +84,6 @@ void VaneRectifier::initModel()
     m_aSupply.vNodeWeights = Vec4(0.92f, 0.91f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
-    m_fLoadGainSum = 0.0f;
     for (float& c : m_aFixedCorner)
         c = 0.0f;
     m_aModel = tModel();
@@ -220,7 +219,6 @@ void VaneRectifier::applySpeakerLoad()
     if (!speakerRow().isFlat())
         m_aModel.fCabinetLevel = speakerRow().fRow[23];
     applySpeakerSections();
-    m_fLoadGainSum = m_aLoad.vGain.sum();
     m_fOutputCoupling = m_aModel.fModeOutput * m_aModel.fCabinetLevel;
 }
 
@@ -248,15 +246,6 @@ void VaneRectifier::applyResume()
     m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
 }
 
-// The step's longest chain is its feedback loop: the output follower through
-// the presence blend into the phase inverter, the power stage and the load
-// again. It is written as few operations as its linear parts allow: the
-// follower enters the inverter's grid index as one product and sum, the
-// inverter's curve enters the power grid index likewise (plate low-pass,
-// output coupling, gain and grid scale folded into one factor and one
-// offset), and the load's output enters the follower through the sum of its
-// section gains. The states themselves are updated in their own form, off the
-// chain.
 float VaneRectifier::subStep(float u)
 {
     const float noise = m_aNoise.next();
@@ -283,45 +272,25 @@ float VaneRectifier::subStep(float u)
     const float s1 = a[1] + b[1];
     m_vTone = Vec4(s0, previousTone0 + a[2], a[3] + s1, previousTone2 + b[2]);
 
-    // Negative feedback from the output follower, with the presence blend:
-    // the drive is linear in the follower's high-passed value q1 (its second
-    // low-pass follows q1 by its corner): drive = rest - q1 x weight.
-    const float follower = m_fFollower;
-    const float low2 = m_fFeedbackLow2;
-    const float corner2 = m_fFeedbackCorner2;
-    const float feedbackWeight =
-        m_aModel.fFeedbackWeight * (m_aModel.fFeedbackLow * corner2 + m_aModel.fFeedbackDirect);
-    const float driveRest = b[3] - m_aModel.fFeedbackLow * (low2 - low2 * corner2);
-    const float q1 = follower - m_fFeedbackLow1;
-
-    // Phase inverter, both sides fed with the drive: its grid index with the
-    // follower's part as one product.
-    const Vec4 n1(m_vSupply.lane(3));
-    const Vec4 reciprocal(m_vReciprocal.lane(3));
-    const Vec4 inverterIndex = Vec4(q1) * (Vec4(-feedbackWeight) * reciprocal * m_aInverter.vScale) +
-                               m_aInverter.gridIndex(Vec4(driveRest, driveRest, 0.0f, 0.0f), reciprocal);
-
-    // The inverter's curves into the power grids as one product and one sum.
-    const Vec4 inverterCurve = CurveLookup::read(m_aInverter.pCurve, inverterIndex);
-    const Vec4 powerCurve = m_aPower.curvesFromStages(inverterCurve, n1, m_aInverter.vPlate,
-                                                      m_aInverter.vPlateCorner, m_vInverterCoupling,
-                                                      Vec4(c_rectifierInverterGain), m_aSupply.fFilter, m_fPowerReciprocal);
-    const float reservoir = m_aSupply.fReservoir;
-    const float push = powerCurve.first();
-    const float pull = Vec4::splat<1>(powerCurve).first();
-    m_fFollower = m_aLoad.follow(follower, c_fOutputFollower, push, pull, reservoir, m_fLoadGainSum);
-
-    // The states in their own form.
+    // Negative feedback from the output follower, with the presence blend.
+    const float q1 = m_fFollower - m_fFeedbackLow1;
     m_fFeedbackLow1 += q1 * m_fFeedbackCorner1;
-    m_fFeedbackLow2 += (m_aModel.fFeedbackWeight * q1 - low2) * corner2;
-    const float drive = driveRest - q1 * feedbackWeight;
-    m_aInverter.settle(Vec4(drive, drive, 0.0f, 0.0f), inverterCurve, n1);
-    OnePole::highPass(m_vInverterCoupling, m_aInverter.vPlate, Vec4(m_fInverterCorner));
-    const float current0 = push * reservoir;
-    const float current1 = pull * reservoir;
-    const float load = m_aLoad.run(current0 - current1);
+    const float q2 = m_aModel.fFeedbackWeight * q1;
+    m_fFeedbackLow2 += (q2 - m_fFeedbackLow2) * m_fFeedbackCorner2;
+    const float drive = b[3] - (m_aModel.fFeedbackLow * m_fFeedbackLow2 + m_aModel.fFeedbackDirect * q2);
 
-    m_aSupply.step(current0 + current1);
+    // Phase inverter, both sides fed with the drive; its output coupling.
+    const float n1 = m_vSupply.lane(3);
+    m_aInverter.run(Vec4(drive, drive, 0.0f, 0.0f), Vec4(n1), Vec4(m_vReciprocal.lane(3)));
+    const Vec4 z = OnePole::highPass(m_vInverterCoupling, m_aInverter.vPlate, Vec4(m_fInverterCorner)) *
+                   Vec4(c_rectifierInverterGain);
+
+    alignas(16) float current[4];
+    m_aPower.currents(z, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+    const float load = m_aLoad.run(current[0] - current[1]);
+    m_fFollower += (load - m_fFollower) * c_fOutputFollower;
+
+    m_aSupply.step(current[0] + current[1]);
     const float v1 = m_vSupply.first();
     const float node1 = m_aSupply.node(0);
     const float node2 = m_aSupply.node(1);

@@ -88,7 +88,6 @@ private:
     float m_fFollower = 0.0f; // O
     Vec4 m_vSupply, m_vReciprocal; // V1, N2, N2, N1
     float m_fPowerReciprocal = 0.0f;
-    float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
     float m_aFixedCorner[12] = {};
     tModel m_aModel;
 };
