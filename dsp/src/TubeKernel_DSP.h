@@ -271,6 +271,51 @@ struct SpeakerLoad {
     }
 };
 
+// The splitter halves' part of a step, for a kernel whose stages carry the
+// halves in lanes 2 and 3 with a coupling (lanes 0 and 1) into the push-pull
+// grids, and whose speaker-load follower enters the halves' inputs as
+// x x weight + rest (x a value of the follower one subtraction away).
+struct tSplitterStep {
+    Vec4 others;  // the stages' inputs without the follower's part
+    Vec4 weights; // the follower's weight per lane (0 on lanes 0 and 1)
+    Vec4 x;       // the follower's value as it enters, in every lane
+    Vec4 supply, reciprocal; // the stages' supplies and their reciprocals
+    float powerReciprocal = 0.0f;
+    float drive = 0.0f;   // the coupled halves' gain into the power grids
+    float gainSum = 0.0f; // the speaker load's section gains summed
+};
+
+// The follower's next value on one short chain: the halves' grid index as
+// one product and one sum, their curves into the power grids likewise
+// (PushPull::curvesFromStages), the load into the follower through its gain
+// sum (SpeakerLoad::follow); then every state in its own form: the stages
+// (lanes 0 and 1 as run() computes them), the coupling, the load and the
+// supply. Returns the load's output.
+inline float splitterIntoLoad(const tSplitterStep& step, TubeStages& stages, Vec4& coupling, float couplingCorner,
+                              const PushPull& power, SpeakerLoad& load, TubeSupply& mains, float& follower,
+                              float followerCorner)
+{
+    const Vec4 index = step.x * (step.weights * step.reciprocal * stages.vScale) +
+                       stages.gridIndex(step.others, step.reciprocal);
+    const Vec4 curve = CurveLookup::read(stages.pCurve, index);
+    const Vec4 powerCurve = power.curvesFromStages(curve, step.supply, stages.vPlate, stages.vPlateCorner,
+                                                   Vec4(_mm_movelh_ps(coupling.get(), coupling.get())),
+                                                   Vec4(0.0f, 0.0f, step.drive, step.drive), mains.fFilter,
+                                                   step.powerReciprocal);
+    const float reservoir = mains.fReservoir;
+    const float push = Vec4::splat<2>(powerCurve).first();
+    const float pull = Vec4::splat<3>(powerCurve).first();
+    follower = load.follow(follower, followerCorner, push, pull, reservoir, step.gainSum);
+
+    stages.settle(step.others + step.x * step.weights, curve, step.supply);
+    OnePole::highPass(coupling, Vec4(_mm_movehl_ps(Vec4::zero().get(), stages.vPlate.get())), Vec4(couplingCorner));
+    const float current0 = push * reservoir;
+    const float current1 = pull * reservoir;
+    const float output = load.run(current0 - current1);
+    mains.step(current0 + current1);
+    return output;
+}
+
 // A speaker-load row as the cabinet head hands it over (null: flat).
 struct tSpeakerRow {
     int32_t iType = 0;

@@ -229,14 +229,13 @@ float VaneBassman::subStep(float u)
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
     const Vec4 z = m_aStages.vPlate;
-    const float feedback = m_fFeedback;
 
     // Tone and volume network from the previous step's plates and feedback.
     // The splitter's sum is linear in the follower's high-passed value q0 (K
     // lane 0, which G lane 0 follows): splitter = q0 x weight + rest.
     const float gState0 = m_vToneG.first();
     const float gCorner0 = m_vToneGCorner.first();
-    const Vec4 q = OnePole::highPass(m_vToneK, Vec4(feedback, z.lane(1), z.first(), z.lane(1)), m_vToneKCorner);
+    const Vec4 q = OnePole::highPass(m_vToneK, Vec4(m_fFeedback, z.lane(1), z.first(), z.lane(1)), m_vToneKCorner);
     const Vec4 rd = OnePole::highPass(m_vToneG, q, m_vToneGCorner);
     const Vec4 aq = a * q;
     const Vec4 bg = b * Vec4(m_vToneG.lane(0), m_vToneG.lane(1), m_vToneG.lane(2), rd.lane(2));
@@ -248,34 +247,17 @@ float VaneBassman::subStep(float u)
     const float second = Vec4::splat<2>(aq).first() + Vec4::splat<2>(bg).first() + Vec4::splat<3>(bg).first();
     const float rest = (Vec4::splat<1>(aq).first() + Vec4::splat<1>(bg).first() + Vec4::splat<3>(aq).first()) +
                        b0 * (gState0 - gState0 * gCorner0);
-    const Vec4 others = Vec4(u, second, rest, rest) + m_vNoise * Vec4(noise);
-    const Vec4 weights(0.0f, 0.0f, weight, weight);
-    const Vec4 q0 = Vec4::splat<0>(q);
+    const tSplitterStep step{.others = Vec4(u, second, rest, rest) + m_vNoise * Vec4(noise),
+                             .weights = Vec4(0.0f, 0.0f, weight, weight),
+                             .x = Vec4::splat<0>(q),
+                             .supply = m_vSupply,
+                             .reciprocal = m_vReciprocal,
+                             .powerReciprocal = m_fPowerReciprocal,
+                             .drive = c_bassmanDrive,
+                             .gainSum = m_fLoadGainSum};
+    const float load = splitterIntoLoad(step, m_aStages, m_vSplitCoupling, m_fSplitCorner, m_aPower, m_aLoad,
+                                        m_aSupply, m_fFeedback, m_aModel.fFeedbackCorner);
 
-    // The stages' grid index with the follower's part as one product (0 on
-    // lanes 0 and 1, which keep their order); the splitter halves' curves
-    // into the power grids (lanes 2 and 3) as one product and one sum.
-    const Vec4 stageIndex =
-        q0 * (weights * m_vReciprocal * m_aStages.vScale) + m_aStages.gridIndex(others, m_vReciprocal);
-    const Vec4 stageCurve = CurveLookup::read(m_aStages.pCurve, stageIndex);
-    const Vec4 powerCurve = m_aPower.curvesFromStages(
-        stageCurve, m_vSupply, m_aStages.vPlate, m_aStages.vPlateCorner,
-        Vec4(_mm_movelh_ps(m_vSplitCoupling, m_vSplitCoupling)), Vec4(0.0f, 0.0f, c_bassmanDrive, c_bassmanDrive),
-        m_aSupply.fFilter, m_fPowerReciprocal);
-    const float reservoir = m_aSupply.fReservoir;
-    const float push = Vec4::splat<2>(powerCurve).first();
-    const float pull = Vec4::splat<3>(powerCurve).first();
-    m_fFeedback = m_aLoad.follow(feedback, m_aModel.fFeedbackCorner, push, pull, reservoir, m_fLoadGainSum);
-
-    // The states in their own form.
-    m_aStages.settle(others + q0 * weights, stageCurve, m_vSupply);
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aStages.vPlate.get());
-    OnePole::highPass(m_vSplitCoupling, splitPlates, Vec4(m_fSplitCorner));
-    const float current0 = push * reservoir;
-    const float current1 = pull * reservoir;
-    const float load = m_aLoad.run(current0 - current1);
-
-    m_aSupply.step(current0 + current1);
     const float n1 = m_aSupply.node(0);
     const float n2 = m_aSupply.node(1);
     m_vSupply = Vec4(n2, n2, n1, n1);

@@ -346,10 +346,9 @@ float VaneFender::subStep(float x)
     // Feedback from the tap on the speaker load. The splitter's input is
     // linear in the tap's high-passed value h (the band low-pass follows h by
     // its corner): splitter = rest - h x weight.
-    const float tap = m_fTap;
     const float band = m_fFeedbackBand;
     const float bandCorner = m_fCorner[eFbBand];
-    const float hFeedback = OnePole::highPass(m_fFeedbackLow, tap, m_fCorner[eFbLow]);
+    const float hFeedback = OnePole::highPass(m_fFeedbackLow, m_fTap, m_fCorner[eFbLow]);
     OnePole::lowPass(m_fFeedbackBand, hFeedback, bandCorner);
 
     // Tone stack from the first triode's plate: the tone band (above 18.4 Hz)
@@ -377,34 +376,17 @@ float VaneFender::subStep(float x)
     m_iRow = (m_iRow + 3) & 3;
     const float b0 = b.first();
     const float splitterRest = signal - b0 * (band - band * bandCorner);
-    const Vec4 others = Vec4(x, b.lane(3) * m_fVolumeLow, splitterRest, splitterRest) + m_vNoise * Vec4(noise);
-    const Vec4 weights(0.0f, 0.0f, -(b0 * bandCorner), -(b0 * bandCorner));
-    const Vec4 h(hFeedback);
-
-    // The stages' grid index with the tap's part as one product (0 on lanes 0
-    // and 1, which keep their order); the splitter halves' curves into the
-    // power grids (lanes 2 and 3) as one product and one sum.
-    const Vec4 stageIndex =
-        h * (weights * m_vReciprocal * m_aStages.vScale) + m_aStages.gridIndex(others, m_vReciprocal);
-    const Vec4 stageCurve = CurveLookup::read(m_aStages.pCurve, stageIndex);
-    const Vec4 powerCurve = m_aPower.curvesFromStages(
-        stageCurve, m_vSupply, m_aStages.vPlate, m_aStages.vPlateCorner,
-        Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling)), Vec4(0.0f, 0.0f, c_fenderDrive, c_fenderDrive),
-        m_aSupply.fFilter, m_fPowerReciprocal);
-    const float reservoir = m_aSupply.fReservoir;
-    const float push = Vec4::splat<2>(powerCurve).first();
-    const float pull = Vec4::splat<3>(powerCurve).first();
-    m_fTap = m_aLoad.follow(tap, m_aModel.fFeedbackTapCorner, push, pull, reservoir, m_fLoadGainSum);
-
-    // The states in their own form.
-    m_aStages.settle(others + h * weights, stageCurve, m_vSupply);
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aStages.vPlate.get());
-    OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner));
-    const float current0 = push * reservoir;
-    const float current1 = pull * reservoir;
-    const float load = m_aLoad.run(current0 - current1);
-
-    m_aSupply.step(current0 + current1);
+    const tSplitterStep step{.others = Vec4(x, b.lane(3) * m_fVolumeLow, splitterRest, splitterRest) +
+                                       m_vNoise * Vec4(noise),
+                             .weights = Vec4(0.0f, 0.0f, -(b0 * bandCorner), -(b0 * bandCorner)),
+                             .x = Vec4(hFeedback),
+                             .supply = m_vSupply,
+                             .reciprocal = m_vReciprocal,
+                             .powerReciprocal = m_fPowerReciprocal,
+                             .drive = c_fenderDrive,
+                             .gainSum = m_fLoadGainSum};
+    const float load = splitterIntoLoad(step, m_aStages, m_vPowerCoupling, m_fPowerCorner, m_aPower, m_aLoad,
+                                        m_aSupply, m_fTap, m_aModel.fFeedbackTapCorner);
     OnePole::lowPass(m_aVibrato.fNode, m_aVibrato.fTarget, m_aVibrato.fCorner);
     const float n2 = m_aSupply.node(0);
     const float n3 = m_aSupply.node(1);
