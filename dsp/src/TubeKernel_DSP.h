@@ -115,8 +115,21 @@ struct TubeStages {
     // of the previous step; returns the plate voltages before the low-pass.
     Vec4 run(Vec4 input, Vec4 supply, Vec4 reciprocal)
     {
-        const Vec4 grid = OnePole::highPass(vCoupling, input, vInputCorner) - vCathode;
-        const Vec4 plate = CurveLookup::read(pCurve, grid * reciprocal * vScale + vOffset) * supply;
+        const Vec4 curve = CurveLookup::read(pCurve, gridIndex(input, reciprocal));
+        return settle(input, curve, supply);
+    }
+
+    // run() in two halves, for a kernel that reads the curves on a chain of
+    // its own: the grid index from the states as they are, and the states'
+    // update from the curves read at it (returns the plate voltages).
+    Vec4 gridIndex(Vec4 input, Vec4 reciprocal) const
+    {
+        return ((input - vCoupling) - vCathode) * reciprocal * vScale + vOffset;
+    }
+    Vec4 settle(Vec4 input, Vec4 curve, Vec4 supply)
+    {
+        OnePole::highPass(vCoupling, input, vInputCorner);
+        const Vec4 plate = curve * supply;
         OnePole::lowPass(vPlate, plate, vPlateCorner);
         OnePole::lowPass(vCathode, vCathodeFactor * (supply - plate), vCathodeCorner);
         return plate;
@@ -156,6 +169,24 @@ struct PushPull {
     {
         const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
         return CurveLookup::read(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
+    }
+
+    // The curves (not yet times the reservoir) for grids driven by stages
+    // with one-pole plate states and a coupling after them, as one chain from
+    // the stages' curves: the drive is (new plate state - coupling) x gain,
+    // and the new plate state the old one plus its corner's share of curve x
+    // supply less the old, so the grid is curve x factor + offset, with both
+    // formed beside the chain. The difference of the plate state and the
+    // coupling (large and nearly equal) is taken first, so that nothing
+    // cancels after scaling. Lanes whose gain is 0 read the bias's entry.
+    Vec4 curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner, Vec4 coupling, Vec4 gain,
+                          float screenNode, float reciprocal) const
+    {
+        const Vec4 driveScale = gain * Vec4(fGridScale);
+        const Vec4 factor = supply * plateCorner * driveScale;
+        const Vec4 offset = ((plateState - coupling) - plateState * plateCorner) * driveScale +
+                            Vec4(fScreenShare * screenNode * fGridScale + fGridBias);
+        return CurveLookup::read(pCurve, (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
     }
 };
 
@@ -220,6 +251,16 @@ struct SpeakerLoad {
         vZ2 = Vec4::zero();
     }
 
+    // A follower y += (run(d) - y) x c of the load's output for d = (p - n) x
+    // scale, as one product and one sum on p - n: the output is d times the
+    // sum of the section gains (gainSum) plus the gains over the sections'
+    // first states. The states are not moved (run() does that).
+    float follow(float y, float c, float p, float n, float scale, float gainSum) const
+    {
+        const float rest = ((vGain * vZ1).sum() - y) * c + y;
+        return (p - n) * (scale * gainSum * c) + rest;
+    }
+
     float run(float d)
     {
         const Vec4 in(d);
@@ -229,6 +270,51 @@ struct SpeakerLoad {
         return (vGain * y).sum();
     }
 };
+
+// The splitter halves' part of a step, for a kernel whose stages carry the
+// halves in lanes 2 and 3 with a coupling (lanes 0 and 1) into the push-pull
+// grids, and whose speaker-load follower enters the halves' inputs as
+// x x weight + rest (x a value of the follower one subtraction away).
+struct tSplitterStep {
+    Vec4 others;  // the stages' inputs without the follower's part
+    Vec4 weights; // the follower's weight per lane (0 on lanes 0 and 1)
+    Vec4 x;       // the follower's value as it enters, in every lane
+    Vec4 supply, reciprocal; // the stages' supplies and their reciprocals
+    float powerReciprocal = 0.0f;
+    float drive = 0.0f;   // the coupled halves' gain into the power grids
+    float gainSum = 0.0f; // the speaker load's section gains summed
+};
+
+// The follower's next value on one short chain: the halves' grid index as
+// one product and one sum, their curves into the power grids likewise
+// (PushPull::curvesFromStages), the load into the follower through its gain
+// sum (SpeakerLoad::follow); then every state in its own form: the stages
+// (lanes 0 and 1 as run() computes them), the coupling, the load and the
+// supply. Returns the load's output.
+inline float splitterIntoLoad(const tSplitterStep& step, TubeStages& stages, Vec4& coupling, float couplingCorner,
+                              const PushPull& power, SpeakerLoad& load, TubeSupply& mains, float& follower,
+                              float followerCorner)
+{
+    const Vec4 index = step.x * (step.weights * step.reciprocal * stages.vScale) +
+                       stages.gridIndex(step.others, step.reciprocal);
+    const Vec4 curve = CurveLookup::read(stages.pCurve, index);
+    const Vec4 powerCurve = power.curvesFromStages(curve, step.supply, stages.vPlate, stages.vPlateCorner,
+                                                   Vec4(_mm_movelh_ps(coupling.get(), coupling.get())),
+                                                   Vec4(0.0f, 0.0f, step.drive, step.drive), mains.fFilter,
+                                                   step.powerReciprocal);
+    const float reservoir = mains.fReservoir;
+    const float push = Vec4::splat<2>(powerCurve).first();
+    const float pull = Vec4::splat<3>(powerCurve).first();
+    follower = load.follow(follower, followerCorner, push, pull, reservoir, step.gainSum);
+
+    stages.settle(step.others + step.x * step.weights, curve, step.supply);
+    OnePole::highPass(coupling, Vec4(_mm_movehl_ps(Vec4::zero().get(), stages.vPlate.get())), Vec4(couplingCorner));
+    const float current0 = push * reservoir;
+    const float current1 = pull * reservoir;
+    const float output = load.run(current0 - current1);
+    mains.step(current0 + current1);
+    return output;
+}
 
 // A speaker-load row as the cabinet head hands it over (null: flat).
 struct tSpeakerRow {

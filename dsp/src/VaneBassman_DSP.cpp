@@ -61,6 +61,7 @@ void VaneBassman::initModel()
     m_aSupply.vNodeWeights = Vec4(0.9f, 0.84f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
+    m_fLoadGainSum = 0.0f;
     m_aModel = tModel();
     m_aModel.fBiasFactor = 1.0f;
     for (int k = eVolBright; k <= eBias; ++k)
@@ -181,12 +182,13 @@ void VaneBassman::applySpeakerLoad()
 {
     m_fOutputCoupling = c_bassmanCouplingFactor * applySpeakerSections();
     const tSpeakerRow& row = speakerRow();
-    if (row.isFlat())
-        return;
-    if (row.iType == c_iBassCabinet)
-        m_aLoad.setGain(1, 0.55f * row.fRow[17]);
-    else if (row.iType >= c_iFirstRotator && row.iType <= c_iLastRotator)
-        m_aLoad.setGain(0, 0.5f * row.fRow[8]);
+    if (!row.isFlat()) {
+        if (row.iType == c_iBassCabinet)
+            m_aLoad.setGain(1, 0.55f * row.fRow[17]);
+        else if (row.iType >= c_iFirstRotator && row.iType <= c_iLastRotator)
+            m_aLoad.setGain(0, 0.5f * row.fRow[8]);
+    }
+    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneBassman::applyResume()
@@ -210,38 +212,52 @@ void VaneBassman::applyResume()
     m_fFeedback = 0.0f;
 }
 
+// The step's longest chain is its feedback loop: the follower of the speaker
+// load into the tone network, the splitter halves, the power stage and the
+// load again. It is written as few operations as its linear parts allow: the
+// follower enters the splitter halves' grid index as one product and sum (its
+// weight through the presence network and the grid scaling formed beside the
+// chain), the splitter plates enter the power grid index likewise (plate
+// low-pass, coupling, drive and grid scale folded into one factor and one
+// offset), and the load's output enters the follower through the sum of its
+// section gains. The states themselves are updated in their own form, off the
+// chain; the input and second triodes (lanes 0 and 1) compute as before.
 float VaneBassman::subStep(float u)
 {
     m_aRamp.advance();
     const float noise = m_aNoise.next();
-    alignas(16) float p[4];
-    m_aStages.vPlate.store(p);
+    const Vec4 a = m_aRamp.current(0);
+    const Vec4 b = m_aRamp.current(1);
+    const Vec4 z = m_aStages.vPlate;
 
     // Tone and volume network from the previous step's plates and feedback.
-    const Vec4 q = OnePole::highPass(m_vToneK, Vec4(m_fFeedback, p[1], p[0], p[1]), m_vToneKCorner);
+    // The splitter's sum is linear in the follower's high-passed value q0 (K
+    // lane 0, which G lane 0 follows): splitter = q0 x weight + rest.
+    const float gState0 = m_vToneG.first();
+    const float gCorner0 = m_vToneGCorner.first();
+    const Vec4 q = OnePole::highPass(m_vToneK, Vec4(m_fFeedback, z.lane(1), z.first(), z.lane(1)), m_vToneKCorner);
     const Vec4 rd = OnePole::highPass(m_vToneG, q, m_vToneGCorner);
-    alignas(16) float aq[4];
-    alignas(16) float bg[4];
-    (m_aRamp.current(0) * q).store(aq);
-    (m_aRamp.current(1) * Vec4(m_vToneG.lane(0), m_vToneG.lane(1), m_vToneG.lane(2), rd.lane(2))).store(bg);
+    const Vec4 aq = a * q;
+    const Vec4 bg = b * Vec4(m_vToneG.lane(0), m_vToneG.lane(1), m_vToneG.lane(2), rd.lane(2));
+    const float b0 = b.first();
+    const float weight = a.first() + b0 * gCorner0;
     // Stage 2: normal volume, bright volume (13.29 kHz low-pass) and the
     // bright boost (its high-passed rest); the splitter: feedback, middle,
     // bass and treble.
-    const float second = aq[2] + bg[2] + bg[3];
-    const float splitter = aq[0] + bg[0] + aq[1] + bg[1] + aq[3];
+    const float second = Vec4::splat<2>(aq).first() + Vec4::splat<2>(bg).first() + Vec4::splat<3>(bg).first();
+    const float rest = (Vec4::splat<1>(aq).first() + Vec4::splat<1>(bg).first() + Vec4::splat<3>(aq).first()) +
+                       b0 * (gState0 - gState0 * gCorner0);
+    const tSplitterStep step{.others = Vec4(u, second, rest, rest) + m_vNoise * Vec4(noise),
+                             .weights = Vec4(0.0f, 0.0f, weight, weight),
+                             .x = Vec4::splat<0>(q),
+                             .supply = m_vSupply,
+                             .reciprocal = m_vReciprocal,
+                             .powerReciprocal = m_fPowerReciprocal,
+                             .drive = c_bassmanDrive,
+                             .gainSum = m_fLoadGainSum};
+    const float load = splitterIntoLoad(step, m_aStages, m_vSplitCoupling, m_fSplitCorner, m_aPower, m_aLoad,
+                                        m_aSupply, m_fFeedback, m_aModel.fFeedbackCorner);
 
-    const Vec4 input = Vec4(u, second, splitter, splitter) + m_vNoise * Vec4(noise);
-    m_aStages.run(input, m_vSupply, m_vReciprocal);
-
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aStages.vPlate.get());
-    const Vec4 drive = OnePole::highPass(m_vSplitCoupling, splitPlates, Vec4(m_fSplitCorner)) * Vec4(c_bassmanDrive);
-    alignas(16) float current[4];
-    m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
-
-    const float load = m_aLoad.run(current[0] - current[1]);
-    m_fFeedback += m_aModel.fFeedbackCorner * (load - m_fFeedback);
-
-    m_aSupply.step(current[0] + current[1]);
     const float n1 = m_aSupply.node(0);
     const float n2 = m_aSupply.node(1);
     m_vSupply = Vec4(n2, n2, n1, n1);

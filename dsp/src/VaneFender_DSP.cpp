@@ -83,6 +83,7 @@ void VaneFender::initModel()
     m_aSupply.vNodeWeights = Vec4(0.97f, 0.916f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
+    m_fLoadGainSum = 0.0f;
     m_fTap = m_fFeedbackLow = m_fFeedbackBand = 0.0f;
     m_fToneLow = m_fTrebleLow = m_fBassLow = m_fBrightLow = m_fVolumeLow = m_fVibratoChannelLow = 0.0f;
     m_fToneOut = m_fBrightOut = 0.0f;
@@ -248,6 +249,7 @@ void VaneFender::applyKnobs(uint32_t mask)
 void VaneFender::applySpeakerLoad()
 {
     m_fOutputCoupling = c_fenderCouplingFactor * applySpeakerSections();
+    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneFender::applyResume()
@@ -324,6 +326,14 @@ float VaneFender::vibratoStep(float p)
     return p * v.fNode;
 }
 
+// The step's longest chain is its feedback loop: the tap on the speaker load
+// through the feedback band into the splitter halves, the power stage and the
+// load again. It is written as few operations as its linear parts allow: the
+// tap's high-passed value enters the splitter halves' grid index as one
+// product and sum, their curves enter the power grid index likewise, and the
+// load's output enters the tap through the sum of its section gains. The
+// states themselves are updated in their own form, off the chain; the input
+// and second triodes (lanes 0 and 1) compute as before.
 float VaneFender::subStep(float x)
 {
     m_aRamp.advance();
@@ -333,9 +343,13 @@ float VaneFender::subStep(float x)
     alignas(16) float p[4];
     m_aStages.vPlate.store(p);
 
-    // Feedback from the tap on the speaker load.
+    // Feedback from the tap on the speaker load. The splitter's input is
+    // linear in the tap's high-passed value h (the band low-pass follows h by
+    // its corner): splitter = rest - h x weight.
+    const float band = m_fFeedbackBand;
+    const float bandCorner = m_fCorner[eFbBand];
     const float hFeedback = OnePole::highPass(m_fFeedbackLow, m_fTap, m_fCorner[eFbLow]);
-    OnePole::lowPass(m_fFeedbackBand, hFeedback, m_fCorner[eFbBand]);
+    OnePole::lowPass(m_fFeedbackBand, hFeedback, bandCorner);
 
     // Tone stack from the first triode's plate: the tone band (above 18.4 Hz)
     // with the middle weight, its part above 1568 Hz with the treble weight,
@@ -360,20 +374,19 @@ float VaneFender::subStep(float x)
     if (m_aVibrato.bRunning)
         signal = vibratoStep(signal);
     m_iRow = (m_iRow + 3) & 3;
-    const float splitter = signal - b.lane(0) * m_fFeedbackBand;
-
-    const Vec4 input = Vec4(x, b.lane(3) * m_fVolumeLow, splitter, splitter) + m_vNoise * Vec4(noise);
-    m_aStages.run(input, m_vSupply, m_vReciprocal);
-
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aStages.vPlate.get());
-    const Vec4 drive = OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner)) * Vec4(c_fenderDrive);
-    alignas(16) float current[4];
-    m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
-
-    const float load = m_aLoad.run(current[0] - current[1]);
-    OnePole::lowPass(m_fTap, load, m_aModel.fFeedbackTapCorner);
-
-    m_aSupply.step(current[0] + current[1]);
+    const float b0 = b.first();
+    const float splitterRest = signal - b0 * (band - band * bandCorner);
+    const tSplitterStep step{.others = Vec4(x, b.lane(3) * m_fVolumeLow, splitterRest, splitterRest) +
+                                       m_vNoise * Vec4(noise),
+                             .weights = Vec4(0.0f, 0.0f, -(b0 * bandCorner), -(b0 * bandCorner)),
+                             .x = Vec4(hFeedback),
+                             .supply = m_vSupply,
+                             .reciprocal = m_vReciprocal,
+                             .powerReciprocal = m_fPowerReciprocal,
+                             .drive = c_fenderDrive,
+                             .gainSum = m_fLoadGainSum};
+    const float load = splitterIntoLoad(step, m_aStages, m_vPowerCoupling, m_fPowerCorner, m_aPower, m_aLoad,
+                                        m_aSupply, m_fTap, m_aModel.fFeedbackTapCorner);
     OnePole::lowPass(m_aVibrato.fNode, m_aVibrato.fTarget, m_aVibrato.fCorner);
     const float n2 = m_aSupply.node(0);
     const float n3 = m_aSupply.node(1);

@@ -138,6 +138,7 @@ private:
     float m_fPowerCorner = 0.0f;
     Vec4 m_vSupply, m_vReciprocal; // N3, N3, N2, N2
     float m_fPowerReciprocal = 0.0f;
+    float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
 
     // Feedback: the tap on the speaker load, its low-pass and band low-pass.
     float m_fTap = 0.0f;
