@@ -187,13 +187,9 @@ TEST(FactoryPresets, EveryFactoryPresetIsListedForBothTypesUnderItsName)
 
 // Loading a preset leaves the instance in the very state the program change
 // does (the same settings chunk, the same control values) and sounds as it
-// does. Two program-change renders of one preset are not sample-identical
-// themselves: the load runs on the plug-in's own thread, so the rack
-// changes after a number of blocks that varies from run to run, and the
-// components' slow inner states (Audio In's gate, the amplifiers') have run
-// for other times (two program-change renders differ by -38 to -48 dB,
-// their correlation near 0.9999). The sound is therefore compared by level
-// and by its correlation with the program change's.
+// does: both instances run the same silence before the preset takes over
+// (the program change's loaded rack has played nothing when its load is
+// reported) and the same settling time after it.
 TEST(FactoryPresets, LoadingAPresetGivesTheStateAndSoundOfTheProgramChangeToItsSlot)
 {
     World world;
@@ -201,16 +197,17 @@ TEST(FactoryPresets, LoadingAPresetGivesTheStateAndSoundOfTheProgramChangeToItsS
         auto changed = started(RenderHost::kStereoURI);
         std::string error;
         const uint64_t preRoll = korvane_ttl::runSilence(*changed, korvane_ttl::kPresetBlock);
-        uint64_t waited = 0;
-        ASSERT_TRUE(korvane_ttl::carryOutProgramChange(*changed, program, kRate, error, &waited)) << error;
+        uint64_t before = 0;
+        ASSERT_TRUE(korvane_ttl::carryOutProgramChange(*changed, program, kRate, error, &before)) << error;
         std::vector<uint8_t> changedChunk, restoredChunk;
         ASSERT_TRUE(korvane_ttl::stateChunk(*changed, changedChunk));
         const std::vector<float> expected = renderPluck(*changed);
 
         auto restored = started(RenderHost::kStereoURI);
+        korvane_ttl::runSilence(*restored, preRoll + before);
         ASSERT_TRUE(restored->restoreState(world.presetText(korvane_ttl::presetURI(program)), error))
             << name << ": " << error;
-        korvane_ttl::runSilence(*restored, preRoll + waited);
+        korvane_ttl::runSilence(*restored, korvane_ttl::settlingFrames(kRate));
         ASSERT_TRUE(korvane_ttl::stateChunk(*restored, restoredChunk));
         EXPECT_TRUE(restoredChunk == changedChunk) << name;
         for (size_t c = 0; c < restored->getControls().size(); ++c)

@@ -84,11 +84,8 @@ TEST(HostPorts, AFreshInstanceHoldsEveryControlsTurtleDefault)
         uint32_t t = 0;
         runBlock(*host, t);
         const auto& controls = host->getControls();
-        for (size_t i = 0; i < controls.size(); ++i) {
-            if (controls[i].symbol != QZ::HOSTLIB::kEnabledSymbol) {
-                EXPECT_EQ(valueOf(*host, i), controls[i].defaultValue) << uri << " " << controls[i].name;
-            }
-        }
+        for (size_t i = 0; i < controls.size(); ++i)
+            EXPECT_EQ(valueOf(*host, i), controls[i].defaultValue) << uri << " " << controls[i].name;
         // Where the default rack holds other values than its parameters'
         // defaults, the Turtle says the rack's.
         EXPECT_GT(controls[controlNamed(*host, "Audio Out Master Volume")].defaultValue, 0.8f);
@@ -104,7 +101,7 @@ TEST(HostPorts, TheEnabledSwitchBypassesTheRackWithACrossfadeTheMonoInputOnBothO
     auto kept = started(RenderHost::kMonoURI);
     auto switched = started(RenderHost::kMonoURI);
     const size_t volume = controlNamed(*kept, "Audio Out Master Volume");
-    const size_t enabled = controlNamed(*kept, QZ::HOSTLIB::kEnabledSymbol);
+    ASSERT_TRUE(switched->hasEnabled());
     kept->setControlByIndex(volume, 0.5f);
     switched->setControlByIndex(volume, 0.5f);
     uint32_t tKept = 0, tSwitched = 0;
@@ -112,7 +109,7 @@ TEST(HostPorts, TheEnabledSwitchBypassesTheRackWithACrossfadeTheMonoInputOnBothO
         runBlock(*kept, tKept);
         runBlock(*switched, tSwitched);
     }
-    switched->setControlByIndex(enabled, 0.0f);
+    switched->setEnabled(false);
     // The fade: each frame lies between the rack's output and the input,
     // the rack's share falling frame by frame, over 10 ms (480 frames).
     std::vector<double> shares;
@@ -142,7 +139,7 @@ TEST(HostPorts, TheEnabledSwitchBypassesTheRackWithACrossfadeTheMonoInputOnBothO
     EXPECT_EQ(dry.l, dry.in);
     EXPECT_EQ(dry.r, dry.in);
     // On again: the rack's output returns within the fade.
-    switched->setControlByIndex(enabled, 1.0f);
+    switched->setEnabled(true);
     runBlock(*switched, tSwitched);
     runBlock(*switched, tSwitched);
     const Block back = runBlock(*switched, tSwitched);

@@ -377,9 +377,10 @@ TEST(PlugInHost, TheFreewheelingFlagFollowsTheControlsAndIsNoHostControl)
     auto host = loaded(RenderHost::kStereoURI);
     ASSERT_TRUE(host->hasFreeWheeling());
     ASSERT_EQ(hostControlsOf(*host), kHostControls);
-    ASSERT_EQ(host->getControls().size(), kHostControls + 1);
-    EXPECT_EQ(host->getControls()[kHostControls - 1].symbol, "slot550");
-    EXPECT_EQ(host->getControls().back().symbol, "enabled");
+    // The enabled switch is the host's as well: no control either.
+    ASSERT_TRUE(host->hasEnabled());
+    ASSERT_EQ(host->getControls().size(), kHostControls);
+    EXPECT_EQ(host->getControls().back().symbol, "slot550");
     host->setFreeWheeling(true);
     EXPECT_TRUE(allFinite(render(*host, 2048, {256})));
     host->setFreeWheeling(false);

@@ -1,10 +1,13 @@
 // Carrying out a MIDI program change in a RenderHost the way an offline host
 // does: the plug-in loads the preset on a thread of its own after the block
-// that carried the change, so the host runs silent blocks until the
-// plug-in's program-state extension reports the change carried out, then a
-// quarter of a second more so that the loaded rack's switch-on fades are
-// over. Shared by the Turtle generator (which saves each factory preset's
-// state) and the tests that compare a preset's restore with the change.
+// that carried the change. The host sends the change in one silent block,
+// then waits without running the plug-in until its program-state extension
+// reports the change carried out: with no block running, the plug-in's own
+// thread swaps the loaded rack in by itself, so that rack has played nothing
+// when the wait ends, however long the load took. Then a quarter of a second
+// runs so that the loaded rack's switch-on fades are over. Shared by the
+// Turtle generator (which saves each factory preset's state) and the tests
+// that compare a preset's restore with the change.
 #pragma once
 
 #include "plugin/KorvaneProgramState.h"
@@ -62,31 +65,30 @@ inline std::string presetName(const korvane_render::RenderHost& host, uint32_t p
 }
 
 // Sends program change program, waits until it is carried out (at most
-// thirty seconds) and lets the rack settle; framesRun (when given) receives
-// the silent frames that took. False with a message when the plug-in does
-// not report it carried out, or when it loaded no preset.
+// thirty seconds) and lets the rack settle; framesBefore (when given)
+// receives the silent frames run before the loaded rack took over (the one
+// block that carried the change). False with a message when the plug-in
+// does not report it carried out, or when it loaded no preset.
 inline bool carryOutProgramChange(korvane_render::RenderHost& host, uint32_t program, double rate,
-                                  std::string& error, uint64_t* framesRun = nullptr)
+                                  std::string& error, uint64_t* framesBefore = nullptr)
 {
     uint32_t doneBefore = 0, loadedBefore = 0;
     if (!host.getProgramChanges(doneBefore, loadedBefore))
         return error = "the plug-in does not report its program changes", false;
     host.addMidi(0, {0xC0, uint8_t(program & 0x7F)});
+    const uint64_t carried = runSilence(host, kPresetBlock);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     uint32_t done = doneBefore, loaded = loadedBefore;
-    uint64_t frames = 0;
-    while (done == doneBefore) {
+    for (host.getProgramChanges(done, loaded); done == doneBefore; host.getProgramChanges(done, loaded)) {
         if (std::chrono::steady_clock::now() > deadline)
             return error = "program " + std::to_string(program) + " was not carried out in time", false;
-        frames += runSilence(host, kPresetBlock);
-        std::this_thread::yield();
-        host.getProgramChanges(done, loaded);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (loaded == loadedBefore)
         return error = "program " + std::to_string(program) + " loads no preset", false;
-    frames += runSilence(host, settlingFrames(rate));
-    if (framesRun != nullptr)
-        *framesRun = frames;
+    runSilence(host, settlingFrames(rate));
+    if (framesBefore != nullptr)
+        *framesBefore = carried;
     return true;
 }
 

@@ -95,6 +95,9 @@ public:
     // time sets it); false when the plug-in has no such port.
     bool hasFreeWheeling() const { return m_uFreeWheelPort != UINT32_MAX; }
     void setFreeWheeling(bool on) { m_fFreeWheel = on ? 1.0f : 0.0f; }
+    // The plug-in's enabled switch (the host's bypass); on unless set off.
+    bool hasEnabled() const { return m_uEnabledPort != UINT32_MAX; }
+    void setEnabled(bool on) { m_fEnabled = on ? 1.0f : 0.0f; }
 
     // Queued for the next block: MIDI at a frame offset, a transport change
     // at offset 0.
