@@ -232,8 +232,9 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
         ASSERT_TRUE(fresh.restoreState(state, message)) << message;
         render(fresh, std::vector<float>(512)); // the restored control values arrive
         ASSERT_TRUE(fresh.setControl("TapeDeck 1 Play", 1.0f, message)) << message;
-        if (fileThere)
+        if (fileThere) {
             ASSERT_TRUE(renderUntilSounding(fresh));
+        }
         const std::vector<float> played = render(fresh, std::vector<float>(size_t(kRate / 4)));
         peak = peakOf(played, 0, played.size());
     };
