@@ -7,6 +7,7 @@
 #include "TapeDeckRig.h"
 #include "support/TestSupport.h"
 
+#include "ab/src/ThreadRole_AB.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "media/src/Services/TimeStretchKit_MEDIA.h"
@@ -189,6 +190,32 @@ TEST_F(TapeDecks, PlayPressedWhileTheFinishedTakeOpensPlaysIt)
     for (float v : played.left)
         peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.3f) << "the take plays";
+}
+
+// Host automation arms the deck on the audio thread; the background worker
+// creates the take. PLAY pressed before the take is open starts it once it
+// is.
+TEST_F(TapeDecks, PlayPressedWhileTheWorkerCreatesTheTakeRecordsIt)
+{
+    QZ::PM::UndoBuffer* undo = m_db.getUndoBuffer();
+    {
+        const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
+        undo->lockCriticalSection(); // holds the worker before it creates the take
+        headParam("rec")->setValue(true);
+        headParam("pl")->setValue(true);
+        EXPECT_FALSE(head().isRecordingOpen());
+        undo->unlockCriticalSection();
+    }
+    for (int i = 0; i < 200 && !head().isRecordingOpen(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(head().isRecordingOpen());
+    EXPECT_TRUE(head().getRec());
+    EXPECT_TRUE(head().getPlay());
+    run(sineWave(8192, 441.0, 0.5f), sineWave(8192, 441.0, 0.5f));
+    const std::string path = fileOf(head());
+    headParam("rec")->setValue(false);
+    EXPECT_EQ(readWav(path).dataBytes, 8192u * 6);
+
 }
 
 TEST_F(TapeDecks, PlayOnFromTheFirstBlockAfterAnOpenPlaysTheTake)

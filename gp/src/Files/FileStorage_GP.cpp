@@ -98,6 +98,13 @@ bool FileStorage::close()
     return ok;
 }
 
+bool FileStorage::commitWritten()
+{
+    if (m_pFile != nullptr)
+        std::clearerr(m_pFile);
+    return close();
+}
+
 void FileStorage::discard()
 {
     if (!m_strTempPath.empty()) {

@@ -29,6 +29,10 @@ public:
     // False when that replacement failed (status 3 or a failed flush, sync,
     // close or rename); the previous file then stays.
     bool close();
+    // Like close, for a writer that finished its file after a failed write
+    // (a full disk): the failed write no longer counts, the file as it
+    // stands now replaces the named file. False as for close.
+    bool commitWritten();
     // Closes a file opened for writing without replacing the named file.
     void discard();
     // Pushes the C library's buffer out; its result (0 on success).

@@ -1,5 +1,6 @@
 #include "media/src/Services/WaveEncoderStream_MEDIA.h"
 
+#include "gp/src/Files/FileManager_GP.h"
 #include "gp/src/Files/FileStorage_GP.h"
 #include "media/src/Services/AudioStreamFactory_MEDIA.h"
 #include "media/src/Services/WaveDecoderStream_MEDIA.h"
@@ -102,26 +103,46 @@ bool WaveEncoderStream::setupEncoder()
 
 unsigned WaveEncoderStream::implPutSamples(const AB::ConstAudioBlock& block)
 {
-    if (!m_pfnConverter)
+    // After a failure the take ends where the last good block ended: later
+    // blocks would leave a hole in it.
+    if (!m_pfnConverter || m_bWriteFailed)
         return 0;
     const WaveFormatBlock& f = m_pFormatChunk->getWaveFormatBlock();
     const uint32_t bpf = bytesPerFrame(f.nChannels, f.wBitsPerSample);
-    const uint64_t bytes = uint64_t(block.getFrameCount()) * bpf;
     const uint64_t offset = uint64_t(m_nPosition) * bpf;
-    if (offset + bytes > 0xFFFFFFFFu) {
+    // The RIFF size field counts everything behind it: the data ends where
+    // that 32-bit count would overflow.
+    const uint64_t headerBytes = uint64_t(m_pDataChunk->getDataStart() - m_nHeaderPos);
+    const uint64_t room = kMaxRiffBytes - std::min<uint64_t>(kMaxRiffBytes, headerBytes + offset);
+    const uint32_t frames = uint32_t(std::min<uint64_t>(block.getFrameCount(), room / bpf));
+    if (frames == 0) {
         m_bWriteFailed = true;
         return 0;
     }
-    uint8_t* buffer = clearedBuffer(m_buffer, size_t(bytes));
+    const uint64_t bytes = uint64_t(frames) * bpf;
+    uint8_t* buffer = clearedBuffer(m_buffer, size_t(block.getFrameCount()) * bpf);
     m_pfnConverter(buffer, block, f.nChannels);
     if (m_pDataChunk->write(buffer, static_cast<unsigned>(offset), static_cast<unsigned>(bytes)) != bytes ||
         !m_storage->isOk()) {
         m_bWriteFailed = true;
         return 0;
     }
-    m_nPosition += block.getFrameCount();
+    m_nPosition += frames;
     m_info.numFrames = std::max(m_info.numFrames, m_nPosition);
-    return block.getFrameCount();
+    if (frames != block.getFrameCount())
+        m_bWriteFailed = true;
+    return frames;
+}
+
+void WaveEncoderStream::trimToStoredData()
+{
+    // A buffered write may have been counted before the disk refused it:
+    // the data chunk keeps the whole frames that are in the file.
+    const int64_t end = m_storage->seek(0, GP::IStorage::eFromEnd);
+    const int64_t stored = std::max<int64_t>(0, end - m_pDataChunk->getDataStart());
+    const uint32_t bpf = m_pFormatChunk->getWaveFormatBlock().nBlockAlign;
+    const uint64_t frames = std::min<uint64_t>(m_pDataChunk->getChunkSize(), uint64_t(stored)) / bpf;
+    m_pDataChunk->setChunkSize(static_cast<unsigned>(frames * bpf));
 }
 
 bool WaveEncoderStream::seekToSample(unsigned frame)
@@ -132,18 +153,26 @@ bool WaveEncoderStream::seekToSample(unsigned frame)
 
 void WaveEncoderStream::deInit()
 {
+    bool finished = false;
     if (m_pStream && m_storage && m_bHeaderWritten) {
+        if (m_bWriteFailed && m_pfnConverter)
+            trimToStoredData();
+        // Seeking clears a failed write's error status: the header of what
+        // was written still goes in.
         if (m_storage->seek(m_nHeaderPos, GP::IStorage::eFromBegin) == m_nHeaderPos)
             m_chunkList.save(m_pStream.get());
-        if (!m_storage->isOk())
+        finished = m_storage->isOk();
+        if (!finished)
             m_bWriteFailed = true;
     }
-    // A file storage replaces the named file only now: a failed or
-    // unfinished file leaves the previous one in place.
+    // A file storage replaces the named file only now. A complete file
+    // replaces it; an incomplete one (a full disk, the size limit) is kept
+    // with what was written unless it would replace an existing file.
     if (auto* file = m_ownsStorage ? dynamic_cast<GP::FileStorage*>(m_storage) : nullptr) {
-        if (!m_bHeaderWritten || m_bWriteFailed)
+        const bool keep = finished && (!m_bWriteFailed || !GP::FileManager::existsFile(file->getFileName()));
+        if (!keep)
             file->discard();
-        else if (!file->close())
+        else if (!(m_bWriteFailed ? file->commitWritten() : file->close()))
             m_bWriteFailed = true;
     }
     AudioStream::deInit();

@@ -3,7 +3,9 @@
 // header, samples go straight into the file behind it, deInit writes the
 // header again with the final sizes. Storage errors are reported: a block
 // that could not be written returns 0 frames, and hasWriteFailed tells
-// after deInit whether the file is complete.
+// after deInit whether the file is complete. A write that fails (a full
+// disk) or reaches the 4 GiB RIFF limit ends the data there: deInit
+// finishes the file with the whole frames written up to that point.
 #pragma once
 
 #include "media/src/Services/AudioEncoderStream_MEDIA.h"
@@ -41,6 +43,10 @@ public:
     bool setupEncoder();
 
 private:
+    static constexpr uint64_t kMaxRiffBytes = 0xFFFFFFFFu;
+    // Shrinks the data chunk to the whole frames the file holds.
+    void trimToStoredData();
+
     DETAIL::SampleWriteFunction m_pfnConverter = nullptr;
     ChunkList m_chunkList;
     StreamedChunk* m_pDataChunk = nullptr;

@@ -218,12 +218,24 @@ void TapeDeckBase::commitPlay(bool play)
         m_pMedia->m_aPlayback.setActive(0, play);
     }
     storeFlag(m_bPlay, play);
-    // A press while the worker opens a finished take: the take's reader
-    // starts once it is open, here or by the worker. Each side stores its
-    // flag, then reads the other's, so at least one of them sees both.
+    startPendingPlay();
+}
+
+void TapeDeckBase::startPendingPlay()
+{
+    // A press while the worker opens a take (a new recording or a finished
+    // take): the chain's reader starts once it is open, here or by the
+    // worker. Each side stores its flag, then reads the other's, so at least
+    // one of them sees both.
     passPlayHandshake();
-    if (play && !getRec() && !isReopenPending() && isPlaybackOpen())
+    if (!isPlaying())
+        return;
+    if (getRec()) {
+        if (isRecordingOpen())
+            m_pMedia->m_aRecording.setActive(0, true);
+    } else if (!isReopenPending() && isPlaybackOpen()) {
         m_pMedia->m_aPlayback.setActive(0, true);
+    }
 }
 
 void TapeDeckBase::commitStop()
@@ -769,8 +781,14 @@ void TapeDeckBase::save()
 
 void TapeDeckBase::newFile()
 {
+    if (openNewTake() && !getRec())
+        storeFlag(m_bRec, true);
+}
+
+bool TapeDeckBase::openNewTake()
+{
     if (m_pMedia == nullptr)
-        return;
+        return false;
     if (isPlaybackOpen())
         m_pMedia->m_aPlayback.deInit();
     // In the lasting folder: a saved state may name the take, and it must
@@ -782,7 +800,7 @@ void TapeDeckBase::newFile()
         name.isFile() ? QZ::MEDIA::AudioStreamFactory::createEncoderStream(name) : nullptr;
     if (stream == nullptr) {
         report(kCantCreateMessage);
-        return;
+        return false;
     }
     QZ::GP::FileName folder;
     if (readLoadFolder(folder)) {
@@ -804,14 +822,10 @@ void TapeDeckBase::newFile()
     chain.init(1);
     chain.setTargetSampleRate(rate);
     m_pMedia->m_bRecordingUsable.store(chain.isInitialised());
-    if (!getRec()) {
-        storeFlag(m_bRec, true);
-        if (!isRecordingOpen())
-            newFile();
-    }
     onOpen();
     setLoopStart(0.0f);
     setLoopEnd(1.0f);
+    return true;
 }
 
 QZ::GP::FileName TapeDeckBase::getCurrentlyLoadedFile() const
@@ -858,17 +872,20 @@ void TapeDeckBase::doBackgroundWork()
         closeRecordingChain(true);
     }
     if (loadFlag(m_bNewFilePending)) {
-        storeFlag(m_bNewFilePending, false);
         if (getRec() && !isRecordingOpen())
-            newFile();
+            openNewTake();
+        // Cleared only now: a disarm while the take was created schedules
+        // its finish.
+        storeFlag(m_bNewFilePending, false);
+        if (!getRec())
+            closeRecordingChain(true);
+        else
+            startPendingPlay();
     }
     if (isReopenPending()) {
         open(m_pMedia->loadedFile());
         storeFlag(m_bReopenPending, false);
-        // PLAY pressed while the take was being opened plays it.
-        passPlayHandshake();
-        if (isPlaying() && !getRec() && isPlaybackOpen())
-            m_pMedia->m_aPlayback.setActive(0, true);
+        startPendingPlay();
     }
 }
 

@@ -76,6 +76,9 @@ public:
     void setPlay(bool play);
     void setStop(bool stop);
     void commitPlay(bool play);
+    // Starts the open chain's reader when PLAY is on (the hand-over between
+    // a press and the worker opening a take).
+    void startPendingPlay();
     void commitStop();
     bool getPlay() const;
     void setRec(bool rec);
@@ -141,7 +144,11 @@ public:
     // Copies the deck's file to target and continues with the copy; the
     // save error message when the copy is not whole. The dialog's work.
     bool saveTo(const QZ::GP::FileName& target);
+    // A new take, armed for recording (the editor's New).
     void newFile();
+    // Opens a new take's recording chain without arming the deck; false when
+    // the file could not be created.
+    bool openNewTake();
     // A copy of the deck's file name (empty without media).
     QZ::GP::FileName getCurrentlyLoadedFile() const;
     void save(QZ::GP::Stream& stream) const;
