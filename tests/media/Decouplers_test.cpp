@@ -102,6 +102,24 @@ TEST_F(PlaybackFixture, AnUnderrunGivesASilentBlockAndAConsistentQueue)
     EXPECT_EQ(at(0), 1024);
 }
 
+TEST_F(PlaybackFixture, OfflineAnUnderrunWaitsForTheWorkerAndPlaysOn)
+{
+    open();
+    chain.setSizes(1024, 4096, 1024);
+    chain.seek(0, 0.0);
+    settle();
+    chain.setActive(0, true);
+    chain.setMayWait(true);
+    AudioBlock big;
+    big.allocateBuffers(2, 2048);
+    big.createSourceTargetMap();
+    big.setFrameCount(2048);
+    chain.getSamples(big, 0);
+    for (uint32_t i = 0; i < 2048; i += 100)
+        ASSERT_EQ(rampIndex(big.getChannel(0)[i]), int32_t(i)) << i;
+    EXPECT_EQ(chain.getUnderruns(), 0u);
+}
+
 TEST_F(PlaybackFixture, ASeekDuringAWorkerReadDiscardsThatBlock)
 {
     open();

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace QZ::MEDIA {
@@ -156,14 +157,14 @@ public:
         }
         tReadAhead& ra = m_readAhead[reader];
         uint32_t remaining = n;
-        if (ra.m_queue.empty()) {
+        if (!waitForBlocks(ra)) {
             silenceFrames(block, 0, n);
             m_underruns.fetch_add(1);
             remaining = 0;
         }
         while (remaining > 0) {
             BlockPool::Element* front = nullptr;
-            if (!ra.m_queue.front(front)) {
+            if (!waitForBlocks(ra) || !ra.m_queue.front(front)) {
                 silenceFrames(block, 0, n);
                 m_underruns.fetch_add(1);
                 break;
@@ -218,12 +219,27 @@ public:
         m_asyncer.wake();
     }
 
+    // While set (the host renders offline) the audio thread waits for the
+    // worker to read ahead instead of playing silence.
+    void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
+
     QZ::GP::CriticalSection& getDecouplerLock() { return m_decouplerLock; }
     tReadAhead& getReadAhead(int reader) { return m_readAhead[reader]; }
     uint64_t getUnderruns() const { return m_underruns.load(); }
     Asyncer<Decoupler>& getAsyncer() { return m_asyncer; }
 
 private:
+    // Whether the reader has a block queued; offline, after waking the
+    // worker and waiting for it while it runs.
+    bool waitForBlocks(tReadAhead& ra)
+    {
+        while (ra.m_queue.empty() && m_bMayWait.load(std::memory_order_relaxed) && m_running.load()) {
+            m_asyncer.wake();
+            std::this_thread::yield();
+        }
+        return !ra.m_queue.empty();
+    }
+
     // Every queued block back to the pool; nothing buffered.
     static void drain(tReadAhead& ra)
     {
@@ -245,6 +261,7 @@ private:
     std::atomic<int32_t> m_maxBlockFrames{1024};
     std::atomic<bool> m_running{false};
     std::atomic<uint64_t> m_underruns{0};
+    std::atomic<bool> m_bMayWait{false};
 };
 
 } // namespace QZ::MEDIA

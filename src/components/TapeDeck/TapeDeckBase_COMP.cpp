@@ -465,8 +465,10 @@ void TapeDeckBase::recordBlock(const QZ::AB::ConstAudioBlock& input, float gainS
 
 void TapeDeckBase::setOffline(bool offline)
 {
-    if (m_pMedia != nullptr)
-        m_pMedia->m_aRecording.setMayWait(offline);
+    if (m_pMedia == nullptr)
+        return;
+    m_pMedia->m_aRecording.setMayWait(offline);
+    m_pMedia->m_aPlayback.setMayWait(offline);
 }
 
 void TapeDeckBase::writeRecordedBlock()
