@@ -2,6 +2,7 @@
 // instance's engine: the computer key assigned to a switch through
 // real-time control flips that switch at each press.
 #include "support/DemoProcess.h"
+#include "support/TestSupport.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,14 @@ TEST(StandaloneEditorKeys, AKeyTypedIntoTheWindowFlipsTheSwitchAssignedToIt)
     ASSERT_TRUE(fs::exists(program)) << program;
     KeyDriver keys(server.getDisplayName());
     ASSERT_TRUE(keys.isReady());
+
+    // Assigning the key is a learn of a new controller, whose notice would
+    // hold the editor's input until the user ends it: this user turned the
+    // notice off.
+    const fs::path config = korvane_test::freshFolder("editor-keys") / "config";
+    fs::create_directories(config / "com.quazar.Korvane2");
+    std::ofstream(config / "com.quazar.Korvane2" / "preferences.txt") << "i\tImplicitLearnedInfo\t16\n";
+    const korvane_test::ScopedEnv preferences("XDG_CONFIG_HOME", config.string());
 
     // The window layer codes a letter key as its capital.
     korvane_test::DemoProcess editor(server.getDisplayName(), {program.string(), "--seconds", "20", "--assign-key", "B"});

@@ -130,6 +130,8 @@ TEST(LoopStationSession, ALoopSavedWithTheStatePlaysAfterTheSessionIsReopened)
         ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
         host.setFreeWheeling(true);
         ASSERT_EQ(lv2_test::restoreRecord(host, storedState()), LV2_STATE_SUCCESS);
+        // The first run after a restore takes the host's controls as seen.
+        render(host, std::vector<float>(kBlock));
         std::vector<float> take(22016);
         for (size_t i = 0; i < take.size(); ++i)
             take[i] = 0.25f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / kRate));
