@@ -34,6 +34,24 @@ T initialValue()
     else
         return 0;
 }
+
+// Brackets a write through the parameter (cached value, applied offset,
+// audio data) between its two counts. The begun count is taken with acquire:
+// a poll that read any of the stores and then counts with release is ordered
+// after it, so it sees the write begun.
+class WriteSpan {
+public:
+    WriteSpan(std::atomic<uint32_t>& begun, std::atomic<uint32_t>& ended) : m_rEnded(ended)
+    {
+        begun.fetch_add(1, std::memory_order_acquire);
+    }
+    ~WriteSpan() { m_rEnded.fetch_add(1, std::memory_order_release); }
+    WriteSpan(const WriteSpan&) = delete;
+    WriteSpan& operator=(const WriteSpan&) = delete;
+
+private:
+    std::atomic<uint32_t>& m_rEnded;
+};
 } // namespace
 
 template <typename T>
@@ -46,6 +64,8 @@ Parameter<T>::Parameter(const char* displayName, const char* shortID, Component*
     , m_pAdaptor(nullptr)
     , m_pStreamConverter(nullptr)
     , m_fAppliedOffset(0.0f)
+    , m_uWritesBegun(0)
+    , m_uWritesEnded(0)
 {
 }
 
@@ -207,9 +227,13 @@ void Parameter<T>::sendToAudioData(T value)
 template <typename T>
 void Parameter<T>::commitValue(T value, bool toAudioData, bool silent)
 {
-    m_aCachedValue.store(value, std::memory_order_relaxed);
+    {
+        WriteSpan span(m_uWritesBegun, m_uWritesEnded);
+        m_aCachedValue.store(value, std::memory_order_relaxed);
+        if (toAudioData)
+            sendToAudioData(value);
+    }
     if (toAudioData) {
-        sendToAudioData(value);
         if (!silent && !hasFlag(kSilent))
             NotificationQueue::runOrDefer(&deliverAutomationReport, this);
     }
@@ -261,11 +285,22 @@ T Parameter<T>::fromNormed(float normed) const
     return m_pAdaptor != nullptr ? m_pAdaptor->normed2Real(clampNormed(normed)) : fromFloat(normed);
 }
 
+// Another thread (host automation on the audio thread, a controller) may be
+// writing through the parameter while the poll reads: between its cached
+// value and its audio data the two differ for a moment. Such a difference is
+// the writer's to announce; only a difference that no write through the
+// parameter overlapped was made by the audio side and is taken over.
 template <typename T>
 void Parameter<T>::updateInternalValue()
 {
+    const uint32_t begun = m_uWritesBegun.load(std::memory_order_acquire);
+    if (m_uWritesEnded.load(std::memory_order_acquire) != begun)
+        return;
     const T value = readValue();
-    if (same(value, m_aCachedValue.load(std::memory_order_relaxed)))
+    const T cached = m_aCachedValue.load(std::memory_order_relaxed);
+    // A read-modify-write, so that it cannot come before a write whose
+    // stores the reads above saw.
+    if (m_uWritesBegun.fetch_add(0, std::memory_order_release) != begun || same(value, cached))
         return;
     // An engine-owned value is taken over without writing it back or
     // reporting it.
@@ -275,12 +310,14 @@ void Parameter<T>::updateInternalValue()
 template <typename T>
 void Parameter<T>::sendValueToAudioEngine()
 {
+    WriteSpan span(m_uWritesBegun, m_uWritesEnded);
     sendToAudioData(readValue());
 }
 
 template <typename T>
 void Parameter<T>::sendDefaultValueToAudioEngine()
 {
+    WriteSpan span(m_uWritesBegun, m_uWritesEnded);
     sendToAudioData(m_aDefault);
 }
 

@@ -82,7 +82,7 @@ private:
     // component, marks the panels.
     void commitValue(T value, bool toAudioData, bool silent = false);
     // Normalises the value, adds the modulation offset, clamps the sum and
-    // stores it into the audio data.
+    // stores it into the audio data. Callers bracket it in a write span.
     void sendToAudioData(T value);
     // A value whose normalised form lies outside 0..1 (or is not a number)
     // becomes the nearest end of the range.
@@ -96,6 +96,11 @@ private:
     ValueAdaptor<T>* m_pAdaptor;
     StreamValueConverter<T>* m_pStreamConverter;
     std::atomic<float> m_fAppliedOffset;
+    // Writes through the parameter begun and ended (any thread): a poll that
+    // finds them unequal, or the begun count moved while it read, leaves the
+    // difference it saw to the writer.
+    std::atomic<uint32_t> m_uWritesBegun;
+    std::atomic<uint32_t> m_uWritesEnded;
 };
 
 extern template class Parameter<float>;
