@@ -53,7 +53,6 @@ TEST_F(CacheFixture, StartsWithTwentyFreeRequestsOfFourKilobytes)
     EXPECT_EQ(cache.getRequestCount(), 20u);
     EXPECT_EQ(cache.getFreeCount(), 20u);
     EXPECT_EQ(cache.getPos(), 0);
-    EXPECT_EQ(cache.getCachedBitsWords(), 3200);
 }
 
 TEST_F(CacheFixture, WritesReachTheFileInTheOrderTheyWereQueued)
@@ -139,11 +138,10 @@ TEST_F(CacheFixture, ThePageAfterTheTwoHundredFiftySixthReplacesTheLeastRecently
     EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin() + kPage));
 }
 
-TEST_F(CacheFixture, TheBitmapGrowsForAPageBeyondEightHundredMegabytes)
+TEST_F(CacheFixture, ThePageTableReachesTheLastPageOfAThirtyTwoBitPosition)
 {
-    const int32_t farPage = 3200 * 32 * kPage; // page index 102400, word 3200
+    const int32_t farPage = (Cache::kTablePages - 1) * kPage;
     cache.prefetch(farPage, 1);
-    EXPECT_EQ(cache.getCachedBitsWords(), 3201);
     EXPECT_TRUE(cache.isPageCached(farPage));
     EXPECT_EQ(storage.data.size(), 0u) << "a page beyond the file is a zero page";
 }
@@ -196,6 +194,39 @@ TEST_F(CacheFixture, AWriterAheadOfTheFileLosesBlocksWithoutAllocatingOrLockingA
     std::vector<uint8_t> heard(size_t(kBlock), 0xEE);
     cache.read(30 * kBlock, heard.data(), kBlock);
     EXPECT_EQ(heard, std::vector<uint8_t>(size_t(kBlock), 0)) << "a lost block never plays what was not kept";
+}
+
+TEST_F(CacheFixture, ReadingAndRecordingOverCachedPagesTakesNoLockAndNoHeap)
+{
+    // The file holds two pages; the pages after them are cached before the
+    // writer reaches them, so its writes land in cached pages too.
+    const auto old = bytes(2 * kPage, 3);
+    storage.data = old;
+    Cache fresh;
+    Stream s{&storage};
+    fresh.init(&s);
+    fresh.write(old.data(), 2 * kPage, true);
+    fresh.flush();
+    fresh.prefetch(0, 4 * kPage);
+    ASSERT_TRUE(fresh.isPageCached(3 * kPage));
+    const auto recorded = bytes(kPage, 41);
+    std::vector<uint8_t> heard(size_t(kPage) + 64);
+    const uint64_t enteredBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+    const uint64_t waitedBefore = QZ::GP::CriticalSection::getThreadWaitCount();
+    long heapCalls = 0;
+    {
+        HeapCallCounter heap;
+        for (int32_t b = 0; b < kPage; b += 1024)
+            fresh.write(recorded.data() + b, 1024);
+        fresh.read(2 * kPage - 64, heard.data(), kPage + 64);
+        heapCalls = heap.calls();
+    }
+    EXPECT_EQ(heapCalls, 0);
+    EXPECT_EQ(QZ::GP::CriticalSection::getThreadEnterCount(), enteredBefore);
+    EXPECT_EQ(QZ::GP::CriticalSection::getThreadWaitCount(), waitedBefore);
+    EXPECT_TRUE(std::equal(old.end() - 64, old.end(), heard.begin()));
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), heard.begin() + 64));
+    fresh.deInit();
 }
 
 TEST_F(CacheFixture, AWriterThatMayWaitWritesTheQueueOutItselfAndLosesNothing)

@@ -232,4 +232,47 @@ TEST(LoopMachineThreads, ACachesWriterAndWorkerKeepEveryBlockInOrderOrCountItLos
     cache.deInit();
 }
 
+TEST(LoopMachineThreads, APageReadWhileTheWorkerReusesItsSlotGivesThatPageOrZerosNeverAnother)
+{
+    // Three times as many pages as slots: the worker's loads keep taking
+    // slots that the reader has just found.
+    constexpr int32_t kPages = 3 * Cache::kNumPages;
+    constexpr int32_t kWords = Cache::kPageSize / 4;
+    korvane_test::VectorStorage storage;
+    storage.data.resize(size_t(kPages) * Cache::kPageSize);
+    auto* words = reinterpret_cast<uint32_t*>(storage.data.data());
+    for (int32_t i = 0; i < kPages * kWords; ++i)
+        words[i] = uint32_t(i) + 1; // no word of the file is 0
+    QZ::GP::Stream stream{&storage};
+    Cache cache;
+    cache.init(&stream);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int32_t p = 0; !stop.load(); p = (p + 7) % kPages)
+            cache.prefetch(p * Cache::kPageSize, 1);
+    });
+    long hits = 0, wrong = 0;
+    const uint64_t enteredBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+    uint32_t got[64];
+    for (int32_t n = 0; hits < 20000 && n < 50'000'000; ++n) {
+        const int32_t page = (n * 13) % kPages;
+        const int32_t word = (n * 61) % (kWords - 64);
+        cache.read(page * Cache::kPageSize + word * 4, got, sizeof got);
+        if (got[0] == 0) {
+            wrong += std::count_if(got, got + 64, [](uint32_t w) { return w != 0; });
+            continue;
+        }
+        ++hits;
+        for (int32_t i = 0; i < 64; ++i)
+            wrong += got[i] != uint32_t(page * kWords + word + i) + 1;
+    }
+    const uint64_t entered = QZ::GP::CriticalSection::getThreadEnterCount() - enteredBefore;
+    stop.store(true);
+    worker.join();
+    cache.deInit();
+    EXPECT_EQ(hits, 20000) << "the reader found pages cached";
+    EXPECT_EQ(wrong, 0) << "a piece is its own page's bytes or zeros";
+    EXPECT_EQ(entered, 0u) << "the reader takes no lock";
+}
+
 } // namespace LoopMachine_threads_test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace QZ::VANE::COMP {
 
@@ -12,13 +13,61 @@ using QZ::GP::IStorage;
 
 namespace {
 constexpr uint8_t kZeros[Cache::kRequestSize] = {};
+static_assert(Cache::kNumPages < 65535, "a slot's index + 1 fits the page table's entries");
+
+// Page contents are copied with relaxed atomic accesses: a page user may
+// copy from a page while another writes into it (the worker fills in what
+// reached the file after the page was loaded). Whole words where both
+// sides are aligned, which every sample copy is.
+template <typename Word>
+void copyAs(uint8_t* dst, const uint8_t* src, int32_t count, bool toPage)
+{
+    auto* d = reinterpret_cast<Word*>(dst);
+    const auto* s = reinterpret_cast<const Word*>(src);
+    for (int32_t i = 0; i < count / int32_t(sizeof(Word)); ++i) {
+        if (toPage)
+            std::atomic_ref<Word>(d[i]).store(s[i], std::memory_order_relaxed);
+        else
+            d[i] = std::atomic_ref<Word>(const_cast<Word&>(s[i])).load(std::memory_order_relaxed);
+    }
+}
+
+void copyPage(uint8_t* dst, const uint8_t* src, int32_t count, bool toPage)
+{
+    const bool aligned = ((reinterpret_cast<uintptr_t>(dst) | reinterpret_cast<uintptr_t>(src) | uintptr_t(count)) & 3) == 0;
+    if (aligned)
+        copyAs<uint32_t>(dst, src, count, toPage);
+    else
+        copyAs<uint8_t>(dst, src, count, toPage);
+}
+
+int32_t tableIndex(int32_t pageOffset)
+{
+    return pageOffset >> Cache::kPageShift;
+}
+
 } // namespace
+
+class Cache::PageUse {
+public:
+    explicit PageUse(const Cache& cache) : m_users(const_cast<std::atomic<int32_t>&>(cache.m_nPageUsers))
+    {
+        // Sequentially consistent with the loader's clearing of a table
+        // entry: either the loader sees this user and waits, or this user
+        // finds the entry cleared.
+        m_users.fetch_add(1, std::memory_order_seq_cst);
+    }
+    ~PageUse() { m_users.fetch_sub(1, std::memory_order_release); }
+    PageUse(const PageUse&) = delete;
+    PageUse& operator=(const PageUse&) = delete;
+
+private:
+    std::atomic<int32_t>& m_users;
+};
 
 Cache::Cache()
 {
-    m_pCachedBits.store(new std::atomic<uint32_t>[kInitialBitWords]());
-    m_retiredBits.emplace_back(m_pCachedBits.load());
-    m_nCachedBitsWords.store(kInitialBitWords);
+    m_pPageTable.reset(new std::atomic<uint16_t>[size_t(kTablePages)]());
     m_aFreeRequests.reserve(kQueueRoom);
     m_aPendingRequests.reserve(kQueueRoom);
     m_aMissedPages.reserve(kMissRoom);
@@ -27,14 +76,12 @@ Cache::Cache()
 
 Cache::~Cache()
 {
-    m_csPages.deInit();
     m_csStream.deInit();
     m_csLRU.deInit();
 }
 
 void Cache::init(QZ::GP::Stream* stream)
 {
-    m_csPages.init();
     m_csStream.init();
     m_csLRU.init();
     m_pStream = stream;
@@ -44,16 +91,12 @@ void Cache::init(QZ::GP::Stream* stream)
         m_pEntries.reset(new Entry[kNumPages]);
         m_nNumPages = kNumPages;
     }
-    {
-        CriticalSectionLocker pages(m_csPages);
-        for (const auto& [offset, entry] : m_mapPages)
-            clearBit(offset);
-        m_mapPages.clear();
-    }
     CriticalSectionLocker lru(m_csLRU);
     m_pLRUHead = m_pLRUTail = nullptr;
     for (int32_t i = 0; i < kNumPages; ++i) {
         Entry& e = m_pEntries[i];
+        if (e.pageOffset >= 0)
+            m_pPageTable[tableIndex(e.pageOffset)].store(0, std::memory_order_seq_cst);
         e.data = m_pPageMemory.get() + size_t(i) * kPageSize;
         std::memset(e.data, 0, kPageSize);
         e.pageOffset = -1;
@@ -83,7 +126,6 @@ void Cache::init(QZ::GP::Stream* stream)
 void Cache::deInit()
 {
     m_pStream = nullptr;
-    m_csPages.deInit();
     m_csStream.deInit();
     m_csLRU.deInit();
 }
@@ -157,50 +199,23 @@ void Cache::write(const void* data, int32_t length, bool mayWait)
     m_nPos.store(start + std::max(length, 0), std::memory_order_release);
 }
 
-bool Cache::bitSet(int32_t pageOffset) const
+Cache::Entry* Cache::cachedEntry(int32_t pageOffset) const
 {
     if (pageOffset < 0)
-        return false;
-    const int32_t index = pageOffset >> kPageShift;
-    const int32_t word = index >> 5;
-    if (word >= m_nCachedBitsWords.load(std::memory_order_acquire))
-        return false;
-    const std::atomic<uint32_t>* bits = m_pCachedBits.load(std::memory_order_acquire);
-    return (bits[word].load(std::memory_order_relaxed) & (1u << (index & 31))) != 0;
+        return nullptr;
+    const uint16_t slot = m_pPageTable[tableIndex(pageOffset)].load(std::memory_order_seq_cst);
+    return slot == 0 ? nullptr : &m_pEntries[slot - 1];
 }
 
 bool Cache::isPageCached(int32_t pageOffset) const
 {
-    return bitSet(pageOffset);
+    return cachedEntry(pageOffset) != nullptr;
 }
 
-void Cache::setBit(int32_t pageOffset)
+void Cache::waitForPageUsers() const
 {
-    const int32_t index = pageOffset >> kPageShift;
-    const int32_t word = index >> 5;
-    const int32_t words = m_nCachedBitsWords.load(std::memory_order_relaxed);
-    std::atomic<uint32_t>* bits = m_pCachedBits.load(std::memory_order_relaxed);
-    if (word >= words) {
-        auto grown = std::unique_ptr<std::atomic<uint32_t>[]>(new std::atomic<uint32_t>[size_t(word) + 1]());
-        for (int32_t i = 0; i < words; ++i)
-            grown[i].store(bits[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-        bits = grown.get();
-        m_retiredBits.push_back(std::move(grown));
-        // The map first, then its size: a reader that sees the new size sees
-        // the new map; one that sees the old size stays inside either map.
-        m_pCachedBits.store(bits, std::memory_order_release);
-        m_nCachedBitsWords.store(word + 1, std::memory_order_release);
-    }
-    bits[word].fetch_or(1u << (index & 31), std::memory_order_relaxed);
-}
-
-void Cache::clearBit(int32_t pageOffset)
-{
-    const int32_t index = pageOffset >> kPageShift;
-    const int32_t word = index >> 5;
-    if (word >= m_nCachedBitsWords.load(std::memory_order_relaxed))
-        return;
-    m_pCachedBits.load(std::memory_order_relaxed)[word].fetch_and(~(1u << (index & 31)), std::memory_order_relaxed);
+    while (m_nPageUsers.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
 }
 
 void Cache::updateCaches(int32_t position, const void* data, int32_t length)
@@ -210,11 +225,10 @@ void Cache::updateCaches(int32_t position, const void* data, int32_t length)
         const int32_t page = pageOf(position);
         const int32_t inPage = position - page;
         const int32_t piece = std::min(length, kPageSize - inPage);
-        if (bitSet(page)) {
-            CriticalSectionLocker pages(m_csPages);
-            auto it = m_mapPages.find(page);
-            if (it != m_mapPages.end())
-                std::memcpy(it->second->data + inPage, src, size_t(piece));
+        {
+            const PageUse use(*this);
+            if (Entry* entry = cachedEntry(page))
+                copyPage(entry->data + inPage, src, piece, true);
         }
         position += piece;
         src += piece;
@@ -225,13 +239,11 @@ void Cache::updateCaches(int32_t position, const void* data, int32_t length)
 bool Cache::copyFromPage(int32_t position, uint8_t* out, int32_t count)
 {
     const int32_t page = pageOf(position);
-    if (!bitSet(page))
+    const PageUse use(*this);
+    Entry* entry = cachedEntry(page);
+    if (entry == nullptr)
         return false;
-    CriticalSectionLocker pages(m_csPages);
-    auto it = m_mapPages.find(page);
-    if (it == m_mapPages.end())
-        return false; // evicted between the bit test and the look-up
-    std::memcpy(out, it->second->data + (position - page), size_t(count));
+    copyPage(out, entry->data + (position - page), count, false);
     return true;
 }
 
@@ -315,23 +327,28 @@ void Cache::touch(Entry* entry)
 void Cache::loadPage(int32_t pageOffset)
 {
     Entry* slot = nullptr;
+    int32_t previous = -1;
     {
         CriticalSectionLocker lru(m_csLRU);
         slot = m_pLRUTail;
         if (slot == nullptr)
             return;
         unlink(slot);
+        previous = slot->pageOffset;
+        slot->pageOffset = pageOffset;
     }
-    if (slot->pageOffset >= 0) {
-        CriticalSectionLocker pages(m_csPages);
-        auto it = m_mapPages.find(slot->pageOffset);
-        if (it != m_mapPages.end() && it->second == slot)
-            m_mapPages.erase(it);
-        clearBit(slot->pageOffset);
+    const auto slotId = uint16_t(slot - m_pEntries.get() + 1);
+    if (previous >= 0) {
+        // Another loader may have published the page in a slot of its own
+        // since: only this slot's entry is cleared.
+        uint16_t expected = slotId;
+        m_pPageTable[tableIndex(previous)].compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
     }
-    slot->pageOffset = pageOffset;
+    // A page user that found the slot before its entry was cleared may still
+    // copy from it.
+    waitForPageUsers();
     {
-        // The slot is in neither the map nor the list: nobody else reaches
+        // The slot is in neither the table nor the list: nobody else reaches
         // it while the file is read into it. The stream stays held until the
         // page is published, so no write reaches the file in between
         // without also reaching the page.
@@ -341,12 +358,24 @@ void Cache::loadPage(int32_t pageOffset)
         if (held > 0 && m_pStream->getStorage()->seek(pageOffset, IStorage::eFromBegin) == pageOffset)
             got = int64_t(m_pStream->readRaw(slot->data, uint64_t(held)));
         std::memset(slot->data + got, 0, size_t(kPageSize - got));
-        CriticalSectionLocker pages(m_csPages);
-        m_mapPages[pageOffset] = slot;
-        setBit(pageOffset);
+        m_pPageTable[tableIndex(pageOffset)].store(slotId, std::memory_order_seq_cst);
     }
     CriticalSectionLocker lru(m_csLRU);
     pushHead(slot);
+}
+
+bool Cache::touchIfCached(int32_t pageOffset)
+{
+    Entry* entry = cachedEntry(pageOffset);
+    if (entry == nullptr)
+        return false;
+    CriticalSectionLocker lru(m_csLRU);
+    // A loader may have taken the slot since the look-up: it is out of the
+    // list, or holds another page.
+    if (entry->pageOffset != pageOffset || (entry->prev == nullptr && entry != m_pLRUHead))
+        return false;
+    touch(entry);
+    return true;
 }
 
 void Cache::prefetch(int32_t position, int32_t length)
@@ -356,21 +385,9 @@ void Cache::prefetch(int32_t position, int32_t length)
     position = std::max(position, 0);
     int64_t page = pageOf(position);
     int64_t remaining = int64_t(position - page) + length;
-    for (; remaining > 0 && page <= INT32_MAX - kPageSize + 1; page += kPageSize, remaining -= kPageSize) {
-        const auto offset = int32_t(page);
-        bool hit = false;
-        if (bitSet(offset)) {
-            CriticalSectionLocker pages(m_csPages);
-            auto it = m_mapPages.find(offset);
-            if (it != m_mapPages.end()) {
-                hit = true;
-                CriticalSectionLocker lru(m_csLRU);
-                touch(it->second);
-            }
-        }
-        if (!hit)
-            loadPage(offset);
-    }
+    for (; remaining > 0 && page <= INT32_MAX - kPageSize + 1; page += kPageSize, remaining -= kPageSize)
+        if (!touchIfCached(int32_t(page)))
+            loadPage(int32_t(page));
 }
 
 void Cache::prefetchMissed()

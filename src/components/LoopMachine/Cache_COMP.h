@@ -18,13 +18,24 @@
 // out itself instead and loses nothing.
 //
 // The free and pending requests and the missed pages pass between the
-// writer and the worker through lock-free rings. Locks, in nesting order:
-// m_csStream (the file: every seek with its transfer, a page load with its
-// publication, a batch of writes with the pops that order it, every return
-// of a request to the free ring, the pool's growth), m_csPages (the page
-// map, the bitmap, page contents), m_csLRU (the least-recently-used list).
-// The audio thread never takes m_csStream and nobody holds m_csPages across
-// a file transfer.
+// writer and the worker through lock-free rings.
+//
+// The pages: a fixed table, one atomic entry per page a 32-bit position can
+// reach, holds the slot that caches that page (0: not cached). Readers and
+// writers of page contents (the audio thread's read and write, readThrough,
+// the worker's write-out) take no lock: they count themselves in
+// m_nPageUsers while they look a page up and copy, and copy with relaxed
+// atomic word accesses. A page load takes the least recently used slot,
+// clears its table entry, waits until no page user is counted (so nobody
+// still copies from the slot it found before), fills the slot and
+// publishes it in the table.
+//
+// Locks (never taken by the audio thread unless it may wait, see
+// setMayWait), in nesting order: m_csStream (the file: every seek with its
+// transfer, a page load with its publication, a batch of writes with the
+// pops that order it, every return of a request to the free ring, the
+// pool's growth), m_csLRU (the least-recently-used list and the slots'
+// page offsets).
 #pragma once
 
 #include "media/src/Services/SpscRing_MEDIA.h"
@@ -32,7 +43,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,7 +62,8 @@ public:
     // The pool's limit (4 MiB of requests): the worker doubles the pool
     // whenever half of it waits to be written, up to this.
     static constexpr int32_t kMaxRequests = 1024;
-    static constexpr int32_t kInitialBitWords = 3200; // 102400 pages, 800 MiB of file
+    // Pages a 32-bit position can reach: the size of the page table.
+    static constexpr int32_t kTablePages = 1 << (31 - kPageShift);
     // Room of the rings, set at construction: every request fits in either
     // ring, and the pending ring keeps room for as many runs of lost bytes.
     static constexpr uint32_t kQueueRoom = 2 * kMaxRequests;
@@ -61,7 +72,7 @@ public:
     struct Entry {
         Entry* next = nullptr; // toward the tail
         Entry* prev = nullptr; // toward the head
-        int32_t pageOffset = -1;
+        int32_t pageOffset = -1; // under m_csLRU
         uint8_t* data = nullptr;
     };
 
@@ -125,21 +136,24 @@ public:
     // Writes every queued request (saving, loading).
     void flush();
 
-    // Copies bytes into the cached pages that cover the range.
+    // Copies bytes into the cached pages that cover the range (no lock).
     void updateCaches(int32_t position, const void* data, int32_t length);
 
     // Inspection.
     bool isPageCached(int32_t pageOffset) const;
-    int32_t getCachedBitsWords() const { return m_nCachedBitsWords.load(std::memory_order_acquire); }
     uint32_t getPendingCount() const { return m_aPendingRequests.size(); }
     uint32_t getFreeCount() const { return m_aFreeRequests.size(); }
     size_t getRequestCount() const;
 
 private:
     static int32_t pageOf(int32_t position) { return position & ~(kPageSize - 1); }
-    bool bitSet(int32_t pageOffset) const;
-    void setBit(int32_t pageOffset); // under m_csPages
-    void clearBit(int32_t pageOffset); // under m_csPages
+    // The slot caching the page, or nullptr; only while counted in
+    // m_nPageUsers may its contents be copied.
+    Entry* cachedEntry(int32_t pageOffset) const;
+    // Counts the calling thread as a page user for its lifetime.
+    class PageUse;
+    // Until no page user is counted (off the audio thread).
+    void waitForPageUsers() const;
     // Under m_csStream: adds requests to the pool up to total (at most
     // kMaxRequests).
     void growPool(size_t total);
@@ -155,12 +169,17 @@ private:
     void writeOut(const Pending& pending);
     int64_t streamLength(); // under m_csStream; -1 without a storage
     void loadPage(int32_t pageOffset);
+    // Moves the page's slot to the head of the list; false when it is not
+    // cached.
+    bool touchIfCached(int32_t pageOffset);
     void touch(Entry* entry); // under m_csLRU
     void unlink(Entry* entry); // under m_csLRU
     void pushHead(Entry* entry); // under m_csLRU
     bool copyFromPage(int32_t position, uint8_t* out, int32_t count);
 
-    std::map<int32_t, Entry*> m_mapPages;
+    // Per page: the index + 1 of the slot caching it, 0 when not cached.
+    std::unique_ptr<std::atomic<uint16_t>[]> m_pPageTable;
+    std::atomic<int32_t> m_nPageUsers{0};
     Entry* m_pLRUTail = nullptr;
     Entry* m_pLRUHead = nullptr;
     std::unique_ptr<uint8_t[]> m_pPageMemory;
@@ -176,13 +195,6 @@ private:
     std::atomic<int64_t> m_nLostBytes{0};
     std::atomic<bool> m_bWriteFailed{false};
     int32_t m_nLostUnqueued = 0; // the writer's: lost bytes the pending ring had no room for
-    // The bitmap: the audio thread tests bits without a lock, so words are
-    // atomics and a grown map replaces the old one, which stays allocated
-    // (in m_retiredBits) until destruction.
-    std::atomic<std::atomic<uint32_t>*> m_pCachedBits{nullptr};
-    std::atomic<int32_t> m_nCachedBitsWords{0};
-    std::vector<std::unique_ptr<std::atomic<uint32_t>[]>> m_retiredBits;
-    QZ::GP::CriticalSection m_csPages;
     QZ::GP::CriticalSection m_csStream;
     QZ::GP::CriticalSection m_csLRU;
 };
