@@ -3,6 +3,7 @@
 // state and into the fixed-components file), apart from the presets.
 #include "src/database/Rack_DB.h"
 
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
 #include "gp/src/Files/FileName_GP.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace QZ::VANE::DB {
 
@@ -240,16 +242,40 @@ void Rack::loadLoopStations(QZ::GP::Stream& stream)
 
 // ---- the file
 
+namespace {
+
+// The bytes of a fixed-components section; empty when it could not be made.
+std::vector<uint8_t> sectionBytes(Rack& rack)
+{
+    QZ::GP::MemoryStream memory;
+    if (!memory.init(QZ::GP::IStorage::eWrite, 4096, 4096))
+        return {};
+    memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    if (!rack.saveFixComponents(memory))
+        return {};
+    return std::vector<uint8_t>(memory.getBuffer(), memory.getBuffer() + memory.getPos());
+}
+
+// Writes the section's bytes to the file; a failed write keeps the last good
+// file.
+void writeSectionFile(const QZ::GP::FileName& name, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return;
+    QZ::GP::FileStream file;
+    if (!file.open(name, QZ::GP::IStorage::eWrite))
+        return;
+    if (file.writeRaw(bytes.data(), bytes.size()) != bytes.size() || !file.isOk())
+        file.discard();
+}
+
+} // namespace
+
 void Rack::saveFixComponents()
 {
     QZ::GP::FileName name;
     if (fixComponentsFileName(name)) {
-        QZ::GP::FileStream file;
-        if (!file.open(name, QZ::GP::IStorage::eWrite))
-            return;
-        file.setByteOrder(QZ::GP::Endian::eLittleEndian);
-        if (!saveFixComponents(file))
-            file.discard(); // the last good file stays
+        writeSectionFile(name, sectionBytes(*this));
         return;
     }
     // No path yet: ask for one over the editor window, if there is one.
@@ -259,15 +285,16 @@ void Rack::saveFixComponents()
         return;
     std::string folder;
     QZ::GP::Registry::get(Database::kInstallDirKey, "", folder, QZ::GP::Registry::eGetApplicationThenShared);
-    // The rack is the instance's and outlives its editor's dialogs.
+    // The answer may come after the rack is gone (this runs as the instance
+    // closes): the section is taken now and written when the name comes.
     ui->chooseFileToSave("select file to save fixed components...", fixComponentsFileType(), folder,
-                         [this](const std::string& chosen) {
+                         [bytes = sectionBytes(*this)](const std::string& chosen) {
                              if (!QZ::GP::Registry::isInitialised())
                                  return;
                              QZ::GP::Registry::set(kFixComponentsKey, chosen, QZ::GP::Registry::eSetApplication);
                              QZ::GP::FileName file;
                              if (fixComponentsFileName(file))
-                                 saveFixComponents();
+                                 writeSectionFile(file, bytes);
                          });
 }
 

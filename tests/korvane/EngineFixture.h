@@ -152,7 +152,9 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     bool chooseFileToSave(const char* caption, QZ::GP::FileTypeHandle, const std::string&, tChosenName chosen) override
     {
         m_aFolderQuestions.push_back(caption);
-        if (!m_sChosenFile.empty())
+        if (m_bAnswerLater)
+            m_aLaterAnswer = std::move(chosen);
+        else if (!m_sChosenFile.empty())
             chosen(m_sChosenFile);
         return true;
     }
@@ -167,6 +169,8 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     std::vector<std::string> m_aFolderQuestions;
     std::string m_sChosenFolder;
     std::string m_sChosenFile; // the answer to a file question, in the system's form
+    bool m_bAnswerLater = false; // file questions are kept unanswered in m_aLaterAnswer
+    tChosenName m_aLaterAnswer;
 };
 
 struct FakeStompdesk : QZ::VANE::COMP::Stompdesk2Interface {

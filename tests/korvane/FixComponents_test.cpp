@@ -205,6 +205,26 @@ TEST_F(FixComponentsFile, WithoutAPathTheEditorAsksOnce)
     EXPECT_TRUE(std::filesystem::exists(m_sPosixPath));
 }
 
+// The question is modeless: the user may answer after the instance is gone.
+// The settings as they were at its end reach the chosen file.
+TEST_F(FixComponentsFile, AnAnswerAfterTheInstanceEndedWritesItsLastSettings)
+{
+    DB::UIDatabaseBase::tChosenName answer;
+    {
+        FixedRackDatabase db;
+        setGain(db.rack().getTuner(), 0.35f);
+        db.ui().m_bWindowOpen = true;
+        db.ui().m_bAnswerLater = true;
+        db.deInit();
+        answer = std::move(db.ui().m_aLaterAnswer);
+    }
+    ASSERT_TRUE(answer);
+    answer(m_sPath);
+    ASSERT_TRUE(std::filesystem::exists(m_sPosixPath));
+    FixedRackDatabase next;
+    EXPECT_FLOAT_EQ(gainOf(next.rack().getTuner()), 0.35f);
+}
+
 } // namespace
 
 }  // namespace FixComponents_test
