@@ -29,9 +29,10 @@ namespace {
 fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 // The next line the program prints that starts with the text; empty when
-// none comes in time.
+// none comes in time (a bound for a loaded machine: the editor's first
+// paint under the sanitizers comes before it reads the key).
 std::string nextLine(korvane_test::DemoProcess& program, const std::string& start,
-                     std::chrono::milliseconds limit = 10s)
+                     std::chrono::milliseconds limit = 40s)
 {
     std::string found;
     return program.waitForLine(start, &found, limit) ? found : std::string();
@@ -114,7 +115,7 @@ TEST(StandaloneEditorKeys, AKeyTypedIntoTheWindowFlipsTheSwitchAssignedToIt)
     const korvane_test::ScopedEnv preferences("XDG_CONFIG_HOME", config.string());
 
     // The window layer codes a letter key as its capital.
-    korvane_test::DemoProcess editor(server.getDisplayName(), {program.string(), "--seconds", "20", "--assign-key", "B"});
+    korvane_test::DemoProcess editor(server.getDisplayName(), {program.string(), "--seconds", "120", "--assign-key", "B"});
     const std::string first = nextLine(editor, "switch ");
     ASSERT_FALSE(first.empty());
     const float before = switchValue(first);

@@ -2,6 +2,7 @@
 // the assignment editor, removal, pedal names, and the scheme file byte for
 // byte with its damaged and interrupted forms.
 #include "AudioClassHost.h"
+#include "UserMessages.h"
 #include "RemoteControlRig.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "UserMessages.h"
 #include "UndoTestSupport.h"
 
 #include "gp/src/Common/Registry_GP.h"

@@ -2,6 +2,7 @@
 // importing audio files, saving and exporting, with failures reported
 // through the message queue.
 #include "LoopStationRig.h"
+#include "UserMessages.h"
 
 #include "gp/src/Common/Stream_GP.h"
 #include "gp/src/Files/FileName_GP.h"

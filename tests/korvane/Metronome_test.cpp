@@ -2,6 +2,7 @@
 // tempo, the time information it gives while free-running, samples and its
 // state block.
 #include "ComponentHarness.h"
+#include "UserMessages.h"
 #include "HeapCallCounter.h"
 #include "ChunkFuzz.h"
 #include "ProductEngine.h"

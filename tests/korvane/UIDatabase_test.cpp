@@ -2,6 +2,7 @@
 // queue of messages for the user, the user-interface preferences, the
 // deferred report of a changed preset name, and the meters' scale.
 #include "AudioClassHost.h"
+#include "UserMessages.h"
 
 #include "gp/src/Common/Registry_GP.h"
 

@@ -1,6 +1,7 @@
 // The product's editor on an instance: made once by init, the forms built
 // on the first size request and kept while the host opens and closes the
 // editor's window, and the host's automation highlight codes.
+#include "korvane/UserMessages.h"
 #include "gp/src/Common/Rect_GP.h"
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "src/Products/Korvane/KorvaneEditor_APP.h"

@@ -2,6 +2,7 @@
 // remembered page, the global page's menus against the preference store,
 // the folder choosers, the scheme files and the divider bar.
 #include "AssignRig.h"
+#include "../UserMessages.h"
 #include "../PresetRig.h"
 
 #include "src/gui/Controls/HintSwitch_GUI.h"
