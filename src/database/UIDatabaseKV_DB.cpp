@@ -58,6 +58,11 @@ public:
 constexpr int kClearCommand = 999;
 constexpr int kFirstTargetMenuId = 1000;
 
+} // namespace
+
+// Named, not anonymous: the UI database's open target menu holds one.
+namespace DETAIL {
+
 // The target menu while it is built: menus and commands numbered in turn,
 // each command's parameter remembered.
 class TargetMenuBuilder {
@@ -109,7 +114,9 @@ private:
     std::map<int, COMP::ParameterBase*> m_parameters;
 };
 
-} // namespace
+} // namespace DETAIL
+
+using DETAIL::TargetMenuBuilder;
 
 UIDatabaseKV::UIDatabaseKV()
 {
@@ -127,6 +134,7 @@ UIDatabaseKV::UIDatabaseKV()
 UIDatabaseKV::~UIDatabaseKV()
 {
     m_pAboutScreen.reset();
+    endTargetMenu();
     closeMenus();
     deActivateDNDShadow();
     GUI::AssignmentNotice::forgetDatabase(getDatabasePtr());
@@ -150,6 +158,7 @@ void UIDatabaseKV::onControllerAssignmentChanged() { GUI::AssignmentNotice::noti
 
 void UIDatabaseKV::closeMenus()
 {
+    endTargetMenu();
     // The menus are the overlay of the form manager's window: closed while
     // that form manager is still ours.
     if (m_pFormManager == nullptr)
@@ -439,11 +448,20 @@ void UIDatabaseKV::showAboutScreen()
         m_pAboutScreen = std::move(screen);
 }
 
-COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, bool& chosen)
-{
-    chosen = false;
+struct UIDatabaseKV::TargetMenu {
     UIA::PopupMenu root;
-    TargetMenuBuilder builder(root);
+    TargetMenuBuilder builder{root};
+    uint32_t ticket = 0;
+};
+
+bool UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, tTargetPicked done)
+{
+    UIA::WindowBase* window = getWindowBase();
+    if (window == nullptr)
+        return false;
+    endTargetMenu();
+    auto menu = std::make_unique<TargetMenu>();
+    TargetMenuBuilder& builder = menu->builder;
     UIA::HPopupMenu& fixed = builder.newSubMenu();
     const Rack* rack = getDatabasePtr() != nullptr && getDatabasePtr()->getSoundDatabase() != nullptr
                            ? getDatabasePtr()->getSoundDatabase()->getRack()
@@ -458,47 +476,72 @@ COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, bool
         else
             others.push_back(component);
     }
-    root.insertSubMenuAt(-1, "Fixed Components", fixed);
+    menu->root.insertSubMenuAt(-1, "Fixed Components", fixed);
     for (const COMP::Component* component : others)
-        builder.addComponent(*component, root);
+        builder.addComponent(*component, menu->root);
 
-    UIA::WindowBase* window = getWindowBase();
     QZ::GP::Point at = point;
-    const int result = root.run(window, window, false, &at);
-    if (result <= 0)
-        return nullptr;
-    chosen = true;
-    return result == kClearCommand ? nullptr : builder.parameterOf(result);
+    TargetMenu* shown = menu.get();
+    m_pTargetMenu = std::move(menu);
+    // The menu's tree lives until the pick is taken; the pick's parameter
+    // is looked up before the menu goes. A scripted tracker answers inside
+    // open, before the ticket is known.
+    const uint32_t ticket = shown->root.open(window, window, false, &at, [this, shown, done](int result) {
+        COMP::ParameterBase* parameter = result > 0 && result != kClearCommand ? shown->builder.parameterOf(result) : nullptr;
+        const std::unique_ptr<TargetMenu> ended = std::move(m_pTargetMenu);
+        if (done)
+            done(parameter, result > 0);
+    });
+    if (ticket == 0) {
+        m_pTargetMenu.reset();
+        return false;
+    }
+    if (m_pTargetMenu.get() == shown)
+        shown->ticket = ticket;
+    return true;
+}
+
+void UIDatabaseKV::endTargetMenu()
+{
+    if (m_pTargetMenu == nullptr)
+        return;
+    const std::unique_ptr<TargetMenu> ended = std::move(m_pTargetMenu);
+    UIA::HPopupMenu::end(ended->ticket);
 }
 
 template <class TFingerprint>
-COMP::ParameterBase* UIDatabaseKV::assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint)
+bool UIDatabaseKV::assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint, tTargetAssigned done)
 {
-    bool chosen = false;
-    COMP::ParameterBase* parameter = doTargetMenu(point, chosen);
-    if (!chosen || getDatabasePtr() == nullptr || getDatabasePtr()->getRealTimeControlDB() == nullptr)
-        return nullptr;
-    RemoteControlDatabase& remote = getDatabasePtr()->getRealTimeControlDB()->getRemoteControlDB();
-    if (parameter == nullptr) {
-        // "Clear": the parameter the controller drives loses it.
-        parameter = remote.findEventListener(fingerprint);
-        if (parameter != nullptr)
-            remote.removeRemoteControl(parameter);
-        return parameter;
-    }
-    remote.setRemoteControl(parameter, fingerprint);
-    return parameter;
+    return doTargetMenu(point, [this, fingerprint, done](COMP::ParameterBase* parameter, bool chosen) {
+        if (!chosen || getDatabasePtr() == nullptr || getDatabasePtr()->getRealTimeControlDB() == nullptr) {
+            if (done)
+                done(nullptr);
+            return;
+        }
+        RemoteControlDatabase& remote = getDatabasePtr()->getRealTimeControlDB()->getRemoteControlDB();
+        if (parameter == nullptr) {
+            // "Clear": the parameter the controller drives loses it.
+            parameter = remote.findEventListener(fingerprint);
+            if (parameter != nullptr)
+                remote.removeRemoteControl(parameter);
+        } else {
+            remote.setRemoteControl(parameter, fingerprint);
+        }
+        if (done)
+            done(parameter);
+    });
 }
 
-COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point,
-                                                AUDIO::Event::AbstractEventFingerprint fingerprint)
+bool UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::AbstractEventFingerprint fingerprint,
+                                tTargetAssigned done)
 {
-    return assignFromTargetMenu(point, fingerprint);
+    return assignFromTargetMenu(point, fingerprint, std::move(done));
 }
 
-COMP::ParameterBase* UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint)
+bool UIDatabaseKV::doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint,
+                                tTargetAssigned done)
 {
-    return assignFromTargetMenu(point, fingerprint);
+    return assignFromTargetMenu(point, fingerprint, std::move(done));
 }
 
 void UIDatabaseKV::saveViewState(QZ::GP::Stream& stream) { m_pFormManager->save(stream); }

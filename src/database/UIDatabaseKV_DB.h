@@ -17,6 +17,7 @@
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "xgl/src/Controls/PopupMenuControl_XGL.h"
 
+#include <functional>
 #include <memory>
 
 namespace QZ::VANE::COMP {
@@ -105,15 +106,26 @@ public:
     // per fixed component, then a sub-menu per other component, each in
     // rack order and holding the parameters offered to outside control
     // (flag 0x40) by display name. Menus and commands are numbered from
-    // 1000. point: in the window's client coordinates. Null with chosen
-    // false when nothing was picked; null with chosen true for "Clear".
-    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, bool& chosen);
+    // 1000. point: in the window's client coordinates. The menu shows
+    // without a loop of its own; done hears the pick: null with chosen false
+    // when nothing was picked, null with chosen true for "Clear". One target
+    // menu at a time (a new one dismisses the one before). False when
+    // nothing could be shown (no window); done then never hears.
+    using tTargetPicked = std::function<void(COMP::ParameterBase* parameter, bool chosen)>;
+    bool doTargetMenu(const QZ::GP::Point& point, tTargetPicked done);
     // The menu for a controller: "Clear" removes the assignment of the
-    // parameter the controller drives (returned; null when none), a
-    // parameter is assigned the controller (returned). Null when nothing
-    // was picked.
-    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::AbstractEventFingerprint fingerprint);
-    COMP::ParameterBase* doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint);
+    // parameter the controller drives (done hears it; null when none), a
+    // parameter is assigned the controller (done hears it). done hears null
+    // when nothing was picked. A caller that can go while the menu is up
+    // hands over what it does afterwards guarded (a weak pointer to itself).
+    using tTargetAssigned = std::function<void(COMP::ParameterBase* parameter)>;
+    bool doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::AbstractEventFingerprint fingerprint,
+                      tTargetAssigned done);
+    bool doTargetMenu(const QZ::GP::Point& point, AUDIO::Event::RealEventFingerprint fingerprint,
+                      tTargetAssigned done);
+    // Ends the target menu unanswered (the editor's window goes).
+    void endTargetMenu();
+    bool isTargetMenuOpen() const { return m_pTargetMenu != nullptr; }
 
     // The generic context menu, which callers fill before they show it.
     QZ::XGL::PopupMenuControl& getContextMenu() { return m_aContextMenu; }
@@ -163,7 +175,7 @@ protected:
 private:
     void closeMenus();
     template <class TFingerprint>
-    COMP::ParameterBase* assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint);
+    bool assignFromTargetMenu(const QZ::GP::Point& point, TFingerprint fingerprint, tTargetAssigned done);
 
     static UIA::DragDropFormat s_aComponentDDFormat;
     GUI::KorvaneFormManagerBase* m_pFormManager = nullptr;
@@ -175,6 +187,9 @@ private:
     // The about box while it is (or was last) shown, with its resources.
     struct AboutScreen;
     std::unique_ptr<AboutScreen> m_pAboutScreen;
+    // The target menu while it is up: its menus, its commands' parameters.
+    struct TargetMenu;
+    std::unique_ptr<TargetMenu> m_pTargetMenu;
     GUI::DragDropComponent m_aDNDComponentData;
     QZ::XGL::PopupMenuControl m_aContextMenu;
     QZ::XGL::ControlListener* m_pContextMenuListener = nullptr;

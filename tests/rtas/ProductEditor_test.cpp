@@ -524,10 +524,30 @@ struct TargetMenu : OpenEditor {
         fixed.insert(fixed.end(), others.begin(), others.end());
         return fixed;
     }
+    // The scripted tracker answers while the menu opens.
+    VANE::COMP::ParameterBase* pick(bool& chosen)
+    {
+        VANE::COMP::ParameterBase* picked = nullptr;
+        chosen = false;
+        const bool shown = ui()->doTargetMenu(GP::Point(10, 10), [&](VANE::COMP::ParameterBase* parameter, bool made) {
+            picked = parameter;
+            chosen = made;
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(ui()->isTargetMenuOpen());
+        return picked;
+    }
+    VANE::COMP::ParameterBase* assign(VANE::AUDIO::Event::RealEventFingerprint key)
+    {
+        VANE::COMP::ParameterBase* assigned = nullptr;
+        EXPECT_TRUE(ui()->doTargetMenu(GP::Point(10, 10), key,
+                                       [&](VANE::COMP::ParameterBase* parameter) { assigned = parameter; }));
+        return assigned;
+    }
     VANE::COMP::ParameterBase* choose(std::vector<int> path, bool& chosen)
     {
         tracker().choosePath(std::move(path));
-        return ui()->doTargetMenu(GP::Point(10, 10), chosen);
+        return pick(chosen);
     }
 };
 
@@ -539,7 +559,7 @@ TEST_F(TargetMenu, NothingChosenClearAndTheFirstFixedParameter)
     ASSERT_NE(ui(), nullptr);
     bool chosen = true;
     tracker().dismiss();
-    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), chosen), nullptr);
+    EXPECT_EQ(pick(chosen), nullptr);
     EXPECT_FALSE(chosen);
     ASSERT_EQ(tracker().getShown().size(), 1u);
     EXPECT_EQ(tracker().getShown()[0].menuId, 1000);
@@ -552,7 +572,7 @@ TEST_F(TargetMenu, NothingChosenClearAndTheFirstFixedParameter)
     // Menu 1000, "Fixed Components" 1001, the first component's menu 1002,
     // its first parameter 1003.
     tracker().chooseCommand(1003);
-    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), chosen), all.front());
+    EXPECT_EQ(pick(chosen), all.front());
     EXPECT_TRUE(chosen);
 }
 
@@ -567,7 +587,7 @@ TEST_F(TargetMenu, ListsExactlyTheParametersOfferedToOutsideControl)
     for (int id = 1002; listed.size() < all.size() && id < 1002 + int(all.size()) + 200; ++id) {
         bool chosen = false;
         tracker().chooseCommand(id);
-        VANE::COMP::ParameterBase* parameter = ui()->doTargetMenu(GP::Point(10, 10), chosen);
+        VANE::COMP::ParameterBase* parameter = pick(chosen);
         if (parameter != nullptr)
             listed.push_back(parameter);
         else
@@ -591,17 +611,17 @@ TEST_F(TargetMenu, AssignsAndClearsAController)
     const VANE::AUDIO::Event::RealEventFingerprint key{0x00004214u}; // computer key 'B'
 
     tracker().chooseCommand(1003);
-    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), all.front());
+    EXPECT_EQ(assign(key), all.front());
     EXPECT_EQ(remote.findEventListener(key), all.front());
     tracker().dismiss();
-    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
+    EXPECT_EQ(assign(key), nullptr);
     EXPECT_EQ(remote.findEventListener(key), all.front());
     tracker().choosePath({0});
-    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), all.front());
+    EXPECT_EQ(assign(key), all.front());
     EXPECT_EQ(remote.findEventListener(key), nullptr);
     EXPECT_FALSE(remote.hasRemoteControl(all.front()));
     tracker().choosePath({0});
-    EXPECT_EQ(ui()->doTargetMenu(GP::Point(10, 10), key), nullptr);
+    EXPECT_EQ(assign(key), nullptr);
 }
 
 namespace {

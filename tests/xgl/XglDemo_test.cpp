@@ -276,7 +276,8 @@ TEST_F(XglDemoRun, AClickedButtonMenuShowsItsMenuAndTakesTheChosenEntry)
 // of its own, rows of 12 from 4 pixels below its top. A click on "Clear",
 // a click on "Gain" in the sub-menu that opens beside the hovered row,
 // Escape and a click on the empty screen each end the menu, and the demo
-// prints the command the menu service answers.
+// prints the command the menu service answers. The menu runs no loop of its
+// own: the click that opened it has returned ("menu open") while it is up.
 TEST_F(XglDemoRun, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
 {
     start("xgl-demo-platformmenu.png");
@@ -304,7 +305,7 @@ TEST_F(XglDemoRun, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
     const auto openMenu = [&] {
         pointer.click(clickX, 136);
         clickX += 10;
-        return shownAt(kLeft + 1, kTop + 10, kMenuRGB);
+        return shownAt(kLeft + 1, kTop + 10, kMenuRGB) && demo.waitForLine("menu open");
     };
     const auto rowY = [](int row) { return kTop + 4 + row * 12 + 6; };
 

@@ -239,19 +239,24 @@ public:
             return false;
         Point below(m_pButton->getPosition().x1, m_pButton->getPosition().y2);
         form->translatePointToWindow(below);
-        UIA::PopupMenu menu;
-        menu.create(1000);
-        menu.insertCommandAt(-1, "Clear", 999, 0, 0);
-        UIA::HPopupMenu fixed;
-        fixed.create(1001);
-        fixed.insertCommandAt(-1, "Gain", 1000, 2, 0);
-        fixed.insertCommandAt(-1, "Bass", 1001, 1, 0);
-        menu.insertSubMenuAt(-1, "Fixed Components", fixed);
-        UIA::HPopupMenu amp;
-        amp.create(1002);
-        amp.insertCommandAt(-1, "Level", 1002, 0, 0);
-        menu.insertSubMenuAt(-1, "Amp 1", amp);
-        std::printf("menu %d\n", menu.run(window, window, false, &below));
+        // The menus live until the answer comes; the click returns at once
+        // ("menu open") and the demo's loop drives the menu meanwhile.
+        m_pMenus = std::make_unique<Menus>();
+        Menus& menus = *m_pMenus;
+        menus.root.create(1000);
+        menus.root.insertCommandAt(-1, "Clear", 999, 0, 0);
+        menus.fixed.create(1001);
+        menus.fixed.insertCommandAt(-1, "Gain", 1000, 2, 0);
+        menus.fixed.insertCommandAt(-1, "Bass", 1001, 1, 0);
+        menus.root.insertSubMenuAt(-1, "Fixed Components", menus.fixed);
+        menus.amp.create(1002);
+        menus.amp.insertCommandAt(-1, "Level", 1002, 0, 0);
+        menus.root.insertSubMenuAt(-1, "Amp 1", menus.amp);
+        const uint32_t ticket = menus.root.open(window, window, false, &below, [](int command) {
+            std::printf("menu %d\n", command);
+            std::fflush(stdout);
+        });
+        std::printf(ticket != 0 ? "menu open\n" : "menu -1\n");
         std::fflush(stdout);
         return true;
     }
@@ -267,7 +272,13 @@ public:
     }
 
 private:
+    struct Menus {
+        UIA::PopupMenu root;
+        UIA::HPopupMenu fixed;
+        UIA::HPopupMenu amp;
+    };
     SwitchControl* m_pButton = nullptr;
+    std::unique_ptr<Menus> m_pMenus;
 };
 
 // The demo's form and the strips its controls show.

@@ -55,6 +55,7 @@ bool Lib::init(int32_t version, int32_t flavour)
 
 void Lib::deInit()
 {
+    desktopMenuTracker().endOpen();
     if (&UIA::DETAIL::MenuTracker::get() == &desktopMenuTracker())
         UIA::DETAIL::MenuTracker::set(nullptr);
     Form::unregisterAllFormClasses();

@@ -9,7 +9,7 @@
 #include "src/components/Metronom/MetronomSmallUI_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
-#include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
 #include "src/gui/Tools/ToolPanelLinks_GUI.h"
 #include "src/gui/Tools/ToolPanelMenus_GUI.h"
 #include "src/gui/Tools/ToolPanelTexts_GUI.h"
@@ -175,15 +175,15 @@ void MetronomMidUI::enableDisableSyncButton()
         data->setSync(false);
 }
 
-bool MetronomMidUI::openFileDialog(QZ::GP::FileName& out)
+bool MetronomMidUI::openFileDialog(std::function<void(const QZ::GP::FileName&)> chosen)
 {
     QZ::VANE::DB::Database* database = getDatabasePtr();
-    QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    if (ui == nullptr || !ui->hasOpenWindow())
+    QZ::VANE::DB::UIDatabaseKV* ui = getUIDatabaseKV();
+    if (database == nullptr || ui == nullptr || !ui->hasOpenWindow())
         return false;
-    QZ::UIA::FileDialog dialog;
-    dialog.addTypeFilter(QZ::GP::FileTypeManager::getStdGroup(QZ::GP::FileTypeManager::eGroupAudioFile));
-    dialog.addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getAudioFileTypeGroup());
+    auto dialog = std::make_shared<QZ::UIA::FileDialog>();
+    dialog->addTypeFilter(QZ::GP::FileTypeManager::getStdGroup(QZ::GP::FileTypeManager::eGroupAudioFile));
+    dialog->addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getAudioFileTypeGroup());
     if (m_aLastFile.isEmpty()) {
         QZ::GP::FileName click, clack;
         if (MetronomAU* audio = getAudioPart()) {
@@ -199,26 +199,31 @@ bool MetronomMidUI::openFileDialog(QZ::GP::FileName& out)
             m_aLastFile.setFull(install + kMetronomeContent + QZ::GP::FileName::cDIR_SEPERATOR);
     }
     if (!m_aLastFile.isEmpty())
-        dialog.setInitialFileOrDirectory(m_aLastFile);
-    if (!dialog.doModal(QZ::UIA::FileDialog::eOpenFile, nullptr) || !dialog.getFileName().isFile())
-        return false;
-    out = dialog.getFileName();
-    m_aLastFile = out;
-    return true;
+        dialog->setInitialFileOrDirectory(m_aLastFile);
+    return QZ::UIA::FileDialog::open(dialog, QZ::UIA::FileDialog::eOpenFile, ui->getWindowBase(),
+                                     [this, alive = std::weak_ptr<char>(m_pAlive),
+                                      chosen = std::move(chosen)](QZ::UIA::FileDialog& answered) {
+                                         if (alive.expired() || !answered.getFileName().isFile())
+                                             return;
+                                         m_aLastFile = answered.getFileName();
+                                         chosen(m_aLastFile);
+                                     });
 }
 
 void MetronomMidUI::loadClick()
 {
-    QZ::GP::FileName chosen;
-    if (MetronomAU* audio = getAudioPart(); audio != nullptr && openFileDialog(chosen))
-        audio->setClickSample(chosen);
+    openFileDialog([this](const QZ::GP::FileName& chosen) {
+        if (MetronomAU* audio = getAudioPart())
+            audio->setClickSample(chosen);
+    });
 }
 
 void MetronomMidUI::loadClack()
 {
-    QZ::GP::FileName chosen;
-    if (MetronomAU* audio = getAudioPart(); audio != nullptr && openFileDialog(chosen))
-        audio->setClackSample(chosen);
+    openFileDialog([this](const QZ::GP::FileName& chosen) {
+        if (MetronomAU* audio = getAudioPart())
+            audio->setClackSample(chosen);
+    });
 }
 
 bool MetronomMidUI::onEventControlData(unsigned controlID, QZ::XGL::ControlEventData* data)

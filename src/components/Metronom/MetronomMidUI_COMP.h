@@ -6,6 +6,9 @@
 #include "gp/src/Files/FileName_GP.h"
 #include "src/components/Metronom/MetronomeUIBase_COMP.h"
 
+#include <functional>
+#include <memory>
+
 namespace QZ::XGL {
 class SelectorControl;
 }
@@ -51,10 +54,12 @@ public:
 
     MetronomAU* getAudioPart() const;
     void setMetrum(int index);
-    // The sample dialog: starts at the last chosen file, else the loaded
-    // click or clack sample, else "Metronome Content" of the installation;
-    // false (out unchanged) without a window or when cancelled.
-    bool openFileDialog(QZ::GP::FileName& out);
+    // The sample dialog, without a loop of its own: starts at the last
+    // chosen file, else the loaded click or clack sample, else "Metronome
+    // Content" of the installation; chosen hears the file the user picks
+    // (never when cancelled, nor once the panel went). False when nothing
+    // could be shown (no window, another chooser up).
+    bool openFileDialog(std::function<void(const QZ::GP::FileName&)> chosen);
     void loadClick();
     void loadClack();
     void updateUIControls();
@@ -72,6 +77,8 @@ private:
     QZ::XGL::SelectorControl* m_pBeatIndicator = nullptr; // owned by the form
     QZ::XGL::SelectorControl* m_pFlashLamp = nullptr;     // owned by the form
     int32_t m_nFlashHold = 0;
+    // Expires with the panel: a sample chosen later leaves it alone.
+    std::shared_ptr<char> m_pAlive = std::make_shared<char>();
 };
 
 } // namespace QZ::VANE::COMP

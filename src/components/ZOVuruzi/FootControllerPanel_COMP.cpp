@@ -81,9 +81,11 @@ bool FootControllerPanel::doTargetMenu(int number, unsigned controlID, QZ::GP::P
     if (FootControllerAssignment::of(control2->getRemoteControlDB(), real).presetOrBank)
         return false;
     translatePointToWindow(where);
-    ui->doTargetMenu(where, real);
-    invalidate(0);
-    return true;
+    return ui->doTargetMenu(where, real,
+                            [this, alive = std::weak_ptr<char>(m_pAlive)](QZ::VANE::COMP::ParameterBase*) {
+                                if (!alive.expired())
+                                    invalidate(0);
+                            });
 }
 
 bool FootControllerPanel::onEventControlData(unsigned controlID, QZ::XGL::ControlEventData* data)

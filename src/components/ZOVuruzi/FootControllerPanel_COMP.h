@@ -9,6 +9,7 @@
 #include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/database/Event_AUDIO.h"
 
+#include <memory>
 #include <vector>
 
 namespace QZ::VANE::COMP {
@@ -33,7 +34,8 @@ public:
     bool onEventControlData(unsigned controlID, QZ::XGL::ControlEventData* data) override;
 
     // Opens the assignment menu of the control when the point lies on the
-    // panel control and the control does not select presets or banks.
+    // panel control and the control does not select presets or banks; the
+    // rows show the pick once it is made (unless the panel went meanwhile).
     bool doTargetMenu(int number, unsigned controlID, QZ::GP::Point where);
     bool areAssignmentsDirty() const { return m_bAssignmentsDirty; }
 
@@ -50,6 +52,8 @@ protected:
 
 private:
     bool m_bAssignmentsDirty = true;
+    // Expires with the panel: a pick that comes later leaves it alone.
+    std::shared_ptr<char> m_pAlive = std::make_shared<char>();
 };
 
 } // namespace QZ::VANE::COMP

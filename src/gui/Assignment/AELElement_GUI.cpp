@@ -102,7 +102,11 @@ void AELElement::openTargetMenu(const QZ::GP::Point& point)
 {
     QZ::VANE::DB::Database* database = getDatabasePtr();
     if (auto* ui = dynamic_cast<QZ::VANE::DB::UIDatabaseKV*>(database ? database->getUIDatabase() : nullptr))
-        ui->doTargetMenu(point, getAbstractFingerprint());
+        ui->doTargetMenu(point, getAbstractFingerprint(),
+                         [this, alive = std::weak_ptr<char>(m_pAlive)](QZ::VANE::COMP::ParameterBase*) {
+                             if (!alive.expired())
+                                 setupElement();
+                         });
 }
 
 bool AELElement::onEvent(uint32_t event, QZ::UIA::EventData* data)
@@ -115,7 +119,6 @@ bool AELElement::onEvent(uint32_t event, QZ::UIA::EventData* data)
             QZ::GP::Point point(button.x, button.y);
             translatePointToWindow(point);
             openTargetMenu(point);
-            setupElement();
             return true;
         }
     }

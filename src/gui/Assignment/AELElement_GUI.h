@@ -6,6 +6,8 @@
 
 #include "src/gui/Assignment/EditorElement_GUI.h"
 
+#include <memory>
+
 namespace QZ::VANE::COMP {
 class ParameterBase;
 }
@@ -36,11 +38,15 @@ public:
 
 protected:
     // Pops the target menu up at the point (window coordinates); the UI
-    // database assigns the chosen parameter.
+    // database assigns the chosen parameter, then the row shows it (unless
+    // the row went while the menu was up).
     virtual void openTargetMenu(const QZ::GP::Point& point);
 
 private:
     QZ::VANE::COMP::ParameterBase* findParameter() const;
+
+    // Expires with the row: a pick that comes later leaves it alone.
+    std::shared_ptr<char> m_pAlive = std::make_shared<char>();
 };
 
 } // namespace QZ::VANE::GUI

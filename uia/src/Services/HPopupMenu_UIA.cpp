@@ -7,6 +7,8 @@
 #include "uia/src/Services/PlatformMenu_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
 
+#include <memory>
+
 namespace QZ::UIA {
 
 using DETAIL::MenuTracker;
@@ -66,6 +68,15 @@ const DETAIL::PlatformMenuItem* itemOfMenuWord(uint32_t word)
     return &menu->getItems()[size_t(position)];
 }
 
+// Raised while a popup menu tracks: the layer's command handler records a
+// chosen command instead of executing it.
+struct PopupGuard {
+    PopupGuard() { ++HMenu::s_guardPopupMenu; }
+    ~PopupGuard() { --HMenu::s_guardPopupMenu; }
+    PopupGuard(const PopupGuard&) = delete;
+    PopupGuard& operator=(const PopupGuard&) = delete;
+};
+
 } // namespace
 
 PlatformMenu* HPopupMenu::create(int wantedId)
@@ -88,28 +99,25 @@ PlatformMenu* HPopupMenu::create(int wantedId)
     return m_pMenu;
 }
 
-int HPopupMenu::run(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point)
+GP::Point HPopupMenu::prepare(EventTarget& target, WindowBase& window, const GP::Point* point)
 {
-    if (!target || !window || !m_pMenu)
-        return -1;
-    struct tGuard {
-        tGuard() { ++s_guardPopupMenu; }
-        ~tGuard() { --s_guardPopupMenu; }
-    } guard;
-
     GP::Point screen;
     if (point) {
         screen = *point;
-        window->toScreen(screen);
+        window.toScreen(screen);
     }
     PlatformMenu::insert(m_pMenu);
     s_iLastMenuID = 1;
-    updatePopupMenu(*this, *target, 0);
-    window->sendEvent(eEvtCancelTracking, nullptr);
+    updatePopupMenu(*this, target, 0);
+    window.sendEvent(eEvtCancelTracking, nullptr);
 
     s_iSetSelectedCmdID = 0;
     s_iSetSelectedMenuWord = 0;
-    const uint32_t word = MenuTracker::get().track(*m_pMenu, *window, point ? &screen : nullptr);
+    return screen;
+}
+
+int HPopupMenu::answer(uint32_t word, EventTarget& target, bool sendCommand)
+{
     // The menu service records the chosen item as the layer's command
     // handler does while a popup runs.
     if (const DETAIL::PlatformMenuItem* item = itemOfMenuWord(word)) {
@@ -128,9 +136,38 @@ int HPopupMenu::run(EventTarget* target, WindowBase* window, bool sendCommand, G
     }
     if (sendCommand && command != 0 && command != -1) {
         CommandExecuteEventData execute{uint32_t(command)};
-        sendToTargetOrApplication(*target, eEvtCommand, execute);
+        sendToTargetOrApplication(target, eEvtCommand, execute);
     }
     return command == 0 ? -1 : command;
 }
+
+int HPopupMenu::run(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point)
+{
+    if (!target || !window || !m_pMenu)
+        return -1;
+    PopupGuard guard;
+    const GP::Point screen = prepare(*target, *window, point);
+    const uint32_t word = MenuTracker::get().track(*m_pMenu, *window, point ? &screen : nullptr);
+    return answer(word, *target, sendCommand);
+}
+
+uint32_t HPopupMenu::open(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point, tDone done)
+{
+    if (!target || !window || !m_pMenu)
+        return 0;
+    // The guard stands while the menu is up: commands the layer handles
+    // meanwhile are recorded, as while run tracks.
+    auto guard = std::make_shared<PopupGuard>();
+    const GP::Point screen = prepare(*target, *window, point);
+    return MenuTracker::get().open(*m_pMenu, *window, point ? &screen : nullptr,
+                                   [guard, target, sendCommand, done = std::move(done)](uint32_t word) mutable {
+                                       const int command = answer(word, *target, sendCommand);
+                                       guard.reset();
+                                       if (done)
+                                           done(command);
+                                   });
+}
+
+void HPopupMenu::end(uint32_t ticket) { MenuTracker::get().end(ticket); }
 
 } // namespace QZ::UIA

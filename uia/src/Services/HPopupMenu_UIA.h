@@ -5,6 +5,8 @@
 
 #include "uia/src/Services/HMenu_UIA.h"
 
+#include <functional>
+
 namespace QZ::GP {
 struct Point;
 } // namespace QZ::GP
@@ -37,6 +39,21 @@ public:
     // shows it at the mouse pointer. -1 at once without target or window.
     int run(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point);
 
+    // What hears the end of a menu shown by open: the command chosen, -1
+    // when none was.
+    using tDone = std::function<void(int command)>;
+    // Shows the menu as run does, without a loop of its own: the call
+    // returns at once, whoever drives the main loop drives the menu, and
+    // done hears the command (after it went to the target when asked to).
+    // The menu with its sub-menus, the target and the window must live
+    // until done is called or the menu is ended (end). One such menu at a
+    // time: one still open is dismissed first. Answers the ticket for end,
+    // 0 when nothing could be shown (done is then never called).
+    uint32_t open(EventTarget* target, WindowBase* window, bool sendCommand, GP::Point* point, tDone done);
+    // Ends the menu of the ticket without calling its done; nothing when
+    // that menu has ended already.
+    static void end(uint32_t ticket);
+
     static void setSelectedCmdID(int command) { s_iSetSelectedCmdID = command; }
     static int getSelectedCmdID() { return s_iSetSelectedCmdID; }
     // Menu ID in the high 16 bits, item number in the low 16 bits.
@@ -49,6 +66,12 @@ public:
     static int32_t s_iSetSelectedMenuWord;
 
 private:
+    // Before the menu shows: the update pass and the end of mouse tracking;
+    // the screen position of the point.
+    GP::Point prepare(EventTarget& target, WindowBase& window, const GP::Point* point);
+    // After it ended: the command of the menu word, sent when asked to.
+    static int answer(uint32_t word, EventTarget& target, bool sendCommand);
+
     int32_t m_nMenuId = 0;
 };
 

@@ -11,6 +11,18 @@ MenuTracker* s_pRegisteredMenuTracker = nullptr;
 
 } // namespace
 
+uint32_t MenuTracker::open(PlatformMenu& menu, WindowBase& window, const GP::Point* screenPosition, tDone done)
+{
+    static uint32_t s_uLastTicket = 0;
+    const uint32_t ticket = ++s_uLastTicket == 0 ? ++s_uLastTicket : s_uLastTicket;
+    const uint32_t word = track(menu, window, screenPosition);
+    if (done)
+        done(word);
+    return ticket;
+}
+
+void MenuTracker::end(uint32_t) {}
+
 MenuTracker& MenuTracker::get()
 {
     return s_pRegisteredMenuTracker ? *s_pRegisteredMenuTracker : MenuTrackerHeadless::getDefault();

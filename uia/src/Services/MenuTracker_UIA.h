@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace QZ::GP {
 struct Point;
@@ -27,6 +28,22 @@ public:
     // chosen item (makeMenuWord), 0 when nothing was chosen. Only enabled
     // command items can be chosen.
     virtual uint32_t track(PlatformMenu& menu, WindowBase& window, const GP::Point* screenPosition) = 0;
+
+    // What hears the end of a menu shown by open: the menu word of the
+    // chosen item, 0 when the menu was dismissed or its window went.
+    using tDone = std::function<void(uint32_t word)>;
+    // Shows the menu as track does, without a loop of its own: the call
+    // returns at once, whoever drives the main loop drives the menu, and
+    // done hears its end (never from inside open on a display; a tracker
+    // that needs no loop, as the scripted one, answers at once). The menus
+    // of the tree must live until done is called or end is. One menu at a
+    // time: a menu still open is dismissed first (its done hears 0).
+    // Answers a ticket for end, 0 when nothing could be shown (done is then
+    // never called).
+    virtual uint32_t open(PlatformMenu& menu, WindowBase& window, const GP::Point* screenPosition, tDone done);
+    // Ends the menu of the ticket without calling its done (its owner
+    // goes); nothing when that menu has ended already.
+    virtual void end(uint32_t ticket);
 
     // The registered tracker, else the scripted one.
     static MenuTracker& get();

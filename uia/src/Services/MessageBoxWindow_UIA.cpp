@@ -10,6 +10,8 @@
 #include "uia/src/Services/WindowCreateData_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
 
+#include <algorithm>
+
 namespace QZ::UIA::DETAIL {
 
 namespace {
@@ -25,7 +27,7 @@ GP::Rect toRect(const MessageImpl::tRect& r)
 // layout and turns clicks and keys into the box's choice, then ends itself.
 class tMessageBoxDialog : public Dialog {
 public:
-    tMessageBoxDialog(MessageImpl& box, const MessageImpl::tLayout& layout, const std::string& text)
+    tMessageBoxDialog(const MessageImpl& box, const MessageImpl::tLayout& layout, const std::string& text)
         : m_box(box)
         , m_layout(layout)
         , m_lines(DialogDrawing::wrapText(text, toRect(layout.text).getWidth()))
@@ -56,6 +58,8 @@ public:
             return Dialog::onEvent(event, data);
         }
     }
+
+    const MessageImpl& getBox() const { return m_box; }
 
 private:
     // The button under a point of the client area; -1 for none.
@@ -105,7 +109,7 @@ private:
         }
     }
 
-    MessageImpl& m_box;
+    MessageImpl m_box;
     MessageImpl::tLayout m_layout;
     std::vector<std::string> m_lines;
     int32_t m_nPressed = -1;
@@ -124,6 +128,9 @@ bool MessageBoxWindow::isAvailable() const
     const WindowSystem* system = WindowSystem::get();
     return system && !system->isHeadless();
 }
+
+MessageBoxWindow::MessageBoxWindow() = default;
+MessageBoxWindow::~MessageBoxWindow() = default;
 
 bool MessageBoxWindow::run(MessageImpl& box, const char* caption, const char* text)
 {
@@ -145,8 +152,40 @@ bool MessageBoxWindow::run(MessageImpl& box, const char* caption, const char* te
     data.m_rect = toRect(layout.window);
     data.m_rect.moveBy(screen.x1, screen.y1);
     data.setTitle(caption);
+    if (layout.buttonCount == 1)
+        return showWithoutRun(box, layout, message, data);
     tMessageBoxDialog dialog(box, layout, message);
-    return dialog.doDialog(data, Dialog::eModal);
+    const bool shown = dialog.doDialog(data, Dialog::eModal);
+    box = dialog.getBox();
+    return shown;
+}
+
+bool MessageBoxWindow::showWithoutRun(MessageImpl& box, const MessageImpl::tLayout& layout,
+                                      const std::string& message, const WindowBase::CreateData& data)
+{
+    // Boxes the user ended go; their windows went with the end.
+    std::erase_if(m_open, [](const std::unique_ptr<Dialog>& shown) { return shown->isNull(); });
+    auto dialog = std::make_unique<tMessageBoxDialog>(box, layout, message);
+    if (!dialog->doDialog(data, Dialog::eModal | Dialog::eWithoutRun))
+        return false;
+    m_open.push_back(std::move(dialog));
+    // Its only button is the answer, whenever the user presses it.
+    box.onCommand(GP::Message::getCommandCode(layout.buttons[0].button));
+    return true;
+}
+
+size_t MessageBoxWindow::getOpenCount() const
+{
+    return size_t(std::count_if(m_open.begin(), m_open.end(),
+                                [](const std::unique_ptr<Dialog>& shown) { return !shown->isNull(); }));
+}
+
+void MessageBoxWindow::closeAll()
+{
+    for (const std::unique_ptr<Dialog>& shown : m_open)
+        if (!shown->isNull())
+            shown->destroy();
+    m_open.clear();
 }
 
 } // namespace QZ::UIA::DETAIL

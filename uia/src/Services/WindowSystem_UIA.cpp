@@ -104,6 +104,7 @@ void WindowSystem::stop()
     WindowSystem* system = s_pCurrent;
     if (!system)
         return;
+    MessageBoxWindow::instance().closeAll();
     system->disposeAllParts();
     if (!system->isHeadless())
         GP::Message::setWindowBackend(nullptr);

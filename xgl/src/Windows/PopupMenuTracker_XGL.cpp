@@ -11,7 +11,9 @@
 #include "xgl/src/Windows/Window_XGL.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace QZ::XGL {
 
@@ -34,12 +36,19 @@ constexpr uint32_t kTrackerDoubleClick = 3;
 constexpr uint8_t kTrackerCheckMark = 0xA5;
 constexpr char kTrackerSeparatorText[] = "-";
 
-// One tracked menu: the entry chosen and the end of the nested run once
-// the menu closes or its window goes.
+} // namespace
+
+// Named, not anonymous: the open menu of the tracker holds them.
+namespace DETAIL {
+
+// One tracked menu: the entry chosen, and the end of the nested run (track)
+// or the call that takes the menu down (open) once the menu closes or its
+// window goes.
 class TrackerSession : public ControlListener {
 public:
     PopupMenuTracker::tMenuOrigins origins;
     uint32_t word = 0;
+    std::function<void()> whenFinished;
 
     bool onControlEvent(uint32_t, uint32_t event, ControlEventData* data) override
     {
@@ -65,9 +74,12 @@ public:
 
     void finish()
     {
+        const bool first = !m_bFinished;
         m_bFinished = true;
         if (m_iRunDepth > 0)
             UIA::DETAIL::MainLoopPosix::getMain().quitRunAt(m_iRunDepth);
+        if (first && whenFinished)
+            whenFinished();
     }
 
 private:
@@ -116,6 +128,13 @@ private:
     PopupMenu& m_menu;
     TrackerSession& m_session;
 };
+
+} // namespace DETAIL
+
+namespace {
+
+using DETAIL::TrackerSession;
+using DETAIL::TrackerWindow;
 
 void fillTrackerMenu(PopupMenu& shown, const PlatformMenu& menu, PopupMenuTracker::tMenuOrigins& origins, int depth)
 {
@@ -179,54 +198,141 @@ GP::Point PopupMenuTracker::getCascadeExtent(const PopupMenu& menu)
     return extent;
 }
 
+// A menu on the screen: its form and frameless window, the toolkit menu
+// that shows the platform menu tree, and the session that hears its end.
+struct PopupMenuTracker::OpenMenu {
+    TrackerSession session;
+    Form form;
+    PopupMenu* shown = nullptr; // owned by the form once it holds it
+    bool held = false;
+    std::unique_ptr<TrackerWindow> popup;
+    tDone done;
+    uint32_t ticket = 0;
+    UIA::DETAIL::MainLoopPosix::Id finishTimer = 0;
+
+    bool show(const PlatformMenu& menu, UIA::WindowBase& window, const GP::Point* screenPosition)
+    {
+        // The menu owns its sub-menus; the form owns the menu once it holds it.
+        auto owned = std::make_unique<PopupMenu>();
+        shown = owned.get();
+        shown->setPopupMode(PopupMenu::eOpenNever);
+        fillMenu(*shown, menu, session.origins);
+
+        // The window covers the room of the whole cascade, inside the screen.
+        const GP::Point screen = UIA::Window::getMaxClientRectSize();
+        GP::Point extent = getCascadeExtent(*shown);
+        extent = GP::Point(std::clamp(extent.x, 1, std::max(screen.x, 1)),
+                           std::clamp(extent.y, 1, std::max(screen.y, 1)));
+        GP::Point at = screenPosition ? *screenPosition : window.getPosition(true);
+        at = GP::Point(std::clamp(at.x, 0, std::max(screen.x - extent.x, 0)),
+                       std::clamp(at.y, 0, std::max(screen.y - extent.y, 0)));
+
+        form.resize(extent);
+        form.setBackgroundDrawMode(eDrawColor);
+        form.setBackgroundColor(shown->getBackgroundColor());
+        form.init();
+
+        popup = std::make_unique<TrackerWindow>(*shown, session);
+        UIA::WindowBase::CreateData data;
+        data.m_uFlags = kTrackerCreateFlags;
+        data.m_uStyle = kTrackerStyleNoFrame;
+        data.m_rect = GP::Rect(at.x, at.y, at.x + extent.x, at.y + extent.y);
+        data.m_pParent = &window;
+        if (!popup->create(data))
+            return false;
+        popup->getFormManager()->addForm(&form, true);
+        // On a form in a window, so that the menu's timer runs.
+        form.addControl(owned.release());
+        held = true;
+        shown->addEventListener(&session);
+        popup->show(true);
+        popup->setKeyFocus();
+        shown->popup(GP::Point(0, 0), &form, false, true);
+        return true;
+    }
+
+    void takeDown()
+    {
+        // The window's going ends the session once more: nothing follows.
+        session.whenFinished = nullptr;
+        if (finishTimer != 0)
+            UIA::DETAIL::MainLoopPosix::getMain().removeTimer(finishTimer);
+        finishTimer = 0;
+        if (!popup)
+            return;
+        if (held) {
+            held = false;
+            shown->removeEventListener(&session);
+            if (shown->isOpen())
+                PopupMenu::closeCascade();
+        }
+        if (!popup->isNull())
+            popup->destroy();
+        if (FormManager* manager = popup->getFormManager())
+            manager->removeForm(&form);
+        popup.reset();
+    }
+
+    ~OpenMenu() { takeDown(); }
+};
+
+PopupMenuTracker::PopupMenuTracker() = default;
+
+PopupMenuTracker::~PopupMenuTracker() = default;
+
+void PopupMenuTracker::endOpen()
+{
+    if (m_pOpen)
+        finish(m_pOpen->ticket, false);
+}
+
 uint32_t PopupMenuTracker::track(PlatformMenu& menu, UIA::WindowBase& window, const GP::Point* screenPosition)
 {
-    TrackerSession session;
-    // The menu owns its sub-menus; the form owns the menu once it holds it.
-    auto owned = std::make_unique<PopupMenu>();
-    PopupMenu* shown = owned.get();
-    shown->setPopupMode(PopupMenu::eOpenNever);
-    fillMenu(*shown, menu, session.origins);
-
-    // The window covers the room of the whole cascade, inside the screen.
-    const GP::Point screen = UIA::Window::getMaxClientRectSize();
-    GP::Point extent = getCascadeExtent(*shown);
-    extent = GP::Point(std::clamp(extent.x, 1, std::max(screen.x, 1)), std::clamp(extent.y, 1, std::max(screen.y, 1)));
-    GP::Point at = screenPosition ? *screenPosition : window.getPosition(true);
-    at = GP::Point(std::clamp(at.x, 0, std::max(screen.x - extent.x, 0)),
-                   std::clamp(at.y, 0, std::max(screen.y - extent.y, 0)));
-
-    Form form;
-    form.resize(extent);
-    form.setBackgroundDrawMode(eDrawColor);
-    form.setBackgroundColor(shown->getBackgroundColor());
-    form.init();
-
-    TrackerWindow popup(*shown, session);
-    UIA::WindowBase::CreateData data;
-    data.m_uFlags = kTrackerCreateFlags;
-    data.m_uStyle = kTrackerStyleNoFrame;
-    data.m_rect = GP::Rect(at.x, at.y, at.x + extent.x, at.y + extent.y);
-    data.m_pParent = &window;
-    if (!popup.create(data))
+    OpenMenu tracked;
+    if (!tracked.show(menu, window, screenPosition))
         return 0;
-    popup.getFormManager()->addForm(&form, true);
-    // On a form in a window, so that the menu's timer runs.
-    form.addControl(owned.release());
-    shown->addEventListener(&session);
-    popup.show(true);
-    popup.setKeyFocus();
-    shown->popup(GP::Point(0, 0), &form, false, true);
+    tracked.session.run();
+    tracked.takeDown();
+    return tracked.session.word;
+}
 
-    session.run();
+uint32_t PopupMenuTracker::open(PlatformMenu& menu, UIA::WindowBase& window, const GP::Point* screenPosition,
+                                tDone done)
+{
+    if (m_pOpen)
+        finish(m_pOpen->ticket, true);
+    auto opened = std::make_unique<OpenMenu>();
+    const uint32_t ticket = ++m_uLastTicket == 0 ? ++m_uLastTicket : m_uLastTicket;
+    opened->ticket = ticket;
+    // The end comes from inside the menu's or its window's event: the
+    // window goes at the loop's next round.
+    OpenMenu* raw = opened.get();
+    opened->session.whenFinished = [this, raw, ticket] {
+        raw->finishTimer = UIA::DETAIL::MainLoopPosix::getMain().addTimer(0, 0, [this, raw, ticket] {
+            raw->finishTimer = 0;
+            finish(ticket, true);
+        });
+    };
+    if (!opened->show(menu, window, screenPosition))
+        return 0;
+    opened->done = std::move(done);
+    m_pOpen = std::move(opened);
+    return ticket;
+}
 
-    shown->removeEventListener(&session);
-    if (shown->isOpen())
-        PopupMenu::closeCascade();
-    popup.destroy();
-    if (FormManager* manager = popup.getFormManager())
-        manager->removeForm(&form);
-    return session.word;
+void PopupMenuTracker::end(uint32_t ticket) { finish(ticket, false); }
+
+void PopupMenuTracker::finish(uint32_t ticket, bool answer)
+{
+    if (!m_pOpen || m_pOpen->ticket != ticket)
+        return;
+    std::unique_ptr<OpenMenu> ended = std::move(m_pOpen);
+    const tDone done = answer ? std::move(ended->done) : tDone();
+    ended->takeDown();
+    const uint32_t word = ended->session.word;
+    ended.reset();
+    if (done)
+        done(word);
 }
 
 } // namespace QZ::XGL
