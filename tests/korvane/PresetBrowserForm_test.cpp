@@ -414,7 +414,7 @@ TEST_F(Browser, TheInfoDialogShowsTheButtonsItsFlagsAskFor)
 
 TEST_F(Browser, WithoutAWindowAQuestionIsNotShownAndCountsAsNo)
 {
-    EXPECT_FALSE(editor().askIfOverwritingPreset());
+    EXPECT_FALSE(QZ::PM::GUI::BankControl::askIfOverwritingPreset(rig.manager()));
 }
 
 TEST_F(Browser, DroppedBankFilesLoadOnceAndOtherFilesAreRefused)

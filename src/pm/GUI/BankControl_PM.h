@@ -100,7 +100,8 @@ public:
     void switchOffTextEdit();
     MGR::Preset* getEditedPreset() const { return m_pEditedPreset; }
 
-    bool askIfOverwritingPreset();
+    // Whether to overwrite a preset, asked in an operation of runAsking.
+    static bool askIfOverwritingPreset(MGR::BankManager& manager);
     void saveSelectionAsBanks();
 
 protected:
