@@ -650,6 +650,14 @@ void PresetManagerForm::loadDroppedBankFiles(QZ::UIA::DragDropEventData* data)
     updateBankViews();
 }
 
+bool PresetManagerForm::takeShortCut(uint32_t event, QZ::UIA::EventData* data)
+{
+    if (event != QZ::UIA::eEvtKeyDown || !isVisible() || !m_bFinished)
+        return false;
+    BankControl* editor = getBankEditor();
+    return editor != nullptr && editor->isVisible() && editor->sendEvent(event, data);
+}
+
 bool PresetManagerForm::onEvent(uint32_t event, QZ::UIA::EventData* data)
 {
     if (isPlugIn() && event >= QZ::UIA::eEvtKeyDown && event <= 1199)

@@ -63,6 +63,11 @@ public:
     void resize(const QZ::GP::Point& size) override;
     void invalidate(uint32_t aspects) override;
     bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
+    // A key the editor's form manager offers the shown browser because no
+    // control of the editor took it (in a plug-in the form leaves the keys
+    // it is sent to the host): a key down goes to the bank editor, whose
+    // Return loads the selected preset. True when it was taken.
+    bool takeShortCut(uint32_t event, QZ::UIA::EventData* data);
 
     // ---- the bank manager
     virtual void setBankManager(MGR::BankManager* manager);
