@@ -183,6 +183,22 @@ TEST(BankList, AMoveOntoAFullBankWaitsForTheNewBanksAnswer)
     }
 }
 
+// Presets dragged from another instance's browser land as copies: the drop
+// takes them as they are while it runs.
+TEST(BankList, PresetsFromAnotherInstanceAreAppended)
+{
+    WorkingRig rig, other;
+    Bank* target = rig.bank("T", {"t0"});
+    Bank* source = other.bank("S", {"s0"});
+    QZ::PM::GUI::BankListModel list;
+    list.setBankManager(&rig.manager());
+    QZ::PM::GUI::DragDropPreset payload;
+    payload.setSource(source);
+    payload.addPreset(source->getPreset(0));
+    ASSERT_TRUE(list.dropPresets(payload, 0));
+    EXPECT_EQ(PresetRig::slots(*target, 2), (std::vector<std::string>{"t0", "s0"}));
+}
+
 TEST(BankList, BankDropsChangeTheOrder)
 {
     WorkingRig rig;

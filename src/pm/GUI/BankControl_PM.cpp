@@ -420,11 +420,13 @@ void BankControl::onSetDragDropData(const QZ::UIA::DragDropFormat&, QZ::UIA::Dra
     // of them went.
     MGR::BankManager* manager = m_pBankManager;
     auto dropped = std::make_shared<bool>(false);
+    auto runs = std::make_shared<int>(0);
     manager->runAsking("drag'n drop", [manager, held = manager->holdBank(bank), presets = HeldPresets(*manager, *payload),
-                                       cell = cell, mode = mode, dropped] {
+                                       cell = cell, mode = mode, dropped, runs] {
+        const bool later = (*runs)++ > 0;
         MGR::Bank* target = held();
         DragDropPreset run;
-        if (target == nullptr || !presets.fill(run))
+        if (target == nullptr || !presets.fill(run, later))
             return false;
         if (mode == eDropReplace && !target->isPresetEmpty(cell) && !askIfOverwritingPreset(*manager))
             return false;

@@ -37,10 +37,10 @@ bool BankListModel::dropPresets(DragDropPreset& payload, int cell)
     auto taken = std::make_shared<bool>(false);
     manager->runAsking("append presets", [manager, held = manager->holdBank(target), presets = HeldPresets(*manager, payload),
                                           move, runs, taken] {
-        const bool again = (*runs)++ > 0;
+        const bool later = (*runs)++ > 0;
         MGR::Bank* bank = held();
         DragDropPreset run;
-        if (bank == nullptr || !presets.fill(run))
+        if (bank == nullptr || !presets.fill(run, later))
             return false;
         if (run.isEditBuffer()) {
             bank->appendEditBuffer();
@@ -54,7 +54,7 @@ bool BankListModel::dropPresets(DragDropPreset& payload, int cell)
                 copy.release();
             }
             *taken = true;
-            if (again && move)
+            if (later && move)
                 if (auto* source = dynamic_cast<MGR::Bank*>(run.getSource()))
                     source->destroyData(&run);
         }

@@ -12,18 +12,18 @@ HeldPresets::HeldPresets(MGR::BankManager& manager, DragDropPreset& payload)
         m_aPresets.emplace_back(m_pSource != nullptr ? m_pSource->findPreset(preset) : -1, preset);
 }
 
-bool HeldPresets::fill(DragDropPreset& payload) const
+bool HeldPresets::fill(DragDropPreset& payload, bool later) const
 {
     payload.clear();
     payload.setEditBuffer(m_bEditBuffer);
     if (m_aPresets.empty())
         return true;
-    if (!m_pManager->holdsCollection(m_pSource))
+    if (later && !m_pManager->holdsCollection(m_pSource))
         return false;
-    // Only a pointer found in its slot is followed: a preset that left it
-    // may be freed.
+    // Later, only a pointer found in its slot is followed: a preset that
+    // left it may be freed.
     for (const auto& [slot, preset] : m_aPresets)
-        if (slot < 0 || m_pSource->getPreset(slot) != preset) {
+        if (later && (slot < 0 || m_pSource->getPreset(slot) != preset)) {
             payload.clear();
             return false;
         }

@@ -22,9 +22,12 @@ class HeldPresets {
 public:
     HeldPresets(MGR::BankManager& manager, DragDropPreset& payload);
 
-    // The payload of a run: false (payload empty) when the source collection
-    // went or any preset is no longer in its slot.
-    bool fill(DragDropPreset& payload) const;
+    // The payload of a run. The first run, inside the drop, takes the
+    // dragged presets as they are (from any collection, another instance's
+    // too). A later run finds them again: false (payload empty) when the
+    // source is not this manager's or went, or any preset is no longer in
+    // its slot.
+    bool fill(DragDropPreset& payload, bool later) const;
 
 private:
     MGR::BankManager* m_pManager;
