@@ -9,6 +9,8 @@
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/HintOwner_GUI.h"
+#include "src/pm/GUI/PresetManagerForm_PM.h"
+#include "src/pm/Manager/BankManager_PM.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/WindowBase_UIA.h"
@@ -69,7 +71,12 @@ void KorvaneFormManagerBase::save(GP::Stream&) {}
 
 void KorvaneFormManagerBase::load(GP::Stream&) { doLayout(nullptr); }
 
-bool KorvaneFormManagerBase::promoteKeyboardShortCut(uint32_t, UIA::EventData*) { return false; }
+bool KorvaneFormManagerBase::promoteKeyboardShortCut(uint32_t event, UIA::EventData* data)
+{
+    QZ::PM::MGR::BankManager* banks = m_pDatabase != nullptr ? m_pDatabase->getBankManager() : nullptr;
+    auto* browser = dynamic_cast<QZ::PM::GUI::PresetManagerForm*>(banks != nullptr ? banks->getView() : nullptr);
+    return browser != nullptr && browser->takeShortCut(event, data);
+}
 
 void KorvaneFormManagerBase::setUserSize(const GP::Point& size)
 {
@@ -207,7 +214,10 @@ bool KorvaneFormManagerBase::onKeyEvent(uint32_t event, UIA::EventData* data, bo
     if (event != UIA::eEvtKeyDown && event != UIA::eEvtKeyUp)
         return false;
     if (!DB::TargetInfo::isStandalone()) {
-        // The host gets the keys no control took.
+        // The preset browser's shortcuts, then the host gets the keys no
+        // control took.
+        if (promoteKeyboardShortCut(event, data))
+            return true;
         skipPostEvent = true;
         return false;
     }

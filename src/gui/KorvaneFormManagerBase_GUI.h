@@ -72,7 +72,8 @@ public:
     virtual APP::KorvaneAppBase* getApplicationBase() = 0;
     virtual void arrangeForms() {}
     virtual bool isVerticalResizable() const { return false; }
-    // Offers a key to the preset browser; its answer.
+    // Offers a key no control took to the preset browser (its shortcuts)
+    // before the host gets it; true when the browser took it.
     virtual bool promoteKeyboardShortCut(uint32_t event, UIA::EventData* data);
 
     // The database goes away before the form manager.

@@ -213,6 +213,21 @@ TEST_F(BankFolder, RegistryKeysPrefixedThenUnprefixedAndNoDialogWithoutAWindow)
     std::string stored;
     Registry::get("Korvane2PresetManagerDirectory", "", stored, Registry::eGetApplication);
     EXPECT_EQ(stored, view.m_aFolder);
+
+    // A folder chosen after the call returned: nothing is stored before the
+    // answer; then the folder is stored and its banks load.
+    Registry::remove("Korvane2PresetManagerDirectory", Registry::eSetApplication);
+    view.m_bFolderLater = true;
+    EXPECT_TRUE(rig.manager().getBankDirectoryFromRegistry().isEmpty()) << "the call does not wait";
+    ASSERT_TRUE(view.m_folderChooser);
+    stored.clear();
+    Registry::get("Korvane2PresetManagerDirectory", "", stored, Registry::eGetApplication);
+    EXPECT_EQ(stored, "");
+    rig.manager().resetManager(false, false);
+    view.m_folderChooser(view.m_aFolder);
+    Registry::get("Korvane2PresetManagerDirectory", "", stored, Registry::eGetApplication);
+    EXPECT_EQ(stored, view.m_aFolder);
+    EXPECT_EQ(places(rig.manager()), (std::vector<std::string>{"A"}));
     rig.manager().setView(nullptr);
     Registry::removeAll(Registry::eSetApplication);
     Registry::deInit();

@@ -141,6 +141,64 @@ TEST(BankList, PresetDropAppendsCopiesAndTheSourceEmptiesUnlessCopying)
     EXPECT_FALSE(list.dropPresets(nowhere, 7));
 }
 
+// Presets moved onto a full bank of the list: the question about new banks
+// waits for the user and nothing moves before the answer. Yes moves the
+// preset into a new overflow bank, emptying its place; no leaves the
+// preset where it was.
+TEST(BankList, AMoveOntoAFullBankWaitsForTheNewBanksAnswer)
+{
+    for (const bool yes : {true, false}) {
+        WorkingRig rig;
+        Bank* a = rig.bank("A", {"p0", "p1"});
+        Bank* full = rig.bank("Full", std::vector<std::string>(Bank::kNumSlots, "f"));
+        ScriptedView view;
+        view.m_bLater = true;
+        rig.manager().setView(&view);
+        QZ::PM::GUI::BankListModel list;
+        list.setBankManager(&rig.manager());
+        {
+            QZ::PM::GUI::DragDropPreset payload;
+            payload.setSource(a);
+            payload.addPreset(a->getPreset(1));
+            ASSERT_TRUE(list.dropPresets(payload, 1));
+            ASSERT_EQ(view.m_aAsked, (std::vector<std::string>{"Korvane2AskForCreateNewBanks"}));
+            EXPECT_FALSE(payload.isTaken()) << "the drag's end must not empty the source";
+            QZ::PM::GUI::BankListModel::dragFinished(payload, false);
+        }
+        EXPECT_EQ(PresetRig::slots(*a, 2), (std::vector<std::string>{"p0", "p1"})) << "nothing before the answer";
+        EXPECT_EQ(rig.manager().getNumBanks(), 2);
+        EXPECT_FALSE(rig.undo().canUndo());
+        view.answer(yes ? PresetManagerView::kAnswerYes : 0);
+        if (yes) {
+            ASSERT_EQ(rig.manager().getNumBanks(), 3);
+            EXPECT_EQ(PresetRig::slots(*rig.manager().getBank(2), 1), (std::vector<std::string>{"p1"}));
+            EXPECT_EQ(PresetRig::slots(*a, 2), (std::vector<std::string>{"p0", "-"})) << "a move";
+            EXPECT_EQ(undoName(rig.undo()), "append presets");
+        } else {
+            EXPECT_EQ(rig.manager().getNumBanks(), 2);
+            EXPECT_EQ(PresetRig::slots(*a, 2), (std::vector<std::string>{"p0", "p1"}));
+        }
+        EXPECT_EQ(PresetRig::slots(*full, 1), (std::vector<std::string>{"f"}));
+        rig.manager().setView(nullptr);
+    }
+}
+
+// Presets dragged from another instance's browser land as copies: the drop
+// takes them as they are while it runs.
+TEST(BankList, PresetsFromAnotherInstanceAreAppended)
+{
+    WorkingRig rig, other;
+    Bank* target = rig.bank("T", {"t0"});
+    Bank* source = other.bank("S", {"s0"});
+    QZ::PM::GUI::BankListModel list;
+    list.setBankManager(&rig.manager());
+    QZ::PM::GUI::DragDropPreset payload;
+    payload.setSource(source);
+    payload.addPreset(source->getPreset(0));
+    ASSERT_TRUE(list.dropPresets(payload, 0));
+    EXPECT_EQ(PresetRig::slots(*target, 2), (std::vector<std::string>{"t0", "s0"}));
+}
+
 TEST(BankList, BankDropsChangeTheOrder)
 {
     WorkingRig rig;

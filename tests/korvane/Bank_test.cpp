@@ -434,8 +434,11 @@ TEST(BankSaveAs, ScriptedChooser)
     EXPECT_FALSE(bank->wasCollectionModified());
 
     // Saving a bank that has a file under another name makes a second bank.
+    bool named = false;
+    const auto nameHeard = [&named](Bank&) { named = true; };
     view.m_aFiles = {fileAt(folder / "Second.bnk")};
-    EXPECT_FALSE(bank->popupBankNameDialog());
+    bank->popupBankNameDialog(nameHeard);
+    EXPECT_FALSE(named) << "the bank keeps its own file";
     EXPECT_EQ(bank->getName(), "First");
     ASSERT_EQ(rig.manager().getNumBanks(), 2);
     EXPECT_EQ(rig.manager().getBank(1)->getName(), "Second");
@@ -444,7 +447,8 @@ TEST(BankSaveAs, ScriptedChooser)
     // A folder as the answer is remembered and saves nothing.
     const QZ::GP::FileName chosenFolder(fileAt(folder / "x.bnk"), QZ::GP::FileName::eDirectory);
     view.m_aFiles = {chosenFolder};
-    EXPECT_FALSE(bank->popupBankNameDialog());
+    bank->popupBankNameDialog(nameHeard);
+    EXPECT_FALSE(named);
     EXPECT_EQ(rig.manager().getLastSelectedPath(), chosenFolder.getFull());
     EXPECT_EQ(rig.manager().getNumBanks(), 2);
     rig.manager().setView(nullptr);

@@ -99,6 +99,45 @@ TEST_F(Browser, TheSplitStaysWithinItsLimits)
     EXPECT_EQ(list().getPosition().y2, 44 + 48) << "a few places below the menu";
 }
 
+// The column views (the bank view, the search result) fit their columns to
+// the list's width at every width and split: a column that begins in the
+// cell area ends in it, and the whole columns shown fill it.
+TEST_F(Browser, ColumnsFitTheListAtEveryWidthAndSplit)
+{
+    for (const uint32_t mode : {5u, 4u})
+        for (const int width : {200, 260, 390, 520})
+            for (const float ratio : {0.1f, 0.3f, 0.5f, 0.75f}) {
+                SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(width) + " " + std::to_string(ratio));
+                form->setViewMode(mode, false);
+                container.resizeForm(*form, width, 400);
+                form->reArrange(int(ratio * 400));
+                for (QZ::PM::GUI::ExplorerControl* view : {static_cast<QZ::PM::GUI::ExplorerControl*>(&editor()),
+                                                           static_cast<QZ::PM::GUI::ExplorerControl*>(&results())}) {
+                    if (!view->isVisible() || view->getNumCells() == 0)
+                        continue;
+                    view->scrollToCell(0);
+                    const Rect work = view->getWorkArea();
+                    int shown = 0, right = work.x1;
+                    for (int column = 0; column < view->getNumCols(); ++column) {
+                        Rect cell;
+                        view->getCellRect(column * view->getNumCellsPerColumn(), cell);
+                        if (cell.x1 >= work.x2)
+                            break;
+                        EXPECT_LE(cell.x2, work.x2) << "column " << column << " is cut at the right edge";
+                        right = cell.x2;
+                        ++shown;
+                    }
+                    EXPECT_GE(shown, 1);
+                    EXPECT_GE(right, work.x2 - shown) << "the columns fill the list";
+                }
+            }
+    form->setViewMode(5, false);
+    container.resizeForm(*form, 200, 400);
+    form->reArrange(120);
+    draw();
+    writeScreenshot(surface, "browser-columns");
+}
+
 TEST_F(Browser, KeysAreLeftToTheHostInThePlugIn)
 {
     for (uint32_t event : {UIA::eEvtKeyDown, UIA::eEvtKeyUp, UIA::eEvtChar}) {
@@ -414,7 +453,7 @@ TEST_F(Browser, TheInfoDialogShowsTheButtonsItsFlagsAskFor)
 
 TEST_F(Browser, WithoutAWindowAQuestionIsNotShownAndCountsAsNo)
 {
-    EXPECT_FALSE(editor().askIfOverwritingPreset());
+    EXPECT_FALSE(QZ::PM::GUI::BankControl::askIfOverwritingPreset(rig.manager()));
 }
 
 TEST_F(Browser, DroppedBankFilesLoadOnceAndOtherFilesAreRefused)

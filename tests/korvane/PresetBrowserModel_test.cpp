@@ -103,17 +103,36 @@ TEST(FormState, FuzzedChunksNeverCrash)
 
 namespace {
 
+// Shows a question by keeping its callback; the test answers it later, or
+// (ask) at once with the scripted button.
 class ScriptedPresenter : public InfoDialog::Presenter {
 public:
     bool hasContainer() const override { return m_bContainer; }
     bool isDragInProgress() const override { return m_bDrag; }
-    uint32_t show(uint32_t, const std::string&, const std::string&, bool& ticked) override
+    bool showWithoutRun(uint32_t, const std::string&, const std::string&, tAnswered answered) override
     {
         ++m_iShown;
-        ticked = m_bTick;
+        m_pending = std::move(answered);
+        return true;
+    }
+    // The user ends the question up.
+    void answer(uint32_t button, bool ticked)
+    {
+        tAnswered pending = std::move(m_pending);
+        m_pending = nullptr;
         if (m_pNested != nullptr)
-            m_iNestedResult = m_pNested->doDialog("Nested", 28, "", "");
-        return m_uButton;
+            m_pNested->ask("Nested", 28, "", "", [this](uint32_t result) { m_iNestedResult = result; });
+        if (pending)
+            pending(button, ticked);
+    }
+    // Asks and, when the question shows, answers with the scripted button.
+    uint32_t ask(InfoDialog& dialog, const char* key)
+    {
+        uint32_t result = 0xFFFF;
+        dialog.ask(key, 28, "m", "t", [&result](uint32_t r) { result = r; });
+        if (m_pending)
+            answer(m_uButton, m_bTick);
+        return result;
     }
     bool m_bContainer = true;
     bool m_bDrag = false;
@@ -122,6 +141,7 @@ public:
     int m_iShown = 0;
     InfoDialog* m_pNested = nullptr;
     uint32_t m_iNestedResult = 0;
+    tAnswered m_pending;
 };
 
 class RememberedAnswers : public ::testing::Test {
@@ -147,11 +167,11 @@ TEST_F(RememberedAnswers, TickedYesIsStoredAndReturnedUnasked)
     ScriptedPresenter presenter;
     InfoDialog dialog(&presenter, "Korvane2");
     presenter.m_bTick = true;
-    EXPECT_EQ(dialog.doDialog("ASK_IF_INSERT", 28, "m", "t"), 20u);
+    EXPECT_EQ(presenter.ask(dialog, "ASK_IF_INSERT"), 20u);
     EXPECT_EQ(pref("Korvane2ASK_IF_INSERT"), 16u);
     EXPECT_EQ(pref("Korvane2ASK_IF_INSERT_VALUE"), 20u);
     presenter.m_uButton = InfoDialog::kNo;
-    EXPECT_EQ(dialog.doDialog("ASK_IF_INSERT", 28, "m", "t"), 20u);
+    EXPECT_EQ(presenter.ask(dialog, "ASK_IF_INSERT"), 20u);
     EXPECT_EQ(presenter.m_iShown, 1);
 }
 
@@ -161,13 +181,14 @@ TEST_F(RememberedAnswers, NestingClosingDragAndNoWindow)
     InfoDialog dialog(&presenter, "Korvane2");
     InfoDialog inner(&presenter, "Korvane2");
     presenter.m_pNested = &inner;
-    EXPECT_EQ(dialog.doDialog("AskIfPresetOverwrite", 28, "m", "t"), InfoDialog::kYes);
+    EXPECT_EQ(presenter.ask(dialog, "AskIfPresetOverwrite"), InfoDialog::kYes);
     EXPECT_EQ(presenter.m_iNestedResult, 64u);
     presenter.m_pNested = nullptr;
 
     presenter.m_uButton = 0; // closed with the close box
+
     presenter.m_bTick = true;
-    EXPECT_EQ(dialog.doDialog("AskForCreateNewBanks", 28, "m", "t"), 2u);
+    EXPECT_EQ(presenter.ask(dialog, "AskForCreateNewBanks"), 2u);
     EXPECT_EQ(pref("Korvane2AskForCreateNewBanks"), 0u);
 
     // During a drag only the overwrite question answers itself.
@@ -175,15 +196,45 @@ TEST_F(RememberedAnswers, NestingClosingDragAndNoWindow)
     presenter.m_uButton = InfoDialog::kNo;
     presenter.m_bTick = false;
     const int shown = presenter.m_iShown;
-    EXPECT_EQ(dialog.doDialog("AskIfPresetOverwrite", 28, "m", "t"), InfoDialog::kYes);
+    EXPECT_EQ(presenter.ask(dialog, "AskIfPresetOverwrite"), InfoDialog::kYes);
     EXPECT_EQ(presenter.m_iShown, shown);
-    EXPECT_EQ(dialog.doDialog("ASK_IF_INSERT", 28, "m", "t"), InfoDialog::kNo);
+    EXPECT_EQ(presenter.ask(dialog, "ASK_IF_INSERT"), InfoDialog::kNo);
     EXPECT_EQ(presenter.m_iShown, shown + 1);
 
     presenter.m_bContainer = false;
-    EXPECT_EQ(dialog.doDialog("ASK_IF_INSERT", 28, "m", "t"), 64u);
+    EXPECT_EQ(presenter.ask(dialog, "ASK_IF_INSERT"), 64u);
     InfoDialog nobody(nullptr, "Korvane2");
-    EXPECT_EQ(nobody.doDialog("ASK_IF_INSERT", 28, "m", "t"), 64u);
+    EXPECT_EQ(presenter.ask(nobody, "ASK_IF_INSERT"), 64u);
+}
+
+// The question runs no loop: the call returns with the question up and no
+// answer; the answer comes when the user gives it, and only then is it
+// remembered. While it is up a second question answers 64 at once; one
+// whose dialog goes unanswered never answers, and the next can show.
+TEST_F(RememberedAnswers, TheAnswerComesAfterTheCallReturned)
+{
+    ScriptedPresenter presenter;
+    InfoDialog dialog(&presenter, "Korvane2");
+    std::vector<uint32_t> results;
+    dialog.ask("ASK_IF_INSERT", 28, "m", "t", [&results](uint32_t r) { results.push_back(r); });
+    EXPECT_TRUE(results.empty()) << "nothing is answered before the user answers";
+    EXPECT_TRUE(InfoDialog::isShowingDialog());
+    EXPECT_EQ(pref("Korvane2ASK_IF_INSERT_VALUE"), 0u);
+
+    uint32_t second = 0;
+    InfoDialog(&presenter, "Korvane2").ask("AskForCreateNewBanks", 28, "m", "t", [&second](uint32_t r) { second = r; });
+    EXPECT_EQ(second, 64u) << "one question at a time";
+    EXPECT_EQ(presenter.m_iShown, 1);
+
+    presenter.answer(InfoDialog::kNo, true);
+    EXPECT_EQ(results, (std::vector<uint32_t>{InfoDialog::kNo | InfoDialog::kRemember}));
+    EXPECT_EQ(pref("Korvane2ASK_IF_INSERT"), 16u);
+    EXPECT_FALSE(InfoDialog::isShowingDialog());
+
+    dialog.ask("AskForCreateNewBanks", 28, "m", "t", [&results](uint32_t r) { results.push_back(r); });
+    presenter.m_pending = nullptr; // its window went with the editor
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_FALSE(InfoDialog::isShowingDialog()) << "an unanswered question does not hold up the next";
 }
 
 }  // namespace PresetBrowserModel_test

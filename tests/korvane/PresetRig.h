@@ -83,28 +83,45 @@ public:
 };
 
 // Answers from a script; with an empty script every question is no and the
-// chooser is cancelled.
+// chooser is cancelled. With m_bLater a question waits for answer().
 class ScriptedView : public PresetManagerView {
 public:
-    int askQuestion(const std::string& key, int, const std::string&, const std::string&) override
+    void askQuestion(const std::string& key, int, const std::string&, const std::string&, tAnswer answered) override
     {
         m_aAsked.push_back(key);
-        if (m_aAnswers.empty())
-            return 0;
+        if (m_bLater) {
+            m_pending = std::move(answered);
+            return;
+        }
+        if (m_aAnswers.empty()) {
+            answered(0);
+            return;
+        }
         const bool yes = m_aAnswers.front();
         m_aAnswers.pop_front();
-        return yes ? kAnswerYes : 0;
+        answered(yes ? kAnswerYes : 0);
     }
-    bool chooseBankFile(const std::string&, const QZ::GP::FileName& initial, QZ::GP::FileName& answer) override
+    void chooseBankFile(const std::string&, const QZ::GP::FileName& initial, tChosenFile chosen) override
     {
         m_aInitial = initial;
-        if (m_aFiles.empty())
-            return false;
-        answer = m_aFiles.front();
+        if (m_aFiles.empty()) {
+            chosen(QZ::GP::FileName());
+            return;
+        }
+        const QZ::GP::FileName answer = m_aFiles.front();
         m_aFiles.pop_front();
-        return true;
+        chosen(answer);
+    }
+    // The user answers the question up (m_bLater).
+    void answer(int result)
+    {
+        tAnswer answered = std::move(m_pending);
+        m_pending = nullptr;
+        answered(result);
     }
     std::deque<bool> m_aAnswers;
+    bool m_bLater = false; // questions wait for answer()
+    tAnswer m_pending;
     std::vector<std::string> m_aAsked;
     std::deque<QZ::GP::FileName> m_aFiles;
     QZ::GP::FileName m_aInitial;

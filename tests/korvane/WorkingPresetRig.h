@@ -61,11 +61,16 @@ public:
         stream.readRaw(m_aReadState.data(), m_aReadState.size());
     }
     void setViewMode(uint32_t mode, bool) override { m_uViewMode = mode; }
-    bool chooseFolder(const std::string& caption, std::string& folder) override
+    // Answers at once with m_aFolder (none when empty), or, with
+    // m_bFolderLater, keeps the chooser for the test to answer.
+    bool chooseFolder(const std::string& caption, const std::string&, tChosenFolder chosen) override
     {
         m_aFolderCaption = caption;
-        folder = m_aFolder;
-        return !m_aFolder.empty();
+        if (m_bFolderLater)
+            m_folderChooser = std::move(chosen);
+        else if (!m_aFolder.empty())
+            chosen(m_aFolder);
+        return true;
     }
     bool m_bForm = true;
     std::string m_aFormState = "form";
@@ -74,6 +79,8 @@ public:
     uint32_t m_uViewMode = 0;
     std::string m_aFolder;
     std::string m_aFolderCaption;
+    bool m_bFolderLater = false;
+    tChosenFolder m_folderChooser;
 };
 
 // One working preset manager with an enabled undo buffer.

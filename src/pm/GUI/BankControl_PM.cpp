@@ -1,6 +1,7 @@
 #include "src/pm/GUI/BankControl_PM.h"
 
 #include "gp/src/Common/Region_GP.h"
+#include "src/pm/GUI/HeldPresets_PM.h"
 #include "src/pm/GUI/InfoDialog_PM.h"
 #include "src/pm/GUI/PresetManagerForm_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
@@ -345,14 +346,9 @@ void BankControl::drawCell(int cell, QZ::UIA::Picture& picture)
 
 // ---- questions
 
-bool BankControl::askIfOverwritingPreset()
+bool BankControl::askIfOverwritingPreset(MGR::BankManager& manager)
 {
-    MGR::PresetManagerView* view = m_pBankManager != nullptr ? m_pBankManager->getView() : nullptr;
-    if (view == nullptr)
-        return false;
-    const int answer = view->askQuestion(m_pBankManager->getStrInstancePrefix() + InfoDialog::kOverwriteKey,
-                                         MGR::PresetManagerView::kQuestionYesNo, kBankOverwriteText, kBankOverwriteCaption);
-    return (answer & MGR::PresetManagerView::kAnswerYes) != 0;
+    return manager.ask(InfoDialog::kOverwriteKey, kBankOverwriteText, kBankOverwriteCaption);
 }
 
 // ---- drag and drop
@@ -414,17 +410,33 @@ void BankControl::onSetDragDropData(const QZ::UIA::DragDropFormat&, QZ::UIA::Dra
 {
     auto* payload = dynamic_cast<DragDropPreset*>(data);
     const auto [cell, mode] = getDropInfo();
-    if (payload == nullptr || !hasPresetCollection() || getReadOnly() || mode == eDropNone)
+    if (payload == nullptr || !hasPresetCollection() || getReadOnly() || mode == eDropNone || m_pBankManager == nullptr)
         return;
-    MGR::PresetCollection* collection = getPresetCollection();
-    auto* bank = dynamic_cast<MGR::Bank*>(collection);
+    auto* bank = dynamic_cast<MGR::Bank*>(getPresetCollection());
     if (bank == nullptr)
         return;
-    QZ::PM::TransactionHelper transaction(collection, "drag'n drop");
-    if (mode == eDropReplace && !collection->isPresetEmpty(cell) && !askIfOverwritingPreset())
-        return;
-    payload->rewind();
-    if (bank->onDropPresets(payload, unsigned(mode), cell)) {
+    // The drop may run again when a question is answered after this call:
+    // it then finds its bank and presets again and drops nothing when any
+    // of them went.
+    MGR::BankManager* manager = m_pBankManager;
+    auto dropped = std::make_shared<bool>(false);
+    auto runs = std::make_shared<int>(0);
+    manager->runAsking("drag'n drop", [manager, held = manager->holdBank(bank), presets = HeldPresets(*manager, *payload),
+                                       cell = cell, mode = mode, dropped, runs] {
+        const bool later = (*runs)++ > 0;
+        MGR::Bank* target = held();
+        DragDropPreset run;
+        if (target == nullptr || !presets.fill(run, later))
+            return false;
+        if (mode == eDropReplace && !target->isPresetEmpty(cell) && !askIfOverwritingPreset(*manager))
+            return false;
+        run.rewind();
+        *dropped = target->onDropPresets(&run, unsigned(mode), cell);
+        if (*dropped)
+            manager->updateGUI();
+        return *dropped;
+    });
+    if (*dropped) {
         unMarkAll();
         invalidate(0);
     }

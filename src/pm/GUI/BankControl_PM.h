@@ -63,6 +63,9 @@ public:
     int getSelectedCellNumber() const override;
     int getLayout() const override { return m_eLayout; }
     int getCellWidth() const override;
+    // Its columns fill the view's width: none is cut at the right edge
+    // whatever the width of the browser and its split.
+    bool fitsColumnsToWidth() const override { return true; }
     int getCellHeight() const override { return getFormFontCellHeight(); }
     QZ::XGL::Font* getFont(int) const override { return getFormFont(); }
     int getDistanceBorderToNumber() const override { return 2; }
@@ -100,7 +103,8 @@ public:
     void switchOffTextEdit();
     MGR::Preset* getEditedPreset() const { return m_pEditedPreset; }
 
-    bool askIfOverwritingPreset();
+    // Whether to overwrite a preset, asked in an operation of runAsking.
+    static bool askIfOverwritingPreset(MGR::BankManager& manager);
     void saveSelectionAsBanks();
 
 protected:

@@ -11,6 +11,9 @@
 
 #include <vector>
 
+#include <memory>
+#include <vector>
+
 namespace QZ::PM::GUI {
 
 void BankViewModel::setCollection(MGR::PresetCollection* collection)
@@ -72,22 +75,28 @@ void BankViewModel::cutToClipboard()
 bool BankViewModel::insertFromClipboard()
 {
     MGR::Bank* bank = getBank();
-    if (m_bReadOnly || bank == nullptr)
+    if (m_bReadOnly || bank == nullptr || m_pManager == nullptr)
         return false;
-    QZ::PM::TransactionHelper transaction(bank, "insert clipboard");
-    DragDropPreset payload;
-    payload.setSource(bank);
-    std::vector<MGR::Preset*> copies;
-    for (int index = MGR::PresetClipboard::getNumPresets() - 1; index >= 0;) {
-        MGR::Preset* preset = MGR::PresetClipboard::popPreset(index);
-        copies.push_back(bank->copyPreset(preset));
-        payload.addPreset(copies.back());
-    }
-    bank->onDropPresets(&payload, MGR::Bank::eDropReplace, bank->getSelectedPresetNumber());
-    for (MGR::Preset* copy : copies)
-        delete copy;
+    // Copies of the clipboard as it is now: the paste may run again when a
+    // question is answered after this call.
+    auto copies = std::make_shared<std::vector<std::unique_ptr<MGR::Preset>>>();
+    for (int index = MGR::PresetClipboard::getNumPresets() - 1; index >= 0;)
+        copies->emplace_back(bank->copyPreset(MGR::PresetClipboard::popPreset(index)));
+    MGR::BankManager* manager = m_pManager;
+    m_pManager->runAsking("insert clipboard", [manager, held = m_pManager->holdBank(bank), copies] {
+        MGR::Bank* target = held();
+        if (target == nullptr)
+            return false;
+        DragDropPreset payload;
+        payload.setSource(target);
+        for (const std::unique_ptr<MGR::Preset>& copy : *copies)
+            payload.addPreset(copy.get());
+        target->onDropPresets(&payload, MGR::Bank::eDropReplace, target->getSelectedPresetNumber());
+        target->removeEmptyTail();
+        manager->updateGUI();
+        return true;
+    });
     m_aMarked.clear();
-    bank->removeEmptyTail();
     return true;
 }
 

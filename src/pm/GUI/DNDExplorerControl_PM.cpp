@@ -145,7 +145,7 @@ void DNDExplorerControl::doAutoScroll()
     const int vx = speed(dxLeft, dxRight);
     if (vx != 0 || vy != 0) {
         const QZ::GP::Point origin = getOrigin();
-        setOrigin(QZ::GP::Point(origin.x - int(float(vx * getCellWidth()) * 0.002f),
+        setOrigin(QZ::GP::Point(origin.x - int(float(vx * getColumnWidth()) * 0.002f),
                                 origin.y - int(float(vy * getCellHeight()) * 0.002f)),
                   false);
         invalidate(0);
@@ -172,7 +172,7 @@ bool DNDExplorerControl::onDraw(QZ::UIA::Picture& picture, const QZ::GP::Region&
 void DNDExplorerControl::drawDragShadow(QZ::UIA::Picture& picture)
 {
     const QZ::GP::Point p = getLastMousePosition();
-    picture.fillArea(p.x + 6, p.y + 6, getCellWidth(), getCellHeight(), getDropShadowColor());
+    picture.fillArea(p.x + 6, p.y + 6, getColumnWidth(), getCellHeight(), getDropShadowColor());
     if ((getModifiers() & QZ::UIA::eModOption) && canDNDCopy()) {
         QZ::GP::Point plus[4] = {{p.x + 12, p.y + 18}, {p.x + 24, p.y + 18}, {p.x + 18, p.y + 12}, {p.x + 18, p.y + 24}};
         picture.drawLines(plus, 4, getDNDTargetColor());

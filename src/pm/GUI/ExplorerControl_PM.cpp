@@ -92,7 +92,20 @@ int ExplorerControl::getNumCols() const
     }
 }
 
-int ExplorerControl::getNeededWidth() const { return getNumCols() * (getCellWidth() + getXSpaceBetweenCells()); }
+int ExplorerControl::getColumnWidth() const
+{
+    const int width = getCellWidth();
+    if (getLayout() != eLayoutColumns || width <= 0 || !fitsColumnsToWidth())
+        return width;
+    const int space = getXSpaceBetweenCells();
+    const int room = getAvailableWidth() + space; // the last column needs no space after it
+    if (room <= space)
+        return width; // no work area yet
+    const int columns = std::max(1, room / (width + space));
+    return room / columns - space;
+}
+
+int ExplorerControl::getNeededWidth() const { return getNumCols() * (getColumnWidth() + getXSpaceBetweenCells()); }
 int ExplorerControl::getNeededHeight() const { return getNumCellsPerColumn() * (getCellHeight() + getYSpaceBetweenCells()); }
 
 int ExplorerControl::getColumn(int cell) const { return explorerDivOrZero(cell, getNumCellsPerColumn()); }
@@ -102,9 +115,9 @@ bool ExplorerControl::getCellRect(int cell, QZ::GP::Rect& rect) const
 {
     const QZ::GP::Rect& work = getWorkArea();
     const QZ::GP::Point origin = getOrigin();
-    const int left = origin.x + work.x1 + getColumn(cell) * (getCellWidth() + getXSpaceBetweenCells());
+    const int left = origin.x + work.x1 + getColumn(cell) * (getColumnWidth() + getXSpaceBetweenCells());
     const int top = origin.y + work.y1 + getRow(cell) * (getCellHeight() + getYSpaceBetweenCells());
-    rect = QZ::GP::Rect(left, top, left + getCellWidth(), top + getCellHeight());
+    rect = QZ::GP::Rect(left, top, left + getColumnWidth(), top + getCellHeight());
     return true;
 }
 
@@ -112,7 +125,7 @@ int ExplorerControl::getColumnAt(int x) const
 {
     if (getLayout() != eLayoutColumns)
         return 0;
-    return std::max(0, explorerDivOrZero(x - getWorkArea().x1 - getOrigin().x, getCellWidth() + getXSpaceBetweenCells()));
+    return std::max(0, explorerDivOrZero(x - getWorkArea().x1 - getOrigin().x, getColumnWidth() + getXSpaceBetweenCells()));
 }
 
 int ExplorerControl::getRowAt(int y) const
@@ -342,7 +355,7 @@ bool ExplorerControl::onMouseWheel(int delta)
     if (vertical)
         setOrigin(QZ::GP::Point(origin.x, origin.y + delta * (getCellHeight() + getYSpaceBetweenCells())), false);
     else
-        setOrigin(QZ::GP::Point(origin.x + delta * (getCellWidth() + getXSpaceBetweenCells()), origin.y), false);
+        setOrigin(QZ::GP::Point(origin.x + delta * (getColumnWidth() + getXSpaceBetweenCells()), origin.y), false);
     invalidate(0);
     return true;
 }

@@ -116,6 +116,12 @@ public:
     int getNumCols() const;
     int getNumRows() const;
     int getAvailableWidth() const { return getWorkArea().getWidth(); }
+    // The width of the cells as laid out: the cell width, or, in layout 1
+    // of a grid that fits its columns, the cell width fitted so that whole
+    // columns fill the work area (as many as fit at the cell width, at
+    // least one), none cut at the right edge.
+    int getColumnWidth() const;
+    virtual bool fitsColumnsToWidth() const { return false; }
     int getAvailableHeight() const { return getWorkArea().getHeight(); }
 
     // ---- selection and marks

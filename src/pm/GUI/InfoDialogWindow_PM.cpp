@@ -29,14 +29,27 @@ public:
         const uint32_t button = InfoDialogWindow::buttonOf(controlID);
         if (event != QZ::XGL::eCtlValueChanged || button == 0)
             return false;
-        m_uButton = button;
-        const InfoDialog::Presenter::tAnswered answered = std::move(m_answered);
-        m_answered = nullptr;
         const bool ticked = isTicked();
         endDialog();
+        answer(button, ticked);
+        return true;
+    }
+    // The close box or Escape: the question counts as cancelled.
+    bool onEvent(uint32_t event, QZ::UIA::EventData* data) override
+    {
+        const bool handled = Dialog::onEvent(event, data);
+        if ((event == QZ::UIA::eEvtCloseQuery || event == QZ::UIA::eEvtDialogCloseQuery) && data != nullptr &&
+            static_cast<QZ::UIA::BoolQueryEventData*>(data)->allowed)
+            answer(0, false);
+        return handled;
+    }
+    // Hands the end to whoever asked, once.
+    void answer(uint32_t button, bool ticked)
+    {
+        const InfoDialog::Presenter::tAnswered answered = std::move(m_answered);
+        m_answered = nullptr;
         if (answered)
             answered(button, ticked);
-        return true;
     }
     bool isTicked()
     {
@@ -44,8 +57,7 @@ public:
         return box != nullptr && box->getValue() != 0;
     }
     QZ::XGL::Form m_form;
-    uint32_t m_uButton = 0;
-    InfoDialog::Presenter::tAnswered m_answered; // a dialog without a loop: hears its end
+    InfoDialog::Presenter::tAnswered m_answered; // hears the end
 };
 
 } // namespace
@@ -110,7 +122,7 @@ InfoDialogWindow::~InfoDialogWindow()
 }
 
 bool InfoDialogWindow::showDialog(QZ::XGL::Dialog& shown, uint32_t buttons, const std::string& message,
-                                  const std::string& title, uint32_t mode)
+                                  const std::string& title)
 {
     auto& dialog = static_cast<QuestionDialog&>(shown);
     QZ::UIA::WindowBase* window = m_parent.getWindowBase();
@@ -134,33 +146,26 @@ bool InfoDialogWindow::showDialog(QZ::XGL::Dialog& shown, uint32_t buttons, cons
     const QZ::GP::Point formSize = dialog.m_form.getVisibleSize();
     const QZ::GP::Point topLeft(origin.x + (size.x - formSize.x) / 2, origin.y + (size.y - formSize.y) / 2);
     data.m_rect = QZ::GP::Rect(topLeft.x, topLeft.y, topLeft.x + formSize.x, topLeft.y + formSize.y);
-    return dialog.doDialog(data, mode);
-}
-
-uint32_t InfoDialogWindow::show(uint32_t buttons, const std::string& message, const std::string& title, bool& ticked)
-{
-    ticked = false;
-    QuestionDialog dialog;
-    if (!showDialog(dialog, buttons, message, title, QZ::UIA::Dialog::eModal))
-        return 0;
-    ticked = dialog.isTicked();
-    if (!dialog.isNull())
-        dialog.destroy();
-    return dialog.m_uButton;
+    return dialog.doDialog(data, QZ::UIA::Dialog::eModal | QZ::UIA::Dialog::eWithoutRun);
 }
 
 bool InfoDialogWindow::showWithoutRun(uint32_t buttons, const std::string& message, const std::string& title,
                                       tAnswered answered)
 {
-    if (m_pNotice != nullptr && !m_pNotice->isNull())
+    if (m_bAwaiting && m_pNotice != nullptr && !m_pNotice->isNull())
         return false; // one at a time
-    // The one that ended last may still be answering: it goes at the next.
+    // The one that ended last may still be answering (its answer may ask
+    // the next question): it goes at the next.
     m_pRetired = std::move(m_pNotice);
     auto dialog = std::make_unique<QuestionDialog>();
-    dialog->m_answered = std::move(answered);
-    if (!showDialog(*dialog, buttons, message, title, QZ::UIA::Dialog::eModal | QZ::UIA::Dialog::eWithoutRun))
+    dialog->m_answered = [this, answered = std::move(answered)](uint32_t button, bool ticked) {
+        m_bAwaiting = false;
+        answered(button, ticked);
+    };
+    if (!showDialog(*dialog, buttons, message, title))
         return false;
     m_pNotice = std::move(dialog);
+    m_bAwaiting = true;
     return true;
 }
 

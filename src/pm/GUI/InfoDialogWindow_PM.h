@@ -1,10 +1,12 @@
-// The modal window of the preset manager's questions: skin form 416 over
+// The window of the preset manager's questions: skin form 416 over
 // the browser form's window, the buttons the flags ask for (7 acknowledge,
 // 4 cancel, 6 yes, 5 no), the box that keeps the answer (1, with its label
 // 2) and the message in control 3. A lone acknowledge takes the cancel
 // button's place, a lone yes the no button's place. Closing the window
 // without a button answers 0 (the question then counts as cancelled and
-// nothing is remembered).
+// nothing is remembered). It blocks the input of the editor's windows as a
+// modal dialog does but runs no loop of its own: the host's idle calls
+// drive it.
 #pragma once
 
 #include "src/pm/GUI/InfoDialog_PM.h"
@@ -30,7 +32,6 @@ public:
 
     bool hasContainer() const override;
     bool isDragInProgress() const override;
-    uint32_t show(uint32_t buttons, const std::string& message, const std::string& title, bool& ticked) override;
     // One at a time; kept until the next one or the presenter goes.
     bool showWithoutRun(uint32_t buttons, const std::string& message, const std::string& title,
                         tAnswered answered) override;
@@ -43,14 +44,14 @@ public:
     static uint32_t buttonOf(uint32_t controlID);
 
 private:
-    // Makes the question's dialog over the parent's window and shows it in
-    // the mode; false when there is no window or nothing showed.
-    bool showDialog(QZ::XGL::Dialog& dialog, uint32_t buttons, const std::string& message, const std::string& title,
-                    uint32_t mode);
+    // Makes the question's dialog over the parent's window and shows it;
+    // false when there is no window or nothing showed.
+    bool showDialog(QZ::XGL::Dialog& dialog, uint32_t buttons, const std::string& message, const std::string& title);
 
     PresetManagerForm& m_parent;
-    std::unique_ptr<QZ::XGL::Dialog> m_pNotice;  // shown without a loop
+    std::unique_ptr<QZ::XGL::Dialog> m_pNotice;  // the one up
     std::unique_ptr<QZ::XGL::Dialog> m_pRetired; // the one before it
+    bool m_bAwaiting = false;                    // the one up waits for its answer
 };
 
 } // namespace QZ::PM::GUI

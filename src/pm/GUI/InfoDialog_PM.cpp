@@ -3,6 +3,7 @@
 #include "gp/src/Common/Registry_GP.h"
 
 #include <cstring>
+#include <memory>
 
 namespace QZ::PM::GUI {
 
@@ -29,23 +30,45 @@ unsigned int rememberedPreference(const std::string& key)
 
 } // namespace
 
-uint32_t InfoDialog::doDialog(const char* key, uint32_t buttons, const char* message, const char* title)
+bool InfoDialog::answersAtOnce(const char* key, uint32_t& result) const
 {
-    if (s_iShowing > 0)
-        return kNotShown;
-    const ShowingCount showing(s_iShowing);
     const std::string name = m_aPrefix + key;
-    if (rememberedPreference(name) != 0)
-        return rememberedPreference(name + "_VALUE");
-    if (m_pPresenter == nullptr || !m_pPresenter->hasContainer())
-        return kNotShown;
+    if (s_iShowing > 0)
+        result = kNotShown;
+    else if (rememberedPreference(name) != 0)
+        result = rememberedPreference(name + "_VALUE");
+    else if (m_pPresenter == nullptr || !m_pPresenter->hasContainer())
+        result = kNotShown;
     // A drag carries on over an overwrite only; the questions about shifted
     // program numbers and new banks are still asked.
-    if (m_pPresenter->isDragInProgress() && std::strcmp(key, kOverwriteKey) == 0)
-        return kYes;
-    bool ticked = false;
-    const uint32_t button = m_pPresenter->show(buttons, message, title, ticked);
-    return remember(name, buttons, button, ticked);
+    else if (m_pPresenter->isDragInProgress() && std::strcmp(key, kOverwriteKey) == 0)
+        result = kYes;
+    else
+        return false;
+    return true;
+}
+
+void InfoDialog::ask(const char* key, uint32_t buttons, const char* message, const char* title, tResult result)
+{
+    uint32_t now = 0;
+    if (answersAtOnce(key, now)) {
+        result(now);
+        return;
+    }
+    // Counts as showing until the answer is given or the dialog goes
+    // unanswered (the count travels with the callback).
+    auto showing = std::make_shared<ShowingCount>(s_iShowing);
+    auto answered = std::make_shared<tResult>(std::move(result));
+    if (!m_pPresenter->showWithoutRun(
+            buttons, message, title,
+            [name = m_aPrefix + key, buttons, answered, showing](uint32_t button, bool ticked) mutable {
+                const uint32_t answer = remember(name, buttons, button, ticked);
+                showing.reset();
+                (*answered)(answer);
+            })) {
+        showing.reset();
+        (*answered)(kNotShown);
+    }
 }
 
 uint32_t InfoDialog::remember(const std::string& name, uint32_t buttons, uint32_t button, bool ticked)

@@ -1,8 +1,8 @@
 // The preset manager's question with a "don't ask again" box: the answer
 // of a question whose box was ticked is remembered in the preferences
 // (prefix + key = 16, prefix + key + "_VALUE" = the answer) and returned
-// later without asking. The modal dialog itself is the presenter's (the
-// editor's form 416); without one nothing is shown.
+// later without asking. The dialog itself is the presenter's (the editor's
+// form 416), shown without a loop of its own; without one nothing is shown.
 #pragma once
 
 #include <cstdint>
@@ -29,44 +29,48 @@ public:
         // Whether there is a window to show a dialog in.
         virtual bool hasContainer() const = 0;
         virtual bool isDragInProgress() const = 0;
-        // Shows the dialog modally: the clicked button's code, or 0 when it
-        // was closed otherwise; ticked tells the box.
-        virtual uint32_t show(uint32_t buttons, const std::string& message, const std::string& title,
-                              bool& ticked) = 0;
-        // What hears the end of a dialog shown without a loop: the button
-        // (0 when closed otherwise) and the box.
+        // What hears the end of a dialog: the button (0 when it was closed
+        // otherwise) and the box.
         using tAnswered = std::function<void(uint32_t button, bool ticked)>;
         // Shows the dialog without a loop of its own (the call returns while
         // it is up, the host keeps running); answered hears its end. False
-        // when nothing was shown. This one asks modally and answers at once.
+        // when nothing was shown. A dialog that goes unanswered (its window
+        // goes with the editor) drops answered without calling it.
         virtual bool showWithoutRun(uint32_t buttons, const std::string& message, const std::string& title,
-                                    tAnswered answered)
-        {
-            bool ticked = false;
-            const uint32_t button = show(buttons, message, title, ticked);
-            answered(button, ticked);
-            return true;
-        }
+                                    tAnswered answered) = 0;
     };
+    // What hears the result of a question.
+    using tResult = std::function<void(uint32_t result)>;
 
     InfoDialog(Presenter* presenter, const std::string& prefix) : m_pPresenter(presenter), m_aPrefix(prefix) {}
 
-    uint32_t doDialog(const char* key, uint32_t buttons, const char* message, const char* title);
+    // Asks without a loop of its own. result hears at once when nobody has
+    // to be asked: the remembered answer of a question whose box was
+    // ticked, 64 while another question is up or with nothing to show it
+    // on, yes for an overwrite during a drag. Otherwise the question shows
+    // and result hears the answer once the user gives it (2 when the dialog
+    // is closed without a button); a question whose dialog goes unanswered
+    // never calls result. One question at a time.
+    void ask(const char* key, uint32_t buttons, const char* message, const char* title, tResult result);
     // A notice that needs no answer to go on: shown without a loop of its
-    // own unless the key remembers it; the choice is remembered as
-    // doDialog's is once the user ends it, then after runs. False when
+    // own unless the key remembers it; the choice is remembered as a
+    // question's is once the user ends it, then after runs. False when
     // nothing was shown.
     bool notify(const char* key, uint32_t buttons, const char* message, const char* title,
                 std::function<void()> after = {});
     static bool isShowingDialog() { return s_iShowing > 0; }
 
 private:
+    // The answer of a question nobody has to be asked; false when it must
+    // show.
+    bool answersAtOnce(const char* key, uint32_t& result) const;
     // Keeps the answer of a question whose box was ticked; the result.
     static uint32_t remember(const std::string& name, uint32_t buttons, uint32_t button, bool ticked);
 
     Presenter* m_pPresenter;
     std::string m_aPrefix;
-    static inline int s_iShowing = 0; // user-interface thread only
+    // Questions up; user-interface thread only.
+    static inline int s_iShowing = 0;
 };
 
 } // namespace QZ::PM::GUI

@@ -102,19 +102,23 @@ bool MenuControl::onControlEvent(uint32_t id, uint32_t event, QZ::XGL::ControlEv
         }
         form->scrollToSelectedBank();
         form->updateBankViews();
+        // The name comes later, from the chooser.
         if (bank != nullptr && form->hasShownWindow())
-            bank->popupBankNameDialog();
-        form->updateBankViews();
+            bank->popupBankNameDialog([](MGR::Bank& named) {
+                if (MGR::BankManager* banks = named.getBankManager())
+                    banks->updateGUI();
+            });
     } else if (id == getSaveBankAsID() || id == getSaveBankID() || id == getBankLockID()) {
         MGR::PresetCollection* bank = manager != nullptr ? manager->getSelectedBank() : nullptr;
         if (manager == nullptr)
             return false;
         if (id == getSaveBankAsID()) {
-            auto* file = dynamic_cast<MGR::Bank*>(bank);
-            if (file != nullptr && file->popupBankNameDialog()) {
-                file->save(true);
-                manager->updateGUI();
-            }
+            if (auto* file = dynamic_cast<MGR::Bank*>(bank))
+                file->popupBankNameDialog([](MGR::Bank& named) {
+                    named.save(true);
+                    if (MGR::BankManager* banks = named.getBankManager())
+                        banks->updateGUI();
+                });
         } else if (id == getSaveBankID()) {
             if (bank != nullptr)
                 bank->save(true);

@@ -466,8 +466,8 @@ void PresetManagerForm::saveValuesToPreset(MGR::Preset* preset)
 
 // ---- questions and choosers
 
-int PresetManagerForm::askQuestion(const std::string& key, int flags, const std::string& text,
-                                   const std::string& caption)
+void PresetManagerForm::askQuestion(const std::string& key, int flags, const std::string& text,
+                                    const std::string& caption, tAnswer answered)
 {
     // The key arrives with the instance prefix; the dialog keeps prefix and
     // name apart to recognise the question a drag answers by itself.
@@ -478,7 +478,8 @@ int PresetManagerForm::askQuestion(const std::string& key, int flags, const std:
     else
         prefix.clear();
     InfoDialog dialog(hasShownWindow() ? getInfoDialogPresenter() : nullptr, prefix);
-    return int(dialog.doDialog(name.c_str(), uint32_t(flags), text.c_str(), caption.c_str()));
+    dialog.ask(name.c_str(), uint32_t(flags), text.c_str(), caption.c_str(),
+               [answered = std::move(answered)](uint32_t result) { answered(int(result)); });
 }
 
 InfoDialog::Presenter* PresetManagerForm::getInfoDialogPresenter()
@@ -503,40 +504,48 @@ std::shared_ptr<QZ::UIA::FileDialog> PresetManagerForm::makeFileDialog(QZ::UIA::
     return dialog;
 }
 
+bool PresetManagerForm::openFileDialog(const std::shared_ptr<QZ::UIA::FileDialog>& dialog,
+                                       QZ::UIA::FileDialog::eFileAction action,
+                                       std::function<void(const QZ::GP::FileName&)> done)
+{
+    return QZ::UIA::FileDialog::open(dialog, action, getWindowBase(),
+                                     [done = std::move(done)](QZ::UIA::FileDialog& answered) {
+                                         done(answered.getFileName());
+                                     });
+}
+
 bool PresetManagerForm::runFileDialog(QZ::UIA::FileDialog::eFileAction action, const std::string& caption,
-                                      const QZ::GP::FileName& initial, QZ::GP::FileName& answer)
+                                      const QZ::GP::FileName& initial,
+                                      std::function<void(const QZ::GP::FileName&)> chosen)
 {
     if (!hasShownWindow())
         return false;
-    const std::shared_ptr<QZ::UIA::FileDialog> dialog = makeFileDialog(action, caption, initial);
-    if (!dialog->doModal(action, getWindowBase()) || dialog->getFileName().isEmpty())
-        return false;
-    answer = dialog->getFileName();
-    return true;
+    return openFileDialog(makeFileDialog(action, caption, initial), action, std::move(chosen));
 }
 
-bool PresetManagerForm::chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial,
-                                       QZ::GP::FileName& answer)
+void PresetManagerForm::chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial,
+                                       tChosenFile chosen)
 {
-    return runFileDialog(QZ::UIA::FileDialog::eSaveFile, caption, initial, answer) && answer.isFile();
+    runFileDialog(QZ::UIA::FileDialog::eSaveFile, caption, initial,
+                  [chosen = std::move(chosen)](const QZ::GP::FileName& answer) {
+                      chosen(answer.isFile() ? answer : QZ::GP::FileName());
+                  });
 }
 
-bool PresetManagerForm::chooseFolder(const std::string& caption, std::string& folder)
+bool PresetManagerForm::chooseFolder(const std::string& caption, const std::string& folder, tChosenFolder chosen)
 {
     QZ::GP::FileName initial;
     if (!folder.empty())
         initial.trySetFull(folder);
-    QZ::GP::FileName answer;
-    if (!runFileDialog(QZ::UIA::FileDialog::eChooseFolder, caption, initial, answer))
-        return false;
-    folder = answer.getPath();
-    return true;
+    return runFileDialog(QZ::UIA::FileDialog::eChooseFolder, caption, initial,
+                         [chosen = std::move(chosen)](const QZ::GP::FileName& answer) {
+                             if (!answer.isEmpty())
+                                 chosen(answer.getPath());
+                         });
 }
 
 bool PresetManagerForm::chooseBankFileToLoad(std::function<void(const QZ::GP::FileName&)> chosen)
 {
-    if (!hasShownWindow())
-        return false;
     // The chooser starts in the folder the user last chose a bank file in.
     QZ::GP::FileName initial;
     if (std::string folder = m_pBankManager != nullptr ? m_pBankManager->getLastSelectedPath() : std::string();
@@ -545,12 +554,11 @@ bool PresetManagerForm::chooseBankFileToLoad(std::function<void(const QZ::GP::Fi
             folder += QZ::GP::FileName::cDIR_SEPERATOR;
         initial.trySetFull(folder);
     }
-    return QZ::UIA::FileDialog::open(makeFileDialog(QZ::UIA::FileDialog::eOpenFile, "load bank...", initial),
-                                     QZ::UIA::FileDialog::eOpenFile, getWindowBase(),
-                                     [chosen = std::move(chosen)](QZ::UIA::FileDialog& answered) {
-                                         if (answered.getFileName().isFile())
-                                             chosen(answered.getFileName());
-                                     });
+    return runFileDialog(QZ::UIA::FileDialog::eOpenFile, "load bank...", initial,
+                         [chosen = std::move(chosen)](const QZ::GP::FileName& answer) {
+                             if (answer.isFile())
+                                 chosen(answer);
+                         });
 }
 
 PresetManagerForm::eBankImport PresetManagerForm::importBankFile(const QZ::GP::FileName& file)
@@ -640,6 +648,14 @@ void PresetManagerForm::loadDroppedBankFiles(QZ::UIA::DragDropEventData* data)
         if (isBankFile(file))
             importBankFile(file);
     updateBankViews();
+}
+
+bool PresetManagerForm::takeShortCut(uint32_t event, QZ::UIA::EventData* data)
+{
+    if (event != QZ::UIA::eEvtKeyDown || !isVisible() || !m_bFinished)
+        return false;
+    BankControl* editor = getBankEditor();
+    return editor != nullptr && editor->isVisible() && editor->sendEvent(event, data);
 }
 
 bool PresetManagerForm::onEvent(uint32_t event, QZ::UIA::EventData* data)

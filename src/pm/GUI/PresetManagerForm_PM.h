@@ -63,6 +63,11 @@ public:
     void resize(const QZ::GP::Point& size) override;
     void invalidate(uint32_t aspects) override;
     bool onEvent(uint32_t event, QZ::UIA::EventData* data) override;
+    // A key the editor's form manager offers the shown browser because no
+    // control of the editor took it (in a plug-in the form leaves the keys
+    // it is sent to the host): a key down goes to the bank editor, whose
+    // Return loads the selected preset. True when it was taken.
+    bool takeShortCut(uint32_t event, QZ::UIA::EventData* data);
 
     // ---- the bank manager
     virtual void setBankManager(MGR::BankManager* manager);
@@ -101,11 +106,14 @@ public:
     void performSearch(MGR::SearchQuery& query);
     void saveValuesToPreset(MGR::Preset* preset) override;
     void onBankManagerGone() override;
-    int askQuestion(const std::string& key, int flags, const std::string& text, const std::string& caption) override;
+    // The question over the form's window (form 416), without a loop of its
+    // own; answered at once without a shown window (64: not shown).
+    void askQuestion(const std::string& key, int flags, const std::string& text, const std::string& caption,
+                     tAnswer answered) override;
     // The save chooser of a bank file ("save bank...", the bank's export).
-    bool chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial, QZ::GP::FileName& answer) override;
+    void chooseBankFile(const std::string& caption, const QZ::GP::FileName& initial, tChosenFile chosen) override;
     // The chooser of the bank folder.
-    bool chooseFolder(const std::string& caption, std::string& folder) override;
+    bool chooseFolder(const std::string& caption, const std::string& folder, tChosenFolder chosen) override;
     bool hasForm() const override { return true; }
     void getFormChunk(QZ::GP::Stream& stream) override { getChunk(stream); }
     void setFormChunk(QZ::GP::Stream& stream) override { setChunk(stream); }
@@ -162,7 +170,7 @@ public:
     // Tells the user of a failure (a message box).
     virtual void reportError(const std::string& text);
 
-    // The modal question's window (form 416 over the form's window).
+    // The questions' window (form 416 over the form's window).
     virtual InfoDialog::Presenter* getInfoDialogPresenter();
 
     // The chunk: the base state, then (product forms) the split ratio.
@@ -171,6 +179,12 @@ public:
 
 protected:
     void onStateRead() override;
+    // Shows a file dialog without a loop of its own over the form's window
+    // (FileDialog::open); done hears the chosen name at its end (empty:
+    // cancelled). False when nothing was shown.
+    virtual bool openFileDialog(const std::shared_ptr<QZ::UIA::FileDialog>& dialog,
+                                QZ::UIA::FileDialog::eFileAction action,
+                                std::function<void(const QZ::GP::FileName&)> done);
     void showControl(uint32_t id, bool shown);
     // A file of the bank file type (by its type, or its extension).
     bool isBankFile(const QZ::GP::FileName& file) const;
@@ -192,11 +206,12 @@ private:
     std::shared_ptr<QZ::UIA::FileDialog> makeFileDialog(QZ::UIA::FileDialog::eFileAction action,
                                                         const std::string& caption,
                                                         const QZ::GP::FileName& initial) const;
-    // Runs the window layer's file dialog over the form's window, offering
-    // the bank file type (opening and saving); false when cancelled or
-    // without a shown window.
+    // Shows the window layer's file dialog over the form's window without a
+    // loop of its own, offering the bank file type (opening and saving);
+    // chosen hears the name the user chose (empty: cancelled). False when
+    // nothing was shown (no shown window).
     bool runFileDialog(QZ::UIA::FileDialog::eFileAction action, const std::string& caption, const QZ::GP::FileName& initial,
-                       QZ::GP::FileName& answer);
+                       std::function<void(const QZ::GP::FileName&)> chosen);
 };
 
 } // namespace QZ::PM::GUI

@@ -9,10 +9,18 @@ namespace QZ::PM::GUI {
 void SavePresetSwitch::appendPreset()
 {
     MGR::BankManager* manager = m_pForm != nullptr ? m_pForm->getBankManager() : nullptr;
-    MGR::PresetCollection* bank = manager != nullptr ? manager->getSelectedBank() : nullptr;
-    if (bank == nullptr)
+    if (manager == nullptr || manager->getSelectedBank() == nullptr)
         return;
-    bank->appendEditBuffer();
+    // Runs again, into the bank then selected, when a question (new banks)
+    // is answered after this call.
+    manager->runAsking("append edit buffer", [manager] {
+        MGR::PresetCollection* bank = manager->getSelectedBank();
+        if (bank == nullptr)
+            return false;
+        bank->appendEditBuffer();
+        manager->updateGUI();
+        return true;
+    });
     m_pForm->updateBankViews();
     m_pForm->scrollToSelectedPreset();
 }

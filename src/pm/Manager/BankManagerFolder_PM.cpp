@@ -115,16 +115,29 @@ QZ::GP::FileName BankManager::getBankDirectoryFromRegistry()
 bool BankManager::selectNewDirectoryAndSetRegistry()
 {
     // Without a view (no editor window, as while an instance is created)
-    // the question counts as declined: no modal dialog from a host's load.
+    // the question counts as declined: no dialog from a host's load. With
+    // one, a folder chosen at once is stored now; one chosen later, after
+    // the banks loaded as without a folder, is stored and then loaded.
     PresetManagerView* view = getView();
-    std::string folder;
-    if (view == nullptr ||
-        !view->chooseFolder("Select folder for " + getStrInstancePrefix() + " preset banks", folder) ||
-        folder.empty())
+    if (view == nullptr)
         return false;
-    return QZ::GP::Registry::isInitialised() &&
-           QZ::GP::Registry::set(getRegistryKeyPresetManagerDirectory().c_str(), folder,
-                                 QZ::GP::Registry::eSetApplication);
+    struct tNow {
+        bool inside = true;
+        bool stored = false;
+    };
+    auto now = std::make_shared<tNow>();
+    view->chooseFolder("Select folder for " + getStrInstancePrefix() + " preset banks", std::string(),
+                       [life = std::weak_ptr<const bool>(m_pLife), this, now](const std::string& folder) {
+                           if (life.expired() || folder.empty() || !QZ::GP::Registry::isInitialised() ||
+                               !QZ::GP::Registry::set(getRegistryKeyPresetManagerDirectory().c_str(), folder,
+                                                      QZ::GP::Registry::eSetApplication))
+                               return;
+                           now->stored = true;
+                           if (!now->inside)
+                               loadDefaultDirectory();
+                       });
+    now->inside = false;
+    return now->stored;
 }
 
 void BankManager::loadDefaultDirectory()
@@ -391,26 +404,6 @@ void BankManager::resetManager(bool ask, bool saveOrder)
         remove(element, true);
     }
     updateGUI();
-}
-
-void BankManager::askForSavingNewBanks()
-{
-    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext) {
-        Bank* bank = e->m_pBank;
-        if (bank == nullptr)
-            continue;
-        bool save = false;
-        if (bank->wasCollectionModified()) {
-            // Asked without the undo buffer's lock: a modal question never
-            // holds up the program-change or search thread.
-            PresetManagerView* view = getView();
-            const std::string text = "The Korvane Bank \"" + bank->getName() + "\" has been modified. Save it?";
-            save = view != nullptr &&
-                   (view->askQuestion(std::string(), PresetManagerView::kQuestionYesNo, text, std::string()) &
-                    PresetManagerView::kAnswerYes) != 0;
-        }
-        storeAndMarkSaved(*bank, save);
-    }
 }
 
 void BankManager::saveAllBanks()

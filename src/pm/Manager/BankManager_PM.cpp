@@ -46,6 +46,7 @@ BankManager::BankManager(const std::string& instancePrefix)
 
 BankManager::~BankManager()
 {
+    m_pLife.reset(); // answers that come from now on find the manager gone
     if (m_pView != nullptr)
         m_pView->onBankManagerGone();
     stopAndDeleteSearchThread();

@@ -25,6 +25,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -126,6 +129,27 @@ public:
     std::string getRegistryKeyAskForCreateNewBanks() const;
     std::string getRegistryKeyAskBeforeInsert() const;
 
+    // ---- questions of the user's operations (see BankManagerAsking_PM.cpp)
+    // Runs an operation of the user's that may ask (overwrite a preset,
+    // insert presets, create new banks) as one undo step named undoName.
+    // A question the view cannot answer at once leaves the operation
+    // undone (its transaction cancelled) and shows; its answer runs the
+    // operation again with that answer given, and so on for each question
+    // it asks. The operation holds what it needs by value and finds its
+    // banks again each time it runs (they may have gone meanwhile); it
+    // answers false when it did nothing, which leaves no undo step.
+    void runAsking(const char* undoName, std::function<bool()> operation);
+    // A yes/no question of an operation: the given or immediate answer,
+    // else no (a question that waits for the user).
+    bool ask(const std::string& name, const char* text, const char* caption);
+    // A check for a continuation (a question's or chooser's answer) before
+    // it touches the bank: the bank while this manager lives and lists it,
+    // else null.
+    std::function<Bank*()> holdBank(Bank* bank);
+    // Whether the collection is one of this manager's (a listed bank or the
+    // search result).
+    bool holdsCollection(const PresetCollection* collection) const;
+
     // ---- the view (questions, choosers, refreshes); not owned, may be null
     void setView(PresetManagerView* view) { m_pView = view; }
     // Null on a worker thread (which notes a refresh instead).
@@ -200,8 +224,9 @@ public:
     // ---- the bank folder and the order file
     // The prefixed key, else the unprefixed one; may ask for a folder.
     QZ::GP::FileName getBankDirectoryFromRegistry();
-    // Lets the user choose the bank folder (through the view; declined
-    // without one) and stores it under the prefixed key.
+    // Lets the user choose the bank folder through the view (declined
+    // without one): false now; the chosen folder is stored under the
+    // prefixed key and loaded when the user answers.
     bool selectNewDirectoryAndSetRegistry();
     void loadDirectory(const QZ::GP::FileName& folder);
     void reloadDirectory();
@@ -214,6 +239,10 @@ public:
     // Reloads every listed bank, adds new files, keeps selection and sound.
     void refresh();
     void resetManager(bool ask, bool saveOrder);
+    // Asks, bank by bank, whether to save the modified banks, which are
+    // marked saved at once: what a yes saves is the bank as it was when
+    // asked, since the banks leave the list (a reset, the shut-down) before
+    // the user answers.
     void askForSavingNewBanks();
     void saveAllBanks();
 
@@ -326,6 +355,29 @@ private:
     // Saves the bank when asked to and records it as saved, under the undo
     // buffer's lock.
     void storeAndMarkSaved(Bank& bank, bool save);
+    // A modified bank as it was when the user was asked to save it.
+    struct tUnsavedBank {
+        std::string name;
+        QZ::GP::FileName file;
+        std::string bytes;
+    };
+    // Asks about the first bank, then (after the answer) the others.
+    void askToSaveBanks(std::vector<tUnsavedBank> banks);
+    // Writes the bank to its file (a bank without one asks for a file
+    // first), then done runs.
+    void saveUnsavedBank(const tUnsavedBank& bank, std::function<void()> done);
+    // Answers given to the operation runAsking runs, and whether one of its
+    // questions waits for the user.
+    struct tAskingRound {
+        const char* undoName;
+        std::function<bool()> operation;
+        std::map<std::string, int> given;
+        bool waiting = false;
+    };
+    void runAsking(tAskingRound round);
+    tAskingRound* m_pRound = nullptr;
+    // Continuations hold it weakly to tell whether the manager still lives.
+    std::shared_ptr<const bool> m_pLife = std::make_shared<const bool>(true);
     // Appends the bank file unless listed; false when it cannot be read.
     bool appendBankFile(const QZ::GP::FileName& file);
     // The regular files in folder and its subfolders (names beginning with

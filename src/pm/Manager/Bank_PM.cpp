@@ -196,17 +196,20 @@ void Bank::write(QZ::GP::Stream& stream)
     }
 }
 
-bool Bank::writeFile(const QZ::GP::FileName& name)
+std::string Bank::getFileBytes()
 {
     QZ::GP::MemoryStream memory;
     memory.init(QZ::GP::IStorage::eReadWrite, 8192, 1.5f);
     memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
     write(memory);
     if (!memory.isOk())
-        return false;
-    const std::string_view bytes(reinterpret_cast<const char*>(memory.getBuffer()),
-                                 static_cast<size_t>(memory.getPos()));
-    return QZ::GP::FileIOPosix::replaceWith(name.getSystemPath(false), bytes, -1);
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(memory.getBuffer()), static_cast<size_t>(memory.getPos()));
+}
+
+bool Bank::writeFileBytes(const QZ::GP::FileName& name, const std::string& bytes)
+{
+    return !bytes.empty() && QZ::GP::FileIOPosix::replaceWith(name.getSystemPath(false), bytes, -1);
 }
 
 void Bank::save(QZ::GP::Stream& stream, bool storeEditBuffer)
@@ -236,15 +239,22 @@ bool Bank::save(const QZ::GP::FileName& name, bool storeEditBuffer)
 
 void Bank::save(bool storeEditBuffer)
 {
-    if (!m_aFileName.isEmpty() || popupBankNameDialog())
+    if (!m_aFileName.isEmpty()) {
         save(QZ::GP::FileName(m_aFileName), storeEditBuffer);
+        return;
+    }
+    popupBankNameDialog([storeEditBuffer](Bank& bank) {
+        bank.save(QZ::GP::FileName(bank.m_aFileName), storeEditBuffer);
+        if (BankManager* manager = bank.getBankManager())
+            manager->updateGUI();
+    });
 }
 
-bool Bank::popupBankNameDialog()
+void Bank::popupBankNameDialog(tNamed named)
 {
     BankManager* manager = getBankManager();
     if (manager == nullptr)
-        return false;
+        return;
     QZ::GP::FileName initial;
     if (!m_aFileName.isEmpty()) {
         initial = m_aFileName;
@@ -254,12 +264,26 @@ bool Bank::popupBankNameDialog()
             folder += QZ::GP::FileName::cDIR_SEPERATOR;
         initial = QZ::GP::FileName(folder);
     }
-    // Without anybody to ask, the starting folder is the answer: no file.
-    QZ::GP::FileName answer = initial.isFile() ? QZ::GP::FileName(initial, QZ::GP::FileName::eDirectory) : initial;
-    if (PresetManagerView* view = manager->getView()) {
-        if (!view->chooseBankFile("save bank...", initial, answer))
-            return false;
+    PresetManagerView* view = manager->getView();
+    if (view == nullptr) {
+        // Without anybody to ask, the starting folder is the answer: no file.
+        takeBankName(initial.isFile() ? QZ::GP::FileName(initial, QZ::GP::FileName::eDirectory) : initial);
+        return;
     }
+    // The answer comes later: the bank may have left the list by then.
+    view->chooseBankFile("save bank...", initial,
+                         [held = manager->holdBank(this), named = std::move(named)](const QZ::GP::FileName& answer) {
+                             Bank* bank = held();
+                             if (bank != nullptr && !answer.isEmpty() && bank->takeBankName(answer) && named)
+                                 named(*bank);
+                         });
+}
+
+bool Bank::takeBankName(const QZ::GP::FileName& answer)
+{
+    BankManager* manager = getBankManager();
+    if (manager == nullptr)
+        return false;
     const QZ::GP::FileName folder(answer, QZ::GP::FileName::eDirectory);
     manager->setLastSelectedPath(answer.isFile() ? folder.getFull() : answer.getFull());
     if (!answer.isFile())
@@ -527,13 +551,8 @@ void Bank::handleMultipleDrop(QZ::PM::GUI::DragDropPreset* data, unsigned int mo
 
 bool Bank::ask(const std::string& name, const char* text, const char* caption)
 {
-    constexpr int kQuestionFlags = 28;
     BankManager* manager = getBankManager();
-    PresetManagerView* view = manager != nullptr ? manager->getView() : nullptr;
-    if (view == nullptr)
-        return false;
-    const int answer = view->askQuestion(manager->getStrInstancePrefix() + name, kQuestionFlags, text, caption);
-    return (answer & PresetManagerView::kAnswerYes) != 0;
+    return manager != nullptr && manager->ask(name, text, caption);
 }
 
 bool Bank::askForInsertPresets()

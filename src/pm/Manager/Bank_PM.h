@@ -16,6 +16,7 @@
 #include "src/pm/Manager/PresetCollection_PM.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -57,10 +58,21 @@ public:
     // modified) when writing fails.
     bool save(const QZ::GP::FileName& name, bool storeEditBuffer);
     virtual void save(QZ::GP::Stream& stream, bool storeEditBuffer);
-    // To its file; a bank without one asks for it first.
+    // To its file; a bank without one asks for it first (the save follows
+    // the chooser's answer).
     void save(bool storeEditBuffer) override;
-    // The save chooser ("save bank..."); see the flow in the source.
-    bool popupBankNameDialog();
+    // What hears that the bank has a file to be saved into.
+    using tNamed = std::function<void(Bank& bank)>;
+    // The save chooser ("save bank..."), without a loop of its own: named
+    // hears the bank once the answer gave it a file to save into; see the
+    // flow in the source. Nothing more happens when the user cancels or the
+    // bank left the list meanwhile.
+    void popupBankNameDialog(tNamed named = {});
+    // The bank file's bytes as save writes them.
+    std::string getFileBytes();
+    // Writes bank file bytes to a temporary file beside name, then renames
+    // it over name; false when anything failed (the old file stays).
+    static bool writeFileBytes(const QZ::GP::FileName& name, const std::string& bytes);
     // Reads the bank again from its file when that exists; a file that
     // cannot be read leaves the bank as it was.
     bool refresh();
@@ -133,7 +145,10 @@ private:
     void write(QZ::GP::Stream& stream);
     // The bank file written to a temporary file beside name, then renamed
     // over it; false when anything failed (the old file stays).
-    bool writeFile(const QZ::GP::FileName& name);
+    bool writeFile(const QZ::GP::FileName& name) { return writeFileBytes(name, getFileBytes()); }
+    // The chooser's answer: the file this bank saves to, or (save as) the
+    // file its copy goes to; true when the bank now has a file to save.
+    bool takeBankName(const QZ::GP::FileName& answer);
     bool ask(const std::string& name, const char* text, const char* caption);
 
     Bank* m_pOverflowBank = nullptr;
