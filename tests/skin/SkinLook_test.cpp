@@ -539,6 +539,26 @@ TEST(SkinForms, ButtonFacesDrawnAtTheirOwnSizeStayInsideTheirButton)
     EXPECT_GT(checked, 0);
 }
 
+TEST(SkinForms, EveryHeaderButtonShowsOneOfTheHeadersGlyphs)
+{
+    // The same four glyphs in the same font on every panel's header face.
+    const SkinFacts skin;
+    const std::vector<std::string> glyphs = {"-", "+", "x", "v"};
+    int buttons = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            if (pictureOf(control) != 2040)
+                continue;
+            ++buttons;
+            const std::vector<TextItem> texts = textsOf(control);
+            ASSERT_EQ(texts.size(), 1u) << form.where << " control " << control.id;
+            EXPECT_NE(std::find(glyphs.begin(), glyphs.end(), texts[0].text), glyphs.end())
+                << form.where << " control " << control.id << " shows \"" << texts[0].text << "\"";
+            EXPECT_EQ(texts[0].font, 1) << form.where << " control " << control.id;
+        }
+    EXPECT_GT(buttons, 0);
+}
+
 TEST(SkinForms, EveryHeadersPresetNameFieldHoldsItsHint)
 {
     // The preset name field sits on the row of the header's preset menu (the
