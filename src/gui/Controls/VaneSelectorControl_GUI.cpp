@@ -77,6 +77,8 @@ bool VaneSelectorControl::getHintText(std::string& text)
         std::snprintf(buffer, sizeof buffer, "%g", double(getParameterValue()));
         value = buffer;
     }
+    // Value texts made for a right-aligned display start with blanks.
+    value.erase(0, value.find_first_not_of(' '));
     const std::string& tooltip = getHintTextString();
     text = (hasMouseCapture() || tooltip.empty() ? std::string() : tooltip + "\n") +
            (parameter->getDisplayName() ? parameter->getDisplayName() : "") + ": " + value;

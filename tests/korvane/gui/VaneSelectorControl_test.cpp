@@ -199,6 +199,12 @@ TEST_F(Knob, TheHintIsNameAndValueTextUnderTheMouseAndWhileDragged)
     EXPECT_EQ(text, "Bass: " + expected);
     click(form, 15, 15, kRelease);
     k->setHintText("");
+    // A value text made for a right-aligned display loses its leading blanks.
+    const QZ::VANE::COMP::ValueToTextFunction plain = rig.bass()->getValueToText();
+    rig.bass()->setValueToText([](float, std::string& out, QZ::VANE::COMP::Component*) { out = "  +4.0dB"; });
+    ASSERT_TRUE(k->getHintText(text));
+    EXPECT_EQ(text, "Bass: +4.0dB");
+    rig.bass()->setValueToText(plain);
     // A knob whose panel turned hints off never asks and offers no value
     // under the mouse.
     hints.take();
