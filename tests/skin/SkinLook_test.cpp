@@ -539,6 +539,30 @@ TEST(SkinForms, ButtonFacesDrawnAtTheirOwnSizeStayInsideTheirButton)
     EXPECT_GT(checked, 0);
 }
 
+TEST(SkinForms, EveryCaptionOnABoxButtonReads)
+{
+    // A caption on a flat box button (its face the picture's "face" colour,
+    // lighter or darker by frame) at 4.5:1 or more against the face.
+    const SkinFacts skin;
+    int captions = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            const PictureDef* button = skin.picture(pictureOf(control));
+            if (button == nullptr || button->kind != "button" || button->options.count("style") != 0)
+                continue;
+            const uint32_t face = button->options.count("face")
+                                      ? uint32_t(std::stoul(button->options.at("face"), nullptr, 0))
+                                      : 0xFF50545Au;
+            for (const TextItem& item : textsOf(control)) {
+                ASSERT_NE(skin.font(item.font), nullptr);
+                ++captions;
+                EXPECT_GE(contrast(skin.font(item.font)->textColour, face), 4.5)
+                    << form.where << " control " << control.id << " \"" << item.text << "\"";
+            }
+        }
+    EXPECT_GT(captions, 0);
+}
+
 TEST(SkinForms, EveryHeaderButtonShowsOneOfTheHeadersGlyphs)
 {
     // The same four glyphs in the same font on every panel's header face.
