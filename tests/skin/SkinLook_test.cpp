@@ -498,6 +498,26 @@ TEST(SkinForms, EveryTextFitsItsControl)
     }
 }
 
+TEST(SkinForms, TheBarsCaptionsKeepOffTheirButtonsBevel)
+{
+    // The bars' buttons are the bevelled box face: a one-pixel bevel line
+    // each side and a pixel of air before the caption.
+    const SkinFacts skin;
+    int captions = 0;
+    for (const FormDef* form : skin.formsOf("bars.skin"))
+        for (const ControlDef& control : form->controls) {
+            const PictureDef* face = skin.picture(pictureOf(control));
+            if (face == nullptr || face->kind != "button")
+                continue;
+            for (const TextItem& item : textsOf(control)) {
+                ++captions;
+                EXPECT_LE(skin.width(item.text, item.font), control.rect.getWidth() - item.borders - 4)
+                    << "form " << form->id << " control " << control.id << " \"" << item.text << "\"";
+            }
+        }
+    EXPECT_GT(captions, 0);
+}
+
 // A panel item of a record: its draw mode and its picture.
 struct PanelPicture {
     int64_t mode = 0;
