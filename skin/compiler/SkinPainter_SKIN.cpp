@@ -219,6 +219,33 @@ void paintPanel(SkinFrame& f, SkinPalette& p)
     }
 }
 
+// A tool bar glyph over a box button's face, in `mark` (grey on the disabled
+// frame): glyph=minimize, a panel's bar with arrows pressing it flat from
+// above and below; glyph=restore, a panel's outline with arrows opening it
+// up and down again.
+void paintButtonGlyph(SkinFrame& f, SkinPalette& p, const std::string& glyph)
+{
+    const uint32_t mark = f.index % 4 == 3 ? 0xFF8A8A8A : p.colour("mark", 0xFFEBEBEB);
+    const double cx = f.w / 2.0, cy = f.h / 2.0 + (f.index % 4 == 1 ? 0.5 : 0.0);
+    const double bar = std::min(8.0, f.w * 0.22), arrow = std::min(4.0, f.w * 0.11);
+    const double reach = std::min(8.0, f.h / 2.0 - 1.5);
+    if (glyph == "minimize") {
+        fillRoundBox(f, cx - bar, cy - 1.5, cx + bar, cy + 1.5, 0.5, mark);
+        const double top[6] = {cx - arrow, cy - reach + 1, cx + arrow, cy - reach + 1, cx, cy - 3};
+        const double bottom[6] = {cx - arrow, cy + reach - 1, cx + arrow, cy + reach - 1, cx, cy + 3};
+        fillTriangle(f, top, mark);
+        fillTriangle(f, bottom, mark);
+    } else if (glyph == "restore") {
+        strokeRoundBox(f, cx - bar, cy - 3.5, cx + bar, cy + 3.5, 1, 1.2, mark);
+        const double top[6] = {cx - arrow, cy - 4.5, cx + arrow, cy - 4.5, cx, cy - reach};
+        const double bottom[6] = {cx - arrow, cy + 4.5, cx + arrow, cy + 4.5, cx, cy + reach};
+        fillTriangle(f, top, mark);
+        fillTriangle(f, bottom, mark);
+    } else if (!glyph.empty()) {
+        p.fail("unknown glyph " + glyph);
+    }
+}
+
 // Switch frames in the switch's order: up, down, hot, disabled (then
 // repeats). style=push is a rounded cap with a lamp lit when down;
 // style=toggle a metal bat lever, up or down; style=stomp a footswitch seen
@@ -237,6 +264,7 @@ void paintButton(SkinFrame& f, SkinPalette& p)
                                         : mixColour(face, kSkinWhite, 0.1);
         bevelBox(f, 0, 0, f.w, f.h, top, mixColour(top, kSkinBlack, 0.15), state == 1 ? dark : light,
                  state == 1 ? light : dark);
+        paintButtonGlyph(f, p, p.text("glyph", ""));
         return;
     }
     if (style == "stomp") {

@@ -196,6 +196,20 @@ void Rack::collectMovedGroup(Component* component, std::vector<Component*>& grou
     }
 }
 
+std::vector<Component*> Rack::collectFollowers(Component* component, std::vector<Component*>& members) const
+{
+    std::vector<Component*> followers;
+    for (int i = 0; i < component->getNumAutoFollowingComponents(); ++i) {
+        Component* next = members.back()->getNext();
+        if (next == nullptr || next->getComponentsTableID() != component->getAutoFollowingComponentID(i))
+            break;
+        followers.push_back(next);
+        members.push_back(next);
+        collectMovedGroup(next, members);
+    }
+    return followers;
+}
+
 void Rack::moveComponent(Component* component, Component* before)
 {
     if (component == nullptr)
@@ -206,13 +220,21 @@ void Rack::moveComponent(Component* component, Component* before)
     // its own members.
     std::vector<Component*> group{component};
     collectMovedGroup(component, group);
+    const std::vector<Component*> followers = collectFollowers(component, group);
     if (before != nullptr && std::find(group.begin(), group.end(), before) != group.end())
+        return;
+    // Right behind its own followers the component already stands.
+    if (!followers.empty() && before == group.back()->getNext())
         return;
     QZ::PM::TransactionHelper transaction(this, editName("move ", component).c_str());
     AUDIO::RackBlocker blocker;
     m_aAudioRack.block(blocker, eRackStructureEdit);
     tSuppression suppression(*this);
     doListMoveBefore(before, component);
+    // Each follower, with its own group, lands before the same target: right
+    // behind the component and the followers moved before it.
+    for (Component* follower : followers)
+        doListMoveBefore(before, follower);
     suppression.release();
 }
 

@@ -167,8 +167,9 @@ public:
     // insertComponent at the append position as "append " + name.
     void appendComponent(COMP::Component* component, bool, bool withImplicitSubComponents);
     // Moves c with its group (a split's parts up to its Mix part, or its
-    // implicit sub-components) before `before`; null means c's append
-    // position. A target inside the moved group is refused (no edit).
+    // implicit sub-components) and its followers (collectFollowers) before
+    // `before`; null means c's append position. A target inside the moved
+    // group or right behind it is refused (no edit). One undo step,
     // "move " + name.
     void moveComponent(COMP::Component* component, COMP::Component* before);
     // Removes c and its implicit sub-components and deletes them through the
@@ -199,6 +200,12 @@ public:
     // The group that moves with c: the components after a split's A part up
     // to and including its Mix part, or c's implicit sub-components.
     void collectMovedGroup(COMP::Component* component, std::vector<COMP::Component*>& group) const;
+    // The components that came with c when it was inserted and still stand
+    // right behind its group (`members`, c's group so far), in order: an
+    // amplifier's cabinet head. Each is appended to `members` with its own
+    // group; they move with c.
+    std::vector<COMP::Component*> collectFollowers(COMP::Component* component,
+                                                   std::vector<COMP::Component*>& members) const;
 
     // ---- the rack section of the state (the user's components)
     // Writes nothing while the fixed components are not present. A chunk

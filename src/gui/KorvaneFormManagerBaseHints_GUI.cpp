@@ -90,8 +90,11 @@ bool KorvaneFormManagerBase::isInsideHintOwner(const GP::Point& position) const
     XGL::Control* control = m_pHintOwner != nullptr ? m_pHintOwner->getControlPointer() : nullptr;
     if (control == nullptr || control->getForm() == nullptr)
         return false;
+    // Through the control's own form: a panel's form lies in the rack
+    // view's container, itself inside a form of this manager, so only the
+    // form knows the whole way (and its scroll origin) to the window.
     GP::Rect rect = control->getPosition();
-    const_cast<KorvaneFormManagerBase*>(this)->translateRectFormToWindow(*control->getForm(), rect);
+    control->getForm()->translateRectToWindow(rect);
     return !rect.isEmpty() && rect.contains(position.x, position.y);
 }
 

@@ -46,6 +46,18 @@ constexpr const char* kUK80s = "290,431";
 constexpr const char* kNextCabinet = "375,521";
 constexpr const char* kAddCabinet = "528,432";
 constexpr int kHeaderLeft = 545, kHeaderTop = 424, kHeaderRight = 700, kHeaderBottom = 438;
+// The box's "Drive" tab and its first pedal, dropped onto the upper half of
+// the amplifier's frame (from y 228): the pedal takes the amplifier's place,
+// the amplifier's frame moves down to 348 and the head's header row (its
+// preset name, menu, on/off and view buttons) to y 467. The amplifier's
+// panel dragged by a bare spot onto the pedal's upper half; the tool bar's
+// Undo. Following the amplifier up, the head's header lies at y 347.
+constexpr const char* kDriveTab = "74,65";
+constexpr const char* kPedalOntoAmp = "32,130,300,150";
+constexpr const char* kAmpPanelOntoPedal = "600,420,0,-140";
+constexpr const char* kUndo = "991,41";
+constexpr int kHeadHeaderLeft = 430, kHeadHeaderRight = 700, kHeadHeaderHeight = 14;
+constexpr int kHeadHeaderBefore = 467, kHeadHeaderMoved = 347;
 constexpr int kPictureLeft = 235, kPictureTop = 460, kPictureRight = 331, kPictureBottom = 532;
 constexpr int kDistanceLeft = 470, kDistanceTop = 562, kDistanceRight = 516, kDistanceBottom = 612;
 
@@ -117,6 +129,36 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
     EXPECT_NE(before.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom),
               after.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom));
     fs::remove(state);
+}
+
+// An amplifier inserted from the box (its cabinet head right behind it), a
+// pedal dropped onto the amplifier's upper half (pedal, amplifier, head),
+// then the amplifier's panel dragged by a bare spot onto the pedal: the
+// head comes along, so the head's header now lies right below the
+// amplifier, where the pedal's was; Undo puts all three back.
+TEST_F(CabinetsInHost, ADraggedAmplifierTakesItsCabinetHeadAlong)
+{
+    const fs::path before = shot("amp-drag-before"), moved = shot("amp-drag-moved"), undone = shot("amp-drag-undone");
+    const editor_test::HostLog log = editor_test::runUiHost(
+        {at(0.2, std::string("click:") + kParts), at(0.5, std::string("dclick:") + kFirstAmp),
+         at(1.1, std::string("click:") + kDriveTab), at(1.3, std::string("drag:") + kPedalOntoAmp),
+         at(2.2, "shot:" + before.string()), at(2.3, std::string("drag:") + kAmpPanelOntoPedal),
+         at(3.2, "shot:" + moved.string()), at(3.4, std::string("click:") + kUndo),
+         at(3.9, "shot:" + undone.string())},
+        4.2);
+    ASSERT_EQ(log.status, 0);
+    Png a, b, c;
+    ASSERT_TRUE(editor_test::readPng(before, a));
+    ASSERT_TRUE(editor_test::readPng(moved, b));
+    ASSERT_TRUE(editor_test::readPng(undone, c));
+    ASSERT_GE(a.height, kHeadHeaderBefore + kHeadHeaderHeight);
+    const auto header = [](const Png& png, int top) {
+        return png.area(kHeadHeaderLeft, top, kHeadHeaderRight, top + kHeadHeaderHeight);
+    };
+    EXPECT_NE(header(a, kHeadHeaderMoved), header(a, kHeadHeaderBefore)) << "the pedal's header differs from the head's";
+    EXPECT_EQ(header(b, kHeadHeaderMoved), header(a, kHeadHeaderBefore)) << "the head stayed behind the pedal";
+    EXPECT_EQ(header(c, kHeadHeaderBefore), header(a, kHeadHeaderBefore));
+    EXPECT_EQ(header(c, kHeadHeaderMoved), header(a, kHeadHeaderMoved));
 }
 
 }  // namespace CabinetsInHost_test

@@ -121,6 +121,54 @@ TEST_F(GesturesInHost, TheWheelTurnsAKnobAndScrollsTheRackElsewhere)
     }
 }
 
+// A knob tells its value: under the resting mouse after the tooltip delay,
+// and at once when it is pressed, following the drag; the hint lies below
+// the pointer (20 pixels down, its left edge at the pointer) and goes with
+// the release. The screenshots are kept as
+// <build>/screenshots/gestures-in-host-value-hint-*.png.
+TEST_F(GesturesInHost, AKnobShowsItsValueUnderTheMouseAndWhileDragged)
+{
+    const auto path = [](const std::string& name) {
+        fs::create_directories(buildFolder() / "screenshots");
+        const fs::path p = buildFolder() / "screenshots" / ("gestures-in-host-value-hint-" + name + ".png");
+        fs::remove(p);
+        return p;
+    };
+    const fs::path base = path("none"), hover = path("hover"), held = path("drag"), after = path("released");
+    const auto place = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    const std::string well = place(kWellX, kWellY), knob = place(kVolumeX, kVolumeY);
+    const int dragY = kVolumeY - 12;
+    // The press comes 0.4 s after the mouse arrives, well inside the
+    // tooltip delay: only the press can show the hint in the drag's shot.
+    const HostLog log = editor_test::runUiHost(
+        {at(1.0, "move:" + well), at(1.4, "shot:" + base.string()), at(1.6, "move:" + knob),
+         at(3.2, "shot:" + hover.string()), at(3.4, "move:" + well), at(3.8, "move:" + knob),
+         at(4.2, "press:" + knob), at(4.4, "move:" + place(kVolumeX, kVolumeY - 6)),
+         at(4.5, "move:" + place(kVolumeX, dragY)), at(4.75, "shot:" + held.string()),
+         at(4.9, "release:" + place(kVolumeX, dragY)), at(5.4, "shot:" + after.string())},
+        5.6);
+    ASSERT_EQ(log.status, 0);
+    EXPECT_TRUE(balancedTouches(log));
+    editor_test::Png none, resting, dragging, released;
+    ASSERT_TRUE(editor_test::readPng(base, none));
+    ASSERT_TRUE(editor_test::readPng(hover, resting));
+    ASSERT_TRUE(editor_test::readPng(held, dragging));
+    ASSERT_TRUE(editor_test::readPng(after, released));
+    // The hint's first text line, right of the knob's own pixels.
+    const auto hintArea = [](const editor_test::Png& png, int mouseY) {
+        return png.area(kVolumeX + 24, mouseY + 22, kVolumeX + 90, mouseY + 34);
+    };
+    const auto differs = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(differs(hintArea(resting, kVolumeY), hintArea(none, kVolumeY)), 100u) << "no hint on hover";
+    EXPECT_GT(differs(hintArea(dragging, dragY), hintArea(none, dragY)), 100u) << "no hint while dragging";
+    EXPECT_LT(differs(hintArea(released, dragY), hintArea(none, dragY)), 10u) << "the hint stays after the release";
+}
+
 // A band of the Param EQ held down when the editor closes, or when a
 // program change loads another preset (the band's parameters leave their
 // slots): both of the band's parameters are released at once, before the

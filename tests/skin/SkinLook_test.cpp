@@ -498,6 +498,176 @@ TEST(SkinForms, EveryTextFitsItsControl)
     }
 }
 
+TEST(SkinForms, TheBarsCaptionsKeepOffTheirButtonsBevel)
+{
+    // The bars' buttons are the bevelled box face: a one-pixel bevel line
+    // each side and a pixel of air before the caption.
+    const SkinFacts skin;
+    int captions = 0;
+    for (const FormDef* form : skin.formsOf("bars.skin"))
+        for (const ControlDef& control : form->controls) {
+            const PictureDef* face = skin.picture(pictureOf(control));
+            if (face == nullptr || face->kind != "button")
+                continue;
+            for (const TextItem& item : textsOf(control)) {
+                ++captions;
+                EXPECT_LE(skin.width(item.text, item.font), control.rect.getWidth() - item.borders - 4)
+                    << "form " << form->id << " control " << control.id << " \"" << item.text << "\"";
+            }
+        }
+    EXPECT_GT(captions, 0);
+}
+
+// A panel item of a record: its draw mode and its picture.
+struct PanelPicture {
+    int64_t mode = 0;
+    int64_t picture = 0;
+};
+
+std::vector<PanelPicture> panelPicturesOf(const ControlDef& control)
+{
+    // A panel item is: 1, mode, colour, 1, picture.
+    std::vector<PanelPicture> panels;
+    const std::vector<RecordField>& f = control.record;
+    for (size_t i = 4; i < f.size(); ++i)
+        if (f[i].ref == eRefKind::ePicture && f[i].value != 0 && f[i - 4].value == 1 && f[i - 1].value == 1)
+            panels.push_back({f[i - 3].value, f[i].value});
+    return panels;
+}
+
+TEST(SkinForms, ButtonFacesDrawnAtTheirOwnSizeStayInsideTheirButton)
+{
+    // A face drawn as it is (mode 2) that is larger than its button reaches
+    // over its neighbours; one that is stretched (mode 3) fits any button.
+    const SkinFacts skin;
+    int checked = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            if (control.className.rfind("Switch", 0) != 0 && control.className != "ButtonMenu")
+                continue;
+            for (const PanelPicture& panel : panelPicturesOf(control)) {
+                const PictureDef* picture = skin.picture(panel.picture);
+                if (panel.mode != 2 || picture == nullptr)
+                    continue;
+                ++checked;
+                EXPECT_TRUE(picture->width <= control.rect.getWidth() && picture->height <= control.rect.getHeight())
+                    << form.where << " form " << form.id << " control " << control.id << ": picture "
+                    << panel.picture << " (" << picture->width << " x " << picture->height << ") in "
+                    << control.rect.getWidth() << " x " << control.rect.getHeight();
+            }
+        }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(SkinForms, EveryCaptionOnABoxButtonReads)
+{
+    // A caption on a flat box button (its face the picture's "face" colour,
+    // lighter or darker by frame) at 4.5:1 or more against the face.
+    const SkinFacts skin;
+    int captions = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            const PictureDef* button = skin.picture(pictureOf(control));
+            if (button == nullptr || button->kind != "button" || button->options.count("style") != 0)
+                continue;
+            const uint32_t face = button->options.count("face")
+                                      ? uint32_t(std::stoul(button->options.at("face"), nullptr, 0))
+                                      : 0xFF50545Au;
+            for (const TextItem& item : textsOf(control)) {
+                ASSERT_NE(skin.font(item.font), nullptr);
+                ++captions;
+                EXPECT_GE(contrast(skin.font(item.font)->textColour, face), 4.5)
+                    << form.where << " control " << control.id << " \"" << item.text << "\"";
+            }
+        }
+    EXPECT_GT(captions, 0);
+}
+
+TEST(SkinForms, EveryHeaderButtonShowsOneOfTheHeadersGlyphs)
+{
+    // The same four glyphs in the same font on every panel's header face.
+    const SkinFacts skin;
+    const std::vector<std::string> glyphs = {"-", "+", "x", "v"};
+    int buttons = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            if (pictureOf(control) != 2040)
+                continue;
+            ++buttons;
+            const std::vector<TextItem> texts = textsOf(control);
+            ASSERT_EQ(texts.size(), 1u) << form.where << " control " << control.id;
+            EXPECT_NE(std::find(glyphs.begin(), glyphs.end(), texts[0].text), glyphs.end())
+                << form.where << " control " << control.id << " shows \"" << texts[0].text << "\"";
+            EXPECT_EQ(texts[0].font, 1) << form.where << " control " << control.id;
+        }
+    EXPECT_GT(buttons, 0);
+}
+
+TEST(SkinForms, EveryHeadersPresetNameFieldHoldsItsHint)
+{
+    // The preset name field sits on the row of the header's preset menu (the
+    // button menu on the header face 2040); empty, it shows "<no preset>".
+    const SkinFacts skin;
+    int fields = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& menu : form.controls) {
+            if (menu.className != "ButtonMenu" || pictureOf(menu) != 2040)
+                continue;
+            for (const ControlDef& field : form.controls) {
+                if (field.className != "TextEdit" || field.rect.y1 != menu.rect.y1)
+                    continue;
+                ++fields;
+                const std::vector<RecordField>& f = field.record;
+                // textpanel: ... font, horizontal, vertical, text, then the
+                // borders left, right, top and bottom.
+                const auto text = std::find_if(f.begin(), f.end(), [](const RecordField& r) {
+                    return r.kind == RecordField::eString;
+                });
+                ASSERT_TRUE(text != f.end() && text - f.begin() >= 3 && f.end() - text > 4);
+                const int64_t font = (text - 3)->value;
+                const int64_t room = field.rect.getWidth() - (text + 1)->value - (text + 2)->value;
+                const int64_t height = field.rect.getHeight() - (text + 3)->value - (text + 4)->value;
+                SCOPED_TRACE(form.where + " form " + std::to_string(form.id) + " field " + std::to_string(field.id));
+                EXPECT_LE(skin.width("<no preset>", font), room);
+                EXPECT_GE(height, skin.capHeight(font));
+            }
+        }
+    EXPECT_GT(fields, 0);
+}
+
+TEST(SkinSwitch, AToolBarGlyphSitsInsideItsFaceAndGreysWhenDisabled)
+{
+    for (const char* glyph : {"minimize", "restore"}) {
+        SCOPED_TRACE(glyph);
+        const std::string line =
+            std::string("picture 1 button 40 18 frames=4 face=0xFF4A505A mark=0xFFEBEBEB glyph=") + glyph;
+        const Painted p = paint(line);
+        const Painted plain = paint("picture 1 button 40 18 frames=4 face=0xFF4A505A");
+        ASSERT_EQ(p.pixels.size(), plain.pixels.size());
+        for (int frame = 0; frame < 4; ++frame) {
+            int inked = 0, grey = 0, left = 40, right = 0, top = 18, bottom = 0;
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const uint32_t c = p.getPixel(x, frame * 18 + y);
+                    if (c == plain.getPixel(x, frame * 18 + y))
+                        continue;
+                    ++inked;
+                    grey += (c & 0xFFFFFF) == 0x8A8A8A;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            EXPECT_GT(inked, 30) << "frame " << frame;
+            // Clear of the face's 3-pixel bevel on every side.
+            EXPECT_TRUE(left >= 3 && right < 37 && top >= 1 && bottom <= 16) << "frame " << frame;
+            EXPECT_EQ(grey > 0, frame == 3) << "frame " << frame;
+        }
+    }
+    Picture picture;
+    std::string error;
+    EXPECT_FALSE(paintSkinPicture(pictureFrom("picture 1 button 40 18 glyph=zigzag"), picture, error, kFontFolder));
+    EXPECT_NE(error.find("zigzag"), std::string::npos);
+}
+
 TEST(SkinMenus, EveryPopupAndMenuButtonReads)
 {
     const SkinFacts skin;

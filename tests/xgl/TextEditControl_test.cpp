@@ -426,6 +426,40 @@ TEST_F(TextEdit, DrawsPanelTextSelectionAndCaret)
     EXPECT_EQ(pixel(11 + 2 * 6, 12), kPanelColor) << "blinks";
 }
 
+TEST_F(TextEdit, AnEmptyFieldShowsItsHintDimmedUntilItHasTextOrIsEdited)
+{
+    // Half way between the panel and the ink, channel by channel.
+    constexpr uint32_t kDimmedInk = 0xFF8787BF;
+    TextEditControl* edit = make("");
+    edit->setHintText("<no preset>");
+    draw();
+    EXPECT_EQ(pixel(11, 11), kDimmedInk);
+    EXPECT_EQ(pixel(11 + 11 * 6 - 1, 11), kDimmedInk) << "the hint's last character";
+    EXPECT_EQ(pixel(11 + 11 * 6, 11), kPanelColor);
+    EXPECT_EQ(edit->getText(), "") << "the hint is never the field's text";
+
+    edit->setText("ab");
+    draw();
+    EXPECT_EQ(pixel(11, 11), kInkColor);
+    EXPECT_EQ(pixel(11 + 2 * 6 + 1, 11), kPanelColor) << "no hint behind a text";
+
+    edit->setText("");
+    click(*edit, 11, 11, kDoubleClick);
+    ASSERT_EQ(edit->getEditState(), TextEditControl::eEditing);
+    draw();
+    EXPECT_EQ(pixel(11 + 3 * 6, 15), kPanelColor) << "no hint while the user types";
+    keyDown(*edit, kKeyEscape);
+    draw();
+    EXPECT_EQ(pixel(11 + 3 * 6, 15), kDimmedInk) << "back once editing ends empty";
+
+    // A hint wider than its field stays inside it, like a text would.
+    TextEditControl* narrow = make("", Rect(10, 40, 40, 60));
+    narrow->setHintText("<no preset>");
+    draw();
+    EXPECT_EQ(pixel(11, 41), kDimmedInk);
+    EXPECT_EQ(pixel(40, 41), kSurfaceColor);
+}
+
 TEST_F(TextEdit, AlignmentAppliesUntilTheTextScrolls)
 {
     TextEditControl* edit = make("ab", Rect(10, 10, 40, 30)); // five characters wide

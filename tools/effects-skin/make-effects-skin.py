@@ -30,8 +30,11 @@ BUTTON = 'u32 10 textpanel 2 0 {pic} 1 1 1 "{text}" 0 0 0 0 u32 0 bool {toggle} 
          'u32 0 u32 0 u32 0 bool 0 str ""'
 LAMP_SWITCH = 'u32 10 textpanel 2 0 {pic} 1 1 1 "" 0 0 0 0 u32 0 bool 1 bool 0 bool 0 bool 0 bool 1 ' \
               'u32 0 u32 0 u32 0 bool 0 str ""'
+# The header's buttons: the shared face 2040 stretched to the button (its
+# bevel kept), so every header draws its glyphs on a face of its own size.
+HEADER_BUTTON = BUTTON.replace("textpanel 2 0 {pic}", "textpanel 3 0 2040")
 # A button menu whose popup the panel fills when it opens.
-MENU = BUTTON.format(pic=2040, text="v", toggle=0) + ' u32 2 u8 0 popup ""'
+MENU = HEADER_BUTTON.format(text="v", toggle=0) + ' u32 2 u8 0 popup ""'
 EDIT = 'u32 6 textpanel 1 0xFF15171A 0 1 0 1 "" 4 4 2 2 u8 0 u8 0 u8 0 u8 0 u8 0'
 WELL = 'u32 2 textpanel 1 {colour} 0 1 1 1 "" 0 0 0 0 u32 0'
 # The labels that draw a meter's well (a form holds at most one meter).
@@ -394,7 +397,7 @@ def header(t, base, view, ids, w):
             continue
         seen.add(cid)
         out.append(control(cid, "Switch|HintSwitch", (x - 22, top, x, top + 18),
-                           BUTTON.format(pic=2040, text=text, toggle=0)))
+                           HEADER_BUTTON.format(text=text, toggle=0)))
         x -= 26
     if ids["menu"] is not None:
         out.append(control(ids["menu"], "ButtonMenu", (x - 22, top, x - 4, top + 18), MENU))

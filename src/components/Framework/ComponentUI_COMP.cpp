@@ -132,6 +132,9 @@ void ComponentUI::setHints()
     const bool big = m_pComponent != nullptr && m_pComponent->getViewMode() == Component::eBig;
     setHint(getSwitchToMidViewID(), big ? "Minimize" : "Maximize");
     setHint(getSwitchToBigViewID(), "Maximize");
+    const int presetName = getPresetNameTextEditID();
+    if (auto* field = presetName >= 0 ? dynamic_cast<XGL::TextEditControl*>(getControl(uint32_t(presetName))) : nullptr)
+        field->setHintText(kNoPresetHint);
 }
 
 void ComponentUI::setHint(int id, const char* text)

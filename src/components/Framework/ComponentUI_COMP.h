@@ -58,6 +58,9 @@ class ParameterBase;
 
 class ComponentUI : public QZ::VANE::DB::DatabaseOwner, public QZ::VANE::GUI::EasyScrollableForm {
 public:
+    // What an empty preset name field shows, dimmed.
+    static constexpr const char* kNoPresetHint = "<no preset>";
+
     // The right-click menu's entry IDs.
     enum eMenuCommand : int {
         eMenuMinimize = 0,
@@ -194,6 +197,8 @@ private:
     void switchViewMode(int mode);
     void selectComponent(unsigned long modifiers);
     void switchOnOff();
+    // The header's tooltips, and the preset name field's hint while no
+    // local preset names the panel's settings.
     void setHints();
     void setHint(int id, const char* text);
     void styleMenuLevel(QZ::XGL::Control* level);

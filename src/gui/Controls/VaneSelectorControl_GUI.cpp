@@ -61,27 +61,38 @@ void VaneSelectorControl::onDestroy()
     HintSelector::onDestroy();
 }
 
+// While the knob is dragged its hint is the parameter's name and value text;
+// under a resting mouse the value follows the panel's tooltip on a line of
+// its own, so a knob always tells what it is set to.
 bool VaneSelectorControl::getHintText(std::string& text)
 {
-    if (hasMouseCapture() && hasParameter()) {
-        ParameterBase* parameter = getParameter();
-        std::string value;
-        if (QZ::VANE::COMP::ValueToTextFunction toText = parameter->getValueToText()) {
-            toText(parameter->getNormedValue(), value, parameter->getComponent());
-        } else {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%g", double(getParameterValue()));
-            value = buffer;
-        }
-        text = std::string(parameter->getDisplayName() ? parameter->getDisplayName() : "") + ": " + value;
-        return true;
+    if (!showsValueHint())
+        return HintSelector::getHintText(text);
+    ParameterBase* parameter = getParameter();
+    std::string value;
+    if (QZ::VANE::COMP::ValueToTextFunction toText = parameter->getValueToText()) {
+        toText(parameter->getNormedValue(), value, parameter->getComponent());
+    } else {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", double(getParameterValue()));
+        value = buffer;
     }
-    return HintSelector::getHintText(text);
+    // Value texts made for a right-aligned display start with blanks.
+    value.erase(0, value.find_first_not_of(' '));
+    const std::string& tooltip = getHintTextString();
+    text = (hasMouseCapture() || tooltip.empty() ? std::string() : tooltip + "\n") +
+           (parameter->getDisplayName() ? parameter->getDisplayName() : "") + ": " + value;
+    return true;
 }
 
 bool VaneSelectorControl::canShowHint() const
 {
-    return hasMouseCapture() || HintSelector::canShowHint();
+    return showsValueHint() || HintSelector::canShowHint();
+}
+
+bool VaneSelectorControl::showsValueHint() const
+{
+    return hasParameter() && (hasMouseCapture() || getHintEnabled());
 }
 
 bool VaneSelectorControl::onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData*)

@@ -74,6 +74,9 @@ protected:
 
 private:
     void drawModulationOverlay(QZ::UIA::Picture& picture);
+    // Whether the hint tells the parameter's value: a bound knob while
+    // dragged, or under the mouse unless the panel turned its hints off.
+    bool showsValueHint() const;
 
     bool m_bRemoteTarget = true;
     // Picture ID of a knob picture → its ghost; owned, shared by all knobs.

@@ -154,6 +154,77 @@ TEST_F(DragTest, AMovedGroupMovesWhole)
     EXPECT_EQ(db.getUndoBuffer()->getCurrentUndoName(), "Drag'n Drop Head");
 }
 
+// The user's components from the top.
+std::vector<Component*> order(QZ::VANE::DB::Rack& rack)
+{
+    std::vector<Component*> out;
+    for (Component* c = rack.getComponentList(); c != nullptr; c = c->getNext())
+        if (!c->isFix())
+            out.push_back(c);
+    return out;
+}
+
+TEST_F(DragTest, ADraggedAmplifierTakesTheCabinetHeadBehindItAlongInOneUndoStep)
+{
+    ASSERT_NE(rack, nullptr);
+    Component* amp = add<AmpStandIn>(head); // P1, amp, head, cabinet, P2
+    afterEvent();
+    const std::vector<Component*> before = order(db.rack());
+    dragMove(amp);
+    ASSERT_TRUE(dragOver(at(frameOf(p2).y2 - 5)));
+    const int steps = db.getUndoBuffer()->getNumUndos();
+    EXPECT_TRUE(drop());
+    finish();
+    EXPECT_EQ(order(db.rack()), (std::vector<Component*>{p1, p2, amp, head, cab}));
+    EXPECT_EQ(db.getUndoBuffer()->getNumUndos(), steps + 1);
+    EXPECT_EQ(db.getUndoBuffer()->getCurrentUndoName(), "Drag'n Drop Amp");
+    ASSERT_TRUE(undoOnce());
+    EXPECT_EQ(order(db.rack()), before);
+    ASSERT_TRUE(redoOnce());
+    EXPECT_EQ(order(db.rack()), (std::vector<Component*>{p1, p2, amp, head, cab}));
+}
+
+TEST_F(DragTest, TheRackModelMovesAnAmplifierWithTheHeadRightBehindItOnly)
+{
+    Component* amp = add<AmpStandIn>(head); // P1, amp, head, cabinet, P2
+    const std::vector<Component*> start = order(db.rack());
+    struct Case {
+        const char* what;
+        Component* target;
+        std::vector<Component*> expected; // empty: no edit
+    };
+    const Case cases[] = {
+        {"to the top", p1, {amp, head, cab, p1, p2}},
+        {"to the append position", nullptr, {p1, p2, amp, head, cab}},
+        {"behind its own head and cabinet", p2, {}},
+        {"before its own head", head, {}},
+        {"between its head and the cabinet", cab, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int steps = db.getUndoBuffer()->getNumUndos();
+        db.rack().moveComponent(amp, c.target);
+        if (c.expected.empty()) {
+            EXPECT_EQ(order(db.rack()), start);
+            EXPECT_EQ(db.getUndoBuffer()->getNumUndos(), steps);
+            continue;
+        }
+        EXPECT_EQ(order(db.rack()), c.expected);
+        EXPECT_EQ(db.getUndoBuffer()->getNumUndos(), steps + 1);
+        EXPECT_EQ(db.getUndoBuffer()->getCurrentUndoName(), "move Amp");
+        ASSERT_TRUE(undoOnce());
+        EXPECT_EQ(order(db.rack()), start);
+    }
+    // With a pedal between them the head is not the amplifier's follower:
+    // the amplifier moves alone.
+    db.rack().moveComponent(p2, head); // P1, amp, P2, head, cabinet
+    db.rack().moveComponent(amp, p1);
+    EXPECT_EQ(order(db.rack()), (std::vector<Component*>{amp, p1, p2, head, cab}));
+    // The head moves without the amplifier above it.
+    db.rack().moveComponent(head, p1);
+    EXPECT_EQ(order(db.rack()), (std::vector<Component*>{amp, head, cab, p1, p2}));
+}
+
 TEST_F(DragTest, AComponentThatLeftTheRackIsRefused)
 {
     ASSERT_NE(rack, nullptr);

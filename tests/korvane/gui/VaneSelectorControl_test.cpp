@@ -164,28 +164,52 @@ TEST_F(Knob, TheDragScaleFollowsHeightAndTheSkinsSign)
     }
 }
 
-TEST_F(Knob, WhileCapturedTheHintIsNameAndValueText)
+TEST_F(Knob, TheHintIsNameAndValueTextUnderTheMouseAndWhileDragged)
 {
     HintManager& hints = withHints();
     VaneSelectorControl* k = knob();
+    std::string text;
+    EXPECT_FALSE(k->canShowHint()); // unbound, no tooltip text: nothing to tell
+    EXPECT_FALSE(k->getHintText(text));
     k->setParameter(rig.bass());
     rig.bass()->setValue(5.0f);
     tick(*k);
-    std::string text;
-    EXPECT_FALSE(k->getHintText(text)); // no tooltip text, not captured
+    std::string expected;
+    rig.bass()->getValueToText()(rig.bass()->getNormedValue(), expected, rig.amp);
+    // Under a resting mouse (the delayed hint) the bound knob tells its value.
+    EXPECT_TRUE(k->canShowHint());
+    ASSERT_TRUE(k->getHintText(text));
+    EXPECT_EQ(text, "Bass: " + expected);
     moveTo(form, 15, 15);
     EXPECT_EQ(hints.take(), "delayed delayed"); // enter, then move
     click(form, 15, 15, kPress);
     EXPECT_EQ(hints.take(), "now");
     EXPECT_EQ(hints.current, k);
     ASSERT_TRUE(k->getHintText(text));
-    std::string expected;
-    rig.bass()->getValueToText()(rig.bass()->getNormedValue(), expected, rig.amp);
     EXPECT_EQ(text, "Bass: " + expected);
     click(form, 15, 15, kRelease);
     EXPECT_EQ(hints.current, nullptr);
-    // A knob whose panel turned hints off never asks.
+    // A tooltip the panel set comes first under the resting mouse, the
+    // value on a line below it; dragging shows the value alone.
+    k->setHintText("Determine barrier frequency");
+    ASSERT_TRUE(k->getHintText(text));
+    EXPECT_EQ(text, "Determine barrier frequency\nBass: " + expected);
+    click(form, 15, 15, kPress);
+    ASSERT_TRUE(k->getHintText(text));
+    EXPECT_EQ(text, "Bass: " + expected);
+    click(form, 15, 15, kRelease);
+    k->setHintText("");
+    // A value text made for a right-aligned display loses its leading blanks.
+    const QZ::VANE::COMP::ValueToTextFunction plain = rig.bass()->getValueToText();
+    rig.bass()->setValueToText([](float, std::string& out, QZ::VANE::COMP::Component*) { out = "  +4.0dB"; });
+    ASSERT_TRUE(k->getHintText(text));
+    EXPECT_EQ(text, "Bass: +4.0dB");
+    rig.bass()->setValueToText(plain);
+    // A knob whose panel turned hints off never asks and offers no value
+    // under the mouse.
+    hints.take();
     k->setHintEnabled(false);
+    EXPECT_FALSE(k->canShowHint());
     moveTo(form, 16, 16);
     click(form, 16, 16, kPress);
     click(form, 16, 16, kRelease);

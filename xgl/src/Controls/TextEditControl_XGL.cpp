@@ -92,6 +92,15 @@ void TextEditControl::setValue(const std::string& text)
         setText(text);
 }
 
+void TextEditControl::setHintText(const std::string& text)
+{
+    if (text == m_strHintText)
+        return;
+    m_strHintText = text;
+    if (getText().empty())
+        repaint();
+}
+
 void TextEditControl::takeBufferText()
 {
     m_item.setText(m_buffer.getText());
@@ -810,7 +819,9 @@ void TextEditControl::onDraw(UIA::Picture& picture)
     const DETAIL::EditFont* font = getEditFont();
     if (!font)
         return;
-    if (m_bMultiLine)
+    if (showsHintText())
+        drawHintText(picture, *font);
+    else if (m_bMultiLine)
         drawMultiLine(picture, *font);
     else
         drawSingleLine(picture, *font);
@@ -822,28 +833,51 @@ void TextEditControl::drawCaret(UIA::Picture& picture, const DETAIL::EditFont& f
         font.drawCursor(picture, x, y);
 }
 
-void TextEditControl::drawSingleLine(UIA::Picture& picture, const DETAIL::EditFont& font)
+GP::Rect TextEditControl::singleLineBox() const
 {
     const GP::Rect& rect = getPosition();
-    const std::string shown = shownText();
-    const int32_t size = int32_t(shown.size());
     const int32_t x0 = rect.x1 + m_item.getTextBorderLeft();
     const int32_t y0 = rect.y1 + m_item.getTextBorderTop();
-    const int32_t w = rect.getWidth() - m_item.getTextBorderLeft() - m_item.getTextBorderRight();
-    const int32_t h = rect.getHeight() - m_item.getTextBorderTop() - m_item.getTextBorderBottom();
+    return GP::Rect(x0, y0, rect.x2 - m_item.getTextBorderRight(), rect.y2 - m_item.getTextBorderBottom());
+}
+
+int32_t TextEditControl::singleLineTop(const GP::Rect& box, const DETAIL::EditFont& font) const
+{
+    const int32_t free = box.getHeight() - font.getCharHeight();
+    return getVertAlignment() == eAlignCenter ? box.y1 + free / 2
+           : getVertAlignment() == eAlignFar  ? box.y1 + free
+                                              : box.y1;
+}
+
+// The hint sits where the first line of text would, at half the strength of
+// the field's ink, so it never reads as the field's own text.
+void TextEditControl::drawHintText(UIA::Picture& picture, const DETAIL::EditFont& font)
+{
+    const GP::Rect box = singleLineBox();
+    const int32_t size = int32_t(m_strHintText.size());
+    const int32_t x = box.x1 + textEditWholeShift(getHorzAlignment(), box.getWidth(),
+                                                  font.getTextWidth(m_strHintText.c_str(), size));
+    const int32_t y = singleLineTop(box, font);
+    DETAIL::editDrawDimmed(picture, font, x, y, box.x2 - x, box.y2 - y, m_strHintText.c_str(), size);
+}
+
+void TextEditControl::drawSingleLine(UIA::Picture& picture, const DETAIL::EditFont& font)
+{
+    const GP::Rect box = singleLineBox();
+    const std::string shown = shownText();
+    const int32_t size = int32_t(shown.size());
+    const int32_t w = box.getWidth();
     if (m_eState != eIdle && size > 0)
         DETAIL::editKeepCursorVisible(&font, m_buffer, shown, w);
     const int32_t first = std::min(m_buffer.getFirstVisible(), size);
     const int32_t shift = first == 0 ? textEditWholeShift(getHorzAlignment(), w, font.getTextWidth(shown.c_str(), size)) : 0;
-    const int32_t charHeight = font.getCharHeight();
-    const int32_t y = getVertAlignment() == eAlignCenter ? y0 + (h - charHeight) / 2
-                      : getVertAlignment() == eAlignFar  ? y0 + h - charHeight
-                                                         : y0;
-    const int32_t x = x0 + shift;
-    DETAIL::editDrawSpan(picture, font, m_buffer, shown, first, size - first, x, y, x0 + w - x, y0 + h - y, rect.x2);
+    const int32_t y = singleLineTop(box, font);
+    const int32_t x = box.x1 + shift;
+    DETAIL::editDrawSpan(picture, font, m_buffer, shown, first, size - first, x, y, box.x2 - x, box.y2 - y,
+                         getPosition().x2);
     const int32_t cursor = m_buffer.getCursor();
     if (cursor >= first)
-        drawCaret(picture, font, x + font.getTextWidth(shown.c_str() + first, std::min(cursor, size) - first), y0);
+        drawCaret(picture, font, x + font.getTextWidth(shown.c_str() + first, std::min(cursor, size) - first), box.y1);
 }
 
 void TextEditControl::drawMultiLine(UIA::Picture& picture, const DETAIL::EditFont& font)

@@ -53,6 +53,10 @@ public:
     // saved when editing began (so an edit under way stays).
     void setValue(const char* text);
     void setValue(const std::string& text);
+    // A text drawn dimmed in place of an empty field while nobody edits it
+    // (what the field stands for, "<no preset>"); never part of the text.
+    const std::string& getHintText() const { return m_strHintText; }
+    void setHintText(const std::string& text);
 
     // --- Modes ------------------------------------------------------------
     bool isMultiLine() const { return m_bMultiLine; }
@@ -178,6 +182,12 @@ private:
     bool onKeyDown(const UIA::KeyDownEventData& key);
     bool onCharacter(char c);
     bool onMultiLineKey(uint32_t code, bool shift, bool command);
+    // The one-line text box inside the borders: left, top, width, height.
+    GP::Rect singleLineBox() const;
+    // The top of a one-line text in the box.
+    int32_t singleLineTop(const GP::Rect& box, const DETAIL::EditFont& font) const;
+    bool showsHintText() const { return m_eState == eIdle && getText().empty() && !m_strHintText.empty(); }
+    void drawHintText(UIA::Picture& picture, const DETAIL::EditFont& font);
     void drawSingleLine(UIA::Picture& picture, const DETAIL::EditFont& font);
     void drawMultiLine(UIA::Picture& picture, const DETAIL::EditFont& font);
     void drawCaret(UIA::Picture& picture, const DETAIL::EditFont& font, int32_t x, int32_t y) const;
@@ -189,6 +199,7 @@ private:
     bool m_bPassword = false;
     bool m_bHasDisabledState = false;
     std::string m_strSavedText;
+    std::string m_strHintText;
     eEditState m_eState = eIdle;
     DETAIL::EditCaret m_caret;
     bool m_bCursorAtLineEnd = false;

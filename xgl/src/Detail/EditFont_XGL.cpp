@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace QZ::XGL::DETAIL {
 
@@ -184,6 +185,33 @@ void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuf
     font.drawSelected(picture, xa, y, std::min(xb, rightEdge) - xa, h, text + a, b - a);
     if (b < count)
         font.draw(picture, xb, y, std::max(x + w - xb, 0), h, text + b, count - b);
+}
+
+void editDrawDimmed(UIA::Picture& picture, const EditFont& font, int32_t x, int32_t y, int32_t w, int32_t h,
+                    const char* text, int32_t count)
+{
+    const GP::Point origin = picture.getOrigin();
+    GP::Rect box = GP::Rect(x, y, x + w, y + h).intersection(
+        GP::Rect(-origin.x, -origin.y, picture.getWidth() - origin.x, picture.getHeight() - origin.y));
+    if (picture.isClipping())
+        box = box.intersection(picture.getClipRect());
+    if (box.isEmpty() || count <= 0)
+        return;
+    std::vector<uint32_t> before;
+    before.reserve(size_t(box.getWidth()) * size_t(box.getHeight()));
+    for (int32_t row = box.y1; row < box.y2; ++row)
+        for (int32_t col = box.x1; col < box.x2; ++col)
+            before.push_back(picture.getPixel(col + origin.x, row + origin.y));
+    font.draw(picture, x, y, w, h, text, count);
+    uint32_t* pixels = picture.getData();
+    auto saved = before.begin();
+    for (int32_t row = box.y1; row < box.y2; ++row)
+        for (int32_t col = box.x1; col < box.x2; ++col, ++saved) {
+            uint32_t& pixel = pixels[int64_t(row + origin.y) * picture.getWidth() + col + origin.x];
+            // Both halves without the lowest bit of each channel: no carry
+            // crosses into the next channel.
+            pixel = ((pixel >> 1) & 0x7F7F7F7Fu) + ((*saved >> 1) & 0x7F7F7F7Fu) + (pixel & *saved & 0x01010101u);
+        }
 }
 
 void editSetHasDisabledState(Control& field, bool& hasDisabledState, bool on)

@@ -116,6 +116,11 @@ void editKeepCursorVisible(const TextMeasure* font, TextEditBuffer& buffer, cons
 void editDrawSpan(UIA::Picture& picture, const EditFont& font, const TextEditBuffer& buffer, const std::string& shown,
                   int32_t start, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h, int32_t rightEdge);
 
+// Draws text[0, count) as font.draw does at half its strength: each pixel the
+// ink changed ends half way between what lay there before and the ink.
+void editDrawDimmed(UIA::Picture& picture, const EditFont& font, int32_t x, int32_t y, int32_t w, int32_t h,
+                    const char* text, int32_t count);
+
 // The disabled look of a field: setting whether it has one repaints on a
 // change; enabling or disabling it (the control's own step) repaints when it
 // has one.
