@@ -302,7 +302,7 @@ bool KorvaneFormManagerKV::getLeftFrameVisibility() const
 
 XGL::Form* KorvaneFormManagerKV::getTitleBar() const
 {
-    return getLeftFrameVisibility() ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get();
+    return getLeftFrameVisibility() || keepsItsFrame() ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get();
 }
 
 XGL::Form* KorvaneFormManagerKV::getStompdeskForm() const
