@@ -123,7 +123,9 @@ TEST_F(UiHostRun, EachOpenPaintsItsFirstFrameAtTheEditorsSize)
         ++frames;
         EXPECT_EQ(w, width) << "open " << frames;
         EXPECT_EQ(h, height) << "open " << frames;
-        EXPECT_EQ(bare, 0) << "open " << frames << ": pixels the first frame left bare";
+        // A few of the skin's own pixels have the host window's colour; a
+        // frame of any smaller size would leave whole bands of it.
+        EXPECT_LT(bare, long(width) * height / 100) << "open " << frames << ": pixels the first frame left bare";
     }
     EXPECT_EQ(frames, 5);
 }
