@@ -1,7 +1,10 @@
 // Where the product form manager places its forms: title bar on top, the
 // left column (left frame menu, the chosen page, the foot-controller panel
 // at the bottom) and the right column (tool bar, rack view down to the
-// bottom); the window's size follows from the forms.
+// bottom); the window's size follows from the forms. Inside a host the
+// window keeps the frame it has with the rack shown, the hidden parts
+// covered by the side fills; the stand-alone window shrinks to what it
+// shows.
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 
 #include "src/Products/Korvane/TargetInfo_DB.h"
