@@ -100,10 +100,17 @@ int TunerStrobe::setNote(int note)
 
 void TunerStrobe::setFrequency(float hertz)
 {
-    const tShown before = getShown();
-    showFrequency(hertz);
-    if (getShown() != before)
-        invalidate(0);
+    changeShown([&] { showFrequency(hertz); });
+}
+
+void TunerStrobe::setStrobeDisplay(bool strobe)
+{
+    changeShown([&] { m_bStrobeDisplay = strobe; });
+}
+
+void TunerStrobe::setStrobePhase(float phase)
+{
+    changeShown([&] { m_fStrobePhase = phase; });
 }
 
 void TunerStrobe::showFrequency(float hertz)
@@ -173,14 +180,20 @@ void TunerStrobe::setStandby() { showIndicators(false, false, false); }
 
 void TunerStrobe::setLevel(float level)
 {
+    changeShown([&] { m_fLevel = std::isfinite(level) ? std::fmax(-kMaxLevel, std::fmin(kMaxLevel, level)) : 0.0f; });
+}
+
+// Only a change of what the display shows draws it again: a tuner without a
+// note, or with a steady one, draws nothing from tick to tick.
+template <class TChange>
+void TunerStrobe::changeShown(TChange change)
+{
     const tShown before = getShown();
-    m_fLevel = std::isfinite(level) ? std::fmax(-kMaxLevel, std::fmin(kMaxLevel, level)) : 0.0f;
+    change();
     if (getShown() != before)
         invalidate(0);
 }
 
-// Only a tick that changes what the display shows draws it again: a tuner
-// without a note, or with a steady one, draws nothing from tick to tick.
 TunerStrobe::tShown TunerStrobe::getShown() const
 {
     tShown shown;
@@ -257,21 +270,20 @@ void TunerStrobe::onUpdateTimerTick()
     QZ::VANE::COMP::ParameterBase* parameter = getParameter();
     if (parameter == nullptr || parameter->getComponent() == nullptr)
         return;
-    const tShown before = getShown();
-    float hertz = 0.0f;
-    {
-        QZ::VANE::AUDIO::RackBlocker blocker;
-        const auto* tuner = static_cast<const QZ::VANE::COMP::TunerAudioData*>(parameter->getAudioData(blocker));
-        if (tuner == nullptr)
-            return;
-        m_fStrobePhase = tuner->getStrobePhase();
-        m_bStrobeDisplay = tuner->getDisplayMode() == 1;
-        m_iNoteOffset = tuner->getDrop();
-    }
-    parameter->getValue(hertz);
-    showFrequency(hertz);
-    if (getShown() != before)
-        invalidate(0);
+    changeShown([&] {
+        float hertz = 0.0f;
+        {
+            QZ::VANE::AUDIO::RackBlocker blocker;
+            const auto* tuner = static_cast<const QZ::VANE::COMP::TunerAudioData*>(parameter->getAudioData(blocker));
+            if (tuner == nullptr)
+                return;
+            m_fStrobePhase = tuner->getStrobePhase();
+            m_bStrobeDisplay = tuner->getDisplayMode() == 1;
+            m_iNoteOffset = tuner->getDrop();
+        }
+        parameter->getValue(hertz);
+        showFrequency(hertz);
+    });
 }
 
 void TunerStrobe::drawStrobe()

@@ -68,8 +68,8 @@ public:
 
     // What the tuner's audio data hands over on every tick.
     void setNoteOffset(int semitones) { m_iNoteOffset = semitones; }
-    void setStrobeDisplay(bool strobe) { m_bStrobeDisplay = strobe; }
-    void setStrobePhase(float phase) { m_fStrobePhase = phase; }
+    void setStrobeDisplay(bool strobe);
+    void setStrobePhase(float phase);
 
     // The whole display update for a detected frequency in Hz.
     void setFrequency(float hertz);
@@ -113,6 +113,9 @@ private:
         bool operator==(const tShown&) const = default;
     };
     tShown getShown() const;
+    // Runs the change and draws the display again when what it shows moved.
+    template <class TChange>
+    void changeShown(TChange change);
     void getStrobeBars(int32_t (&x)[3]) const;
     int32_t getCentsBar() const;
     // setFrequency's work without the drawing decision.
