@@ -3,7 +3,7 @@
 // called inside the process (the adaptor's render entry), for 32, 128 and
 // 1024 frames. The difference is the cost of the boundary: control-port
 // scan, atom input, floating-point mode hand-over.
-#include "dsp/src/Init_DSP.h"
+#include "bench/DSPLibraryHandover.h"
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "src/Products/Korvane/Startup_APP.h"
 #include "tools/render/RenderHost.h"
@@ -41,34 +41,10 @@ void BM_RunThroughLV2(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-// The plug-in's start-up starts the DSP library itself and stops it at
-// shutdown; benchmarks that ran earlier in this process may have started it
-// already (a second start is an assertion). It is handed to the start-up
-// stopped and given back started.
-class DSPLibraryHandover {
-public:
-    DSPLibraryHandover()
-        : m_bWasStarted(QZ::DSP::Lib::isInitialized())
-    {
-        if (m_bWasStarted)
-            QZ::DSP::Lib::deInit();
-    }
-    ~DSPLibraryHandover()
-    {
-        if (m_bWasStarted && !QZ::DSP::Lib::isInitialized())
-            QZ::DSP::Lib::init(QZ::DSP::Lib::getCompiledVersion(), QZ::DSP::Lib::getCompiledFlavour());
-    }
-    DSPLibraryHandover(const DSPLibraryHandover&) = delete;
-    DSPLibraryHandover& operator=(const DSPLibraryHandover&) = delete;
-
-private:
-    bool m_bWasStarted;
-};
-
 void BM_RenderInProcess(benchmark::State& state)
 {
     const auto frames = uint32_t(state.range(0));
-    const DSPLibraryHandover handover;
+    const korvane_bench::DSPLibraryHandover handover;
     if (!__qz_rtas_startup()) {
         state.SkipWithError("start-up failed");
         return;

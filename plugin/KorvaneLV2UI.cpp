@@ -64,6 +64,8 @@ public:
             return false;
         QZ::UIA::WindowBase::CreateData data;
         data.setParent(&m_attached);
+        data.m_rect = QZ::GP::Rect(0, 0, size.x, size.y);
+        data.m_uFlags |= QZ::UIA::WindowBase::CreateData::eSizeGiven | QZ::UIA::WindowBase::CreateData::eClientSize;
         if (!m_rEditor.getRTASWindow().create(data))
             return false;
         m_rEditor.getRTASWindow().setNotifier(this);

@@ -1,8 +1,15 @@
 // Where the product form manager places its forms: title bar on top, the
 // left column (left frame menu, the chosen page, the foot-controller panel
 // at the bottom) and the right column (tool bar, rack view down to the
-// bottom); the window's size follows from the forms.
+// bottom); the window's size follows from the forms. Inside a host the
+// window keeps the frame it has with the rack shown, the hidden parts
+// covered by the side fills; the stand-alone window shrinks to what it
+// shows.
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+
+#include "src/Products/Korvane/TargetInfo_DB.h"
+
+#include <algorithm>
 
 namespace QZ::VANE::GUI {
 
@@ -68,6 +75,37 @@ XGL::Form* KorvaneFormManagerKV::choosePage(bool fullScreen) const
     return nullptr;
 }
 
+bool KorvaneFormManagerKV::keepsItsFrame() const { return !DB::TargetInfo::isStandalone(); }
+
+// The height that shows the rack below the bars, and the foot-controller
+// panel below the page when it is wished, at least the user's.
+int32_t KorvaneFormManagerKV::getHostHeight(int32_t userHeight) const
+{
+    int32_t height = std::max(userHeight, heightOf(m_pToolBar.get()) + kRackMinimalHeight);
+    if (m_bStompdeskWish && hasStompdeskForm())
+        height = std::max(height, kRackMinimalHeight + heightOf(getStompdeskForm()));
+    return height;
+}
+
+// The width of the page the left frame shows, or would show when turned on.
+int32_t KorvaneFormManagerKV::getLeftColumnWidth() const
+{
+    const XGL::Form* page = choosePage(true);
+    return widthOf(page != nullptr ? page : m_pPresetManager.get());
+}
+
+// A side fill covers a part of the window nothing else is shown in.
+void KorvaneFormManagerKV::placeFill(XGL::Form* fill, const GP::Rect& area)
+{
+    if (area.isEmpty()) {
+        hide(fill);
+        return;
+    }
+    show(fill);
+    resizeIfNeeded(fill, GP::Point(area.getWidth(), area.getHeight()));
+    setPosition(fill, area.getTopLeft());
+}
+
 void KorvaneFormManagerKV::arrangeForms()
 {
     if (!areFormsCreated())
@@ -77,6 +115,7 @@ void KorvaneFormManagerKV::arrangeForms()
     if (m_pZOVuruziPanel != nullptr)
         hide(m_pZOVuruziPanel);
     const bool fullScreen = isMainWindowFullScreen();
+    const bool keepFrame = keepsItsFrame() && !fullScreen;
     int32_t height = getCorrectHeight(getUserSize().y);
     bool showRack = m_bRackWish;
     bool large = m_bLeftFrameWish && m_bRackWish && (m_bComponentBoxWish || m_bPreferencesWish || m_bPresetManagerWish);
@@ -85,10 +124,12 @@ void KorvaneFormManagerKV::arrangeForms()
         showRack = true;
         large = true;
     }
+    if (keepFrame)
+        height = getHostHeight(getUserSize().y);
     hide(m_pLeftFill.get());
     hide(m_pRightFill.get());
-    show(large ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get());
-    hide(large ? m_pTitleBarSmall.get() : m_pTitleBarLarge.get());
+    show(large || keepFrame ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get());
+    hide(large || keepFrame ? m_pTitleBarSmall.get() : m_pTitleBarLarge.get());
     (large ? show : hide)(m_pLeftFrameMenu.get());
     const int32_t title = heightOf(getTitleBar());
 
@@ -99,6 +140,10 @@ void KorvaneFormManagerKV::arrangeForms()
         hide(m_pRack.get());
         hideFootControllerPanels();
         show(m_pToolBar.get());
+        if (keepFrame) {
+            placeBarsInFrame(title, height);
+            return;
+        }
         setPosition(m_pToolBar.get(), GP::Point(0, title));
         XGL::Form* small = m_pTitleBarSmall.get();
         resizeIfNeeded(small, GP::Point(widthOf(m_pToolBar.get()), heightOf(small)));
@@ -116,18 +161,40 @@ void KorvaneFormManagerKV::arrangeForms()
         hide(m_pPresetManager.get());
         hide(m_pPreferencesForm.get());
         hideFootControllerPanels();
+        if (keepFrame) {
+            x0 = getLeftColumnWidth();
+            placeFill(m_pLeftFill.get(), GP::Rect(0, title, x0, height));
+        }
     }
     show(m_pToolBar.get());
     setPosition(m_pToolBar.get(), GP::Point(x0, title));
     const int32_t width = x0 + widthOf(m_pToolBar.get());
     placeRack(x0, height);
+    placeTitleBar(width);
+    if (fullScreen)
+        placeSideFills(width);
+}
+
+// Inside a host without the rack: the bars where they are with the rack,
+// the left column and the rack's place covered by the side fills.
+void KorvaneFormManagerKV::placeBarsInFrame(int32_t title, int32_t height)
+{
+    const int32_t x0 = getLeftColumnWidth();
+    const int32_t width = x0 + widthOf(m_pToolBar.get());
+    const int32_t rackTop = title + heightOf(m_pToolBar.get());
+    setPosition(m_pToolBar.get(), GP::Point(x0, title));
+    placeFill(m_pLeftFill.get(), GP::Rect(0, title, x0, height));
+    placeFill(m_pRightFill.get(), GP::Rect(x0, rackTop, width, height));
+    placeTitleBar(width);
+}
+
+void KorvaneFormManagerKV::placeTitleBar(int32_t width)
+{
     XGL::Form* titleBar = getTitleBar();
     if (widthOf(titleBar) != width)
         resizeIfNeeded(titleBar, GP::Point(width, heightOf(titleBar)));
     m_pLeftFrameMenu->invalidate(0);
     setPosition(titleBar, GP::Point(0, 0));
-    if (fullScreen)
-        placeSideFills(width);
 }
 
 void KorvaneFormManagerKV::placePage(XGL::Form* page, int32_t title, int32_t height)

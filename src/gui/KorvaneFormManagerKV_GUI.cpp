@@ -26,6 +26,7 @@
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "xhl/src/KV2Control_XHL.h"
 
 namespace QZ::VANE::GUI {
 
@@ -267,6 +268,12 @@ void KorvaneFormManagerKV::tryCalibration()
     APP::KorvaneAppBase* app = getApplicationBase();
     if (app == nullptr || !app->getIsFullyInitialized())
         return;
+    // Without a connected controller there is nothing to calibrate and the
+    // preference cannot change: the next tick looks again without reading
+    // the preferences file.
+    const XHL::KV2Control* controller = COMP::Stompdesk2Interface::getController();
+    if (controller == nullptr || !controller->isConnected())
+        return;
     m_bCalibrationDone = true;
     // Prompts only with a connected controller, which then marks it done;
     // otherwise the next tick tries again.
@@ -302,7 +309,7 @@ bool KorvaneFormManagerKV::getLeftFrameVisibility() const
 
 XGL::Form* KorvaneFormManagerKV::getTitleBar() const
 {
-    return getLeftFrameVisibility() ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get();
+    return getLeftFrameVisibility() || keepsItsFrame() ? m_pTitleBarLarge.get() : m_pTitleBarSmall.get();
 }
 
 XGL::Form* KorvaneFormManagerKV::getStompdeskForm() const

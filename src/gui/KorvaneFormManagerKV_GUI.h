@@ -164,6 +164,14 @@ private:
     void placePage(XGL::Form* page, int32_t titleHeight, int32_t height);
     void placeRack(int32_t x0, int32_t height);
     void placeSideFills(int32_t width);
+    // Inside a host the editor's window is the host's: it keeps a size that
+    // shows the rack, and the bars keep their place whatever is hidden.
+    bool keepsItsFrame() const;
+    int32_t getHostHeight(int32_t userHeight) const;
+    int32_t getLeftColumnWidth() const;
+    void placeFill(XGL::Form* fill, const GP::Rect& area);
+    void placeBarsInFrame(int32_t titleHeight, int32_t height);
+    void placeTitleBar(int32_t width);
     void resizeIfNeeded(XGL::Form* form, const GP::Point& size);
     // Hands the form manager's database (or none) on to the bars.
     void announceDatabaseToForms();

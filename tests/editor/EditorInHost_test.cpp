@@ -72,28 +72,62 @@ protected:
 };
 
 // The host loads the state before it opens the editor: the layout saved
-// with it (here the left frame closed) comes back all the same.
+// with it (here the left frame closed, its column covered by a plain fill
+// while the editor keeps its size) comes back all the same.
 TEST_F(UiHostRun, TheLayoutOfAStateLoadedBeforeTheEditorOpensIsRestored)
 {
     const fs::path state = fs::temp_directory_path() / "editor-layout-state.bin";
-    fs::remove(state);
-    const auto sizes = [](const std::vector<std::string>& lines) {
-        std::vector<std::string> out;
-        for (const std::string& l : lines)
-            if (l.rfind("size ", 0) == 0)
-                out.push_back(l);
-        return out;
-    };
+    const fs::path savedShot = fs::temp_directory_path() / "editor-layout-saved.png";
+    const fs::path restoredShot = fs::temp_directory_path() / "editor-layout-restored.png";
+    for (const fs::path& file : {state, savedShot, restoredShot})
+        fs::remove(file);
+    // A place in the left frame's page, the preset manager.
+    const int pageX = 5, pageY = 300;
     std::vector<std::string> saved;
-    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --save-state " + state.string(), saved), 0);
-    const std::vector<std::string> before = sizes(saved);
-    ASSERT_GE(before.size(), 2u);
-    ASSERT_NE(before.back(), before.front()) << "the click changed the layout";
+    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --at 1.1:shot:" + savedShot.string() + " --save-state " +
+                      state.string(),
+                  saved),
+              0);
+    Png before;
+    ASSERT_TRUE(readPng(savedShot, before));
+    ASSERT_NE(before.at(pageX, pageY), kBrowserBackground) << "the click closed the left frame";
     std::vector<std::string> restored;
-    ASSERT_EQ(run("--seconds 0.5 --state " + state.string(), restored), 0);
-    ASSERT_FALSE(sizes(restored).empty());
-    EXPECT_EQ(sizes(restored).back(), before.back());
-    fs::remove(state);
+    ASSERT_EQ(run("--seconds 0.5 --state " + state.string() + " --screenshot " + restoredShot.string(), restored), 0);
+    Png after;
+    ASSERT_TRUE(readPng(restoredShot, after));
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.at(pageX, pageY), before.at(pageX, pageY));
+    for (const fs::path& file : {state, savedShot, restoredShot})
+        fs::remove(file);
+}
+
+// Each open's first frame already fills the editor's whole size: the host
+// never sees a frame of the size its window had before the editor's.
+TEST_F(UiHostRun, EachOpenPaintsItsFirstFrameAtTheEditorsSize)
+{
+    std::vector<std::string> lines;
+    ASSERT_EQ(run("--seconds 0.3 --reopen 4", lines), 0);
+    int width = 0;
+    int height = 0;
+    for (const std::string& l : lines)
+        std::sscanf(l.c_str(), "size %d %d", &width, &height);
+    ASSERT_GT(width, 400);
+    int frames = 0;
+    for (const std::string& l : lines) {
+        int w = 0;
+        int h = 0;
+        long bare = -1;
+        if (std::sscanf(l.c_str(), "first %d %d %ld", &w, &h, &bare) != 3)
+            continue;
+        ++frames;
+        EXPECT_EQ(w, width) << "open " << frames;
+        EXPECT_EQ(h, height) << "open " << frames;
+        // A few of the skin's own pixels have the host window's colour; a
+        // frame of any smaller size would leave whole bands of it.
+        EXPECT_LT(bare, long(width) * height / 100) << "open " << frames << ": pixels the first frame left bare";
+    }
+    EXPECT_EQ(frames, 5);
 }
 
 class EditorInHost : public UiHostRun, public ::testing::WithParamInterface<const char*> {};

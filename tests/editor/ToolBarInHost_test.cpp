@@ -157,6 +157,65 @@ TEST_F(ToolBarInHost, ThePanelsCloseBoxesPutTheToolsAway)
     EXPECT_GT(rackChange(readPng(deck), readPng(tuner)), noise + 2000) << "the tuner went";
 }
 
+// The window place of a tool bar button's rectangle.
+editor_test::SkinRect toolBarButtonRect(unsigned id)
+{
+    const editor_test::SkinRect button = editor_test::skinRect(kToolBarForm, id);
+    const Place centre = toolBarButton(id);
+    return {centre.x - button.width() / 2, centre.y - button.height() / 2, centre.x - button.width() / 2 + button.width(),
+            centre.y - button.height() / 2 + button.height()};
+}
+
+// Inside a host the tool bar's "Show/Hide Left Frame" and "Show/Hide Rack"
+// leave every other tool bar button where it was and the editor at its
+// size: the host's window never shrinks to a strip.
+TEST_F(ToolBarInHost, HidingTheLeftFrameOrTheRackKeepsTheBarsAndTheSize)
+{
+    const Place leftFrame = toolBarButton(8);
+    const Place rack = toolBarButton(11);
+    ASSERT_GT(leftFrame.x, 0);
+    ASSERT_GT(rack.x, 0);
+    const fs::path opened = shot("frame-opened");
+    const fs::path noLeftFrame = shot("frame-no-left-frame");
+    const fs::path noRack = shot("frame-no-rack");
+    const fs::path back = shot("frame-back");
+    const HostLog log = editor_test::runUiHost(
+        {at(1.2, "shot:" + opened.string()), at(1.5, pointer("click", leftFrame)), at(1.7, "move:600,10"),
+         at(2.4, "shot:" + noLeftFrame.string()), at(2.6, pointer("click", rack)), at(2.8, "move:600,10"),
+         at(3.5, "shot:" + noRack.string()), at(3.7, pointer("click", rack)), at(3.9, "move:600,10"),
+         at(4.6, "shot:" + back.string())},
+        4.8);
+    ASSERT_EQ(log.status, 0);
+    const std::vector<const HostLine*> sizes = log.all("size");
+    ASSERT_FALSE(sizes.empty());
+    const Png first = readPng(opened);
+    ASSERT_GT(first.width, 0);
+    const struct {
+        const char* what;
+        fs::path path;
+    } after[] = {{"left frame hidden", noLeftFrame}, {"rack hidden", noRack}, {"rack back", back}};
+    for (const auto& a : after) {
+        const Png png = readPng(a.path);
+        EXPECT_EQ(png.width, first.width) << a.what;
+        EXPECT_EQ(png.height, first.height) << a.what;
+        if (png.width != first.width || png.height != first.height)
+            continue;
+        // The buttons whose look no step changes: the preset steps, the
+        // panel size switches, clear rack, undo and redo.
+        for (unsigned id : {12u, 13u, 3u, 6u, 67u, 15u, 16u}) {
+            const editor_test::SkinRect r = toolBarButtonRect(id);
+            ASSERT_TRUE(r.valid()) << id;
+            EXPECT_EQ(png.area(r.x1, r.y1, r.x2, r.y2), first.area(r.x1, r.y1, r.x2, r.y2))
+                << a.what << ": button " << id << " moved";
+        }
+    }
+    // Every size the editor asked of the host is the one it opened with.
+    for (const HostLine* size : sizes) {
+        EXPECT_EQ(size->port, sizes.front()->port);
+        EXPECT_EQ(size->value, sizes.front()->value);
+    }
+}
+
 // "x2" rebuilds the rack at the double rate; the host records nothing of
 // it: no write and no grab.
 TEST_F(ToolBarInHost, DoubleRateWritesNoHostControl)

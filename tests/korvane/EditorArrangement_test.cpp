@@ -1,11 +1,25 @@
 // Where the editor's form manager puts its forms: the worked layout, the
-// height rules, the window without rack or left frame, the foot-controller
-// panel and full screen.
+// height rules, the window without rack or left frame (the stand-alone
+// window shrinks to what is shown; inside a host the window keeps its size
+// and the bars their place), the foot-controller panel and full screen.
 #include "EditorTestKit.h"
+
+#include "src/Products/Korvane/TargetInfo_DB.h"
 
 namespace EditorArrangement_test {
 
 using namespace editor_test;
+using QZ::VANE::DB::TargetInfo;
+
+namespace {
+
+// The editor in the stand-alone program for the test's time.
+struct StandaloneEditorLayout : EditorLayout {
+    StandaloneEditorLayout() { TargetInfo::setStandalone(true); }
+    ~StandaloneEditorLayout() override { TargetInfo::setStandalone(false); }
+};
+
+} // namespace
 
 TEST_F(EditorLayout, DefaultLayoutStacksTitleMenuPageToolBarAndRack)
 {
@@ -22,7 +36,7 @@ TEST_F(EditorLayout, DefaultLayoutStacksTitleMenuPageToolBarAndRack)
     EXPECT_FALSE(manager->getLeftSideFill()->isVisible());
 }
 
-TEST_F(EditorLayout, HeightFollowsUserHeightWithPageMinimum)
+TEST_F(StandaloneEditorLayout, HeightFollowsUserHeightWithPageMinimum)
 {
     struct Case {
         int32_t user;
@@ -46,7 +60,7 @@ TEST_F(EditorLayout, HeightFollowsUserHeightWithPageMinimum)
     }
 }
 
-TEST_F(EditorLayout, WithoutRackOnlySmallTitleBarAndToolBarRemain)
+TEST_F(StandaloneEditorLayout, WithoutRackOnlySmallTitleBarAndToolBarRemain)
 {
     manager->switchRackVisibility();
     EXPECT_FALSE(manager->getRack()->isVisible());
@@ -59,7 +73,7 @@ TEST_F(EditorLayout, WithoutRackOnlySmallTitleBarAndToolBarRemain)
     EXPECT_EQ(manager->getSize(), Point(600, 130));
 }
 
-TEST_F(EditorLayout, WithoutLeftFrameTheSmallTitleBarSpansTheToolBar)
+TEST_F(StandaloneEditorLayout, WithoutLeftFrameTheSmallTitleBarSpansTheToolBar)
 {
     manager->switchLeftFrameVisibility();
     manager->setUserSize(Point(50, 200));
@@ -68,6 +82,77 @@ TEST_F(EditorLayout, WithoutLeftFrameTheSmallTitleBarSpansTheToolBar)
     EXPECT_EQ(place(manager->getToolBar()), Rect(0, 30, 600, 130));
     EXPECT_EQ(manager->getSize(), Point(600, 500)); // tool bar + 400
     EXPECT_EQ(place(manager->getRack()), Rect(0, 130, 600, 500));
+}
+
+// Inside a host, hiding the left frame or the rack leaves every bar where it
+// was and the window at its size; a plain fill covers what went.
+TEST_F(EditorLayout, InAHostHidingTheLeftFrameOrTheRackKeepsTheBarsAndTheSize)
+{
+    struct Case {
+        const char* name;
+        void (TestFormManager::*hide)();
+        bool rack;
+        Rect leftFill;
+        Rect rackFill;
+    };
+    const Rect toolBar(200, 30, 800, 130);
+    const Case cases[] = {
+        {"left frame", &TestFormManager::switchLeftFrameVisibility, true, Rect(0, 30, 200, 600), Rect()},
+        {"rack", &TestFormManager::switchRackVisibility, false, Rect(0, 30, 200, 600), Rect(200, 130, 800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager = makeManager();
+        (manager.get()->*c.hide)();
+        EXPECT_EQ(manager->getSize(), Point(800, 600));
+        EXPECT_EQ(place(manager->getToolBar()), toolBar);
+        EXPECT_TRUE(manager->getTitleBarLarge()->isVisible());
+        EXPECT_FALSE(manager->getTitleBarSmall()->isVisible());
+        EXPECT_EQ(place(manager->getTitleBarLarge()), Rect(0, 0, 800, 30));
+        EXPECT_FALSE(manager->getLeftFrameMenu()->isVisible());
+        EXPECT_FALSE(manager->getPresetManager()->isVisible());
+        EXPECT_EQ(manager->getRack()->isVisible(), c.rack);
+        if (c.rack) {
+            EXPECT_EQ(place(manager->getRack()), Rect(200, 130, 800, 600));
+        }
+        EXPECT_EQ(place(manager->getLeftSideFill()), c.leftFill);
+        EXPECT_TRUE(manager->getLeftSideFill()->isVisible());
+        EXPECT_EQ(manager->getRightSideFill()->isVisible(), !c.rackFill.isEmpty());
+        if (!c.rackFill.isEmpty()) {
+            EXPECT_EQ(place(manager->getRightSideFill()), c.rackFill);
+        }
+        // Shown again, everything is back where it was.
+        (manager.get()->*c.hide)();
+        EXPECT_EQ(place(manager->getToolBar()), toolBar);
+        EXPECT_EQ(place(manager->getPresetManager()), Rect(0, 70, 200, 600));
+        EXPECT_EQ(place(manager->getRack()), Rect(200, 130, 800, 600));
+        EXPECT_FALSE(manager->getLeftSideFill()->isVisible());
+        EXPECT_FALSE(manager->getRightSideFill()->isVisible());
+    }
+}
+
+// Inside a host the window is never lower than the bars over the rack's
+// least height, whatever is shown, and follows the user's height above it.
+TEST_F(EditorLayout, InAHostTheHeightAlwaysShowsTheRack)
+{
+    struct Case {
+        int32_t user;
+        bool leftFrame;
+        bool rack;
+        int32_t height;
+    };
+    for (const Case& c : {Case{200, true, true, 500}, Case{200, false, true, 500}, Case{200, true, false, 500},
+                          Case{200, false, false, 500}, Case{900, true, false, 900}, Case{700, false, true, 700}}) {
+        SCOPED_TRACE(testing::Message() << "user " << c.user << " left frame " << c.leftFrame << " rack " << c.rack);
+        manager = makeManager();
+        if (!c.leftFrame)
+            manager->switchLeftFrameVisibility();
+        if (!c.rack)
+            manager->switchRackVisibility();
+        manager->setUserSize(Point(50, c.user));
+        EXPECT_EQ(manager->getSize(), Point(800, c.height));
+        EXPECT_EQ(place(manager->getToolBar()), Rect(200, 30, 800, 130));
+    }
 }
 
 TEST_F(EditorLayout, FootPanelWithOnePanelMissingIsNotShown)

@@ -166,7 +166,9 @@ TEST_F(EditorLayout, StoredStateWithoutPageShowsNoLeftColumnUntilTheFrameIsTurne
     manager->load(r.stream);
     EXPECT_FALSE(manager->getLeftFrameVisibility());
     EXPECT_FALSE(manager->getWishes().leftFrame); // cleared by the height rule
-    EXPECT_EQ(place(manager->getToolBar()).x1, 0);
+    // Inside a host the left column keeps its place, covered by a plain fill.
+    EXPECT_FALSE(manager->getPresetManagerVisibility());
+    EXPECT_TRUE(manager->getLeftSideFill()->isVisible());
     manager->switchLeftFrameVisibility();
     EXPECT_TRUE(manager->getPresetManagerVisibility());
 }

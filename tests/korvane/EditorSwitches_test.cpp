@@ -17,7 +17,7 @@ TEST_F(EditorLayout, ChoosingAPageAndChoosingItAgainHidesTheLeftFrame)
     EXPECT_FALSE(manager->getLeftFrameVisibility());
     EXPECT_FALSE(manager->getComponentBoxVisibility());
     EXPECT_TRUE(manager->getWishes().componentBox); // still the chosen page
-    EXPECT_EQ(manager->getTitleBar(), manager->getTitleBarSmall());
+    EXPECT_EQ(manager->getTitleBar(), manager->getTitleBarLarge()); // inside a host the bars keep their place
 
     manager->switchLeftFrameVisibility();
     EXPECT_TRUE(manager->getComponentBoxVisibility());

@@ -7,6 +7,8 @@
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "uia/src/Events/DragDropData_UIA.h"
 #include "uia/src/Events/DragDropManager_UIA.h"
+#include "uia/src/Services/DeviceContext_UIA.h"
+#include "uia/src/Services/Picture_UIA.h"
 #include "uia/src/X11/XdndReceiverX11_UIA.h"
 
 #include <X11/keysym.h>
@@ -77,6 +79,48 @@ TEST_F(HostOnX11, DetachingLeavesTheHostWindowAlone)
     ASSERT_TRUE(XGetWindowAttributes(driver, host, &attributes));
     EXPECT_EQ(attributes.map_state, IsViewable);
     EXPECT_EQ(Point(attributes.width, attributes.height), Point(500, 400));
+}
+
+// The editor made with its size paints its first frame at that size, even
+// inside a host window that is still smaller; a size asked later is painted
+// at once at the new size, before the host's window reports it.
+TEST_F(OnDisplay, TheEditorPaintsAtItsOwnSizeFromItsFirstFrame)
+{
+    const ::Window host = XCreateSimpleWindow(driver, DefaultRootWindow(driver), 0, 0, 400, 300, 0, 0, 0x808080);
+    XMapWindow(driver, host);
+    XSync(driver, False);
+    AttachedWindow attached;
+    ASSERT_TRUE(attached.attach(reinterpret_cast<void*>(uintptr_t(host))));
+    Recording<RTASWindow> editor;
+    std::vector<Point> painted;
+    editor.onSeen = [&painted](uint32_t event, EventData* data) {
+        if (event != eEvtPaint)
+            return;
+        const Picture* surface = static_cast<WindowBase::PaintEventData*>(data)->getDeviceContext()->getSurface();
+        painted.push_back(surface != nullptr ? Point(surface->getWidth(), surface->getHeight()) : Point());
+    };
+    WindowBase::CreateData data;
+    data.setParent(&attached);
+    data.m_rect = Rect(0, 0, 700, 500);
+    data.m_uFlags |= WindowBase::CreateData::eSizeGiven | WindowBase::CreateData::eClientSize;
+    ASSERT_TRUE(editor.create(data));
+    ASSERT_TRUE(waitUntil([&painted] { return !painted.empty(); }));
+    EXPECT_EQ(painted.front(), Point(700, 500));
+
+    painted.clear();
+    editor.setSize(Point(820, 640), true);
+    editor.invalidate();
+    editor.update(); // nothing the server sent is read before this paint
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.front(), Point(820, 640));
+    ASSERT_TRUE(waitUntil([this, &editor] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(driver, xid(editor), &attributes) && attributes.width == 820 &&
+               attributes.height == 640;
+    }));
+    editor.destroy();
+    attached.detach();
+    XDestroyWindow(driver, host);
 }
 
 TEST(XdndUriList, LocalFileUrisBecomePaths)

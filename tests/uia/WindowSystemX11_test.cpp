@@ -95,6 +95,20 @@ TEST_F(OnX11, KeysArriveWithTheLayersCodesAndModifiers)
     EXPECT_TRUE(down.firstPress);
 }
 
+// The modifier keys asked while nothing happens come from the server (one
+// round trip answers the questions of a moment) and follow a key the user
+// presses and lets go.
+TEST_F(OnX11, TheModifierKeysFollowTheKeyboard)
+{
+    WindowSystem* system = WindowSystem::get();
+    ASSERT_TRUE(waitUntil([system] { return (system->getModifierKeys() & eModShift) == 0; }));
+    EXPECT_EQ(system->getModifierKeys() & eModShift, 0u);
+    key(XK_Shift_L, true);
+    EXPECT_TRUE(waitUntil([system] { return (system->getModifierKeys() & eModShift) != 0; }));
+    key(XK_Shift_L, false);
+    EXPECT_TRUE(waitUntil([system] { return (system->getModifierKeys() & eModShift) == 0; }));
+}
+
 TEST_F(OnX11, TypedTextArrivesAsMacRomanCharacters)
 {
     key(XK_Shift_L, true);

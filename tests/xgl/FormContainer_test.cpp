@@ -86,6 +86,23 @@ TEST_F(Container, MouseMovesBetweenFormsLeaveThenEnterThenMove)
     EXPECT_EQ(container.getHoverForm(), &form(1));
 }
 
+// A form moved away from under a still pointer hears the pointer leave (so
+// its control there drops its hover face); the next move enters what is
+// under the pointer now. A place set again unchanged sends nothing.
+TEST_F(Container, AFormMovedFromUnderThePointerIsLeft)
+{
+    addForms({100, 50});
+    move(10, 20);
+    container.setFormPosition(form(0), Point(0, 0));
+    EXPECT_EQ(form(0).events(), (std::vector<uint32_t>{1003, 1001}));
+    container.setFormPosition(form(0), Point(0, 300));
+    EXPECT_EQ(form(0).events(), (std::vector<uint32_t>{1003, 1001, 1004}));
+    EXPECT_EQ(container.getHoverForm(), nullptr);
+    move(10, 320);
+    EXPECT_EQ(form(0).events(), (std::vector<uint32_t>{1003, 1001, 1004, 1003, 1001}));
+    EXPECT_EQ(container.getHoverForm(), &form(0));
+}
+
 TEST_F(Container, OverlappingFormsTheFirstAddedGetsTheMouse)
 {
     RecordingForm a, b;

@@ -103,6 +103,50 @@ TEST_F(Switch, TheFrameShownFollowsValuePressHotSpotAndDisabledState)
     }
 }
 
+// A switch under the pointer loses its hot-spot face when it can no longer
+// be reached there (its form hidden, the switch hidden or disabled, the
+// form's controls re-read): shown again, it looks as it does without the
+// pointer over it.
+TEST_F(Switch, TheHotSpotFaceGoesWhenTheSwitchOrItsFormGoes)
+{
+    SwitchControl* s = makeSwitch(Behaviour::eActOnPress, 10);
+    s->setHasClickedState(true);
+    s->setHasHotspotState(true);
+    s->setHasDisabledState(true);
+    s->setAutoOnOff(false);
+    s->setValue(1);
+    const struct {
+        const char* what;
+        std::function<void()> away;
+        std::function<void()> back;
+    } cases[] = {
+        {"form hidden", [&] { form.setVisible(false); }, [&] { form.setVisible(true); }},
+        {"switch hidden", [&] { s->setVisible(false); }, [&] { s->setVisible(true); }},
+        {"switch disabled", [&] { s->setEnable(false); }, [&] { s->setEnable(true); }},
+        {"form re-initialised", [&] { form.deInit(); }, [&] { form.init(); }},
+    };
+    for (const auto& c : cases) {
+        QZ::UIA::MouseEventData over;
+        over.x = 15;
+        over.y = 15;
+        form.sendEvent(QZ::UIA::eEvtMouseMove, &over);
+        ASSERT_EQ(s->getShowPicture(), 7u) << c.what;
+        c.away();
+        c.back();
+        EXPECT_EQ(s->getShowPicture(), 1u) << c.what;
+        draw();
+        EXPECT_EQ(pixel(12, 12), frameColor(1)) << c.what;
+        // The pointer moving on over the switch shows the hot spot again.
+        form.sendEvent(QZ::UIA::eEvtMouseMove, &over);
+        EXPECT_EQ(s->getShowPicture(), 7u) << c.what;
+        QZ::UIA::MouseEventData gone;
+        gone.x = 150;
+        gone.y = 100;
+        form.sendEvent(QZ::UIA::eEvtMouseMove, &gone);
+        EXPECT_EQ(s->getShowPicture(), 1u) << c.what;
+    }
+}
+
 TEST_F(Switch, EachBehaviourReportsAtItsOwnMoments)
 {
     const struct {

@@ -9,7 +9,9 @@
 // on a quiet machine, slower but with the same audio and idle calls between
 // any two steps on a busy one; no round is shorter than its time on the
 // clock, so the editor's timers see at least the time between two steps. Prints the
-// parent window's id ("window 0x…") for input tools, the editor's size, a
+// parent window's id ("window 0x…") for input tools, the editor's size, its
+// first frame after each open ("first W H BARE": the parent's size and its
+// pixels the editor left bare, read one round after the first idle call), a
 // line per port write ("write PORT VALUE SYMBOL", the value then handed to
 // the plug-in) and touch, and the output level every 0.1 s ("level T DB").
 // --at schedules, in the last round, XTest pointer and key input on the
@@ -66,6 +68,7 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr uint32_t kBlock = korvane_tools::RealTimeInput::kBlock;
 constexpr double kRound = 1.0 / 30.0; // seconds of the script clock per idle round
+constexpr unsigned long kParentBackground = 0x202020;
 constexpr const char* kX11UI = "http://lv2plug.in/ns/extensions/ui#X11UI";
 
 struct Options {
@@ -434,6 +437,27 @@ bool screenshot(const Host& host, const std::string& path, bool onScreen)
     return korvane_tools::writePicturePng(picture, path);
 }
 
+// "first W H BARE": the parent window's size and how many of its pixels
+// still show its own background, as the first idle call after an open
+// left it (the editor's first frame).
+void reportFirstFrame(const Host& host)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(host.display, host.parent, &attributes);
+    XImage* image = XGetImage(host.display, host.parent, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    long bare = -1;
+    if (image != nullptr) {
+        bare = 0;
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                bare += (XGetPixel(image, x, y) & 0xFFFFFF) == kParentBackground ? 1 : 0;
+        XDestroyImage(image);
+    }
+    std::printf("first %d %d %ld\n", attributes.width, attributes.height, bare);
+    std::fflush(stdout);
+}
+
 // A step of the last round's script, at a time after the editor opened.
 struct Step {
     double at = 0.0;
@@ -699,7 +723,7 @@ struct Instance {
     {
         host.display = display;
         host.parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 40 * index, 40 * index, 400, 300, 0, 0,
-                                          0x202020);
+                                          kParentBackground);
         XSelectInput(display, host.parent, StructureNotifyMask);
         XStoreName(display, host.parent, "korvane-uihost");
         XMapWindow(display, host.parent);
@@ -889,8 +913,11 @@ int main(int argc, char** argv)
         const double length = last ? options.seconds : 0.1;
         size_t next = 0;
         bool open = true;
+        int idles = 0;
         while (open && first.ui != nullptr && now - start < length && !host.parentGone) {
             const auto roundStart = std::chrono::steady_clock::now();
+            if (idles++ == 1)
+                reportFirstFrame(host); // a round after the first idle call
             const double elapsed = now - start;
             for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
                 if (!script[next].run())

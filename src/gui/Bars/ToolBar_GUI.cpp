@@ -188,12 +188,14 @@ void ToolBar::setHintTexts()
         return;
     }
     // The names are asked for only while there is a step to name.
+    m_readingThread = std::this_thread::get_id();
     undo->lockCriticalSection();
     const bool canUndo = undo->canUndo();
     const bool canRedo = undo->canRedo();
     const std::string undoName = canUndo ? undo->getCurrentUndoName() : std::string();
     const std::string redoName = canRedo ? undo->getCurrentRedoName() : std::string();
     undo->unlockCriticalSection();
+    m_readingThread = std::thread::id();
     setHint(eUndo, undoHint(true, canUndo, undoName, true));
     setHint(eRedo, undoHint(true, canRedo, redoName, false));
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace QZ::PM {
 class UndoBuffer;
@@ -100,6 +101,10 @@ private:
         {
             if (id < eCommandAdded || id > eLockReleased)
                 return false;
+            // The lock the bar itself took to read the undo names changes
+            // nothing: marking a refresh for it would refresh on every tick.
+            if (id == eLockReleased && m_rBar.m_readingThread.load() == std::this_thread::get_id())
+                return true;
             m_rBar.m_bRefreshPending = true;
             return true;
         }
@@ -116,6 +121,8 @@ private:
 
     // Set by undo events on whichever thread changed the buffer.
     std::atomic<bool> m_bRefreshPending{true};
+    // The thread reading the undo names under the buffer's lock, while it does.
+    std::atomic<std::thread::id> m_readingThread{};
     UndoEvents m_aUndoEvents{*this};
     QZ::PM::UndoBuffer* m_pUndoBuffer = nullptr; // where m_aUndoEvents is registered
     // What the preset display shows.

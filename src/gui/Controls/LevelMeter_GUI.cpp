@@ -27,9 +27,23 @@ void LevelMeter::setLevel(float level)
     level = std::min(level, 1.0f);
     if (level == m_fLevel)
         return;
+    // Only a level that moves the lit segments is drawn again: a meter fed
+    // a steady signal (or silence) draws nothing from tick to tick.
+    const int32_t shown = getLevelLength();
     m_fLevel = std::max(level, m_fLevel - getUpdateIntervall());
-    invalidate(0);
+    if (getLevelLength() != shown)
+        invalidate(0);
 }
+
+int32_t LevelMeter::getUsableLength() const
+{
+    const QZ::GP::Rect& r = getPosition();
+    const int32_t item = isOrientationVertical() ? getItemHeight() : getItemWidth();
+    const int32_t length = isOrientationVertical() ? r.y2 - r.y1 : r.x2 - r.x1;
+    return item > 0 ? length / item * item : 0;
+}
+
+int32_t LevelMeter::getLevelLength() const { return int32_t(float(getUsableLength()) * m_fLevel); }
 
 void LevelMeter::setHighLevel(float level)
 {
@@ -118,8 +132,8 @@ void LevelMeter::drawVertical(QZ::UIA::Picture& picture, const QZ::GP::Rect& cli
     const int32_t h = getItemHeight();
     if (h <= 0)
         return;
-    const int32_t usable = (r.y2 - r.y1) / h * h;
-    const int32_t levelLine = r.y2 - int32_t(float(usable) * m_fLevel);
+    const int32_t usable = getUsableLength();
+    const int32_t levelLine = r.y2 - getLevelLength();
     const int32_t highLine = r.y2 - int32_t(float(usable) * m_fHighLevel);
     int32_t litFrom = levelLine;
     int32_t litTo = r.y2;
@@ -148,8 +162,8 @@ void LevelMeter::drawHorizontal(QZ::UIA::Picture& picture, const QZ::GP::Rect& c
     const int32_t w = getItemWidth();
     if (w <= 0)
         return;
-    const int32_t usable = (r.x2 - r.x1) / w * w;
-    const int32_t levelLine = r.x1 + int32_t(float(usable) * m_fLevel);
+    const int32_t usable = getUsableLength();
+    const int32_t levelLine = r.x1 + getLevelLength();
     const int32_t highLine = r.x1 + int32_t(float(usable) * m_fHighLevel);
     int32_t litFrom = r.x1;
     int32_t litTo = levelLine;

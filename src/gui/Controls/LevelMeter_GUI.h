@@ -72,6 +72,10 @@ public:
     using QZ::XGL::Control::onDraw;
 
 private:
+    // The meter's length in whole segments, and how much of it the level
+    // lights, in pixels.
+    int32_t getUsableLength() const;
+    int32_t getLevelLength() const;
     void drawVertical(QZ::UIA::Picture& picture, const QZ::GP::Rect& clip);
     void drawHorizontal(QZ::UIA::Picture& picture, const QZ::GP::Rect& clip);
     void drawSegment(QZ::UIA::Picture& picture, eItem item, const QZ::GP::Rect& segment, const QZ::GP::Rect& clip);

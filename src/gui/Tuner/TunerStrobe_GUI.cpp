@@ -100,6 +100,21 @@ int TunerStrobe::setNote(int note)
 
 void TunerStrobe::setFrequency(float hertz)
 {
+    changeShown([&] { showFrequency(hertz); });
+}
+
+void TunerStrobe::setStrobeDisplay(bool strobe)
+{
+    changeShown([&] { m_bStrobeDisplay = strobe; });
+}
+
+void TunerStrobe::setStrobePhase(float phase)
+{
+    changeShown([&] { m_fStrobePhase = phase; });
+}
+
+void TunerStrobe::showFrequency(float hertz)
+{
     // A frequency that is not finite or beyond any instrument has no note.
     int note = -1;
     int cents = 0;
@@ -113,7 +128,6 @@ void TunerStrobe::setFrequency(float hertz)
         setStandby();
         m_bHasNote = false;
         setLabel(m_pNoteLabel, "-");
-        invalidate(0);
         return;
     }
     m_bHasNote = true;
@@ -166,8 +180,54 @@ void TunerStrobe::setStandby() { showIndicators(false, false, false); }
 
 void TunerStrobe::setLevel(float level)
 {
-    m_fLevel = std::isfinite(level) ? std::fmax(-kMaxLevel, std::fmin(kMaxLevel, level)) : 0.0f;
-    invalidate(0);
+    changeShown([&] { m_fLevel = std::isfinite(level) ? std::fmax(-kMaxLevel, std::fmin(kMaxLevel, level)) : 0.0f; });
+}
+
+// Only a change of what the display shows draws it again: a tuner without a
+// note, or with a steady one, draws nothing from tick to tick.
+template <class TChange>
+void TunerStrobe::changeShown(TChange change)
+{
+    const tShown before = getShown();
+    change();
+    if (getShown() != before)
+        invalidate(0);
+}
+
+TunerStrobe::tShown TunerStrobe::getShown() const
+{
+    tShown shown;
+    shown.strobe = m_bStrobeDisplay;
+    if (m_bStrobeDisplay) {
+        getStrobeBars(shown.bars);
+    } else {
+        shown.hasNote = m_bHasNote;
+        shown.inTune = m_bInTune;
+        shown.bars[0] = m_bHasNote ? getCentsBar() : 0;
+    }
+    return shown;
+}
+
+void TunerStrobe::getStrobeBars(int32_t (&x)[3]) const
+{
+    const QZ::GP::Rect& r = m_aDrawRect;
+    const float half = float(r.x2 - r.x1 - 12) * 0.5f;
+    const int32_t centre = int32_t(half);
+    float phases[3] = {m_fStrobePhase, m_fStrobePhase + kTunerBarSpacing, m_fStrobePhase - kTunerBarSpacing};
+    if (phases[1] > 1.0f)
+        phases[1] -= 2.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (phases[i] < -1.0f)
+            phases[i] += 2.0f;
+        x[i] = r.x1 + centre + int32_t(phases[i] * half) + 2;
+    }
+}
+
+int32_t TunerStrobe::getCentsBar() const
+{
+    const QZ::GP::Rect& r = m_aDrawRect;
+    const float width = float(r.x2 - r.x1);
+    return r.x1 + int32_t(width * 0.5f) + int32_t(m_fLevel * 2.0f * width * 0.5f);
 }
 
 void TunerStrobe::setPosition(const QZ::GP::Rect& rect)
@@ -210,19 +270,20 @@ void TunerStrobe::onUpdateTimerTick()
     QZ::VANE::COMP::ParameterBase* parameter = getParameter();
     if (parameter == nullptr || parameter->getComponent() == nullptr)
         return;
-    float hertz = 0.0f;
-    {
-        QZ::VANE::AUDIO::RackBlocker blocker;
-        const auto* tuner = static_cast<const QZ::VANE::COMP::TunerAudioData*>(parameter->getAudioData(blocker));
-        if (tuner == nullptr)
-            return;
-        m_fStrobePhase = tuner->getStrobePhase();
-        m_bStrobeDisplay = tuner->getDisplayMode() == 1;
-        m_iNoteOffset = tuner->getDrop();
-    }
-    parameter->getValue(hertz);
-    setFrequency(hertz);
-    invalidate(0);
+    changeShown([&] {
+        float hertz = 0.0f;
+        {
+            QZ::VANE::AUDIO::RackBlocker blocker;
+            const auto* tuner = static_cast<const QZ::VANE::COMP::TunerAudioData*>(parameter->getAudioData(blocker));
+            if (tuner == nullptr)
+                return;
+            m_fStrobePhase = tuner->getStrobePhase();
+            m_bStrobeDisplay = tuner->getDisplayMode() == 1;
+            m_iNoteOffset = tuner->getDrop();
+        }
+        parameter->getValue(hertz);
+        showFrequency(hertz);
+    });
 }
 
 void TunerStrobe::drawStrobe()
@@ -231,17 +292,10 @@ void TunerStrobe::drawStrobe()
     const int32_t width = r.x2 - r.x1;
     const int32_t height = r.y2 - r.y1;
     m_pOffscreen->fillArea(r.x1, r.y1, width, height, kBackgroundColour);
-    const float half = float(width - 12) * 0.5f;
-    const int32_t centre = int32_t(half);
-    float phases[3] = {m_fStrobePhase, m_fStrobePhase + kTunerBarSpacing, m_fStrobePhase - kTunerBarSpacing};
-    if (phases[1] > 1.0f)
-        phases[1] -= 2.0f;
-    for (float& q : phases) {
-        if (q < -1.0f)
-            q += 2.0f;
-        const int32_t x = r.x1 + centre + int32_t(q * half) + 2;
+    int32_t bars[3];
+    getStrobeBars(bars);
+    for (const int32_t x : bars)
         m_pOffscreen->fillArea(x, r.y1 + 2, kStrobeBarWidth, height - 4, kBarColour);
-    }
 }
 
 void TunerStrobe::drawCents()
@@ -252,7 +306,7 @@ void TunerStrobe::drawCents()
     m_pOffscreen->fillArea(r.x1, r.y1, width, height, kBackgroundColour);
     if (!m_bHasNote)
         return;
-    const int32_t x = r.x1 + int32_t(float(width) * 0.5f) + int32_t(m_fLevel * 2.0f * float(width) * 0.5f);
+    const int32_t x = getCentsBar();
     m_pOffscreen->fillArea(x - 6, r.y1 + 2, kCentsBarWidth, height - 4, m_bInTune ? kInTuneColour : kBarColour);
     m_pOffscreen->drawLineV(x, r.y1 + 2, height - 4, kCentsLineColour);
 }

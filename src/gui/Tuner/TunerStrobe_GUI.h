@@ -68,8 +68,8 @@ public:
 
     // What the tuner's audio data hands over on every tick.
     void setNoteOffset(int semitones) { m_iNoteOffset = semitones; }
-    void setStrobeDisplay(bool strobe) { m_bStrobeDisplay = strobe; }
-    void setStrobePhase(float phase) { m_fStrobePhase = phase; }
+    void setStrobeDisplay(bool strobe);
+    void setStrobePhase(float phase);
 
     // The whole display update for a detected frequency in Hz.
     void setFrequency(float hertz);
@@ -103,6 +103,23 @@ public:
     QZ::XGL::Control* getControlPtr() override { return this; }
 
 private:
+    // What the display shows: the mode, and the strobe's bars or the cents
+    // bar with its note and in-tune state, in pixels.
+    struct tShown {
+        bool strobe = false;
+        bool hasNote = false;
+        bool inTune = false;
+        int32_t bars[3] = {0, 0, 0};
+        bool operator==(const tShown&) const = default;
+    };
+    tShown getShown() const;
+    // Runs the change and draws the display again when what it shows moved.
+    template <class TChange>
+    void changeShown(TChange change);
+    void getStrobeBars(int32_t (&x)[3]) const;
+    int32_t getCentsBar() const;
+    // setFrequency's work without the drawing decision.
+    void showFrequency(float hertz);
     void setLabel(QZ::XGL::LabelControl* label, const char* text);
     void showIndicators(bool sharp, bool flat, bool inTune);
     void drawStrobe();

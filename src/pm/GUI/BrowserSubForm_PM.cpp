@@ -107,10 +107,9 @@ std::string BrowserSubForm::getFieldText(uint32_t id) const
 
 void BrowserSubForm::setSwitchValue(uint32_t id, uint32_t value)
 {
-    if (auto* button = getSub<QZ::XGL::SwitchControl>(id)) {
+    // The switch draws itself again when its value changes, and only then.
+    if (auto* button = getSub<QZ::XGL::SwitchControl>(id))
         button->setValue(value);
-        button->invalidate(0);
-    }
 }
 
 uint32_t BrowserSubForm::getSwitchValue(uint32_t id) const

@@ -197,6 +197,23 @@ TEST_F(Bars, TheViewSwitchesShowAndSwitchTheWindowsParts)
     EXPECT_TRUE(manager.parts["tuner"]);
 }
 
+// The tool bar's own reading of the undo names under the buffer's lock is
+// no event: ticks with nothing happening leave no refresh pending, while a
+// lock another user of the buffer releases still asks for one.
+TEST_F(Bars, ReadingTheUndoNamesAsksForNoFurtherRefresh)
+{
+    ToolBar& bar = toolBar();
+    tick(bar);
+    EXPECT_FALSE(bar.isRefreshPending());
+    tick(bar);
+    EXPECT_FALSE(bar.isRefreshPending());
+    rig.undo().lockCriticalSection();
+    rig.undo().unlockCriticalSection();
+    EXPECT_TRUE(bar.isRefreshPending());
+    tick(bar);
+    EXPECT_FALSE(bar.isRefreshPending());
+}
+
 TEST_F(Bars, UndoAndRedoHintsNameTheStepOnTheTickAfterTheEvent)
 {
     ToolBar& bar = toolBar();

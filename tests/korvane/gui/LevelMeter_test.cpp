@@ -106,6 +106,25 @@ TEST_F(Meters, APeakIsHeldFor66CallsAfterTheLastLoudLevel)
     EXPECT_EQ(pedal.getPeakHold(), 0);
 }
 
+// A meter fed a level that lights the same segments is not drawn again; a
+// level that moves the lit length is.
+TEST_F(Meters, OnlyALevelThatMovesTheLitSegmentsIsDrawnAgain)
+{
+    const struct {
+        float level;
+        bool drawn;
+    } steps[] = {
+        {0.5f, true}, {0.5001f, false}, {0.5f, false}, {0.6f, true}, {0.6f, false},
+        {0.0f, true}, {5e-12f, false}, {0.0f, false}, {1.0f, true}, {2.0f, false},
+    };
+    auto* m = meter<PedalLevelMeter>(Rect(0, 0, 10, 100));
+    m->getAndClearInvalidAspects();
+    for (const auto& step : steps) {
+        m->setLevel(step.level);
+        EXPECT_EQ(m->getAndClearInvalidAspects() != 0, step.drawn) << step.level;
+    }
+}
+
 TEST_F(Meters, EachClassHasItsPicturesSizesAndThresholds)
 {
     constexpr int32_t N = LevelMeter::kNoPicture;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -193,6 +194,33 @@ TEST_F(Strobe, TheStrobeDrawsThreeBarsFromThePhase)
         EXPECT_EQ(pixel(x, 12), TunerStrobe::kBarColour);
         EXPECT_EQ(pixel(x, 37), TunerStrobe::kBarColour);
         EXPECT_EQ(pixel(x, 38), TunerStrobe::kBackgroundColour);
+    }
+}
+
+// The display is drawn again only when what it shows moves: the same
+// reading, or silence after silence, draws nothing; another bar position,
+// the in-tune state, a note coming or going, or the strobe's bars do.
+TEST_F(Strobe, OnlyAReadingThatMovesTheDisplayDrawsItAgain)
+{
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool drawn;
+    } steps[] = {
+        {"12 cents sharp", [&] { strobe->setFrequency(float(centsAbove(440.0, 12))); }, true},
+        {"the same reading", [&] { strobe->setFrequency(float(centsAbove(440.0, 12))); }, false},
+        {"a hair off, the same pixels", [&] { strobe->setFrequency(float(centsAbove(440.0, 12.01))); }, false},
+        {"in tune", [&] { strobe->setFrequency(440.0f); }, true},
+        {"silence", [&] { strobe->setFrequency(0.0f); }, true},
+        {"silence again", [&] { strobe->setFrequency(0.0f); }, false},
+        {"the strobe shown", [&] { strobe->setStrobeDisplay(true); strobe->setFrequency(0.0f); }, true},
+        {"the same phase", [&] { strobe->setStrobePhase(0.0f); strobe->setFrequency(0.0f); }, false},
+        {"a new phase", [&] { strobe->setStrobePhase(0.5f); strobe->setFrequency(0.0f); }, true},
+    };
+    strobe->getAndClearInvalidAspects();
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(strobe->getAndClearInvalidAspects() != 0, s.drawn) << s.what;
     }
 }
 

@@ -22,7 +22,7 @@ RTASWindowImpl::RTASWindowImpl(RTASWindow& owner, void* hostWindow)
 {
 }
 
-bool RTASWindowImpl::attachToHost()
+bool RTASWindowImpl::attachToHost(const GP::Point& size)
 {
     WindowSystem* system = WindowSystem::get();
     m_pHost = (system && m_pHostWindow) ? system->adoptWindow(m_pHostWindow) : nullptr;
@@ -34,6 +34,11 @@ bool RTASWindowImpl::attachToHost()
     spec.decorations = 0;
     spec.parentHandle = m_pHostWindow;
     spec.clientRect = childRect();
+    // Made at the editor's size when it is known, so that the first paint
+    // fills the whole editor even before the host follows the size.
+    if (size.x > 0 && size.y > 0)
+        spec.clientRect = GP::Rect(spec.clientRect.x1, spec.clientRect.y1, spec.clientRect.x1 + size.x,
+                                   spec.clientRect.y1 + size.y);
     adopt(system->createWindow(spec));
     if (!m_pNative)
         return false;
@@ -141,6 +146,12 @@ void RTASWindowImpl::setSize(const GP::Point& size, bool client)
     if (getSize(client) == size)
         return;
     WindowImplPlugin::setSize(target, client);
+    // The child takes the new size at once: a paint before the host's
+    // window reports its new size already covers the whole editor.
+    if (client && m_pHost && m_pNative) {
+        const GP::Rect child = childRect();
+        m_pNative->setClientRect(GP::Rect(child.x1, child.y1, child.x1 + size.x, child.y1 + size.y));
+    }
     if (m_pNotifier)
         m_pNotifier->onWindowSizeChanged(target);
 }

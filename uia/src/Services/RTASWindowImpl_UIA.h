@@ -26,8 +26,9 @@ public:
 
     // Adopts the host's window and makes the editor's child window in it,
     // with the plug-in offset and origin at the host window's top-left
-    // (0, 0). False when the host's window cannot be adopted.
-    bool attachToHost();
+    // (0, 0), of the given client size (the host window's size when none is
+    // given). False when the host's window cannot be adopted.
+    bool attachToHost(const GP::Point& size = GP::Point());
     void setNotifier(QZ::RTAS::Notifier* notifier) { m_pNotifier = notifier; }
     QZ::RTAS::Notifier* getNotifier() const { return m_pNotifier; }
     // Both the mouse offset and the window origin.

@@ -21,7 +21,8 @@ bool RTASWindow::create(const CreateData& data)
         return false;
     void* host = data.m_pParent ? data.m_pParent->getOSHandle() : nullptr;
     auto* part = new DETAIL::RTASWindowImpl(*this, host);
-    if (!part->attachToHost()) {
+    const bool sized = (data.m_uFlags & CreateData::eSizeGiven) != 0;
+    if (!part->attachToHost(sized ? GP::Point(data.m_rect.getWidth(), data.m_rect.getHeight()) : GP::Point())) {
         DETAIL::RTASWindowImpl::abandon(part);
         return false;
     }

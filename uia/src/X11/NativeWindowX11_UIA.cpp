@@ -260,7 +260,7 @@ void NativeWindowX11::translate(const XEvent& xevent, std::vector<NativeEvent>& 
         if (e.window != m_window || (e.width == m_size.x && e.height == m_size.y))
             break;
         m_size = GP::Point(e.width, e.height);
-        if (!m_bForeign)
+        if (!m_bForeign && !surfaceHasSize(m_size))
             makeSurface(e.width, e.height);
         out.emplace_back(NativeEvent::eResized);
         break;
@@ -360,7 +360,17 @@ void NativeWindowX11::setClientRect(const GP::Rect& rect)
     }
     XMoveResizeWindow(m_pDisplay, m_window, rect.x1 - origin.x, rect.y1 - origin.y, unsigned(size.x),
                       unsigned(size.y));
+    // No window manager stands between a child window and its size: the
+    // surface takes it at once, so that what is painted before the size
+    // change is reported already has the new size.
+    if (m_bChild && !surfaceHasSize(size))
+        makeSurface(size.x, size.y);
     flush();
+}
+
+bool NativeWindowX11::surfaceHasSize(const GP::Point& size) const
+{
+    return m_pImage != nullptr && m_pImage->width == size.x && m_pImage->height == size.y;
 }
 
 void NativeWindowX11::setSizeLimits(const GP::Point& minimum, const GP::Point& maximum)

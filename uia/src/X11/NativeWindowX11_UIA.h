@@ -66,6 +66,7 @@ private:
     void putRect(const GP::Rect& rect);
     void drawHighlight();
     void makeSurface(int32_t width, int32_t height);
+    bool surfaceHasSize(const GP::Point& size) const;
     void freeSurface();
     bool requestsAllowed() const;
     // Sends what is buffered; events read meanwhile are dispatched later.

@@ -194,11 +194,20 @@ unsigned int WindowSystemX11::queryPointerState()
 {
     if (m_bLost)
         return 0;
+    // Every panel asks on every timer tick: one round trip to the server
+    // answers all the questions of a moment (a tick's), and any event read
+    // from the server asks again.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_bPointerStateKnown && now - m_pointerStateTime < kPointerStateLife)
+        return m_uPointerState;
     ::Window root = None;
     ::Window child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int state = 0;
     XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &rootX, &rootY, &x, &y, &state);
+    m_uPointerState = state;
+    m_pointerStateTime = now;
+    m_bPointerStateKnown = true;
     afterRequests();
     return state;
 }
@@ -239,6 +248,7 @@ void WindowSystemX11::dispatchPending()
     while (!m_bLost && XPending(m_pDisplay) > 0) {
         XEvent event;
         XNextEvent(m_pDisplay, &event);
+        m_bPointerStateKnown = false;
         if (!m_bLost)
             dispatch(event);
     }

@@ -10,6 +10,7 @@
 
 #include "uia/src/Services/WindowSystem_UIA.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -73,8 +74,11 @@ private:
     // Delivers an event to the listeners of the natives of the window;
     // true when one handled it.
     bool deliver(unsigned long window, const NativeEvent& event);
-    // The pointer's modifier and button mask (0 once the display is lost).
+    // The pointer's modifier and button mask (0 once the display is lost),
+    // asked of the server at most once per kPointerStateLife and again after
+    // any event.
     unsigned int queryPointerState();
+    static constexpr std::chrono::milliseconds kPointerStateLife{10};
 
     Display* m_pDisplay;
     std::unique_ptr<AtomsX11> m_pAtoms;
@@ -92,6 +96,9 @@ private:
     MainLoopPosix* m_pEventLoop = nullptr;
     MainLoopPosix::Id m_drainTimer = 0;
     std::vector<NativeWindowX11*> m_natives;
+    unsigned int m_uPointerState = 0;
+    std::chrono::steady_clock::time_point m_pointerStateTime;
+    bool m_bPointerStateKnown = false;
 
     static WindowSystemX11* s_pInstance;
 };

@@ -178,9 +178,16 @@ Form* FormContainer::getFormFromPoint(const GP::Point& point) const
 
 void FormContainer::setFormPosition(const Form& form, const GP::Point& topLeft)
 {
-    if (tFormEntry* entry = findEntry(&form))
-        entry->layout = GP::Rect(topLeft.x, topLeft.y, topLeft.x + entry->layout.getWidth(),
-                                 topLeft.y + entry->layout.getHeight());
+    tFormEntry* entry = findEntry(&form);
+    if (!entry || entry->layout.getTopLeft() == topLeft)
+        return;
+    entry->layout = GP::Rect(topLeft.x, topLeft.y, topLeft.x + entry->layout.getWidth(),
+                             topLeft.y + entry->layout.getHeight());
+    // A form moved away under a still pointer is left: its control under
+    // the pointer drops its hover face, and the next move enters whatever
+    // is there now.
+    if (m_pHoverForm == &form)
+        leaveHoverForm();
 }
 
 // --- Visibility, size and layout ------------------------------------------------------
@@ -432,6 +439,14 @@ bool FormContainer::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
         }
     }
     return target && sendTranslated(*target, event, data);
+}
+
+void FormContainer::leaveHoverForm()
+{
+    Form* form = m_pHoverForm;
+    m_pHoverForm = nullptr;
+    UIA::MouseEventData leave;
+    sendTranslated(*form, UIA::eEvtMouseLeave, &leave);
 }
 
 } // namespace QZ::XGL

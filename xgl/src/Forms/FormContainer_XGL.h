@@ -127,6 +127,8 @@ private:
     // the form's coordinates and puts it back, also when the form throws.
     template <class Record>
     bool sendTranslated(Form& form, uint32_t event, Record* data);
+    // The form under the pointer hears it leave and is forgotten.
+    void leaveHoverForm();
 
     FormContainer* m_pParent = nullptr;
     tFormEntry m_forms[kMaxForms];

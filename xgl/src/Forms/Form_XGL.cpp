@@ -89,6 +89,9 @@ Form::~Form()
         m_pFormContainer = nullptr;
         container->forgetForm(this);
     }
+    // A form that goes tells no control the pointer left.
+    m_pMouseOverControl = nullptr;
+    m_pMouseOverCandidate = nullptr;
     deInit();
     while (!m_collControls.empty()) {
         Control* control = m_collControls.back();
@@ -489,10 +492,18 @@ Control* Form::getControl(uint32_t id) const
     return it == m_collControls.rend() ? nullptr : *it;
 }
 
-void Form::forgetHover()
+void Form::forgetHover(UIA::MouseEventData* data)
 {
+    // The control under the pointer hears that the pointer left, so that it
+    // drops its hover face: a form hidden, a control hidden or removed, or
+    // controls re-read never leave a stale hover look behind.
+    Control* hovered = m_pMouseOverControl;
     m_pMouseOverControl = nullptr;
     m_pMouseOverCandidate = nullptr;
+    if (hovered == nullptr)
+        return;
+    UIA::MouseEventData away;
+    hovered->sendEvent(UIA::eEvtMouseLeave, data != nullptr ? data : &away);
 }
 
 void Form::unlinkControl(Control* control)
@@ -529,7 +540,9 @@ void Form::removeAllControls()
 {
     invalidate(0);
     m_pCaptureControl = nullptr;
-    forgetHover();
+    // Every control goes: none is told the pointer left.
+    m_pMouseOverControl = nullptr;
+    m_pMouseOverCandidate = nullptr;
     m_pCursorControl = nullptr;
     while (!m_collControls.empty()) {
         Control* control = m_collControls.back();
@@ -963,9 +976,7 @@ bool Form::onEvent(uint32_t event, UIA::EventData* data)
 bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
 {
     if (event == UIA::eEvtMouseLeave) {
-        if (m_pMouseOverControl)
-            m_pMouseOverControl->sendEvent(UIA::eEvtMouseLeave, data);
-        forgetHover();
+        forgetHover(data);
         resetCursor();
         return false;
     }

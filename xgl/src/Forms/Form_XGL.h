@@ -202,7 +202,9 @@ private:
     // Takes the control out of the list and forgets every link to it.
     void unlinkControl(Control* control);
     Control* findBackMost(uint32_t id) const;
-    void forgetHover();
+    // Forgets the control under the pointer and sends it the pointer's
+    // leave (with the pointer's event where there is one).
+    void forgetHover(UIA::MouseEventData* data = nullptr);
     void updateControlVars(const Control& control);
     bool calcOpaqueControlRegion(GP::Region& out) const;
     void onTimerTick(UIA::EventData* data);
