@@ -338,6 +338,7 @@ void LoopMachine::load(QZ::GP::Stream& stream)
     block.endBlockRead();
     if (!usableRate(rate))
         throw QZ::VANE::DB::ChunkBlockError();
+    endRecordingForLoad();
     m_loop1.adoptRecord(std::move(first));
     m_loop2.adoptRecord(std::move(second));
     const float external = getExternalSampleRate() > 0.0f ? getExternalSampleRate() : rate;
@@ -388,6 +389,7 @@ void LoopMachine::loadOlderLayout(QZ::GP::Stream& stream)
         if (!stream.isOk())
             throw QZ::VANE::DB::ChunkBlockError();
     }
+    endRecordingForLoad();
     recordInto(true, loops[0].records, loops[0].rate);
     recordInto(false, loops[1].records, loops[1].rate);
     m_loopAB.store(selected == 0);
@@ -428,11 +430,25 @@ void LoopMachine::recordInto(bool loopA, const std::vector<std::unique_ptr<Audio
     m_gains.jump(eRecordPan, pan);
 }
 
+void LoopMachine::endRecordingForLoad()
+{
+    // The engine is held, so the audio thread's state is the holder's to
+    // change: the take keeps what was recorded, and the next block that
+    // records starts a take of its own instead of continuing into what was
+    // loaded.
+    for (Loop* loop : {&m_loop1, &m_loop2})
+        if (loop->m_recording.load())
+            endRecording(*loop, m_playPosition.load(), false);
+    m_wasRecording.store(false);
+    m_firstPass = false;
+}
+
 // Import and export.
 
 bool LoopMachine::importAudioFile(const QZ::GP::FileName& file)
 {
     LoadScope scope(m_loading, *this);
+    endRecordingForLoad();
     m_bClearWanted.store(true);
     clearWanted(true); // the old content waits behind the marker, whatever follows
     const float volume = m_gains.currentLane(eRecordVolume), pan = m_gains.currentLane(eRecordPan);

@@ -198,6 +198,9 @@ private:
     // asked; false when the clear must wait for room (mayWait false).
     bool clearWanted(bool mayWait);
     void loadOlderLayout(QZ::GP::Stream& stream);
+    // While a load or an import holds the engine: ends a recording in
+    // progress, keeping its take.
+    void endRecordingForLoad();
     void recordInto(bool loopA, const std::vector<std::unique_ptr<QZ::AB::AudioBlock>>& records, float rate);
     void processSRC(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
     bool renderToFile(const QZ::GP::FileName& file, int32_t length,
