@@ -134,8 +134,6 @@ void BM_LoopWorkerPerSecondOfRecording(benchmark::State& state)
     for (int i = 0; i < kBlock; ++i)
         block.getChannel(0)[i] = block.getChannel(1)[i] = 0.25f;
     {
-        QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
-        loop.getLock().getWriteLock(holder);
         loop.pushTake();
         loop.m_recording = true;
     }

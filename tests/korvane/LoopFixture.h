@@ -44,10 +44,7 @@ struct LoopHarness {
     // A new take at the front, recording set, as the loop machine starts one.
     QZ::VANE::COMP::Loop::Take* beginTake(bool reversed = false)
     {
-        QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
-        loop.getLock().getWriteLock(holder);
-        QZ::VANE::COMP::Loop::Take* take = loop.pushTake();
-        take->reversed = reversed;
+        QZ::VANE::COMP::Loop::Take* take = loop.pushTake(reversed);
         loop.m_recording = true;
         return take;
     }

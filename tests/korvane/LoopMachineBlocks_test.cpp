@@ -1,10 +1,20 @@
 #include "HeapCallCounter.h"
 #include "LoopMachineRig.h"
 
+#include "VectorStorage.h"
+
+#include "gp/src/Common/CriticalSection_GP.h"
+#include "gp/src/Common/Stream_GP.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numeric>
+#include <thread>
+
+#include <sys/resource.h>
 
 namespace LoopMachineBlocks_test {
 
@@ -32,8 +42,6 @@ void loadContent(LoopMachineRig& rig, const std::vector<float>& frames)
 {
     Loop& loop = rig.loop();
     {
-        QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
-        loop.getLock().getWriteLock(holder);
         loop.pushTake();
         loop.m_recording = true;
     }
@@ -304,8 +312,6 @@ TEST(LoopMachineBlocks, RecordingBeyondThePreparedRoomStopsWithoutAHeapCall)
 {
     // Takes pushed straight into the current loop (off the audio path).
     auto pushTakes = [](LoopMachineRig& rig, size_t count) {
-        QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
-        rig.loop().getLock().getWriteLock(holder);
         for (size_t i = 0; i < count; ++i)
             rig.loop().pushTake();
     };
@@ -354,6 +360,100 @@ TEST(LoopMachineBlocks, RecordingBeyondThePreparedRoomStopsWithoutAHeapCall)
         rig.play(8);
         EXPECT_EQ(rig.machine->getCurrentLoopLength(), 128) << "the loop plays on at its length";
     }
+}
+
+// The times this thread has given up the processor of its own accord so
+// far: every lock it waited for, every sleep, every read it waited for.
+long waitsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// The audio thread records, overdubs, undoes, redoes and plays back to back
+// at the pace of a 44.1 kHz host, while the worker crawls over a slow disk,
+// the editor reads the layers, length, beat and synced position without a
+// pause, and the host's save thread saves the loops again and again: it
+// takes no lock, never waits and never touches the heap inside a block or
+// a layer command.
+TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAndSave)
+{
+    LoopMachineRig rig;
+    rig.keepOutput = false;
+    rig.source = [](long f) { return 0.3f * float(std::sin(double(f) * 0.05)); };
+    for (auto& storage : rig.storage) {
+        storage.onWrite = storage.onRead = [] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+            while (std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        };
+    }
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0}, saves{0};
+    std::thread editor([&] {
+        while (!done.load()) {
+            rig.machine->getNumLayers();
+            rig.machine->getCurrentLoopLength();
+            rig.machine->getSamplesPerBeat();
+            rig.machine->getSyncedPlayPos(1234.0);
+            reads.fetch_add(1);
+        }
+    });
+    std::thread saver([&] {
+        while (!done.load()) {
+            korvane_test::VectorStorage file;
+            QZ::GP::Stream stream;
+            stream.setStorage(&file);
+            rig.machine->save(stream);
+            saves.fetch_add(1);
+        }
+    });
+    long waits = 0, calls = 0;
+    uint64_t locks = 0;
+    std::thread audio([&] {
+        // The locks it enters and the times it waits, around each step.
+        auto counted = [&](auto&& step) {
+            const long waitsBefore = waitsOfThisThread();
+            const uint64_t locksBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+            korvane_test::HeapCallCounter counter;
+            step();
+            calls += counter.calls();
+            locks += QZ::GP::CriticalSection::getThreadEnterCount() - locksBefore;
+            waits += waitsOfThisThread() - waitsBefore;
+        };
+        const auto period = std::chrono::nanoseconds(long(1e9 * LoopMachineRig::kBlock / LoopMachineRig::kRate));
+        auto next = std::chrono::steady_clock::now();
+        auto blocks = [&](int count, bool play, bool record) {
+            for (int b = 0; b < count; ++b) {
+                next += period;
+                std::this_thread::sleep_until(next); // the host's pace, outside the count
+                counted([&] { rig.run(1, play, record, false); });
+            }
+        };
+        auto command = [&](void (LoopMachine::*layer)()) { counted([&] { (rig.machine.get()->*layer)(); }); };
+        blocks(120, false, true); // a first pass of about 0.35 s
+        blocks(20, true, false);
+        for (int round = 0; round < 4; ++round) {
+            blocks(130, true, true); // a lap of overdub: loop ends, a new take
+            blocks(20, true, false);
+            command(&LoopMachine::onUndo);
+            blocks(180, true, false); // the undo lands after its hold-off
+            command(&LoopMachine::onRedo);
+            blocks(20, true, false);
+        }
+        blocks(10, false, false);
+    });
+    audio.join();
+    done = true;
+    editor.join();
+    saver.join();
+    EXPECT_EQ(locks, 0u) << "the audio thread took a lock";
+    EXPECT_EQ(waits, 0) << "the audio thread waited";
+    EXPECT_EQ(calls, 0) << "the audio thread used the heap";
+    EXPECT_GT(reads.load(), 100) << "the editor read all along";
+    EXPECT_GT(saves.load(), 2) << "the loops were saved all along";
+    EXPECT_GE(rig.loop().getTakeCount(), 5);
 }
 
 }  // namespace LoopMachineBlocks_test

@@ -263,4 +263,27 @@ TEST(LoopMachineFile, DamagedFilesInEitherLayoutThrowAndChangeNothing)
     }
 }
 
+// A load that comes while the current loop is being overdubbed ends that
+// recording (its take kept behind the loaded loop's marker); the blocks
+// that go on recording make a take of their own instead of adding laps to
+// a loaded one.
+TEST(LoopMachineFile, ALoadDuringARecordingEndsItAndLeavesTheLoadedTakesWhole)
+{
+    LoopMachineRig rig;
+    fill(rig);
+    const std::vector<uint8_t> file = saveMachine(*rig.machine);
+    rig.play(2);
+    rig.overdub(30); // past the loop end: a lap closed, the next one open
+    ASSERT_TRUE(rig.loop().m_recording.load());
+    const int takesBefore = rig.loop().getTakeCount();
+    loadMachine(*rig.machine, file);
+    EXPECT_FALSE(rig.loop().m_recording.load()) << "the load ended the recording";
+    ASSERT_EQ(rig.loop().getTakeCount(), takesBefore + 2) << "a marker and the loaded take";
+    const std::vector<Loop::Snippet> loaded = rig.snippets(0);
+    rig.overdub(30);
+    rig.play(10);
+    EXPECT_EQ(rig.loop().getTakeCount(), takesBefore + 3) << "the overdub went on as a take of its own";
+    EXPECT_EQ(rig.snippets(1), loaded) << "the loaded take kept its laps";
+}
+
 }  // namespace LoopMachineFile_test

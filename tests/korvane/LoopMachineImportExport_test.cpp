@@ -99,8 +99,6 @@ void putTake(LoopMachineRig& rig, const std::vector<float>& values, int32_t star
 {
     Loop& loop = rig.loop();
     {
-        QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
-        loop.getLock().getWriteLock(holder);
         loop.pushTake();
         loop.m_recording = true;
     }

@@ -20,11 +20,7 @@ namespace {
 // A take of one snippet over [0, length) pushed straight into a loop.
 Loop::Take* addTake(Loop& loop, int32_t length, double startTime = 0.0, bool cleared = false)
 {
-    QZ::VANE::AUDIO::ReadWriteLock::Lock holder;
-    loop.getLock().getWriteLock(holder);
-    Loop::Take* take = loop.pushTake();
-    take->cleared = cleared;
-    take->startTime = startTime;
+    Loop::Take* take = loop.pushTake(false, cleared, startTime);
     if (!cleared)
         take->snippets.push_back({0, length - 1, 0, length});
     return take;

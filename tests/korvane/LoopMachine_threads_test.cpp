@@ -123,10 +123,9 @@ TEST(LoopMachineThreads, ALoadHoldingTheEngineLetsTheInputPassUnchanged)
     rig.source = [](long) { return 0.5f; };
     std::promise<void> entered, leave;
     std::thread holder([&] {
-        rig.machine->getLock().enter();
+        const LoopMachine::Hold hold(*rig.machine);
         entered.set_value();
         leave.get_future().wait();
-        rig.machine->getLock().leave();
     });
     entered.get_future().wait();
     rig.record(4);
@@ -273,6 +272,66 @@ TEST(LoopMachineThreads, APageReadWhileTheWorkerReusesItsSlotGivesThatPageOrZero
     EXPECT_EQ(hits, 20000) << "the reader found pages cached";
     EXPECT_EQ(wrong, 0) << "a piece is its own page's bytes or zeros";
     EXPECT_EQ(entered, 0u) << "the reader takes no lock";
+}
+
+// The audio thread records, overdubs, plays and undoes while the host's
+// state thread saves the loops and restores what it saved, and the editor
+// undoes, redoes and reads the layers, the length and the synced position,
+// all at once. Every restore lands whole, and the engine ends in a state
+// that saves and loads again.
+TEST(LoopMachineThreads, RecordPlayUndoSaveAndRestoreAtOnce)
+{
+    LoopMachineRig rig;
+    rig.keepOutput = false;
+    rig.source = tone;
+    rig.record(60);
+    rig.play(10);
+    std::atomic<bool> done{false};
+    std::atomic<int> restores{0}, reads{0};
+    std::thread audio([&] {
+        for (int round = 0; round < 8; ++round) {
+            rig.run(50, true, true, false);
+            rig.run(30, true, false, false);
+            rig.machine->onUndo();
+            rig.run(30, true, false, false);
+            if (round % 2 == 1)
+                rig.machine->onRedo();
+        }
+        done = true;
+    });
+    std::thread state([&] {
+        while (!done.load()) {
+            korvane_test::VectorStorage file;
+            QZ::GP::Stream stream(&file);
+            rig.machine->save(stream);
+            file.seek(0, QZ::GP::IStorage::eFromBegin);
+            rig.machine->load(stream);
+            restores.fetch_add(1);
+        }
+    });
+    std::thread editor([&] {
+        while (!done.load()) {
+            rig.machine->getNumLayers();
+            rig.machine->getCurrentLoopLength();
+            rig.machine->getSyncedPlayPos(1000.0);
+            rig.machine->getSamplesPerBeat();
+            rig.machine->onUndo();
+            rig.machine->onRedo();
+            reads.fetch_add(1);
+        }
+    });
+    audio.join();
+    state.join();
+    editor.join();
+    EXPECT_GT(restores.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    // What is left saves and loads again.
+    korvane_test::VectorStorage file;
+    QZ::GP::Stream stream(&file);
+    rig.machine->save(stream);
+    file.seek(0, QZ::GP::IStorage::eFromBegin);
+    EXPECT_NO_THROW(rig.machine->load(stream));
+    rig.play(20);
 }
 
 } // namespace LoopMachine_threads_test

@@ -273,7 +273,7 @@ TEST(LoopStationModes, BlocksPassThroughBeforeInitAndWhileTheEngineIsHeld)
     rig.recordLoop(4000);
     std::atomic<int> stage{0};
     std::thread loader([&] {
-        QZ::GP::CriticalSectionLocker held(rig.engine().getLock());
+        const QZ::VANE::COMP::LoopMachine::Hold held(rig.engine());
         stage = 1;
         while (stage.load() != 2)
             std::this_thread::yield();
@@ -287,7 +287,7 @@ TEST(LoopStationModes, BlocksPassThroughBeforeInitAndWhileTheEngineIsHeld)
     EXPECT_EQ(rig.left.back(), 0.5f);
 }
 
-TEST(LoopStationModes, ItsBlocksNeitherAllocateNorFreeInAnyModeOrSplit)
+TEST(LoopStationModes, ItsBlocksNeitherLockNorAllocateNorFreeInAnyModeOrSplit)
 {
     LoopStationRig rig;
     rig.source = [](long f) { return 0.2f * float(std::sin(0.01 * double(f))); };
@@ -296,6 +296,7 @@ TEST(LoopStationModes, ItsBlocksNeitherAllocateNorFreeInAnyModeOrSplit)
     const float* inputs[2] = {in[0], in[1]};
     float* outputs[2] = {out[0], out[1]};
     long calls = 0;
+    uint64_t locks = 0;
     // Blocks counted one by one; the worker catches up between them, as it
     // does between a host's blocks.
     auto counted = [&](int blocks) {
@@ -304,10 +305,12 @@ TEST(LoopStationModes, ItsBlocksNeitherAllocateNorFreeInAnyModeOrSplit)
                 in[0][i] = in[1][i] = rig.source(rig.frame + i);
             rig.frame += 128;
             {
+                const uint64_t locksBefore = QZ::GP::CriticalSection::getThreadEnterCount();
                 korvane_test::HeapCallCounter counter;
                 rig.d.onControlRate();
                 rig.d.doBuffer(inputs, outputs, 128);
                 calls += counter.calls();
+                locks += QZ::GP::CriticalSection::getThreadEnterCount() - locksBefore;
             }
             rig.engine().waitForWorker();
         }
@@ -323,6 +326,7 @@ TEST(LoopStationModes, ItsBlocksNeitherAllocateNorFreeInAnyModeOrSplit)
     counted(8);
     EXPECT_EQ(rig.d.getMode(), eLoopStop);
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(locks, 0u) << "the audio thread took a lock";
 }
 
 }  // namespace LoopStationModes_test

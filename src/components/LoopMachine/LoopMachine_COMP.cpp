@@ -15,12 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace QZ::VANE::COMP {
 
 using QZ::AB::AudioBlock;
 using QZ::AB::ConstAudioBlock;
-using QZ::VANE::AUDIO::ReadWriteLock;
 
 namespace {
 
@@ -36,28 +36,54 @@ bool usableRate(float rate)
     return std::isfinite(rate) && rate >= LoopMachine::kLowestRate && rate <= LoopMachine::kHighestRate;
 }
 
-// Sets a flag and holds a lock for a scope; both are released on every path.
+// Sets the loading flag and holds the engine for a scope; both are
+// released on every path.
 class LoadScope {
 public:
-    LoadScope(std::atomic<bool>& loading, QZ::GP::CriticalSection& lock) : m_loading(loading), m_lock(lock)
+    LoadScope(std::atomic<bool>& loading, LoopMachine& machine) : m_loading(loading), m_hold(machine)
     {
         m_loading.store(true, std::memory_order_release);
-        m_lock.enter();
     }
-    ~LoadScope()
-    {
-        m_loading.store(false, std::memory_order_release);
-        m_lock.leave();
-    }
+    ~LoadScope() { m_loading.store(false, std::memory_order_release); }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
 
 private:
     std::atomic<bool>& m_loading;
-    QZ::GP::CriticalSection& m_lock;
+    LoopMachine::Hold m_hold;
 };
 
 } // namespace
+
+LoopMachine::Hold::Hold(LoopMachine& machine) : m_machine(machine)
+{
+    m_machine.m_lock.enter();
+    m_machine.m_nHolders.fetch_add(1, std::memory_order_seq_cst);
+    while (m_machine.m_bInBlock.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
+}
+
+LoopMachine::Hold::~Hold()
+{
+    m_machine.m_nHolders.fetch_sub(1, std::memory_order_seq_cst);
+    m_machine.m_lock.leave();
+}
+
+bool LoopMachine::enterBlock()
+{
+    // With the holder's increment and wait this is Dekker's handshake: the
+    // audio thread and a holder never both go on.
+    m_bInBlock.store(true, std::memory_order_seq_cst);
+    if (m_nHolders.load(std::memory_order_seq_cst) == 0)
+        return true;
+    m_bInBlock.store(false, std::memory_order_seq_cst);
+    return false;
+}
+
+void LoopMachine::leaveBlock()
+{
+    m_bInBlock.store(false, std::memory_order_seq_cst);
+}
 
 LoopMachine::LoopMachine()
 {
@@ -157,8 +183,7 @@ int32_t LoopMachine::getCurrentLoopLength()
 int32_t LoopMachine::getNumLayers()
 {
     Loop& loop = currentLoop();
-    ReadWriteLock::Lock holder;
-    loop.getLock().getReadLock(holder);
+    const Loop::ListUse use(loop);
     return loop.countVisible(loop.m_requestedUndoDepth.load());
 }
 
@@ -169,8 +194,7 @@ double LoopMachine::getSyncedPlayPos(double samplePosition)
     const int32_t length = loop.getCurrentLoopLength(depth);
     if (length <= 0)
         return 0.0;
-    ReadWriteLock::Lock holder;
-    loop.getLock().getReadLock(holder);
+    const Loop::ListUse use(loop);
     const Loop::Take* take = loop.getTake(depth);
     if (take == nullptr)
         return 0.0;
@@ -220,12 +244,7 @@ bool LoopMachine::getLoopAB() const
 void LoopMachine::onUndo()
 {
     Loop& loop = currentLoop();
-    int32_t count = 0;
-    {
-        ReadWriteLock::Lock holder;
-        loop.getLock().getReadLock(holder);
-        count = loop.getTakeCount();
-    }
+    const int32_t count = loop.getTakeCount();
     int32_t depth = loop.m_requestedUndoDepth.load();
     while (!loop.m_requestedUndoDepth.compare_exchange_weak(depth, std::min(depth + 1, count)))
         ;
@@ -248,19 +267,38 @@ void LoopMachine::onRecord()
 
 void LoopMachine::onClear()
 {
-    Loop& loop = currentLoop();
+    m_bClearWanted.store(true, std::memory_order_seq_cst);
+    // Only tried: a load or an import holds the engine, and the audio
+    // thread's next block clears; the audio thread itself is never inside
+    // its block here, so holding never waits for it.
+    if (!m_lock.tryEnter())
+        return;
     {
-        ReadWriteLock::Lock holder;
-        loop.getLock().getWriteLock(holder);
-        // A clear never lands inside a recording: the take in progress
-        // would continue into the marker.
-        if (loop.m_recording.load())
-            return;
-        loop.eraseNewest(loop.m_requestedUndoDepth.load());
-        loop.pushTake()->cleared = true;
+        const Hold hold(*this);
+        clearWanted(false);
     }
-    loop.m_requestedUndoDepth.store(0);
-    loop.m_appliedUndoDepth.store(0);
+    m_lock.leave();
+}
+
+bool LoopMachine::clearWanted(bool mayWait)
+{
+    if (!m_bClearWanted.load(std::memory_order_seq_cst))
+        return true;
+    Loop& loop = currentLoop();
+    // A clear never lands inside a recording: the take in progress would
+    // continue into the marker.
+    if (!loop.m_recording.load()) {
+        const int32_t hidden = loop.m_requestedUndoDepth.load();
+        if (!mayWait && !loop.canPushTake(hidden))
+            return false; // the worker has not prepared the room yet
+        const Loop::Change change(loop);
+        loop.eraseNewest(hidden, mayWait);
+        loop.pushTake(false, true);
+        loop.m_requestedUndoDepth.store(0);
+        loop.m_appliedUndoDepth.store(0);
+    }
+    m_bClearWanted.store(false, std::memory_order_seq_cst);
+    return true;
 }
 
 // The loop machine file.
@@ -280,7 +318,7 @@ void LoopMachine::save(QZ::GP::Stream& stream)
 
 void LoopMachine::load(QZ::GP::Stream& stream)
 {
-    LoadScope scope(m_loading, m_lock);
+    LoadScope scope(m_loading, *this);
     try {
         QZ::VANE::DB::StreamHeaderReader header(&stream, kFileName, kFileVersion);
     } catch (const QZ::VANE::DB::StreamHeader::StreamHeaderException&) {
@@ -300,6 +338,7 @@ void LoopMachine::load(QZ::GP::Stream& stream)
     block.endBlockRead();
     if (!usableRate(rate))
         throw QZ::VANE::DB::ChunkBlockError();
+    endRecordingForLoad();
     m_loop1.adoptRecord(std::move(first));
     m_loop2.adoptRecord(std::move(second));
     const float external = getExternalSampleRate() > 0.0f ? getExternalSampleRate() : rate;
@@ -350,6 +389,7 @@ void LoopMachine::loadOlderLayout(QZ::GP::Stream& stream)
         if (!stream.isOk())
             throw QZ::VANE::DB::ChunkBlockError();
     }
+    endRecordingForLoad();
     recordInto(true, loops[0].records, loops[0].rate);
     recordInto(false, loops[1].records, loops[1].rate);
     m_loopAB.store(selected == 0);
@@ -361,12 +401,13 @@ void LoopMachine::recordInto(bool loopA, const std::vector<std::unique_ptr<Audio
     // marker that undo lifts, at unity record volume and centre pan, with
     // the smoother's cross-fade over its end.
     m_loopAB.store(loopA);
-    onClear();
+    m_bClearWanted.store(true);
+    clearWanted(true);
     const float volume = m_gains.currentLane(eRecordVolume), pan = m_gains.currentLane(eRecordPan);
     m_gains.jump(eRecordVolume, 1.0f);
     m_gains.jump(eRecordPan, 0.5f);
     QZ::DSP::SampleRateConverter converter;
-    converter.init(rate, m_internalRate > 0.0f ? m_internalRate : rate, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
+    converter.init(rate, m_internalRate > 0.0f ? m_internalRate.load() : rate, 2, QZ::DSP::SampleRateConverter::eQualityHigh);
     AudioBlock stereo, converted, scratch;
     for (const auto& record : records) {
         const uint32_t frames = record->getFrameCount();
@@ -389,12 +430,27 @@ void LoopMachine::recordInto(bool loopA, const std::vector<std::unique_ptr<Audio
     m_gains.jump(eRecordPan, pan);
 }
 
+void LoopMachine::endRecordingForLoad()
+{
+    // The engine is held, so the audio thread's state is the holder's to
+    // change: the take keeps what was recorded, and the next block that
+    // records starts a take of its own instead of continuing into what was
+    // loaded.
+    for (Loop* loop : {&m_loop1, &m_loop2})
+        if (loop->m_recording.load())
+            endRecording(*loop, m_playPosition.load(), false);
+    m_wasRecording.store(false);
+    m_firstPass = false;
+}
+
 // Import and export.
 
 bool LoopMachine::importAudioFile(const QZ::GP::FileName& file)
 {
-    LoadScope scope(m_loading, m_lock);
-    onClear(); // the old content waits behind the marker, whatever follows
+    LoadScope scope(m_loading, *this);
+    endRecordingForLoad();
+    m_bClearWanted.store(true);
+    clearWanted(true); // the old content waits behind the marker, whatever follows
     const float volume = m_gains.currentLane(eRecordVolume), pan = m_gains.currentLane(eRecordPan);
     m_gains.jump(eRecordVolume, 1.0f);
     m_gains.jump(eRecordPan, 0.5f);
@@ -560,8 +616,7 @@ bool LoopMachine::exportSingleLayers(const QZ::GP::FileName& folder)
     const int32_t depth = loop.m_appliedUndoDepth.load();
     int32_t layers = 0;
     {
-        ReadWriteLock::Lock holder;
-        loop.getLock().getReadLock(holder);
+        const Loop::ListUse use(loop);
         layers = loop.countVisible(depth);
     }
     // The layers are attenuated together, and only when one exceeds full scale.
@@ -641,9 +696,9 @@ void LoopMachine::startRecording(Loop& loop, int32_t position, bool reversed)
 {
     const double now = m_lastKnownSamplePosition.load();
     {
-        ReadWriteLock::Lock holder;
-        loop.getLock().getWriteLock(holder);
-        loop.eraseNewest(loop.m_appliedUndoDepth.load());
+        // canRecord made sure that this neither waits nor allocates.
+        const Loop::Change change(loop);
+        loop.eraseNewest(loop.m_appliedUndoDepth.load(), false);
         // The new take shares the phase of the newest remaining take on the
         // absolute clock.
         double start = now;
@@ -656,9 +711,7 @@ void LoopMachine::startRecording(Loop& loop, int32_t position, bool reversed)
             start = now - r;
         }
         loop.m_recording.store(true);
-        Loop::Take* take = loop.pushTake();
-        take->reversed = reversed;
-        take->startTime = start;
+        loop.pushTake(reversed, false, start);
         // A reverse pass's open start is one past the first position it records.
         loop.startSnippet(reversed ? position + 1 : position);
     }
@@ -677,8 +730,7 @@ void LoopMachine::endRecording(Loop& loop, int32_t position, bool tail)
     // takes only its own positions of it.
     const AudioBlock& crossFade = m_smoother.getTailBlock();
     const int32_t frames = std::min(position, int32_t(crossFade.getFrameCount()));
-    ReadWriteLock::Lock holder;
-    loop.getLock().getWriteLock(holder);
+    const Loop::Change change(loop);
     loop.endSnippet(position);
     loop.startSnippet(position - frames);
     view(m_scratchView, crossFade, uint32_t(int32_t(crossFade.getFrameCount()) - frames), uint32_t(frames));
@@ -928,28 +980,23 @@ void LoopMachine::passThrough(const ConstAudioBlock& input, AudioBlock& output) 
 
 void LoopMachine::onControlRate()
 {
-    if (!m_lock.tryEnter())
+    if (!enterBlock())
         return;
     m_gains.tick();
-    m_lock.leave();
+    leaveBlock();
 }
 
 void LoopMachine::doSRCBuffer(const ConstAudioBlock& input, AudioBlock& output, bool play, bool record)
 {
-    // A load or an import holds the engine: the input passes unchanged.
-    if (!m_lock.tryEnter()) {
+    // A load, an import or a clear holds the engine: the input passes
+    // unchanged.
+    if (!enterBlock()) {
         passThrough(input, output);
         return;
     }
-    struct Leave {
-        QZ::GP::CriticalSection& lock;
-        ~Leave() { lock.leave(); }
-    } leave{m_lock};
-    if (m_loading.load(std::memory_order_acquire)) {
-        passThrough(input, output);
-        return;
-    }
+    clearWanted(false); // a clear asked for while a load held the engine
     processSRC(input, output, play, record);
+    leaveBlock();
 }
 
 void LoopMachine::processSRC(const ConstAudioBlock& input, AudioBlock& output, bool play, bool record)

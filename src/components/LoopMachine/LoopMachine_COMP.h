@@ -9,11 +9,14 @@
 // both loops' pages and writes their recordings behind. The audio thread
 // reads no file: playback comes from pages the worker loaded.
 //
-// Locks: the engine lock is held by doSRCBuffer for a block and by loading
-// and importing for their whole run; the audio entry only tries it and
-// passes its input through while another thread holds it. Undo, redo and
-// the record reset change atomic depths and take no engine lock, so a
-// parameter change on the audio thread never waits for a load.
+// The audio thread takes no lock. Another thread that changes the loops
+// (a load, an import, a clear) holds the engine (Hold): holders order
+// themselves by the engine lock, then shut the audio thread out through
+// two atomics and wait until its block has left; the audio entry and the
+// control tick, finding the engine held, pass the input through (skip the
+// tick) without waiting. Undo, redo and the record reset change atomic
+// depths; the queries read the take lists as list users (Loop), so a
+// parameter change or a query on the audio thread never waits.
 #pragma once
 
 #include "src/components/Framework/Aligner_COMP.h"
@@ -105,7 +108,9 @@ public:
     static float panLeft(float pan) { return 1.4142f - 0.2642f * pan - 1.15f * pan * pan; }
     static float panRight(float pan) { return panLeft(1.0f - pan); }
 
-    // Layers.
+    // Layers. A clear is done at once when the engine is free, else by the
+    // audio thread's next block (the holder is a load or an import); it
+    // never waits and never allocates, so any thread may ask for it.
     void onUndo();
     void onRedo();
     void onRecord();
@@ -162,7 +167,20 @@ public:
 
     // A load or an import holds the engine; the owner skips the engine.
     bool isLoading() const { return m_loading.load(std::memory_order_acquire); }
-    QZ::GP::CriticalSection& getLock() { return m_lock; }
+
+    // Holds the engine for a thread other than the audio thread: waits for
+    // the holders before it and for the audio thread to leave its block;
+    // meanwhile the audio thread passes its input through. Recursive.
+    class Hold {
+    public:
+        explicit Hold(LoopMachine& machine);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        LoopMachine& m_machine;
+    };
 
     Loop& getLoop1() { return m_loop1; }
     Loop& getLoop2() { return m_loop2; }
@@ -173,7 +191,16 @@ public:
 
 private:
     void startUp();
+    // The audio thread: false (and nothing entered) while the engine is held.
+    bool enterBlock();
+    void leaveBlock();
+    // The engine is free or held by the caller: clears the current loop when
+    // asked; false when the clear must wait for room (mayWait false).
+    bool clearWanted(bool mayWait);
     void loadOlderLayout(QZ::GP::Stream& stream);
+    // While a load or an import holds the engine: ends a recording in
+    // progress, keeping its take.
+    void endRecordingForLoad();
     void recordInto(bool loopA, const std::vector<std::unique_ptr<QZ::AB::AudioBlock>>& records, float rate);
     void processSRC(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
     bool renderToFile(const QZ::GP::FileName& file, int32_t length,
@@ -212,7 +239,10 @@ private:
     bool m_bRefusalTold = false; // the worker's
     QZ::AB::AudioBlock m_smoothedInput;
     LoopSmoother m_smoother;
-    QZ::GP::CriticalSection m_lock;
+    QZ::GP::CriticalSection m_lock; // orders the holders
+    std::atomic<int32_t> m_nHolders{0};
+    std::atomic<bool> m_bInBlock{false};
+    std::atomic<bool> m_bClearWanted{false};
     QZ::DSP::SampleRateConverter m_inputConverter;
     QZ::DSP::SampleRateConverter m_outputConverter;
     int32_t m_inputChannels = 2;
@@ -225,7 +255,7 @@ private:
     QZ::AB::AudioBlock m_outView;
     QZ::AB::AudioBlock m_scratchView;
     QZ::DSP::ParamRamp4 m_gains;
-    float m_internalRate = 0.0f;
+    std::atomic<float> m_internalRate{0.0f}; // a load sets it while the editor reads
     std::atomic<int32_t> m_latency{0};
     std::atomic<bool> m_loading{false};
     std::atomic<double> m_lastKnownSamplePosition{0.0};

@@ -9,12 +9,13 @@
 #include "gp/src/Files/FileName_GP.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace QZ::VANE::COMP {
 
-using QZ::VANE::AUDIO::ReadWriteLock;
 using QZ::VANE::DB::ChunkBlockError;
 using QZ::VANE::DB::ChunkBlockRead;
 using QZ::VANE::DB::ChunkBlockWrite;
@@ -27,6 +28,25 @@ constexpr int32_t kPieceBytes = 8192;
 
 } // namespace
 
+void Loop::Snippets::reserve(size_t room)
+{
+    if (room <= m_capacity)
+        return;
+    auto items = std::make_unique<Snippet[]>(room);
+    std::copy(begin(), end(), items.get());
+    m_items = std::move(items);
+    m_capacity = room;
+}
+
+void Loop::Snippets::push_back(const Snippet& snippet)
+{
+    const size_t n = size();
+    if (n == m_capacity)
+        reserve(std::max(2 * m_capacity, kSnippetRoom));
+    m_items[n] = snippet;
+    m_count.store(int32_t(n + 1), std::memory_order_release);
+}
+
 void Loop::Take::reset()
 {
     snippets.clear();
@@ -36,15 +56,58 @@ void Loop::Take::reset()
     startTime = 0.0;
 }
 
-Loop::Loop() = default;
+Loop::Slots::Slots(size_t room) : room(room), takes(std::make_unique<std::atomic<Take*>[]>(room)) {}
+
+Loop::ListUse::ListUse(const Loop& loop) : m_loop(loop)
+{
+    // Counted on the side in force once counted: a user that raced a turn
+    // counts again on the new side, before it reads anything.
+    for (;;) {
+        m_nSide = m_loop.m_nListSide.load(std::memory_order_seq_cst) & 1;
+        m_loop.m_aListUsers[m_nSide].fetch_add(1, std::memory_order_seq_cst);
+        if ((m_loop.m_nListSide.load(std::memory_order_seq_cst) & 1) == m_nSide)
+            return;
+        m_loop.m_aListUsers[m_nSide].fetch_sub(1, std::memory_order_seq_cst);
+    }
+}
+
+Loop::ListUse::~ListUse()
+{
+    m_loop.m_aListUsers[m_nSide].fetch_sub(1, std::memory_order_seq_cst);
+}
+
+Loop::Change::Change(Loop& loop) : m_loop(loop)
+{
+    m_loop.m_version.fetch_add(1, std::memory_order_seq_cst);
+}
+
+Loop::Change::~Change()
+{
+    m_loop.m_version.fetch_add(1, std::memory_order_seq_cst);
+}
+
+Loop::Loop() : m_pSlots(new Slots(kTakeRoom))
+{
+    m_spares.reserve(2 * kSpareTakes);
+    m_retired.reserve(kRetireRoom);
+}
 
 Loop::~Loop()
 {
-    for (Take* t : m_takes)
+    for (int32_t i = 0; i < getTakeCount(); ++i)
+        delete takeAt(i);
+    Take* take = nullptr;
+    while (m_spares.pop(take))
+        delete take;
+    while (m_retired.pop(take))
+        delete take;
+    for (Take* t : m_reclaiming)
         delete t;
-    for (Take* t : m_spares)
-        delete t;
-    m_csSpares.deInit();
+    delete m_pOfferedSlots.load();
+    delete m_pRetiredSlots.load();
+    delete m_pSlots.load();
+    m_csWorker.deInit();
+    m_csListWait.deInit();
 }
 
 void Loop::init(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2)
@@ -62,8 +125,9 @@ void Loop::initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2)
     m_bHasFiles = usable(stream1) && usable(stream2);
     m_caches[0].init(stream1);
     m_caches[1].init(stream2);
-    m_csSpares.init();
-    m_takes.reserve(kTakeRoom);
+    m_csWorker.init();
+    m_csListWait.init();
+    QZ::GP::CriticalSectionLocker worker(m_csWorker);
     prepareRoom();
 }
 
@@ -90,122 +154,158 @@ void Loop::deInit()
     m_caches[1].deInit();
 }
 
+Loop::Take* Loop::takeAt(int32_t oldestIndex) const
+{
+    const Slots* slots = m_pSlots.load(std::memory_order_acquire);
+    return oldestIndex < 0 || size_t(oldestIndex) >= slots->room
+               ? nullptr
+               : slots->takes[size_t(oldestIndex)].load(std::memory_order_acquire);
+}
+
 Loop::Take* Loop::getTake(int32_t newestIndex) const
 {
-    const int32_t i = int32_t(m_takes.size()) - 1 - newestIndex;
-    return newestIndex < 0 || i < 0 ? nullptr : m_takes[size_t(i)];
+    return newestIndex < 0 ? nullptr : takeAt(getTakeCount() - 1 - newestIndex);
 }
 
 int32_t Loop::countVisible(int32_t depth) const
 {
     int32_t count = 0;
-    for (int32_t i = int32_t(m_takes.size()) - 1 - depth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
+    for (int32_t i = getTakeCount() - 1 - depth; i >= 0; --i) {
+        const Take* take = takeAt(i);
+        if (take == nullptr || take->cleared)
+            break;
         ++count;
+    }
     return count;
+}
+
+void Loop::waitForListUsers() const
+{
+    // Users counted after the turn read the list as it is now, without what
+    // the caller removed before it.
+    QZ::GP::CriticalSectionLocker one(m_csListWait);
+    const uint32_t old = m_nListSide.fetch_add(1, std::memory_order_seq_cst) & 1;
+    while (m_aListUsers[old].load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
+void Loop::reclaim()
+{
+    Take* take = nullptr;
+    while (m_retired.pop(take))
+        m_reclaiming.push_back(take);
+    Slots* slots = m_pRetiredSlots.load(std::memory_order_acquire);
+    if (m_reclaiming.empty() && slots == nullptr)
+        return;
+    // A reader that found them before they were removed may still read them.
+    waitForListUsers();
+    for (Take* t : m_reclaiming) {
+        t->reset();
+        t->snippets.reserve(kSnippetRoom);
+        if (m_spares.size() >= 2 * kSpareTakes || !m_spares.push(t))
+            delete t;
+    }
+    m_reclaiming.clear();
+    if (slots != nullptr) {
+        m_pRetiredSlots.store(nullptr, std::memory_order_release);
+        delete slots;
+    }
 }
 
 void Loop::prepareRoom()
 {
-    size_t takeRoom = 0;
+    reclaim();
     {
-        ReadWriteLock::Lock holder;
-        m_lock.getReadLock(holder);
-        takeRoom = m_takes.size() * 2 > m_takes.capacity() ? 2 * m_takes.capacity() : 0;
+        // A table twice as big once the list is half full; the mutator
+        // adopts it at its next new take. One at a time: the next is offered
+        // once the table it replaced is freed.
+        const ListUse use(*this);
+        const int32_t count = getTakeCount();
+        const size_t room = m_pSlots.load(std::memory_order_acquire)->room;
+        if (size_t(count) * 2 > room && m_pOfferedSlots.load(std::memory_order_acquire) == nullptr &&
+            m_pRetiredSlots.load(std::memory_order_acquire) == nullptr)
+            m_pOfferedSlots.store(new Slots(2 * room), std::memory_order_release);
     }
-    if (takeRoom > 0) {
-        // The list doubles once it is half full; the new room is made
-        // outside the lock, and only the pointers are copied inside it.
-        std::vector<Take*> room;
-        room.reserve(takeRoom);
-        ReadWriteLock::Lock holder;
-        m_lock.getWriteLock(holder);
-        if (m_takes.capacity() < takeRoom) {
-            room.assign(m_takes.begin(), m_takes.end());
-            m_takes.swap(room);
-        }
-    }
-    size_t wanted = 0;
-    {
-        ReadWriteLock::Lock holder;
-        m_lock.getReadLock(holder);
-        wanted = m_takes.capacity() + 2 * kSpareTakes;
-    }
-    bool grow = false;
-    {
-        QZ::GP::CriticalSectionLocker lock(m_csSpares);
-        grow = m_spares.capacity() < wanted;
-    }
-    if (grow) {
-        // The bigger list is made outside the lock and only filled in it.
-        std::vector<Take*> room;
-        room.reserve(wanted);
-        QZ::GP::CriticalSectionLocker lock(m_csSpares);
-        if (m_spares.capacity() < wanted) {
-            room.assign(m_spares.begin(), m_spares.end());
-            m_spares.swap(room);
-        }
-    }
-    for (;;) {
-        Take* surplus = nullptr;
-        {
-            QZ::GP::CriticalSectionLocker lock(m_csSpares);
-            if (m_spares.size() <= 2 * kSpareTakes)
-                break;
-            surplus = m_spares.back();
-            m_spares.pop_back();
-        }
-        delete surplus;
-    }
-    for (;;) {
-        {
-            QZ::GP::CriticalSectionLocker lock(m_csSpares);
-            if (m_spares.size() >= kSpareTakes)
-                return;
-        }
+    while (m_spares.size() < kSpareTakes) {
         auto* take = new Take;
         take->snippets.reserve(kSnippetRoom);
-        QZ::GP::CriticalSectionLocker lock(m_csSpares);
-        m_spares.push_back(take);
-    }
-}
-
-void Loop::recycle(Take* take)
-{
-    take->reset();
-    {
-        QZ::GP::CriticalSectionLocker lock(m_csSpares);
-        if (m_spares.size() < m_spares.capacity()) {
-            m_spares.push_back(take);
-            return;
+        if (!m_spares.push(take)) {
+            delete take;
+            break;
         }
     }
-    delete take;
 }
 
-Loop::Take* Loop::pushTake()
+void Loop::adoptSlots()
 {
+    Slots* offered = m_pOfferedSlots.exchange(nullptr, std::memory_order_acq_rel);
+    if (offered == nullptr)
+        return;
+    Slots* current = m_pSlots.load(std::memory_order_relaxed);
+    if (offered->room <= current->room) {
+        m_pRetiredSlots.store(offered, std::memory_order_release); // outgrown meanwhile
+        return;
+    }
+    const int32_t count = getTakeCount();
+    for (int32_t i = 0; i < count; ++i)
+        offered->takes[size_t(i)].store(current->takes[size_t(i)].load(std::memory_order_relaxed),
+                                        std::memory_order_relaxed);
+    m_pSlots.store(offered, std::memory_order_seq_cst);
+    m_pRetiredSlots.store(current, std::memory_order_release);
+}
+
+void Loop::growSlots(size_t room)
+{
+    auto* bigger = new Slots(room);
+    Slots* current = m_pSlots.load(std::memory_order_relaxed);
+    const int32_t count = getTakeCount();
+    for (int32_t i = 0; i < count; ++i)
+        bigger->takes[size_t(i)].store(current->takes[size_t(i)].load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
+    m_pSlots.store(bigger, std::memory_order_seq_cst);
+    waitForListUsers();
+    delete current;
+}
+
+void Loop::retire(Take* take, bool mayWait)
+{
+    if (m_retired.push(take))
+        return;
+    // Only off the audio thread: canRecord keeps room in the ring for the
+    // takes a recording's start removes.
+    if (mayWait) {
+        waitForListUsers();
+        delete take;
+    }
+}
+
+Loop::Take* Loop::pushTake(bool reversed, bool cleared, double startTime)
+{
+    adoptSlots();
     Take* take = nullptr;
-    {
-        QZ::GP::CriticalSectionLocker lock(m_csSpares);
-        if (!m_spares.empty()) {
-            take = m_spares.back();
-            m_spares.pop_back();
-        }
-    }
-    if (take == nullptr) {
-        take = new Take;
+    if (!m_spares.pop(take)) {
+        take = new Take; // off the audio thread: canRecord asks for a spare
         take->snippets.reserve(kSnippetRoom);
     }
     take->reset();
-    m_takes.push_back(take);
+    take->reversed = reversed;
+    take->cleared = cleared;
+    take->startTime = startTime;
+    const int32_t count = getTakeCount();
+    if (size_t(count) >= m_pSlots.load(std::memory_order_relaxed)->room)
+        growSlots(2 * size_t(count)); // off the audio thread, as above
+    m_pSlots.load(std::memory_order_relaxed)->takes[size_t(count)].store(take, std::memory_order_release);
+    m_count.store(count + 1, std::memory_order_seq_cst);
     return take;
 }
 
-void Loop::eraseNewest(int32_t count)
+void Loop::eraseNewest(int32_t count, bool mayWait)
 {
-    for (; count > 0 && !m_takes.empty(); --count) {
-        recycle(m_takes.back());
-        m_takes.pop_back();
+    for (; count > 0 && getTakeCount() > 0; --count) {
+        const int32_t last = getTakeCount() - 1;
+        Take* take = takeAt(last);
+        m_count.store(last, std::memory_order_seq_cst);
+        retire(take, mayWait);
     }
 }
 
@@ -215,11 +315,13 @@ Loop::Found Loop::lookup(int32_t position, int32_t undoDepth, bool reverse) cons
     int64_t forward = INT32_MAX;
     int64_t backward = -1;
     const int64_t p = position;
-    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0; --i) {
-        const Take* take = m_takes[size_t(i)];
-        if (take->cleared)
+    for (int32_t i = getTakeCount() - 1 - undoDepth; i >= 0; --i) {
+        const Take* take = takeAt(i);
+        if (take == nullptr || take->cleared)
             break;
-        for (auto s = take->snippets.rbegin(); s != take->snippets.rend(); ++s) {
+        const size_t snippets = take->snippets.size();
+        for (size_t j = snippets; j-- > 0;) {
+            const Snippet* s = &take->snippets[j];
             if (s->loopLength <= 0)
                 continue;
             const int64_t m = p % s->loopLength;
@@ -247,21 +349,23 @@ Loop::Found Loop::lookup(int32_t position, int32_t undoDepth, bool reverse) cons
     return f;
 }
 
-int32_t Loop::loopLengthLocked(int32_t undoDepth) const
+int32_t Loop::lengthAtDepth(int32_t undoDepth) const
 {
     const bool open = isSnippetOpen();
-    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0; --i) {
-        const Take* take = m_takes[size_t(i)];
-        if (take->cleared)
+    const int32_t count = getTakeCount();
+    for (int32_t i = count - 1 - undoDepth; i >= 0; --i) {
+        const Take* take = takeAt(i);
+        if (take == nullptr || take->cleared)
             break;
         const int64_t base = take->baseLength();
         if (base <= 0)
             continue; // no snippets, or no usable length to refer to
         int64_t length = base;
-        if (open && !m_takes.empty()) {
+        const Take* newest = takeAt(count - 1);
+        if (open && newest != nullptr) {
             // The open snippet belongs to the newest take, which tells the
             // direction it runs in.
-            const int64_t target = m_takes.back()->reversed
+            const int64_t target = newest->reversed
                                        ? m_iOpenStart.load(std::memory_order_acquire)
                                        : int64_t(m_iOpenStart.load(std::memory_order_acquire)) + getRecordedFrames();
             if (length < target)
@@ -274,19 +378,21 @@ int32_t Loop::loopLengthLocked(int32_t undoDepth) const
 
 int32_t Loop::getBaseLength(int32_t undoDepth) const
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
-    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
-        if (m_takes[size_t(i)]->baseLength() > 0)
-            return m_takes[size_t(i)]->baseLength();
+    const ListUse use(*this);
+    for (int32_t i = getTakeCount() - 1 - undoDepth; i >= 0; --i) {
+        const Take* take = takeAt(i);
+        if (take == nullptr || take->cleared)
+            break;
+        if (take->baseLength() > 0)
+            return take->baseLength();
+    }
     return 0;
 }
 
 int32_t Loop::getCurrentLoopLength(int32_t undoDepth) const
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
-    return loopLengthLocked(undoDepth);
+    const ListUse use(*this);
+    return lengthAtDepth(undoDepth);
 }
 
 void Loop::openSnippet(int32_t position)
@@ -300,8 +406,6 @@ void Loop::openSnippet(int32_t position)
 
 void Loop::startSnippet(int32_t position)
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
     openSnippet(position);
 }
 
@@ -312,23 +416,26 @@ bool Loop::canRecord(int32_t frames, int32_t loopLength) const
     if (int64_t(m_caches[0].getPos()) + int64_t(frames) * 4 > int64_t(m_iCacheByteLimit))
         return false;
     const size_t snippets = (loopLength > 0 ? size_t(frames / loopLength) + 1 : 1) + 2;
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
-    if (m_recording.load(std::memory_order_acquire))
-        return !m_takes.empty() &&
-               m_takes.back()->snippets.capacity() - m_takes.back()->snippets.size() >= snippets;
-    const auto hidden = size_t(std::max(m_appliedUndoDepth.load(std::memory_order_acquire), 0));
-    if (snippets > kSnippetRoom || m_takes.size() - std::min(hidden, m_takes.size()) >= m_takes.capacity())
-        return false;
-    QZ::GP::CriticalSectionLocker lock(m_csSpares);
-    // The hidden takes go to the spares when the recording starts.
-    return !m_spares.empty() && m_spares.size() + hidden <= m_spares.capacity();
+    if (m_recording.load(std::memory_order_acquire)) {
+        const Take* newest = getTake(0);
+        return newest != nullptr && newest->snippets.capacity() - newest->snippets.size() >= snippets;
+    }
+    return snippets <= kSnippetRoom && canPushTake(m_appliedUndoDepth.load(std::memory_order_acquire));
+}
+
+bool Loop::canPushTake(int32_t hiddenTakes) const
+{
+    // The hidden takes go to the worker when the new take is pushed; the
+    // new take comes from the spares, into the table or the one offered.
+    const auto count = size_t(getTakeCount());
+    const size_t hidden = std::min(size_t(std::max(hiddenTakes, 0)), count);
+    const Slots* offered = m_pOfferedSlots.load(std::memory_order_acquire);
+    const size_t room = std::max(m_pSlots.load(std::memory_order_acquire)->room, offered ? offered->room : 0);
+    return count - hidden < room && m_retired.room() - m_retired.size() >= hidden && !m_spares.empty();
 }
 
 void Loop::doRecord(const QZ::AB::ConstAudioBlock& block)
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
     const auto frames = int32_t(block.getFrameCount());
     const uint32_t channels = block.getNumChannels();
     if (channels == 0)
@@ -337,8 +444,8 @@ void Loop::doRecord(const QZ::AB::ConstAudioBlock& block)
     for (uint32_t c = 0; c < channels; ++c)
         for (int32_t i = 0; i < frames; ++i)
             peak = std::max(peak, std::fabs(block.getChannel(c)[i]));
-    if (!m_takes.empty()) {
-        std::atomic<float>& takePeak = m_takes.back()->peak;
+    if (Take* newest = getTake(0)) {
+        std::atomic<float>& takePeak = newest->peak;
         if (peak > takePeak.load(std::memory_order_relaxed))
             takePeak.store(peak, std::memory_order_relaxed);
     }
@@ -350,20 +457,19 @@ void Loop::doRecord(const QZ::AB::ConstAudioBlock& block)
 int32_t Loop::referenceLength() const
 {
     const int32_t visible = countVisible(0);
-    const size_t n = m_takes.size();
     if (visible >= 2)
-        return m_takes[n - 2]->baseLength();
-    return visible == 1 ? m_takes[n - 1]->baseLength() : 0;
+        return getTake(1)->baseLength();
+    return visible == 1 ? getTake(0)->baseLength() : 0;
 }
 
-void Loop::endSnippetLocked(int32_t position)
+void Loop::closeSnippet(int32_t position)
 {
     if (!m_bSnippetOpen.exchange(false, std::memory_order_acq_rel))
         return;
     m_iOpenEnd.store(position, std::memory_order_relaxed);
-    if (m_takes.empty())
+    Take* newest = getTake(0);
+    if (newest == nullptr)
         return;
-    Take* newest = m_takes.back();
     const int32_t openStart = m_iOpenStart.load(std::memory_order_relaxed);
     // The far end of the snippet: the stop position forwards, the open
     // start in reverse (where a reverse multiply has grown the loop).
@@ -392,31 +498,25 @@ void Loop::endSnippetLocked(int32_t position)
 
 void Loop::endSnippet(int32_t position)
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getWriteLock(holder);
-    endSnippetLocked(position);
+    closeSnippet(position);
 }
 
 void Loop::onLoopEnd(int32_t loopLength)
 {
     if (!m_recording.load(std::memory_order_acquire))
         return;
-    ReadWriteLock::Lock holder;
-    m_lock.getWriteLock(holder);
-    if (!m_takes.empty() && m_takes.back()->reversed) {
-        endSnippetLocked(0);
+    if (const Take* newest = getTake(0); newest != nullptr && newest->reversed) {
+        closeSnippet(0);
         openSnippet(loopLength);
     } else {
-        endSnippetLocked(loopLength);
+        closeSnippet(loopLength);
         openSnippet(0);
     }
 }
 
 void Loop::onStopRecord(int32_t position)
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getWriteLock(holder);
-    endSnippetLocked(position);
+    closeSnippet(position);
     m_recording.store(false, std::memory_order_release);
 }
 
@@ -437,20 +537,22 @@ void Loop::readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& bl
 
 float Loop::getVisiblePeak(int32_t undoDepth) const
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
+    const ListUse use(*this);
     float peak = 0.0f;
-    for (int32_t i = int32_t(m_takes.size()) - 1 - undoDepth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
-        peak = std::max(peak, m_takes[size_t(i)]->peak.load(std::memory_order_relaxed));
+    for (int32_t i = getTakeCount() - 1 - undoDepth; i >= 0; --i) {
+        const Take* take = takeAt(i);
+        if (take == nullptr || take->cleared)
+            break;
+        peak = std::max(peak, take->peak.load(std::memory_order_relaxed));
+    }
     return peak;
 }
 
 void Loop::doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoDepth, bool reverse, bool fromFile)
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getReadLock(holder);
+    const ListUse use(*this);
     const auto frames = int32_t(block.getFrameCount());
-    const int32_t length = loopLengthLocked(undoDepth);
+    const int32_t length = lengthAtDepth(undoDepth);
     int64_t p = position;
     if (length > 0)
         p = ((p % length) + length) % length;
@@ -493,6 +595,7 @@ void Loop::doPlayback(int32_t position, QZ::AB::AudioBlock& block, int32_t undoD
 
 void Loop::prefetch(int32_t position, int32_t range)
 {
+    QZ::GP::CriticalSectionLocker worker(m_csWorker);
     const int32_t depth = m_requestedUndoDepth.load(std::memory_order_acquire);
     const int32_t length = getCurrentLoopLength(depth);
     struct Interval {
@@ -515,8 +618,7 @@ void Loop::prefetch(int32_t position, int32_t range)
         while (q < intervals[i].to) {
             Found f;
             {
-                ReadWriteLock::Lock holder;
-                m_lock.getReadLock(holder);
+                const ListUse use(*this);
                 f = lookup(int32_t(q), depth, false);
             }
             if (!f.found) {
@@ -543,8 +645,7 @@ void Loop::prefetch(int32_t position, int32_t range)
             cache.prefetch(from, written - from);
         int32_t visible = 0;
         {
-            ReadWriteLock::Lock holder;
-            m_lock.getReadLock(holder);
+            const ListUse use(*this);
             visible = countVisible(depth);
         }
         if (visible == 1) {
@@ -568,14 +669,26 @@ void Loop::save(QZ::GP::Stream& stream)
     };
     std::vector<Saved> takes;
     {
-        // Only the list is copied under the lock; recorded audio is only
-        // ever appended, so it is read after the lock is released and a
-        // loop end or a record stop never waits for the save.
-        ReadWriteLock::Lock holder;
-        m_lock.getReadLock(holder);
-        const int32_t depth = m_appliedUndoDepth.load(std::memory_order_acquire);
-        for (int32_t i = int32_t(m_takes.size()) - 1 - depth; i >= 0 && !m_takes[size_t(i)]->cleared; --i)
-            takes.push_back({m_takes[size_t(i)]->reversed, m_takes[size_t(i)]->snippets});
+        // Only the list is copied, and copied again when a change of several
+        // steps ran meanwhile; recorded audio is only ever appended, so it
+        // is read afterwards, and the audio thread never waits for a save.
+        const ListUse use(*this);
+        for (;;) {
+            const uint32_t version = m_version.load(std::memory_order_seq_cst);
+            if (version % 2 == 0) {
+                takes.clear();
+                const int32_t depth = m_appliedUndoDepth.load(std::memory_order_acquire);
+                for (int32_t i = getTakeCount() - 1 - depth; i >= 0; --i) {
+                    const Take* take = takeAt(i);
+                    if (take == nullptr || take->cleared)
+                        break;
+                    takes.push_back({take->reversed, take->snippets});
+                }
+                if (m_version.load(std::memory_order_seq_cst) == version)
+                    break;
+            }
+            std::this_thread::yield();
+        }
     }
     std::reverse(takes.begin(), takes.end()); // oldest first
     flush();
@@ -721,17 +834,20 @@ Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
 
 void Loop::adoptRecord(LoadedRecord&& record)
 {
-    ReadWriteLock::Lock holder;
-    m_lock.getWriteLock(holder);
+    const Change change(*this);
     eraseNewest(m_appliedUndoDepth.load(std::memory_order_acquire));
-    pushTake()->cleared = true;
-    for (auto& take : record.takes)
-        m_takes.push_back(take.release());
+    pushTake(false, true);
+    adoptSlots();
+    const auto count = size_t(getTakeCount());
+    if (count + record.takes.size() > m_pSlots.load(std::memory_order_relaxed)->room)
+        growSlots(std::bit_ceil(count + record.takes.size()) * 2);
+    Slots* slots = m_pSlots.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < record.takes.size(); ++i)
+        slots->takes[count + i].store(record.takes[i].release(), std::memory_order_release);
+    m_count.store(int32_t(count + record.takes.size()), std::memory_order_seq_cst);
     m_appliedUndoDepth.store(0, std::memory_order_release);
     m_requestedUndoDepth.store(0, std::memory_order_release);
     m_previousUndoDepth.store(0, std::memory_order_release);
-    holder.unblock();
-    prepareRoom(); // room for recycling a list that may have grown
 }
 
 } // namespace QZ::VANE::COMP

@@ -7,11 +7,18 @@
 // position holds everything audible there: playback never mixes takes, and
 // undo and redo only change how many of the newest takes are skipped.
 //
-// Threads: the audio thread records and plays back; the loop machine's
-// worker prefetches and writes behind; the saving or loading thread saves
-// and loads. The read/write lock guards the take list; the open-snippet
-// fields and the take peaks, which the worker reads while the audio thread
-// writes them, are atomics.
+// Threads: one thread at a time changes the take list, the mutator: the
+// audio thread inside the loop machine's block, or a thread that holds the
+// loop machine's engine (a load, an import, a clear), which keeps the audio
+// thread out meanwhile. Nobody takes a lock to read or change the list:
+// the slots and counts are atomics, a snippet is published by its list's
+// count after it is written and never changes afterwards, and the other
+// threads (the worker's prefetch, a save, the queries) count themselves as
+// list users while they read. A take or a slot table the mutator removes is
+// handed to the worker through a ring, which recycles or frees it only once
+// no list user is counted, so a reader never sees memory reused under it.
+// The worker prepares the room ahead (spare takes through a ring, a bigger
+// slot table the mutator adopts), so the audio thread never allocates.
 //
 // Reverse passes: a snippet covers the positions [start, end]; the open
 // start of a pass that runs backwards is one past the first position it
@@ -20,10 +27,10 @@
 #pragma once
 
 #include "src/components/LoopMachine/Cache_COMP.h"
-#include "src/database/ReadWriteLock_AUDIO.h"
 
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Files/FileStream_GP.h"
+#include "media/src/Services/SpscRing_MEDIA.h"
 
 #include <atomic>
 #include <cstdint>
@@ -52,8 +59,38 @@ public:
         bool operator==(const Snippet&) const = default;
     };
 
+    // A take's snippets, oldest first, in room made before the take is
+    // published: a snippet is written, then published by the count, and
+    // never changes afterwards, so readers on other threads see whole
+    // snippets. Only a take nobody else sees yet may grow its room.
+    class Snippets {
+    public:
+        Snippets() = default;
+        Snippets(const Snippets&) = delete;
+        Snippets& operator=(const Snippets&) = delete;
+        size_t size() const { return size_t(m_count.load(std::memory_order_acquire)); }
+        bool empty() const { return size() == 0; }
+        size_t capacity() const { return m_capacity; }
+        const Snippet& operator[](size_t i) const { return m_items[i]; }
+        const Snippet& front() const { return m_items[0]; }
+        const Snippet& back() const { return m_items[size() - 1]; }
+        const Snippet* begin() const { return m_items.get(); }
+        const Snippet* end() const { return m_items.get() + size(); }
+        void reserve(size_t room);
+        // Within the room no allocation; beyond it (a take being built off
+        // the audio thread) the room doubles.
+        void push_back(const Snippet& snippet);
+        void clear() { m_count.store(0, std::memory_order_release); }
+        operator std::vector<Snippet>() const { return {begin(), end()}; }
+
+    private:
+        std::unique_ptr<Snippet[]> m_items;
+        size_t m_capacity = 0;
+        std::atomic<int32_t> m_count{0};
+    };
+
     struct Take {
-        std::vector<Snippet> snippets; // oldest first
+        Snippets snippets;
         bool cleared = false;
         bool reversed = false;
         std::atomic<float> peak{0.0f};
@@ -65,11 +102,13 @@ public:
 
     // Room prepared off the audio thread so that recording allocates
     // nothing: takes in the list (grown by the worker ahead of need),
-    // snippets (laps) per take, spare takes kept ready. A recording that
-    // would need more than is ready stops (see canRecord).
+    // snippets (laps) per take, spare takes kept ready, and room in the ring
+    // that hands removed takes to the worker. A recording that would need
+    // more than is ready stops (see canRecord).
     static constexpr size_t kTakeRoom = 1024;
     static constexpr size_t kSnippetRoom = 256;
     static constexpr size_t kSpareTakes = 4;
+    static constexpr uint32_t kRetireRoom = 4096;
     // Highest cache position in bytes a recording may reach: the 32-bit
     // positions of the caches hold about 3.3 hours at 44.1 kHz.
     static constexpr int32_t kMaxCacheBytes = INT32_MAX - (1 << 20);
@@ -132,21 +171,52 @@ public:
     // and room in the list once the hidden takes are gone. Never once a
     // file refused a write (a full disk): recording stops there.
     bool canRecord(int32_t frames, int32_t loopLength) const;
+    // Whether the mutator can push a take after removing that many hidden
+    // ones without allocating or freeing.
+    bool canPushTake(int32_t hiddenTakes) const;
     bool hasFiles() const { return m_bHasFiles; }
     void setCacheByteLimit(int32_t bytes) { m_iCacheByteLimit = bytes; }
 
-    // The take list, for the loop machine under the lock (and tests).
-    QZ::VANE::AUDIO::ReadWriteLock& getLock() { return m_lock; }
-    int32_t getTakeCount() const { return int32_t(m_takes.size()); }
-    // 0 the newest.
+    // The take list. Readers on any thread; the changes only by the mutator.
+    int32_t getTakeCount() const { return m_count.load(std::memory_order_acquire); }
+    // 0 the newest; nullptr beyond the list. A take read on another thread
+    // than the mutator stays valid while the reader counts as a list user
+    // (ListUse).
     Take* getTake(int32_t newestIndex) const;
-    // Under the write lock: removes the count newest takes for good.
-    void eraseNewest(int32_t count);
-    // Under the write lock: a new take at the front (from the spares when
-    // one is ready).
-    Take* pushTake();
+    // Mutator: removes the count newest takes for good (the worker recycles
+    // them). mayWait: the caller is not the audio thread and may wait
+    // for readers when the ring to the worker is full.
+    void eraseNewest(int32_t count, bool mayWait = true);
+    // Mutator: a new take at the front (from the spares when one is ready),
+    // set up before readers can see it.
+    Take* pushTake(bool reversed = false, bool cleared = false, double startTime = 0.0);
     // Takes until the first cleared one after skipping depth (the layers).
     int32_t countVisible(int32_t depth) const;
+    // Counts the calling thread as a list user for its lifetime: takes and
+    // slot tables it finds are not recycled or freed meanwhile. Never waits.
+    class ListUse {
+    public:
+        explicit ListUse(const Loop& loop);
+        ~ListUse();
+        ListUse(const ListUse&) = delete;
+        ListUse& operator=(const ListUse&) = delete;
+
+    private:
+        const Loop& m_loop;
+        uint32_t m_nSide = 0;
+    };
+    // Mutator: a change of several steps (a take removed and another
+    // pushed); a save that reads meanwhile reads again.
+    class Change {
+    public:
+        explicit Change(Loop& loop);
+        ~Change();
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+    private:
+        Loop& m_loop;
+    };
     bool isSnippetOpen() const { return m_bSnippetOpen.load(std::memory_order_acquire); }
     // Shifts the open snippet's start (a reverse multiply grows the loop at
     // its front).
@@ -169,33 +239,61 @@ private:
         int64_t forwardLimit = INT32_MAX;
         int64_t backwardLimit = -1;
     };
-    // Caller holds the lock (for reading at least).
+    // The slot table: its room and one atomic pointer per take, oldest first.
+    struct Slots {
+        explicit Slots(size_t room);
+        size_t room;
+        std::unique_ptr<std::atomic<Take*>[]> takes;
+    };
+    // The caller is the mutator or counts as a list user.
+    Take* takeAt(int32_t oldestIndex) const;
     Found lookup(int32_t position, int32_t undoDepth, bool reverse) const;
-    int32_t loopLengthLocked(int32_t undoDepth) const;
+    int32_t lengthAtDepth(int32_t undoDepth) const;
     int32_t referenceLength() const;
     void openSnippet(int32_t position);
-    void endSnippetLocked(int32_t position);
+    void closeSnippet(int32_t position);
     void readFrames(int32_t cacheIndex, int32_t frames, QZ::AB::AudioBlock& block, int32_t offset, bool flip,
                     bool fromFile);
-    void recycle(Take* take);
-    // Off the audio thread: doubles the take list's room once it is half
-    // full, keeps kSpareTakes ready (and no more than twice that), and room
-    // in the spares for every take the list can hold, so that recycling
-    // never frees on the audio thread.
+    // Mutator: hands a removed take to the worker; off the audio thread,
+    // when the ring is full, frees it once no list user is counted.
+    void retire(Take* take, bool mayWait);
+    // Mutator: adopts the bigger slot table the worker prepared, if any; off
+    // the audio thread it makes room for at least `room` takes itself.
+    void adoptSlots();
+    void growSlots(size_t room);
+    // Off the audio thread: until every list user that came before the call
+    // has gone. Users count on one of two sides; a wait turns new users to
+    // the other side and waits for the old one, so readers that keep coming
+    // never hold it up.
+    void waitForListUsers() const;
+    // The worker: recycles or frees what the mutator retired once no list
+    // user is counted, offers a slot table of twice the room once the list
+    // is half full, and keeps kSpareTakes ready.
     void prepareRoom();
+    void reclaim();
     void equaliseCaches();
 
-    std::vector<Take*> m_takes; // oldest first: the newest is at the back
+    std::atomic<Slots*> m_pSlots{nullptr};
+    std::atomic<int32_t> m_count{0};
+    std::atomic<Slots*> m_pOfferedSlots{nullptr}; // worker → mutator
+    std::atomic<Slots*> m_pRetiredSlots{nullptr}; // mutator → worker
+    QZ::MEDIA::SpscRing<Take*> m_spares;          // worker → mutator
+    QZ::MEDIA::SpscRing<Take*> m_retired;         // mutator → worker
+    std::vector<Take*> m_reclaiming;              // under m_csWorker
+    // Orders the threads that prefetch (the worker; tests and tools may
+    // too): the worker's side of the rings is theirs in turn.
+    QZ::GP::CriticalSection m_csWorker;
+    mutable std::atomic<int32_t> m_aListUsers[2] = {0, 0};
+    mutable std::atomic<uint32_t> m_nListSide{0};
+    mutable QZ::GP::CriticalSection m_csListWait; // one wait at a time
+    std::atomic<uint32_t> m_version{0}; // odd while a Change runs
     std::atomic<bool> m_bSnippetOpen{false};
     Cache m_caches[2];
     std::atomic<int32_t> m_iOpenStart{0};
     std::atomic<int32_t> m_iOpenEnd{0};
     std::atomic<int32_t> m_iOpenCachePosition{0};
     std::atomic<int32_t> m_iRecorded{0};
-    mutable QZ::VANE::AUDIO::ReadWriteLock m_lock;
     QZ::GP::FileStream m_files[2];
-    mutable QZ::GP::CriticalSection m_csSpares;
-    std::vector<Take*> m_spares;
     int32_t m_iCacheByteLimit = kMaxCacheBytes;
     bool m_bHasFiles = false; // set at init, before the audio thread runs
 };

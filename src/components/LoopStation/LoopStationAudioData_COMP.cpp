@@ -23,7 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <memory>
 
 namespace QZ::VANE::COMP {
 
@@ -741,71 +741,67 @@ bool LoopStationAudioData::exportSingleLayersTo(const QZ::GP::FileName& folder)
     return done;
 }
 
-namespace {
-
-// Runs a dialog with the caption and type filters from the engine's last
-// used place; the chosen name becomes the last used path. False when the
-// user cancels.
-bool chooseName(LoopMachine& engine, const char* caption, QZ::UIA::FileDialog::eFileAction action,
-                std::initializer_list<QZ::GP::FileTypeGroupHandle> filters, QZ::GP::FileName& chosen)
+bool LoopStationAudioData::chooseFile(eFileAction action, QZ::UIA::WindowBase* parent, tChosen chosen) const
 {
-    QZ::UIA::FileDialog dialog;
-    dialog.setCaption(caption);
-    for (const QZ::GP::FileTypeGroupHandle& filter : filters)
-        dialog.addTypeFilter(filter);
-    const QZ::GP::FileName& last = engine.getLastUsedPath();
+    if (m_loopMachine == nullptr)
+        return false;
+    using QZ::UIA::FileDialog;
+    using QZ::VANE::APP::KorvaneAppModuleBase;
+    auto dialog = std::make_shared<FileDialog>();
+    // A program that has not registered a type lists all files instead.
+    auto filter = [&dialog](const QZ::GP::FileTypeHandle& type) {
+        if (!type.isNull())
+            dialog->addTypeFilter(type);
+    };
+    FileDialog::eFileAction kind = FileDialog::eSaveFile;
+    switch (action) {
+    case eLoadAction:
+        kind = FileDialog::eOpenFile;
+        filter(loopFileType());
+        if (!KorvaneAppModuleBase::getAudioFileTypeGroup().isNull())
+            dialog->addTypeFilter(KorvaneAppModuleBase::getAudioFileTypeGroup());
+        break;
+    case eSaveAsAction:
+        filter(loopFileType());
+        break;
+    case eExportMixAction:
+        filter(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
+        break;
+    default:
+        kind = FileDialog::eChooseFolder;
+        break;
+    }
+    dialog->setCaption(kind == FileDialog::eChooseFolder ? "Choose Directory" : "Choose File");
+    const QZ::GP::FileName& last = m_loopMachine->getLastUsedPath();
     if (last.isFile() || last.isDirectory()) {
         QZ::GP::FileName folder;
         folder.setPath(last.getPath());
-        dialog.setInitialFileOrDirectory(folder.isEmpty() ? last : folder);
+        dialog->setInitialFileOrDirectory(folder.isEmpty() ? last : folder);
     }
-    if (!dialog.doModal(action, nullptr))
+    // The answer comes from the editor's loop later: it carries only the
+    // name, never this copy of the audio data.
+    return FileDialog::open(dialog, kind, parent, [kind, chosen = std::move(chosen)](FileDialog& answered) {
+        const QZ::GP::FileName& name = answered.getFileName();
+        if (!name.isEmpty() && (kind == FileDialog::eChooseFolder || name.isFile()) && chosen)
+            chosen(name);
+    });
+}
+
+bool LoopStationAudioData::runFileAction(eFileAction action, const QZ::GP::FileName& chosen)
+{
+    if (m_loopMachine == nullptr)
         return false;
-    chosen = dialog.getFileName();
-    engine.setLastUsedPath(chosen);
-    return true;
-}
-
-} // namespace
-
-void LoopStationAudioData::load()
-{
-    using QZ::VANE::APP::KorvaneAppModuleBase;
-    QZ::GP::FileName chosen;
-    if (m_loopMachine != nullptr &&
-        chooseName(*m_loopMachine, "Choose File", QZ::UIA::FileDialog::eOpenFile,
-                   {KorvaneAppModuleBase::getLoopStationFileType(), KorvaneAppModuleBase::getAudioFileTypeGroup()},
-                   chosen) &&
-        chosen.isFile())
-        loadFile(chosen);
-}
-
-void LoopStationAudioData::saveAs()
-{
-    QZ::GP::FileName chosen;
-    if (m_loopMachine != nullptr &&
-        chooseName(*m_loopMachine, "Choose File", QZ::UIA::FileDialog::eSaveFile,
-                   {QZ::VANE::APP::KorvaneAppModuleBase::getLoopStationFileType()}, chosen) &&
-        chosen.isFile())
-        saveFile(chosen);
-}
-
-void LoopStationAudioData::exportMixDown()
-{
-    QZ::GP::FileName chosen;
-    if (m_loopMachine != nullptr &&
-        chooseName(*m_loopMachine, "Choose File", QZ::UIA::FileDialog::eSaveFile,
-                   {QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV)}, chosen) &&
-        chosen.isFile())
-        exportMixDownTo(chosen);
-}
-
-void LoopStationAudioData::exportSingleLayers()
-{
-    QZ::GP::FileName chosen;
-    if (m_loopMachine != nullptr &&
-        chooseName(*m_loopMachine, "Choose Directory", QZ::UIA::FileDialog::eChooseFolder, {}, chosen))
-        exportSingleLayersTo(chosen);
+    m_loopMachine->setLastUsedPath(chosen);
+    switch (action) {
+    case eLoadAction:
+        return loadFile(chosen);
+    case eSaveAsAction:
+        return saveFile(chosen);
+    case eExportMixAction:
+        return exportMixDownTo(chosen);
+    default:
+        return exportSingleLayersTo(chosen);
+    }
 }
 
 } // namespace QZ::VANE::COMP

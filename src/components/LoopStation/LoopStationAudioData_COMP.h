@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace QZ::AB {
@@ -33,6 +34,9 @@ struct TimeInfo;
 }
 namespace QZ::GP {
 class FileName;
+}
+namespace QZ::UIA {
+class WindowBase;
 }
 
 namespace QZ::VANE::COMP {
@@ -146,11 +150,19 @@ public:
     // Loads the loops a saved state names; a missing or damaged file is
     // reported and the loops stay as they were.
     void loadFromState(const QZ::GP::FileName& file);
-    // The dialogs: the user picks a name, then the action above runs.
-    void load();
-    void saveAs();
-    void exportMixDown();
-    void exportSingleLayers();
+    // The file actions behind the panel's buttons: load (a loop file or an
+    // audio file to import), save as, export the mix, export the layers.
+    enum eFileAction : int32_t { eLoadAction = 0, eSaveAsAction = 1, eExportMixAction = 2, eExportLayersAction = 3 };
+    using tChosen = std::function<void(const QZ::GP::FileName&)>;
+    // Shows the action's file dialog over parent, starting at the engine's
+    // last used place, without a loop of its own: the call returns at once
+    // and the host's thread runs on. chosen hears the name the user
+    // confirmed (a file, or a folder for the layers), never a cancel; it
+    // must take the audio data afresh, since this copy may be gone by then.
+    // False when no dialog could be shown.
+    bool chooseFile(eFileAction action, QZ::UIA::WindowBase* parent, tChosen chosen) const;
+    // Runs the action on a chosen name, which becomes the last used place.
+    bool runFileAction(eFileAction action, const QZ::GP::FileName& chosen);
 
     // Rounds value to the nearest multiple of step (up when the remainder
     // exceeds half the step); value itself for a step of 0.

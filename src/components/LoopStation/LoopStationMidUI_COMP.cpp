@@ -5,46 +5,13 @@
 #include "src/components/LoopStation/LoopStationAudioData_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
-#include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
 #include "src/gui/Controls/LevelMeter_GUI.h"
 #include "src/gui/Tools/ToolPanelLinks_GUI.h"
 #include "src/gui/Tools/ToolPanelTexts_GUI.h"
-#include "uia/src/Services/FileDialog_UIA.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
 namespace QZ::VANE::COMP {
-
-namespace {
-
-// The file dialogs of the file buttons, run before the rack is blocked.
-bool chooseLoopFile(ComponentUI& panel, unsigned button, QZ::GP::FileName& out)
-{
-    QZ::VANE::DB::Database* database = panel.getDatabasePtr();
-    QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    if (ui == nullptr || !ui->hasOpenWindow())
-        return false;
-    using QZ::VANE::APP::KorvaneAppModuleBase;
-    QZ::UIA::FileDialog dialog;
-    QZ::UIA::FileDialog::eFileAction action = QZ::UIA::FileDialog::eSaveFile;
-    if (button == LoopStationMidUI::kLoad) {
-        action = QZ::UIA::FileDialog::eOpenFile;
-        dialog.setSelectedType(KorvaneAppModuleBase::getLoopStationFileType());
-        dialog.addTypeFilter(KorvaneAppModuleBase::getAudioFileTypeGroup());
-    } else if (button == LoopStationMidUI::kSaveAs) {
-        dialog.setSelectedType(KorvaneAppModuleBase::getLoopStationFileType());
-    } else if (button == LoopStationMidUI::kExportMix) {
-        dialog.setSelectedType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
-    } else {
-        action = QZ::UIA::FileDialog::eChooseFolder;
-    }
-    dialog.setCaption(action == QZ::UIA::FileDialog::eChooseFolder ? "Choose Directory" : "Choose File");
-    if (!dialog.doModal(action, nullptr) || dialog.getFileName().isEmpty())
-        return false;
-    out = dialog.getFileName();
-    return action == QZ::UIA::FileDialog::eChooseFolder || out.isFile();
-}
-
-} // namespace
 
 void LoopStationMidUI::formatStringSamplesToTime(std::string& text, float samples, float sampleRate)
 {
@@ -179,33 +146,46 @@ bool LoopStationMidUI::onTimer(unsigned)
 
 bool LoopStationMidUI::onEventControlData(unsigned controlID, QZ::XGL::ControlEventData* data)
 {
-    if (controlID != kExportMix && controlID != kLoad && controlID != kSaveAs && controlID != kExportLayers)
-        return ComponentUI::onEventControlData(controlID, data);
-    // The dialog runs first; the action follows on the audio data taken
-    // afterwards, so a preset load or recompile meanwhile leaves nothing
-    // stale.
-    QZ::GP::FileName chosen;
-    if (!chooseLoopFile(*this, controlID, chosen))
-        return true;
-    QZ::VANE::AUDIO::RackBlocker blocker;
-    auto* loops = static_cast<LoopStationAudioData*>(getAudioData(blocker));
-    if (loops == nullptr)
-        return true;
+    LoopStationAudioData::eFileAction action = LoopStationAudioData::eExportLayersAction;
     switch (controlID) {
-    case kExportMix:
-        loops->exportMixDownTo(chosen);
-        break;
     case kLoad:
-        loops->loadFile(chosen);
+        action = LoopStationAudioData::eLoadAction;
         break;
     case kSaveAs:
-        loops->saveFile(chosen);
+        action = LoopStationAudioData::eSaveAsAction;
+        break;
+    case kExportMix:
+        action = LoopStationAudioData::eExportMixAction;
+        break;
+    case kExportLayers:
         break;
     default:
-        loops->exportSingleLayersTo(chosen);
-        break;
+        return ComponentUI::onEventControlData(controlID, data);
     }
+    chooseFile(action);
     return true;
+}
+
+void LoopStationMidUI::chooseFile(LoopStationAudioData::eFileAction action)
+{
+    QZ::VANE::DB::UIDatabaseKV* ui = getUIDatabaseKV();
+    if (ui == nullptr || !ui->hasOpenWindow())
+        return;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    const auto* loops = static_cast<const LoopStationAudioData*>(getAudioData(blocker));
+    if (loops == nullptr)
+        return;
+    // The action runs when the user has chosen, on the audio data taken
+    // then: a panel closed, a preset loaded or a rack recompiled meanwhile
+    // leaves nothing stale.
+    loops->chooseFile(action, ui->getWindowBase(),
+                      [this, alive = std::weak_ptr<char>(m_pAlive), action](const QZ::GP::FileName& chosen) {
+                          if (alive.expired())
+                              return;
+                          QZ::VANE::AUDIO::RackBlocker later;
+                          if (auto* current = static_cast<LoopStationAudioData*>(getAudioData(later)))
+                              current->runFileAction(action, chosen);
+                      });
 }
 
 } // namespace QZ::VANE::COMP

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/components/LoopStation/LoopStationAudioData_COMP.h"
 
+#include <memory>
 #include <string>
 
 namespace QZ::VANE::COMP {
@@ -53,6 +55,12 @@ protected:
     virtual unsigned getLayerCountID() const { return 11; }
     void bindCommonControls();
     void setHints(bool big);
+
+private:
+    // The file buttons: the dialog runs without stopping the host, and its
+    // answer reaches the panel only while the panel lives.
+    void chooseFile(LoopStationAudioData::eFileAction action);
+    std::shared_ptr<char> m_pAlive = std::make_shared<char>();
 };
 
 } // namespace QZ::VANE::COMP

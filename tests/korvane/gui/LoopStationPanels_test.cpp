@@ -1,7 +1,12 @@
 // The Loop Machine's panels on their skin forms: header IDs, bindings, the
-// empty machine's pictures, times and layer count, the momentary switches
-// and the hints.
+// empty machine's pictures, times and layer count, the momentary switches,
+// the hints and the file buttons' choosers.
 #include "ToolPanelRig.h"
+#include "ToolPanelWindow.h"
+
+#include "ab/src/AudioBlock_AB.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+#include "src/components/LoopMachine/LoopMachine_COMP.h"
 
 #include "src/components/LoopStation/LoopStationAudioData_COMP.h"
 #include "src/components/LoopStation/LoopStationBigUI_COMP.h"
@@ -14,7 +19,10 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace LoopStationPanels_test {
@@ -30,6 +38,54 @@ struct LoopPanels : ToolPanelTest {
         korvane_test::insertIntoRack(db, station);
     }
     LoopStation* station = nullptr;
+};
+
+// The Loop Machine in an open editor, with the loop file type the product
+// registers and a folder of the test process's own for its files.
+struct LoopDialogs : WindowedPanelTest {
+    LoopDialogs()
+    {
+        QZ::GP::FileTypeManager::init();
+        registration = QZ::GP::FileTypeManager::beginRegister();
+        QZ::GP::FileTypeManager::registerType("Loop Machine File", "Loop Machine File", "ls",
+                                              QZ::GP::makeMacMagic("aLsF"));
+        QZ::GP::FileTypeManager::endRegister(registration);
+        station = static_cast<LoopStation*>(db.getComponentsDatabase()->createComponent(LoopStation::kTableID));
+        korvane_test::insertIntoRack(db, station);
+        root = std::filesystem::temp_directory_path() / ("loop-dialogs-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root);
+    }
+    ~LoopDialogs() override
+    {
+        std::filesystem::remove_all(root);
+        QZ::GP::FileTypeManager::unregister(registration);
+    }
+    LoopMachine* engine()
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        const auto* data = static_cast<LoopStationAudioData*>(station->getAudioData(blocker));
+        return data != nullptr ? data->getLoopMachine() : nullptr;
+    }
+    // A first pass of `blocks` blocks of a constant, straight into the engine.
+    void recordLoop(int blocks)
+    {
+        LoopMachine& machine = *engine();
+        machine.setSampleRates(44100.0f, 44100.0f, 128);
+        QZ::AB::AudioBlock in, out;
+        in.allocateBuffers(2, 128);
+        out.allocateBuffers(2, 128);
+        for (uint32_t c = 0; c < 2; ++c)
+            std::fill_n(in.getChannel(c), 128, 0.25f);
+        for (int b = 0; b < blocks; ++b)
+            machine.doSRCBuffer(in, out, false, true);
+        machine.doSRCBuffer(in, out, true, false);
+        machine.waitForWorker();
+    }
+    void press(LoopStationMidUI& panel, unsigned button) { EXPECT_TRUE(panel.onEventControlData(button, nullptr)); }
+
+    LoopStation* station = nullptr;
+    std::filesystem::path root;
+    QZ::GP::FileTypeManager::RegistrationHandle registration{};
 };
 } // namespace
 
@@ -136,6 +192,50 @@ TEST_F(LoopPanels, TheMomentarySwitchesActOncePerPress)
             EXPECT_EQ(data->getScheduledMode(), eLoopRecord) << "one press schedules the recording";
         }
     }
+}
+
+// Save As writes the loops to the name the user gave; after a clear, Load
+// with that file brings them back, the dialog starting where the user
+// saved. Both answers reach the audio data the component holds then.
+TEST_F(LoopDialogs, SaveAsAndLoadActOnTheAnswerOfTheirChooser)
+{
+    auto& mid = open<LoopStationMidUI>(station, 21, Component::eMid);
+    ASSERT_NE(engine(), nullptr);
+    recordLoop(20);
+    const int32_t recorded = engine()->getCurrentLoopLength();
+    ASSERT_GT(recorded, 0);
+
+    chooser().push({false, -2, root.string(), "take.ls"});
+    press(mid, LoopStationMidUI::kSaveAs);
+    EXPECT_EQ(chooser().getLastRequest().title, "Choose File");
+    EXPECT_EQ(chooser().getLastRequest().action, QZ::UIA::FileDialog::eSaveFile);
+    ASSERT_TRUE(std::filesystem::exists(root / "take.ls"));
+
+    engine()->onClear();
+    ASSERT_EQ(engine()->getCurrentLoopLength(), 0);
+    chooser().push({false, -2, {}, "take.ls"});
+    press(mid, LoopStationMidUI::kLoad);
+    EXPECT_EQ(chooser().getLastRequest().action, QZ::UIA::FileDialog::eOpenFile);
+    EXPECT_EQ(chooser().getLastRequest().folder, root.string()) << "the chooser starts where the user saved";
+    EXPECT_EQ(engine()->getCurrentLoopLength(), recorded) << "the saved loop came back";
+}
+
+// A cancelled chooser changes nothing; without an open editor no chooser is
+// shown at all.
+TEST_F(LoopDialogs, ACancelOrAClosedEditorLeavesTheLoopsAlone)
+{
+    auto& mid = open<LoopStationMidUI>(station, 21, Component::eMid);
+    recordLoop(20);
+    const int32_t recorded = engine()->getCurrentLoopLength();
+    chooser().push({true, -2, {}, {}});
+    press(mid, LoopStationMidUI::kLoad);
+    EXPECT_EQ(engine()->getCurrentLoopLength(), recorded);
+    EXPECT_EQ(chooser().getLastRequest().action, QZ::UIA::FileDialog::eOpenFile);
+
+    db.getUIDatabase()->resetFormManager();
+    chooser().push({false, -2, root.string(), "take.ls"});
+    press(mid, LoopStationMidUI::kSaveAs);
+    EXPECT_FALSE(std::filesystem::exists(root / "take.ls"));
 }
 
 }  // namespace LoopStationPanels_test
