@@ -295,8 +295,9 @@ std::string renderElsewhere(const fs::path& folder, const std::string& options)
 }
 
 // The host closes the session (every instance freed, the library shut
-// down) and reopens it: the take the saved state names plays; while it
-// recorded, another process loaded and freed the plug-in.
+// down) and reopens it: the take the saved state names plays from the first
+// block after PLAY; while it recorded, another process loaded and freed the
+// plug-in.
 TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProcess)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
@@ -317,6 +318,7 @@ TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProc
     render(reopened, std::vector<float>(512));
     ASSERT_TRUE(reopened.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
     const std::vector<float> played = render(reopened, std::vector<float>(size_t(kRate)));
+    EXPECT_GT(peakOf(played, 0, 512), 0.05f) << "the first block after PLAY sounds";
     EXPECT_GT(peakOf(played, 0, size_t(kRate / 4)), 0.05f) << "the take plays";
     EXPECT_GT(peakOf(played, size_t(kRate * 0.6), size_t(kRate * 0.9)), 0.05f) << "recorded past the other process";
 }
