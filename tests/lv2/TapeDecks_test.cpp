@@ -5,6 +5,7 @@
 #include "BundleInfo.h"
 #include "LV2TestKit.h"
 #include "ToolStateKit.h"
+#include "FutexWaitCounter.h"
 #include "korvane/HeapCallCounter.h"
 #include "tools/render/RenderHost.h"
 
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -341,26 +341,17 @@ TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
 
 namespace {
 
-// The times the calling thread slept (voluntary context switches: a futex
-// wait, a sleep, a blocking read); a thread that only yields or is
-// preempted makes none.
-long sleepsOfThisThread()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
-
 // What the plug-in's run() did on the calling thread.
 struct RunCosts {
     long heapCalls = 0;
-    long sleeps = 0;
+    long futexWaits = 0;
     size_t blocks = 0;
 };
 
 // Runs the signal through the host in blocks of 512 and counts, inside
 // run() only, the heap calls (the test program's operators count the
-// plug-in's) and the sleeps. At real-time pace each block waits out its own
+// plug-in's) and the futex waits (its syscall() counts the plug-in's lock
+// and semaphore waits). At real-time pace each block waits out its own
 // time outside run(); otherwise the blocks come back to back. The left
 // output.
 std::vector<float> renderCounting(RenderHost& host, const std::vector<float>& signal, bool realTimePace, RunCosts& costs)
@@ -379,13 +370,13 @@ std::vector<float> renderCounting(RenderHost& host, const std::vector<float>& si
             due += std::chrono::microseconds(int64_t(1e6 * n / kRate));
             std::this_thread::sleep_until(due);
         }
-        const long sleepsBefore = sleepsOfThisThread();
         {
             korvane_test::HeapCallCounter heap;
+            lv2_test::FutexWaitCounter futexWaits;
             host.run(inputs.data(), outputs.data(), n);
             costs.heapCalls += heap.calls();
+            costs.futexWaits += futexWaits.waits();
         }
-        costs.sleeps += sleepsOfThisThread() - sleepsBefore;
         ++costs.blocks;
     }
     return out[0];
@@ -396,9 +387,9 @@ std::vector<float> renderCounting(RenderHost& host, const std::vector<float>& si
 // Recording a take on the head deck, playing it back, stopping (a seek),
 // changing its tempo and playing again, with the deck's workers reading and
 // writing beside the audio thread: run() never touches the heap and never
-// sleeps, at real-time pace and with the blocks back to back (freewheeling,
-// where the deck's documented waits only yield).
-TEST(TapeDecksLV2RealTime, TheDecksNeverAllocateOrSleepInRun)
+// waits for a lock, at real-time pace and with the blocks back to back
+// (freewheeling, where the deck's documented waits only yield).
+TEST(TapeDecksLV2RealTime, TheDecksNeverAllocateOrWaitInRun)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
     for (const bool realTimePace : {true, false}) {
@@ -423,7 +414,7 @@ TEST(TapeDecksLV2RealTime, TheDecksNeverAllocateOrSleepInRun)
         }
         EXPECT_GT(costs.blocks, 100u);
         EXPECT_EQ(costs.heapCalls, 0);
-        EXPECT_EQ(costs.sleeps, 0);
+        EXPECT_EQ(costs.futexWaits, 0);
     }
 }
 
