@@ -50,6 +50,11 @@ constexpr int kRecPlayDubX = 265, kRecPlayDubY = 240;
 // not-armed lamp beside them and the current time.
 constexpr int kDeckStopX = 528, kDeckPlayX = 575, kDeckRecX = 623, kDeckNotArmedX = 657, kDeckButtonsY = 240;
 constexpr int kDeckTimeLeft = 244, kDeckTimeTop = 256, kDeckTimeRight = 358, kDeckTimeBottom = 274;
+// The head deck's OPEN button; the file chooser (520 x 400) stands centred
+// over the editor, in its own face colour.
+constexpr int kDeckOpenX = 528, kDeckOpenY = 293;
+constexpr int kChooserLeft = 340, kChooserTop = 120;
+constexpr uint32_t kChooserFace = 0xECECECu;
 
 // The colours the cents meter draws: the bar in tune and off tune.
 constexpr uint32_t kInTuneBar = 0x3F9BFFu, kOffTuneBar = 0xE6150Cu;
@@ -305,6 +310,31 @@ TEST(ToolsInHost, TheHeadDeckRecordsWithItsButtonsAndPlaysTheTakeBack)
     EXPECT_NE(after.area(kDeckTimeLeft, kDeckTimeTop, kDeckTimeRight, kDeckTimeBottom),
               back.area(kDeckTimeLeft, kDeckTimeTop, kDeckTimeRight, kDeckTimeBottom))
         << "the time runs while the take plays";
+}
+
+// The head deck's OPEN shows the file chooser without a loop of its own:
+// the host's scheduled MIDI step runs while it is up and its level lines
+// keep coming; Escape (the pointer over the chooser) takes it away.
+TEST(ToolsInHost, TheDecksFileChooserLeavesTheHostRunning)
+{
+    const fs::path up = shot("deck-chooser"), after = shot("deck-chooser-gone");
+    const HostLog log = editor_test::runUiHost({at(1.0, pointer("click", kDeckOpenX, kDeckOpenY)),
+                                                at(1.6, "screen:" + up.string()), at(1.8, "midi:FE"),
+                                                at(2.6, "move:600,320"), at(2.8, "key:Escape"),
+                                                at(3.2, "screen:" + after.string())},
+                                               3.8);
+    ASSERT_EQ(log.status, 0);
+    const editor_test::HostLine* midi = log.first("midi");
+    ASSERT_NE(midi, nullptr);
+    EXPECT_GT(midi->time, 1.5);
+    EXPECT_LT(midi->time, 2.7) << "the host's step ran while the chooser was up";
+    EXPECT_FALSE(std::isnan(log.level(1.2, 2.6))) << "level lines came while the chooser was up";
+    EXPECT_GT(log.all("level").back()->time, 3.6) << "the host's loop ran to its end";
+
+    const Png shown = readPng(up), gone = readPng(after);
+    const int x = kChooserLeft + 4, y = kChooserTop + 4;
+    EXPECT_EQ(shown.at(x, y), kChooserFace) << "the chooser stands over the editor";
+    EXPECT_NE(gone.at(x, y), kChooserFace) << "Escape took the chooser away";
 }
 
 }  // namespace ToolsInHost_test

@@ -201,13 +201,21 @@ protected:
         if (deck.isPlaybackOpen())
             deck.getMedia()->m_aPlayback.getAsyncer().waitIdle();
     }
-    // Waits (at most two seconds) until the background worker opened a
-    // stopped recording.
+    // Waits for a condition another thread makes true: false when it is
+    // still false after a minute (a loaded machine may keep a worker
+    // waiting for long).
+    template <typename Condition>
+    static bool waitFor(Condition condition)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return condition();
+    }
+    // Waits until the background worker opened a stopped recording.
     static bool waitForReopen(TapeDeckBase& deck)
     {
-        for (int i = 0; i < 200 && deck.isReopenPending(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return !deck.isReopenPending();
+        return waitFor([&deck] { return !deck.isReopenPending(); });
     }
 
     // Runs the host frames through the rack in blocks of 128; after each

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include "ab/src/ThreadRole_AB.h"
+#include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "media/src/Services/TimeStretchKit_MEDIA.h"
@@ -206,9 +207,7 @@ TEST_F(TapeDecks, PlayPressedWhileTheWorkerCreatesTheTakeRecordsIt)
         EXPECT_FALSE(head().isRecordingOpen());
         undo->unlockCriticalSection();
     }
-    for (int i = 0; i < 200 && !head().isRecordingOpen(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(head().isRecordingOpen());
+    ASSERT_TRUE(waitFor([this] { return head().isRecordingOpen(); }));
     EXPECT_TRUE(head().getRec());
     EXPECT_TRUE(head().getPlay());
     run(sineWave(8192, 441.0, 0.5f), sineWave(8192, 441.0, 0.5f));
@@ -595,6 +594,74 @@ TEST_F(TapeDecks, PlayingAndRecordingBlocksNeverTouchTheHeap)
         block.run(m_db.audioRack(), offset, 128);
     EXPECT_EQ(counter.calls(), 0);
     EXPECT_EQ(tail().getMedia()->m_aRecording.getDroppedFrames(), 0u);
+}
+
+namespace {
+
+// The locks the calling thread entered since the counter was made.
+class LockCounter {
+public:
+    uint64_t entered() const { return QZ::GP::CriticalSection::getThreadEnterCount() - m_uStart; }
+
+private:
+    uint64_t m_uStart = QZ::GP::CriticalSection::getThreadEnterCount();
+};
+
+} // namespace
+
+// The audio thread drives both decks as host automation does (their
+// engines' transport, position, loop, tempo and pitch calls) while the
+// read-ahead and write-behind workers run. The rack's blocks with busy decks
+// enter no lock beyond what the same blocks with idle decks enter (the
+// rack's own modulation pass tries one), the deck calls enter none, and
+// neither touches the heap.
+TEST_F(TapeDecks, TheAudioThreadTakesNoLockWhileItPlaysSeeksRetunesAndRecords)
+{
+    head().open(makeFile("locks.wav", 44100));
+    settle(head());
+    ASSERT_TRUE(tail().openNewTake()); // open before the audio thread arms the deck
+    HostBlock block(128 * 32, 0.25f, -0.25f);
+    auto runBlocks = [&] {
+        for (int offset = 0; offset < block.frames(); offset += 128)
+            block.run(m_db.audioRack(), offset, 128);
+    };
+    const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
+    runBlocks(); // first calls of each path
+    uint64_t idleBlockLocks = 0;
+    {
+        LockCounter locks;
+        runBlocks();
+        idleBlockLocks = locks.entered();
+    }
+    const std::vector<std::function<void()>> deckCalls = {
+        [&] { head().setPlay(true); },
+        [&] { head().setSpeed(80); },
+        [&] { head().setPitch(3); },
+        [&] { head().setPlayPosition(0.5f); },
+        [&] { head().setLoopStart(0.25f); },
+        [&] { head().setLoopEnd(0.75f); },
+        [&] { head().setStop(true); },
+        [&] { head().setPlay(true); },
+        [&] { (void)head().getPlayPosition(-1); },
+        [&] { tail().setRec(true); },
+        [&] { tail().setPlay(true); },
+    };
+    for (const auto& call : deckCalls) {
+        {
+            LockCounter locks;
+            HeapCallCounter heap;
+            call();
+            EXPECT_EQ(locks.entered(), 0u);
+            EXPECT_EQ(heap.calls(), 0);
+        }
+        LockCounter locks;
+        HeapCallCounter heap;
+        runBlocks();
+        EXPECT_EQ(locks.entered(), idleBlockLocks);
+        EXPECT_EQ(heap.calls(), 0);
+    }
+    EXPECT_TRUE(head().getPlay());
+    EXPECT_GT(tail().getMedia()->m_aRecording.getWritePosition(0), 0u) << "the tail deck recorded";
 }
 
 }  // namespace TapeDecks_test

@@ -5,6 +5,8 @@
 #include "BundleInfo.h"
 #include "LV2TestKit.h"
 #include "ToolStateKit.h"
+#include "FutexWaitCounter.h"
+#include "korvane/HeapCallCounter.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -75,25 +77,39 @@ std::vector<fs::path> headRecordings()
     return found;
 }
 
-// What the deck's background worker is given to create a recording.
-constexpr auto kRecordingCreationTime = std::chrono::milliseconds(1500);
-
-// The rest of the deck's file work (re-opening a stopped take, filling the
-// read-ahead) runs on background threads that a loaded machine may keep
-// waiting for any time: the tests wait for what those threads do. A take
-// that never sounds fails after this much audio.
-constexpr size_t kGiveUpBlocks = size_t(600 * kRate / 512);
+// The deck's file work (creating a take, re-opening a stopped one, filling
+// the read-ahead) runs on background threads that a loaded machine may keep
+// waiting for long: the tests wait for what those threads do, for a minute
+// at most.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // Renders silent blocks until the left output sounds; false when it never
 // does.
 bool renderUntilSounding(RenderHost& host)
 {
-    for (size_t block = 0; block < kGiveUpBlocks; ++block) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
         const std::vector<float> out = render(host, std::vector<float>(512));
         if (peakOf(out, 0, out.size()) > 0.01f)
             return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// The bytes in the take a deck is writing now: the writer's temporary file
+// beside the takes, which replaces the take's file when the recording ends
+// (0 when none is being written).
+std::uintmax_t bytesOfTheTakeBeingWritten()
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(recordingsFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".korvane-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            bytes = std::max(bytes, fs::file_size(entry.path(), error));
+    }
+    return bytes;
 }
 
 void setControl(RenderHost& host, const char* name, float value)
@@ -102,16 +118,26 @@ void setControl(RenderHost& host, const char* name, float value)
     EXPECT_TRUE(host.setControl(name, value, error)) << error;
 }
 
-// Arms the head deck. Host automation arms it on the audio thread; the
-// background worker creates the recording meanwhile, and nothing the
-// plug-in shows a host tells when the recording is open (the file is there,
-// empty, before). A PLAY pressed earlier would not start it, so this one
-// step gives the worker a generous time.
-void startRecordingOn(RenderHost& host)
+// Arms the head deck and presses PLAY. Host automation arms it on the audio
+// thread and the background worker creates the take meanwhile; blocks
+// before the take is open are not recorded. The take's own signal plays
+// (from its start, round again if need be) until the writer's file holds
+// recorded frames, so the take starts without silence however long the
+// worker took.
+void startRecordingOn(RenderHost& host, const std::vector<float>& take)
 {
+    constexpr std::uintmax_t kMoreThanAHeader = 4096;
     setControl(host, "TapeDeck 1 Record", 1.0f);
     render(host, std::vector<float>(512));
-    std::this_thread::sleep_for(kRecordingCreationTime);
+    setControl(host, "TapeDeck 1 Play", 1.0f);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    for (size_t at = 0; bytesOfTheTakeBeingWritten() <= kMoreThanAHeader && std::chrono::steady_clock::now() < until;
+         at = (at + 512) % take.size()) {
+        const auto from = take.begin() + std::ptrdiff_t(at);
+        render(host, std::vector<float>(from, from + std::ptrdiff_t(std::min<size_t>(512, take.size() - at))));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(bytesOfTheTakeBeingWritten(), kMoreThanAHeader) << "the take was never created";
 }
 
 // Records the take on the head deck, stops, and waits until the deck
@@ -119,8 +145,7 @@ void startRecordingOn(RenderHost& host)
 // again when this returns. midway runs when half the take is recorded.
 void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::function<void()>& midway = {})
 {
-    startRecordingOn(host);
-    setControl(host, "TapeDeck 1 Play", 1.0f);
+    ASSERT_NO_FATAL_FAILURE(startRecordingOn(host, take));
     const auto half = take.begin() + std::ptrdiff_t(take.size() / 2);
     render(host, std::vector<float>(take.begin(), half));
     if (midway)
@@ -270,8 +295,9 @@ std::string renderElsewhere(const fs::path& folder, const std::string& options)
 }
 
 // The host closes the session (every instance freed, the library shut
-// down) and reopens it: the take the saved state names plays; while it
-// recorded, another process loaded and freed the plug-in.
+// down) and reopens it: the take the saved state names plays from the first
+// block after PLAY; while it recorded, another process loaded and freed the
+// plug-in.
 TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProcess)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
@@ -292,6 +318,7 @@ TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProc
     render(reopened, std::vector<float>(512));
     ASSERT_TRUE(reopened.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
     const std::vector<float> played = render(reopened, std::vector<float>(size_t(kRate)));
+    EXPECT_GT(peakOf(played, 0, 512), 0.05f) << "the first block after PLAY sounds";
     EXPECT_GT(peakOf(played, 0, size_t(kRate / 4)), 0.05f) << "the take plays";
     EXPECT_GT(peakOf(played, size_t(kRate * 0.6), size_t(kRate * 0.9)), 0.05f) << "recorded past the other process";
 }
@@ -308,6 +335,87 @@ TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
     std::ofstream(folder / "state.ttl") << state;
     const std::string log = renderElsewhere(folder, "--state '" + (folder / "state.ttl").string() + "'");
     EXPECT_NE(log.find("Sorry, the tape deck's file couldn't be found"), std::string::npos) << log;
+}
+
+// ---- the audio thread
+
+namespace {
+
+// What the plug-in's run() did on the calling thread.
+struct RunCosts {
+    long heapCalls = 0;
+    long futexWaits = 0;
+    size_t blocks = 0;
+};
+
+// Runs the signal through the host in blocks of 512 and counts, inside
+// run() only, the heap calls (the test program's operators count the
+// plug-in's) and the futex waits (its syscall() counts the plug-in's lock
+// and semaphore waits). At real-time pace each block waits out its own
+// time outside run(); otherwise the blocks come back to back. The left
+// output.
+std::vector<float> renderCounting(RenderHost& host, const std::vector<float>& signal, bool realTimePace, RunCosts& costs)
+{
+    const auto frames = uint32_t(signal.size());
+    std::vector<std::vector<float>> out(host.getNumOutputs(), std::vector<float>(frames, 0.0f));
+    std::vector<const float*> inputs(host.getNumInputs());
+    std::vector<float*> outputs(out.size());
+    auto due = std::chrono::steady_clock::now();
+    for (uint32_t done = 0; done < frames; done += 512) {
+        const uint32_t n = std::min<uint32_t>(512, frames - done);
+        std::fill(inputs.begin(), inputs.end(), signal.data() + done);
+        for (size_t c = 0; c < out.size(); ++c)
+            outputs[c] = out[c].data() + done;
+        if (realTimePace) {
+            due += std::chrono::microseconds(int64_t(1e6 * n / kRate));
+            std::this_thread::sleep_until(due);
+        }
+        {
+            korvane_test::HeapCallCounter heap;
+            lv2_test::FutexWaitCounter futexWaits;
+            host.run(inputs.data(), outputs.data(), n);
+            costs.heapCalls += heap.calls();
+            costs.futexWaits += futexWaits.waits();
+        }
+        ++costs.blocks;
+    }
+    return out[0];
+}
+
+} // namespace
+
+// Recording a take on the head deck, playing it back, stopping (a seek),
+// changing its tempo and playing again, with the deck's workers reading and
+// writing beside the audio thread: run() never touches the heap and never
+// waits for a lock, at real-time pace and with the blocks back to back
+// (freewheeling, where the deck's documented waits only yield).
+TEST(TapeDecksLV2RealTime, TheDecksNeverAllocateOrWaitInRun)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    for (const bool realTimePace : {true, false}) {
+        SCOPED_TRACE(realTimePace ? "real-time pace" : "back to back");
+        RenderHost host;
+        std::string error;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(!realTimePace);
+        RunCosts costs;
+        const std::vector<float> silence(size_t(kRate / 4));
+        const std::vector<float> take = sineTake(size_t(kRate / 2));
+        render(host, silence); // first calls of every component
+        const std::vector<std::pair<const char*, float>> steps = {
+            {"TapeDeck 1 Record", 1.0f}, {"TapeDeck 1 Play", 1.0f}, {"TapeDeck 1 Stop", 1.0f},
+            {"TapeDeck 1 Stop", 0.0f},   {"TapeDeck 1 Play", 0.0f}, {"TapeDeck 1 Record", 0.0f},
+            {"TapeDeck 1 Play", 1.0f},   {"TapeDeck 1 Tempo", 0.8f}, {"TapeDeck 1 Stop", 1.0f},
+            {"TapeDeck 1 Stop", 0.0f},   {"TapeDeck 1 Play", 1.0f}};
+        for (const auto& [control, value] : steps) {
+            setControl(host, control, value);
+            renderCounting(host, take, realTimePace, costs);
+            renderCounting(host, silence, realTimePace, costs);
+        }
+        EXPECT_GT(costs.blocks, 100u);
+        EXPECT_EQ(costs.heapCalls, 0);
+        EXPECT_EQ(costs.futexWaits, 0);
+    }
 }
 
 }  // namespace TapeDecks_test

@@ -1,8 +1,9 @@
-// Soak of the playback chain: one thread plays in random block sizes while
-// another seeks and changes the host rate and the stretch and pitch
-// factors; then the player seeks and checks that the first audio after each
-// seek comes from the new position (never a block read before it). Fixed
-// seeds and a small fixed number of blocks.
+// Soak of the playback chain: one thread plays in random block sizes (and
+// seeks now and then, as a deck's STOP does) while another seeks, changes
+// the host rate and the stretch and pitch factors (set and posted) and
+// reads the audible position; then the player seeks and checks that the
+// first audio after each seek comes from the new position (never a block
+// read before it). Fixed seeds and a small fixed number of blocks.
 #include "ChainTestSupport.h"
 
 #include "media/src/Services/Chains_MEDIA.h"
@@ -48,12 +49,13 @@ TEST(ChainsSoak, PlayingWhileAnotherThreadSeeksAndChangesRateAndFactors)
     chain.setActive(0, true);
 
     std::atomic<bool> stop{false};
+    std::atomic<float> heardPosition{0.0f};
     std::thread control([&] {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         const float rates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f};
         while (!stop.load()) {
-            switch (rng() % 4) {
+            switch (rng() % 6) {
             case 0:
                 chain.seek(0, unit(rng));
                 break;
@@ -65,6 +67,14 @@ TEST(ChainsSoak, PlayingWhileAnotherThreadSeeksAndChangesRateAndFactors)
             }
             case 2:
                 chain.setStretch(0, 0.5f + unit(rng));
+                break;
+            case 3:
+                // As the audio thread posts them (tempo automation).
+                chain.postStretch(0, 0.5f + unit(rng));
+                chain.postPitch(0, 0.5f + unit(rng));
+                break;
+            case 4:
+                heardPosition.store(chain.getAudiblePosition(0, 0));
                 break;
             default:
                 chain.setPitch(0, 0.5f + unit(rng));
@@ -82,11 +92,15 @@ TEST(ChainsSoak, PlayingWhileAnotherThreadSeeksAndChangesRateAndFactors)
         block.setFrameCount(1 + rng() % 1024);
         chain.getSamples(block, 0);
         ASSERT_TRUE(allFinite(block)) << b;
+        if (b % 50 == 0)
+            chain.seek(0, 0.25); // the audio thread seeks too (a deck's STOP)
         if (b % 16 == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     stop = true;
     control.join();
+    EXPECT_GE(heardPosition.load(), 0.0f);
+    EXPECT_LE(heardPosition.load(), 1.0f);
 
     // Factors 1, the file's rate: each seek's first audio is the new place.
     chain.setTargetSampleRate(44100.0f);

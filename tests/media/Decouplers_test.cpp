@@ -244,7 +244,7 @@ struct RecordFixture : ::testing::Test {
 TEST_F(RecordFixture, FiftyPooledBlocksAndConsecutivePositionsForVaryingSizes)
 {
     open(44100, 44100.0f);
-    EXPECT_EQ(chain.getPool().countFree(), 50);
+    EXPECT_EQ(chain.countFreeBlocks(), 50u);
     const auto ramp = rampFrames(3000);
     uint32_t at = 0;
     for (uint32_t size : {100u, 300u, 7u, 128u, 1000u, 1u}) {

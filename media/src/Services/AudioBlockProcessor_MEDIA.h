@@ -6,7 +6,6 @@
 #pragma once
 
 #include "ab/src/AudioBlock_AB.h"
-#include "gp/src/Common/CriticalSection_GP.h"
 #include "media/src/Services/PositionQueue_MEDIA.h"
 
 #include <atomic>
@@ -73,15 +72,21 @@ public:
     }
 
     // Playback chain: moves the reader to a normalised position (0..1) of
-    // the output length, dropping what was read ahead, and restarts its
-    // position queue there.
+    // the output length, dropping what was read ahead; its position queue
+    // restarts there. Any thread, without a lock.
     void seek(int reader, double position)
         requires kDecoupledRead
     {
-        const auto seek = Base::prepareSeek(position);
-        QZ::GP::CriticalSectionLocker lock(Base::getDecouplerLock());
-        Base::applySeek(reader, seek);
-        m_readers[size_t(reader)].m_positions.reset(seek.m_position);
+        Base::applySeek(reader, Base::prepareSeek(position));
+    }
+
+    // Playback chain: the reader's position (0..1) audible `latency` output
+    // frames ago; a seek not played from yet gives its own position. Any
+    // thread, without a lock.
+    float getAudiblePosition(int reader, uint32_t latency) const
+        requires kDecoupledRead
+    {
+        return Base::audiblePosition(reader, m_readers[size_t(reader)], latency);
     }
 
     void setActive(int reader, bool active) { m_readers[size_t(reader)].m_active.store(active); }

@@ -3,20 +3,23 @@
 // is buffered; the audio thread only copies frames out of the queue. A seek
 // drops what is buffered and restarts the read-ahead at the new position.
 //
-// A seek stores the new source position and raises the reader's generation
-// under the queue's lock. The worker takes the generation and any stored
-// position together under that lock before each block, hands the position
-// to the looper, and appends the finished block under the same lock only
-// when the generation is still the one it started with: a block read
-// across a seek is never played, and the seek's position is never used up
-// by a block that is thrown away.
+// The audio thread takes no lock here: the worker hands read blocks over a
+// single-producer ring and the audio thread hands played ones back over
+// another; only the worker touches the pool (and may let it grow). A seek
+// (any thread) publishes the new source position with a raised generation
+// in one atomic word. The worker takes both together before each block and
+// tags the block with the generation it was read for; the audio thread
+// drops a queued block of an older generation unplayed and restarts its
+// position queue at the seek's position. So a block read across a seek is
+// never played, and the seek's position is never used up by a block that
+// is thrown away.
 #pragma once
 
 #include "media/src/Services/Asyncer_MEDIA.h"
 #include "media/src/Services/AudioBlockProcessor_MEDIA.h"
 #include "media/src/Services/BlockView_MEDIA.h"
 #include "media/src/Services/Pool_MEDIA.h"
-#include "media/src/Services/SyncedQueue_MEDIA.h"
+#include "media/src/Services/SpscRing_MEDIA.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,25 +36,73 @@ template <typename Base>
 class Decoupler : public Base {
 public:
     static constexpr int32_t kPooledBlocks = 4;
-    // Queue slots reserved per reader: far more blocks than the largest
-    // fore-run holds in blocks of 1024 frames.
-    static constexpr uint32_t kQueueSlots = 64;
+    // Queue slots per reader: more than twice the blocks of 1024 frames of
+    // the largest fore-run (49 at 192 kHz), since a seek's blocks are read
+    // while the older ones still wait to be dropped.
+    static constexpr uint32_t kQueueSlots = 128;
 
-    struct tReadAhead {
-        BlockPool m_pool;
-        SyncedQueue<BlockPool::Element*> m_queue;
-        std::atomic<int32_t> m_buffered{0}; // frames in the queued blocks (read part of the front included)
-        int32_t m_readOffset = 0;           // frames of the front block copied out; under the decoupler lock
-        std::atomic<uint32_t> m_generation{0}; // raised by every seek, under the queue's lock
-        int32_t m_seekPosition = -1;            // source frame of a seek not yet read from; under the queue's lock
+    // A block handed to the audio thread and the seek generation it was
+    // read for.
+    struct tQueued {
+        BlockPool::Element* m_block = nullptr;
+        uint32_t m_generation = 0;
     };
 
-    Decoupler() { m_decouplerLock.init(); }
-    ~Decoupler() override
-    {
-        m_asyncer.stop();
-        m_decouplerLock.deInit();
-    }
+    // Frames read ahead for one seek generation and not yet played, with
+    // that generation, in one atomic word: frames counted for an older
+    // generation never reach the newer one's count.
+    class tBuffered {
+    public:
+        // The frames of the word's generation.
+        int32_t load() const { return int32_t(uint32_t(m_word.load())); }
+        // The frames of the given generation (0 when the word holds another).
+        int32_t of(uint32_t generation) const
+        {
+            const uint64_t word = m_word.load();
+            return uint32_t(word >> 32) == generation ? int32_t(uint32_t(word)) : 0;
+        }
+        // Adds frames to the generation's count, starting it when the word
+        // held another generation.
+        void add(uint32_t generation, int32_t frames)
+        {
+            uint64_t word = m_word.load();
+            uint64_t next = 0;
+            do {
+                const uint32_t held = uint32_t(word >> 32) == generation ? uint32_t(word) : 0u;
+                next = pack(generation, held + uint32_t(frames));
+            } while (!m_word.compare_exchange_weak(word, next));
+        }
+        // Takes frames off the generation's count; nothing for another one.
+        void sub(uint32_t generation, int32_t frames)
+        {
+            uint64_t word = m_word.load();
+            while (uint32_t(word >> 32) == generation &&
+                   !m_word.compare_exchange_weak(word, pack(generation, uint32_t(word) - uint32_t(frames)))) {
+            }
+        }
+        void reset(uint32_t generation) { m_word.store(pack(generation, 0)); }
+
+    private:
+        static uint64_t pack(uint32_t generation, uint32_t frames) { return uint64_t(generation) << 32 | frames; }
+        std::atomic<uint64_t> m_word{0};
+    };
+
+    struct tReadAhead {
+        BlockPool m_pool;                      // the worker's (and init's)
+        SpscRing<tQueued> m_queue;             // worker -> audio thread: blocks read ahead
+        SpscRing<BlockPool::Element*> m_spent; // audio thread -> worker: blocks played or dropped
+        tBuffered m_buffered;                  // read part of the front block included
+        int32_t m_readOffset = 0;              // frames of the front block copied out; the audio thread's
+        std::atomic<uint64_t> m_seek{0};       // generation << 32 | source frame of the newest seek
+        std::atomic<double> m_seekRestart{0.0}; // where the newest seek restarts the position queue
+        std::atomic<uint32_t> m_restartedGeneration{0}; // the generation the position queue restarted for
+        uint32_t m_servedGeneration = 0;       // the generation whose position the worker applied; the worker's
+
+        uint32_t generation() const { return uint32_t(m_seek.load(std::memory_order_acquire) >> 32); }
+    };
+
+    Decoupler() = default;
+    ~Decoupler() override { m_asyncer.stop(); }
 
     // Sizes of the read-ahead, in output frames.
     void setSizes(int32_t foreRun, int32_t maxBuffered, int32_t maxBlockFrames)
@@ -82,8 +133,13 @@ public:
             tReadAhead& ra = m_readAhead[r];
             ra.m_pool.fill(kPooledBlocks, [](QZ::AB::AudioBlock&) {});
             ra.m_queue.reserve(kQueueSlots);
+            ra.m_spent.reserve(kSpentSlots);
             ra.m_readOffset = 0;
-            ra.m_seekPosition = -1;
+            // The looper starts at frame 0; only a seek from here on moves it.
+            const uint32_t generation = ra.generation();
+            ra.m_servedGeneration = generation;
+            ra.m_restartedGeneration.store(generation);
+            ra.m_buffered.reset(generation);
         }
         m_asyncer.start(this);
         m_asyncer.raiseToClass1();
@@ -95,12 +151,13 @@ public:
     {
         m_running.store(false);
         m_asyncer.stop();
-        QZ::GP::CriticalSectionLocker lock(m_decouplerLock); // a read in progress ends first
+        // A read in progress ends first (an offline wait sees the stop).
+        while (m_readsInProgress.load() != 0)
+            std::this_thread::yield();
         for (int32_t r = 0; r < m_numReadAhead; ++r) {
             tReadAhead& ra = m_readAhead[r];
             drain(ra);
             ra.m_pool.clear();
-            ra.m_readOffset = 0;
         }
         Base::deInit();
     }
@@ -110,18 +167,20 @@ public:
     {
         for (int32_t r = 0; r < m_numReadAhead && m_running.load(); ++r) {
             tReadAhead& ra = m_readAhead[r];
-            while (m_running.load() && ra.m_buffered.load() < m_foreRun.load()) {
-                const int32_t n = std::min(m_maxBuffered.load() - ra.m_buffered.load(), m_maxBlockFrames.load());
+            while (m_running.load()) {
+                reclaimSpent(ra);
+                const uint64_t seek = ra.m_seek.load(std::memory_order_acquire);
+                const auto generation = uint32_t(seek >> 32);
+                if (generation != ra.m_servedGeneration) {
+                    Base::requestPosition(int(r), int32_t(uint32_t(seek)));
+                    ra.m_servedGeneration = generation;
+                }
+                const int32_t buffered = ra.m_buffered.of(generation);
+                if (buffered >= m_foreRun.load())
+                    break;
+                const int32_t n = std::min(m_maxBuffered.load() - buffered, m_maxBlockFrames.load());
                 if (n <= 0)
                     break;
-                uint32_t generation = 0;
-                int32_t seekPosition = -1;
-                ra.m_queue.locked([&] {
-                    generation = ra.m_generation.load();
-                    seekPosition = std::exchange(ra.m_seekPosition, -1);
-                });
-                if (seekPosition >= 0)
-                    Base::requestPosition(int(r), seekPosition);
                 BlockPool::Element* block = ra.m_pool.take(true);
                 if (block->getSourceTargetMap() == nullptr)
                     block->createSourceTargetMap();
@@ -131,15 +190,18 @@ public:
                 block->setInactive(false);
                 block->setChannelMask(0);
                 Base::getSamples(*block, int(r));
-                const bool queued = ra.m_queue.locked([&] {
-                    if (ra.m_generation.load() != generation)
-                        return false;
-                    ra.m_queue.append(block, true);
-                    ra.m_buffered.fetch_add(n);
-                    return true;
-                });
-                if (!queued)
+                if (ra.generation() != generation) {
                     ra.m_pool.giveBack(block); // read across a seek: stale
+                    continue;
+                }
+                // Counted before it is handed over: the audio thread takes
+                // the frames off once it played them.
+                ra.m_buffered.add(generation, n);
+                if (!ra.m_queue.push(tQueued{block, generation})) {
+                    ra.m_buffered.sub(generation, n);
+                    ra.m_pool.giveBack(block);
+                    break;
+                }
             }
         }
     }
@@ -147,75 +209,81 @@ public:
     // The audio thread's read for one reader (called by the top stage).
     void readAhead(QZ::AB::AudioBlock& block, int reader, tReaderSlot& slot, bool initialised)
     {
-        QZ::GP::CriticalSectionLocker lock(m_decouplerLock);
+        const ReadScope scope(m_readsInProgress);
         const uint32_t n = block.getFrameCount();
         clearMapRange(block, 0, n);
-        if (!initialised || !slot.m_active.load() || reader >= m_numReadAhead) {
+        if (!m_running.load() || reader >= m_numReadAhead) {
             slot.m_positions.addPending(int32_t(n));
             silenceFrames(block, 0, n);
             return;
         }
         tReadAhead& ra = m_readAhead[reader];
-        uint32_t remaining = n;
-        if (!waitForBlocks(ra)) {
+        restartPositionsAfterSeek(ra, slot);
+        dropStale(ra);
+        if (!initialised || !slot.m_active.load()) {
+            slot.m_positions.addPending(int32_t(n));
             silenceFrames(block, 0, n);
-            m_underruns.fetch_add(1);
-            remaining = 0;
+            return;
         }
+        uint32_t remaining = n;
         while (remaining > 0) {
-            BlockPool::Element* front = nullptr;
+            tQueued front;
             if (!waitForBlocks(ra) || !ra.m_queue.front(front)) {
                 silenceFrames(block, 0, n);
                 m_underruns.fetch_add(1);
                 break;
             }
             const uint32_t filled = n - remaining;
-            const uint32_t available = front->getFrameCount() - uint32_t(ra.m_readOffset);
+            const uint32_t available = front.m_block->getFrameCount() - uint32_t(ra.m_readOffset);
             const uint32_t count = std::min(remaining, available);
             if (count > 0)
-                block.copy(*front, filled, uint32_t(ra.m_readOffset), count);
+                block.copy(*front.m_block, filled, uint32_t(ra.m_readOffset), count);
             ra.m_readOffset += int32_t(count);
             remaining -= count;
-            if (uint32_t(ra.m_readOffset) >= front->getFrameCount()) {
-                ra.m_queue.locked([&] {
-                    ra.m_queue.removeFront();
-                    ra.m_buffered.fetch_sub(int32_t(front->getFrameCount()));
-                });
-                ra.m_pool.giveBack(front);
-                ra.m_readOffset = 0;
-            }
+            if (uint32_t(ra.m_readOffset) >= front.m_block->getFrameCount())
+                handBack(ra);
         }
         m_asyncer.wake();
         slot.m_positions.update(block);
     }
 
-    // A seek of a reader to a normalised position x of the output length,
-    // worked out under the chain lock (never under the decoupler lock, so
-    // the audio thread never waits for a worker's block).
+    // The position audible `latency` frames ago; a seek the audio thread
+    // has not read from yet gives its own position. Any thread.
+    float audiblePosition(int reader, const tReaderSlot& slot, uint32_t latency) const
+    {
+        if (reader < m_numReadAhead) {
+            const tReadAhead& ra = m_readAhead[reader];
+            if (ra.generation() != ra.m_restartedGeneration.load())
+                return float(ra.m_seekRestart.load());
+        }
+        return slot.m_positions.positionAtLatency(latency);
+    }
+
+    // A seek of a reader to a normalised position x of the output length;
+    // any thread, the audio thread too: no lock.
     struct tSeek {
         int32_t m_source = 0;    // the looper's position: a source frame
         double m_position = 0.0; // where the position queue restarts, 0..1
     };
     tSeek prepareSeek(double x)
     {
-        const double total = double(Base::refreshInfo().numFrames);
+        const double total = double(Base::getOutputFrames());
         const double f = std::trunc(total * x);
         const double g = double(Base::getEffectiveStretch(0));
         const double source = std::trunc(std::trunc(std::max(f / g, 0.0)) * double(Base::getRatio()));
-        const double length = double(Base::refreshInfo().numFrames);
-        return tSeek{int32_t(std::min(source, 2147483647.0)), length != 0.0 ? f / length : 0.0};
+        return tSeek{int32_t(std::min(source, 2147483647.0)), total != 0.0 ? f / total : 0.0};
     }
 
-    // Drops what the reader has read ahead and restarts it at the seek's
-    // source frame; the caller holds the decoupler lock.
+    // Publishes the seek: what the reader has read ahead is dropped unplayed
+    // and the worker restarts it at the seek's source frame.
     void applySeek(int reader, const tSeek& seek)
     {
         tReadAhead& ra = m_readAhead[reader];
-        ra.m_queue.locked([&] {
-            ra.m_seekPosition = seek.m_source;
-            ra.m_generation.fetch_add(1);
-            drain(ra);
-        });
+        ra.m_seekRestart.store(seek.m_position);
+        uint64_t word = ra.m_seek.load();
+        while (!ra.m_seek.compare_exchange_weak(
+            word, (uint64_t(uint32_t(word >> 32) + 1u) << 32) | uint32_t(std::max(seek.m_source, 0)))) {
+        }
         m_asyncer.wake();
     }
 
@@ -223,36 +291,91 @@ public:
     // worker to read ahead instead of playing silence.
     void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
 
-    QZ::GP::CriticalSection& getDecouplerLock() { return m_decouplerLock; }
     tReadAhead& getReadAhead(int reader) { return m_readAhead[reader]; }
     uint64_t getUnderruns() const { return m_underruns.load(); }
     Asyncer<Decoupler>& getAsyncer() { return m_asyncer; }
 
 private:
-    // Whether the reader has a block queued; offline, after waking the
-    // worker and waiting for it while it runs.
+    static constexpr uint32_t kSpentSlots = 2 * kQueueSlots;
+
+    // Counts the audio thread's reads, so that deInit frees nothing while
+    // one is in progress.
+    class ReadScope {
+    public:
+        explicit ReadScope(std::atomic<int32_t>& count) : m_count(count) { m_count.fetch_add(1); }
+        ~ReadScope() { m_count.fetch_sub(1); }
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        std::atomic<int32_t>& m_count;
+    };
+
+    // Whether the reader has a block of the newest seek queued; offline,
+    // after waking the worker and waiting for it while it runs.
     bool waitForBlocks(tReadAhead& ra)
     {
+        dropStale(ra);
         while (ra.m_queue.empty() && m_bMayWait.load(std::memory_order_relaxed) && m_running.load()) {
             m_asyncer.wake();
             std::this_thread::yield();
+            dropStale(ra);
         }
         return !ra.m_queue.empty();
     }
 
-    // Every queued block back to the pool; nothing buffered.
-    static void drain(tReadAhead& ra)
+    // The position queue restarts at the newest seek's position once the
+    // audio thread sees the seek.
+    static void restartPositionsAfterSeek(tReadAhead& ra, tReaderSlot& slot)
     {
-        BlockPool::Element* block = nullptr;
-        while (ra.m_queue.takeFront(block)) {
-            ra.m_buffered.fetch_sub(int32_t(block->getFrameCount()));
-            ra.m_pool.giveBack(block);
-        }
-        ra.m_buffered.store(0);
+        const uint32_t generation = ra.generation();
+        if (generation == ra.m_restartedGeneration.load(std::memory_order_relaxed))
+            return;
+        slot.m_positions.reset(ra.m_seekRestart.load());
+        ra.m_restartedGeneration.store(generation);
+    }
+
+    // The audio thread: queued blocks read before the newest seek go back
+    // unplayed.
+    void dropStale(tReadAhead& ra)
+    {
+        tQueued front;
+        while (ra.m_queue.front(front) && front.m_generation != ra.generation())
+            handBack(ra);
+    }
+
+    // The audio thread: the front block goes back to the worker.
+    void handBack(tReadAhead& ra)
+    {
+        tQueued front;
+        if (!ra.m_queue.pop(front))
+            return;
+        ra.m_buffered.sub(front.m_generation, int32_t(front.m_block->getFrameCount()));
+        // The spent ring has room for every block the pool ever made.
+        ra.m_spent.push(front.m_block);
         ra.m_readOffset = 0;
     }
 
-    QZ::GP::CriticalSection m_decouplerLock;
+    // The worker: played blocks back into the pool.
+    static void reclaimSpent(tReadAhead& ra)
+    {
+        BlockPool::Element* block = nullptr;
+        while (ra.m_spent.pop(block))
+            ra.m_pool.giveBack(block);
+    }
+
+    // Every queued block back to the pool; nothing buffered. No read and
+    // no worker pass runs.
+    static void drain(tReadAhead& ra)
+    {
+        tQueued queued;
+        while (ra.m_queue.pop(queued))
+            ra.m_spent.push(queued.m_block);
+        reclaimSpent(ra);
+        ra.m_buffered.reset(ra.generation());
+        ra.m_readOffset = 0;
+    }
+
     std::unique_ptr<tReadAhead[]> m_readAhead;
     int32_t m_numReadAhead = 0;
     Asyncer<Decoupler> m_asyncer;
@@ -262,6 +385,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<uint64_t> m_underruns{0};
     std::atomic<bool> m_bMayWait{false};
+    std::atomic<int32_t> m_readsInProgress{0};
 };
 
 } // namespace QZ::MEDIA

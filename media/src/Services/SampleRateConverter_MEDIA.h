@@ -39,6 +39,7 @@ public:
         }
         m_info.numFrames = uint32_t(double(m_info.numFrames) * double(m_inverseRatio));
         m_info.sampleRate = rate > 0.0f ? uint32_t(rate) : 0u;
+        m_stageFrames.store(m_info.numFrames);
     }
 
     bool init(int numReaders)
@@ -101,6 +102,9 @@ public:
     }
 
     const AudioStream::Info& getStageInfo() const { return m_info; }
+    // The record's length at the target rate, readable on any thread
+    // without the chain lock.
+    uint32_t getStageFrames() const { return m_stageFrames.load(); }
     float getTargetSampleRate() const { return m_targetRate; }
     // Source rate / target rate.
     float getRatio() const { return m_ratio.load(); }
@@ -126,6 +130,7 @@ protected:
     AudioStream::Info m_info;
     std::atomic<float> m_ratio{1.0f};
     float m_inverseRatio = 1.0f;
+    std::atomic<uint32_t> m_stageFrames{0};
     QZ::AB::AudioBlock m_block;
 };
 

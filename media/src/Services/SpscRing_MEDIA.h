@@ -55,6 +55,16 @@ public:
         return true;
     }
 
+    // Consumer: the oldest item without taking it.
+    bool front(T& item) const
+    {
+        const uint32_t head = m_head.load(std::memory_order_relaxed);
+        if (head == m_tail.load(std::memory_order_acquire))
+            return false;
+        item = m_items[head & (m_room - 1)];
+        return true;
+    }
+
     // Exact on either side's thread when the other side is idle; a snapshot
     // otherwise.
     uint32_t size() const

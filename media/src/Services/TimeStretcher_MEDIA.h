@@ -26,6 +26,7 @@ public:
         std::atomic<bool> m_enabled{false};
         std::atomic<float> m_stretch{1.0f}; // output frames per input frame
         std::atomic<float> m_pitch{1.0f};
+        std::atomic<bool> m_factorsPosted{false}; // posted factors the kit has not had yet
     };
 
     bool init(int numReaders)
@@ -68,6 +69,19 @@ public:
         m_stretchSettings[reader].m_pitch.store(pitch);
         passFactors(reader);
     }
+    // The same from the audio thread, which never takes the chain lock: the
+    // factor is stored at once and handed to the kit by the next read
+    // (on the read-ahead worker, under the chain lock).
+    void postStretch(int reader, float stretch)
+    {
+        m_stretchSettings[reader].m_stretch.store(stretch);
+        m_stretchSettings[reader].m_factorsPosted.store(true);
+    }
+    void postPitch(int reader, float pitch)
+    {
+        m_stretchSettings[reader].m_pitch.store(pitch);
+        m_stretchSettings[reader].m_factorsPosted.store(true);
+    }
     // Does not call the kit: it gets the effective factors at the next
     // factor change.
     void setEnabled(int reader, bool enabled) { m_stretchSettings[reader].m_enabled.store(enabled); }
@@ -94,10 +108,21 @@ public:
         return m_info;
     }
     const AudioStream::Info& getStageInfo() const { return m_info; }
+    // What refreshInfo gives as the length, without the chain lock (the
+    // audio thread's seeks).
+    uint32_t getOutputFrames() const
+    {
+        return uint32_t(std::lrint(double(Base::getStageFrames()) * double(getEffectiveStretch(0))));
+    }
 
     void getSamples(QZ::AB::AudioBlock& block, int reader)
     {
         tStretchSettings& s = m_stretchSettings[reader];
+        if (s.m_factorsPosted.load()) {
+            QZ::GP::CriticalSectionLocker lock(this->m_lock);
+            if (s.m_factorsPosted.exchange(false))
+                passFactors(reader);
+        }
         const bool enabled = s.m_enabled.load();
         const float stretch = s.m_stretch.load();
         if (!(enabled && (s.m_pitch.load() != 1.0f || stretch != 1.0f))) {

@@ -1,18 +1,21 @@
 // The write-behind stage of the recording chain: the audio thread copies
 // each recorded block into pooled blocks and queues them with their
 // position; a worker takes the requests in order, positions the encoder,
-// resamples and writes them. The audio thread never allocates: a block
-// larger than a pooled one is queued in pieces, and when the pool is empty
-// the frames are dropped and counted (the file keeps their place as
-// silence), except while the host renders offline: then the audio thread
-// waits for the worker to give a block back. deInit lets the worker write everything queued, writes what
-// the rate converter still holds, and finalises the file.
+// resamples and writes them. The audio thread never allocates and takes no
+// lock: it takes free blocks from one single-producer ring and queues its
+// requests on another, and the worker hands written blocks back over the
+// first. A block larger than a pooled one is queued in pieces, and when no
+// block is free the frames are dropped and counted (the file keeps their
+// place as silence), except while the host renders offline: then the audio
+// thread waits for the worker to give a block back. deInit lets the worker
+// write everything queued, writes what the rate converter still holds, and
+// finalises the file.
 #pragma once
 
 #include "media/src/Services/Asyncer_MEDIA.h"
 #include "media/src/Services/BlockView_MEDIA.h"
 #include "media/src/Services/Pool_MEDIA.h"
-#include "media/src/Services/SyncedQueue_MEDIA.h"
+#include "media/src/Services/SpscRing_MEDIA.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,7 +41,7 @@ public:
 
     struct tWriter {
         std::atomic<uint32_t> m_writePosition{0};
-        SyncedQueue<WriteRequest> m_requests;
+        SpscRing<WriteRequest> m_requests; // audio thread -> worker
     };
 
     ~WriteDecoupler() override { m_asyncer.stop(); }
@@ -50,6 +53,10 @@ public:
             block.allocateBuffers(kPooledChannels, kPooledFrames);
             silenceFrames(block, 0, kPooledFrames);
         });
+        // Every pooled block starts on the free ring; the pool only owns them.
+        m_free.reserve(uint32_t(kPooledBlocks));
+        while (BlockPool::Element* block = m_pool.take(false))
+            m_free.push(block);
         if (numWriters != m_numWriters) {
             m_writers = std::make_unique<tWriter[]>(size_t(numWriters > 0 ? numWriters : 0));
             m_numWriters = numWriters > 0 ? numWriters : 0;
@@ -67,7 +74,7 @@ public:
 
     void deInit()
     {
-        m_asyncer.stop();
+        m_asyncer.stop(); // its last pass writes every queued request
         if (anythingRecorded())
             Base::flushWriteConverter();
         m_pool.clear();
@@ -91,10 +98,8 @@ public:
                 continue;
             }
             copyIn(block, done - n, *pooled, n);
-            if (!w.m_requests.append(WriteRequest{position, pooled})) {
-                m_pool.giveBack(pooled);
-                m_droppedFrames.fetch_add(n);
-            }
+            // The request ring has room for every pooled block.
+            w.m_requests.push(WriteRequest{position, pooled});
         }
         m_asyncer.wake();
     }
@@ -104,14 +109,14 @@ public:
     {
         for (int32_t i = 0; i < m_numWriters; ++i) {
             WriteRequest request;
-            while (m_writers[i].m_requests.takeFront(request)) {
+            while (m_writers[i].m_requests.pop(request)) {
                 {
                     QZ::GP::CriticalSectionLocker lock(this->m_lock);
                     Base::seekStream(uint32_t(std::lrint(double(request.m_position) * double(Base::getRatio()))));
                     if (!Base::putSamples(*request.m_block, i))
                         m_failedWrites.fetch_add(1);
                 }
-                m_pool.giveBack(request.m_block);
+                m_free.push(request.m_block);
             }
         }
     }
@@ -125,7 +130,8 @@ public:
     // Requests the encoder did not take whole.
     uint64_t getFailedWrites() const { return m_failedWrites.load(); }
     uint32_t getWritePosition(int writer) const { return m_writers[writer].m_writePosition.load(); }
-    BlockPool& getPool() { return m_pool; }
+    // Pooled blocks free for the audio thread (exact while it is idle).
+    uint32_t countFreeBlocks() const { return m_free.size(); }
     Asyncer<WriteDecoupler>& getAsyncer() { return m_asyncer; }
 
 private:
@@ -133,11 +139,10 @@ private:
     // or the worker no longer runs.
     BlockPool::Element* takePooled()
     {
-        BlockPool::Element* pooled = m_pool.take(false);
-        while (pooled == nullptr && m_bMayWait.load(std::memory_order_relaxed) && m_asyncer.isRunning()) {
+        BlockPool::Element* pooled = nullptr;
+        while (!m_free.pop(pooled) && m_bMayWait.load(std::memory_order_relaxed) && m_asyncer.isRunning()) {
             m_asyncer.wake();
             std::this_thread::yield();
-            pooled = m_pool.take(false);
         }
         return pooled;
     }
@@ -164,7 +169,8 @@ private:
         }
     }
 
-    BlockPool m_pool;
+    BlockPool m_pool;                   // owns the blocks
+    SpscRing<BlockPool::Element*> m_free; // worker -> audio thread
     std::unique_ptr<tWriter[]> m_writers;
     int32_t m_numWriters = 0;
     Asyncer<WriteDecoupler> m_asyncer;

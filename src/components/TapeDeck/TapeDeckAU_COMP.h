@@ -33,6 +33,7 @@ public:
         : m_pMedia(std::make_unique<TapeDeckMedia>())
     {
         this->m_aInternalCopy.setMedia(m_pMedia.get());
+        m_pMedia->setFindDeck([this](QZ::VANE::AUDIO::RackBlocker& blocker) -> TapeDeckBase* { return deck(blocker); });
     }
     ~TapeDeckAU() override = default;
 

@@ -14,6 +14,7 @@
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/TempFileManager_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/UIDatabaseKV_DB.h"
 #include "uia/src/Services/FileDialog_UIA.h"
 
 #include <algorithm>
@@ -69,8 +70,9 @@ bool isOpenableFile(const QZ::GP::FileName& name)
 }
 
 // Reports a missing file of a saved state once: the plug-in reads a state
-// twice (a trial load into a staging database, then the real one), so the
-// same name within a second is not reported again.
+// twice (a trial load into a staging database, then the real one), and on a
+// loaded machine building and freeing the staging database between them
+// may take seconds; the same name within a minute is not reported again.
 bool firstReportOf(const QZ::GP::FileName& name)
 {
     static std::mutex s_lock;
@@ -79,7 +81,7 @@ bool firstReportOf(const QZ::GP::FileName& name)
     const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard<std::mutex> lock(s_lock);
-        if (name.getFull() == s_lastName && now - s_lastTime < std::chrono::seconds(1))
+        if (name.getFull() == s_lastName && now - s_lastTime < std::chrono::minutes(1))
             return false;
         s_lastName = name.getFull();
         s_lastTime = now;
@@ -433,9 +435,8 @@ void TapeDeckBase::doPlayback(QZ::AB::AudioBlock& block, float gainStart, float 
             std::fill_n(block.getChannel(c), block.getFrameCount(), 0.0f);
         return;
     }
-    // The read-ahead stage serialises this pull against seeks under its own
-    // lock; the chain lock stays with the worker, so the audio thread never
-    // waits for a file read.
+    // The read-ahead stage hands blocks over lock-free rings; the chain lock
+    // stays with its worker, so the audio thread never waits for a file read.
     m_pMedia->m_aPlayback.getSamples(block, 0);
     applyGainRamp(block, gainStart, gainEnd);
     if (isPlaying() && !getRec() && !m_pMedia->m_aPlayback.isLoopOn() && endOfFileReached(block))
@@ -586,7 +587,7 @@ int32_t TapeDeckBase::getNumSamples() const
 
 uint32_t TapeDeckBase::getOutputLength() const
 {
-    return isPlaybackOpen() ? m_pMedia->m_aPlayback.refreshInfo().numFrames : 0u;
+    return isPlaybackOpen() ? m_pMedia->m_aPlayback.getOutputFrames() : 0u;
 }
 
 void TapeDeckBase::seekTo(float x)
@@ -612,10 +613,7 @@ float TapeDeckBase::getPlayPosition(int latency) const
         }
         frames = 2u * static_cast<uint32_t>(std::max(latency, 0));
     }
-    // The audio thread enters positions under the read-ahead stage's lock.
-    auto& chain = m_pMedia->m_aPlayback;
-    QZ::GP::CriticalSectionLocker lock(chain.getDecouplerLock());
-    return chain.getReaderSlot(0).m_positions.positionAtLatency(frames);
+    return m_pMedia->m_aPlayback.getAudiblePosition(0, frames);
 }
 
 // ---- time texts
@@ -735,20 +733,36 @@ void TapeDeckBase::open(const QZ::GP::FileName& name)
 
 void TapeDeckBase::open()
 {
+    if (m_pMedia == nullptr)
+        return;
+    auto dialog = std::make_shared<QZ::UIA::FileDialog>();
+    dialog->addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getAudioFileTypeGroup());
+    QZ::GP::FileName folder;
+    if (readLoadFolder(folder))
+        dialog->setInitialFileOrDirectory(folder);
+    askForFile(dialog, QZ::UIA::FileDialog::eOpenFile, [live = m_pMedia->liveDeck()](const QZ::GP::FileName& chosen) {
+        live.run([&chosen](TapeDeckBase& deck) { deck.open(chosen); });
+        writeLoadFolder(chosen);
+    });
+}
+
+bool TapeDeckBase::askForFile(const std::shared_ptr<QZ::UIA::FileDialog>& dialog, int action,
+                              std::function<void(const QZ::GP::FileName&)> chosen) const
+{
     QZ::VANE::DB::Database* database = getDatabase();
     QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
     if (ui == nullptr || !ui->hasOpenWindow())
-        return;
-    QZ::UIA::FileDialog dialog;
-    dialog.addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getAudioFileTypeGroup());
-    QZ::GP::FileName folder;
-    if (readLoadFolder(folder))
-        dialog.setInitialFileOrDirectory(folder);
-    if (!dialog.doModal(QZ::UIA::FileDialog::eOpenFile, nullptr))
-        return;
-    const QZ::GP::FileName chosen = dialog.getFileName();
-    open(chosen);
-    writeLoadFolder(chosen);
+        return false;
+    auto* editor = dynamic_cast<QZ::VANE::DB::UIDatabaseKV*>(ui);
+    // No loop of its own: the host's idle calls drive the chooser, and the
+    // answer reaches the deck's live engine of that moment, if it still
+    // exists (the file commands run on whatever the rack holds then).
+    return QZ::UIA::FileDialog::open(dialog, QZ::UIA::FileDialog::eFileAction(action),
+                                     editor != nullptr ? editor->getWindowBase() : nullptr,
+                                     [chosen = std::move(chosen)](QZ::UIA::FileDialog& answered) {
+                                         if (answered.getFileName().isFile())
+                                             chosen(answered.getFileName());
+                                     });
 }
 
 bool TapeDeckBase::saveTo(const QZ::GP::FileName& target)
@@ -766,19 +780,16 @@ void TapeDeckBase::save()
 {
     if (m_pMedia == nullptr || !isOpenableFile(m_pMedia->loadedFile()))
         return;
-    QZ::VANE::DB::Database* database = getDatabase();
-    QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    if (ui == nullptr || !ui->hasOpenWindow())
-        return;
-    QZ::UIA::FileDialog dialog;
-    dialog.setSelectedType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
+    auto dialog = std::make_shared<QZ::UIA::FileDialog>();
+    dialog->setSelectedType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
     QZ::GP::FileName initial;
     if (readLoadFolder(initial)) {
         initial.setNameExt("wav", false);
-        dialog.setInitialFileOrDirectory(initial);
+        dialog->setInitialFileOrDirectory(initial);
     }
-    if (dialog.doModal(QZ::UIA::FileDialog::eSaveFile, nullptr))
-        saveTo(dialog.getFileName());
+    askForFile(dialog, QZ::UIA::FileDialog::eSaveFile, [live = m_pMedia->liveDeck()](const QZ::GP::FileName& chosen) {
+        live.run([&chosen](TapeDeckBase& deck) { deck.saveTo(chosen); });
+    });
 }
 
 void TapeDeckBase::newFile()

@@ -23,8 +23,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+namespace QZ::UIA {
+class FileDialog;
+}
 namespace QZ::GP {
 class Stream;
 }
@@ -138,6 +143,10 @@ public:
     void formatTime(unsigned frames, std::string& text) const;
 
     // ---- files
+    // The open and save dialogs: shown without a loop of their own over the
+    // editor (nothing without one), so the host keeps running; the chosen
+    // file is opened (saved to) by the deck's live engine when the answer
+    // comes, and not at all when the deck is gone by then.
     void open();
     void open(const QZ::GP::FileName& name);
     void save();
@@ -196,6 +205,10 @@ protected:
     {
         std::atomic_ref<float>(target).store(value, std::memory_order_relaxed);
     }
+    // The audio thread, or the thread handling host automation events:
+    // file work goes to the background worker from there, and nothing
+    // there takes a chain's lock.
+    static bool onRealTimeThread();
 
 private:
     void takeRequests();
@@ -211,9 +224,10 @@ private:
     float databaseRate() const;
     bool endOfFileReached(const QZ::AB::AudioBlock& block) const;
     void wakeBackgroundWorker() const;
-    // The audio thread, or the thread handling host automation events:
-    // file work goes to the background worker from there.
-    static bool onRealTimeThread();
+    // Shows the dialog (a FileDialog action) over the editor; chosen hears
+    // a file name the user confirmed. False when no dialog was shown.
+    bool askForFile(const std::shared_ptr<QZ::UIA::FileDialog>& dialog, int action,
+                    std::function<void(const QZ::GP::FileName&)> chosen) const;
     static void raisePeak(float& level, const float* samples, uint32_t frames);
 
     TransportRequests* m_pTransportRequests = nullptr;

@@ -1,5 +1,7 @@
 #include "src/components/TapeDeck/TapeDeckMedia_COMP.h"
 
+#include "src/database/RackBlocker_AUDIO.h"
+
 #include <chrono>
 #include <thread>
 
@@ -30,6 +32,19 @@ void TapeDeckMedia::setLoadedFile(const QZ::GP::FileName& name)
 {
     const std::lock_guard<std::mutex> lock(m_aFileLock);
     m_aLoadedFile = name;
+}
+
+bool TapeDeckMedia::LiveDeck::run(const std::function<void(TapeDeckBase&)>& work) const
+{
+    const std::shared_ptr<const tFindDeck> find = m_pFind.lock();
+    if (!find || !*find)
+        return false;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    TapeDeckBase* deck = (*find)(blocker);
+    if (deck == nullptr)
+        return false;
+    work(*deck);
+    return true;
 }
 
 TapeDeckMedia::~TapeDeckMedia()

@@ -16,9 +16,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 
+namespace QZ::VANE::AUDIO {
+class RackBlocker;
+}
+
 namespace QZ::VANE::COMP {
+
+class TapeDeckBase;
 
 class TapeDeckMedia {
 public:
@@ -53,6 +61,27 @@ public:
     QZ::GP::FileName loadedFile() const;
     void setLoadedFile(const QZ::GP::FileName& name);
 
+    // How the deck's unit finds its live engine under a blocker (the rack's
+    // copy while the deck is plugged in, its own otherwise).
+    using tFindDeck = std::function<TapeDeckBase*(QZ::VANE::AUDIO::RackBlocker&)>;
+    void setFindDeck(tFindDeck find) { m_pFindDeck = std::make_shared<const tFindDeck>(std::move(find)); }
+
+    // Reaches the deck's live engine later, from the user-interface thread
+    // (a dialog's answer): never an engine copy taken earlier, and nothing
+    // once the unit and this media are gone.
+    class LiveDeck {
+    public:
+        LiveDeck() = default;
+        explicit LiveDeck(std::weak_ptr<const tFindDeck> find) : m_pFind(std::move(find)) {}
+        // Runs work on the live engine under a rack blocker; false when the
+        // deck is gone.
+        bool run(const std::function<void(TapeDeckBase&)>& work) const;
+
+    private:
+        std::weak_ptr<const tFindDeck> m_pFind;
+    };
+    LiveDeck liveDeck() const { return LiveDeck(m_pFindDeck); }
+
     QZ::MEDIA::PlaybackChain m_aPlayback;
     QZ::MEDIA::RecordingChain m_aRecording;
     QZ::AB::AudioBlock m_aScratch;
@@ -67,6 +96,7 @@ public:
 private:
     mutable std::mutex m_aFileLock;
     QZ::GP::FileName m_aLoadedFile;
+    std::shared_ptr<const tFindDeck> m_pFindDeck;
 };
 
 } // namespace QZ::VANE::COMP

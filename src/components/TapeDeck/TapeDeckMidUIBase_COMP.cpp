@@ -1,6 +1,5 @@
 #include "src/components/TapeDeck/TapeDeckMidUIBase_COMP.h"
 
-#include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
@@ -17,7 +16,6 @@
 #include "src/gui/Tools/ToolPanelMenus_GUI.h"
 #include "src/gui/Tools/ToolPanelTexts_GUI.h"
 #include "uia/src/Events/EventData_UIA.h"
-#include "uia/src/Services/FileDialog_UIA.h"
 #include "xgl/src/Controls/SelectorControl_XGL.h"
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 
@@ -26,22 +24,6 @@
 namespace QZ::VANE::COMP {
 
 namespace {
-
-bool deckPanelHasWindow(ComponentUI& panel)
-{
-    QZ::VANE::DB::Database* database = panel.getDatabasePtr();
-    QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    return ui != nullptr && ui->hasOpenWindow();
-}
-
-bool readDeckFolder(QZ::GP::FileName& name)
-{
-    if (!QZ::GP::Registry::isInitialised())
-        return false;
-    std::string path;
-    QZ::GP::Registry::get(TapeDeckBase::kLoadFolderKey, "", path, QZ::GP::Registry::eGetApplicationThenShared);
-    return !path.empty() && name.trySetFull(path);
-}
 
 // A parameter's value as float; 0 without it.
 float deckParameter(ComponentUI& panel, const char* id)
@@ -59,40 +41,6 @@ float deckParameter(ComponentUI& panel, const char* id)
 TapeDeckBase* TapeDeckMidUIBase::deckOf(ComponentUI& panel, QZ::VANE::AUDIO::RackBlocker& blocker)
 {
     return dynamic_cast<TapeDeckBase*>(panel.getAudioData(blocker));
-}
-
-bool TapeDeckMidUIBase::chooseFileToOpen(ComponentUI& panel, QZ::GP::FileName& out)
-{
-    if (!deckPanelHasWindow(panel))
-        return false;
-    QZ::UIA::FileDialog dialog;
-    dialog.addTypeFilter(QZ::VANE::APP::KorvaneAppModuleBase::getAudioFileTypeGroup());
-    QZ::GP::FileName folder;
-    if (readDeckFolder(folder))
-        dialog.setInitialFileOrDirectory(folder);
-    if (!dialog.doModal(QZ::UIA::FileDialog::eOpenFile, nullptr) || !dialog.getFileName().isFile())
-        return false;
-    out = dialog.getFileName();
-    if (QZ::GP::Registry::isInitialised())
-        QZ::GP::Registry::set(TapeDeckBase::kLoadFolderKey, out.getFull(), QZ::GP::Registry::eSetApplication);
-    return true;
-}
-
-bool TapeDeckMidUIBase::chooseFileToSave(ComponentUI& panel, QZ::GP::FileName& out)
-{
-    if (!deckPanelHasWindow(panel))
-        return false;
-    QZ::UIA::FileDialog dialog;
-    dialog.setSelectedType(QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
-    QZ::GP::FileName initial;
-    if (readDeckFolder(initial)) {
-        initial.setNameExt("wav", false);
-        dialog.setInitialFileOrDirectory(initial);
-    }
-    if (!dialog.doModal(QZ::UIA::FileDialog::eSaveFile, nullptr) || !dialog.getFileName().isFile())
-        return false;
-    out = dialog.getFileName();
-    return true;
 }
 
 bool TapeDeckMidUIBase::receiveDrop(ComponentUI& panel, QZ::UIA::DragDropReceiveEventData* data)
@@ -134,8 +82,21 @@ void TapeDeckMidUIBase::registerParameterControls()
 bool TapeDeckMidUIBase::onTimer(unsigned)
 {
     updateLevelMeters();
-    updateDisplays();
+    // A file opened since (a dialog's answer, a finished recording) shows
+    // with its loop zone; otherwise only the times move.
+    if (fileText() != m_strShownFile)
+        updateLables();
+    else
+        updateDisplays();
     return true;
+}
+
+std::string TapeDeckMidUIBase::fileText()
+{
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    TapeDeckBase* deck = deckOf(*this, blocker);
+    return QZ::VANE::GUI::ToolPanelTexts::fileText(deck != nullptr ? deck->getCurrentlyLoadedFile() : QZ::GP::FileName(),
+                                                   "no file loaded");
 }
 
 void TapeDeckMidUIBase::onParameterChanged(ParameterBase*) { updateLables(); }
@@ -172,16 +133,14 @@ void TapeDeckMidUIBase::updateDisplays()
 void TapeDeckMidUIBase::updateLables()
 {
     updateDisplays();
-    std::string file = "no file loaded";
     bool armed = false;
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
-        if (TapeDeckBase* deck = deckOf(*this, blocker)) {
-            file = QZ::VANE::GUI::ToolPanelTexts::fileText(deck->getCurrentlyLoadedFile(), "no file loaded");
+        if (TapeDeckBase* deck = deckOf(*this, blocker))
             armed = deck->getRec();
-        }
     }
-    setLabelText(kFileName, file);
+    m_strShownFile = fileText();
+    setLabelText(kFileName, m_strShownFile);
     if (auto* zone = dynamic_cast<QZ::VANE::GUI::VaneZone*>(getControl(kZone))) {
         zone->setLoop(deckParameter(*this, "l") > 0.5f);
         zone->setMinMax(deckParameter(*this, "ls"), deckParameter(*this, "le"));
@@ -192,35 +151,26 @@ void TapeDeckMidUIBase::updateLables()
 
 bool TapeDeckMidUIBase::onEventControlData(unsigned controlID, QZ::XGL::ControlEventData* data)
 {
-    QZ::GP::FileName chosen;
     switch (controlID) {
     case kOpen:
-        // The dialog runs before the rack is blocked; the deck opens the
-        // chosen name afterwards.
-        if (chooseFileToOpen(*this, chosen)) {
-            QZ::VANE::AUDIO::RackBlocker blocker;
-            if (TapeDeckBase* deck = deckOf(*this, blocker))
-                deck->open(chosen);
-        }
-        updateLables();
-        return true;
-    case kNewFile: {
+    case kNewFile:
+    case kSave: {
+        // Open and Save only show their dialog; the deck acts on the answer,
+        // which the next tick shows if it comes later.
         {
             QZ::VANE::AUDIO::RackBlocker blocker;
-            if (TapeDeckBase* deck = deckOf(*this, blocker))
-                deck->newFile();
+            if (TapeDeckBase* deck = deckOf(*this, blocker)) {
+                if (controlID == kOpen)
+                    deck->open();
+                else if (controlID == kSave)
+                    deck->save();
+                else
+                    deck->newFile();
+            }
         }
         updateLables();
         return true;
     }
-    case kSave:
-        if (chooseFileToSave(*this, chosen)) {
-            QZ::VANE::AUDIO::RackBlocker blocker;
-            if (TapeDeckBase* deck = deckOf(*this, blocker))
-                deck->saveTo(chosen);
-        }
-        updateLables();
-        return true;
     case kHide:
         switchVisibility();
         return true;

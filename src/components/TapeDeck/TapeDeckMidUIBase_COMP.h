@@ -7,6 +7,8 @@
 
 #include "src/components/Framework/ComponentUI_COMP.h"
 
+#include <string>
+
 namespace QZ::GP {
 class FileName;
 }
@@ -48,10 +50,6 @@ public:
     void updateDisplays();
     void updateLables();
 
-    // The deck panels' file dialogs, run before the rack is blocked: open
-    // starts in the last folder a deck loaded from and remembers the new one.
-    static bool chooseFileToOpen(ComponentUI& panel, QZ::GP::FileName& out);
-    static bool chooseFileToSave(ComponentUI& panel, QZ::GP::FileName& out);
     // Opens the first audio file of a drop in the panel's deck.
     static bool receiveDrop(ComponentUI& panel, QZ::UIA::DragDropReceiveEventData* data);
     // The engine of the panel's deck under the caller's blocker; null
@@ -64,6 +62,12 @@ protected:
     virtual const char* getLinkParameter() const = 0;
     // The rack view's switch of this deck's visibility.
     virtual void switchVisibility() = 0;
+
+private:
+    // The file label's text for the deck's file.
+    std::string fileText();
+
+    std::string m_strShownFile;
 };
 
 } // namespace QZ::VANE::COMP

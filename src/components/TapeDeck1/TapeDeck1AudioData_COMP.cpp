@@ -22,8 +22,15 @@ void TapeDeck1AudioData::onOpen()
 void TapeDeck1AudioData::setSpeed(int percent)
 {
     storeInt(m_iSpeed, percent);
-    if (isPlaybackOpen())
-        getMedia()->m_aPlayback.setStretch(0, 2.0f - static_cast<float>(percent) * 0.01f);
+    if (!isPlaybackOpen())
+        return;
+    const float stretch = 2.0f - static_cast<float>(percent) * 0.01f;
+    // Host automation on the audio thread posts the factor: the chain lock
+    // is the read-ahead worker's while it reads the file.
+    if (onRealTimeThread())
+        getMedia()->m_aPlayback.postStretch(0, stretch);
+    else
+        getMedia()->m_aPlayback.setStretch(0, stretch);
 }
 
 void TapeDeck1AudioData::setPitch(int semitones)
@@ -43,7 +50,11 @@ void TapeDeck1AudioData::updatePitch()
     if (!isPlaybackOpen())
         return;
     const float semitones = static_cast<float>(getPitch()) + static_cast<float>(getTune()) * 0.01f;
-    getMedia()->m_aPlayback.setPitch(0, static_cast<float>(std::exp2(semitones * 0.083333336f)));
+    const auto pitch = static_cast<float>(std::exp2(semitones * 0.083333336f));
+    if (onRealTimeThread())
+        getMedia()->m_aPlayback.postPitch(0, pitch);
+    else
+        getMedia()->m_aPlayback.setPitch(0, pitch);
 }
 
 void TapeDeck1AudioData::setTimeStretchEnabled(bool enabled)

@@ -3,6 +3,7 @@
 // the not-armed indicator, the loop markers under the focus control and the
 // hide entry in the "View" sub-menu.
 #include "ToolPanelRig.h"
+#include "ToolPanelWindow.h"
 
 #include "../TapeDeckRig.h"
 
@@ -21,6 +22,8 @@
 #include "xgl/src/Controls/SwitchControl_XGL.h"
 #include "xgl/src/Detail/CommonMenuEntry_XGL.h"
 #include "uia/src/Events/EventData_UIA.h"
+
+#include <unistd.h>
 
 namespace TapeDeckPanels_test {
 
@@ -178,6 +181,105 @@ TEST_F(DeckPanels, TheMetersShowTheRootOfThePeaksSinceTheLastTick)
         mid.onTimer(0);
     EXPECT_EQ(left->getLevel(), 0.0f);
     EXPECT_EQ(right->getLevel(), 0.0f);
+}
+
+namespace {
+
+// The tail deck's panel in an open editor, with a take in a folder of the
+// test process's own; the headless chooser answers from the steps a test
+// queues.
+struct DeckDialogs : WindowedPanelTest {
+    DeckDialogs()
+    {
+        if (!QZ::MEDIA::Lib::isInitialized())
+            startedMedia = QZ::MEDIA::Lib::init(QZ::MEDIA::Lib::getCompiledVersion(),
+                                                QZ::MEDIA::Lib::getCompiledFlavour());
+        // A preference store of the test's own ("TapeDeckLoadFolder"), and
+        // the standard file types (a saved copy takes its type).
+        EXPECT_TRUE(QZ::GP::Registry::init("QZ Korvane", "korvane-deck-dialogs"));
+        QZ::GP::Registry::removeAll(QZ::GP::Registry::eSetApplication);
+        if (QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV).isNull())
+            startedTypes = QZ::GP::FileTypeManager::init();
+        root = std::filesystem::temp_directory_path() / ("deck-dialogs-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root);
+        korvane_test::writeStereoWav((root / "take.wav").string(), korvane_test::sineWave(4410, 441.0, 0.5f),
+                                     korvane_test::sineWave(4410, 441.0, 0.25f));
+    }
+    ~DeckDialogs() override
+    {
+        panel.reset();
+        std::filesystem::remove_all(root);
+        if (startedMedia)
+            QZ::MEDIA::Lib::deInit();
+        if (startedTypes)
+            QZ::GP::FileTypeManager::deInit();
+        QZ::GP::Registry::removeAll(QZ::GP::Registry::eSetApplication);
+        QZ::GP::Registry::deInit();
+    }
+    Component* tail() { return rack().getSecondPlayer(); }
+    std::string deckFile()
+    {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        return static_cast<TapeDeck2AudioData*>(tail()->getAudioData(blocker))->getCurrentlyLoadedFile().getSystemPath(true);
+    }
+    std::string label() { return control<QZ::XGL::LabelControl>(TapeDeckMidUIBase::kFileName)->getText(); }
+
+    bool startedMedia = false;
+    bool startedTypes = false;
+    std::filesystem::path root;
+};
+
+} // namespace
+
+// OPEN and SAVE ask through the chooser shown without a loop of its own;
+// the answer reaches the deck's live engine: the chosen take opens, SAVE
+// copies it and the deck goes on with the copy, a cancelled dialog changes
+// nothing. The file label follows each answer.
+TEST_F(DeckDialogs, TheChosenFileOpensAndSavesOnTheLiveDeck)
+{
+    auto& mid = open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    chooser().push({false, -1, root.string(), "take.wav"}); // from the chooser's all-files list
+    EXPECT_TRUE(mid.onEventControlData(TapeDeckMidUIBase::kOpen, nullptr));
+    EXPECT_EQ(deckFile(), (root / "take.wav").string());
+    mid.onTimer(0);
+    EXPECT_EQ(label(), "take.wav");
+
+    chooser().push({false, -2, root.string(), "copy.wav"});
+    EXPECT_TRUE(mid.onEventControlData(TapeDeckMidUIBase::kSave, nullptr));
+    EXPECT_EQ(chooser().getLastRequest().action, QZ::UIA::FileDialog::eSaveFile);
+    EXPECT_TRUE(std::filesystem::exists(root / "copy.wav"));
+    EXPECT_EQ(std::filesystem::file_size(root / "copy.wav"), std::filesystem::file_size(root / "take.wav"));
+    EXPECT_EQ(deckFile(), (root / "copy.wav").string());
+    mid.onTimer(0);
+    EXPECT_EQ(label(), "copy.wav");
+
+    chooser().push({true, -2, {}, {}});
+    EXPECT_TRUE(mid.onEventControlData(TapeDeckMidUIBase::kOpen, nullptr));
+    EXPECT_EQ(chooser().getLastRequest().folder, root.string()) << "open starts where the last file came from";
+    EXPECT_EQ(deckFile(), (root / "copy.wav").string());
+}
+
+// A dialog's answer finds the deck through its media: the deck's live engine
+// while the unit lives, nothing once the media is gone.
+TEST(DeckLiveHandle, AnAnswerAfterTheDeckIsGoneReachesNothing)
+{
+    auto media = std::make_unique<TapeDeckMedia>();
+    TapeDeck2AudioData engine;
+    int found = 0;
+    media->setFindDeck([&](QZ::VANE::AUDIO::RackBlocker&) -> TapeDeckBase* {
+        ++found;
+        return &engine;
+    });
+    const TapeDeckMedia::LiveDeck live = media->liveDeck();
+    TapeDeckBase* reached = nullptr;
+    EXPECT_TRUE(live.run([&](TapeDeckBase& deck) { reached = &deck; }));
+    EXPECT_EQ(reached, &engine);
+    media.reset();
+    reached = nullptr;
+    EXPECT_FALSE(live.run([&](TapeDeckBase& deck) { reached = &deck; }));
+    EXPECT_EQ(reached, nullptr);
+    EXPECT_EQ(found, 1);
+    EXPECT_FALSE(TapeDeckMedia::LiveDeck().run([](TapeDeckBase&) {})) << "a handle of no media";
 }
 
 }  // namespace TapeDeckPanels_test
