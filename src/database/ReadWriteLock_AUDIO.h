@@ -1,5 +1,5 @@
 // A many-readers/one-writer lock for threads other than the audio thread
-// (the rack view against structure edits; the loop machine's layers).
+// (the rack view against structure edits).
 //
 // A writer holds the writer gate for its whole time and waits on the drain
 // event until the readers inside have left; readers that find a writer
