@@ -66,21 +66,6 @@ struct BrowserControls : Browser {
         editor().onDragDropFinished(nullptr);
         preset_test::TestBank::s_bCopyModifier = false;
     }
-    // Lead's place replaced by the presets dragged from cell 0.
-    void dropOntoLead()
-    {
-        clickCell(editor(), 0);
-        const uint32_t format = form->getPresetDragDropHandle();
-        UIA::DragDropData* payload = editor().onGetDragDropData(format);
-        UIA::DragDropRequestEventData over;
-        over.format = format;
-        const Point lead = centre(editor(), 3);
-        over.x = lead.x;
-        over.y = lead.y;
-        ASSERT_TRUE(editor().onEvent(UIA::eEvtDragOver, &over));
-        ASSERT_EQ(editor().getDropInfo(), std::make_pair(3, int(DNDExplorerControl::eDropReplace)));
-        editor().onSetDragDropData(format, payload);
-    }
 };
 
 std::string hintOf(QZ::XGL::Control* control)

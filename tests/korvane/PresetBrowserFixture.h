@@ -68,6 +68,22 @@ struct Browser : BrowserRig {
             out.push_back(view.getContextMenu().getEntry(i)->text);
         return out;
     }
+    // Lead's place replaced by the presets dragged from cell 0, the drag
+    // not yet finished.
+    void dropOntoLead()
+    {
+        clickCell(editor(), 0);
+        const uint32_t format = form->getPresetDragDropHandle();
+        UIA::DragDropData* payload = editor().onGetDragDropData(format);
+        UIA::DragDropRequestEventData over;
+        over.format = format;
+        const Point lead = centre(editor(), 3);
+        over.x = lead.x;
+        over.y = lead.y;
+        ASSERT_TRUE(editor().onEvent(UIA::eEvtDragOver, &over));
+        ASSERT_EQ(editor().getDropInfo(), std::make_pair(3, int(QZ::PM::GUI::DNDExplorerControl::eDropReplace)));
+        editor().onSetDragDropData(format, payload);
+    }
     bool clickCell(QZ::PM::GUI::ExplorerControl& view, int cell, uint32_t modifiers = 0)
     {
         const Point p = centre(view, cell);

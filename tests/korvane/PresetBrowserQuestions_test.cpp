@@ -85,17 +85,7 @@ struct BrowserQuestions : Browser {
     // The presets of cell 0 dropped onto Lead's place (replacing it).
     void dropOntoLead()
     {
-        clickCell(editor(), 0);
-        const uint32_t format = form->getPresetDragDropHandle();
-        UIA::DragDropData* payload = editor().onGetDragDropData(format);
-        UIA::DragDropRequestEventData over;
-        over.format = format;
-        const Point lead = centre(editor(), 3);
-        over.x = lead.x;
-        over.y = lead.y;
-        ASSERT_TRUE(editor().onEvent(UIA::eEvtDragOver, &over));
-        ASSERT_EQ(editor().getDropInfo(), std::make_pair(3, int(DNDExplorerControl::eDropReplace)));
-        editor().onSetDragDropData(format, payload);
+        Browser::dropOntoLead();
         editor().onDragDropFinished(nullptr);
     }
     static QZ::GP::FileName fileName(const fs::path& path)
