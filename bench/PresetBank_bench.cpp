@@ -19,7 +19,10 @@ constexpr size_t kChunkBytes = 12 * 1024;
 // Says yes to every question.
 class YesView : public ScriptedView {
 public:
-    int askQuestion(const std::string&, int, const std::string&, const std::string&) override { return kAnswerYes; }
+    void askQuestion(const std::string&, int, const std::string&, const std::string&, tAnswer answered) override
+    {
+        answered(kAnswerYes);
+    }
 };
 
 void fill(PresetRig& rig, Bank& bank)
