@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -444,13 +446,29 @@ TEST(BankSaveAs, ScriptedChooser)
     EXPECT_EQ(rig.manager().getBank(1)->getName(), "Second");
     EXPECT_EQ(view.m_aInitial, bank->getFile());
 
+    // The file of another listed bank: that bank takes this one's content
+    // and writes it there; this bank keeps its file and nothing else is
+    // saved (before, a bank without a file then failed to save, unseen).
+    Bank* unnamed = rig.bank({"C", "D"});
+    view.m_aFiles = {fileAt(folder / "Second.bnk")};
+    unnamed->popupBankNameDialog(nameHeard);
+    EXPECT_FALSE(named);
+    EXPECT_TRUE(unnamed->getFileName().empty());
+    Bank* second = rig.manager().getBank(1);
+    EXPECT_EQ(PresetRig::slots(*second, 2), (std::vector<std::string>{"C", "D"}));
+    EXPECT_FALSE(second->wasCollectionModified());
+    const std::unique_ptr<Bank> reread(rig.manager().createBank());
+    rig.manager().setupBank(reread.get());
+    ASSERT_TRUE(reread->load(fileAt(folder / "Second.bnk")));
+    EXPECT_EQ(PresetRig::slots(*reread, 2), (std::vector<std::string>{"C", "D"}));
+
     // A folder as the answer is remembered and saves nothing.
     const QZ::GP::FileName chosenFolder(fileAt(folder / "x.bnk"), QZ::GP::FileName::eDirectory);
     view.m_aFiles = {chosenFolder};
     bank->popupBankNameDialog(nameHeard);
     EXPECT_FALSE(named);
     EXPECT_EQ(rig.manager().getLastSelectedPath(), chosenFolder.getFull());
-    EXPECT_EQ(rig.manager().getNumBanks(), 2);
+    EXPECT_EQ(rig.manager().getNumBanks(), 3);
     rig.manager().setView(nullptr);
 }
 

@@ -289,15 +289,21 @@ bool Bank::takeBankName(const QZ::GP::FileName& answer)
     if (!answer.isFile())
         return false;
     if (Bank* listed = manager->findBank(answer.getFull()); listed != nullptr && listed != this) {
-        // The file of another listed bank: that bank takes this one's content.
+        // The file of another listed bank: that bank takes this one's
+        // content and writes it to its file, so the chosen file holds what
+        // was saved. This bank keeps its own file, or none: as with a save
+        // under a new name, there is nothing more for the caller to save
+        // (a bank without a file would have nowhere to go).
         QZ::GP::MemoryStream memory;
         memory.init(QZ::GP::IStorage::eReadWrite, 8192, 1.5f);
         memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
         write(memory);
         memory.getMemoryStorage().seek(0, QZ::GP::IStorage::eFromBegin);
-        if (listed->load(memory))
+        if (listed->load(memory)) {
+            listed->save(answer, false);
             manager->selectBank(listed, true);
-        return true;
+        }
+        return false;
     }
     if (m_aFileName.isEmpty() || answer == m_aFileName) {
         m_aFileName = answer;
