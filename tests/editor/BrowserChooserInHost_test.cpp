@@ -43,10 +43,7 @@ TEST_F(BrowserChooserInHost, TheSaveChooserLeavesTheHostRunning)
     const HostLine* midi = log.first("midi");
     ASSERT_NE(midi, nullptr);
     EXPECT_NEAR(midi->time, 1.4, 0.1) << "the host's step ran on time while the chooser was up";
-    size_t levelsWhileOpen = 0;
-    for (const HostLine* line : log.all("level"))
-        levelsWhileOpen += line->time > 1.0 && line->time < 2.5;
-    EXPECT_GE(levelsWhileOpen, 12u) << "the level lines went on while the chooser was up";
+    EXPECT_GE(log.count("level", 1.0, 2.5), 12u) << "the level lines went on while the chooser was up";
 
     Png a, b;
     ASSERT_TRUE(readPng(before, a));

@@ -60,10 +60,7 @@ TEST_F(MenusInHost, ThePresetMenuLeavesTheHostRunningAndLoadsItsChoice)
     const HostLine* midi = log.first("midi");
     ASSERT_NE(midi, nullptr);
     EXPECT_NEAR(midi->time, 1.4, 0.1) << "the host's step ran on time while the menu was open";
-    size_t levelsWhileOpen = 0;
-    for (const HostLine* line : log.all("level"))
-        levelsWhileOpen += line->time > 1.0 && line->time < 2.0;
-    EXPECT_GE(levelsWhileOpen, 8u) << "the level lines went on while the menu was open";
+    EXPECT_GE(log.count("level", 1.0, 2.0), 8u) << "the level lines went on while the menu was open";
     EXPECT_GT(std::abs(log.level(2.4, 3.2) - log.level(0.3, 1.0)), 3.0) << "the chosen preset plays";
 
     const Png a = readShot(before), b = readShot(up), c = readShot(after);

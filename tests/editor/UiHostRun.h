@@ -87,6 +87,14 @@ struct HostLog {
                 found.push_back(&line);
         return found;
     }
+    // How many lines of the kind came strictly between from and to seconds.
+    size_t count(const std::string& kind, double from, double to) const
+    {
+        size_t n = 0;
+        for (const HostLine& line : lines)
+            n += line.kind == kind && line.time > from && line.time < to;
+        return n;
+    }
     // The mean output level over [from, to) seconds.
     double level(double from, double to) const
     {
