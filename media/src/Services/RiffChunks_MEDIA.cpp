@@ -153,7 +153,7 @@ void StreamedChunk::load(GP::Stream* stream)
 
 bool StreamedChunk::seekTo(uint64_t offset)
 {
-    if (!m_pStream || !m_pStream->getStorage() || m_nDataStart < 0)
+    if (!m_pStream || !m_pStream->getStorage() || m_nDataStart < 0 || offset > uint64_t(INT64_MAX - m_nDataStart))
         return false;
     GP::IStorage* storage = m_pStream->getStorage();
     const int64_t target = m_nDataStart + int64_t(offset);

@@ -14,10 +14,6 @@ namespace QZ::MEDIA::DETAIL {
 class WaveStreamTools {
 protected:
     static constexpr const char* kDisplayName = "Wave Audio File";
-    // The most frames a stream holds: the processing chains and the tools
-    // address frames with signed 32-bit positions (about 12 h 25 min at
-    // 48 kHz).
-    static constexpr uint32_t kMaxFrames = 0x7FFFFFFFu;
 
     // Bytes of one frame: channels times the container width (1, 2, 3 for
     // 20 and 24 bits, 4).

@@ -581,7 +581,10 @@ float TapeDeckBase::getLoopEnd() const
 int32_t TapeDeckBase::getNumSamples() const
 {
     if (getRec())
-        return isRecordingOpen() ? static_cast<int32_t>(m_pMedia->m_aRecording.getWritePosition(0)) : 0;
+        // A take goes on counting past the most frames its file holds.
+        return isRecordingOpen() ? static_cast<int32_t>(std::min(m_pMedia->m_aRecording.getWritePosition(0),
+                                                                 QZ::MEDIA::AudioStream::kMaxFrames))
+                                 : 0;
     return isPlaybackOpen() ? m_pMedia->m_aPlayback.getFileLength() : 0;
 }
 
