@@ -581,7 +581,8 @@ float TapeDeckBase::getLoopEnd() const
 int32_t TapeDeckBase::getNumSamples() const
 {
     if (getRec())
-        // A take goes on counting past the most frames its file holds.
+        // The recording chain goes on counting past the most frames the
+        // take's file holds; the length shown stops there.
         return isRecordingOpen() ? static_cast<int32_t>(std::min(m_pMedia->m_aRecording.getWritePosition(0),
                                                                  QZ::MEDIA::AudioStream::kMaxFrames))
                                  : 0;
