@@ -60,7 +60,51 @@ protected:
     }
 
     std::string fileOf(TapeDeckBase& deck) { return deck.getCurrentlyLoadedFile().getSystemPath(true); }
+
+    // A 16-bit stereo RF64 take at 44.1 kHz of `frames` frames as a sparse
+    // file: silence, then makeFile's sine in its last `tail` frames.
+    QZ::GP::FileName makeLongTake(const char* fileName, uint64_t frames, size_t tail)
+    {
+        const std::string path = tempPath(fileName);
+        const std::string sineFile = tempPath("long take tail.wav");
+        makeFile("long take tail.wav", tail);
+        std::ifstream sine(sineFile, std::ios::binary);
+        std::vector<char> samples(tail * 4);
+        sine.seekg(44);
+        sine.read(samples.data(), std::streamsize(samples.size()));
+        std::filesystem::remove(sineFile);
+
+        const uint64_t dataBytes = frames * 4;
+        std::vector<uint8_t> header;
+        auto le = [&header](uint64_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                header.push_back(uint8_t(v >> (8 * i)));
+        };
+        auto id = [&header](const char* s) { header.insert(header.end(), s, s + 4); };
+        id("RF64"), le(0xFFFFFFFF, 4), id("WAVE");
+        id("ds64"), le(28, 4), le(72 + dataBytes, 8), le(dataBytes, 8), le(frames, 8), le(0, 4);
+        id("fmt "), le(16, 4), le(1, 2), le(2, 2), le(44100, 4), le(44100 * 4, 4), le(4, 2), le(16, 2);
+        id("data"), le(0xFFFFFFFF, 4);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+        }
+        std::filesystem::resize_file(path, header.size() + dataBytes);
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(std::streamoff(header.size() + dataBytes - samples.size()));
+        out.write(samples.data(), std::streamsize(samples.size()));
+        EXPECT_TRUE(out.good());
+        return nameOf(path);
+    }
 };
+
+float peakOf(const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+}
 
 // A time-stretch kit that remembers the factors it was given.
 struct RecordingKit : QZ::MEDIA::TimeStretchKit {
@@ -515,6 +559,39 @@ TEST_F(TapeDecks, TheSavedStateReopensTheFileAndAnEmptyDeckStaysEmpty)
     loadFromBytes(empty, [&](QZ::GP::Stream& s) { tailUnit()->load(s); });
     EXPECT_FALSE(tail().isPlaybackOpen());
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TapeDecks, ATakePastFourGiBPlaysToItsEndAndItsSavedStateReopensIt)
+{
+    constexpr uint64_t kFrames = ((1ull << 32) + (1 << 20)) / 4; // about 6 h 46 min
+    constexpr size_t kTail = 44100;
+    const QZ::GP::FileName take = makeLongTake("long take.wav", kFrames, kTail);
+    head().open(take);
+    ASSERT_TRUE(head().isPlaybackOpen());
+    EXPECT_EQ(head().getNumSamples(), int32_t(kFrames));
+    EXPECT_TRUE(messages().empty());
+
+    // From the silent middle, then (a seek while playing: PLAY pressed that
+    // close to the end would start again from 0) half a second before the
+    // end, where the sine is.
+    headParam("pv")->setValue(1.0f);
+    head().setPlayPosition(0.5f);
+    settle(head());
+    headParam("pl")->setValue(true);
+    EXPECT_LT(peakOf(runSilence(4096).left), 1e-3f) << "the middle is silent";
+    head().setPlayPosition(float(double(kFrames - kTail / 2) / double(kFrames)));
+    settle(head());
+    EXPECT_GT(peakOf(runSilence(8192).left), 0.3f) << "the end of the take plays";
+    headParam("st")->setValue(true);
+
+    const std::vector<uint8_t> state = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    head().open(makeFile("short take.wav", 4096));
+    loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+    EXPECT_EQ(fileOf(head()), take.getSystemPath(true));
+    EXPECT_EQ(head().getNumSamples(), int32_t(kFrames));
+    EXPECT_TRUE(messages().empty());
+    head().open(makeFile("short take.wav", 4096));
+    std::filesystem::remove(take.getSystemPath(true));
 }
 
 TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)

@@ -62,6 +62,32 @@ TEST(Chains, InfoRecordsOfTheMonoStereoRateAndStretchStages)
     chain.deInit();
 }
 
+TEST(Chains, LengthsAtAnotherRateOrStretchStayWithinTheMostFramesAStreamHolds)
+{
+    // A file of the most frames a stream holds, played four times faster.
+    struct LongestReader : WaveDecoderStream {
+        bool analyse() override
+        {
+            const bool ok = WaveDecoderStream::analyse();
+            getInfo().numFrames = AudioStream::kMaxFrames;
+            return ok;
+        }
+    };
+    auto* reader = new LongestReader;
+    reader->init(new media_test::TestStorage(media_test::makeWav(48000, 1, 16, pcm16({rampFrames(4800)}))), true,
+                 true);
+    PlaybackChain chain;
+    chain.attachStream(reader, true);
+    ASSERT_TRUE(chain.init(1));
+    chain.setTargetSampleRate(192000.0f);
+    chain.setStretch(0, 1.5f);
+    chain.refreshInfo();
+    EXPECT_EQ(chain.SampleRateConverter::getStageInfo().numFrames, AudioStream::kMaxFrames);
+    EXPECT_EQ(chain.TimeStretcher::getStageInfo().numFrames, AudioStream::kMaxFrames);
+    EXPECT_EQ(chain.getOutputFrames(), AudioStream::kMaxFrames);
+    chain.deInit();
+}
+
 TEST(Chains, ADamagedFileFailsInitAndTheChainStaysSilent)
 {
     ClickSampleChain chain;

@@ -99,16 +99,56 @@ TEST(ChunkList, PadBytesLongFormatsHighIdsAndDuplicates)
     EXPECT_EQ(saved[47], 0); // the pad byte
 }
 
-TEST(ChunkList, StatedSizesThatHoldNoChunks)
+TEST(ChunkList, StatedSizesThatHoldNoChunksOrEndAtTheStoragesEnd)
 {
     const Bytes chunks = ByteWriter().raw(fmtChunk(16)).raw("data").le32(0).bytes;
-    for (uint32_t size : {0u, 0x7FFFFFF8u, 0xFFFFFFFFu}) {
-        Parsed p(riff(chunks, size));
-        EXPECT_EQ(p.list.getNumChunks(), 0) << size;
+    Parsed empty(riff(chunks, 0));
+    EXPECT_EQ(empty.list.getNumChunks(), 0);
+    // A stated size larger than the file ends at the storage's end: also
+    // the sizes of files past 2 GiB, and the 0xFFFFFFFF of a writer that
+    // could not tell the size.
+    for (uint32_t size : {1000u, 0x7FFFFFF8u, 0xFFFFFFFFu}) {
+        Parsed longer(riff(chunks, size));
+        EXPECT_EQ(longer.list.getNumChunks(), 2) << size;
     }
-    // A stated size larger than the file ends at the storage's end.
-    Parsed longer(riff(chunks, 1000));
-    EXPECT_EQ(longer.list.getNumChunks(), 2);
+}
+
+TEST(ChunkList, ASizeBeyond32BitsIsSavedAsRf64AndBackAsRiff)
+{
+    ChunkList list;
+    list.setFileGroupID(ChunkList::kRIFF);
+    list.setFileTypeID(ChunkList::kWAVE);
+    auto* format = new WaveFormatChunk;
+    format->getWaveFormatBlock() = WaveFormatBlock{1, 2, 48000, 0, 6, 24};
+    auto* data = new StreamedChunk(ChunkList::kData);
+    list.insertChunk(0, new DataSize64Chunk);
+    list.insertChunk(1, format);
+    list.insertChunk(2, data);
+
+    constexpr uint64_t kLarge = 6ull * 1'000'000'000;
+    data->setChunkSize(kLarge);
+    SinkStorage sink;
+    QZ::GP::Stream out(&sink);
+    list.save(&out);
+    ByteWriter rf64;
+    rf64.raw("RF64").le32(0xFFFFFFFF).raw("WAVE").raw("ds64").le32(28);
+    for (uint64_t v : {kLarge + 4 + 36 + 24 + 8, kLarge, kLarge / 6})
+        rf64.le32(uint32_t(v)).le32(uint32_t(v >> 32));
+    rf64.le32(0);
+    EXPECT_EQ(sink.written(48), rf64.bytes);
+    // The data chunk's own size field says "see ds64".
+    const Bytes header = sink.written(80);
+    EXPECT_EQ(Bytes(header.begin() + 72, header.end()), ByteWriter().raw("data").le32(0xFFFFFFFF).bytes);
+    EXPECT_EQ(list.getFileGroupID(), ChunkList::kRF64);
+
+    // Within 32 bits again: RIFF, and the sizes' room is "JUNK" of zeros.
+    data->setChunkSize(600);
+    sink.seek(0, QZ::GP::IStorage::eFromBegin);
+    list.save(&out);
+    EXPECT_EQ(sink.written(48), ByteWriter().raw("RIFF").le32(4 + 36 + 24 + 8 + 600).raw("WAVE").raw("JUNK").le32(28)
+                                    .zeros(28).bytes);
+    EXPECT_EQ(QZ::GP::Endian::getLittle32(sink.written(80).data() + 76), 600u);
+    EXPECT_EQ(list.getFileGroupID(), ChunkList::kRIFF);
 }
 
 TEST(ChunkList, AMemoryChunkMayLackUpTo32Bytes)

@@ -164,7 +164,7 @@ TEST_F(Factory, TheWriterRecreatesTheFileAndOwnsItsStorage)
     writer->deInit();
     EXPECT_FALSE(writer->hasWriteFailed());
     delete writer;
-    EXPECT_EQ(std::filesystem::file_size(m_root / "out.wav"), 44u + 200u);
+    EXPECT_EQ(std::filesystem::file_size(m_root / "out.wav"), 80u + 200u); // header with the RF64 room
     AudioDecoderStream* reader = AudioStreamFactory::createDecoderStream(name);
     ASSERT_NE(reader, nullptr);
     ASSERT_TRUE(reader->analyse());
@@ -180,7 +180,7 @@ TEST_F(Factory, TheWriterRecreatesTheFileAndOwnsItsStorage)
     EXPECT_FALSE(writer->analyse());
     EXPECT_EQ(writer->implPutSamples(block), 0u);
     dispose(writer);
-    EXPECT_EQ(std::filesystem::file_size(m_root / "out.wav"), 44u + 200u);
+    EXPECT_EQ(std::filesystem::file_size(m_root / "out.wav"), 80u + 200u); // header with the RF64 room
 }
 
 TEST_F(Factory, FilesCutShortOpenWithTheFramesTheyHold)

@@ -40,6 +40,21 @@ Bytes sineWav()
     return file;
 }
 
+// sineWav as RF64: "ds64" first with the sizes, 0xFFFFFFFF in the 32-bit
+// size fields.
+Bytes sineRf64()
+{
+    const Bytes wav = sineWav();
+    const Bytes chunks(wav.begin() + 12, wav.end() - 800 - 8);
+    const uint64_t riffSize = 4 + 36 + chunks.size() + 8 + 800;
+    ByteWriter w;
+    w.raw("RF64").le32(0xFFFFFFFF).raw("WAVE").raw("ds64").le32(28);
+    for (uint64_t v : {riffSize, uint64_t(800), uint64_t(200)})
+        w.le32(uint32_t(v)).le32(uint32_t(v >> 32));
+    w.le32(0).raw(chunks).raw("data").le32(0xFFFFFFFF).raw(Bytes(wav.end() - 800, wav.end()));
+    return w.bytes;
+}
+
 Bytes sineAifc()
 {
     ByteWriter comm;
@@ -121,6 +136,17 @@ TEST(MediaFuzz, WavTruncatedAndFlipped)
     const Bytes file = sineWav();
     EXPECT_GT(truncations<WaveDecoderStream>(file, 1), 0);
     EXPECT_GT(flips<WaveDecoderStream>(file, 400, 11), 0);
+}
+
+TEST(MediaFuzz, Rf64TruncatedAndFlipped)
+{
+    const Bytes file = sineRf64();
+    bool ok = false;
+    EXPECT_EQ(open<WaveDecoderStream>(file, &ok)->getInfo().numFrames, 200u);
+    EXPECT_TRUE(ok);
+    // Cut short, its sizes reach past its end: refused.
+    EXPECT_EQ(truncations<WaveDecoderStream>(file, 1), 0);
+    EXPECT_GT(flips<WaveDecoderStream>(file, 400, 14), 0);
 }
 
 TEST(MediaFuzz, AifcTruncatedAndFlipped)

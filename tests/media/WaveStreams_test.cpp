@@ -16,6 +16,11 @@ using namespace QZ::MEDIA;
 
 namespace {
 
+// The writer's header: "RIFF" and "WAVE" (12), the "JUNK" room for the
+// sizes of an RF64 file (36), "fmt " (24) and the data chunk's header (8).
+constexpr size_t kHeader = 80;
+constexpr size_t kFmtAt = 48;
+
 Bytes ramp16(uint32_t frames, uint16_t channels)
 {
     ByteWriter w;
@@ -42,6 +47,27 @@ bool startWriter(WaveEncoderStream& writer, SinkStorage& sink, uint32_t rate, ui
     writer.init(&sink, true, false);
     writer.setInfo(writerInfo(rate, channels, bits));
     return writer.analyse();
+}
+
+// A 16-bit stereo RF64 file as writers make it: "ds64" first (ds64Size bytes
+// of its 28 + a table of one 12-byte entry), the 32-bit size fields
+// 0xFFFFFFFF. The ds64 chunk states dataSize and the RIFF size plus
+// riffExcess; a ds64Size of 0 leaves the chunk out.
+Bytes makeRf64(const Bytes& data, uint64_t dataSize, uint32_t ds64Size = 28, uint64_t riffExcess = 0)
+{
+    const uint64_t riffSize = 4 + (ds64Size != 0 ? 8 + ds64Size : 0) + 24 + 8 + data.size() + riffExcess;
+    ByteWriter sizes;
+    for (uint64_t v : {riffSize, dataSize, dataSize / 4})
+        sizes.le32(uint32_t(v)).le32(uint32_t(v >> 32));
+    sizes.le32(1).raw("fact").le32(4).le32(0);
+    sizes.bytes.resize(ds64Size);
+    ByteWriter w;
+    w.raw("RF64").le32(0xFFFFFFFF).raw("WAVE");
+    if (ds64Size != 0)
+        w.raw("ds64").le32(ds64Size).raw(sizes.bytes);
+    w.raw("fmt ").le32(16).le16(1).le16(2).le32(48000).le32(192000).le16(4).le16(16);
+    w.raw("data").le32(0xFFFFFFFF).raw(data);
+    return w.bytes;
 }
 
 void fill(QZ::AB::AudioBlock& block, uint32_t channels, uint32_t frames, float value)
@@ -173,6 +199,47 @@ TEST(WaveReader, ReadsStopAtTheEndOfDataAndTruncatedFilesAreShortened)
     EXPECT_EQ(readAll(*shortened, 2, 64)[0].size(), 60u);
 }
 
+TEST(WaveReader, Rf64FilesReadTheirSizesFromDs64AndMalformedOnesAreRefused)
+{
+    const Bytes data = ramp16(100, 2);
+    Bytes cutInDs64 = makeRf64(data, data.size());
+    cutInDs64.resize(12 + 8 + 20);
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool ok;
+        uint32_t frames;
+    } cases[] = {
+        {"whole", makeRf64(data, data.size()), true, 100},
+        {"with a table", makeRf64(data, data.size(), 40), true, 100},
+        {"not a whole number of frames", makeRf64(Bytes(data.begin(), data.end() - 2), data.size() - 2), true, 99},
+        {"without ds64", makeRf64(data, data.size(), 0), false, 0},
+        {"short ds64", makeRf64(data, data.size(), 16), false, 0},
+        {"file ends in ds64", cutInDs64, false, 0},
+        {"data past the end", makeRf64(data, data.size() + 4), false, 0},
+        {"data size of 2^63", makeRf64(data, 1ull << 63), false, 0},
+        {"RIFF size past the end", makeRf64(data, data.size(), 28, 8), false, 0},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        auto reader = open<WaveDecoderStream>(c.file, &ok);
+        ASSERT_EQ(ok, c.ok) << c.what;
+        QZ::AB::AudioBlock block;
+        fill(block, 2, 128, 0.25f);
+        if (!c.ok) {
+            EXPECT_EQ(reader->implGetSamples(block), 0u) << c.what;
+            EXPECT_EQ(block.getChannel(0)[0], 0.25f) << c.what;
+            continue;
+        }
+        EXPECT_EQ(reader->getInfo().numFrames, c.frames) << c.what;
+        // The last frames at their place, nothing behind them.
+        reader->seekToSample(c.frames - 2);
+        EXPECT_EQ(reader->implGetSamples(block), 2u) << c.what;
+        EXPECT_FLOAT_EQ(block.getChannel(1)[1], float(int16_t((c.frames - 1) * 7 + 1000)) * 3.0518509e-05f) << c.what;
+        EXPECT_EQ(reader->implGetSamples(block), 0u) << c.what;
+    }
+}
+
 TEST(WaveReader, FloatFilesReadAsFloats)
 {
     ByteWriter data;
@@ -212,19 +279,22 @@ TEST(WaveWriter, TwentyFourBitStereoByteForByte)
         block.getChannel(1)[i] = i == 0 ? 1.0f : -1.0f;
     }
     EXPECT_EQ(writer.implPutSamples(block), 1000u);
-    // Before deInit: the provisional header counts only the format chunk.
-    Bytes early = sink.written(44);
-    EXPECT_EQ(early[4], 28);
-    EXPECT_EQ(Bytes(early.begin() + 36, early.end()), Bytes(8, 0));
+    // Before deInit: the provisional header counts only the chunks before
+    // the data.
+    Bytes early = sink.written(kHeader);
+    EXPECT_EQ(early[4], 4 + 36 + 24);
+    EXPECT_EQ(Bytes(early.begin() + 72, early.end()), Bytes(8, 0));
     writer.deInit();
     EXPECT_FALSE(writer.hasWriteFailed());
-    EXPECT_EQ(sink.getPos(), 44);
+    EXPECT_EQ(sink.getPos(), int64_t(kHeader));
 
-    const Bytes file = sink.written(6044);
+    // A plain RIFF WAVE file: the room for RF64 sizes is a "JUNK" chunk.
+    const Bytes file = sink.written(kHeader + 6000);
     ByteWriter header;
-    header.raw("RIFF").le32(6036).raw("WAVE").raw("fmt ").le32(16).le16(1).le16(2).le32(44100).le32(264600).le16(6);
+    header.raw("RIFF").le32(6072).raw("WAVE").raw("JUNK").le32(28).zeros(28);
+    header.raw("fmt ").le32(16).le16(1).le16(2).le32(44100).le32(264600).le16(6);
     header.le16(24).raw("data").le32(6000);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 44), header.bytes);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + kHeader), header.bytes);
     // Every sample: the top 24 bits of x * 2147483640, lowest byte first.
     ByteWriter samples;
     for (uint32_t i = 0; i < 1000; ++i)
@@ -232,9 +302,10 @@ TEST(WaveWriter, TwentyFourBitStereoByteForByte)
             const auto v = static_cast<uint32_t>(std::lrint(double(block.getChannel(c)[i]) * 2147483640.0));
             samples.raw({uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
         }
-    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), samples.bytes);
-    EXPECT_EQ(Bytes(file.begin() + 47, file.begin() + 50), (Bytes{0xFF, 0xFF, 0x7F})); // right of frame 0 is 1.0
-    EXPECT_EQ(Bytes(file.begin() + 53, file.begin() + 56), (Bytes{0x00, 0x00, 0x80})); // then -1.0
+    EXPECT_EQ(Bytes(file.begin() + kHeader, file.end()), samples.bytes);
+    const auto at = file.begin() + kHeader;
+    EXPECT_EQ(Bytes(at + 3, at + 6), (Bytes{0xFF, 0xFF, 0x7F})); // right of frame 0 is 1.0
+    EXPECT_EQ(Bytes(at + 9, at + 12), (Bytes{0x00, 0x00, 0x80})); // then -1.0
 
     // Read back: within one 24-bit step.
     bool ok = false;
@@ -263,8 +334,8 @@ TEST(WaveWriter, RewritingAfterASeekKeepsTheLengthAndAGapReadsAsSilence)
     EXPECT_EQ(writer.implPutSamples(quiet), 100u);
     EXPECT_EQ(writer.getInfo().numFrames, 1300u);
     writer.deInit();
-    const Bytes file = sink.written(44 + 1300 * 6);
-    EXPECT_EQ(QZ::GP::Endian::getLittle32(file.data() + 40), 1300u * 6);
+    const Bytes file = sink.written(kHeader + 1300 * 6);
+    EXPECT_EQ(QZ::GP::Endian::getLittle32(file.data() + kHeader - 4), 1300u * 6);
     bool ok = false;
     auto reader = open<WaveDecoderStream>(file, &ok);
     const Channels back = readAll(*reader, 2);
@@ -292,13 +363,13 @@ TEST(WaveWriter, WidthsClipAndRefuse)
         writer.deInit();
         if (!c.ok)
             continue;
-        const Bytes file = sink.written(44 + 4 * c.blockAlign / 2);
-        EXPECT_EQ(file[32], c.blockAlign) << c.bits;
-        EXPECT_EQ(QZ::GP::Endian::getLittle32(file.data() + 28), 1000u * c.blockAlign) << c.bits;
-        EXPECT_EQ(file[20], c.bits == 32 ? 3 : 1) << c.bits; // floats under their own tag
+        const Bytes file = sink.written(kHeader + 4 * c.blockAlign / 2);
+        EXPECT_EQ(file[kFmtAt + 20], c.blockAlign) << c.bits;
+        EXPECT_EQ(QZ::GP::Endian::getLittle32(file.data() + kFmtAt + 16), 1000u * c.blockAlign) << c.bits;
+        EXPECT_EQ(file[kFmtAt + 8], c.bits == 32 ? 3 : 1) << c.bits; // floats under their own tag
         if (c.bits == 16) {
-            EXPECT_EQ(file[44] | file[45] << 8, 32767);
-            EXPECT_EQ(int16_t(file[46] | file[47] << 8), -32767);
+            EXPECT_EQ(file[kHeader] | file[kHeader + 1] << 8, 32767);
+            EXPECT_EQ(int16_t(file[kHeader + 2] | file[kHeader + 3] << 8), -32767);
         }
         bool ok = false;
         auto reader = open<WaveDecoderStream>(file, &ok);
@@ -329,21 +400,33 @@ TEST(WaveWriter, PrepareCopiesAReadersChunks)
     fill(block, 1, 5, 0.5f);
     EXPECT_EQ(writer.implPutSamples(block), 5u);
     writer.deInit();
-    const Bytes file = sink.written(36 + 12 + 8 + 10);
+    // The room for RF64 sizes first, then the reader's chunks.
+    const Bytes file = sink.written(12 + 36 + 24 + 12 + 8 + 10);
     auto copy = open<WaveDecoderStream>(file, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(copy->getInfo().sampleRate, 32000u);
     EXPECT_EQ(copy->getInfo().numFrames, 5u);
-    ASSERT_EQ(copy->getChunkList().getNumChunks(), 3);
-    EXPECT_EQ(copy->getChunkList().getChunk(1)->getChunkSize(), 3u);
+    ASSERT_EQ(copy->getChunkList().getNumChunks(), 4);
+    EXPECT_EQ(copy->getChunkList().getChunk(0)->getChunkID(), DataSize64Chunk::kJunk);
+    EXPECT_EQ(copy->getChunkList().getChunk(2)->getChunkSize(), 3u);
     EXPECT_NEAR(readAll(*copy, 1)[0][4], 0.5f, 1e-4);
-    EXPECT_EQ(file[4], 4 + 24 + 12 + 8 + 10);
+    EXPECT_EQ(file[4], 4 + 36 + 24 + 12 + 8 + 10);
+
+    // Prepared from that copy: one room for the sizes, not two.
+    SinkStorage again;
+    WaveEncoderStream second;
+    second.init(&again, true, false);
+    ASSERT_TRUE(second.prepare(copy.reader.get()));
+    ASSERT_TRUE(second.analyse());
+    EXPECT_EQ(second.implPutSamples(block), 5u);
+    second.deInit();
+    EXPECT_EQ(again.written(file.size()), file);
 }
 
 TEST(WaveWriter, StorageErrorsAreReported)
 {
     // A storage with room for the header only.
-    uint8_t room[50] = {};
+    uint8_t room[kHeader + 6] = {};
     QZ::GP::MemoryStorage storage;
     storage.init(QZ::GP::IStorage::eReadWrite, room, sizeof room);
     WaveEncoderStream writer;

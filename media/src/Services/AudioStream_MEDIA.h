@@ -30,6 +30,17 @@ public:
         bool seekable = false;          // seekToSample may be used
     };
 
+    // The most frames a stream holds: the processing chains and the tools
+    // address frames with signed 32-bit positions (about 12 h 25 min at
+    // 48 kHz).
+    static constexpr uint32_t kMaxFrames = 0x7FFFFFFFu;
+    // A frame count computed in double precision (a length at another rate
+    // or stretch), truncated and kept within 0 to kMaxFrames.
+    static uint32_t clampFrames(double frames)
+    {
+        return frames > 0.0 ? static_cast<uint32_t>(frames < double(kMaxFrames) ? frames : double(kMaxFrames)) : 0u;
+    }
+
     AudioStream() = default;
     ~AudioStream() override;
 

@@ -1,5 +1,7 @@
 #include "media/src/Services/ChunkList_MEDIA.h"
 
+#include <algorithm>
+
 namespace QZ::MEDIA {
 
 ChunkList::~ChunkList()
@@ -35,6 +37,18 @@ bool ChunkList::parseHeader(GP::Stream* stream, eChunkFormats)
     return stream->isOk();
 }
 
+namespace {
+
+// Bytes the storage holds from its start, or -1 when it cannot tell.
+int64_t storedLength(const GP::IStorage* storage)
+{
+    const int64_t remaining = storage->getRemaining();
+    const int64_t pos = storage->getPos();
+    return remaining < 0 || pos < 0 ? -1 : pos + remaining;
+}
+
+} // namespace
+
 bool ChunkList::parseStream(GP::Stream* stream, eChunkFormats format)
 {
     clear();
@@ -42,10 +56,22 @@ bool ChunkList::parseStream(GP::Stream* stream, eChunkFormats format)
     if (!stream->getStorage() || !parseHeader(stream, format))
         return false;
     GP::IStorage* storage = stream->getStorage();
-    // Compared as signed 32-bit numbers: a stated size of 0, or one of
-    // 0x7FFFFFF8 and above, holds no chunks.
-    const int32_t end = static_cast<int32_t>(m_nFileSize + 8);
-    while (storage->getStatus() == GP::IStorage::eOk && static_cast<int32_t>(storage->getPos()) < end) {
+    const int64_t length = storedLength(storage);
+    const DataSize64Chunk* sizes = nullptr;
+    if (m_nGroupID == kRF64) {
+        sizes = parseDataSizes(stream);
+        // A missing final pad byte is the one byte the size may claim beyond
+        // the file.
+        if (!sizes || (length >= 0 && sizes->getRiffSize() > uint64_t(length) - 7)) {
+            clear();
+            return false;
+        }
+        m_nFileSize = sizes->getRiffSize();
+    }
+    // A stated size of 0 holds no chunks; one past the storage's end (a file
+    // cut short, or a writer that could not tell the size) ends there.
+    const uint64_t end = m_nFileSize + 8;
+    while (storage->getStatus() == GP::IStorage::eOk && uint64_t(storage->getPos()) < end) {
         if (storage->getPos() % 2 != 0)
             stream->readU8();
         const uint32_t id = readChunkID(stream);
@@ -64,18 +90,51 @@ bool ChunkList::parseStream(GP::Stream* stream, eChunkFormats format)
             delete chunk;
             break;
         }
+        if (sizes && id == kData && chunk->getLoadedSize() == ChunkBase::kSizeInDs64)
+            chunk->takeStatedSize(sizes->getDataSize());
         m_collChunks.push_back(chunk);
-        storage->seek(p + 4 + int64_t(chunk->getLoadedSize()), GP::IStorage::eFromBegin);
+        const uint64_t next = uint64_t(p) + 4 + chunk->getLoadedSize();
+        if (next > uint64_t(INT64_MAX))
+            break;
+        storage->seek(int64_t(next), GP::IStorage::eFromBegin);
+    }
+    if (sizes && !dataFits(length)) {
+        clear();
+        return false;
     }
     return storage->isOk();
 }
 
-void ChunkList::save(GP::Stream* stream)
+DataSize64Chunk* ChunkList::parseDataSizes(GP::Stream* stream)
+{
+    if (readChunkID(stream) != DataSize64Chunk::kDs64)
+        return nullptr;
+    GP::IStorage* storage = stream->getStorage();
+    const int64_t p = storage->getPos();
+    auto* sizes = new DataSize64Chunk(DataSize64Chunk::kDs64);
+    m_collChunks.push_back(sizes);
+    sizes->load(stream);
+    if (!sizes->isComplete())
+        return nullptr;
+    // Behind the sizes: the table, which names no chunk this list needs.
+    storage->seek(p + 4 + int64_t(sizes->getLoadedSize()), GP::IStorage::eFromBegin);
+    return sizes;
+}
+
+bool ChunkList::dataFits(int64_t storedLength) const
+{
+    const auto* data = static_cast<const StreamedChunk*>(findChunkByID(kData));
+    if (!data || storedLength < 0)
+        return true;
+    const int64_t start = data->getDataStart();
+    return start >= 0 && start <= storedLength && data->getChunkSize() <= uint64_t(storedLength - start);
+}
+
+uint64_t ChunkList::bodySize(int64_t start) const
 {
     // The pad bytes come before every chunk that would start at an odd
     // position; count them the way they will be written.
-    const int64_t start = stream->getStorage() ? stream->getStorage()->getPos() : 0;
-    int64_t pos = start + 12;
+    uint64_t pos = uint64_t(start) + 12;
     uint64_t body = 4;
     for (const ChunkBase* chunk : m_collChunks) {
         if (pos % 2 != 0) {
@@ -85,8 +144,35 @@ void ChunkList::save(GP::Stream* stream)
         pos += 8 + chunk->getChunkSize();
         body += 8 + chunk->getChunkSize();
     }
+    return body;
+}
+
+bool ChunkList::noteLargeSizes(uint64_t body)
+{
+    auto* sizes = m_collChunks.empty() ? nullptr : dynamic_cast<DataSize64Chunk*>(m_collChunks.front());
+    if (!sizes)
+        return false;
+    if (body <= ChunkBase::kSizeInDs64) {
+        sizes->clearSizes();
+        return false;
+    }
+    const ChunkBase* data = findChunkByID(kData);
+    const auto* format = static_cast<const WaveFormatChunk*>(findChunkByID(kFmt));
+    const uint64_t dataSize = data ? data->getChunkSize() : 0;
+    const uint32_t align = format ? format->getWaveFormatBlock().nBlockAlign : 0;
+    sizes->setSizes(body, dataSize, align != 0 ? dataSize / align : 0);
+    return true;
+}
+
+void ChunkList::save(GP::Stream* stream)
+{
+    const int64_t start = stream->getStorage() ? stream->getStorage()->getPos() : 0;
+    const uint64_t body = bodySize(start);
+    const bool large = noteLargeSizes(body);
+    if (m_nGroupID == kRIFF || m_nGroupID == kRF64)
+        m_nGroupID = large ? kRF64 : kRIFF;
     writeChunkID(stream, m_nGroupID);
-    stream->writeU32(static_cast<uint32_t>(body));
+    stream->writeU32(static_cast<uint32_t>(std::min<uint64_t>(body, ChunkBase::kSizeInDs64)));
     writeChunkID(stream, m_nTypeID);
     for (ChunkBase* chunk : m_collChunks) {
         if (stream->getStorage() && stream->getStorage()->getPos() % 2 != 0)

@@ -27,7 +27,7 @@ void ChunkBase::load(GP::Stream* stream)
 
 void ChunkBase::save(GP::Stream* stream)
 {
-    stream->writeU32(getChunkSize());
+    stream->writeU32(static_cast<uint32_t>(std::min<uint64_t>(getChunkSize(), kSizeInDs64)));
 }
 
 uint64_t ChunkBase::copy(GP::Stream* target, GP::Stream* source, uint64_t count)
@@ -68,7 +68,7 @@ ChunkBase* MemoryCachedChunk::createCopy() const
 {
     auto* copy = new MemoryCachedChunk(m_nID);
     if (m_nSize != 0)
-        copy->write(m_data.getBuffer(), 0, m_nSize);
+        copy->write(m_data.getBuffer(), 0, static_cast<unsigned>(m_nSize));
     copy->m_nLoadedSize = m_nLoadedSize;
     return copy;
 }
@@ -78,7 +78,7 @@ void MemoryCachedChunk::load(GP::Stream* stream)
     ChunkBase::load(stream);
     const int64_t remaining = stream->getStorage() ? stream->getStorage()->getRemaining() : -1;
     const bool tooLarge = remaining >= 0 ? int64_t(m_nSize) > remaining + kSizeTolerance : m_nSize > kMaxUnmeasuredSize;
-    if (static_cast<int32_t>(m_nSize) < 0 || tooLarge) {
+    if (m_nSize > uint64_t(INT32_MAX) || tooLarge) {
         m_nSize = 0;
         m_nLoadedSize = 0;
         return;
@@ -102,27 +102,28 @@ void MemoryCachedChunk::save(GP::Stream* stream)
         stream->writeRaw(m_data.getBuffer(), m_nSize);
 }
 
-unsigned MemoryCachedChunk::read(void* target, unsigned offset, unsigned length)
+unsigned MemoryCachedChunk::read(void* target, uint64_t offset, unsigned length)
 {
     if (offset >= m_nSize)
         return 0;
-    const unsigned n = std::min(length, m_nSize - offset);
+    const auto n = static_cast<unsigned>(std::min<uint64_t>(length, m_nSize - offset));
     std::memcpy(target, m_data.getBuffer() + offset, n);
     return n;
 }
 
-unsigned MemoryCachedChunk::write(const void* source, unsigned offset, unsigned length)
+unsigned MemoryCachedChunk::write(const void* source, uint64_t offset, unsigned length)
 {
-    const uint64_t end = uint64_t(offset) + length;
-    if (end > 0xFFFFFFFFu)
+    // Kept in memory and written whole: a 32-bit size at most.
+    const uint64_t end = offset + length;
+    if (end > kSizeInDs64)
         return 0;
     uint8_t* buffer = room(end);
     if (!buffer)
         return 0;
     if (offset > m_nSize)
-        std::memset(buffer + m_nSize, 0, offset - m_nSize);
+        std::memset(buffer + m_nSize, 0, size_t(offset - m_nSize));
     std::memcpy(buffer + offset, source, length);
-    m_nSize = std::max<uint32_t>(m_nSize, static_cast<uint32_t>(end));
+    m_nSize = std::max(m_nSize, end);
     return length;
 }
 
@@ -152,7 +153,7 @@ void StreamedChunk::load(GP::Stream* stream)
 
 bool StreamedChunk::seekTo(uint64_t offset)
 {
-    if (!m_pStream || !m_pStream->getStorage() || m_nDataStart < 0)
+    if (!m_pStream || !m_pStream->getStorage() || m_nDataStart < 0 || offset > uint64_t(INT64_MAX - m_nDataStart))
         return false;
     GP::IStorage* storage = m_pStream->getStorage();
     const int64_t target = m_nDataStart + int64_t(offset);
@@ -167,23 +168,21 @@ void StreamedChunk::save(GP::Stream* stream)
     copy(stream, m_pStream, m_nSize);
 }
 
-unsigned StreamedChunk::read(void* target, unsigned offset, unsigned length)
+unsigned StreamedChunk::read(void* target, uint64_t offset, unsigned length)
 {
     if (offset >= m_nSize || !seekTo(offset))
         return 0;
-    return static_cast<unsigned>(m_pStream->readRaw(target, std::min(length, m_nSize - offset)));
+    return static_cast<unsigned>(m_pStream->readRaw(target, std::min<uint64_t>(length, m_nSize - offset)));
 }
 
-unsigned StreamedChunk::write(const void* source, unsigned offset, unsigned length)
+unsigned StreamedChunk::write(const void* source, uint64_t offset, unsigned length)
 {
-    if (uint64_t(offset) + length > 0xFFFFFFFFu)
-        return 0;
     if (offset > m_nSize) {
         static const uint8_t zeros[1024] = {};
         if (!seekTo(m_nSize))
             return 0;
-        for (uint32_t gap = offset - m_nSize; gap != 0;) {
-            const uint32_t n = std::min<uint32_t>(gap, sizeof zeros);
+        for (uint64_t gap = offset - m_nSize; gap != 0;) {
+            const auto n = static_cast<uint32_t>(std::min<uint64_t>(gap, sizeof zeros));
             if (m_pStream->writeRaw(zeros, n) != n)
                 return 0;
             gap -= n;
@@ -209,8 +208,9 @@ ChunkBase* CachedStreamedChunk::createCopy() const
     auto* copy = new MemoryCachedChunk(m_nID);
     auto* self = const_cast<CachedStreamedChunk*>(this);
     uint8_t piece[kCopyPiece];
-    for (uint32_t done = 0; done < m_nSize;) {
-        const unsigned got = self->read(piece, done, std::min<uint32_t>(sizeof piece, m_nSize - done));
+    for (uint64_t done = 0; done < m_nSize;) {
+        const auto want = static_cast<unsigned>(std::min<uint64_t>(sizeof piece, m_nSize - done));
+        const unsigned got = self->read(piece, done, want);
         if (got == 0)
             break;
         copy->write(piece, done, got);
@@ -223,7 +223,7 @@ void CachedStreamedChunk::load(GP::Stream* stream)
 {
     ChunkBase::load(stream);
     if (m_file.getStorage() && m_file.getStorage()->seek(0, GP::IStorage::eFromBegin) == 0)
-        m_nSize = static_cast<uint32_t>(copy(&m_file, stream, m_nSize));
+        m_nSize = copy(&m_file, stream, m_nSize);
 }
 
 void CachedStreamedChunk::save(GP::Stream* stream)
@@ -233,19 +233,20 @@ void CachedStreamedChunk::save(GP::Stream* stream)
         copy(stream, &m_file, m_nSize);
 }
 
-unsigned CachedStreamedChunk::read(void* target, unsigned offset, unsigned length)
+unsigned CachedStreamedChunk::read(void* target, uint64_t offset, unsigned length)
 {
     GP::IStorage* storage = m_file.getStorage();
-    if (offset >= m_nSize || !storage || storage->seek(offset, GP::IStorage::eFromBegin) != int64_t(offset))
+    if (offset >= m_nSize || !storage || storage->seek(int64_t(offset), GP::IStorage::eFromBegin) != int64_t(offset))
         return 0;
-    return static_cast<unsigned>(m_file.readRaw(target, std::min(length, m_nSize - offset)));
+    return static_cast<unsigned>(m_file.readRaw(target, std::min<uint64_t>(length, m_nSize - offset)));
 }
 
-unsigned CachedStreamedChunk::write(const void* source, unsigned offset, unsigned length)
+unsigned CachedStreamedChunk::write(const void* source, uint64_t offset, unsigned length)
 {
+    // Saved whole into its list's file: a 32-bit size at most.
     GP::IStorage* storage = m_file.getStorage();
-    if (!storage || uint64_t(offset) + length > 0xFFFFFFFFu ||
-        storage->seek(offset, GP::IStorage::eFromBegin) != int64_t(offset))
+    if (!storage || offset + length > kSizeInDs64 ||
+        storage->seek(int64_t(offset), GP::IStorage::eFromBegin) != int64_t(offset))
         return 0;
     const auto written = static_cast<unsigned>(m_file.writeRaw(source, length));
     m_nSize = std::max(m_nSize, offset + written);
@@ -316,6 +317,86 @@ void WaveFormatChunk::save(GP::Stream* stream)
     stream->writeU32(m_block.nAvgBytesPerSec);
     stream->writeU16(m_block.nBlockAlign);
     stream->writeU16(m_block.wBitsPerSample);
+}
+
+// ---- DataSize64Chunk
+
+namespace {
+
+// A 64-bit field as two 32-bit halves in the stream's byte order.
+uint64_t readU64(GP::Stream* stream)
+{
+    const uint64_t first = stream->readU32();
+    const uint64_t second = stream->readU32();
+    return stream->getByteOrder() == GP::Endian::eLittleEndian ? second << 32 | first : first << 32 | second;
+}
+
+void writeU64(GP::Stream* stream, uint64_t value)
+{
+    const auto low = static_cast<uint32_t>(value), high = static_cast<uint32_t>(value >> 32);
+    const bool little = stream->getByteOrder() == GP::Endian::eLittleEndian;
+    stream->writeU32(little ? low : high);
+    stream->writeU32(little ? high : low);
+}
+
+} // namespace
+
+DataSize64Chunk::DataSize64Chunk(uint32_t id) : ChunkBase(id)
+{
+    m_nSize = kBodySize;
+}
+
+ChunkBase* DataSize64Chunk::createCopy() const
+{
+    auto* copy = new DataSize64Chunk(m_nID);
+    copy->m_nRiffSize = m_nRiffSize;
+    copy->m_nDataSize = m_nDataSize;
+    copy->m_nFrames = m_nFrames;
+    copy->m_bComplete = m_bComplete;
+    return copy;
+}
+
+void DataSize64Chunk::load(GP::Stream* stream)
+{
+    ChunkBase::load(stream);
+    m_bComplete = false;
+    m_nRiffSize = m_nDataSize = m_nFrames = 0;
+    if (m_nLoadedSize < kBodySize)
+        return;
+    const uint64_t riffSize = readU64(stream);
+    const uint64_t dataSize = readU64(stream);
+    const uint64_t frames = readU64(stream);
+    if (!stream->isOk())
+        return;
+    m_nRiffSize = riffSize;
+    m_nDataSize = dataSize;
+    m_nFrames = frames;
+    m_bComplete = true;
+    m_nSize = kBodySize;
+}
+
+void DataSize64Chunk::save(GP::Stream* stream)
+{
+    m_nSize = kBodySize;
+    ChunkBase::save(stream);
+    writeU64(stream, m_nRiffSize);
+    writeU64(stream, m_nDataSize);
+    writeU64(stream, m_nFrames);
+    stream->writeU32(0);
+}
+
+void DataSize64Chunk::setSizes(uint64_t riffSize, uint64_t dataSize, uint64_t frames)
+{
+    m_nID = kDs64;
+    m_nRiffSize = riffSize;
+    m_nDataSize = dataSize;
+    m_nFrames = frames;
+}
+
+void DataSize64Chunk::clearSizes()
+{
+    setSizes(0, 0, 0);
+    m_nID = kJunk;
 }
 
 } // namespace QZ::MEDIA

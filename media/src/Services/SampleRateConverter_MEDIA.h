@@ -37,7 +37,7 @@ public:
             m_readConverter.init(source, rate, 2, Converter::eQualityHigh);
             m_writeConverter.init(rate, source, 2, Converter::eQualityHigh);
         }
-        m_info.numFrames = uint32_t(double(m_info.numFrames) * double(m_inverseRatio));
+        m_info.numFrames = AudioStream::clampFrames(double(m_info.numFrames) * double(m_inverseRatio));
         m_info.sampleRate = rate > 0.0f ? uint32_t(rate) : 0u;
         m_stageFrames.store(m_info.numFrames);
     }
@@ -119,8 +119,8 @@ protected:
     {
         const uint32_t written = Base::writeFrames(m_block, frames);
         if (this->m_stream != nullptr)
-            m_info.numFrames = uint32_t(std::lrint(double(this->m_stream->getInfo().numFrames) *
-                                                   double(m_inverseRatio)));
+            m_info.numFrames = AudioStream::clampFrames(
+                std::rint(double(this->m_stream->getInfo().numFrames) * double(m_inverseRatio)));
         return written == frames;
     }
 

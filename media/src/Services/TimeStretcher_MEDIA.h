@@ -104,7 +104,8 @@ public:
     {
         QZ::GP::CriticalSectionLocker lock(this->m_lock);
         m_info = Base::getStageInfo();
-        m_info.numFrames = uint32_t(std::lrint(double(m_info.numFrames) * double(getEffectiveStretch(0))));
+        m_info.numFrames =
+            AudioStream::clampFrames(std::rint(double(m_info.numFrames) * double(getEffectiveStretch(0))));
         return m_info;
     }
     const AudioStream::Info& getStageInfo() const { return m_info; }
@@ -112,7 +113,7 @@ public:
     // audio thread's seeks).
     uint32_t getOutputFrames() const
     {
-        return uint32_t(std::lrint(double(Base::getStageFrames()) * double(getEffectiveStretch(0))));
+        return AudioStream::clampFrames(std::rint(double(Base::getStageFrames()) * double(getEffectiveStretch(0))));
     }
 
     void getSamples(QZ::AB::AudioBlock& block, int reader)

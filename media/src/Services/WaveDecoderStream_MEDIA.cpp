@@ -59,7 +59,8 @@ bool WaveDecoderStream::analyse()
         return false;
 
     // The length is what the data chunk states, but never more than the
-    // storage holds behind the chunk's start.
+    // storage holds behind the chunk's start, nor more frames than a stream
+    // position can address.
     uint64_t dataBytes = m_pDataChunk->getChunkSize();
     const int64_t start = static_cast<StreamedChunk*>(m_pDataChunk)->getDataStart();
     if (start >= 0 && m_storage->seek(start, GP::IStorage::eFromBegin) == start) {
@@ -76,7 +77,7 @@ bool WaveDecoderStream::analyse()
     info.bitRate = f.nAvgBytesPerSec * 8;
     info.variableBitRate = false;
     info.framesPerPacket = uint32_t(f.nBlockAlign) * f.nChannels;
-    info.numFrames = static_cast<uint32_t>(dataBytes / bpf);
+    info.numFrames = static_cast<uint32_t>(std::min<uint64_t>(dataBytes / bpf, kMaxFrames));
     info.numPackets = info.framesPerPacket != 0 ? info.numFrames / info.framesPerPacket : 0;
     info.seekable = true;
     setInfo(info);
@@ -110,7 +111,7 @@ unsigned WaveDecoderStream::implGetSamples(AB::AudioBlock& block)
     uint64_t got = 0;
     if (start < m_nDataBytes) {
         const auto want = static_cast<unsigned>(std::min<uint64_t>(bytes, m_nDataBytes - start));
-        got = m_pDataChunk->read(buffer, static_cast<unsigned>(start), want);
+        got = m_pDataChunk->read(buffer, start, want);
     }
     m_pfnConverter(buffer, block, m_pFormatChunk->getWaveFormatBlock().nChannels);
     const auto frames = static_cast<unsigned>(got / bpf);

@@ -1,7 +1,9 @@
-// The reader of RIFF WAVE files: integer PCM of 8, 16, 20, 24 and 32 bits
-// and 32-bit IEEE floats (format tag 3, or the extensible form with the
-// float sub-format). Reads stop at the end of the "data" chunk; the length
-// never exceeds what the storage holds.
+// The reader of RIFF WAVE files, and of RF64 files (their 64-bit sizes in
+// the "ds64" chunk): integer PCM of 8, 16, 20, 24 and 32 bits and 32-bit
+// IEEE floats (format tag 3, or the extensible form with the float
+// sub-format). Reads stop at the end of the "data" chunk; the length never
+// exceeds what the storage holds. An RF64 file whose sizes are missing or
+// reach past the end of the file is refused (analyse fails).
 #pragma once
 
 #include "media/src/Services/AudioDecoderStream_MEDIA.h"

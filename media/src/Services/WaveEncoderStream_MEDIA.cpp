@@ -36,13 +36,18 @@ bool WaveEncoderStream::prepare(WaveDecoderStream* reader)
 {
     m_bPrepared = true;
     const ChunkList& source = reader->getChunkList();
-    m_chunkList.setFileGroupID(source.getFileGroupID());
+    // RIFF or RF64 is chosen by the size this file reaches.
+    m_chunkList.setFileGroupID(source.getFileGroupID() == ChunkList::kRF64 ? ChunkList::kRIFF
+                                                                            : source.getFileGroupID());
     m_chunkList.setFileTypeID(source.getFileTypeID());
     for (int i = 0; i < source.getNumChunks(); ++i) {
         const ChunkBase* chunk = source.getChunk(i);
-        if (chunk->getChunkID() == ChunkList::kData)
+        const uint32_t id = chunk->getChunkID();
+        // The reader's sizes and padding describe its file, not this one:
+        // analyse puts this file's own room for the sizes first.
+        if (id == ChunkList::kData)
             m_pPendingDataChunk = std::make_unique<StreamedChunk>(ChunkList::kData);
-        else
+        else if (id != DataSize64Chunk::kDs64 && id != DataSize64Chunk::kJunk)
             m_chunkList.insertChunk(m_chunkList.getNumChunks(), chunk->createCopy());
     }
     m_pFormatChunk = static_cast<WaveFormatChunk*>(m_chunkList.findChunkByID(ChunkList::kFmt));
@@ -65,6 +70,8 @@ bool WaveEncoderStream::analyse()
         f.wBitsPerSample = static_cast<uint16_t>(m_info.bitsPerSample);
         m_chunkList.insertChunk(0, m_pFormatChunk);
     }
+    // First, the room for the sizes of a file that grows past 4 GiB.
+    m_chunkList.insertChunk(0, new DataSize64Chunk);
     if (!m_pPendingDataChunk)
         m_pPendingDataChunk = std::make_unique<StreamedChunk>(ChunkList::kData);
 
@@ -110,11 +117,9 @@ unsigned WaveEncoderStream::implPutSamples(const AB::ConstAudioBlock& block)
     const WaveFormatBlock& f = m_pFormatChunk->getWaveFormatBlock();
     const uint32_t bpf = bytesPerFrame(f.nChannels, f.wBitsPerSample);
     const uint64_t offset = uint64_t(m_nPosition) * bpf;
-    // The RIFF size field counts everything behind it: the data ends where
-    // that 32-bit count would overflow.
-    const uint64_t headerBytes = uint64_t(m_pDataChunk->getDataStart() - m_nHeaderPos);
-    const uint64_t room = kMaxRiffBytes - std::min<uint64_t>(kMaxRiffBytes, headerBytes + offset);
-    const uint32_t frames = uint32_t(std::min<uint64_t>(block.getFrameCount(), room / bpf));
+    // The data ends at the last frame a stream position can address.
+    const uint32_t room = kMaxFrames - std::min(kMaxFrames, m_nPosition);
+    const uint32_t frames = std::min(block.getFrameCount(), room);
     if (frames == 0) {
         m_bWriteFailed = true;
         return 0;
@@ -122,7 +127,7 @@ unsigned WaveEncoderStream::implPutSamples(const AB::ConstAudioBlock& block)
     const uint64_t bytes = uint64_t(frames) * bpf;
     uint8_t* buffer = clearedBuffer(m_buffer, size_t(block.getFrameCount()) * bpf);
     m_pfnConverter(buffer, block, f.nChannels);
-    if (m_pDataChunk->write(buffer, static_cast<unsigned>(offset), static_cast<unsigned>(bytes)) != bytes ||
+    if (m_pDataChunk->write(buffer, offset, static_cast<unsigned>(bytes)) != bytes ||
         !m_storage->isOk()) {
         m_bWriteFailed = true;
         return 0;
@@ -142,7 +147,7 @@ void WaveEncoderStream::trimToStoredData()
     const int64_t stored = std::max<int64_t>(0, end - m_pDataChunk->getDataStart());
     const uint32_t bpf = m_pFormatChunk->getWaveFormatBlock().nBlockAlign;
     const uint64_t frames = std::min<uint64_t>(m_pDataChunk->getChunkSize(), uint64_t(stored)) / bpf;
-    m_pDataChunk->setChunkSize(static_cast<unsigned>(frames * bpf));
+    m_pDataChunk->setChunkSize(frames * bpf);
 }
 
 bool WaveEncoderStream::seekToSample(unsigned frame)

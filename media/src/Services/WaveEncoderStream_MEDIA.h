@@ -1,11 +1,14 @@
 // The writer of RIFF WAVE files: integer PCM of 8, 16, 20 and 24 bits, and
 // 32-bit IEEE floats under format tag 3. analyse writes a provisional
 // header, samples go straight into the file behind it, deInit writes the
-// header again with the final sizes. Storage errors are reported: a block
-// that could not be written returns 0 frames, and hasWriteFailed tells
-// after deInit whether the file is complete. A write that fails (a full
-// disk) or reaches the 4 GiB RIFF limit ends the data there: deInit
-// finishes the file with the whole frames written up to that point.
+// header again with the final sizes. The header begins with a 28-byte
+// "JUNK" chunk: a file that outgrows the 32-bit RIFF sizes is finished as
+// RF64, that chunk rewritten in place as "ds64" with the 64-bit sizes.
+// Storage errors are reported: a block that could not be written returns
+// 0 frames, and hasWriteFailed tells after deInit whether the file is
+// complete. A write that fails (a full disk) or reaches the most frames a
+// stream holds ends the data there: deInit finishes the file with the
+// whole frames written up to that point.
 #pragma once
 
 #include "media/src/Services/AudioEncoderStream_MEDIA.h"
@@ -43,7 +46,6 @@ public:
     bool setupEncoder();
 
 private:
-    static constexpr uint64_t kMaxRiffBytes = 0xFFFFFFFFu;
     // Shrinks the data chunk to the whole frames the file holds.
     void trimToStoredData();
 

@@ -581,7 +581,11 @@ float TapeDeckBase::getLoopEnd() const
 int32_t TapeDeckBase::getNumSamples() const
 {
     if (getRec())
-        return isRecordingOpen() ? static_cast<int32_t>(m_pMedia->m_aRecording.getWritePosition(0)) : 0;
+        // The recording chain goes on counting past the most frames the
+        // take's file holds; the length shown stops there.
+        return isRecordingOpen() ? static_cast<int32_t>(std::min(m_pMedia->m_aRecording.getWritePosition(0),
+                                                                 QZ::MEDIA::AudioStream::kMaxFrames))
+                                 : 0;
     return isPlaybackOpen() ? m_pMedia->m_aPlayback.getFileLength() : 0;
 }
 
