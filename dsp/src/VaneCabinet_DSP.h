@@ -151,8 +151,10 @@ public:
     bool isSlotSwitchedOn(int slot) const;
 
     // --- Audio thread ---
-    // Two inputs, two outputs; in place allowed.
-    void processBuffer(const float* const* in, float** out, int frames);
+    // Two inputs, two outputs; in place allowed. The sample step compiles
+    // into the loop (flatten), which keeps the voices' addresses and the
+    // lines' fields in registers across the samples.
+    [[gnu::flatten]] void processBuffer(const float* const* in, float** out, int frames);
     // One sample, without the learn measurement.
     void processSample(float inL, float inR, float& outL, float& outR);
     // Once per control period, before the period's samples.
