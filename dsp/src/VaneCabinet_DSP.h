@@ -248,8 +248,13 @@ private:
     void clearLines();
     void clearRoomLines();
 
-    template <bool Learn>
+    // Still: no voice's gains or shelf move in this buffer (every increment
+    // is +0), so they are read as they stand; their shelf lanes were written
+    // once before the samples (writeShelfLanes).
+    template <bool Learn, bool Still = false>
     void step(float in, float& outL, float& outR, Vec4& peak);
+    bool voicesStill() const;
+    void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
 
     // Control words and requests.
     tSlotWords m_aWords[kNumSlots];
