@@ -155,8 +155,8 @@ struct TubeStages {
     }
 };
 
-// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 compute alongside
-// and are ignored): index = ((drive + share x screen node) x grid scale +
+// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 of the currents
+// are undefined): index = ((drive + share x screen node) x grid scale +
 // grid bias) / reservoir + offset, current = curve x reservoir.
 struct PushPull {
     const float* pCurve = nullptr;
@@ -168,7 +168,7 @@ struct PushPull {
     Vec4 currents(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
     {
         const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
-        return CurveLookup::read(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
+        return CurveLookup::readTwoLanes<0>(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
     }
 
     // The curves (not yet times the reservoir) for grids driven by stages
@@ -187,8 +187,8 @@ struct PushPull {
         const Vec4 factor = supply * plateCorner * driveScale;
         const Vec4 offset = ((plateState - coupling) - plateState * plateCorner) * driveScale +
                             Vec4(fScreenShare * screenNode * fGridScale + fGridBias);
-        return CurveLookup::readLanes23(pCurve,
-                                        (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
+        return CurveLookup::readTwoLanes<2>(pCurve,
+                                            (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
     }
 };
 

@@ -88,7 +88,7 @@ TEST(CurveLookup, FourLanesMatchTheSingleReadBitForBit)
     }
 }
 
-TEST(CurveLookup, LanesTwoAndThreeAloneGiveTheFourLaneReadsBits)
+TEST(CurveLookup, TwoLanesAloneGiveTheFourLaneReadsBits)
 {
     // Positions inside, beyond both ends and not finite, in every lane.
     const auto c = makeCurve(falling);
@@ -102,10 +102,11 @@ TEST(CurveLookup, LanesTwoAndThreeAloneGiveTheFourLaneReadsBits)
     for (size_t n = 0; n + 3 < positions.size(); ++n) {
         const Vec4 u(positions[n + 3], positions[n + 2], positions[n], positions[n + 1]);
         const Vec4 all = CurveLookup::read(c.data(), u);
-        const Vec4 pair = CurveLookup::readLanes23(c.data(), u);
-        for (int l : {2, 3}) {
-            const float a = all.lane(l), b = pair.lane(l);
-            ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << u.lane(l);
+        const Vec4 low = CurveLookup::readTwoLanes<0>(c.data(), u);
+        const Vec4 high = CurveLookup::readTwoLanes<2>(c.data(), u);
+        for (int l = 0; l < 4; ++l) {
+            const float a = all.lane(l), b = (l < 2 ? low : high).lane(l);
+            ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << l << " " << u.lane(l);
         }
     }
 }
