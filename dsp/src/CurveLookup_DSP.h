@@ -43,6 +43,28 @@ public:
         return readPairs(curve, curve, curve, curve, u, Vec4::zero(), Vec4(c_fLastEntry));
     }
 
+    // Lanes First and First + 1 (0 and 1, or 2 and 3) read one curve with
+    // the operations of read(); the other two lanes are left undefined (they
+    // combine their own positions with the pair's entries). For a stage that
+    // uses two lanes: half the index extraction and loads.
+    template <int First>
+    static Vec4 readTwoLanes(const float* curve, Vec4 u)
+    {
+        static_assert(First == 0 || First == 2, "lanes 0 and 1, or 2 and 3");
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), _mm_setzero_ps()), _mm_set1_ps(c_fLastEntry));
+        const __m128i index = _mm_cvttps_epi32(clamped);
+        const int low = _mm_cvtsi128_si32(First == 0 ? index : _mm_unpackhi_epi32(index, index));
+        const int high = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, First + 1)));
+        // (value, slope) of the pair's first lane, then of its second; the
+        // shuffles put them in lanes First and First + 1 (and the others).
+        __m128 pairs = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(curve + 2 * low));
+        pairs = _mm_loadh_pi(pairs, reinterpret_cast<const __m64*>(curve + 2 * high));
+        const Vec4 values = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 0, 2, 0));
+        const Vec4 slopes = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 1, 3, 1));
+        const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));
+        return values + fraction * slopes;
+    }
+
     // All lanes read one curve, each lane's entry chosen within its own
     // bounds lo .. hi (0 <= lo <= hi <= 255): past a bound the curve goes on
     // along the straight line of the entry at that bound.

@@ -155,8 +155,8 @@ struct TubeStages {
     }
 };
 
-// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 compute alongside
-// and are ignored): index = ((drive + share x screen node) x grid scale +
+// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 of the currents
+// are undefined): index = ((drive + share x screen node) x grid scale +
 // grid bias) / reservoir + offset, current = curve x reservoir.
 struct PushPull {
     const float* pCurve = nullptr;
@@ -168,7 +168,7 @@ struct PushPull {
     Vec4 currents(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
     {
         const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
-        return CurveLookup::read(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
+        return CurveLookup::readTwoLanes<0>(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
     }
 
     // The curves (not yet times the reservoir) for grids driven by stages
@@ -178,7 +178,8 @@ struct PushPull {
     // supply less the old, so the grid is curve x factor + offset, with both
     // formed beside the chain. The difference of the plate state and the
     // coupling (large and nearly equal) is taken first, so that nothing
-    // cancels after scaling. Lanes whose gain is 0 read the bias's entry.
+    // cancels after scaling. Only lanes 2 and 3 (the push-pull pair) are
+    // read from the curve; lanes 0 and 1 of the result are undefined.
     Vec4 curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner, Vec4 coupling, Vec4 gain,
                           float screenNode, float reciprocal) const
     {
@@ -186,7 +187,8 @@ struct PushPull {
         const Vec4 factor = supply * plateCorner * driveScale;
         const Vec4 offset = ((plateState - coupling) - plateState * plateCorner) * driveScale +
                             Vec4(fScreenShare * screenNode * fGridScale + fGridBias);
-        return CurveLookup::read(pCurve, (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
+        return CurveLookup::readTwoLanes<2>(pCurve,
+                                            (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "dsp/src/Biquad_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
@@ -868,27 +869,53 @@ void VaneCabinet::clearLines()
 
 // --- Audio ---------------------------------------------------------------------
 
-template <bool Learn>
+// True when every voice's gain and shelf increments are +0: adding them
+// leaves each value's bits as they are (the audio thread rounds toward minus
+// infinity, where -0 + +0 is -0 too), so the step may skip the additions.
+bool VaneCabinet::voicesStill() const
+{
+    for (int v = 0; v < m_iActiveCount; ++v) {
+        const CabinetVoice& voice = m_aVoices[v];
+        for (int l = 0; l < 4; ++l) {
+            if (!FloatBits::same(voice.m_fGainIncrements[l], 0.0f) ||
+                !FloatBits::same(voice.m_fShelfIncrements[l], 0.0f))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The shelf's coefficients into lane 3 of the cascade's last vectors.
+void VaneCabinet::writeShelfLanes(CabinetVoice& voice, Vec4 shelf)
+{
+    const Vec4 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+    constexpr int last = CabinetVoice::kVectors - 1;
+    voice.m_vB1[last] = Vec4::select(lane3, cabinetLane<0>(shelf), voice.m_vB1[last]);
+    voice.m_vB2[last] = Vec4::select(lane3, cabinetLane<1>(shelf), voice.m_vB2[last]);
+    voice.m_vNegA1[last] = Vec4::select(lane3, cabinetLane<2>(shelf), voice.m_vNegA1[last]);
+    voice.m_vNegA2[last] = Vec4::select(lane3, cabinetLane<3>(shelf), voice.m_vNegA2[last]);
+}
+
+template <bool Learn, bool Still>
 void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
 {
     m_aInputLine.push(in);
 
-    const Vec4 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
     Vec4 acc = Vec4::zero();
     for (int v = m_iActiveCount - 1; v >= 0; --v) {
         CabinetVoice& voice = m_aVoices[v];
         voice.m_fCurrentDelay += voice.m_fDelayIncrement;
         Vec4 y = _mm_move_ss(voice.m_vPipelineInput.get(), _mm_set_ss(m_aInputLine.readLinear(voice.m_fCurrentDelay)));
 
-        const Vec4 gains = Vec4::load(voice.m_fCurrentGains) + Vec4::load(voice.m_fGainIncrements);
-        gains.store(voice.m_fCurrentGains);
-        const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf) + Vec4::load(voice.m_fShelfIncrements);
-        shelf.store(voice.m_fCurrentShelf);
+        Vec4 gains = Vec4::load(voice.m_fCurrentGains);
+        if constexpr (!Still) {
+            gains += Vec4::load(voice.m_fGainIncrements);
+            gains.store(voice.m_fCurrentGains);
+            const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf) + Vec4::load(voice.m_fShelfIncrements);
+            shelf.store(voice.m_fCurrentShelf);
+            writeShelfLanes(voice, shelf);
+        }
         constexpr int last = CabinetVoice::kVectors - 1;
-        voice.m_vB1[last] = Vec4::select(lane3, cabinetLane<0>(shelf), voice.m_vB1[last]);
-        voice.m_vB2[last] = Vec4::select(lane3, cabinetLane<1>(shelf), voice.m_vB2[last]);
-        voice.m_vNegA1[last] = Vec4::select(lane3, cabinetLane<2>(shelf), voice.m_vNegA1[last]);
-        voice.m_vNegA2[last] = Vec4::select(lane3, cabinetLane<3>(shelf), voice.m_vNegA2[last]);
 
         // Four sections at once: lane l runs sections 20 + l, 16 + l, ... l
         // on what lane l - 1 produced a sample earlier.
@@ -936,15 +963,26 @@ void VaneCabinet::processBuffer(const float* const* in, float** out, int frames)
     m_fRawPeak = 0.0f;
     Vec4 peak = Vec4::load(m_fOutputPeak);
     const bool learn = isLearnMeasuring();
-    for (int i = 0; i < frames; ++i) {
-        const float x = Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]);
-        float l, r;
-        if (learn)
-            step<true>(x, l, r, peak);
-        else
-            step<false>(x, l, r, peak);
-        out[0][i] = l;
-        out[1][i] = r;
+    if (!learn && voicesStill()) {
+        for (int v = 0; v < m_iActiveCount; ++v)
+            writeShelfLanes(m_aVoices[v], Vec4::load(m_aVoices[v].m_fCurrentShelf));
+        for (int i = 0; i < frames; ++i) {
+            float l, r;
+            step<false, true>(Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]), l, r, peak);
+            out[0][i] = l;
+            out[1][i] = r;
+        }
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            const float x = Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]);
+            float l, r;
+            if (learn)
+                step<true>(x, l, r, peak);
+            else
+                step<false>(x, l, r, peak);
+            out[0][i] = l;
+            out[1][i] = r;
+        }
     }
     alignas(16) float lanes[4];
     peak.store(lanes);

@@ -151,8 +151,10 @@ public:
     bool isSlotSwitchedOn(int slot) const;
 
     // --- Audio thread ---
-    // Two inputs, two outputs; in place allowed.
-    void processBuffer(const float* const* in, float** out, int frames);
+    // Two inputs, two outputs; in place allowed. The sample step compiles
+    // into the loop (flatten), which keeps the voices' addresses and the
+    // lines' fields in registers across the samples.
+    [[gnu::flatten]] void processBuffer(const float* const* in, float** out, int frames);
     // One sample, without the learn measurement.
     void processSample(float inL, float inR, float& outL, float& outR);
     // Once per control period, before the period's samples.
@@ -246,8 +248,13 @@ private:
     void clearLines();
     void clearRoomLines();
 
-    template <bool Learn>
+    // Still: no voice's gains or shelf move in this buffer (every increment
+    // is +0), so they are read as they stand; their shelf lanes were written
+    // once before the samples (writeShelfLanes).
+    template <bool Learn, bool Still = false>
     void step(float in, float& outL, float& outR, Vec4& peak);
+    bool voicesStill() const;
+    void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
 
     // Control words and requests.
     tSlotWords m_aWords[kNumSlots];

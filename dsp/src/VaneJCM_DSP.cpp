@@ -341,7 +341,8 @@ float VaneJCM::subStep(float u)
     const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
     const Vec4 powerGrid = blockCurve * curveFactor + curveRest;
     const Vec4 powerCurve =
-        CurveLookup::read(m_aPower.pCurve, powerGrid * Vec4(m_fPowerReciprocal) + Vec4(m_aPower.fIndexOffset));
+        CurveLookup::readTwoLanes<2>(m_aPower.pCurve,
+                                     powerGrid * Vec4(m_fPowerReciprocal) + Vec4(m_aPower.fIndexOffset));
     const float reservoir = m_aSupply.fReservoir;
     const float current0 = Vec4::splat<2>(powerCurve).first() * reservoir;
     const float current1 = Vec4::splat<3>(powerCurve).first() * reservoir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -83,6 +84,29 @@ TEST(CurveLookup, FourLanesMatchTheSingleReadBitForBit)
         for (int l = 0; l < 4; ++l) {
             ASSERT_EQ(perLane.lane(l), CurveLookup::read(curves[l], u.lane(l))) << u.lane(l);
             ASSERT_EQ(shared.lane(l), CurveLookup::read(a.data(), u.lane(l))) << u.lane(l);
+        }
+    }
+}
+
+TEST(CurveLookup, TwoLanesAloneGiveTheFourLaneReadsBits)
+{
+    // Positions inside, beyond both ends and not finite, in every lane.
+    const auto c = makeCurve(falling);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> positions = {nan, inf, -inf, -1e30f, 1e30f, 0.0f, -0.0f, 255.0f, 254.999f, 300.0f, -3.5f};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> dist(-40.0f, 300.0f);
+    for (int n = 0; n < 400; ++n)
+        positions.push_back(dist(rng));
+    for (size_t n = 0; n + 3 < positions.size(); ++n) {
+        const Vec4 u(positions[n + 3], positions[n + 2], positions[n], positions[n + 1]);
+        const Vec4 all = CurveLookup::read(c.data(), u);
+        const Vec4 low = CurveLookup::readTwoLanes<0>(c.data(), u);
+        const Vec4 high = CurveLookup::readTwoLanes<2>(c.data(), u);
+        for (int l = 0; l < 4; ++l) {
+            const float a = all.lane(l), b = (l < 2 ? low : high).lane(l);
+            ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << l << " " << u.lane(l);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/VaneCabinet_DSP.h"
 #include "tests/dsp/CabinetResponse.h"
+#include "tests/dsp/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,53 @@ TEST(CabinetKernel, AByteCopyContinuesExactlyLikeTheOriginal)
         ASSERT_EQ(first.second[i], again.second[i]) << i;
     }
     EXPECT_GT(peakOf(first.first, 0, tone.size()), 0.01f);
+}
+
+TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
+{
+    // A buffer whose voices do not move reads their gains and shelves as
+    // they stand; one sample at a time always adds the increments. Through
+    // ramps and the still periods between them, with an inverted phase and
+    // a hard pan (zero gains of either sign), both give the same bits.
+    const korvane_test::AudioThreadMode mode;
+    CabinetRig buffered, single;
+    std::mt19937 noise(7);
+    std::uniform_real_distribution<float> spread(-0.3f, 0.3f);
+    std::vector<float> take = sine(90 * kPeriod, 220.0);
+    for (float& x : take)
+        x += spread(noise);
+    for (CabinetRig* rig : {&buffered, &single}) {
+        rig->addSlot(0, 10, 1, 2);
+        rig->addSlot(1, 16, 3, 4);
+        rig->k().setParamPhase(1, true);
+        rig->k().setParamPan(1, 1.0f);
+    }
+    std::vector<float> outL, outR;
+    std::vector<float> sampleL(take.size()), sampleR(take.size());
+    const std::vector<float> none(take.size(), 0.0f);
+    for (int p = 0; p < 90; ++p) {
+        for (CabinetRig* rig : {&buffered, &single}) {
+            if (p == 30) {
+                rig->k().setParamBass(0, 0.8f);
+                rig->k().setParamTreble(0, 0.2f);
+                rig->k().setParamVolume(1, 0.3f);
+            }
+            if (p == 60)
+                rig->k().setParamPan(0, 0.0f);
+        }
+        const size_t at = static_cast<size_t>(p) * kPeriod;
+        std::vector<float> l(take.begin() + at, take.begin() + at + kPeriod), r(kPeriod, 0.0f), ol, orr;
+        buffered.run(l, r, ol, orr);
+        outL.insert(outL.end(), ol.begin(), ol.end());
+        outR.insert(outR.end(), orr.begin(), orr.end());
+        single.k().onControlRate();
+        for (int i = 0; i < kPeriod; ++i)
+            single.k().processSample(take[at + i], none[at + i], sampleL[at + i], sampleR[at + i]);
+    }
+    ASSERT_EQ(0, std::memcmp(outL.data(), sampleL.data(), outL.size() * sizeof(float)));
+    ASSERT_EQ(0, std::memcmp(outR.data(), sampleR.data(), outR.size() * sizeof(float)));
+    EXPECT_GT(peakOf(outL, 0, outL.size()), 0.01f);
+    EXPECT_GT(peakOf(outR, 0, outR.size()), 0.01f);
 }
 
 TEST(CabinetKernel, LinesFollowTheRateFormula)
