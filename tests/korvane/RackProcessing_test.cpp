@@ -157,6 +157,18 @@ TEST_F(RackProcessing, MetersKeepThePeaksOfInputAndOutput)
     mono.run(rack(), 0, 128, 1, 2); // one input channel raises both sides
     EXPECT_FLOAT_EQ(peaks.m_fInputLeft.load(), 0.6f);
     EXPECT_FLOAT_EQ(peaks.m_fInputRight.load(), 0.6f);
+    // A NaN is passed over wherever it lies; the peak counts in the block's
+    // last frames as in its first.
+    for (int peakAt : {0, 5, 8, 11, 12}) {
+        peaks.reset();
+        HostBlock odd(13, 0.1f, -0.2f);
+        odd.in(0)[(peakAt + 3) % 13] = NAN;
+        odd.in(0)[peakAt] = -0.7f;
+        odd.in(1)[12 - peakAt] = NAN;
+        odd.run(rack());
+        EXPECT_EQ(peaks.m_fInputLeft.load(), 0.7f) << peakAt;
+        EXPECT_EQ(peaks.m_fInputRight.load(), 0.2f) << peakAt;
+    }
 }
 
 TEST_F(RackProcessing, OneFrameDuringAFadeMovesTheCountdownAtTheReachedGain)
