@@ -149,6 +149,40 @@ void Rack::PeakLevels::reset()
         level->store(0.0f, std::memory_order_relaxed);
 }
 
+bool Rack::PeakLevels::take(float& inputLeft, float& inputRight, float& outputLeft, float& outputRight)
+{
+    const bool measuring = m_bMeasuring.load(std::memory_order_acquire);
+    m_bRead.store(true, std::memory_order_release);
+    if (!measuring)
+        return false;
+    inputLeft = m_fInputLeft.load(std::memory_order_relaxed);
+    inputRight = m_fInputRight.load(std::memory_order_relaxed);
+    outputLeft = m_fOutputLeft.load(std::memory_order_relaxed);
+    outputRight = m_fOutputRight.load(std::memory_order_relaxed);
+    reset();
+    return true;
+}
+
+bool Rack::PeakLevels::beginBlock(float rate)
+{
+    if (m_bRead.load(std::memory_order_relaxed) && m_bRead.exchange(false, std::memory_order_acquire)) {
+        if (m_iWindowFrames <= 0)
+            reset(); // what was left when the last reader went away
+        m_iWindowFrames = std::max<int64_t>(1, std::llround(double(rate) * kReaderWindowSeconds));
+        m_bMeasuring.store(true, std::memory_order_release);
+    }
+    return m_iWindowFrames > 0;
+}
+
+void Rack::PeakLevels::endBlock(int frames)
+{
+    if (m_iWindowFrames <= 0)
+        return;
+    m_iWindowFrames -= frames;
+    if (m_iWindowFrames <= 0)
+        m_bMeasuring.store(false, std::memory_order_relaxed);
+}
+
 Rack::Rack()
     : m_pConverters(new QZ::DSP::SampleRateConverter[2])
     , m_pBackgroundThread(std::make_unique<SuspendResumeThread>(this))
@@ -548,10 +582,12 @@ void Rack::doAudio(AudioSystemData* data)
     m_iParkedSkipped = 0;
     DB::SoundDatabase* sound = m_pDatabase->getSoundDatabase();
     const bool hiRes = sound != nullptr && sound->getHiResolutionMode();
+    m_bMetering = m_aPeakLevels.beginBlock(getDatabaseSampleRate());
     if (hiRes && (data->m_iNumInputChannels > 0 || data->m_iNumOutputChannels > 0))
         doDoubleRate(data);
     else
         doBufferWise(data);
+    m_aPeakLevels.endBlock(frames);
     applySwapFade(data, offset, frames);
     data->m_iSkipped = 0;
 
@@ -628,9 +664,11 @@ void Rack::doBufferWise(AudioSystemData* data)
             doControllerRate(data);
             continue;
         }
-        findMaxInputLevels(data, piece);
+        if (m_bMetering)
+            findMaxInputLevels(data, piece);
         doAudioLoop(data, piece);
-        findMaxOutputLevels(data, piece);
+        if (m_bMetering)
+            findMaxOutputLevels(data, piece);
         remaining -= piece;
         m_iSamplesIntoControlPeriod += piece;
         data->m_iOffset += piece;
