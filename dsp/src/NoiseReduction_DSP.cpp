@@ -70,6 +70,20 @@ float reductionCoefficient(float omega, float fs)
     return fs > 0.0f ? OnePole::coeff(omega / fs, 1.0f) : 0.0f;
 }
 
+// Every sample has the bits of the first.
+bool isSteady(const float* samples, int n)
+{
+    uint32_t first;
+    std::memcpy(&first, samples, sizeof first);
+    for (int i = 1; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        if (bits != first)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // --- The core ---
@@ -317,7 +331,22 @@ template <class Floor>
     NoiseReduction_Core local = core;
     // Learning changes the thresholds only: the release factor stays.
     const float releaseLog2 = local.releaseLog2();
-    for (int i = 0; i < frames; ++i)
+    int i = 0;
+    if (!learning && frames > 1 && isSteady(in[0], frames) && isSteady(in[1], frames)) {
+        // At rest (the same input frame after frame, and a frame that
+        // leaves every state as it found it) each frame repeats the one
+        // before bit for bit: the first is computed, the others copied.
+        const NoiseReduction_Core before = local;
+        frame<Floor>(local, learning, releaseLog2, in[0][0], in[1][0], out[0][0], out[1][0]);
+        if (std::memcmp(&before, &local, sizeof local) == 0) {
+            std::fill_n(out[0] + 1, frames - 1, out[0][0]);
+            std::fill_n(out[1] + 1, frames - 1, out[1][0]);
+            core = local;
+            return;
+        }
+        i = 1;
+    }
+    for (; i < frames; ++i)
         frame<Floor>(local, learning, releaseLog2, in[0][i], in[1][i], out[0][i], out[1][i]);
     core = local;
 }

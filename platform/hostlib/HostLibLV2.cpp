@@ -1,5 +1,7 @@
 #include "platform/hostlib/HostLibLV2.h"
 
+#include "platform/hostlib/ControlPortScan.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
@@ -108,9 +110,7 @@ public:
         m_lastValues.resize(size_t(std::max(0, controls)));
         for (size_t i = 0; i < m_lastValues.size(); ++i)
             m_lastValues[i] = float(process->getControlValue(int32_t(i)));
-        m_controlPorts.resize(m_lastValues.size());
-        for (size_t i = 0; i < m_controlPorts.size(); ++i)
-            m_controlPorts[i] = &m_lastValues[i];
+        m_controlPorts.setUp(m_lastValues.data(), m_lastValues.size());
         m_dry.resize(size_t(std::min<uint32_t>(m_uInputs, kMaxChannels)) * kFadeCapacity);
         m_fFadeStep = float(1.0 / std::max(1.0, rate * kFadeSeconds));
         process->m_pMidiNode = &m_midi;
@@ -129,7 +129,7 @@ public:
         else if ((port -= m_uOutputs) == 0)
             m_pEvents = static_cast<const LV2_Atom_Sequence*>(data);
         else if (--port < m_controlPorts.size())
-            m_controlPorts[port] = data != nullptr ? static_cast<const float*>(data) : &m_lastValues[port];
+            m_controlPorts.connect(port, static_cast<const float*>(data));
         else if (port == m_controlPorts.size())
             m_pFreeWheel = static_cast<const float*>(data);
         else if (port == m_controlPorts.size() + 1)
@@ -252,7 +252,7 @@ private:
             return;
         m_bAdoptPorts.store(false, std::memory_order_relaxed);
         for (size_t i = 0; i < m_lastValues.size(); ++i) {
-            const float v = *m_controlPorts[i];
+            const float v = m_controlPorts.valueOf(i);
             if (!std::isnan(m_lastValues[i]) && std::isfinite(v))
                 m_lastValues[i] = v;
         }
@@ -309,19 +309,10 @@ private:
     }
 
     // Every block compares each of the (some 550) control ports with its
-    // last value: the scan keeps its arrays in registers and has no test
-    // beyond that compare (a port the host has not connected reads its own
-    // last value, which it always equals, or a NaN that is skipped as any).
+    // last value.
     void takeControlChanges()
     {
-        const float* const* ports = m_controlPorts.data();
-        const float* last = m_lastValues.data();
-        const size_t count = m_controlPorts.size();
-        for (size_t i = 0; i < count; ++i) {
-            const float v = *ports[i];
-            if (v != last[i]) [[unlikely]]
-                takeControlChange(i, v);
-        }
+        m_controlPorts.scan([this](size_t index, float v) { takeControlChange(index, v); });
     }
 
     [[gnu::noinline]] void takeControlChange(size_t index, float v)
@@ -417,7 +408,7 @@ private:
     float* m_pInputs[kMaxChannels] = {};
     float* m_pOutputs[kMaxChannels] = {};
     const LV2_Atom_Sequence* m_pEvents = nullptr;
-    std::vector<const float*> m_controlPorts; // unconnected: the port's entry of m_lastValues
+    ControlPortScan m_controlPorts; // over m_lastValues
     const float* m_pFreeWheel = nullptr;
     bool m_bOffline = false;
     const float* m_pEnabled = nullptr; // unconnected: enabled

@@ -30,6 +30,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <emmintrin.h>
 
 namespace QZ::VANE::AUDIO {
 
@@ -65,20 +66,25 @@ DB::HostAutomationDB* hostAutomationOf(DB::Database* database)
     return control != nullptr ? control->getHostAutomationDB() : nullptr;
 }
 
-// The largest absolute value of n samples, four running maxima at a time.
+// The largest absolute value of n samples, eight at a time in two vectors
+// of running maxima. A NaN sample is passed over (the maximum is the second
+// operand of maxps when either is NaN), as std::max(m, fabs(x)) does.
 float peakOfSamples(const float* samples, int n)
 {
-    float m0 = 0.0f, m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 m0 = _mm_setzero_ps();
+    __m128 m1 = _mm_setzero_ps();
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        m0 = std::max(m0, std::fabs(samples[i]));
-        m1 = std::max(m1, std::fabs(samples[i + 1]));
-        m2 = std::max(m2, std::fabs(samples[i + 2]));
-        m3 = std::max(m3, std::fabs(samples[i + 3]));
+    for (; i + 8 <= n; i += 8) {
+        m0 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitude), m0);
+        m1 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i + 4), magnitude), m1);
     }
+    m0 = _mm_max_ps(m1, m0);
     for (; i < n; ++i)
-        m0 = std::max(m0, std::fabs(samples[i]));
-    return std::max(std::max(m0, m1), std::max(m2, m3));
+        m0 = _mm_max_ps(_mm_and_ps(_mm_load_ss(samples + i), magnitude), m0); // the other lanes hold 0
+    m0 = _mm_max_ps(_mm_movehl_ps(m0, m0), m0);
+    m0 = _mm_max_ss(_mm_shuffle_ps(m0, m0, 1), m0);
+    return _mm_cvtss_f32(m0);
 }
 
 void raisePeak(std::atomic<float>& level, float peak)
@@ -141,6 +147,40 @@ void Rack::PeakLevels::reset()
 {
     for (std::atomic<float>* level : {&m_fInputLeft, &m_fInputRight, &m_fOutputLeft, &m_fOutputRight})
         level->store(0.0f, std::memory_order_relaxed);
+}
+
+bool Rack::PeakLevels::take(float& inputLeft, float& inputRight, float& outputLeft, float& outputRight)
+{
+    const bool measuring = m_bMeasuring.load(std::memory_order_acquire);
+    m_bRead.store(true, std::memory_order_release);
+    if (!measuring)
+        return false;
+    inputLeft = m_fInputLeft.load(std::memory_order_relaxed);
+    inputRight = m_fInputRight.load(std::memory_order_relaxed);
+    outputLeft = m_fOutputLeft.load(std::memory_order_relaxed);
+    outputRight = m_fOutputRight.load(std::memory_order_relaxed);
+    reset();
+    return true;
+}
+
+bool Rack::PeakLevels::beginBlock(float rate)
+{
+    if (m_bRead.load(std::memory_order_relaxed) && m_bRead.exchange(false, std::memory_order_acquire)) {
+        if (m_iWindowFrames <= 0)
+            reset(); // what was left when the last reader went away
+        m_iWindowFrames = std::max<int64_t>(1, std::llround(double(rate) * kReaderWindowSeconds));
+        m_bMeasuring.store(true, std::memory_order_release);
+    }
+    return m_iWindowFrames > 0;
+}
+
+void Rack::PeakLevels::endBlock(int frames)
+{
+    if (m_iWindowFrames <= 0)
+        return;
+    m_iWindowFrames -= frames;
+    if (m_iWindowFrames <= 0)
+        m_bMeasuring.store(false, std::memory_order_relaxed);
 }
 
 Rack::Rack()
@@ -542,10 +582,12 @@ void Rack::doAudio(AudioSystemData* data)
     m_iParkedSkipped = 0;
     DB::SoundDatabase* sound = m_pDatabase->getSoundDatabase();
     const bool hiRes = sound != nullptr && sound->getHiResolutionMode();
+    m_bMetering = m_aPeakLevels.beginBlock(getDatabaseSampleRate());
     if (hiRes && (data->m_iNumInputChannels > 0 || data->m_iNumOutputChannels > 0))
         doDoubleRate(data);
     else
         doBufferWise(data);
+    m_aPeakLevels.endBlock(frames);
     applySwapFade(data, offset, frames);
     data->m_iSkipped = 0;
 
@@ -622,9 +664,11 @@ void Rack::doBufferWise(AudioSystemData* data)
             doControllerRate(data);
             continue;
         }
-        findMaxInputLevels(data, piece);
+        if (m_bMetering)
+            findMaxInputLevels(data, piece);
         doAudioLoop(data, piece);
-        findMaxOutputLevels(data, piece);
+        if (m_bMetering)
+            findMaxOutputLevels(data, piece);
         remaining -= piece;
         m_iSamplesIntoControlPeriod += piece;
         data->m_iOffset += piece;

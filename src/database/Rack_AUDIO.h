@@ -73,14 +73,30 @@ public:
     };
 
     // Running maxima of the absolute sample values at the rack's input and
-    // output. The audio thread raises them; the title bar reads and resets
-    // them.
+    // output. The audio thread raises them while they are read (for
+    // kReaderWindowSeconds of audio after each reading); the title bar
+    // reads and resets them through take.
     struct PeakLevels {
+        static constexpr float kReaderWindowSeconds = 1.0f;
+
         std::atomic<float> m_fInputLeft{0.0f};
         std::atomic<float> m_fInputRight{0.0f};
         std::atomic<float> m_fOutputLeft{0.0f};
         std::atomic<float> m_fOutputRight{0.0f};
+        std::atomic<bool> m_bRead{false};      // set by each reading, taken by the audio thread
+        std::atomic<bool> m_bMeasuring{false}; // the audio thread raises the levels
+        int64_t m_iWindowFrames = 0;           // the audio thread's: frames left to measure
+
         void reset();
+        // The reader's: marks the reading. While the audio thread measures,
+        // the four levels (then reset) and true; else false and nothing: the
+        // audio thread starts measuring at its next block, from levels it
+        // clears, so a reading after a pause never shows a stale peak.
+        bool take(float& inputLeft, float& inputRight, float& outputLeft, float& outputRight);
+        // The audio thread's, around a block of frames at rate: whether to
+        // measure it.
+        bool beginBlock(float rate);
+        void endBlock(int frames);
     };
 
     // The compiling thread waits this long for the audio thread's swap.
@@ -271,6 +287,7 @@ private:
     std::atomic<int64_t> m_iLastCallStart{0};
     std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
+    bool m_bMetering = false; // the audio thread's: this block raises the peak levels
     ReadWriteLock m_aRackLock;
     std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;
 };

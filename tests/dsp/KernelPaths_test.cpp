@@ -1,7 +1,9 @@
 // Kernels with more than one path through a block give the same bits on
 // each: the input noise reduction on the processor's own path and on the
 // baseline x86-64 one (rendered twice from the golden take with loud bursts,
-// silence and learning, at several settings and rates), and the limiter,
+// silence, a steady level and learning, at several settings and rates), in
+// blocks (at rest: one frame computed, the rest copied) and frame by frame,
+// and the limiter,
 // whose blocks at rest below its threshold take a vector pass (rendered in
 // blocks of several sizes, in place and not, so that blocks at rest and
 // blocks that limit fall on different frames), and the noise gate, whose
@@ -53,8 +55,9 @@ constexpr tReductionCase kCases[] = {
 };
 
 // The take, a burst far above full scale (and a NaN), then silence long
-// enough for the gate to close; the right channel quieter and later.
-void pathInput(float rate, std::vector<float>& left, std::vector<float>& right)
+// enough for the gate to close, a steady level and silence again (for
+// `restSeconds`); the right channel quieter and later.
+void pathInput(float rate, std::vector<float>& left, std::vector<float>& right, float restSeconds)
 {
     left = goldenTake(rate);
     GoldenLcg burst(11);
@@ -62,12 +65,19 @@ void pathInput(float rate, std::vector<float>& left, std::vector<float>& right)
         left.push_back(static_cast<float>(40.0 * burst.uniform()));
     left.push_back(std::numeric_limits<float>::quiet_NaN());
     left.resize(left.size() + static_cast<size_t>(rate / 2), 0.0f);
+    left.resize(left.size() + static_cast<size_t>(rate / 3), 0.3f);
+    left.resize(left.size() + static_cast<size_t>(rate * restSeconds), 0.0f);
     right.assign(left.size(), 0.0f);
     for (size_t i = 29; i < left.size(); ++i)
         right[i] = 0.6f * left[i - 29];
 }
 
-std::vector<float> renderReduction(const tReductionCase& c)
+// In blocks of one control period, each processed in pieces of `piece`
+// frames.
+// `settled`: whether one more silent frame, after the render, leaves every
+// state as it was.
+std::vector<float> renderReduction(const tReductionCase& c, int piece = kPeriod, float restSeconds = 0.5f,
+                                   bool* settled = nullptr)
 {
     startDSPOnce();
     const AudioThreadMode mode;
@@ -78,7 +88,7 @@ std::vector<float> renderReduction(const tReductionCase& c)
     nr.setParamHissFilter(c.hiss);
     nr.resume();
     std::vector<float> left, right;
-    pathInput(c.rate, left, right);
+    pathInput(c.rate, left, right, restSeconds);
     std::vector<float> out;
     std::vector<float> outL(kPeriod), outR(kPeriod);
     const size_t learnAt = left.size() / 10;
@@ -89,12 +99,22 @@ std::vector<float> renderReduction(const tReductionCase& c)
         nr.onControlRate();
         const float* in[2] = {left.data() + done, right.data() + done};
         float* o[2] = {outL.data(), outR.data()};
-        nr.processBuffer(in, o, n);
+        for (int at = 0; at < n; at += piece) {
+            const float* pieceIn[2] = {in[0] + at, in[1] + at};
+            float* pieceOut[2] = {o[0] + at, o[1] + at};
+            nr.processBuffer(pieceIn, pieceOut, std::min(piece, n - at));
+        }
         out.insert(out.end(), outL.begin(), outL.begin() + n);
         out.insert(out.end(), outR.begin(), outR.begin() + n);
         out.push_back(nr.getGain());
     }
     out.push_back(nr.getParamThreshold());
+    if (settled != nullptr) {
+        const NoiseReduction::NoiseReduction_Core before = nr.getCore();
+        float l = 0.0f, r = 0.0f;
+        nr.processSample(0.0f, 0.0f, l, r);
+        *settled = std::memcmp(&before, &nr.getCore(), sizeof before) == 0;
+    }
     return out;
 }
 
@@ -117,6 +137,34 @@ TEST_P(NoiseReductionPaths, processor_path_gives_the_baseline_bits)
     EXPECT_EQ(firstDifference, free.size()) << "first differing value at " << firstDifference;
     // The render opened the gate: the comparison covered real work.
     EXPECT_GT(*std::max_element(free.begin(), free.end()), 0.1f);
+}
+
+// Blocks at rest (silence or a steady level with the states settled) are
+// computed once and copied: the same bits as frame by frame.
+TEST_P(NoiseReductionPaths, blocks_at_rest_give_the_bits_of_single_frames)
+{
+    const std::vector<float> blocks = renderReduction(kCases[GetParam()]);
+    const std::vector<float> frames = renderReduction(kCases[GetParam()], 1);
+    ASSERT_EQ(blocks.size(), frames.size());
+    size_t firstDifference = blocks.size();
+    for (size_t i = 0; i < blocks.size() && firstDifference == blocks.size(); ++i)
+        if (std::memcmp(&blocks[i], &frames[i], sizeof(float)) != 0)
+            firstDifference = i;
+    EXPECT_EQ(firstDifference, blocks.size()) << "first differing value at " << firstDifference;
+}
+
+// With the quickest release the states settle within seconds of silence:
+// the last blocks are at rest (one more silent frame changes no state), so
+// the copies were taken, and the output is still that of single frames.
+TEST(NoiseReductionRest, settled_silence_gives_the_bits_of_single_frames)
+{
+    const tReductionCase quick = {48000.0f, 0.0f, 0.0f, 0.0f, false};
+    bool settled = false;
+    const std::vector<float> blocks = renderReduction(quick, kPeriod, 9.0f, &settled);
+    const std::vector<float> frames = renderReduction(quick, 1, 9.0f);
+    ASSERT_EQ(blocks.size(), frames.size());
+    EXPECT_EQ(std::memcmp(blocks.data(), frames.data(), blocks.size() * sizeof(float)), 0);
+    EXPECT_TRUE(settled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, NoiseReductionPaths, ::testing::Range(0, static_cast<int>(std::size(kCases))));

@@ -145,6 +145,8 @@ TEST_F(RackProcessing, TheAuxiliaryBusIsClearedForEveryPiece)
 TEST_F(RackProcessing, MetersKeepThePeaksOfInputAndOutput)
 {
     AUDIO::Rack::PeakLevels& peaks = rack().getPeakLevels();
+    float levels[4] = {};
+    peaks.take(levels[0], levels[1], levels[2], levels[3]); // a reader
     peaks.reset();
     HostBlock stereo(256, 0.3f, 0.1f);
     stereo.in(1)[77] = -0.8f;
@@ -157,6 +159,51 @@ TEST_F(RackProcessing, MetersKeepThePeaksOfInputAndOutput)
     mono.run(rack(), 0, 128, 1, 2); // one input channel raises both sides
     EXPECT_FLOAT_EQ(peaks.m_fInputLeft.load(), 0.6f);
     EXPECT_FLOAT_EQ(peaks.m_fInputRight.load(), 0.6f);
+    // A NaN is passed over wherever it lies; the peak counts in the block's
+    // last frames as in its first.
+    for (int peakAt : {0, 5, 8, 11, 12}) {
+        peaks.reset();
+        HostBlock odd(13, 0.1f, -0.2f);
+        odd.in(0)[(peakAt + 3) % 13] = NAN;
+        odd.in(0)[peakAt] = -0.7f;
+        odd.in(1)[12 - peakAt] = NAN;
+        odd.run(rack());
+        EXPECT_EQ(peaks.m_fInputLeft.load(), 0.7f) << peakAt;
+        EXPECT_EQ(peaks.m_fInputRight.load(), 0.2f) << peakAt;
+    }
+}
+
+// The peaks are measured while read: unread they are not, and a reading
+// after a pause shows the peak of what played since, never one left from
+// before the pause nor nothing.
+TEST_F(RackProcessing, MetersMeasureWhileReadAndTheFirstReadingAfterAPauseIsCurrent)
+{
+    AUDIO::Rack::PeakLevels& peaks = rack().getPeakLevels();
+    float inL = -1.0f, inR = -1.0f, outL = -1.0f, outR = -1.0f;
+    HostBlock loud(256, 0.9f, -0.9f);
+    loud.run(rack());
+    EXPECT_EQ(peaks.m_fInputLeft.load(), 0.0f); // nobody reads: not measured
+    EXPECT_FALSE(peaks.take(inL, inR, outL, outR));
+    HostBlock quiet(256, 0.4f, 0.2f);
+    quiet.run(rack());
+    ASSERT_TRUE(peaks.take(inL, inR, outL, outR));
+    EXPECT_EQ(inL, 0.4f);
+    EXPECT_EQ(inR, 0.2f);
+    EXPECT_GT(outL, 0.1f);
+
+    // Read once more, then left unread for longer than the reader's window.
+    loud.run(rack());
+    const int windowFrames = int(m_db.getSampleRate() * AUDIO::Rack::PeakLevels::kReaderWindowSeconds);
+    HostBlock silence(512, 0.0f, 0.0f);
+    for (int played = 0; played <= windowFrames; played += silence.frames())
+        silence.run(rack());
+    loud.run(rack()); // unread: not measured
+    EXPECT_FALSE(peaks.take(inL, inR, outL, outR));
+    HostBlock now(128, -0.3f, 0.1f);
+    now.run(rack());
+    ASSERT_TRUE(peaks.take(inL, inR, outL, outR));
+    EXPECT_EQ(inL, 0.3f);
+    EXPECT_EQ(inR, 0.1f);
 }
 
 TEST_F(RackProcessing, OneFrameDuringAFadeMovesTheCountdownAtTheReachedGain)

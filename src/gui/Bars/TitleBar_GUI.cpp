@@ -30,9 +30,9 @@ QZ::VANE::COMP::ParameterBase* audioOutParameter(QZ::VANE::DB::Database* databas
     return out && out->getAudio() ? out->getAudio()->findParameterByID(id) : nullptr;
 }
 
-void feed(LevelMeter* meter, std::atomic<float>& peak)
+void feed(LevelMeter* meter, float peak)
 {
-    meter->setLevel(QZ::VANE::DB::UIDatabaseBase::convertAmpToMeter(peak.load(std::memory_order_relaxed)));
+    meter->setLevel(QZ::VANE::DB::UIDatabaseBase::convertAmpToMeter(peak));
 }
 } // namespace
 
@@ -77,12 +77,18 @@ void TitleBar::updateLevelMeters()
         m_pOutput2 == nullptr)
         return;
     if (QZ::VANE::AUDIO::Rack* rack = database->getAudioRack()) {
-        QZ::VANE::AUDIO::Rack::PeakLevels& peaks = rack->getPeakLevels();
-        feed(m_pInput1, peaks.m_fInputLeft);
-        feed(m_pInput2, peaks.m_fInputRight);
-        feed(m_pOutput1, peaks.m_fOutputLeft);
-        feed(m_pOutput2, peaks.m_fOutputRight);
-        peaks.reset();
+        // The rack measures while read: the first reading after a pause
+        // starts it and shows nothing new; a second without a measured
+        // block finds a host that runs none, so nothing sounds.
+        float levels[4] = {};
+        const bool measured = rack->getPeakLevels().take(levels[0], levels[1], levels[2], levels[3]);
+        if (measured || m_bPeaksAsked) {
+            feed(m_pInput1, levels[0]);
+            feed(m_pInput2, levels[1]);
+            feed(m_pOutput1, levels[2]);
+            feed(m_pOutput2, levels[3]);
+        }
+        m_bPeaksAsked = !measured;
     }
     QZ::VANE::DB::SoundDatabase* sound = database->getSoundDatabase();
     if (auto* engine = dynamic_cast<QZ::XGL::SwitchControl*>(getControl(eAudioEngine)); engine && sound)

@@ -47,6 +47,7 @@ private:
     LevelMeter* m_pOutput1 = nullptr;
     LevelMeter* m_pOutput2 = nullptr;
     bool m_bSmall;
+    bool m_bPeaksAsked = false; // the last reading of the rack's peaks found it not measuring
 };
 
 } // namespace QZ::VANE::GUI

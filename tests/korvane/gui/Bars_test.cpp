@@ -285,6 +285,7 @@ TEST_F(Bars, TheTitleBarBindsTheMasterKnobAndFeedsItsMeters)
         EXPECT_STREQ(lamp->getParameter()->getShortID(), "L");
         EXPECT_FALSE(lamp->isEnabled());
         auto& peaks = rig.db.audioRack().getPeakLevels();
+        peaks.m_bMeasuring = true; // as the audio thread does while they are read
         peaks.m_fInputLeft = 0.25f;
         peaks.m_fInputRight = 4.0f;
         peaks.m_fOutputLeft = NAN;
@@ -297,6 +298,16 @@ TEST_F(Bars, TheTitleBarBindsTheMasterKnobAndFeedsItsMeters)
         for (const auto& m : meters)
             EXPECT_NEAR(static_cast<LevelMeter*>(title.getControl(m.id))->getLevel(), m.level, 1e-6) << m.id;
         EXPECT_EQ(peaks.m_fInputRight.load(), 0.0f); // reset each tick
+        EXPECT_TRUE(peaks.m_bRead.exchange(false)); // the reading marked
+        // Not measuring (its reader window lapsed): a stale level is not
+        // shown; the meters keep theirs for a tick, then fall (no blocks
+        // run: nothing sounds).
+        peaks.m_bMeasuring = false;
+        peaks.m_fInputRight = 0.9f;
+        tick(title);
+        EXPECT_NEAR(static_cast<LevelMeter*>(title.getControl(53))->getLevel(), 1.0f, 1e-6);
+        tick(title);
+        EXPECT_LT(static_cast<LevelMeter*>(title.getControl(53))->getLevel(), 0.99f);
         // The engine switch starts and stops audio; the logo and the
         // bar's about button open the about screen.
         auto* engine = title.getControl(TitleBar::eAudioEngine);

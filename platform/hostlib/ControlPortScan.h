@@ -1,0 +1,117 @@
+// Finds the control ports whose host value differs from the value the
+// plug-in saw last, once per block, over some 550 ports.
+//
+// Hosts usually keep their control values in one array (a port's value
+// beside the next port's): such runs of ports are compared four at a time
+// with the last values, one test per sixteen ports. Ports
+// whose values lie elsewhere are read one by one. A port the host has not
+// connected reads its own last value, which it always equals (or a NaN that
+// is dropped as any), so it is not scanned at all.
+//
+// Threads: everything here belongs to the audio thread, where a host both
+// connects ports and runs the plug-in. A connection only marks the layout
+// stale; the next scan lays it out again (no allocation: the room is made
+// when the ports are set up).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace QZ::HOSTLIB {
+
+class ControlPortScan {
+public:
+    // count ports, each unconnected (reading its own entry of lastValues,
+    // which the scan's owner keeps and updates).
+    void setUp(float* lastValues, size_t count);
+
+    size_t size() const { return m_ports.size(); }
+    // The port's value: the host's, or its last value while unconnected.
+    float valueOf(size_t port) const { return *m_ports[port]; }
+    // Null disconnects the port.
+    void connect(size_t port, const float* value);
+
+    // Calls changed(port, value) for every port whose value differs from
+    // its last value (compared as floats: a NaN differs from everything),
+    // in the order of the ports within each run.
+    template <class Changed>
+    void scan(Changed&& changed);
+
+private:
+    struct Run {
+        const float* values; // the host's values of ports first .. first + length - 1
+        uint32_t first;
+        uint32_t length;
+    };
+
+    void layOut();
+    // Bit i of the result set when the values of ports first + i and the
+    // last values differ (i < 4).
+    static uint32_t differingOfFour(const float* values, const float* last)
+    {
+        return uint32_t(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values), _mm_loadu_ps(last))));
+    }
+    static bool anyDifferingOfSixteen(const float* values, const float* last)
+    {
+        const __m128 a = _mm_cmpneq_ps(_mm_loadu_ps(values), _mm_loadu_ps(last));
+        const __m128 b = _mm_cmpneq_ps(_mm_loadu_ps(values + 4), _mm_loadu_ps(last + 4));
+        const __m128 c = _mm_cmpneq_ps(_mm_loadu_ps(values + 8), _mm_loadu_ps(last + 8));
+        const __m128 d = _mm_cmpneq_ps(_mm_loadu_ps(values + 12), _mm_loadu_ps(last + 12));
+        return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d))) != 0;
+    }
+
+    float* m_pLast = nullptr;
+    std::vector<const float*> m_ports; // unconnected: the port's last value
+    std::vector<Run> m_runs;           // of four ports or more
+    std::vector<uint32_t> m_singles;   // the other connected ports
+    size_t m_runCount = 0;
+    size_t m_singleCount = 0;
+    bool m_bStale = true;
+};
+
+template <class Changed>
+void ControlPortScan::scan(Changed&& changed)
+{
+    if (m_bStale) [[unlikely]]
+        layOut();
+    const float* last = m_pLast;
+    for (size_t r = 0; r < m_runCount; ++r) {
+        const Run run = m_runs[r];
+        const float* values = run.values;
+        const float* seen = last + run.first;
+        const auto fours = [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; i += 4) {
+                if (uint32_t differing = differingOfFour(values + i, seen + i)) [[unlikely]] {
+                    for (uint32_t k = 0; k < 4; ++k)
+                        if ((differing >> k) & 1u)
+                            changed(size_t(run.first + i + k), values[i + k]);
+                }
+            }
+        };
+        uint32_t i = 0;
+        for (; i + 16 <= run.length; i += 16) {
+            if (anyDifferingOfSixteen(values + i, seen + i)) [[unlikely]]
+                fours(i, i + 16);
+        }
+        const uint32_t fourEnd = run.length & ~3u;
+        fours(i, fourEnd);
+        i = fourEnd;
+        for (; i < run.length; ++i) {
+            const float v = values[i];
+            if (v != seen[i]) [[unlikely]]
+                changed(size_t(run.first + i), v);
+        }
+    }
+    const float* const* ports = m_ports.data();
+    const uint32_t* singles = m_singles.data();
+    for (size_t s = 0; s < m_singleCount; ++s) {
+        const uint32_t port = singles[s];
+        const float v = *ports[port];
+        if (v != last[port]) [[unlikely]]
+            changed(size_t(port), v);
+    }
+}
+
+} // namespace QZ::HOSTLIB
