@@ -27,6 +27,8 @@ constexpr float c_jcmMNote2 = 0.0f;
 constexpr float c_jcmToneDriverMix = -0.369f;
 constexpr float c_jcmPowerNote = 43.0f;
 constexpr float c_jcmGridScale = 3919.59033f;
+constexpr float c_jcmScreenShare = 0.12f;
+constexpr float c_jcmPowerIndexOffset = 79.36f;
 constexpr float c_jcmDrive = 0.5623f;
 // The feedback follower: note 65 with a fixed factor, 0.0995 at every rate.
 constexpr float c_jcmFeedbackFactor = 0.00028494329f;
@@ -82,12 +84,13 @@ void VaneJCM::initModel()
     m_aFirst.vCathode = m_aFirst.vCathodeCorner = Vec4::zero();
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
     m_aPower.pCurve = tubeCurve(c_jcmPowerCurve);
-    m_aPower.fScreenShare = 0.12f;
+    m_aPower.fScreenShare = c_jcmScreenShare;
     m_aPower.fGridScale = c_jcmGridScale;
-    m_aPower.fIndexOffset = 79.36f;
+    m_aPower.fIndexOffset = c_jcmPowerIndexOffset;
     m_vToneK = m_vToneM = m_vPowerCoupling = Vec4::zero();
     m_vToneKCorner = m_vToneMCorner = Vec4::zero();
-    m_fPowerCorner = m_fFeedback = 0.0f;
+    m_vPowerCorner = Vec4::zero();
+    m_fFeedback = 0.0f;
     m_fFeedbackCorner = OnePole::coeff(tubeFreq(65.0f), c_jcmFeedbackFactor);
     // Chain: W -> N1 (0.83) -> N2 (0.9) -> N3 (0.97).
     m_aSupply.vNodeWeights = Vec4(0.83f, 0.9f, 0.97f, 0.0f);
@@ -116,7 +119,7 @@ void VaneJCM::applyFixedCorners()
     m_aBlock.vPlateCorner = Vec4::load(plate);
     m_aFixedCorner[4] = fixedCorner(c_jcmMNote0);
     m_aFixedCorner[6] = fixedCorner(c_jcmMNote2);
-    m_fPowerCorner = fixedCorner(c_jcmPowerNote);
+    m_vPowerCorner = Vec4(fixedCorner(c_jcmPowerNote));
     applyCorners();
 }
 
@@ -307,7 +310,9 @@ float VaneJCM::subStep(float u)
     const float mCorner0 = m_vToneMCorner.first();
     const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(feedback)); // fb, z1, z1, z0
     const Vec4 k = OnePole::highPass(m_vToneK, toneInput, m_vToneKCorner);
-    const Vec4 mCorner = Vec4(mCorner0, a.lane(3), m_vToneMCorner.lane(2), m_vToneMCorner.lane(3));
+    // (M corner 0, A lane 3, M corners 2 and 3), in registers.
+    const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
+    const Vec4 mCorner = _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
     const Vec4 m = OnePole::highPass(m_vToneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
     const Vec4 ak = a * k;
     const Vec4 bm = b * Vec4(_mm_shuffle_ps(m_vToneM, m, _MM_SHUFFLE(3, 2, 1, 0)));
@@ -336,13 +341,13 @@ float VaneJCM::subStep(float u)
     const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling));
     const Vec4 curveFactor = m_vSupply * plateCorner * driveScale;
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale +
-                           Vec4(m_aPower.fScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
+                           Vec4(c_jcmScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
 
     const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
     const Vec4 powerGrid = blockCurve * curveFactor + curveRest;
     const Vec4 powerCurve =
         CurveLookup::readTwoLanes<2>(m_aPower.pCurve,
-                                     powerGrid * Vec4(m_fPowerReciprocal) + Vec4(m_aPower.fIndexOffset));
+                                     powerGrid * Vec4(m_fPowerReciprocal) + Vec4(c_jcmPowerIndexOffset));
     const float reservoir = m_aSupply.fReservoir;
     const float current0 = Vec4::splat<2>(powerCurve).first() * reservoir;
     const float current1 = Vec4::splat<3>(powerCurve).first() * reservoir;
@@ -360,7 +365,7 @@ float VaneJCM::subStep(float u)
     OnePole::highPass(m_aBlock.vCoupling, input, m_aBlock.vInputCorner);
     OnePole::lowPass(m_aBlock.vPlate, blockCurve * m_vSupply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
-    OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner));
+    OnePole::highPass(m_vPowerCoupling, splitPlates, m_vPowerCorner);
     const float load = m_aLoad.run(current0 - current1);
 
     m_aSupply.step(current0 + current1);

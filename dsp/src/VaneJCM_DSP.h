@@ -89,7 +89,7 @@ private:
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
     Vec4 m_vToneKCorner, m_vToneMCorner;
     Vec4 m_vPowerCoupling;
-    float m_fPowerCorner = 0.0f;
+    Vec4 m_vPowerCorner; // the splitter couplings' corner in every lane
     float m_fFeedback = 0.0f; // the follower of the speaker-load output
     float m_fFeedbackCorner = 0.0f;
     Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1
