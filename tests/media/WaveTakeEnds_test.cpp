@@ -154,6 +154,15 @@ MEDIA::AudioStream::Info takeInfo(uint32_t channels, uint32_t bits)
     return info;
 }
 
+// Starts a take of that format into the storage; false when the header
+// cannot be written.
+bool startTake(MEDIA::WaveEncoderStream& writer, GP::IStorage& storage, uint32_t channels, uint32_t bits)
+{
+    writer.setInfo(takeInfo(channels, bits));
+    writer.init(&storage, true, false);
+    return writer.analyse();
+}
+
 // The ramp's frames from `first` on into the block.
 void fillRamp(AB::AudioBlock& block, uint32_t first)
 {
@@ -229,9 +238,7 @@ TEST(WaveTakeEnds, ATakePastFourGiBIsRf64AndReadsBackAtItsPlace)
 {
     SparseStorage storage(k4GiB - (1 << 20));
     MEDIA::WaveEncoderStream writer;
-    writer.setInfo(takeInfo(2, 24));
-    writer.init(&storage, true, false);
-    ASSERT_TRUE(writer.analyse());
+    ASSERT_TRUE(startTake(writer, storage, 2, 24));
     AB::AudioBlock block;
     block.allocateBuffers(2, kBlockFrames);
     fillRamp(block, 0);
@@ -285,9 +292,7 @@ TEST(WaveTakeEnds, ATakeThatFillsTheDiskPastFourGiBKeepsWhatWasWritten)
     constexpr uint64_t kCapacity = k4GiB + (1 << 20) + 3;
     SparseStorage storage(k4GiB - (1 << 20), kCapacity);
     MEDIA::WaveEncoderStream writer;
-    writer.setInfo(takeInfo(2, 24));
-    writer.init(&storage, true, false);
-    ASSERT_TRUE(writer.analyse());
+    ASSERT_TRUE(startTake(writer, storage, 2, 24));
     AB::AudioBlock block;
     block.allocateBuffers(2, kBlockFrames);
     constexpr auto kStart = uint32_t((k4GiB - kHeader) / 6) - 100 * kBlockFrames;
@@ -324,9 +329,7 @@ TEST(WaveTakeEnds, ATakeEndsAtTheMostFramesAStreamHolds)
     constexpr uint32_t kMaxFrames = 0x7FFFFFFFu;
     SparseStorage storage(kHeader + kMaxFrames - (1 << 20));
     MEDIA::WaveEncoderStream writer;
-    writer.setInfo(takeInfo(1, 8));
-    writer.init(&storage, true, false);
-    ASSERT_TRUE(writer.analyse());
+    ASSERT_TRUE(startTake(writer, storage, 1, 8));
     AB::AudioBlock block;
     block.allocateBuffers(1, kBlockFrames);
     constexpr uint32_t kStart = kMaxFrames - kBlockFrames / 2;
