@@ -9,6 +9,7 @@
 //
 //   at(n)            the frame n back
 //   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
+//   readLinear4(p)   readLinear at four positions (one vector)
 //   readLagrange(p)  third-order Lagrange through x_{n-1} .. x_{n+2}:
 //                    c1 = (-2x_{n-1} - 3x_n + 6x_{n+1} - x_{n+2}) / 6
 //                    c2 = (3x_{n-1} - 6x_n + 3x_{n+1}) / 6
@@ -119,6 +120,29 @@ public:
         const float x0 = sample(n, channel);
         const float x1 = sample(n + 1, channel);
         return x0 + f * (x1 - x0);
+    }
+
+    // readLinear at four positions at once, position k in channel channel[k]:
+    // the bits of four readLinear calls, with the positions held and split
+    // in one vector (max passes a NaN over to 0, as clampPosition does).
+    __m128 readLinear4(__m128 back, const int (&channel)[4]) const
+    {
+        if (m_iFrames == 0)
+            return _mm_setzero_ps();
+        const __m128 hi = _mm_set1_ps(static_cast<float>(m_iFrames - 2));
+        const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
+        const __m128i n = _mm_cvttps_epi32(p);
+        const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
+        alignas(16) int32_t whole[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(whole), n);
+        alignas(16) float x0[4];
+        alignas(16) float x1[4];
+        for (int k = 0; k < 4; ++k) {
+            x0[k] = sample(whole[k], channel[k]);
+            x1[k] = sample(whole[k] + 1, channel[k]);
+        }
+        const __m128 a = _mm_load_ps(x0);
+        return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(_mm_load_ps(x1), a)));
     }
 
     // Positions below 1 read at 1: the point before the position must exist.
