@@ -133,16 +133,9 @@ public:
         const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
         const __m128i n = _mm_cvttps_epi32(p);
         const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
-        alignas(16) int32_t whole[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(whole), n);
-        alignas(16) float x0[4];
-        alignas(16) float x1[4];
-        for (int k = 0; k < 4; ++k) {
-            x0[k] = sample(whole[k], channel[k]);
-            x1[k] = sample(whole[k] + 1, channel[k]);
-        }
-        const __m128 a = _mm_load_ps(x0);
-        return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(_mm_load_ps(x1), a)));
+        const __m128 a = samples(n, channel);
+        const __m128 b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
+        return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
     }
 
     // Positions below 1 read at 1: the point before the position must exist.
@@ -179,6 +172,21 @@ private:
     float sample(int32_t back, int channel) const
     {
         return back < m_iValid ? m_pData[index(back) + channel] : 0.0f;
+    }
+    // sample() for four lanes, lane k in channel channel[k]: the positions
+    // wrapped and checked in vectors. A frame not pushed since the last
+    // restart is read all the same (it lies in the storage) and masked to 0.
+    __m128 samples(__m128i back, const int (&channel)[4]) const
+    {
+        const __m128i frames = _mm_set1_epi32(m_iFrames);
+        __m128i i = _mm_add_epi32(_mm_set1_epi32(m_iWrite), back);
+        i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmpgt_epi32(frames, i), frames));
+        const __m128i valid = _mm_cmpgt_epi32(_mm_set1_epi32(m_iValid), back);
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        const __m128 x = _mm_setr_ps(m_pData[Channels * at[0] + channel[0]], m_pData[Channels * at[1] + channel[1]],
+                                     m_pData[Channels * at[2] + channel[2]], m_pData[Channels * at[3] + channel[3]]);
+        return _mm_and_ps(x, _mm_castsi128_ps(valid));
     }
     // Offset of the frame `back` frames behind the newest; back in [0, frames).
     int32_t index(int32_t back) const
