@@ -9,6 +9,7 @@
 //
 //   at(n)            the frame n back
 //   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
+//   readLinear4(p)   readLinear at four positions (one vector)
 //   readLagrange(p)  third-order Lagrange through x_{n-1} .. x_{n+2}:
 //                    c1 = (-2x_{n-1} - 3x_n + 6x_{n+1} - x_{n+2}) / 6
 //                    c2 = (3x_{n-1} - 6x_n + 3x_{n+1}) / 6
@@ -121,6 +122,22 @@ public:
         return x0 + f * (x1 - x0);
     }
 
+    // readLinear at four positions at once, position k in channel channel[k]:
+    // the bits of four readLinear calls, with the positions held and split
+    // in one vector (max passes a NaN over to 0, as clampPosition does).
+    __m128 readLinear4(__m128 back, const int (&channel)[4]) const
+    {
+        if (m_iFrames == 0)
+            return _mm_setzero_ps();
+        const __m128 hi = _mm_set1_ps(static_cast<float>(m_iFrames - 2));
+        const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
+        const __m128i n = _mm_cvttps_epi32(p);
+        const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
+        const __m128 a = samples(n, channel);
+        const __m128 b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
+        return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
+    }
+
     // Positions below 1 read at 1: the point before the position must exist.
     float readLagrange(float back, int channel = 0) const
     {
@@ -155,6 +172,21 @@ private:
     float sample(int32_t back, int channel) const
     {
         return back < m_iValid ? m_pData[index(back) + channel] : 0.0f;
+    }
+    // sample() for four lanes, lane k in channel channel[k]: the positions
+    // wrapped and checked in vectors. A frame not pushed since the last
+    // restart is read all the same (it lies in the storage) and masked to 0.
+    __m128 samples(__m128i back, const int (&channel)[4]) const
+    {
+        const __m128i frames = _mm_set1_epi32(m_iFrames);
+        __m128i i = _mm_add_epi32(_mm_set1_epi32(m_iWrite), back);
+        i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmpgt_epi32(frames, i), frames));
+        const __m128i valid = _mm_cmpgt_epi32(_mm_set1_epi32(m_iValid), back);
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        const __m128 x = _mm_setr_ps(m_pData[Channels * at[0] + channel[0]], m_pData[Channels * at[1] + channel[1]],
+                                     m_pData[Channels * at[2] + channel[2]], m_pData[Channels * at[3] + channel[3]]);
+        return _mm_and_ps(x, _mm_castsi128_ps(valid));
     }
     // Offset of the frame `back` frames behind the newest; back in [0, frames).
     int32_t index(int32_t back) const

@@ -69,23 +69,4 @@ void Distortion::applyResume()
     m_aRamp.setCurrent(0.0f);
 }
 
-void Distortion::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    const float x = l + r;
-    const Vec4 u = OnePole::highPass(m_vPreState, m_vStageIn.withLane(2, x), m_aPreCoeff.get());
-    alignas(16) float p[4];
-    (m_aRamp.current(0) * u).store(p);
-    const float d = m_aShaper.process(p[0]);
-    alignas(16) float out[4];
-    (Vec4(d) * m_aRamp.current(1)).store(out);
-    // Lane 0 the Treble low-pass of the 25.957 Hz high-pass, lane 1 that of
-    // the pre-emphasised input, lanes 2 and 3 the tone network's low-passes.
-    OnePole::lowPass(m_vPostState, Vec4(u.lane(1), x + p[2], out[2], out[3]), m_aPostCoeff.get());
-    alignas(16) float s[4];
-    m_vPostState.store(s);
-    outL = outR = out[0] + s[2] + s[3];
-    m_vStageIn = Vec4(s[0], s[1], 0.0f, 0.0f);
-}
-
 } // namespace QZ::DSP

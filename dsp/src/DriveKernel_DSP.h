@@ -141,17 +141,9 @@ public:
     }
 
     // Reads both input channels (a missing one, NaN and infinity as 0).
-    void processBuffer(const float* const* in, float** out, int frames)
-    {
-        const float* left = in[0];
-        const float* right = in[1];
-        for (int i = 0; i < frames; ++i) {
-            const float l = left != nullptr ? Sanitize::sample(left[i]) : 0.0f;
-            const float r = right != nullptr ? Sanitize::sample(right[i]) : 0.0f;
-            kernel().processFrame(l, r, out[0][i], out[1][i]);
-        }
-        publishLamp();
-    }
+    // flatten: a kernel whose processFrame is defined inline in its header
+    // gets the frame compiled into the loop instead of a call per frame.
+    [[gnu::flatten]] void processBuffer(const float* const* in, float** out, int frames);
 
     void processSample(float inL, float inR, float& outL, float& outR)
     {
@@ -220,5 +212,18 @@ private:
     tRateSetting m_aRates;
     float m_fLampLevel = 0.0f;
 };
+
+template <class Kernel, int RampVectors, int SubSteps>
+void DriveKernel<Kernel, RampVectors, SubSteps>::processBuffer(const float* const* in, float** out, int frames)
+{
+    const float* left = in[0];
+    const float* right = in[1];
+    for (int i = 0; i < frames; ++i) {
+        const float l = left != nullptr ? Sanitize::sample(left[i]) : 0.0f;
+        const float r = right != nullptr ? Sanitize::sample(right[i]) : 0.0f;
+        kernel().processFrame(l, r, out[0][i], out[1][i]);
+    }
+    publishLamp();
+}
 
 } // namespace QZ::DSP

@@ -346,12 +346,7 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     m_vTapPos += m_vTapStep;
     m_aLine.pushStreaming(written);
 
-    alignas(16) float length[4];
-    alignas(16) float tap[4];
-    m_vTapPos.store(length);
-    for (int k = 0; k < 4; ++k)
-        tap[k] = m_aLine.readLinear(length[k], kQuadTapChannel[k]);
-    const Vec4 taps = Vec4::load(tap);
+    const Vec4 taps = m_aLine.readLinear4(m_vTapPos.get(), kQuadTapChannel);
     const float mixL = (kQuadMatrixL * taps).sum();
     const float mixR = (kQuadMatrixR * taps).sum();
     m_vFeedback = Vec4(mixL, mixR, mixL, mixR);

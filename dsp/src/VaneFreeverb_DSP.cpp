@@ -8,6 +8,7 @@
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QZ::DSP {
@@ -265,9 +266,34 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 // --- frames (audio thread) ---
 
+int32_t VaneFreeverb::writeOffsets(tWriteOffsets& offsets) const
+{
+    int32_t frames = std::min(m_iCombRing - m_iCombRead, m_iAllpassRing - m_iAllpassRead);
+    for (int lane = 0; lane < kCombLanes; ++lane) {
+        const int32_t write = (m_iCombRead + m_iCombLength[lane]) & (m_iCombRing - 1);
+        offsets.comb[lane] = kCombLanes * (write - m_iCombRead) + lane;
+        frames = std::min(frames, m_iCombRing - write);
+    }
+    for (int lane = 0; lane < kAllpassLanes; ++lane) {
+        const int32_t write = (m_iAllpassRead + m_iAllpassLength[lane]) & (m_iAllpassRing - 1);
+        offsets.allpass[lane] = kAllpassLanes * (write - m_iAllpassRead) + lane;
+        frames = std::min(frames, m_iAllpassRing - write);
+    }
+    return frames;
+}
+
+void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
+{
+    tWriteOffsets offsets{};
+    if (m_pCombRing != nullptr)
+        writeOffsets(offsets);
+    processFrame(inL, inR, outL, outR, offsets);
+}
+
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
+inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float& outR,
+                                       const tWriteOffsets& offsets)
 {
     m_aGains.advance();
     const float wet = m_aGains.currentLane(eWetGain);
@@ -306,8 +332,9 @@ inline void VaneFreeverb::processSample(float inL, float inR, float& outL, float
         value.store(v + 4 * g);
         sums += value;
     }
+    float* combEntry = m_pCombRing + kCombLanes * m_iCombRead;
     for (int lane = 0; lane < kCombLanes; ++lane)
-        m_pCombRing[kCombLanes * ((m_iCombRead + m_iCombLength[lane]) & combMask) + lane] = v[lane];
+        combEntry[offsets.comb[lane]] = v[lane];
     m_iCombRead = (m_iCombRead + 1) & combMask;
     alignas(16) float sum[4];
     sums.store(sum);
@@ -317,7 +344,7 @@ inline void VaneFreeverb::processSample(float inL, float inR, float& outL, float
     // All-passes: 556 and 441 in the first vector, 341 and 225 in the
     // second; 441 takes 341's output of the previous sample.
     const int32_t allpassMask = m_iAllpassRing - 1;
-    const float* entry = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
+    float* entry = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
     const Vec4 half(0.5f);
     const Vec4 a(left, right, m_vAllpassCarry.lane(0), m_vAllpassCarry.lane(1));
     const Vec4 out1 = Vec4::load(entry) - half * a;
@@ -326,8 +353,7 @@ inline void VaneFreeverb::processSample(float inL, float inR, float& outL, float
     (a + half * out1).store(stored);
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
-        m_pAllpassRing[kAllpassLanes * ((m_iAllpassRead + m_iAllpassLength[lane]) & allpassMask) + lane] =
-            stored[lane];
+        entry[offsets.allpass[lane]] = stored[lane];
     m_iAllpassRead = (m_iAllpassRead + 1) & allpassMask;
     m_vAllpassCarry = out2;
 
@@ -345,8 +371,14 @@ inline void VaneFreeverb::processSample(float inL, float inR, float& outL, float
     // A resume empties the rings before the block, not at the next tick.
     if (m_iCombRing != 0 && Handover::take(m_uResume) != 0)
         applyResume();
-    for (int i = 0; i < frames; ++i)
-        processSample(Sanitize::sample(in[0][i]), Sanitize::sample(in[1][i]), out[0][i], out[1][i]);
+    // Stretches of frames in which no ring position wraps: every lane writes
+    // at a fixed offset from the read entries.
+    tWriteOffsets offsets{};
+    for (int i = 0; i < frames;) {
+        const int end = m_pCombRing != nullptr ? std::min(frames, i + writeOffsets(offsets)) : frames;
+        for (; i < end; ++i)
+            processFrame(Sanitize::sample(in[0][i]), Sanitize::sample(in[1][i]), out[0][i], out[1][i], offsets);
+    }
 }
 
 } // namespace QZ::DSP

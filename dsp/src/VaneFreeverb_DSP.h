@@ -118,9 +118,20 @@ private:
         uint32_t uInputMute = 0;
     };
 
+    // Float offsets from the common read entries to the entries each lane
+    // writes: they move with the read entries until a ring position wraps.
+    struct tWriteOffsets {
+        int32_t comb[kCombLanes];
+        int32_t allpass[kAllpassLanes];
+    };
+
     void applySettings();
     void applyResume();
     void placeRings();
+    // The offsets at the read entries as they stand, and the frames (at
+    // least 1) for which they hold. Needs the rings.
+    int32_t writeOffsets(tWriteOffsets& offsets) const;
+    void processFrame(float inL, float inR, float& outL, float& outR, const tWriteOffsets& offsets);
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;

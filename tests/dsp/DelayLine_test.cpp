@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -117,6 +118,41 @@ TEST(DelayLine, PositionsOutsideTheLineStayInside)
     EXPECT_EQ(line.readLagrange(0.25f), line.readLagrange(1.0f)); // needs a newer point
     EXPECT_EQ(line.readLagrange(nan), 14.0f);
     EXPECT_TRUE(std::isfinite(line.readLagrange(inf)));
+}
+
+// Four positions in one vector read the bits of four single reads, in
+// both channels, on a line partly filled since a restart and on a full one,
+// with positions outside the line, not a number, -0 and infinities.
+TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
+{
+    constexpr int L = 64;
+    std::vector<float> storage(2 * L, 7.0f);
+    StereoDelayLine line;
+    line.attach(storage.data(), L);
+    line.restart();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float positions[] = {0.0f, -0.0f, 0.3f, 1.0f, 9.99f, 20.5f, 30.25f, L - 2.0f, L - 1.5f, 1e9f,
+                               -4.0f, nan,  inf,  -inf, 45.125f, 61.0f};
+    const int channels[4] = {0, 1, 1, 0};
+    for (int n = 0; n < 3 * L; ++n) {
+        const float frame[2] = {std::sin(0.37f * n), std::cos(0.11f * n) - 0.5f};
+        line.push(frame);
+        if (n != 20 && n != 2 * L)
+            continue;
+        for (size_t i = 0; i < std::size(positions); i += 4) {
+            alignas(16) float read[4];
+            _mm_store_ps(read, line.readLinear4(_mm_loadu_ps(positions + i), channels));
+            for (int k = 0; k < 4; ++k) {
+                const float single = line.readLinear(positions[i + k], channels[k]);
+                EXPECT_EQ(std::memcmp(&read[k], &single, sizeof single), 0) << n << " " << positions[i + k];
+            }
+        }
+    }
+    StereoDelayLine detached;
+    alignas(16) float read[4];
+    _mm_store_ps(read, detached.readLinear4(_mm_set1_ps(2.5f), channels));
+    EXPECT_EQ(read[0] + read[1] + read[2] + read[3], 0.0f);
 }
 
 TEST(DelayLine, DetachedLineIsSilentAndTooShortStorageIsRefused)

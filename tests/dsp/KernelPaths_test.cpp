@@ -7,13 +7,17 @@
 // whose blocks at rest below its threshold take a vector pass (rendered in
 // blocks of several sizes, in place and not, so that blocks at rest and
 // blocks that limit fall on different frames), and the noise gate, whose
-// blocks with the gain at rest take a vector pass (likewise).
+// blocks with the gain at rest take a vector pass (likewise), and the
+// studio reverb, whose blocks run in stretches between the wraps of its
+// rings (rendered in blocks of several sizes and frame by frame).
+#include "dsp/DelayKernelRig.h"
 #include "dsp/GoldenTake.h"
 #include "dsp/KernelStart.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
+#include "dsp/src/VaneFreeverb_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +278,36 @@ TEST(GatePaths, blocks_at_rest_and_blocks_that_open_or_release_give_the_frame_by
     }
     EXPECT_GT(passed, 1000u);
     EXPECT_GT(closed, 1000u);
+}
+
+// Noise long enough for every ring to wrap several times, the wet level and
+// the pre-delay set anew a third of the way in (the gains ramp).
+std::vector<float> renderReverb(int block)
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    DelayRig<VaneFreeverb> rig(48000.0f, kPeriod);
+    rig->setPreDelay(0.3f);
+    rig->setRoomSize(0.9f);
+    const std::vector<float> left = noise(kPeriod * 120, 0.5f, 7);
+    const std::vector<float> right = noise(kPeriod * 120, 0.3f, 99);
+    const size_t third = kPeriod * 40;
+    tStereo first = rig.run({left.begin(), left.begin() + third}, {right.begin(), right.begin() + third}, block);
+    rig->setWet(0.8f);
+    rig->setPreDelay(0.05f);
+    const tStereo rest = rig.run({left.begin() + third, left.end()}, {right.begin() + third, right.end()}, block);
+    first.left.insert(first.left.end(), rest.left.begin(), rest.left.end());
+    first.left.insert(first.left.end(), first.right.begin(), first.right.end());
+    first.left.insert(first.left.end(), rest.right.begin(), rest.right.end());
+    return first.left;
+}
+
+TEST(ReverbPaths, blocks_give_the_frame_by_frame_bits_across_the_wraps_of_the_rings)
+{
+    const std::vector<float> frameByFrame = renderReverb(1);
+    EXPECT_TRUE(sameBits(renderReverb(kPeriod), frameByFrame));
+    EXPECT_TRUE(sameBits(renderReverb(37), frameByFrame));
+    EXPECT_GT(energy(frameByFrame, kPeriod * 100), 1.0);
 }
 
 } // namespace
