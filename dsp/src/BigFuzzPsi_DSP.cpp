@@ -94,6 +94,8 @@ void BigFuzzPsi::applyResume()
     m_aRamp.setCurrent(0.0f);
 }
 
+// The frame stays in this file, a call per frame: compiled into the flattened
+// buffer loop it took fewer instructions but ran about 0.3 % slower.
 void BigFuzzPsi::processFrame(float l, float r, float& outL, float& outR)
 {
     const Vec4 scale = Vec4::load(c_fBigFuzzScale);

@@ -96,28 +96,4 @@ void Cat::applyResume()
         m_aRamp.setCurrentLane(lane, 0.0f);
 }
 
-void Cat::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    alignas(16) float g[4];
-    m_aRamp.current(0).store(g);
-    const float x = l + r;
-    const Vec4 z = m_vStageIn.withLane(0, x);
-    alignas(16) float u[4];
-    OnePole::highPass(m_vOnePoleState, z, m_aOnePoleCoeff.get()).store(u);
-    const Vec4 bandIn(u[0], u[1], u[2], u[2]);
-    // Only the two resonant lanes feed their low-pass state back.
-    const Vec4 feedback = Vec4::select(laneMask(true, true, false, false), m_vLow, Vec4::zero());
-    m_vBand += m_aBandFreq.get() * (bandIn - m_aBandDamping.get() * m_vBand - feedback);
-    m_vLow += m_aBandFreq.get() * m_vBand;
-    alignas(16) float b[4];
-    m_vBand.store(b);
-    const float treble = 0.1f * x + m_vLow.first();
-    const float clipIn = g[0] * u[1] + g[1] * b[1];
-    const float d = m_aShaper.process(clipIn);
-    outL = outR = g[2] * b[2] + g[3] * b[3];
-    const float previous = m_aShaper.input(1);
-    m_vStageIn = Vec4(x, treble, d, previous * previous);
-}
-
 } // namespace QZ::DSP

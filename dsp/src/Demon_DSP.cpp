@@ -2,13 +2,6 @@
 
 namespace QZ::DSP {
 
-namespace {
-
-// Damping of the band filters: Boost Freq, Treble Freq, idle, lamp.
-alignas(16) constexpr float c_fDemonDamping[4] = {0.61f, 0.464f, 1.0f, 1.0f};
-
-} // namespace
-
 void Demon::initModel()
 {
     m_aHighCoeff.fill(0.0f);
@@ -88,33 +81,6 @@ void Demon::applyResume()
     m_vLow = Vec4::zero();
     for (int lane = 1; lane < 8; ++lane)
         m_aRamp.setCurrentLane(lane, 0.0f);
-}
-
-void Demon::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    const Vec4 z = m_vStageIn.withLane(0, l + r);
-    const Vec4 u = OnePole::highPass(m_vHighState, z, m_aHighCoeff.get());
-    OnePole::lowPass(m_vLowState, u, m_aLowCoeff.get());
-    alignas(16) float y[4];
-    (m_aRamp.current(0) * m_vLowState).store(y);
-    alignas(16) float k[4];
-    m_aRamp.current(1).store(k);
-    // The lamp's input: the square of the clipper input of the frame before.
-    const float before = m_aShaper.input(0);
-    const float p = before * before;
-    const Vec4 bandIn(k[0] * y[0], k[1] * y[1], p, p);
-    const Vec4 feedback = Vec4::select(laneMask(true, true, false, false), m_vLow, Vec4::zero());
-    m_vBand += m_aBandFreq.get() * (bandIn - Vec4::load(c_fDemonDamping) * m_vBand - feedback);
-    m_vLow += m_aBandFreq.get() * m_vBand;
-    alignas(16) float b[4];
-    m_vBand.store(b);
-    const float clipIn = b[0] + y[0];
-    const float d = m_aShaper.process(clipIn);
-    const float treble = b[1] + y[1];
-    const float bass = z.lane(2) + y[2];
-    outL = outR = z.lane(3) + y[3];
-    m_vStageIn = Vec4(0.0f, d, treble, bass);
 }
 
 } // namespace QZ::DSP

@@ -61,10 +61,8 @@ private:
     Vec4 m_vPostState;             // s
 };
 
-// In the header: the buffer loop (DriveKernel::processBuffer, flattened)
-// takes the frame in wherever it is built; a member defined in another file
-// is called once per frame (code built position-independent does not inline
-// it).
+// In the header, so that the drive kernels' flattened buffer loop compiles
+// it in (see DriveKernel_DSP.h).
 inline void Distortion::processFrame(float l, float r, float& outL, float& outR)
 {
     m_aRamp.advance();

@@ -24,6 +24,9 @@
 //   void processFrame(float l, float r, float& outL, float& outR);
 // and, when it has a drive lamp, float lampLevel() const (the lamp scale
 // times the envelope). SubSteps is the number of smoother steps per frame.
+// A processFrame defined inline in the kernel's header is compiled into the
+// flattened buffer loop; one defined in the kernel's own file stays a call per
+// frame (code built position-independent does not inline it across files).
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"

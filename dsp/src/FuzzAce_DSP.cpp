@@ -43,6 +43,8 @@ void FuzzAce::applyResume()
     m_aRamp.setCurrent(0.0f);
 }
 
+// The frame stays in this file, a call per frame: compiled into the flattened
+// buffer loop it took fewer instructions but ran about 0.3 % slower.
 void FuzzAce::processFrame(float l, float r, float& outL, float& outR)
 {
     m_aRamp.advance();

@@ -18,13 +18,4 @@ void GainBoost::applyKnobs(uint32_t changed)
     m_aRamp.requestStart();
 }
 
-void GainBoost::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    const Vec4 g = m_aRamp.current(0);
-    const Vec4 y = Vec4::clamp(Vec4(l, r, 0.0f, 0.0f) * g, Vec4(-m_fLimit), Vec4(m_fLimit));
-    outL = y.lane(0);
-    outR = y.lane(1);
-}
-
 } // namespace QZ::DSP

@@ -4,17 +4,6 @@
 
 namespace QZ::DSP {
 
-namespace {
-
-// The cabinet's resonance: the amp output plus its 2959.96 Hz low-pass and
-// that low-pass's 92.50 Hz low-pass, fed back through the 4698.64 Hz
-// state-variable filter.
-constexpr float c_fCabinetFeedR1 = 6.38219881f;
-constexpr float c_fCabinetFeedR2 = 1.77801037f;
-constexpr float c_fCabinetDamping = 0.61f;
-
-} // namespace
-
 SansAmp::SansAmp()
 {
     m_aPreamp.initLimits();
@@ -217,49 +206,6 @@ float SansAmp::cabinetEnergy() const
     return std::fabs(m_fCabinetIn) + std::fabs(m_vFirst.lane(3)) + std::fabs(m_vIntegrator.lane(3)) +
            std::fabs(m_vSecond.lane(2)) + std::fabs(m_vSecond.lane(3)) + std::fabs(m_vThird.lane(2)) +
            std::fabs(m_vThird.lane(3));
-}
-
-void SansAmp::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    alignas(16) float c1[4];
-    alignas(16) float c2[4];
-    m_aRamp.current(0).store(c1);
-    m_aRamp.current(1).store(c2);
-    const float x = l + r;
-    const Vec4 onlyCabinet = laneMask(false, false, false, true);
-    // First bank: three one-poles and the cabinet's state-variable filter,
-    // whose low state only lane 3 integrates.
-    const Vec4 in(x, m_fPreampOut, x, m_fCabinetIn);
-    const Vec4 firstCoeff = m_aFirstCoeff.get();
-    alignas(16) float h[4];
-    (in - m_aDamping.get() * m_vFirst - Vec4::select(onlyCabinet, m_vIntegrator, Vec4::zero())).store(h);
-    m_vFirst += firstCoeff * Vec4::load(h);
-    m_vIntegrator += Vec4::select(onlyCabinet, firstCoeff * m_vFirst, Vec4::zero());
-    const float tweed = m_vFirst.lane(2);
-    const float low = m_vIntegrator.lane(3);
-    // Second bank: the second pre-emphasis high-pass, the treble shelf's
-    // high-pass, R1 and the microphone's high band.
-    alignas(16) float h2[4];
-    OnePole::highPass(m_vSecond, Vec4(h[0], h[1], m_fAmpPrevious, low), m_aSecondCoeff.get()).store(h2);
-    const float r1 = m_vSecond.lane(2);
-    const float drive = c1[0] * h[0] + c2[0] * h2[0] + c2[2] * tweed;
-    const float treble = c1[1] * h[1] + c2[1] * h2[1];
-    // Third bank: the lamp detector, the bass shelf, R2 and the microphone's
-    // low band.
-    const float q = m_aPreamp.interStage();
-    OnePole::lowPass(m_vThird, Vec4(q * q, treble, r1, low), m_aThirdCoeff.get());
-    alignas(16) float third[4];
-    m_vThird.store(third);
-    const float amp = treble + c1[2] * third[1];
-    m_fAmpPrevious = amp;
-    float out = amp;
-    if (m_bCabOn) {
-        m_fCabinetIn = amp + c_fCabinetFeedR1 * r1 + c_fCabinetFeedR2 * third[2];
-        out = c2[3] * h2[3] + c1[3] * third[3];
-    }
-    m_fPreampOut = m_aPreamp.process(drive);
-    outL = outR = out;
 }
 
 } // namespace QZ::DSP

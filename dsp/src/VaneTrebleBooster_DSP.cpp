@@ -1,7 +1,5 @@
 #include "dsp/src/VaneTrebleBooster_DSP.h"
 
-#include <xmmintrin.h>
-
 namespace QZ::DSP {
 
 void VaneTrebleBooster::applyKnobs(uint32_t changed)
@@ -30,21 +28,6 @@ void VaneTrebleBooster::applyResume()
     m_vInput = Vec4::zero();
     m_vState = Vec4::zero();
     m_aRamp.setCurrent(0.0f);
-}
-
-void VaneTrebleBooster::processFrame(float l, float r, float& outL, float& outR)
-{
-    const __m128 x = m_vInput.get();
-    const Vec4 in = _mm_shuffle_ps(_mm_unpacklo_ps(_mm_set_ss(l), _mm_set_ss(r)), x, _MM_SHUFFLE(3, 2, 1, 0));
-    m_aRamp.advance();
-    const Vec4 d = in - m_vState;
-    const __m128 dv = d.get();
-    m_vInput = _mm_movelh_ps(dv, dv); // the two high-pass outputs, kept for the next sample
-    m_vState += m_aRamp.current(1) * d;
-    alignas(16) float out[4];
-    (m_aRamp.current(0) * m_vState).store(out);
-    outL = out[2];
-    outR = out[3];
 }
 
 } // namespace QZ::DSP

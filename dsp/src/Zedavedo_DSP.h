@@ -59,4 +59,28 @@ private:
     Vec4 m_vPostState;  // lane 2 is the output
 };
 
+// In the header, so that the drive kernels' flattened buffer loop compiles
+// it in (see DriveKernel_DSP.h).
+inline void Zedavedo::processFrame(float l, float r, float& outL, float& outR)
+{
+    m_aRamp.advance();
+    const Vec4 e = OnePole::highPass(m_vPreState, m_vPreIn.withLane(1, l + r), m_aPreCoeff.get());
+    // Drive stage input, clean signal, output stage signal.
+    alignas(16) float s[4];
+    (m_aRamp.current(0) * e).store(s);
+    // The clean signal walks lanes 3, 2, 0, 1: lane 1 then holds the one of
+    // three samples before.
+    alignas(16) float clean[4];
+    m_vCleanDelay.store(clean);
+    m_vCleanDelay = Vec4(clean[2], clean[0], clean[3], s[1]);
+    const float z = m_aShaper.process(s[0]);
+    // Lamp envelope of the squared drive input, Bright low-pass of the shaped
+    // signal, Tone low-pass of the output stage.
+    OnePole::lowPass(m_vPostState, Vec4(s[0] * s[0], z, s[2], s[2]), m_aPostCoeff.get());
+    const float mix = clean[0] + m_vPostState.lane(1);
+    const float sum = e.lane(1);
+    m_vPreIn = Vec4(sum, sum, mix, mix);
+    outL = outR = m_vPostState.lane(2);
+}
+
 } // namespace QZ::DSP

@@ -2,14 +2,6 @@
 
 namespace QZ::DSP {
 
-namespace {
-
-// Damping of the peak filters: lanes 0 and 1 one-pole low-passes, lanes 2 and
-// 3 the voicing peaks.
-alignas(16) constexpr float c_fZonePeakDamping[4] = {1.0f, 1.0f, 0.264f, 0.574f};
-
-} // namespace
-
 void Zone::initModel()
 {
     m_aOnePoleCoeff.fill(0.0f);
@@ -108,35 +100,6 @@ Vec4 Zone::stateLanes(int which) const
 {
     const Vec4 states[] = {m_vStageIn, m_vOnePoleState, m_vBand, m_vLow, m_vPeakBand, m_vPeakLow};
     return states[which];
-}
-
-void Zone::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    const Vec4 g = m_aRamp.current(0);
-    const Vec4 k = m_aRamp.current(1);
-    const Vec4 zv = m_vStageIn.withLane(0, l + r);
-    const Vec4 u = OnePole::highPass(m_vOnePoleState, zv, m_aOnePoleCoeff.get());
-    // Lane 0 the drive-scaled high-pass, lanes 2 and 3 high shelves.
-    const Vec4 shelves = Vec4::select(laneMask(false, false, true, true), zv, Vec4::zero());
-    const Vec4 e = shelves + g * u;
-    m_vBand += m_aBandFreq.get() * (e - m_aBandDamping.get() * m_vBand - m_vLow);
-    m_vLow += m_aBandFreq.get() * m_vBand;
-    // Lane 0 keeps the band-pass alone, lanes 2 and 3 add the weighted band.
-    const Vec4 kept = Vec4::select(laneMask(false, false, true, true), e, Vec4::zero());
-    const Vec4 weights = Vec4::select(laneMask(false, false, true, true), k, Vec4(1.0f));
-    const Vec4 t = kept + weights * m_vBand;
-    const Vec4 peakFeedback = Vec4::select(laneMask(false, false, true, true), m_vPeakLow, Vec4::zero());
-    m_vPeakBand += m_aPeakFreq.get() * (t - Vec4::load(c_fZonePeakDamping) * m_vPeakBand - peakFeedback);
-    m_vPeakLow += m_aPeakFreq.get() * m_vPeakBand;
-    // Lane 2 adds the low voicing peak, lane 3 the high one.
-    const __m128 kv = k.get();
-    const Vec4 voicing = _mm_movelh_ps(kv, kv); // k0, k1, k0, k1
-    alignas(16) float o[4];
-    (t + voicing * m_vPeakBand).store(o);
-    outL = outR = g.lane(1) * o[3];
-    const float d = m_aShaper.process(m_vPeakBand.first());
-    m_vStageIn = Vec4(0.0f, 0.0f, d, o[2]);
 }
 
 } // namespace QZ::DSP
