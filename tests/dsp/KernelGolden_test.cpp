@@ -11,6 +11,7 @@
 #include "dsp/GoldenTake.h"
 #include "dsp/KernelStart.h"
 #include "dsp/ModulationRig.h"
+#include "dsp/ReductionTake.h"
 #include "dsp/src/BigFuzzPsi_DSP.h"
 #include "dsp/src/Cat_DSP.h"
 #include "dsp/src/Demon_DSP.h"
@@ -44,6 +45,7 @@ namespace {
 
 using namespace QZ::DSP;
 using namespace korvane_test;
+using namespace korvane_test::reduction_take;
 
 struct tGolden {
     uint64_t checksum;
@@ -52,62 +54,24 @@ struct tGolden {
 
 constexpr int kPeriod = 128;
 
-// The take, then a quarter of a second of faint noise (the gate closes); the
-// right channel quieter and a little later.
-void reductionInput(float rate, std::vector<float>& left, std::vector<float>& right)
+tGoldenSum sumOf(const tStereo& out)
 {
-    left = goldenTake(rate);
-    GoldenLcg faint(7);
-    for (int i = 0; i < static_cast<int>(rate / 4); ++i)
-        left.push_back(static_cast<float>(3e-4 * faint.uniform()));
-    right.assign(left.size(), 0.0f);
-    for (size_t i = 17; i < left.size(); ++i)
-        right[i] = 0.7f * left[i - 17];
+    tGoldenSum sum;
+    sum.addStereo(out.left, out.right);
+    return sum;
 }
 
-struct tReductionCase {
-    float rate;
-    float threshold, release, hiss;
-};
-
-constexpr tReductionCase kReductionCases[] = {
-    {44100.0f, 0.5f, 0.5f, 0.0f},
-    {44100.0f, 0.8f, 0.1f, 1.0f},
-    {96000.0f, 0.5f, 0.5f, 0.0f},
-    {96000.0f, 0.8f, 0.1f, 1.0f},
-};
-
-// Resumes the kernel and runs the stereo input through it with a control
-// tick before each period, as the rack runs it; sums both outputs.
+// Resumes the kernel and runs the noise reduction's stereo take through it;
+// sums both outputs.
 template <class Kernel>
 tGoldenSum runStereo(Kernel& kernel, float rate)
 {
-    kernel.resume();
-    std::vector<float> left, right;
-    reductionInput(rate, left, right);
-    std::vector<float> outLeft(left.size()), outRight(left.size());
-    for (size_t done = 0; done < left.size(); done += kPeriod) {
-        const int n = static_cast<int>(std::min<size_t>(kPeriod, left.size() - done));
-        kernel.onControlRate();
-        const float* in[2] = {left.data() + done, right.data() + done};
-        float* out[2] = {outLeft.data() + done, outRight.data() + done};
-        kernel.processBuffer(in, out, n);
-    }
-    tGoldenSum sum;
-    sum.addStereo(outLeft, outRight);
-    return sum;
+    return sumOf(runReductionTake(kernel, rate));
 }
 
 tGoldenSum renderReduction(const tReductionCase& c)
 {
-    startDSPOnce();
-    const AudioThreadMode mode;
-    NoiseReduction nr;
-    startKernel(nr, c.rate);
-    nr.setParamThreshold(c.threshold);
-    nr.setParamRelease(c.release);
-    nr.setParamHissFilter(c.hiss);
-    return runStereo(nr, c.rate);
+    return sumOf(renderReductionTake(c));
 }
 
 // The noise gate as the amp analyser sets it, and with a high threshold,
@@ -146,10 +110,7 @@ tGoldenSum renderTail(float rate, void (*setUp)(Kernel&))
     setUp(*rig);
     std::vector<float> left, right;
     reductionInput(rate, left, right);
-    const tStereo out = rig.run(left, right);
-    tGoldenSum sum;
-    sum.addStereo(out.left, out.right);
-    return sum;
+    return sumOf(rig.run(left, right));
 }
 
 void setUpDelay(QuadDelay& k)
