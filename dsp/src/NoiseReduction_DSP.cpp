@@ -48,10 +48,9 @@ struct RoundFloor {
 // 2^y from the nearest integer n (written into the exponent field) and a
 // quadratic in the rest. Outside the range of normal floats the power is
 // held at its ends: 0 below 2^-126, 2^127 above.
-template <class Floor = ShortFloor>
 float reductionExp2(float y)
 {
-    const float n = Floor::floor(y + 0.5f);
+    const float n = ShortFloor::floor(y + 0.5f);
     const float f = y - n;
     if (!(n >= -126.0f))
         return 0.0f;
@@ -60,6 +59,27 @@ float reductionExp2(float y)
     float power;
     std::memcpy(&power, &powerBits, sizeof power);
     return power * (1.0f + f * (0.708f + 0.248f * f));
+}
+
+// g x 2^(y - 1/2), the same power as above in a shorter order for a
+// recursion that runs through y and g: the half is already in y, so the
+// floor of y gives the nearest integer n of y - 1/2 and f = y - n lies in
+// 0..1, where the quadratic reads 0.708 + 0.46 f + 0.248 f^2. g multiplies
+// into the quadratic while the exponent bits are formed, and the power of
+// two comes last.
+template <class Floor>
+float gainTimesHalvedExp2(float g, float y)
+{
+    const float n = Floor::floor(y);
+    const float f = y - n;
+    const float scaled = g * 0.708f + (g * f) * (0.46f + 0.248f * f);
+    if (!(n >= -126.0f))
+        return 0.0f;
+    const int32_t e = n > 127.0f ? 127 : static_cast<int32_t>(n);
+    const uint32_t powerBits = static_cast<uint32_t>(e + 127) << 23;
+    float power;
+    std::memcpy(&power, &powerBits, sizeof power);
+    return scaled * power;
 }
 
 // A per-sample first-order coefficient omega / fs (omega = 2 pi f), at most
@@ -110,13 +130,14 @@ void NoiseReduction::NoiseReduction_Core::endInit()
 
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-float NoiseReduction::NoiseReduction_Core::releaseLog2() const
+NoiseReduction::NoiseReduction_Core::ReleaseExponent NoiseReduction::NoiseReduction_Core::releaseExponent() const
 {
-    return reductionLog2(releaseFactor);
+    const float releaseLog2 = reductionLog2(releaseFactor);
+    return {0.1f * releaseLog2 + 0.5f, 9.9f * releaseLog2};
 }
 
 template <class Floor>
-inline void NoiseReduction::NoiseReduction_Core::processFrame(float releaseLog2)
+inline void NoiseReduction::NoiseReduction_Core::processFrame(ReleaseExponent release)
 {
     // Detector: the first-order high-passed level (corner about 312 Hz)
     // relative to the threshold.
@@ -128,8 +149,8 @@ inline void NoiseReduction::NoiseReduction_Core::processFrame(float releaseLog2)
 
     // Adaptive release, about g x k^(0.1 + 9.9 lag): ten times slower than
     // the envelope without lag, up to ten times faster with it, growing
-    // during an opening. Never above full gain.
-    const float q = std::min(smoothedGain * reductionExp2<Floor>((0.1f + 9.9f * lag) * releaseLog2), 1.0f);
+    // during an opening.
+    const float q = gainTimesHalvedExp2<Floor>(smoothedGain, release.base + release.slope * lag);
 
     float yL = inL;
     float yR = inR;
@@ -152,12 +173,13 @@ inline void NoiseReduction::NoiseReduction_Core::processFrame(float releaseLog2)
         hissLowPassL += c_fStateOffset;
     }
 
+    // The gain rises towards the envelope by at most 0.002 a frame, and
+    // falls with the release; never above full gain.
     const float env = std::max(std::min(1.0f, x), envelope * releaseFactor);
-    const float g = q + std::min(std::max(env - q, 0.0f), 0.002f);
-    const float lagNow = g - env;
+    const float g = std::min(std::max(q, env), std::min(q + 0.002f, 1.0f));
     envelope = env + c_fStateOffset;
-    smoothedGain = g + c_fStateOffset;
-    lag = lagNow + c_fStateOffset;
+    smoothedGain = g;
+    lag = g - env;
 
     // One, two and three orders of expansion below 1, 0.5 and 0.25.
     float G;
@@ -307,8 +329,9 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
 }
 
 template <class Floor>
-inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, float releaseLog2, float inL, float inR,
-                                  float& outL, float& outR)
+inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
+                                  NoiseReduction_Core::ReleaseExponent release, float inL, float inR, float& outL,
+                                  float& outR)
 {
     inL = Sanitize::sample(inL);
     inR = Sanitize::sample(inR);
@@ -316,7 +339,7 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning, floa
         learnFrom(core, inL, inR);
     core.inL = inL;
     core.inR = inR;
-    core.template processFrame<Floor>(releaseLog2);
+    core.template processFrame<Floor>(release);
     outL = core.outL;
     outR = core.outR;
 }
@@ -330,14 +353,14 @@ template <class Floor>
     // are not read again after every output sample.
     NoiseReduction_Core local = core;
     // Learning changes the thresholds only: the release factor stays.
-    const float releaseLog2 = local.releaseLog2();
+    const NoiseReduction_Core::ReleaseExponent release = local.releaseExponent();
     int i = 0;
     if (!learning && frames > 1 && isSteady(in[0], frames) && isSteady(in[1], frames)) {
         // At rest (the same input frame after frame, and a frame that
         // leaves every state as it found it) each frame repeats the one
         // before bit for bit: the first is computed, the others copied.
         const NoiseReduction_Core before = local;
-        frame<Floor>(local, learning, releaseLog2, in[0][0], in[1][0], out[0][0], out[1][0]);
+        frame<Floor>(local, learning, release, in[0][0], in[1][0], out[0][0], out[1][0]);
         if (std::memcmp(&before, &local, sizeof local) == 0) {
             std::fill_n(out[0] + 1, frames - 1, out[0][0]);
             std::fill_n(out[1] + 1, frames - 1, out[1][0]);
@@ -347,7 +370,7 @@ template <class Floor>
         i = 1;
     }
     for (; i < frames; ++i)
-        frame<Floor>(local, learning, releaseLog2, in[0][i], in[1][i], out[0][i], out[1][i]);
+        frame<Floor>(local, learning, release, in[0][i], in[1][i], out[0][i], out[1][i]);
     core = local;
 }
 

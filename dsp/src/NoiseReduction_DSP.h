@@ -29,8 +29,11 @@ namespace QZ::DSP {
 
 class NoiseReduction : public EffectKernel<NoiseReduction> {
 public:
-    // The signal state and its coefficients. Every recursive state is stored
-    // with 1e-18 added, so that decaying values never become denormal.
+    // The signal state and its coefficients. Every filter and envelope state
+    // is stored with 1e-18 added, so that decaying values never become
+    // denormal. The smoothed gain needs none (it never falls below the
+    // envelope or 0.002, whichever is less), nor its lag (a difference of
+    // the two): they go round the frame's recursion as they are.
     struct NoiseReduction_Core {
         float fs;                  // sample rate, Hz
         float inL, inR;            // the frame's input
@@ -59,13 +62,19 @@ public:
         void processEventInFilterOn();
         // Coefficients from fs.
         void endInit();
+        // The adaptive release's exponent, (0.1 + 9.9 lag) log2a(k) + 1/2,
+        // as base + slope x lag: k stays over a block, so base and slope are
+        // formed once per block and the frame's recursion has one product
+        // and one sum on it.
+        struct ReleaseExponent {
+            float base;
+            float slope;
+        };
         // One frame from inL, inR to outL, outR and the gain, with Floor's
-        // floor in the power of two (the floors give the same bits);
-        // releaseLog2 is log2a of the release factor, which stays over a
-        // block.
+        // floor in the power of two (the floors give the same bits).
         template <class Floor>
-        void processFrame(float releaseLog2);
-        float releaseLog2() const;
+        void processFrame(ReleaseExponent release);
+        ReleaseExponent releaseExponent() const;
     };
 
     NoiseReduction() = default;
@@ -111,8 +120,8 @@ private:
     void applyThresholds(NoiseReduction_Core& core, float t);
     void learnFrom(NoiseReduction_Core& core, float inL, float inR);
     template <class Floor>
-    void frame(NoiseReduction_Core& core, bool learning, float releaseLog2, float inL, float inR, float& outL,
-               float& outR);
+    void frame(NoiseReduction_Core& core, bool learning, NoiseReduction_Core::ReleaseExponent release, float inL,
+               float inR, float& outL, float& outR);
     // The block's frames on the baseline path, and on the SSE4.1 one (only
     // where the processor has it).
     template <class Floor>

@@ -2,24 +2,12 @@
 // figures of the tube kernels before their arithmetic was reordered.
 #pragma once
 
+#include "dsp/SoundRulesFigures.h"
+
 #include <cstddef>
 
-constexpr int c_iSketchSize = 64;
-constexpr int c_iBands = 27;
-constexpr int c_iEnvelopeWindows = 50;
 constexpr std::size_t c_iSketchCases = 28;
 constexpr std::size_t c_iExtremeCases = 14;
-
-struct tSketchFigures {
-    double rms;
-    double sketch[c_iSketchSize];
-};
-
-struct tExtremeFigures {
-    double rmsDb;
-    double bands[c_iBands];
-    double envelope[c_iEnvelopeWindows];
-};
 
 inline constexpr tSketchFigures kTubeSketches[c_iSketchCases] = {
     // Zedo800_44k1_default
