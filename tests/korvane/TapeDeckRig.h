@@ -231,12 +231,15 @@ protected:
             if (afterBlock)
                 afterBlock(offset);
             // The rack runs faster than real time here: every 16 blocks the
-            // decks' writers catch up, as they do at the host's pace (the
-            // write pool holds 50 blocks).
+            // decks' writers and read-aheads catch up, as they do at the
+            // host's pace (the write pool holds 50 blocks). A loaded machine
+            // may otherwise leave a worker unscheduled for a whole run.
             if (offset % (16 * 128) == 0) {
-                for (TapeDeckBase* deck : {static_cast<TapeDeckBase*>(&head()), static_cast<TapeDeckBase*>(&tail())})
+                for (TapeDeckBase* deck : {static_cast<TapeDeckBase*>(&head()), static_cast<TapeDeckBase*>(&tail())}) {
                     if (deck->isRecordingOpen())
                         deck->getMedia()->m_aRecording.getAsyncer().waitIdle();
+                    settle(*deck);
+                }
             }
         }
         return {block.out(0), block.out(1)};
