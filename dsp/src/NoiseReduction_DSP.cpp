@@ -45,6 +45,16 @@ struct RoundFloor {
     [[gnu::target("sse4.1")]] static float floor(float x) { return std::floor(x); }
 };
 
+// 2^n for a whole n from -126 up, held at 2^127 above.
+inline float powerOfTwo(float n)
+{
+    const int32_t e = n > 127.0f ? 127 : static_cast<int32_t>(n);
+    const uint32_t powerBits = static_cast<uint32_t>(e + 127) << 23;
+    float power;
+    std::memcpy(&power, &powerBits, sizeof power);
+    return power;
+}
+
 // 2^y from the nearest integer n (written into the exponent field) and a
 // quadratic in the rest. Outside the range of normal floats the power is
 // held at its ends: 0 below 2^-126, 2^127 above.
@@ -54,11 +64,7 @@ float reductionExp2(float y)
     const float f = y - n;
     if (!(n >= -126.0f))
         return 0.0f;
-    const int32_t e = n > 127.0f ? 127 : static_cast<int32_t>(n);
-    const uint32_t powerBits = static_cast<uint32_t>(e + 127) << 23;
-    float power;
-    std::memcpy(&power, &powerBits, sizeof power);
-    return power * (1.0f + f * (0.708f + 0.248f * f));
+    return powerOfTwo(n) * (1.0f + f * (0.708f + 0.248f * f));
 }
 
 // g x 2^(y - 1/2), the same power as above in a shorter order for a
@@ -75,11 +81,7 @@ float gainTimesHalvedExp2(float g, float y)
     const float scaled = g * 0.708f + (g * f) * (0.46f + 0.248f * f);
     if (!(n >= -126.0f))
         return 0.0f;
-    const int32_t e = n > 127.0f ? 127 : static_cast<int32_t>(n);
-    const uint32_t powerBits = static_cast<uint32_t>(e + 127) << 23;
-    float power;
-    std::memcpy(&power, &powerBits, sizeof power);
-    return scaled * power;
+    return scaled * powerOfTwo(n);
 }
 
 // A per-sample first-order coefficient omega / fs (omega = 2 pi f), at most

@@ -40,11 +40,6 @@ using namespace korvane_test;
 using namespace korvane_test::reduction_take;
 using namespace korvane_test::sound_figures;
 
-constexpr double kSketchLimitDb = -80.0;
-constexpr double kBandToleranceDb = 0.5;
-constexpr double kRmsToleranceDb = 0.1;
-constexpr double kEnvelopeToleranceDb = 1.0;
-constexpr int kEnvelopeSkippedWindows = 2; // the first 20 ms
 
 // The golden test's moderate cases, and Audio In's own setting (its gate's
 // release and hiss filter at 0.5).

@@ -3,6 +3,14 @@
 // spectrum and pluck envelope of a take at an extreme one.
 #pragma once
 
+// The rules a kernel's new arithmetic order is held to against the stored
+// figures of the order before it.
+constexpr double kSketchLimitDb = -80.0;
+constexpr double kBandToleranceDb = 0.5;
+constexpr double kRmsToleranceDb = 0.1;
+constexpr double kEnvelopeToleranceDb = 1.0;
+constexpr int kEnvelopeSkippedWindows = 2; // the first 20 ms
+
 constexpr int c_iSketchSize = 64;
 constexpr int c_iBands = 27;
 constexpr int c_iEnvelopeWindows = 50;

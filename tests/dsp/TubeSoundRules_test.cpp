@@ -44,11 +44,6 @@ using namespace korvane_test;
 using namespace korvane_test::tube_cases;
 using namespace korvane_test::sound_figures;
 
-constexpr double kSketchLimitDb = -80.0;
-constexpr double kBandToleranceDb = 0.5;
-constexpr double kRmsToleranceDb = 0.1;
-constexpr double kEnvelopeToleranceDb = 1.0;
-constexpr int kEnvelopeSkippedWindows = 2; // the first 20 ms
 constexpr float kAliasingRate = 44100.0f; // 96 and 48 kHz fold 3 kHz harmonics onto harmonics
 constexpr double kAliasingTone = 3000.0;
 constexpr double kAliasingResolutionDb = 0.1;
