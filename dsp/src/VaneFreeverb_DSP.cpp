@@ -266,20 +266,28 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 // --- frames (audio thread) ---
 
-int32_t VaneFreeverb::writeOffsets(tWriteOffsets& offsets) const
+namespace {
+
+// Each lane's write entry of one ring as an offset from its read entry, and
+// the frames before the read entry or any write entry wraps.
+template <int Lanes>
+int32_t ringWriteOffsets(int32_t read, int32_t ring, const int32_t (&lengths)[Lanes], int32_t (&offsets)[Lanes])
 {
-    int32_t frames = std::min(m_iCombRing - m_iCombRead, m_iAllpassRing - m_iAllpassRead);
-    for (int lane = 0; lane < kCombLanes; ++lane) {
-        const int32_t write = (m_iCombRead + m_iCombLength[lane]) & (m_iCombRing - 1);
-        offsets.comb[lane] = kCombLanes * (write - m_iCombRead) + lane;
-        frames = std::min(frames, m_iCombRing - write);
-    }
-    for (int lane = 0; lane < kAllpassLanes; ++lane) {
-        const int32_t write = (m_iAllpassRead + m_iAllpassLength[lane]) & (m_iAllpassRing - 1);
-        offsets.allpass[lane] = kAllpassLanes * (write - m_iAllpassRead) + lane;
-        frames = std::min(frames, m_iAllpassRing - write);
+    int32_t frames = ring - read;
+    for (int lane = 0; lane < Lanes; ++lane) {
+        const int32_t write = (read + lengths[lane]) & (ring - 1);
+        offsets[lane] = Lanes * (write - read) + lane;
+        frames = std::min(frames, ring - write);
     }
     return frames;
+}
+
+} // namespace
+
+int32_t VaneFreeverb::writeOffsets(tWriteOffsets& offsets) const
+{
+    return std::min(ringWriteOffsets(m_iCombRead, m_iCombRing, m_iCombLength, offsets.comb),
+                    ringWriteOffsets(m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, offsets.allpass));
 }
 
 void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
