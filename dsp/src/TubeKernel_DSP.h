@@ -62,12 +62,12 @@ inline float tubeFreq(float note)
     return ExpTable::getFreqFromPitch(note);
 }
 
-// 1/v from the processor's reciprocal estimate refined by one Newton step
-// (r <- 2r - v r^2): within a few units of the last place, without a division.
-inline Vec4 refinedReciprocal(Vec4 v)
+// 1/v by division, correctly rounded: the same bits on every x86-64
+// processor (the processor's reciprocal estimate differs between makers),
+// and on a feedback loop no slower than estimate and refinement.
+inline Vec4 exactReciprocal(Vec4 v)
 {
-    const Vec4 r = _mm_rcp_ps(v.get());
-    return r + r - v * r * r;
+    return Vec4(1.0f) / v;
 }
 
 // The 32-bit noise register: each step shifts in bit 31 xor bit 6; the noise

@@ -267,8 +267,8 @@ float VaneAC30::subStep(float u)
     m_aSupply.step(current[0] + current[1]);
     const float filter = m_aSupply.fFilter;
     m_vSupply = Vec4(m_aSupply.node(0), m_aSupply.node(1), filter, filter);
-    m_vReciprocal = refinedReciprocal(m_vSupply);
-    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    m_vReciprocal = exactReciprocal(m_vSupply);
+    m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
 }
 

@@ -261,8 +261,8 @@ float VaneBassman::subStep(float u)
     const float n1 = m_aSupply.node(0);
     const float n2 = m_aSupply.node(1);
     m_vSupply = Vec4(n2, n2, n1, n1);
-    m_vReciprocal = refinedReciprocal(m_vSupply);
-    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    m_vReciprocal = exactReciprocal(m_vSupply);
+    m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
 }
 

@@ -52,14 +52,14 @@ constexpr float c_jcmBoostOffCorner = 4.86f;
 constexpr float c_jcmIdleFirstPlate = 0.5128f;
 constexpr float c_jcmIdleN3 = 0.6913f;
 
-// The refined reciprocal of supply voltages kept at least c_jcmLeastSupply
-// away from zero (sign kept). At the extreme settings the reservoir swings
-// through zero; the reciprocal of an exact zero (infinite, and NaN after
-// the refinement) would leave the whole circuit NaN for good.
+// The reciprocal of supply voltages kept at least c_jcmLeastSupply away
+// from zero (sign kept). At the extreme settings the reservoir swings
+// through zero; the reciprocal of an exact zero is infinite, and its product
+// with a grid of zero (NaN) would leave the whole circuit NaN for good.
 Vec4 supplyReciprocal(Vec4 v)
 {
     const Vec4 sign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
-    return refinedReciprocal(_mm_or_ps(Vec4::max(Vec4::abs(v), Vec4(c_jcmLeastSupply)), sign));
+    return exactReciprocal(_mm_or_ps(Vec4::max(Vec4::abs(v), Vec4(c_jcmLeastSupply)), sign));
 }
 
 } // namespace

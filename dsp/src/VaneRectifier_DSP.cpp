@@ -295,8 +295,8 @@ float VaneRectifier::subStep(float u)
     const float node1 = m_aSupply.node(0);
     const float node2 = m_aSupply.node(1);
     m_vSupply = Vec4(v1, node2, node2, node1);
-    m_vReciprocal = refinedReciprocal(m_vSupply);
-    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    m_vReciprocal = exactReciprocal(m_vSupply);
+    m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
 }
 

@@ -339,7 +339,7 @@ float VaneVevozIdu::subStep(float u)
 
     // The four stages on the common supply.
     const float supply = std::max(m_vNodes.lane(2), design::kStageSupplyFloor);
-    m_aStages.run(Vec4(u, paths.sum(), o[1], o[1]), Vec4(supply), refinedReciprocal(Vec4(supply)));
+    m_aStages.run(Vec4(u, paths.sum(), o[1], o[1]), Vec4(supply), exactReciprocal(Vec4(supply)));
 
     // Splitter into the push-pull grids; a drive above its grid state charges
     // it quickly, the state leaks away slowly, and the grids see the rest.
@@ -355,7 +355,7 @@ float VaneVevozIdu::subStep(float u)
     const float plateVolts = plateVoltage(m_vNodes.lane(0));
     alignas(16) float current[4];
     Vec4::max(m_aPower.currents(drive - m_vGridState, m_vNodes.lane(1), plateVolts,
-                                refinedReciprocal(Vec4(plateVolts)).first()),
+                                exactReciprocal(Vec4(plateVolts)).first()),
               Vec4::zero())
         .store(current);
 

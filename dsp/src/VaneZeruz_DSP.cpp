@@ -240,8 +240,8 @@ float VaneZeruz::subStep(float u)
     m_aSupply.step(current[0] + current[1]);
     const float n1 = m_aSupply.node(0);
     m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
-    m_vReciprocal = refinedReciprocal(m_vSupply);
-    m_fPowerReciprocal = refinedReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    m_vReciprocal = exactReciprocal(m_vSupply);
+    m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <xmmintrin.h>
 #include <type_traits>
 #include <memory>
 
@@ -148,6 +149,30 @@ TEST(TubeKernelFrame, BrokenInputIsReadAsSilence)
     auto a = preparedZeruz();
     auto b = preparedZeruz();
     EXPECT_EQ(runKernel(*a, clean), runKernel(*b, broken));
+}
+
+// The supplies' reciprocals scale the grids on the kernels' feedback loops,
+// where a difference in the last place grows into an audible one at high
+// gain. They are correctly rounded, so every processor gives the same bits
+// (its reciprocal estimate differs between makers), in the audio thread's
+// rounding toward minus infinity and in the nearest rounding of other
+// threads alike.
+TEST(TubeKernelFrame, SupplyReciprocalsAreCorrectlyRounded)
+{
+    const unsigned saved = _mm_getcsr();
+    for (const unsigned rounding : {0x0000u, 0x2000u}) {
+        _mm_setcsr((saved & ~0x6000u) | rounding);
+        int wrong = 0;
+        for (float v = 1e-3f; v < 1e4f; v *= 1.0001f) {
+            for (const float x : {v, -v}) {
+                const float r = exactReciprocal(Vec4(x)).first();
+                const float want = static_cast<float>(1.0 / static_cast<double>(x));
+                wrong += r != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "rounding bits " << rounding;
+    }
+    _mm_setcsr(saved);
 }
 
 namespace {
