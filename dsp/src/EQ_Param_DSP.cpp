@@ -154,8 +154,10 @@ EQ_Param::tCoefficients EQ_Param::coefficients(Vec4 a, Vec4 b)
     const Vec4 gkx = g * kx;
     const Vec4 a0 = onePlus + kx;
     const Vec4 b0 = onePlus + gkx;
-    const Vec4 ra0 = Vec4::refinedReciprocal(a0);
-    const Vec4 rb0 = Vec4::refinedReciprocal(b0);
+    // Divisions, correctly rounded: the same coefficients on every processor
+    // (the processor's reciprocal estimate differs between makers).
+    const Vec4 ra0 = Vec4(1.0f) / a0;
+    const Vec4 rb0 = Vec4(1.0f) / b0;
     const Vec4 scale = b0 * ra0; // b0/a0 of band 1 in lanes 0, 1, of band 2 in 2, 3
     tCoefficients c;
     c.vNegA1 = -(a1 * ra0);

@@ -70,13 +70,6 @@ public:
     static Vec4 clamp(Vec4 v, Vec4 lo, Vec4 hi) { return _mm_min_ps(_mm_max_ps(v.m_v, lo.m_v), hi.m_v); }
     static Vec4 abs(Vec4 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a.m_v); }
     static Vec4 sqrt(Vec4 a) { return _mm_sqrt_ps(a.m_v); }
-    // 1/a from the processor's reciprocal estimate refined by one Newton step
-    // (r <- 2r - a r^2): within a few units of the last place, without a division.
-    static Vec4 refinedReciprocal(Vec4 a)
-    {
-        const __m128 r = _mm_rcp_ps(a.m_v);
-        return _mm_sub_ps(_mm_add_ps(r, r), _mm_mul_ps(_mm_mul_ps(a.m_v, r), r));
-    }
     // (a[l0], a[l1], a[l2], a[l3]); splat<i> puts lane i in all four.
     template <int l0, int l1, int l2, int l3>
     static Vec4 shuffle(Vec4 a) { return _mm_shuffle_ps(a.m_v, a.m_v, _MM_SHUFFLE(l3, l2, l1, l0)); }
