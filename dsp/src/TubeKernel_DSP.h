@@ -24,7 +24,9 @@
 // and, when its input is not the plain sum, c_fInputScale; a kernel with
 // work once per input frame after the decimation (filters at the input rate,
 // an embedded effect's frame) provides float finishFrame(float decimated),
-// which returns the frame's output.
+// which returns the frame's output; a kernel that runs a stage ahead of its
+// sub-steps provides void beginFrame(const float* u), which is handed the
+// frame's four oversampled inputs (u[3] the first sub-step's) before them.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -490,6 +492,7 @@ protected:
     // Once per input frame after the decimation: the frame's output, the
     // decimated value itself unless a kernel has work of its own there.
     float finishFrame(float decimated) { return decimated; }
+    void beginFrame(const float* /*u*/) {}
 
     TubeRates m_aRates;
     TubeNoise m_aNoise;
@@ -554,6 +557,7 @@ template <class Kernel, int RampVectors, eCornerFactor CornerRule>
         m_aInput.points(&points);
         alignas(16) float u[4];
         points.store(u);
+        kernel().beginFrame(u);
         const float y3 = kernel().subStep(u[3]);
         const float y2 = kernel().subStep(u[2]);
         const float y1 = kernel().subStep(u[1]);

@@ -269,6 +269,33 @@ void VaneJCM::applyResume()
     m_fFeedback = 0.0f;
 }
 
+// The first stage depends on the rest of the circuit only through its
+// supply, which moves slowly. It runs a sub-step ahead, on the supply as the
+// step before last left it, so that its chain lies beside the next step's
+// rather than at its head: here for the frame's first sub-step (on the
+// supply the frame before left), then each sub-step runs the next one's.
+void VaneJCM::beginFrame(const float* u)
+{
+    Vec4::load(u).store(m_fFrameInput);
+    m_iNextInput = 3;
+    m_fNextFirst = runFirstStage(u[3]);
+}
+
+// Stage 1, on its own supply N3, with the noise of the sub-step it runs for.
+// Its states (and the feedback follower, in the sub-step) each gain 1e-12 per
+// update, which keeps them out of the denormal range. Returns its plate
+// state.
+float VaneJCM::runFirstStage(float u)
+{
+    m_fNextNoise = m_aNoise.next();
+    m_aFirst.runFirstLane(u + 4e-6f * m_fNextNoise, m_vSupply.first(), m_vReciprocal.first());
+    const Vec4 guard(c_jcmDenormalGuard, 0.0f, 0.0f, 0.0f);
+    m_aFirst.vCoupling += guard;
+    m_aFirst.vPlate += guard;
+    m_aFirst.vCathode += guard;
+    return m_aFirst.vPlate.first();
+}
+
 // The lanes move between vectors in registers: a vector stored and read back
 // lane by lane waits on the store buffer, on the step's longest chain.
 //
@@ -282,25 +309,21 @@ void VaneJCM::applyResume()
 // the power grid index likewise (coupling, drive, screen share, grid scale
 // and reciprocal folded into one factor and one offset), and the load's
 // output enters the follower through the sum of its section gains. The states
-// themselves are updated in their own form, off those chains.
-float VaneJCM::subStep(float u)
+// themselves are updated in their own form, off those chains. The input u
+// was taken with the frame's inputs (beginFrame).
+float VaneJCM::subStep(float /*u*/)
 {
-    const float noise = m_aNoise.next();
+    const float noise = m_fNextNoise;
+    const float first = m_fNextFirst;
+    if (m_iNextInput > 0) {
+        --m_iNextInput;
+        m_fNextFirst = runFirstStage(m_fFrameInput[m_iNextInput]);
+    }
     m_aRamp.advance();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
     const Vec4 z = m_aBlock.vPlate;
-    const float n3 = m_vSupply.first();
     const float feedback = m_fFeedback;
-
-    // Stage 1, on its own supply N3. Its states and the feedback follower
-    // each gain 1e-12 per update, which keeps them out of the denormal range.
-    m_aFirst.runFirstLane(u + 4e-6f * noise, n3, m_vReciprocal.first());
-    const Vec4 guard(c_jcmDenormalGuard, 0.0f, 0.0f, 0.0f);
-    m_aFirst.vCoupling += guard;
-    m_aFirst.vPlate += guard;
-    m_aFirst.vCathode += guard;
-    const float first = m_aFirst.vPlate.first();
 
     // Tone stack and level network from the previous step's block plates and
     // feedback, and this step's first stage. The stack's sum is linear in the

@@ -75,6 +75,8 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
+    inline void beginFrame(const float* u);
+    inline float runFirstStage(float u);
     inline float subStep(float u);
 
     void applyLevels();
@@ -84,6 +86,13 @@ private:
     void applyCorners();
 
     TubeStages m_aFirst; // lane 0: the first stage (lanes 1..3 idle)
+    // The first stage runs a sub-step ahead within a frame: the frame's
+    // inputs, the index of the next one to run, and the plate and noise
+    // values it gave for the sub-step to come.
+    alignas(16) float m_fFrameInput[4] = {};
+    int m_iNextInput = 0;
+    float m_fNextFirst = 0.0f;
+    float m_fNextNoise = 0.0f;
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
