@@ -20,6 +20,11 @@ namespace QZ::DSP {
 
 class CurveLookup {
 public:
+    struct tPair {
+        float first = 0.0f;
+        float second = 0.0f;
+    };
+
     static constexpr int c_iEntries = 256;
     static constexpr float c_fLastEntry = 255.0f;
 
@@ -63,6 +68,18 @@ public:
         const Vec4 slopes = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 1, 3, 1));
         const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));
         return values + fraction * slopes;
+    }
+
+    // Lanes First and First + 1 of u read one curve as two positions apart,
+    // each with the operations of read(curve, float), so with the bits of
+    // readTwoLanes: for a pair wanted as two values, whose chains are then
+    // shorter (the clamps are predicted branches, not operations on the
+    // chain, and the two entries are not merged into one vector).
+    template <int First>
+    static tPair readPair(const float* curve, Vec4 u)
+    {
+        static_assert(First == 0 || First == 2, "lanes 0 and 1, or 2 and 3");
+        return {read(curve, Vec4::splat<First>(u).first()), read(curve, Vec4::splat<First + 1>(u).first())};
     }
 
     // All lanes read one curve, each lane's entry chosen within its own

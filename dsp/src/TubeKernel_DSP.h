@@ -157,7 +157,7 @@ struct TubeStages {
     }
 };
 
-// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 of the currents
+// The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 of currents()
 // are undefined): index = ((drive + share x screen node) x grid scale +
 // grid bias) / reservoir + offset, current = curve x reservoir.
 struct PushPull {
@@ -173,6 +173,15 @@ struct PushPull {
         return CurveLookup::readTwoLanes<0>(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
     }
 
+    // currents() as two values, each read on its own chain (the same bits):
+    // for a kernel whose step waits for the pair.
+    CurveLookup::tPair currentPair(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
+    {
+        const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
+        const auto pair = CurveLookup::readPair<0>(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset));
+        return {pair.first * reservoir, pair.second * reservoir};
+    }
+
     // The curves (not yet times the reservoir) for grids driven by stages
     // with one-pole plate states and a coupling after them, as one chain from
     // the stages' curves: the drive is (new plate state - coupling) x gain,
@@ -181,16 +190,15 @@ struct PushPull {
     // formed beside the chain. The difference of the plate state and the
     // coupling (large and nearly equal) is taken first, so that nothing
     // cancels after scaling. Only lanes 2 and 3 (the push-pull pair) are
-    // read from the curve; lanes 0 and 1 of the result are undefined.
-    Vec4 curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner, Vec4 coupling, Vec4 gain,
+    // read from the curve, each on its own chain.
+    CurveLookup::tPair curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner, Vec4 coupling, Vec4 gain,
                           float screenNode, float reciprocal) const
     {
         const Vec4 driveScale = gain * Vec4(fGridScale);
         const Vec4 factor = supply * plateCorner * driveScale;
         const Vec4 offset = ((plateState - coupling) - plateState * plateCorner) * driveScale +
                             Vec4(fScreenShare * screenNode * fGridScale + fGridBias);
-        return CurveLookup::readTwoLanes<2>(pCurve,
-                                            (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
+        return CurveLookup::readPair<2>(pCurve, (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
     }
 };
 
@@ -302,13 +310,11 @@ inline float splitterIntoLoad(const tSplitterStep& step, TubeStages& stages, Vec
     const Vec4 index = step.x * (step.weights * step.reciprocal * stages.vScale) +
                        stages.gridIndex(step.others, step.reciprocal);
     const Vec4 curve = CurveLookup::read(stages.pCurve, index);
-    const Vec4 powerCurve = power.curvesFromStages(curve, step.supply, stages.vPlate, stages.vPlateCorner,
-                                                   Vec4(_mm_movelh_ps(coupling.get(), coupling.get())),
-                                                   Vec4(0.0f, 0.0f, step.drive, step.drive), mains.fFilter,
-                                                   step.powerReciprocal);
+    const auto [push, pull] = power.curvesFromStages(curve, step.supply, stages.vPlate, stages.vPlateCorner,
+                                                     Vec4(_mm_movelh_ps(coupling.get(), coupling.get())),
+                                                     Vec4(0.0f, 0.0f, step.drive, step.drive), mains.fFilter,
+                                                     step.powerReciprocal);
     const float reservoir = mains.fReservoir;
-    const float push = Vec4::splat<2>(powerCurve).first();
-    const float pull = Vec4::splat<3>(powerCurve).first();
     follower = load.follow(follower, followerCorner, push, pull, reservoir, step.gainSum);
 
     stages.settle(step.others + step.x * step.weights, curve, step.supply);

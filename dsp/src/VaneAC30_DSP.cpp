@@ -256,15 +256,14 @@ float VaneAC30::subStep(float u)
         }
         grid += Vec4((1.0f - phase * phase) * m_aModel.fTremoloDepth);
     }
-    alignas(16) float current[4];
-    m_aPower.currents(grid, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+    const auto [push, pull] = m_aPower.currentPair(grid, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
 
     // Power cathode (sum) and output transformer (difference).
-    OnePole::lowPass(m_vPowerState, Vec4(current[0] + current[1], 0.0f, current[0] - current[1], 0.0f),
+    OnePole::lowPass(m_vPowerState, Vec4(push + pull, 0.0f, push - pull, 0.0f),
                      m_vPowerCorner);
     const float load = m_aLoad.run(m_vPowerState.lane(2));
 
-    m_aSupply.step(current[0] + current[1]);
+    m_aSupply.step(push + pull);
     const float filter = m_aSupply.fFilter;
     m_vSupply = Vec4(m_aSupply.node(0), m_aSupply.node(1), filter, filter);
     m_vReciprocal = exactReciprocal(m_vSupply);

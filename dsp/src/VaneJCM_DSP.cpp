@@ -368,18 +368,17 @@ float VaneJCM::subStep(float /*u*/)
 
     const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
     const Vec4 powerGrid = blockCurve * curveFactor + curveRest;
-    const Vec4 powerCurve =
-        CurveLookup::readTwoLanes<2>(m_aPower.pCurve,
-                                     powerGrid * Vec4(m_fPowerReciprocal) + Vec4(c_jcmPowerIndexOffset));
+    const Vec4 powerIndex = powerGrid * Vec4(m_fPowerReciprocal) + Vec4(c_jcmPowerIndexOffset);
+    const auto [push, pull] = CurveLookup::readPair<2>(m_aPower.pCurve, powerIndex);
     const float reservoir = m_aSupply.fReservoir;
-    const float current0 = Vec4::splat<2>(powerCurve).first() * reservoir;
-    const float current1 = Vec4::splat<3>(powerCurve).first() * reservoir;
+    const float current0 = push * reservoir;
+    const float current1 = pull * reservoir;
 
     // The follower: the load's output is the drive times the sum of the
     // section gains plus the gains' sum over the sections' first states.
     const float sectionsRest = (m_aLoad.vGain * m_aLoad.vZ1).sum();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
-    m_fFeedback = (Vec4::splat<2>(powerCurve).first() - Vec4::splat<3>(powerCurve).first()) *
+    m_fFeedback = (push - pull) *
                       (reservoir * m_fLoadGainSum * m_fFeedbackCorner) +
                   followerRest;
 

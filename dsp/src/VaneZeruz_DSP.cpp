@@ -229,15 +229,14 @@ float VaneZeruz::subStep(float u)
     // 5. and 6. Splitter into the push-pull pair.
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aStages.vPlate.get());
     const Vec4 drive = OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner)) * Vec4(c_zeruzDrive);
-    alignas(16) float current[4];
-    m_aPower.currents(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
+    const auto [push, pull] = m_aPower.currentPair(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
 
     // 7. Speaker load and the feedback it sends back.
-    const float load = m_aLoad.run(current[0] - current[1]);
+    const float load = m_aLoad.run(push - pull);
     m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner;
 
     // 8. Supply, and the supplies of the next step.
-    m_aSupply.step(current[0] + current[1]);
+    m_aSupply.step(push + pull);
     const float n1 = m_aSupply.node(0);
     m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
     m_vReciprocal = exactReciprocal(m_vSupply);

@@ -88,7 +88,7 @@ TEST(CurveLookup, FourLanesMatchTheSingleReadBitForBit)
     }
 }
 
-TEST(CurveLookup, TwoLanesAloneGiveTheFourLaneReadsBits)
+TEST(CurveLookup, TwoLanesAloneAndPairsGiveTheFourLaneReadsBits)
 {
     // Positions inside, beyond both ends and not finite, in every lane.
     const auto c = makeCurve(falling);
@@ -104,9 +104,13 @@ TEST(CurveLookup, TwoLanesAloneGiveTheFourLaneReadsBits)
         const Vec4 all = CurveLookup::read(c.data(), u);
         const Vec4 low = CurveLookup::readTwoLanes<0>(c.data(), u);
         const Vec4 high = CurveLookup::readTwoLanes<2>(c.data(), u);
+        const auto lowPair = CurveLookup::readPair<0>(c.data(), u);
+        const auto highPair = CurveLookup::readPair<2>(c.data(), u);
+        const float pairs[4] = {lowPair.first, lowPair.second, highPair.first, highPair.second};
         for (int l = 0; l < 4; ++l) {
             const float a = all.lane(l), b = (l < 2 ? low : high).lane(l);
             ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << l << " " << u.lane(l);
+            ASSERT_EQ(0, std::memcmp(&a, &pairs[l], sizeof a)) << "pair, lane " << l << " " << u.lane(l);
         }
     }
 }
