@@ -358,7 +358,9 @@ float VaneJCM::subStep(float /*u*/)
     // coupling) x drive + screen share, times the grid scale, plus the bias;
     // the new plate state is the old one plus its corner's share of the curve
     // times the supply less the old. Over the reservoir, plus the table
-    // offset, it is the power stage's index.
+    // offset, it is the power stage's index: the curve times one factor plus
+    // one offset, the reservoir's reciprocal folded into both beside the
+    // chain.
     const Vec4 plateCorner = m_aBlock.vPlateCorner;
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling));
@@ -367,8 +369,9 @@ float VaneJCM::subStep(float /*u*/)
                            Vec4(c_jcmScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
 
     const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
-    const Vec4 powerGrid = blockCurve * curveFactor + curveRest;
-    const Vec4 powerIndex = powerGrid * Vec4(m_fPowerReciprocal) + Vec4(c_jcmPowerIndexOffset);
+    const Vec4 powerReciprocal(m_fPowerReciprocal);
+    const Vec4 powerIndex = blockCurve * (curveFactor * powerReciprocal) +
+                            (curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset));
     const auto [push, pull] = CurveLookup::readPair<2>(m_aPower.pCurve, powerIndex);
     const float reservoir = m_aSupply.fReservoir;
     const float current0 = push * reservoir;
