@@ -30,6 +30,7 @@
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/CurveLookup_DSP.h"
 #include "dsp/src/DCBlocker_DSP.h"
 #include "dsp/src/Decimator_DSP.h"
@@ -442,8 +443,11 @@ public:
     // One buffer: per input frame, the four sub-steps and the decimation.
     // Defined below the class; a kernel's own file instantiates it beside its
     // sub-step (declared inline, so that code built position-independent may
-    // inline it) and the whole oversampled loop compiles as one function.
-    [[gnu::flatten]] void processBuffer(const float* const* in, float** out, int frames);
+    // inline it) and the whole oversampled loop compiles as one function,
+    // twice: for the baseline processor, and in the AVX encoding of the same
+    // operations (three operands, so fewer register copies; no fused
+    // multiply-add, so the same bits), taken where the processor has it.
+    void processBuffer(const float* const* in, float** out, int frames);
 
     // For inspection.
     const TubeRates& rates() const { return m_aRates; }
@@ -512,6 +516,10 @@ protected:
 private:
     Kernel& kernel() { return static_cast<Kernel&>(*this); }
 
+    [[gnu::flatten]] void runBuffer(const float* const* in, float** out, int frames);
+    [[gnu::flatten, gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
+    void bufferLoop(const float* const* in, float** out, int frames);
+
     // False (nothing changes) for a rate or period that cannot be run.
     bool applyRates(const tTubeRateSetting& setting)
     {
@@ -543,11 +551,33 @@ private:
     bool m_bSpeakerLoadSet = false; // a load was handed over since init
 };
 
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+void TubeKernel<Kernel, RampVectors, CornerRule>::processBuffer(const float* const* in, float** out, int frames)
+{
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
+}
+
 // flatten: every call the loop makes (the sub-step, the decimator, the
 // output blocker) is inlined where the sub-step is visible.
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
-[[gnu::flatten]] void TubeKernel<Kernel, RampVectors, CornerRule>::processBuffer(const float* const* in, float** out,
-                                                                                  int frames)
+[[gnu::flatten]] void TubeKernel<Kernel, RampVectors, CornerRule>::runBuffer(const float* const* in, float** out,
+                                                                              int frames)
+{
+    bufferLoop(in, out, frames);
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+[[gnu::flatten, gnu::target("avx")]] void
+TubeKernel<Kernel, RampVectors, CornerRule>::runBufferAvx(const float* const* in, float** out, int frames)
+{
+    bufferLoop(in, out, frames);
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const* in, float** out, int frames)
 {
     const float* left = in[0];
     const float* right = in[1];

@@ -13,6 +13,7 @@
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintGoldenTable*'
 // and replace TubeGoldenData.h with its output.
 #include "dsp/TubeGoldenCases.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,29 @@ TEST_P(TubeGolden, output_stays_within_minus_100_dB_of_the_stored_take)
 
 INSTANTIATE_TEST_SUITE_P(Kernels, TubeGolden, ::testing::Range(0, static_cast<int>(c_iGoldenCases)),
                          [](const ::testing::TestParamInfo<int>& info) { return tubeCaseName(allCases()[static_cast<size_t>(info.param)]); });
+
+// The buffer loop runs in the AVX encoding where the processor has it and in
+// the baseline one elsewhere: both give the same bits, shown on the extreme
+// cases, where the resonant load carries any difference to the whole take.
+class TubePaths : public ::testing::TestWithParam<int> {};
+
+TEST_P(TubePaths, processor_path_gives_the_baseline_bits)
+{
+    if (!CpuFeatures::hasAvx())
+        GTEST_SKIP() << "this processor takes the baseline path only";
+    const tTubeCase c = tubeCases({eSetting::eExtreme})[static_cast<size_t>(GetParam())];
+    const std::vector<float> own = renderTake(c);
+    CpuFeatures::holdToBaseline(true);
+    const std::vector<float> baseline = renderTake(c);
+    CpuFeatures::holdToBaseline(false);
+    ASSERT_EQ(own.size(), baseline.size());
+    EXPECT_EQ(0, std::memcmp(own.data(), baseline.data(), own.size() * sizeof(float)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, TubePaths, ::testing::Range(0, 2 * kKernelCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return tubeCaseName(tubeCases({eSetting::eExtreme})[static_cast<size_t>(info.param)]);
+                         });
 
 TEST(TubeGoldenTable, covers_every_case)
 {
