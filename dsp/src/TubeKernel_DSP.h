@@ -170,17 +170,22 @@ struct PushPull {
 
     Vec4 currents(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
     {
-        const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
-        return CurveLookup::readTwoLanes<0>(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset)) * Vec4(reservoir);
+        return CurveLookup::readTwoLanes<0>(pCurve, gridIndex(drive, screenNode, reciprocal)) * Vec4(reservoir);
     }
 
     // currents() as two values, each read on its own chain (the same bits):
     // for a kernel whose step waits for the pair.
     CurveLookup::tPair currentPair(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
     {
-        const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
-        const auto pair = CurveLookup::readPair<0>(pCurve, grid * Vec4(reciprocal) + Vec4(fIndexOffset));
+        const auto pair = CurveLookup::readPair<0>(pCurve, gridIndex(drive, screenNode, reciprocal));
         return {pair.first * reservoir, pair.second * reservoir};
+    }
+
+    // The table positions of the grids driven by drive.
+    Vec4 gridIndex(Vec4 drive, float screenNode, float reciprocal) const
+    {
+        const Vec4 grid = (drive + Vec4(fScreenShare * screenNode)) * Vec4(fGridScale) + Vec4(fGridBias);
+        return grid * Vec4(reciprocal) + Vec4(fIndexOffset);
     }
 
     // The curves (not yet times the reservoir) for grids driven by stages
@@ -192,8 +197,8 @@ struct PushPull {
     // coupling (large and nearly equal) is taken first, so that nothing
     // cancels after scaling. Only lanes 2 and 3 (the push-pull pair) are
     // read from the curve, each on its own chain.
-    CurveLookup::tPair curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner, Vec4 coupling, Vec4 gain,
-                          float screenNode, float reciprocal) const
+    CurveLookup::tPair curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner,
+                                        Vec4 coupling, Vec4 gain, float screenNode, float reciprocal) const
     {
         const Vec4 driveScale = gain * Vec4(fGridScale);
         const Vec4 factor = supply * plateCorner * driveScale;

@@ -259,8 +259,7 @@ float VaneAC30::subStep(float u)
     const auto [push, pull] = m_aPower.currentPair(grid, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
 
     // Power cathode (sum) and output transformer (difference).
-    OnePole::lowPass(m_vPowerState, Vec4(push + pull, 0.0f, push - pull, 0.0f),
-                     m_vPowerCorner);
+    OnePole::lowPass(m_vPowerState, Vec4(push + pull, 0.0f, push - pull, 0.0f), m_vPowerCorner);
     const float load = m_aLoad.run(m_vPowerState.lane(2));
 
     m_aSupply.step(push + pull);

@@ -957,32 +957,30 @@ void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
     }
 }
 
+template <bool Learn, bool Still>
+void VaneCabinet::steps(const float* const* in, float** out, int frames, Vec4& peak)
+{
+    for (int i = 0; i < frames; ++i) {
+        float l, r;
+        step<Learn, Still>(Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]), l, r, peak);
+        out[0][i] = l;
+        out[1][i] = r;
+    }
+}
+
 void VaneCabinet::processBuffer(const float* const* in, float** out, int frames)
 {
     m_fLearnPeak = 0.0f;
     m_fRawPeak = 0.0f;
     Vec4 peak = Vec4::load(m_fOutputPeak);
-    const bool learn = isLearnMeasuring();
-    if (!learn && voicesStill()) {
+    if (isLearnMeasuring()) {
+        steps<true>(in, out, frames, peak);
+    } else if (voicesStill()) {
         for (int v = 0; v < m_iActiveCount; ++v)
             writeShelfLanes(m_aVoices[v], Vec4::load(m_aVoices[v].m_fCurrentShelf));
-        for (int i = 0; i < frames; ++i) {
-            float l, r;
-            step<false, true>(Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]), l, r, peak);
-            out[0][i] = l;
-            out[1][i] = r;
-        }
+        steps<false, true>(in, out, frames, peak);
     } else {
-        for (int i = 0; i < frames; ++i) {
-            const float x = Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]);
-            float l, r;
-            if (learn)
-                step<true>(x, l, r, peak);
-            else
-                step<false>(x, l, r, peak);
-            out[0][i] = l;
-            out[1][i] = r;
-        }
+        steps<false>(in, out, frames, peak);
     }
     alignas(16) float lanes[4];
     peak.store(lanes);

@@ -253,6 +253,9 @@ private:
     // once before the samples (writeShelfLanes).
     template <bool Learn, bool Still = false>
     void step(float in, float& outL, float& outR, Vec4& peak);
+    // step() over a buffer: the sum of both inputs in, the same out of both.
+    template <bool Learn, bool Still = false>
+    void steps(const float* const* in, float** out, int frames, Vec4& peak);
     bool voicesStill() const;
     void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
 

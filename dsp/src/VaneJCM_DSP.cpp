@@ -83,10 +83,9 @@ void VaneJCM::initModel()
     }
     m_aFirst.vCathode = m_aFirst.vCathodeCorner = Vec4::zero();
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
+    // The step forms the power index from its own constants: of the power
+    // stage it reads the curve and the bias.
     m_aPower.pCurve = tubeCurve(c_jcmPowerCurve);
-    m_aPower.fScreenShare = c_jcmScreenShare;
-    m_aPower.fGridScale = c_jcmGridScale;
-    m_aPower.fIndexOffset = c_jcmPowerIndexOffset;
     m_vToneK = m_vToneM = m_vPowerCoupling = Vec4::zero();
     m_vToneKCorner = m_vToneMCorner = Vec4::zero();
     m_vPowerCorner = Vec4::zero();
@@ -381,9 +380,7 @@ float VaneJCM::subStep(float /*u*/)
     // section gains plus the gains' sum over the sections' first states.
     const float sectionsRest = (m_aLoad.vGain * m_aLoad.vZ1).sum();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
-    m_fFeedback = (push - pull) *
-                      (reservoir * m_fLoadGainSum * m_fFeedbackCorner) +
-                  followerRest;
+    m_fFeedback = (push - pull) * (reservoir * m_fLoadGainSum * m_fFeedbackCorner) + followerRest;
 
     // The states in their own form.
     const Vec4 input = others + k0 * weights;

@@ -163,20 +163,19 @@ bool Rack::PeakLevels::take(float& inputLeft, float& inputRight, float& outputLe
     return true;
 }
 
-bool Rack::PeakLevels::beginBlock(float rate)
+void Rack::PeakLevels::beginBlock(float rate)
 {
     if (m_bRead.load(std::memory_order_relaxed) && m_bRead.exchange(false, std::memory_order_acquire)) {
-        if (m_iWindowFrames <= 0)
+        if (!measuresBlock())
             reset(); // what was left when the last reader went away
         m_iWindowFrames = std::max<int64_t>(1, std::llround(double(rate) * kReaderWindowSeconds));
         m_bMeasuring.store(true, std::memory_order_release);
     }
-    return m_iWindowFrames > 0;
 }
 
 void Rack::PeakLevels::endBlock(int frames)
 {
-    if (m_iWindowFrames <= 0)
+    if (!measuresBlock())
         return;
     m_iWindowFrames -= frames;
     if (m_iWindowFrames <= 0)
@@ -582,7 +581,7 @@ void Rack::doAudio(AudioSystemData* data)
     m_iParkedSkipped = 0;
     DB::SoundDatabase* sound = m_pDatabase->getSoundDatabase();
     const bool hiRes = sound != nullptr && sound->getHiResolutionMode();
-    m_bMetering = m_aPeakLevels.beginBlock(getDatabaseSampleRate());
+    m_aPeakLevels.beginBlock(getDatabaseSampleRate());
     if (hiRes && (data->m_iNumInputChannels > 0 || data->m_iNumOutputChannels > 0))
         doDoubleRate(data);
     else
@@ -656,6 +655,7 @@ void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
 void Rack::doBufferWise(AudioSystemData* data)
 {
     const int period = std::clamp(m_pDatabase->getControlPeriod(), 1, kLongestPiece);
+    const bool metering = m_aPeakLevels.measuresBlock();
     int remaining = data->m_iFrames;
     while (remaining > 0) {
         const int piece = std::min(remaining, period - m_iSamplesIntoControlPeriod);
@@ -664,10 +664,10 @@ void Rack::doBufferWise(AudioSystemData* data)
             doControllerRate(data);
             continue;
         }
-        if (m_bMetering)
+        if (metering)
             findMaxInputLevels(data, piece);
         doAudioLoop(data, piece);
-        if (m_bMetering)
+        if (metering)
             findMaxOutputLevels(data, piece);
         remaining -= piece;
         m_iSamplesIntoControlPeriod += piece;

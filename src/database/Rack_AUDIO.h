@@ -93,10 +93,11 @@ public:
         // audio thread starts measuring at its next block, from levels it
         // clears, so a reading after a pause never shows a stale peak.
         bool take(float& inputLeft, float& inputRight, float& outputLeft, float& outputRight);
-        // The audio thread's, around a block of frames at rate: whether to
-        // measure it.
-        bool beginBlock(float rate);
+        // The audio thread's, around a block of frames at rate, and whether
+        // it measures the block between them.
+        void beginBlock(float rate);
         void endBlock(int frames);
+        bool measuresBlock() const { return m_iWindowFrames > 0; }
     };
 
     // The compiling thread waits this long for the audio thread's swap.
@@ -287,7 +288,6 @@ private:
     std::atomic<int64_t> m_iLastCallStart{0};
     std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
-    bool m_bMetering = false; // the audio thread's: this block raises the peak levels
     ReadWriteLock m_aRackLock;
     std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;
 };

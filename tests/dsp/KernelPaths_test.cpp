@@ -47,6 +47,16 @@ public:
     BaselineOnly& operator=(const BaselineOnly&) = delete;
 };
 
+// The index of the first value whose bits differ in two renders of one
+// length, or that length when none does.
+size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return i;
+    return a.size();
+}
+
 struct tReductionCase {
     float rate;
     float threshold, release, hiss;
@@ -134,11 +144,8 @@ TEST_P(NoiseReductionPaths, processor_path_gives_the_baseline_bits)
     }
     const std::vector<float> free = renderReduction(kCases[GetParam()]);
     ASSERT_EQ(free.size(), baseline.size());
-    size_t firstDifference = free.size();
-    for (size_t i = 0; i < free.size() && firstDifference == free.size(); ++i)
-        if (std::memcmp(&free[i], &baseline[i], sizeof(float)) != 0)
-            firstDifference = i;
-    EXPECT_EQ(firstDifference, free.size()) << "first differing value at " << firstDifference;
+    const size_t first = firstDifference(free, baseline);
+    EXPECT_EQ(first, free.size()) << "first differing value at " << first;
     // The render opened the gate: the comparison covered real work.
     EXPECT_GT(*std::max_element(free.begin(), free.end()), 0.1f);
 }
@@ -150,11 +157,8 @@ TEST_P(NoiseReductionPaths, blocks_at_rest_give_the_bits_of_single_frames)
     const std::vector<float> blocks = renderReduction(kCases[GetParam()]);
     const std::vector<float> frames = renderReduction(kCases[GetParam()], 1);
     ASSERT_EQ(blocks.size(), frames.size());
-    size_t firstDifference = blocks.size();
-    for (size_t i = 0; i < blocks.size() && firstDifference == blocks.size(); ++i)
-        if (std::memcmp(&blocks[i], &frames[i], sizeof(float)) != 0)
-            firstDifference = i;
-    EXPECT_EQ(firstDifference, blocks.size()) << "first differing value at " << firstDifference;
+    const size_t first = firstDifference(blocks, frames);
+    EXPECT_EQ(first, blocks.size()) << "first differing value at " << first;
 }
 
 // With the quickest release the states settle within seconds of silence:
@@ -245,7 +249,7 @@ std::vector<float> renderGate(const std::vector<int>& blocks, bool inPlace)
 
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    return a.size() == b.size() && firstDifference(a, b) == a.size();
 }
 
 TEST(LimiterPaths, blocks_at_rest_and_blocks_that_limit_give_the_frame_by_frame_bits)
