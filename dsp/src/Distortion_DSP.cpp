@@ -1,5 +1,7 @@
 #include "dsp/src/Distortion_DSP.h"
 
+#include <algorithm>
+
 namespace QZ::DSP {
 
 void Distortion::initModel()
@@ -67,6 +69,80 @@ void Distortion::applyResume()
     m_vPreState = Vec4::zero();
     m_vPostState = Vec4::zero();
     m_aRamp.setCurrent(0.0f);
+}
+
+void Distortion::processBuffer(const float* const* in, float** out, int frames)
+{
+    alignas(16) float x[c_iStretch];
+    for (int done = 0; done < frames; done += c_iStretch) {
+        const int n = std::min(c_iStretch, frames - done);
+        for (int i = 0; i < n; ++i)
+            x[i] = inputSample(in[0], done + i) + inputSample(in[1], done + i);
+        runFilters(x, n);
+        runStage(x, n);
+        std::copy_n(x, n, out[0] + done);
+        std::copy_n(x, n, out[1] + done);
+    }
+}
+
+void Distortion::processFrame(float l, float r, float& outL, float& outR)
+{
+    float x = l + r;
+    runFilters(&x, 1);
+    runStage(&x, 1);
+    outL = outR = x;
+}
+
+// The high-passes c on the mono sum and on the Treble low-passes of the frame
+// before, the drive and pre-emphasis gains, and the Treble low-passes (post
+// lanes 0 and 1) of the 25.957 Hz high-pass and of the pre-emphasised sum.
+// The Mid-corner high-pass (lane 2) of the sum runs as a scalar beside the
+// vector: it does not depend on the low-passes, and in the vector it would
+// put its operations on their loop.
+void Distortion::runFilters(float* x, int frames)
+{
+    Vec4 gains = m_aRamp.current(0);
+    const Vec4 gainStep = m_aRamp.step(0);
+    const Vec4 preCoeff = m_aPreCoeff.get();
+    const float midCoeff = m_aPreCoeff[2];
+    const Vec4 postCoeff = m_aPostCoeff.get();
+    Vec4 pre = m_vPreState;
+    float preMid = pre.lane(2);
+    Vec4 post = m_vPostState;
+    Vec4 stageIn = m_vStageIn;
+    for (int i = 0; i < frames; ++i) {
+        gains += gainStep;
+        const float mid = OnePole::highPass(preMid, x[i], midCoeff);
+        const float emphasised = x[i] + Vec4::splat<2>(gains).first() * mid;
+        const Vec4 u = OnePole::highPass(pre, stageIn, preCoeff);
+        OnePole::lowPass(post, Vec4(_mm_unpacklo_ps(Vec4::splat<1>(u), _mm_set_ss(emphasised))), postCoeff);
+        stageIn = _mm_movelh_ps(post, _mm_setzero_ps());
+        x[i] = (gains * u).first();
+    }
+    m_aRamp.setCurrentVector(0, gains);
+    m_vPreState = pre.withLane(2, preMid);
+    m_vPostState = _mm_shuffle_ps(post, m_vPostState, _MM_SHUFFLE(3, 2, 1, 0));
+    m_vStageIn = stageIn;
+}
+
+// The clipping stage, its three output gains (direct, low branch, shelf
+// branch) and the tone network's low-passes (post lanes 2 and 3).
+void Distortion::runStage(float* x, int frames)
+{
+    Vec4 gains = m_aRamp.current(1);
+    const Vec4 gainStep = m_aRamp.step(1);
+    const Vec4 postCoeff = m_aPostCoeff.get();
+    Vec4 post = m_vPostState;
+    OversampledShaper shaper = m_aShaper;
+    for (int i = 0; i < frames; ++i) {
+        gains += gainStep;
+        const Vec4 out = Vec4(shaper.process(x[i])) * gains;
+        OnePole::lowPass(post, out, postCoeff);
+        x[i] = out.first() + Vec4::splat<2>(post).first() + Vec4::splat<3>(post).first();
+    }
+    m_aRamp.setCurrentVector(1, gains);
+    m_aShaper = shaper;
+    m_vPostState = _mm_shuffle_ps(m_vPostState, post, _MM_SHUFFLE(3, 2, 1, 0));
 }
 
 } // namespace QZ::DSP

@@ -8,6 +8,14 @@
 // Both filter banks are single four-lane vectors; each later stage works on
 // what the stage before it gave one frame earlier.
 //
+// A buffer runs in two passes over stretches of up to c_iStretch frames: the
+// filters before the clipping stage with the Treble low-passes that feed
+// them back (post lanes 0 and 1), then the clipping stage with the tone
+// network (post lanes 2 and 3). The lanes of a vector filter are computed
+// apart, so the two passes give the bits of running every frame whole; the
+// clipping stage's long path from input to output then no longer sits in the
+// loop of the feedback filters.
+//
 //   smoother lanes:  A0 drive gain, A2 pre-emphasis gain, B0 direct output,
 //                    B2 low branch, B3 shelf branch (A1, A3, B1 unused)
 //   high-passes c:   0 Bass, 1 25.957 Hz, 2 Mid corner
@@ -34,6 +42,8 @@ public:
     void setParamMid(float x) { setKnob(eMid, x); }
     void setParamTreble(float x) { setKnob(eTreble, x); }
 
+    void processBuffer(const float* const* in, float** out, int frames);
+
     // For inspection.
     const tLanes& preCoeff() const { return m_aPreCoeff; }
     const tLanes& postCoeff() const { return m_aPostCoeff; }
@@ -46,6 +56,14 @@ private:
     void applyKnobs(uint32_t changed);
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
+
+    // Frames per pass: the mono sums and stage inputs of a stretch stay in
+    // a local buffer.
+    static constexpr int c_iStretch = 64;
+    // In place: the mono sums x become the clipping stage's inputs.
+    void runFilters(float* x, int frames);
+    // In place: the stage inputs become the output.
+    void runStage(float* x, int frames);
 
     // The pre-emphasis shelf's gain, -3 dB.
     static float preEmphasis() { return ExpTable::getGainFromDB(-3.0f); }
@@ -60,26 +78,5 @@ private:
     Vec4 m_vPreState;              // h
     Vec4 m_vPostState;             // s
 };
-
-// In the header, so that the drive kernels' flattened buffer loop compiles
-// it in (see DriveKernel_DSP.h).
-inline void Distortion::processFrame(float l, float r, float& outL, float& outR)
-{
-    m_aRamp.advance();
-    const float x = l + r;
-    const Vec4 u = OnePole::highPass(m_vPreState, m_vStageIn.withLane(2, x), m_aPreCoeff.get());
-    alignas(16) float p[4];
-    (m_aRamp.current(0) * u).store(p);
-    const float d = m_aShaper.process(p[0]);
-    alignas(16) float out[4];
-    (Vec4(d) * m_aRamp.current(1)).store(out);
-    // Lane 0 the Treble low-pass of the 25.957 Hz high-pass, lane 1 that of
-    // the pre-emphasised input, lanes 2 and 3 the tone network's low-passes.
-    OnePole::lowPass(m_vPostState, Vec4(u.lane(1), x + p[2], out[2], out[3]), m_aPostCoeff.get());
-    alignas(16) float s[4];
-    m_vPostState.store(s);
-    outL = outR = out[0] + s[2] + s[3];
-    m_vStageIn = Vec4(s[0], s[1], 0.0f, 0.0f);
-}
 
 } // namespace QZ::DSP

@@ -179,6 +179,11 @@ protected:
     // The value a knob has after init (no change is marked).
     void presetKnob(int knob, float value) { m_aHandOver.preset(knob, value); }
     float knob(int knob) const { return m_aHandOver.value(knob); }
+    // Sample i of an input channel: a missing channel, NaN and infinity as 0.
+    static float inputSample(const float* channel, int i)
+    {
+        return channel != nullptr ? Sanitize::sample(channel[i]) : 0.0f;
+    }
     static bool isChanged(uint32_t mask, int knob) { return KnobHandOver::isChanged(mask, knob); }
 
     const tRateSetting& rates() const { return m_aRates; }
@@ -219,13 +224,8 @@ private:
 template <class Kernel, int RampVectors, int SubSteps>
 void DriveKernel<Kernel, RampVectors, SubSteps>::processBuffer(const float* const* in, float** out, int frames)
 {
-    const float* left = in[0];
-    const float* right = in[1];
-    for (int i = 0; i < frames; ++i) {
-        const float l = left != nullptr ? Sanitize::sample(left[i]) : 0.0f;
-        const float r = right != nullptr ? Sanitize::sample(right[i]) : 0.0f;
-        kernel().processFrame(l, r, out[0][i], out[1][i]);
-    }
+    for (int i = 0; i < frames; ++i)
+        kernel().processFrame(inputSample(in[0], i), inputSample(in[1], i), out[0][i], out[1][i]);
     publishLamp();
 }
 
