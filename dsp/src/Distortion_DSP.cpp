@@ -73,16 +73,16 @@ void Distortion::applyResume()
 
 void Distortion::processBuffer(const float* const* in, float** out, int frames)
 {
-    alignas(16) float x[c_iStretch];
-    for (int done = 0; done < frames; done += c_iStretch) {
-        const int n = std::min(c_iStretch, frames - done);
+    SanitizedStereo input;
+    input.forStretches(in, 0, frames, [&](int start, int n) {
+        alignas(16) float x[SanitizedStereo::c_iFrames];
         for (int i = 0; i < n; ++i)
-            x[i] = inputSample(in[0], done + i) + inputSample(in[1], done + i);
+            x[i] = input.left()[i] + input.right()[i];
         runFilters(x, n);
         runStage(x, n);
-        std::copy_n(x, n, out[0] + done);
-        std::copy_n(x, n, out[1] + done);
-    }
+        std::copy_n(x, n, out[0] + start);
+        std::copy_n(x, n, out[1] + start);
+    });
 }
 
 void Distortion::processFrame(float l, float r, float& outL, float& outR)

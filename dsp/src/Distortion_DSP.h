@@ -8,10 +8,10 @@
 // Both filter banks are single four-lane vectors; each later stage works on
 // what the stage before it gave one frame earlier.
 //
-// A buffer runs in two passes over stretches of up to c_iStretch frames: the
-// filters before the clipping stage with the Treble low-passes that feed
-// them back (post lanes 0 and 1), then the clipping stage with the tone
-// network (post lanes 2 and 3). The lanes of a vector filter are computed
+// A buffer runs in two passes over each stretch of its input: the filters
+// before the clipping stage with the Treble low-passes that feed them back
+// (post lanes 0 and 1), then the clipping stage with the tone network (post
+// lanes 2 and 3). The lanes of a vector filter are computed
 // apart, so the two passes give the bits of running every frame whole; the
 // clipping stage's long path from input to output then no longer sits in the
 // loop of the feedback filters.
@@ -57,9 +57,6 @@ private:
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
 
-    // Frames per pass: the mono sums and stage inputs of a stretch stay in
-    // a local buffer.
-    static constexpr int c_iStretch = 64;
     // In place: the mono sums x become the clipping stage's inputs.
     void runFilters(float* x, int frames);
     // In place: the stage inputs become the output.

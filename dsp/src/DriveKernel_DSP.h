@@ -35,7 +35,7 @@
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/KnobHandOver_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/WaveshapingTables_DSP.h"
 
 #include <atomic>
@@ -179,11 +179,6 @@ protected:
     // The value a knob has after init (no change is marked).
     void presetKnob(int knob, float value) { m_aHandOver.preset(knob, value); }
     float knob(int knob) const { return m_aHandOver.value(knob); }
-    // Sample i of an input channel: a missing channel, NaN and infinity as 0.
-    static float inputSample(const float* channel, int i)
-    {
-        return channel != nullptr ? Sanitize::sample(channel[i]) : 0.0f;
-    }
     static bool isChanged(uint32_t mask, int knob) { return KnobHandOver::isChanged(mask, knob); }
 
     const tRateSetting& rates() const { return m_aRates; }
@@ -224,8 +219,11 @@ private:
 template <class Kernel, int RampVectors, int SubSteps>
 void DriveKernel<Kernel, RampVectors, SubSteps>::processBuffer(const float* const* in, float** out, int frames)
 {
-    for (int i = 0; i < frames; ++i)
-        kernel().processFrame(inputSample(in[0], i), inputSample(in[1], i), out[0][i], out[1][i]);
+    SanitizedStereo input;
+    input.forStretches(in, 0, frames, [&](int start, int n) {
+        for (int i = 0; i < n; ++i)
+            kernel().processFrame(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i]);
+    });
     publishLamp();
 }
 

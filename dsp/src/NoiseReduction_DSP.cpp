@@ -4,7 +4,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/SmallFloor_DSP.h"
 
 #include <algorithm>
@@ -335,8 +335,6 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
                                   NoiseReduction_Core::ReleaseExponent release, float inL, float inR, float& outL,
                                   float& outR)
 {
-    inL = Sanitize::sample(inL);
-    inR = Sanitize::sample(inR);
     if (learning)
         learnFrom(core, inL, inR);
     core.inL = inL;
@@ -362,7 +360,8 @@ template <class Floor>
         // leaves every state as it found it) each frame repeats the one
         // before bit for bit: the first is computed, the others copied.
         const NoiseReduction_Core before = local;
-        frame<Floor>(local, learning, release, in[0][0], in[1][0], out[0][0], out[1][0]);
+        frame<Floor>(local, learning, release, Sanitize::sample(in[0][0]), Sanitize::sample(in[1][0]), out[0][0],
+                     out[1][0]);
         if (std::memcmp(&before, &local, sizeof local) == 0) {
             std::fill_n(out[0] + 1, frames - 1, out[0][0]);
             std::fill_n(out[1] + 1, frames - 1, out[1][0]);
@@ -371,8 +370,12 @@ template <class Floor>
         }
         i = 1;
     }
-    for (; i < frames; ++i)
-        frame<Floor>(local, learning, release, in[0][i], in[1][i], out[0][i], out[1][i]);
+    SanitizedStereo input;
+    input.forStretches(in, i, frames, [&](int start, int n) {
+        for (int k = 0; k < n; ++k)
+            frame<Floor>(local, learning, release, input.left()[k], input.right()[k], out[0][start + k],
+                         out[1][start + k]);
+    });
     core = local;
 }
 

@@ -4,7 +4,7 @@
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NoteSync_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
 #include <cmath>
@@ -363,11 +363,11 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     // that no old repeat sounds when the component comes back on.
     if (m_fControlRate > 0.0f && Handover::take(m_uResume) != 0)
         applyResume();
-    for (int i = 0; i < frames; ++i) {
-        const float inL = Sanitize::sample(in[0][i]);
-        const float inR = Sanitize::sample(in[1][i]);
-        processSample(inL, inR, out[0][i], out[1][i]);
-    }
+    SanitizedStereo input;
+    input.forStretches(in, 0, frames, [&](int start, int n) {
+        for (int i = 0; i < n; ++i)
+            processSample(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i]);
+    });
 }
 
 } // namespace QZ::DSP

@@ -7,6 +7,7 @@
 
 #include "dsp/src/Vec4_DSP.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QZ::DSP {
@@ -39,10 +40,28 @@ public:
         return _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(x.get(), x.get()), _mm_setzero_ps())) == 0xF;
     }
 
-    // n samples from in to out (in == out allowed).
+    // sample() for four lanes, with its bits: a lane within +-kLargest keeps
+    // its own bits (a denormal too, whatever the processor's denormal mode;
+    // lanes() gives 0 for one where denormals read as zero).
+    static Vec4 sameAsSample(Vec4 x)
+    {
+        const __m128 bound = _mm_set1_ps(kLargest);
+        const __m128 within = _mm_cmple_ps(Vec4::abs(x).get(), bound);
+        return _mm_or_ps(_mm_and_ps(within, x.get()), _mm_andnot_ps(within, lanes(x).get()));
+    }
+
+    // n samples from in to out as sample() gives them (in == out allowed),
+    // four at a time; a null input gives silence.
     static void block(const float* in, float* out, int n)
     {
-        for (int i = 0; i < n; ++i)
+        if (in == nullptr) {
+            std::fill_n(out, n, 0.0f);
+            return;
+        }
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            sameAsSample(Vec4::loadUnaligned(in + i)).storeUnaligned(out + i);
+        for (; i < n; ++i)
             out[i] = sample(in[i]);
     }
 };

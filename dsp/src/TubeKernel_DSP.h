@@ -39,7 +39,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/Upsampler_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
@@ -528,6 +528,9 @@ private:
     [[gnu::flatten]] void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::flatten, gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     void bufferLoop(const float* const* in, float** out, int frames);
+    // One input frame (the sanitized sum of the channels): its sub-steps and
+    // its output.
+    float frame(float x);
 
     // False (nothing changes) for a rate or period that cannot be run.
     bool applyRates(const tTubeRateSetting& setting)
@@ -591,29 +594,34 @@ TubeKernel<Kernel, RampVectors, CornerRule>::runBufferAvx(const float* const* in
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const* in, float** out, int frames)
 {
-    const float* left = in[0];
-    const float* right = in[1];
-    for (int i = 0; i < frames; ++i) {
-        const float x = (left != nullptr ? Sanitize::sample(left[i]) : 0.0f) +
-                        (right != nullptr ? Sanitize::sample(right[i]) : 0.0f);
-        m_aInput.push(Kernel::c_fInputScale * x);
-        // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
-        // last; the decimator takes the outputs newest first likewise.
-        // The four outputs are gathered in registers: a vector read back
-        // from four one-lane stores cannot be forwarded from the store buffer.
-        Vec4 points;
-        m_aInput.points(&points);
-        alignas(16) float u[4];
-        points.store(u);
-        kernel().beginFrame(u);
-        const float y3 = kernel().subStep(u[3]);
-        const float y2 = kernel().subStep(u[2]);
-        const float y1 = kernel().subStep(u[1]);
-        const float y0 = kernel().subStep(u[0]);
-        const float o = m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
-        out[0][i] = o;
-        out[1][i] = o;
-    }
+    SanitizedStereo input;
+    input.forStretches(in, 0, frames, [&](int start, int n) {
+        for (int i = 0; i < n; ++i) {
+            const float o = frame(input.left()[i] + input.right()[i]);
+            out[0][start + i] = o;
+            out[1][start + i] = o;
+        }
+    });
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+float TubeKernel<Kernel, RampVectors, CornerRule>::frame(float x)
+{
+    m_aInput.push(Kernel::c_fInputScale * x);
+    // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
+    // last; the decimator takes the outputs newest first likewise.
+    // The four outputs are gathered in registers: a vector read back
+    // from four one-lane stores cannot be forwarded from the store buffer.
+    Vec4 points;
+    m_aInput.points(&points);
+    alignas(16) float u[4];
+    points.store(u);
+    kernel().beginFrame(u);
+    const float y3 = kernel().subStep(u[3]);
+    const float y2 = kernel().subStep(u[2]);
+    const float y1 = kernel().subStep(u[1]);
+    const float y0 = kernel().subStep(u[0]);
+    return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
 }
 
 } // namespace QZ::DSP

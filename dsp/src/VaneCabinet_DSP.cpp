@@ -6,7 +6,7 @@
 #include "dsp/src/NearestRounding_DSP.h"
 #include "dsp/src/NumberText_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 
 #include <algorithm>
 #include <atomic>
@@ -960,12 +960,15 @@ void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
 template <bool Learn, bool Still>
 void VaneCabinet::steps(const float* const* in, float** out, int frames, Vec4& peak)
 {
-    for (int i = 0; i < frames; ++i) {
-        float l, r;
-        step<Learn, Still>(Sanitize::sample(in[0][i]) + Sanitize::sample(in[1][i]), l, r, peak);
-        out[0][i] = l;
-        out[1][i] = r;
-    }
+    SanitizedStereo input;
+    input.forStretches(in, 0, frames, [&](int start, int n) {
+        for (int i = 0; i < n; ++i) {
+            float l, r;
+            step<Learn, Still>(input.left()[i] + input.right()[i], l, r, peak);
+            out[0][start + i] = l;
+            out[1][start + i] = r;
+        }
+    });
 }
 
 void VaneCabinet::processBuffer(const float* const* in, float** out, int frames)

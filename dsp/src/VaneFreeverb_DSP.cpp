@@ -5,7 +5,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NearestRounding_DSP.h"
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
 #include <algorithm>
@@ -382,11 +382,14 @@ inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float&
     // Stretches of frames in which no ring position wraps: every lane writes
     // at a fixed offset from the read entries.
     tWriteOffsets offsets{};
-    for (int i = 0; i < frames;) {
-        const int end = m_pCombRing != nullptr ? std::min(frames, i + writeOffsets(offsets)) : frames;
-        for (; i < end; ++i)
-            processFrame(Sanitize::sample(in[0][i]), Sanitize::sample(in[1][i]), out[0][i], out[1][i], offsets);
-    }
+    SanitizedStereo input;
+    input.forStretches(in, 0, frames, [&](int start, int n) {
+        for (int i = 0; i < n;) {
+            const int end = m_pCombRing != nullptr ? std::min(n, i + writeOffsets(offsets)) : n;
+            for (; i < end; ++i)
+                processFrame(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i], offsets);
+        }
+    });
 }
 
 } // namespace QZ::DSP

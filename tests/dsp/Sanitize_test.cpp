@@ -1,9 +1,13 @@
-#include "dsp/src/Sanitize_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
+#include "tests/dsp/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace Sanitize_test {
 
@@ -50,6 +54,56 @@ TEST(Sanitize, BlockInPlace)
     const float expected[6] = {0.5f, 0.0f, 0.0f, -1.0f, 0.0f, Sanitize::kLargest};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(buf[i], expected[i]) << i;
+}
+
+// The vector block must give sample()'s bits for every input, also where the
+// processor reads denormals as zero (the audio thread's mode): a denormal
+// within the bound keeps its bits, as sample() keeps them.
+TEST(Sanitize, BlockGivesTheBitsOfSampleInEveryMode)
+{
+    const float denormal = std::numeric_limits<float>::min() / 8.0f;
+    const float pastBound = std::nextafter(Sanitize::kLargest, c_inf);
+    std::vector<float> values = {c_nan,  -c_nan,   c_inf,     -c_inf,     0.0f,       -0.0f,  c_denormal, -c_denormal,
+                                 denormal, -denormal, Sanitize::kLargest, -Sanitize::kLargest, pastBound, -pastBound,
+                                 c_max,  -c_max,   1e-30f,    -0.25f,     999.999f,   3.5f,   -1e20f};
+    for (bool audioMode : {false, true}) {
+        std::optional<korvane_test::AudioThreadMode> mode;
+        if (audioMode)
+            mode.emplace();
+        // Every length up to a few vectors and every start within a vector,
+        // so that each value passes through the vector part and the tail.
+        for (int start = 0; start < 4; ++start) {
+            for (int n = 0; start + n <= static_cast<int>(values.size()); ++n) {
+                std::vector<float> out(n + 1, 7.0f);
+                Sanitize::block(values.data() + start, out.data(), n);
+                for (int i = 0; i < n; ++i)
+                    EXPECT_TRUE(sameBits(out[i], Sanitize::sample(values[start + i])))
+                        << "mode " << audioMode << " start " << start << " n " << n << " at " << i;
+                EXPECT_EQ(out[n], 7.0f) << "written past the block";
+            }
+        }
+    }
+}
+
+TEST(Sanitize, StereoStretchesCoverTheBufferAndReadAMissingChannelAsSilence)
+{
+    std::vector<float> left(150);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = i == 70 ? c_nan : static_cast<float>(i);
+    const float* in[2] = {left.data(), nullptr};
+    SanitizedStereo input;
+    std::vector<int> seen;
+    input.forStretches(in, 5, static_cast<int>(left.size()), [&](int start, int n) {
+        EXPECT_LE(n, SanitizedStereo::c_iFrames);
+        for (int i = 0; i < n; ++i) {
+            seen.push_back(start + i);
+            EXPECT_TRUE(sameBits(input.left()[i], Sanitize::sample(left[start + i]))) << start + i;
+            EXPECT_TRUE(sameBits(input.right()[i], 0.0f)) << start + i;
+        }
+    });
+    ASSERT_EQ(seen.size(), left.size() - 5);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], static_cast<int>(i) + 5);
 }
 
 }  // namespace Sanitize_test
