@@ -28,13 +28,27 @@ constexpr float kMasterFloor = 0.012345679f;
 // ... and 10^(6/20) / (10^(6/20) - 1/81), so that the top stays +6 dB.
 constexpr float kMasterScale = 1.0062261f;
 
-float audioOutClip(float x) { return std::clamp(x, -1.0f, 1.0f); }
+// Without the limiter the host's samples are clipped to +-1.
+constexpr float kAudioOutClip = 1.0f;
 
 // The host never receives more than +12 dBFS, whatever the limiter makes of
 // a burst it cannot follow.
 constexpr float kHostCeiling = 3.9810717f;
 
-float hostCeiling(float x) { return std::clamp(x, -kHostCeiling, kHostCeiling); }
+// in clamped to +-bound into out, as std::clamp gives it, four samples at a
+// time: max(-bound, x) and then min(bound, .) pass a NaN on, as std::clamp's
+// comparisons do.
+void clampInto(const float* in, float* out, int frames, float bound)
+{
+    using QZ::DSP::Vec4;
+    const __m128 hi = _mm_set1_ps(bound);
+    const __m128 lo = _mm_set1_ps(-bound);
+    int n = 0;
+    for (; n + 4 <= frames; n += 4)
+        Vec4(_mm_min_ps(hi, _mm_max_ps(lo, Vec4::loadUnaligned(in + n).get()))).storeUnaligned(out + n);
+    for (; n < frames; ++n)
+        out[n] = std::clamp(in[n], -bound, bound);
+}
 
 } // namespace
 
@@ -200,11 +214,11 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     m_aKernel.processBuffer(limiterIn, limiterOut, frames);
     const bool limit = loadRelaxed(m_bLimiterOn);
     const int offset = system->m_iOffset;
-    for (int n = 0; n < frames; ++n) {
-        // With one host channel both writes go to it and the second wins.
-        host[0][offset + n] = limit ? hostCeiling(limited[0][n]) : audioOutClip(held[0][n]);
-        host[1][offset + n] = limit ? hostCeiling(limited[1][n]) : audioOutClip(held[1][n]);
-    }
+    const float bound = limit ? kHostCeiling : kAudioOutClip;
+    // With one host channel it gets the second channel's samples.
+    if (host[0] != host[1])
+        clampInto(limit ? limited[0] : held[0], host[0] + offset, frames, bound);
+    clampInto(limit ? limited[1] : held[1], host[1] + offset, frames, bound);
 }
 
 void AudioOutAudioData::process(AudioSystemData* system, int frames)
