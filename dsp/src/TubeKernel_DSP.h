@@ -27,7 +27,6 @@
 // which returns the frame's output; a kernel that runs a stage ahead of its
 // sub-steps provides void beginFrame(const float* u), which is handed the
 // frame's four oversampled inputs (u[3] the first sub-step's) before them.
-// A kernel whose loop runs slower in the AVX encoding sets c_bAvxLoop false.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -369,9 +368,6 @@ class TubeKernel : public EffectKernel<Kernel> {
 public:
     static constexpr int c_iSubSteps = 4;
     static constexpr float c_fInputScale = 1.0f;
-    // The buffer loop also in the AVX encoding, taken where the processor
-    // has it.
-    static constexpr bool c_bAvxLoop = true;
 
     static float Hermite(int tap, float x) { return CatmullRom::Hermite(tap, x); }
 
@@ -566,13 +562,10 @@ private:
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 void TubeKernel<Kernel, RampVectors, CornerRule>::processBuffer(const float* const* in, float** out, int frames)
 {
-    if constexpr (Kernel::c_bAvxLoop) {
-        if (CpuFeatures::hasAvx()) {
-            runBufferAvx(in, out, frames);
-            return;
-        }
-    }
-    runBuffer(in, out, frames);
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
 }
 
 // flatten: every call the loop makes (the sub-step, the decimator, the

@@ -17,9 +17,6 @@ class VaneSVT : public TubeKernel<VaneSVT, 2> {
 public:
     static constexpr int c_iBands = 9;
     static constexpr int c_iSections = 12;
-    // Its loop (the section cascade's vectors counted at run time) measured
-    // about 7 % slower in the AVX encoding.
-    static constexpr bool c_bAvxLoop = false;
 
     // Knobs in the order of the component's parameters.
     enum eKnob {
