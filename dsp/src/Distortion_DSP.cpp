@@ -65,7 +65,6 @@ void Distortion::applyKnobs(uint32_t changed)
 void Distortion::applyResume()
 {
     m_aShaper.clear();
-    m_vStageIn = Vec4::zero();
     m_vPreState = Vec4::zero();
     m_vPostState = Vec4::zero();
     m_aRamp.setCurrent(0.0f);
@@ -109,20 +108,17 @@ void Distortion::runFilters(float* x, int frames)
     Vec4 pre = m_vPreState;
     float preMid = pre.lane(2);
     Vec4 post = m_vPostState;
-    Vec4 stageIn = m_vStageIn;
     for (int i = 0; i < frames; ++i) {
         gains += gainStep;
         const float mid = OnePole::highPass(preMid, x[i], midCoeff);
         const float emphasised = x[i] + Vec4::splat<2>(gains).first() * mid;
-        const Vec4 u = OnePole::highPass(pre, stageIn, preCoeff);
+        const Vec4 u = OnePole::highPass(pre, Vec4(_mm_movelh_ps(post, _mm_setzero_ps())), preCoeff);
         OnePole::lowPass(post, Vec4(_mm_unpacklo_ps(Vec4::splat<1>(u), _mm_set_ss(emphasised))), postCoeff);
-        stageIn = _mm_movelh_ps(post, _mm_setzero_ps());
         x[i] = (gains * u).first();
     }
     m_aRamp.setCurrentVector(0, gains);
     m_vPreState = pre.withLane(2, preMid);
     m_vPostState = _mm_shuffle_ps(post, m_vPostState, _MM_SHUFFLE(3, 2, 1, 0));
-    m_vStageIn = stageIn;
 }
 
 // The clipping stage, its three output gains (direct, low branch, shelf

@@ -11,10 +11,10 @@
 // A buffer runs in two passes over each stretch of its input: the filters
 // before the clipping stage with the Treble low-passes that feed them back
 // (post lanes 0 and 1), then the clipping stage with the tone network (post
-// lanes 2 and 3). The lanes of a vector filter are computed
-// apart, so the two passes give the bits of running every frame whole; the
-// clipping stage's long path from input to output then no longer sits in the
-// loop of the feedback filters.
+// lanes 2 and 3). The lanes of a vector filter are computed apart, so the two
+// passes give the bits of running every frame whole; the clipping stage's long
+// path from input to output then no longer sits in the loop of the feedback
+// filters. The high-passes' inputs z are post lanes 0 and 1 and the sum.
 //
 //   smoother lanes:  A0 drive gain, A2 pre-emphasis gain, B0 direct output,
 //                    B2 low branch, B3 shelf branch (A1, A3, B1 unused)
@@ -71,7 +71,6 @@ private:
     tLanes m_aPreCoeff;            // c
     tLanes m_aPostCoeff;           // e
     OversampledShaper m_aShaper{driveCurve(c_iCurve), c_fBias};
-    Vec4 m_vStageIn;               // z
     Vec4 m_vPreState;              // h
     Vec4 m_vPostState;             // s
 };
