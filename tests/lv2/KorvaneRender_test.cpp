@@ -164,6 +164,21 @@ TEST(KorvaneRender, TheDemoTakeRendersToAFile)
     EXPECT_EQ(demo.size(), size_t(2 * 5 * kRate));
 }
 
+// A relative bundle folder on LV2_PATH is found from the working folder (lilv
+// given it as it stands crashed).
+TEST(KorvaneRender, ARelativeLv2PathIsFoundFromTheWorkingFolder)
+{
+    const fs::path folder = korvane_test::freshFolder("render-relative");
+    const fs::path bundles(KORVANE_LV2_PATH);
+    const std::string command = "cd '" + bundles.parent_path().string() + "' && LV2_PATH='" +
+                                bundles.filename().string() + ":/nonexistent' '" + KORVANE_RENDER + "' --demo '" +
+                                (folder / "demo.wav").string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the render did not exit";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << fileText(folder / "stderr.txt");
+    EXPECT_TRUE(fs::exists(folder / "demo.wav"));
+}
+
 namespace {
 
 // A two-channel take of frames frames.

@@ -374,7 +374,7 @@ void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
 bool findUI(const std::string& pluginURI, std::string& uiURI, std::string& bundle, std::string& binary)
 {
     LilvWorld* world = lilv_world_new();
-    lilv_world_load_all(world);
+    korvane_render::loadAllBundles(world);
     LilvNode* uri = lilv_new_uri(world, pluginURI.c_str());
     const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
     bool found = false;

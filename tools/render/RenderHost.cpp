@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 namespace korvane_render {
 
@@ -28,6 +31,32 @@ LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
 const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
     return static_cast<UridMap*>(handle)->unmap(urid);
+}
+
+// LV2_PATH with its relative entries made absolute against the working
+// folder (lilv fails on a relative bundle path, and some versions crash);
+// entries lilv expands itself (~ and $VARIABLE) are left to it. Empty when
+// LV2_PATH is not set.
+std::string absoluteLv2Path()
+{
+    const char* path = std::getenv("LV2_PATH");
+    if (path == nullptr)
+        return {};
+    std::string absolute;
+    std::string_view rest(path);
+    while (true) {
+        const size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!absolute.empty())
+            absolute += ':';
+        const bool keep = entry.empty() || entry.front() == '/' || entry.front() == '~' || entry.front() == '$';
+        std::error_code error;
+        const std::filesystem::path made = keep ? std::filesystem::path() : std::filesystem::absolute(entry, error);
+        absolute += keep || error ? std::string(entry) : made.string();
+        if (colon == std::string_view::npos)
+            return absolute;
+        rest.remove_prefix(colon + 1);
+    }
 }
 
 std::string nodeText(const LilvNode* node)
@@ -111,7 +140,7 @@ bool RenderHost::load(const std::string& uri, double sampleRate, uint32_t maxBlo
 bool RenderHost::discover(const std::string& uri, std::string& error)
 {
     m_pWorld = lilv_world_new();
-    lilv_world_load_all(m_pWorld);
+    loadAllBundles(m_pWorld);
     LilvNode* uriNode = lilv_new_uri(m_pWorld, uri.c_str());
     m_pPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_pWorld), uriNode);
     lilv_node_free(uriNode);
@@ -393,6 +422,16 @@ bool RenderHost::restoreState(const std::string& text, std::string& error)
         return false;
     }
     return true;
+}
+
+void loadAllBundles(LilvWorld* world)
+{
+    if (const std::string path = absoluteLv2Path(); !path.empty()) {
+        LilvNode* pathNode = lilv_new_string(world, path.c_str());
+        lilv_world_set_option(world, LILV_OPTION_LV2_PATH, pathNode);
+        lilv_node_free(pathNode);
+    }
+    lilv_world_load_all(world);
 }
 
 } // namespace korvane_render

@@ -153,4 +153,8 @@ private:
     std::vector<float> m_silence;
 };
 
+// Loads every bundle on the LV2 path into world, the relative entries of
+// LV2_PATH taken from the working folder.
+void loadAllBundles(LilvWorld* world);
+
 } // namespace korvane_render
