@@ -101,11 +101,12 @@ void VaneSVT::initModel()
     m_vCoupling = m_vOutput = m_vFeedback = Vec4::zero();
     m_vCouplingCorner = m_vOutputCorner = m_vFeedbackCorner = Vec4::zero();
     m_fDcBlocker = m_fDcCorner = 0.0f;
-    m_fBright = m_fToneA = m_fToneB = m_fUltraHi = m_fUltraLoL = m_fUltraLoQ = m_fBoost = 0.0f;
+    m_vLinkFilter = m_vLinkFilterCorner = m_vLinkShelf = m_vLinkShelfCorner = m_vLink = Vec4::zero();
+    m_fUltraHi = m_fUltraHiLink = 0.0f;
     for (float& c : m_fLinkCorner)
         c = 0.0f;
-    for (float& l : m_fLink)
-        l = 0.0f;
+    m_vHigh = m_vFeedbackIndex = Vec4::zero();
+    m_vOutputStep = m_vFeedbackScale = m_vFeedbackStep = m_vFeedbackDrop = Vec4::zero();
     m_fStage2OutputCorner = 0.0f;
     m_fStage2FeedbackCorner = m_fUltraLoCorner = 1.0f;
     for (ParamRamp<3>& r : m_aCoefficients)
@@ -168,6 +169,7 @@ void VaneSVT::applyKnobs(uint32_t mask)
     m_vOutputCorner = Vec4(fixedCorner(kSvtStage1OutputNote), m_fStage2OutputCorner,
                            fixedCorner(kSvtStage3OutputNote), 0.0f);
     m_vFeedbackCorner = Vec4(fixedCorner(kSvtFeedbackNote), m_fStage2FeedbackCorner, 1.0f, 0.0f);
+    setStepFactors();
 
     if (isChanged(mask, eBass))
         m.fBass = tubeGain(30.0f * knob(eBass) - 15.0f);
@@ -202,6 +204,18 @@ void VaneSVT::applyKnobs(uint32_t mask)
         setGraphicFilter(k);
     }
     setAmp();
+}
+
+void VaneSVT::setStepFactors()
+{
+    const Vec4 amplitude = Vec4::load(kSvtAmplitude);
+    m_vOutputStep = Vec4::shuffle<0, 2, 3, 3>(m_vOutputCorner * amplitude); // lane 3's corner is 0
+    m_vFeedbackScale = Vec4::load(kSvtFeedbackGain) * Vec4::load(kSvtIndexScale);
+    m_vFeedbackStep = m_vFeedbackScale * m_vFeedbackCorner;
+    m_vFeedbackDrop = m_vFeedbackStep * amplitude;
+    const float* c = m_fLinkCorner;
+    m_vLinkFilterCorner = Vec4(c[eSvtBoost], 0.0f, m_fUltraLoCorner, c[eSvtUltraLoQ]);
+    m_vLinkShelfCorner = Vec4(c[eSvtToneA], c[eSvtToneB], c[eSvtBright], 0.0f);
 }
 
 // A call with the current state changes nothing. On: the bands' stored
@@ -325,14 +339,12 @@ void VaneSVT::applyResume()
     m_vOutput = Vec4::load(kSvtIdleOutput);
     m_vFeedback = Vec4::load(kSvtIdleFeedback);
     m_fDcBlocker = 0.0f;
-    m_fUltraLoL = 0.0515613f;
-    m_fToneA = m_fToneB = 133.889f;
-    m_fBoost = 0.0516003f;
-    m_fUltraLoQ = 0.0515945f;
+    m_vLinkFilter = Vec4(0.0516003f, 0.0f, 0.0515613f, 0.0515945f); // r, -, l, q
+    m_vLinkShelf = Vec4(133.889f, 133.889f, 194.382f, 0.0f);        // A, B, b
     m_fUltraHi = 0.0515891f;
-    m_fBright = 194.382f;
-    for (float& l : m_fLink)
-        l = 0.0f;
+    m_vLink = Vec4::zero();
+    m_fUltraHiLink = 0.0f;
+    prepareFirstStep();
     for (int v = 0; v < 3; ++v)
         m_vS1[v] = m_vS2[v] = Vec4::zero();
     m_vPipeline = Vec4::zero();
@@ -355,46 +367,76 @@ void VaneSVT::onControlRate()
         m_iActiveVectors = m_aModel.iTargetVectors;
 }
 
+// The first sub-step after resume reads its stages' inputs from the states
+// as they are: the links start from zero.
+void VaneSVT::prepareFirstStep()
+{
+    m_vHigh = Vec4(0.0f, m_vOutput.lane(2), 0.0f, 0.0f) - Vec4::shuffle<1, 3, 1, 3>(m_vCoupling);
+    m_vFeedbackIndex = m_vFeedbackScale * m_vFeedback;
+}
+
 float VaneSVT::subStep(float u)
 {
     m_aRamp.advance();
     const float noise = m_aNoise.next();
     const Vec4 gains = m_aRamp.current(0);
     const Vec4 amounts = m_aRamp.current(1);
-
-    // The three stages and the output lane, from the previous sub-step's
-    // links and stage-3 output.
-    const Vec4 input(u, m_fLink[0], m_fLink[3], m_vOutput.lane(2));
-    const Vec4 h = OnePole::highPass(m_vCoupling, input, m_vCouplingCorner) * gains;
-    const Vec4 index = (h - Vec4::load(kSvtFeedbackGain) * m_vFeedback) * Vec4::load(kSvtIndexScale) +
-                       Vec4::load(kSvtIndexBias) + Vec4(noise) * Vec4::load(kSvtNoiseAmount);
+    const Vec4 scale = Vec4::load(kSvtIndexScale);
     const Vec4 amplitude = Vec4::load(kSvtAmplitude);
-    const Vec4 o = CurveLookup::read(m_pCurve, index) * amplitude;
+
+    // The three stages and the output lane. The high-pass outputs of lanes 0
+    // and 2 are taken from the input and the drive boost's link L4, those of
+    // lanes 1 and 3 were formed by the sub-step before; the curve index is
+    // (h g - feedback) x scale + bias + noise, with g x scale and the
+    // scaled feedback formed beside the chain.
+    const Vec4 inputs = Vec4(_mm_unpacklo_ps(_mm_set_ss(u), m_vLink)) - Vec4::shuffle<0, 2, 0, 2>(m_vCoupling);
+    const Vec4 h = _mm_unpacklo_ps(inputs, m_vHigh);
+    m_vCoupling += h * m_vCouplingCorner;
+    const Vec4 steady = Vec4::load(kSvtIndexBias) + Vec4(noise) * Vec4::load(kSvtNoiseAmount);
+    const Vec4 r = CurveLookup::read(m_pCurve, h * (gains * scale) + (steady - m_vFeedbackIndex));
+    const Vec4 o = r * amplitude;
+    const Vec4 output = m_vOutput;
+    const Vec4 feedback = m_vFeedback;
     OnePole::lowPass(m_vOutput, o, m_vOutputCorner);
     OnePole::lowPass(m_vFeedback, amplitude - o, m_vFeedbackCorner);
 
-    const float v = h.lane(3);
+    const float v = h.lane(3) * gains.lane(3);
     const float out = v - m_fDcBlocker;
     m_fDcBlocker += m_fDcCorner * (v - m_fDcBlocker);
 
-    // Links, each from the registers of the previous sub-step.
-    const float* c = m_fLinkCorner;
-    const float l2 = m_fLink[1];
-    const float l3 = m_fLink[2];
-    m_fLink[3] = l3 + amounts.lane(0) * (l3 - m_fBoost);
-    m_fBoost += c[eSvtBoost] * (l3 - m_fBoost);
-    m_fUltraLoL += m_fUltraLoCorner * (l2 - m_fUltraLoL);
-    m_fLink[2] = m_fUltraLoL + amounts.lane(1) * (l2 - m_fUltraLoQ);
-    m_fUltraLoQ += c[eSvtUltraLoQ] * (l2 - m_fUltraLoQ);
-    const float p1 = m_vOutput.lane(0);
-    const float p2 = m_vOutput.lane(1);
-    const float mix = kSvtToneMix * (p2 - m_fToneA) + (p2 - m_fToneB);
-    m_fToneA += c[eSvtToneA] * (p2 - m_fToneA);
-    m_fToneB += c[eSvtToneB] * (p2 - m_fToneB);
-    m_fLink[1] = mix + amounts.lane(2) * (mix - m_fUltraHi);
-    m_fUltraHi += c[eSvtUltraHi] * (mix - m_fUltraHi);
-    m_fLink[0] = p1 + amounts.lane(3) * (p1 - m_fBright);
-    m_fBright += c[eSvtBright] * (p1 - m_fBright);
+    // The links. L4 = L3 + a0 (L3 - r) and L3 = l + a1 (L2 - q) come from
+    // the previous sub-step's links alone (r, l and q take L3, L2 and L2),
+    // so that the next sub-step's stage 3 does not wait for this one's
+    // stages; L2 = mix + a2 (mix - h2) takes the tone mix
+    // A' (p2 - A) + (p2 - B) of stage 2's output p2 (A, B and bright b take
+    // p2, p2 and p1). Each with the previous values of its filters.
+    const Vec4 boostIn = _mm_shuffle_ps(m_vLink, _mm_set1_ps(m_fUltraHiLink), _MM_SHUFFLE(0, 0, 1, 1)); // L3 L3 L2 L2
+    const Vec4 boostDifference = boostIn - m_vLinkFilter; // r - l q
+    m_vLinkFilter += m_vLinkFilterCorner * boostDifference;
+    const Vec4 held = _mm_move_ss(Vec4::shuffle<0, 2, 3, 3>(m_vLinkFilter), boostIn); // L3 l
+    m_vLink = held + amounts * Vec4::shuffle<0, 3, 3, 3>(boostDifference);           // L4 L3
+    const Vec4 p = m_vOutput;
+    const Vec4 toneDifference = Vec4::shuffle<1, 1, 0, 0>(p) - m_vLinkShelf; // A B b -
+    const float previousBright = m_vLinkShelf.lane(2);
+    m_vLinkShelf += m_vLinkShelfCorner * toneDifference;
+    const float mix = kSvtToneMix * toneDifference.first() + toneDifference.lane(1);
+    const float shelfDifference = mix - m_fUltraHi;
+    m_fUltraHi += m_fLinkCorner[eSvtUltraHi] * shelfDifference;
+    m_fUltraHiLink = mix + amounts.lane(2) * shelfDifference;
+
+    // The next sub-step's high-pass outputs of lanes 1 and 3 (in lanes 0 and
+    // 1), each one product and one sum from r. The output low-pass is
+    // p = t + k r (t = y - y c, k = c x amplitude); lane 1 reads the bright
+    // link p1 + a (p1 - bright) less its coupling, taken as
+    // k (1 + a) r + (t - coupling) + a (t - bright) so that no difference of
+    // the large, nearly equal values is taken after scaling; lane 3 reads
+    // stage 3's output.
+    const Vec4 t = Vec4::shuffle<0, 2, 0, 2>(output - output * m_vOutputCorner);
+    const Vec4 bright = _mm_move_ss(_mm_setzero_ps(), Vec4::splat<3>(amounts)); // a 0 0 0
+    const Vec4 offset = (t - Vec4::shuffle<1, 3, 1, 3>(m_vCoupling)) + bright * (t - Vec4(previousBright));
+    m_vHigh = Vec4::shuffle<0, 2, 0, 2>(r) * (m_vOutputStep + m_vOutputStep * bright) + offset;
+    // The feedback low-pass as f + c (amplitude - f) - c amplitude r, scaled.
+    m_vFeedbackIndex = (m_vFeedbackScale * feedback + m_vFeedbackStep * (amplitude - feedback)) - m_vFeedbackDrop * r;
     return out;
 }
 

@@ -113,6 +113,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
+    void prepareFirstStep();
     inline float subStep(float u);
     inline float finishFrame(float decimated);
 
@@ -123,6 +124,7 @@ private:
     void setGraphicFilter(int band);
     void setSectionTarget(int s, const tSection& section);
     void setAmp();
+    void setStepFactors();
 
     // Stages 1..3 in lanes 0..2, the output lane in lane 3.
     const float* m_pCurve[4] = {};
@@ -130,12 +132,28 @@ private:
     Vec4 m_vOutput, m_vOutputCorner;     // p, lanes 0..2
     Vec4 m_vFeedback, m_vFeedbackCorner; // f, lanes 0..2
     float m_fDcBlocker = 0.0f, m_fDcCorner = 0.0f;
-    // The link filters: bright b, tone mix A and Bs, ultra hi h2, ultra lo l
-    // and q, drive boost r; their corners in the same order.
-    float m_fBright = 0.0f, m_fToneA = 0.0f, m_fToneB = 0.0f, m_fUltraHi = 0.0f;
-    float m_fUltraLoL = 0.0f, m_fUltraLoQ = 0.0f, m_fBoost = 0.0f;
-    float m_fLinkCorner[7] = {};
-    float m_fLink[4] = {}; // L1 .. L4
+    // The link filters: drive boost r, ultra lo l and q (lane 1 idle); the
+    // tone mix's A and B and bright b (lane 3 idle); ultra hi h2. Their
+    // corners in the same lanes; m_fLinkCorner holds the fixed ones in the
+    // order of the link notes.
+    Vec4 m_vLinkFilter, m_vLinkFilterCorner;
+    Vec4 m_vLinkShelf, m_vLinkShelfCorner;
+    float m_fUltraHi = 0.0f;
+    float m_fLinkCorner[6] = {};
+    // The links of the previous sub-step: L4 (drive boost, stage 3's input)
+    // and L3 (after the ultra lo network); L2 (after the ultra hi shelf).
+    Vec4 m_vLink;
+    float m_fUltraHiLink = 0.0f;
+    // What the next sub-step's stages read, formed at the end of a sub-step
+    // from its curve values in one product and one sum each: the high-pass
+    // outputs of lanes 1 and 3 (in lanes 0 and 1; lanes 0 and 2 come with
+    // the input and L4), and the bias feedback's part of the curve index
+    // (feedback gain x index scale x f).
+    Vec4 m_vHigh, m_vFeedbackIndex;
+    // Per control tick: the output low-pass's corner x amplitude of lanes 0
+    // and 2 (in lanes 0 and 1, as m_vHigh); the feedback's index scale
+    // (gain x index scale), times its corner, and times the amplitude too.
+    Vec4 m_vOutputStep, m_vFeedbackScale, m_vFeedbackStep, m_vFeedbackDrop;
     float m_fStage2OutputCorner = 0.0f, m_fStage2FeedbackCorner = 1.0f, m_fUltraLoCorner = 1.0f;
 
     // Coefficient ramps a, b, c, d of the twelve sections (lane 4v + l is
