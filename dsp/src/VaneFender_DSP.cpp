@@ -84,9 +84,8 @@ void VaneFender::initModel()
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
     m_fLoadGainSum = 0.0f;
-    m_fTap = m_fFeedbackLow = m_fFeedbackBand = 0.0f;
-    m_fToneLow = m_fTrebleLow = m_fBassLow = m_fBrightLow = m_fVolumeLow = m_fVibratoChannelLow = 0.0f;
-    m_fToneOut = m_fBrightOut = 0.0f;
+    m_fTap = 0.0f;
+    m_vFirstRank = m_vFirstRankCorner = m_vSecondRank = m_vSecondRankCorner = m_vToneOut = Vec4::zero();
     std::fill(std::begin(m_fCorner), std::end(m_fCorner), 0.0f);
     m_aVibrato = tVibrato();
     m_aModel = tModel();
@@ -241,9 +240,17 @@ void VaneFender::applyKnobs(uint32_t mask)
     }
     if (isChanged(mask, eVibOn) || isChanged(mask, eVibIntens))
         applyVibratoRunning();
+    setFilterCorners();
     // The vibrato and the reverb are not smoothed by the ticks.
     if (smoothed)
         m_aRamp.requestStart();
+}
+
+void VaneFender::setFilterCorners()
+{
+    const tModel& m = m_aModel;
+    m_vFirstRankCorner = Vec4(m_fCorner[eFbLow], m.fVibratoChannelCorner, m_fCorner[eTone], m_fCorner[eTreble]);
+    m_vSecondRankCorner = Vec4(m_fCorner[eBright], m.fVolumeCorner, m_fCorner[eFbBand], m.fBassCorner);
 }
 
 void VaneFender::applySpeakerLoad()
@@ -272,11 +279,9 @@ void VaneFender::applyResume()
     m_aStages.vPlate.store(plate);
     m_vPowerCoupling = Vec4(plate[2], plate[3], 0.0f, 0.0f);
     // The couplings from the plates rest at the plates.
-    m_fToneLow = m_fTrebleLow = plate[0];
-    m_fVibratoChannelLow = plate[1];
-    m_fTap = m_fFeedbackLow = m_fFeedbackBand = 0.0f;
-    m_fBassLow = m_fBrightLow = m_fVolumeLow = 0.0f;
-    m_fToneOut = m_fBrightOut = 0.0f;
+    m_fTap = 0.0f;
+    m_vFirstRank = Vec4(0.0f, plate[1], plate[0], plate[0]);
+    m_vSecondRank = m_vToneOut = Vec4::zero();
     m_iRow = 3;
     std::fill(std::begin(m_fSend), std::end(m_fSend), 0.0f);
     m_aSend.clear();
@@ -340,33 +345,33 @@ float VaneFender::subStep(float x)
     const float noise = m_aNoise.next();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
-    alignas(16) float p[4];
-    m_aStages.vPlate.store(p);
+    const Vec4 plates = m_aStages.vPlate;
 
     // Feedback from the tap on the speaker load. The splitter's input is
     // linear in the tap's high-passed value h (the band low-pass follows h by
     // its corner): splitter = rest - h x weight.
-    const float band = m_fFeedbackBand;
+    const Vec4 firstIn = _mm_move_ss(Vec4::shuffle<0, 1, 0, 0>(plates), _mm_set_ss(m_fTap)); // tap p1 p0 p0
+    const Vec4 first = OnePole::highPass(m_vFirstRank, firstIn, m_vFirstRankCorner);
+    const float hFeedback = first.first();
+    const float band = m_vSecondRank.lane(2);
     const float bandCorner = m_fCorner[eFbBand];
-    const float hFeedback = OnePole::highPass(m_fFeedbackLow, m_fTap, m_fCorner[eFbLow]);
-    OnePole::lowPass(m_fFeedbackBand, hFeedback, bandCorner);
 
     // Tone stack from the first triode's plate: the tone band (above 18.4 Hz)
     // with the middle weight, its part above 1568 Hz with the treble weight,
-    // its bass low-pass with the bass weight.
-    const float toneBand = OnePole::highPass(m_fToneLow, p[0], m_fCorner[eTone]);
-    const float treble = OnePole::highPass(m_fTrebleLow, p[0], m_fCorner[eTreble]);
-    const float bass = OnePole::lowPass(m_fBassLow, toneBand, m_aModel.fBassCorner);
-    const float tone = a.lane(1) * toneBand + a.lane(3) * treble + b.lane(1) * bass;
-    // Bright lift of the previous tone output above 7040 Hz; the volume's
-    // low-pass on the previous bright output.
-    const float bright = m_fToneOut + a.lane(2) * OnePole::highPass(m_fBrightLow, m_fToneOut, m_fCorner[eBright]);
-    OnePole::lowPass(m_fVolumeLow, m_fBrightOut, m_aModel.fVolumeCorner);
-    m_fToneOut = tone;
-    m_fBrightOut = bright;
+    // its bass low-pass with the bass weight. Bright lift of the previous
+    // tone output above 7040 Hz; the volume's low-pass on the previous bright
+    // output.
+    const Vec4 toneOut = m_vToneOut;
+    const Vec4 secondIn = _mm_shuffle_ps(toneOut, first, _MM_SHUFFLE(2, 0, 1, 0)); // tone, bright, h, band
+    const Vec4 brightHigh = secondIn - m_vSecondRank;
+    OnePole::lowPass(m_vSecondRank, secondIn, m_vSecondRankCorner);
+    const float toneBand = first.lane(2);
+    const float tone = a.lane(1) * toneBand + a.lane(3) * first.lane(3) + b.lane(1) * m_vSecondRank.lane(3);
+    const float bright = toneOut.first() + a.lane(2) * brightHigh.first();
+    m_vToneOut = Vec4(_mm_unpacklo_ps(_mm_set_ss(tone), _mm_set_ss(bright)));
 
     // Between the second triode and the splitter: coupling, reverb, vibrato.
-    float signal = OnePole::highPass(m_fVibratoChannelLow, p[1], m_aModel.fVibratoChannelCorner);
+    float signal = first.lane(1);
     if (m_bReverbActive) {
         m_fSend[m_iRow] = signal;
         signal += m_aReturn.at(m_iRow);
@@ -376,7 +381,7 @@ float VaneFender::subStep(float x)
     m_iRow = (m_iRow + 3) & 3;
     const float b0 = b.first();
     const float splitterRest = signal - b0 * (band - band * bandCorner);
-    const tSplitterStep step{.others = Vec4(x, b.lane(3) * m_fVolumeLow, splitterRest, splitterRest) +
+    const tSplitterStep step{.others = Vec4(x, b.lane(3) * m_vSecondRank.lane(1), splitterRest, splitterRest) +
                                        m_vNoise * Vec4(noise),
                              .weights = Vec4(0.0f, 0.0f, -(b0 * bandCorner), -(b0 * bandCorner)),
                              .x = Vec4(hFeedback),

@@ -120,6 +120,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
+    void setFilterCorners();
     inline float subStep(float u);
     inline float finishFrame(float decimated);
 
@@ -140,19 +141,19 @@ private:
     float m_fPowerReciprocal = 0.0f;
     float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
 
-    // Feedback: the tap on the speaker load, its low-pass and band low-pass.
+    // The one-pole filters of a sub-step, in two ranks of four lanes (each
+    // lane's operations those of OnePole's high-pass or low-pass). The first
+    // rank takes the step's start: the feedback's low-pass on the tap on the
+    // speaker load, the vibrato channel's coupling on the second plate, the
+    // tone stack's 18.4 Hz and 1568 Hz low-passes on the first plate (their
+    // complements are the tone band and the treble). The second rank takes
+    // the previous sub-step's tone and bright outputs and the first rank's
+    // feedback and tone band: the bright low-pass, the volume's low-pass, the
+    // feedback's band low-pass and the bass low-pass.
     float m_fTap = 0.0f;
-    float m_fFeedbackLow = 0.0f;
-    float m_fFeedbackBand = 0.0f;
-    // Tone stack, bright and volume.
-    float m_fToneLow = 0.0f;   // 18.4 Hz low-pass: its complement is the tone band
-    float m_fTrebleLow = 0.0f; // 1568 Hz low-pass: its complement is the treble
-    float m_fBassLow = 0.0f;
-    float m_fBrightLow = 0.0f;
-    float m_fVolumeLow = 0.0f;
-    float m_fVibratoChannelLow = 0.0f;
-    float m_fToneOut = 0.0f;   // of the previous sub-step
-    float m_fBrightOut = 0.0f; // of the previous sub-step
+    Vec4 m_vFirstRank, m_vFirstRankCorner;
+    Vec4 m_vSecondRank, m_vSecondRankCorner;
+    Vec4 m_vToneOut; // tone and bright outputs of the previous sub-step
     float m_fCorner[8] = {};   // fixed one-pole corners, see eCorner in the source
 
     // The reverb between the second triode and the splitter.
