@@ -393,8 +393,11 @@ float VaneJCM::subStep(float /*u*/)
     m_aSupply.step(current0 + current1);
     const float n1 = m_aSupply.node(0);
     m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
-    m_vReciprocal = supplyReciprocal(m_vSupply);
-    m_fPowerReciprocal = supplyReciprocal(Vec4(m_aSupply.fReservoir)).first();
+    // The nodes' and the reservoir's reciprocals in one division.
+    const Vec4 withReservoir = _mm_movelh_ps(m_vSupply, _mm_unpacklo_ps(Vec4(n1), Vec4(m_aSupply.fReservoir)));
+    const Vec4 reciprocals = supplyReciprocal(withReservoir); // N3, N2, N1, reservoir
+    m_vReciprocal = Vec4::shuffle<0, 1, 2, 2>(reciprocals);
+    m_fPowerReciprocal = reciprocals.lane(3);
     return load * m_fOutputCoupling;
 }
 
