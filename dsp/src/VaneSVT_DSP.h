@@ -150,9 +150,10 @@ private:
     // the input and L4), and the bias feedback's part of the curve index
     // (feedback gain x index scale x f).
     Vec4 m_vHigh, m_vFeedbackIndex;
-    // Per control tick: the output low-pass's corner x amplitude of lanes 0
-    // and 2 (in lanes 0 and 1, as m_vHigh); the feedback's index scale
-    // (gain x index scale), times its corner, and times the amplitude too.
+    // Formed with the corners they come from (setStepFactors, from
+    // applyKnobs): the output low-pass's corner x amplitude of lanes 0 and 2
+    // (in lanes 0 and 1, as m_vHigh); the feedback's index scale (gain x
+    // index scale), times its corner, and times the amplitude too.
     Vec4 m_vOutputStep, m_vFeedbackScale, m_vFeedbackStep, m_vFeedbackDrop;
     float m_fStage2OutputCorner = 0.0f, m_fStage2FeedbackCorner = 1.0f, m_fUltraLoCorner = 1.0f;
 
