@@ -20,13 +20,17 @@
 //   void applyKnobs(uint32_t changed) the amplifier's own setter formulas
 //   void applySpeakerLoad();          output coupling from speakerRow()
 //   void applyResume();               the quiescent operating point
-//   float subStep(float u);           one oversampled step of the circuit
+//   float subStep(float u, float noise, int row)
+//                                     one oversampled step of the circuit, with
+//                                     the step's noise value (+1 or -1) and its
+//                                     row in the frame (3 the first, 0 the last)
 // and, when its input is not the plain sum, c_fInputScale; a kernel with
 // work once per input frame after the decimation (filters at the input rate,
 // an embedded effect's frame) provides float finishFrame(float decimated),
 // which returns the frame's output; a kernel that runs a stage ahead of its
-// sub-steps provides void beginFrame(const float* u), which is handed the
-// frame's four oversampled inputs (u[3] the first sub-step's) before them.
+// sub-steps provides void beginFrame(const float* u, const float* noise),
+// which is handed the frame's four oversampled inputs and noise values (u[3]
+// the first sub-step's) before them.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -73,15 +77,23 @@ inline Vec4 exactReciprocal(Vec4 v)
     return Vec4(1.0f) / v;
 }
 
-// The 32-bit noise register: each step shifts in bit 31 xor bit 6; the noise
-// value is bit 1 of the new register as +1 or -1. Starts at 1.
+// The 32-bit noise register: each sub-step shifts in bit 31 xor bit 6; the
+// sub-step's noise value is bit 1 of the new register as +1 or -1. Starts at 1.
 class TubeNoise {
 public:
     void reset() { m_uRegister = 1; }
-    float next()
+    // A frame's four steps at once, lane 3 the first sub-step's value and
+    // lane 0 the last's (the order of the frame's inputs). The four bits
+    // shifted in are bits 31..28 xor bits 6..3 of the register before them,
+    // so they come from one shift pair; the values are then bits 4..1 of the
+    // new register.
+    Vec4 nextFrame()
     {
-        m_uRegister = (m_uRegister << 1) | (((m_uRegister >> 31) ^ (m_uRegister >> 6)) & 1u);
-        return (m_uRegister & 2u) != 0 ? 1.0f : -1.0f;
+        const uint32_t r = m_uRegister;
+        m_uRegister = (r << 4) | (((r >> 28) ^ (r >> 3)) & 15u);
+        const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(m_uRegister)), _mm_setr_epi32(2, 4, 8, 16));
+        const __m128 clear = _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()));
+        return Vec4(_mm_or_ps(_mm_set1_ps(1.0f), _mm_and_ps(clear, _mm_set1_ps(-0.0f))));
     }
     uint32_t registerValue() const { return m_uRegister; }
 
@@ -507,7 +519,7 @@ protected:
     // Once per input frame after the decimation: the frame's output, the
     // decimated value itself unless a kernel has work of its own there.
     float finishFrame(float decimated) { return decimated; }
-    void beginFrame(const float* /*u*/) {}
+    void beginFrame(const float* /*u*/, const float* /*noise*/) {}
 
     TubeRates m_aRates;
     TubeNoise m_aNoise;
@@ -608,12 +620,14 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(float x)
     Vec4 points;
     m_aInput.points(&points);
     alignas(16) float u[4];
+    alignas(16) float noise[4];
     points.store(u);
-    kernel().beginFrame(u);
-    const float y3 = kernel().subStep(u[3]);
-    const float y2 = kernel().subStep(u[2]);
-    const float y1 = kernel().subStep(u[1]);
-    const float y0 = kernel().subStep(u[0]);
+    m_aNoise.nextFrame().store(noise);
+    kernel().beginFrame(u, noise);
+    const float y3 = kernel().subStep(u[3], noise[3], 3);
+    const float y2 = kernel().subStep(u[2], noise[2], 2);
+    const float y1 = kernel().subStep(u[1], noise[1], 1);
+    const float y0 = kernel().subStep(u[0], noise[0], 0);
     return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
 }
 

@@ -213,10 +213,9 @@ void VaneAC30::applyResume()
     m_vPipeline = Vec4::zero();
 }
 
-float VaneAC30::subStep(float u)
+float VaneAC30::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    const float noise = m_aNoise.next();
 
     // Stages: the input triode takes u, the others the pipeline register.
     const Vec4 input = Vec4(_mm_move_ss(m_vPipeline.get(), _mm_set_ss(u))) + m_vNoise * Vec4(noise);

@@ -222,10 +222,9 @@ void VaneBassman::applyResume()
 // offset), and the load's output enters the follower through the sum of its
 // section gains. The states themselves are updated in their own form, off the
 // chain; the input and second triodes (lanes 0 and 1) compute as before.
-float VaneBassman::subStep(float u)
+float VaneBassman::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    const float noise = m_aNoise.next();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
     const Vec4 z = m_aStages.vPlate;

@@ -339,10 +339,9 @@ float VaneFender::vibratoStep(float p)
 // load's output enters the tap through the sum of its section gains. The
 // states themselves are updated in their own form, off the chain; the input
 // and second triodes (lanes 0 and 1) compute as before.
-float VaneFender::subStep(float x)
+float VaneFender::subStep(float x, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    const float noise = m_aNoise.next();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
     const Vec4 plates = m_aStages.vPlate;
@@ -365,9 +364,10 @@ float VaneFender::subStep(float x)
     const Vec4 secondIn = _mm_shuffle_ps(toneOut, first, _MM_SHUFFLE(2, 0, 1, 0)); // tone, bright, h, band
     const Vec4 brightHigh = secondIn - m_vSecondRank;
     OnePole::lowPass(m_vSecondRank, secondIn, m_vSecondRankCorner);
-    const float toneBand = first.lane(2);
-    const float tone = a.lane(1) * toneBand + a.lane(3) * first.lane(3) + b.lane(1) * m_vSecondRank.lane(3);
-    const float bright = toneOut.first() + a.lane(2) * brightHigh.first();
+    const Vec4 firstWeighted = a * first;         // lanes 2, 3: middle and treble terms
+    const Vec4 secondWeighted = b * m_vSecondRank; // lanes 1, 3: volume and bass terms
+    const float tone = firstWeighted.lane(2) + firstWeighted.lane(3) + secondWeighted.lane(3);
+    const float bright = toneOut.first() + a.lane(1) * brightHigh.first();
     m_vToneOut = Vec4(_mm_unpacklo_ps(_mm_set_ss(tone), _mm_set_ss(bright)));
 
     // Between the second triode and the splitter: coupling, reverb, vibrato.
@@ -381,7 +381,7 @@ float VaneFender::subStep(float x)
     m_iRow = (m_iRow + 3) & 3;
     const float b0 = b.first();
     const float splitterRest = signal - b0 * (band - band * bandCorner);
-    const tSplitterStep step{.others = Vec4(x, b.lane(3) * m_vSecondRank.lane(1), splitterRest, splitterRest) +
+    const tSplitterStep step{.others = Vec4(x, secondWeighted.lane(1), splitterRest, splitterRest) +
                                        m_vNoise * Vec4(noise),
                              .weights = Vec4(0.0f, 0.0f, -(b0 * bandCorner), -(b0 * bandCorner)),
                              .x = Vec4(hFeedback),

@@ -48,9 +48,12 @@ public:
         eVibSpeed,
         eVibOn,
     };
-    // Lanes of the ramp: A (middle, bright, treble weights) and B (feedback,
-    // bass weight, volume gain); lanes 0 and 6 idle.
-    enum eLane { eMiddleLane = 1, eBrightLane = 2, eTrebleLane = 3, eFeedbackLane = 4, eBassLane = 5, eVolumeLane = 7 };
+    // Lanes of the ramp: A (bright, middle, treble weights) and B (feedback,
+    // volume gain, bass weight); lanes 0 and 6 idle. The middle and treble
+    // weights lie in the lanes of the first rank's tone band and treble, the
+    // volume and bass in those of the second rank's volume and bass
+    // low-passes, so that each rank meets its weights in one product.
+    enum eLane { eBrightLane = 1, eMiddleLane = 2, eTrebleLane = 3, eFeedbackLane = 4, eVolumeLane = 5, eBassLane = 7 };
 
     void setParamVolume(float v) { setKnob(eVolume, v); }
     void setParamBright(bool on) { setKnob(eBright, on ? 1.0f : 0.0f); }
@@ -121,7 +124,7 @@ private:
     void applySpeakerLoad();
     void applyResume();
     void setFilterCorners();
-    inline float subStep(float u);
+    inline float subStep(float u, float noise, int /*row*/);
     inline float finishFrame(float decimated);
 
     void applyReverbRates();
@@ -159,7 +162,11 @@ private:
     // The reverb between the second triode and the splitter.
     Reverb m_aReverb;
     bool m_bReverbActive = false;
-    int m_iRow = 3; // interpolation row of the current sub-step (3 first, 0 last)
+    // The interpolation row of the current sub-step (3 first, 0 last), kept
+    // here rather than taken from the frame: with the row a constant, the
+    // reverb's rows stay in registers across the loop and push the
+    // sub-step's own values onto the stack.
+    int m_iRow = 3;
     alignas(16) float m_fSend[4] = {};
     Decimator<4> m_aSend;
     Upsampler<4> m_aReturn;

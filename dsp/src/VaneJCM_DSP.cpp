@@ -273,21 +273,20 @@ void VaneJCM::applyResume()
 // step before last left it, so that its chain lies beside the next step's
 // rather than at its head: here for the frame's first sub-step (on the
 // supply the frame before left), then each sub-step runs the next one's.
-void VaneJCM::beginFrame(const float* u)
+void VaneJCM::beginFrame(const float* u, const float* noise)
 {
     Vec4::load(u).store(m_fFrameInput);
-    m_iNextInput = 3;
-    m_fNextFirst = runFirstStage(u[3]);
+    Vec4::load(noise).store(m_fFrameNoise);
+    m_fNextFirst = runFirstStage(u[3], noise[3]);
 }
 
 // Stage 1, on its own supply N3, with the noise of the sub-step it runs for.
 // Its states (and the feedback follower, in the sub-step) each gain 1e-12 per
 // update, which keeps them out of the denormal range. Returns its plate
 // state.
-float VaneJCM::runFirstStage(float u)
+float VaneJCM::runFirstStage(float u, float noise)
 {
-    m_fNextNoise = m_aNoise.next();
-    m_aFirst.runFirstLane(u + 4e-6f * m_fNextNoise, m_vSupply.first(), m_vReciprocal.first());
+    m_aFirst.runFirstLane(u + 4e-6f * noise, m_vSupply.first(), m_vReciprocal.first());
     const Vec4 guard(c_jcmDenormalGuard, 0.0f, 0.0f, 0.0f);
     m_aFirst.vCoupling += guard;
     m_aFirst.vPlate += guard;
@@ -310,14 +309,11 @@ float VaneJCM::runFirstStage(float u)
 // output enters the follower through the sum of its section gains. The states
 // themselves are updated in their own form, off those chains. The input u
 // was taken with the frame's inputs (beginFrame).
-float VaneJCM::subStep(float /*u*/)
+float VaneJCM::subStep(float /*u*/, float noise, int row)
 {
-    const float noise = m_fNextNoise;
     const float first = m_fNextFirst;
-    if (m_iNextInput > 0) {
-        --m_iNextInput;
-        m_fNextFirst = runFirstStage(m_fFrameInput[m_iNextInput]);
-    }
+    if (row > 0)
+        m_fNextFirst = runFirstStage(m_fFrameInput[row - 1], m_fFrameNoise[row - 1]);
     m_aRamp.advance();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);

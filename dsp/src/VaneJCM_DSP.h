@@ -75,9 +75,9 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline void beginFrame(const float* u);
-    inline float runFirstStage(float u);
-    inline float subStep(float u);
+    inline void beginFrame(const float* u, const float* noise);
+    inline float runFirstStage(float u, float noise);
+    inline float subStep(float u, float noise, int row);
 
     void applyLevels();
     void applyToneWeights();
@@ -87,12 +87,11 @@ private:
 
     TubeStages m_aFirst; // lane 0: the first stage (lanes 1..3 idle)
     // The first stage runs a sub-step ahead within a frame: the frame's
-    // inputs, the index of the next one to run, and the plate and noise
-    // values it gave for the sub-step to come.
+    // inputs and noise values, and the plate value it gave for the sub-step
+    // to come.
     alignas(16) float m_fFrameInput[4] = {};
-    int m_iNextInput = 0;
+    alignas(16) float m_fFrameNoise[4] = {};
     float m_fNextFirst = 0.0f;
-    float m_fNextNoise = 0.0f;
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2

@@ -246,9 +246,8 @@ void VaneRectifier::applyResume()
     m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
 }
 
-float VaneRectifier::subStep(float u)
+float VaneRectifier::subStep(float u, float noise, int /*row*/)
 {
-    const float noise = m_aNoise.next();
     m_aRamp.advance();
     alignas(16) float y[4];
     m_aStages.vPlate.store(y);

@@ -66,7 +66,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline float subStep(float u);
+    inline float subStep(float u, float noise, int /*row*/);
 
     void applyAmp(); // the ramp targets of the tone and level network
     void applyGridBias();

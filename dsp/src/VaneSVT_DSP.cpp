@@ -375,10 +375,9 @@ void VaneSVT::prepareFirstStep()
     m_vFeedbackIndex = m_vFeedbackScale * m_vFeedback;
 }
 
-float VaneSVT::subStep(float u)
+float VaneSVT::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    const float noise = m_aNoise.next();
     const Vec4 gains = m_aRamp.current(0);
     const Vec4 amounts = m_aRamp.current(1);
     const Vec4 scale = Vec4::load(kSvtIndexScale);

@@ -114,7 +114,7 @@ private:
     void applySpeakerLoad();
     void applyResume();
     void prepareFirstStep();
-    inline float subStep(float u);
+    inline float subStep(float u, float noise, int /*row*/);
     inline float finishFrame(float decimated);
 
     void applyGraphicSwitch(bool on);

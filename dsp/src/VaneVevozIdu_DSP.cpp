@@ -319,10 +319,9 @@ float VaneVevozIdu::settledReservoir() const
     return 0.5f * (lo + hi) * bPlus;
 }
 
-float VaneVevozIdu::subStep(float u)
+float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    const float noise = m_aNoise.next();
 
     // The stages' outputs of the previous step, with their noise.
     const Vec4 out = m_aStages.vPlate + m_vNoise * Vec4(noise);

@@ -76,7 +76,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline float subStep(float u);
+    inline float subStep(float u, float noise, int /*row*/);
 
     void setEQ(uint32_t flags);
     void applyGridBias();

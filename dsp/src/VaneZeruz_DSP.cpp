@@ -195,10 +195,9 @@ void VaneZeruz::applyResume()
     m_fFeedback = 0.0f;
 }
 
-float VaneZeruz::subStep(float u)
+float VaneZeruz::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    const float noise = m_aNoise.next();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
     alignas(16) float p[4];

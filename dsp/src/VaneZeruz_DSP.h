@@ -48,7 +48,7 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline float subStep(float u);
+    inline float subStep(float u, float noise, int /*row*/);
 
     void applyGridBias();
     void applySagRate();

@@ -66,6 +66,25 @@ TEST(TubeKernelFrame, NoiseRegisterRunsFromSeedOne)
     EXPECT_EQ(kernel->noiseRegister(), 258u);
 }
 
+// A frame's four values are the ones four single shifts give, in the
+// inputs' order (lane 3 first), over a long run of the register.
+TEST(TubeKernelFrame, NoiseFrameMatchesFourSingleSteps)
+{
+    TubeNoise noise;
+    noise.reset();
+    uint32_t reference = 1;
+    for (int frame = 0; frame < 100000; ++frame) {
+        alignas(16) float values[4];
+        noise.nextFrame().store(values);
+        for (int step = 0; step < 4; ++step) {
+            reference = (reference << 1) | (((reference >> 31) ^ (reference >> 6)) & 1u);
+            const float expected = (reference & 2u) != 0 ? 1.0f : -1.0f;
+            ASSERT_EQ(values[3 - step], expected) << "frame " << frame << " step " << step;
+        }
+        ASSERT_EQ(noise.registerValue(), reference) << "frame " << frame;
+    }
+}
+
 TEST(TubeKernelFrame, RampLengthFollowsTheRateAndLastsAtLeastOneTick)
 {
     const struct {
