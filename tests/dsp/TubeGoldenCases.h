@@ -14,6 +14,7 @@
 #include "dsp/src/VaneRectifier_DSP.h"
 #include "dsp/src/VaneSVT_DSP.h"
 #include "dsp/src/VaneVevozIdu_DSP.h"
+#include "dsp/src/VaneZeruz_DSP.h"
 #include "support/SpeakerRows.h"
 
 #include <initializer_list>
@@ -25,11 +26,12 @@ namespace korvane_test::tube_cases {
 
 using namespace QZ::DSP;
 
-enum class eKernel { eZedo800, eVidedavu, eDARir, eVezavadez, eDaruzUvi, eDadiZO, eVevozIdu };
+enum class eKernel { eZedo800, eVidedavu, eDARir, eVezavadez, eDaruzUvi, eDadiZO, eVevozIdu, eZeruz };
 
 inline const char* kernelName(eKernel k)
 {
-    static const char* const names[] = {"Zedo800", "Videdavu", "DARir", "Vezavadez", "DaruzUvi", "DadiZO", "VevozIdu"};
+    static const char* const names[] = {"Zedo800",  "Videdavu", "DARir",    "Vezavadez",
+                                        "DaruzUvi", "DadiZO",   "VevozIdu", "Zeruz"};
     return names[static_cast<int>(k)];
 }
 
@@ -108,6 +110,16 @@ inline void extreme(VaneVevozIdu& k)
     k.setParamSag(1.0f);
     k.setParamBias(0.0f);
 }
+inline void extreme(VaneZeruz& k)
+{
+    k.setParamVolume1(1.0f);
+    k.setParamVolume2(1.0f);
+    k.setParamBass(1.0f);
+    k.setParamTreble(1.0f);
+    k.setParamPresence(1.0f);
+    k.setParamHz(true);
+    k.setParamSag(1.0f);
+}
 
 // The settings a new component plays with: the knob defaults, and for the
 // Vezavadez the Clean mode its audio unit hands over at init.
@@ -157,6 +169,11 @@ inline void moderate(VaneVevozIdu& k)
     k.setParamVolBright(0.7f);
     k.setParamVolNormal(0.7f);
 }
+inline void moderate(VaneZeruz& k)
+{
+    k.setParamVolume1(0.7f);
+    k.setParamVolume2(0.7f);
+}
 
 enum class eSetting { eDefault, eModerate, eExtreme };
 
@@ -202,11 +219,12 @@ inline std::vector<float> renderKernel(eKernel k, const std::vector<float>& inpu
     case eKernel::eDaruzUvi: return render<VaneFender>(input, rate, setting);
     case eKernel::eDadiZO: return render<VaneSVT>(input, rate, setting);
     case eKernel::eVevozIdu: return render<VaneVevozIdu>(input, rate, setting);
+    case eKernel::eZeruz: return render<VaneZeruz>(input, rate, setting);
     }
     return {};
 }
 
-constexpr int kKernelCount = static_cast<int>(eKernel::eVevozIdu) + 1;
+constexpr int kKernelCount = static_cast<int>(eKernel::eZeruz) + 1;
 
 struct tTubeCase {
     eKernel kernel;

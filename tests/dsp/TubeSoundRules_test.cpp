@@ -23,7 +23,10 @@
 // they are printed with
 //   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintSoundRulesTable*'
 // and are not regenerated for a later change of order, which must meet them
-// as they are.
+// as they are. The Zeruz joined the cases later: its figures were printed
+// from its kernel before its own change of order (its arithmetic then as
+// when the others' were stored, apart from the supplies' reciprocals taken by
+// division, which every kernel's figures met) and appended to the table.
 #include "dsp/SoundFigures.h"
 #include "dsp/TubeGoldenCases.h"
 
