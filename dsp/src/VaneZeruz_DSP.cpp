@@ -62,6 +62,7 @@ void VaneZeruz::initModel()
     m_aSupply.vNodeWeights = Vec4(0.73f, 0.86f, 0.94f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
+    m_fLoadGainSum = 0.0f;
     for (float& c : m_aFixedToneCorner)
         c = 0.0f;
     m_aModel = tModel();
@@ -168,6 +169,7 @@ void VaneZeruz::applyKnobs(uint32_t mask)
 void VaneZeruz::applySpeakerLoad()
 {
     m_fOutputCoupling = c_zeruzCouplingFactor * applySpeakerSections();
+    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneZeruz::applyResume()
@@ -195,47 +197,58 @@ void VaneZeruz::applyResume()
     m_fFeedback = 0.0f;
 }
 
+// The step's longest chain is its feedback loop: the low-passed speaker-load
+// output through its DC blocker and the presence network into the splitter
+// halves, the power stage and the load again. It is written as few
+// operations as its linear parts allow: the blocked feedback h0 enters the
+// splitter halves' grid index as one product and sum (its weight through the
+// presence low-pass formed beside the chain), the halves' curves enter the
+// power grid index likewise, and the load's output enters the feedback
+// through the sum of its section gains. The states themselves are updated in
+// their own form, off the chain; the first and second triodes (lanes 0 and 1)
+// compute as before.
 float VaneZeruz::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
-    alignas(16) float p[4];
-    m_aStages.vPlate.store(p);
+    const Vec4 z = m_aStages.vPlate;
 
     // 1. Tone and feedback network from the previous step's plates: the
     //    feedback's DC blocker and presence low-pass, the bass high- and
     //    low-pass of the follower, the bright cap and the warm low-passes of
     //    the first stage, the treble high-pass; the first stage's coupling.
     const float firstStage = m_fFirstStage;
-    const Vec4 h = OnePole::highPass(m_vH1, Vec4(m_fFeedback, p[1], firstStage, p[1]), m_vH1Corner);
-    const Vec4 toH2 = Vec4(h.lane(0), h.lane(1), p[0], m_vH1.lane(2));
+    const float presenceState = m_vH2.first();
+    const float presenceCorner = m_vH2Corner.first();
+    const Vec4 h = OnePole::highPass(m_vH1, Vec4(m_fFeedback, z.lane(1), firstStage, z.lane(1)), m_vH1Corner);
+    const Vec4 toH2 = Vec4(h.first(), h.lane(1), z.first(), m_vH1.lane(2));
     m_fFirstStage = OnePole::highPass(m_vH2, toH2, m_vH2Corner).lane(2);
 
-    // 2. Mixes: the splitter's input (feedback through presence, then the
-    //    tone stack) and the second stage's (bright and warm channels).
-    alignas(16) float ah[4];
-    alignas(16) float bh[4];
-    (a * h).store(ah);
-    (b * Vec4(m_vH2.lane(0), m_vH2.lane(1), firstStage, m_vH2.lane(3))).store(bh);
-    const float splitter = ah[0] + bh[0] + ah[1] + bh[1] + ah[3];
-    const float second = ah[2] + bh[2] + bh[3];
+    // 2. Mixes: the splitter's input (the blocked feedback through presence,
+    //    then the tone stack), linear in h0: splitter = h0 x weight + rest;
+    //    and the second stage's (bright and warm channels).
+    const Vec4 ah = a * h;
+    const Vec4 bh = b * Vec4(m_vH2.first(), m_vH2.lane(1), firstStage, m_vH2.lane(3));
+    const float b0 = b.first();
+    const float weight = a.first() + b0 * presenceCorner;
+    const float rest = (ah.lane(1) + bh.lane(1) + ah.lane(3)) + b0 * (presenceState - presenceState * presenceCorner);
+    const float second = ah.lane(2) + bh.lane(2) + bh.lane(3);
 
-    // 3. and 4. The four stages.
-    const Vec4 input = Vec4(u, second, splitter, splitter) + m_vNoise * Vec4(noise);
-    m_aStages.run(input, m_vSupply, m_vReciprocal);
+    // 3. to 7. The four stages, the push-pull pair, the speaker load and the
+    //    feedback it sends back; the supply.
+    const tSplitterStep step{.others = Vec4(u, second, rest, rest) + m_vNoise * Vec4(noise),
+                             .weights = Vec4(0.0f, 0.0f, weight, weight),
+                             .x = Vec4::splat<0>(h),
+                             .supply = m_vSupply,
+                             .reciprocal = m_vReciprocal,
+                             .powerReciprocal = m_fPowerReciprocal,
+                             .drive = c_zeruzDrive,
+                             .gainSum = m_fLoadGainSum};
+    const float load = splitterIntoLoad(step, m_aStages, m_vPowerCoupling, m_fPowerCorner, m_aPower, m_aLoad,
+                                        m_aSupply, m_fFeedback, m_fFeedbackCorner);
 
-    // 5. and 6. Splitter into the push-pull pair.
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aStages.vPlate.get());
-    const Vec4 drive = OnePole::highPass(m_vPowerCoupling, splitPlates, Vec4(m_fPowerCorner)) * Vec4(c_zeruzDrive);
-    const auto [push, pull] = m_aPower.currentPair(drive, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
-
-    // 7. Speaker load and the feedback it sends back.
-    const float load = m_aLoad.run(push - pull);
-    m_fFeedback += (load - m_fFeedback) * m_fFeedbackCorner;
-
-    // 8. Supply, and the supplies of the next step.
-    m_aSupply.step(push + pull);
+    // 8. The supplies of the next step.
     const float n1 = m_aSupply.node(0);
     m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
     m_vReciprocal = exactReciprocal(m_vSupply);
