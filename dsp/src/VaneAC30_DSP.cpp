@@ -220,31 +220,30 @@ float VaneAC30::subStep(float u, float noise, int /*row*/)
     // Stages: the input triode takes u, the others the pipeline register.
     const Vec4 input = Vec4(_mm_move_ss(m_vPipeline.get(), _mm_set_ss(u))) + m_vNoise * Vec4(noise);
     m_aStages.run(input, m_vSupply, m_vReciprocal);
-    alignas(16) float p[4];
-    m_aStages.vPlate.store(p);
-    OnePole::lowPass(m_vToneCut, m_aStages.vPlate, m_vToneCutCorner);
+    const Vec4 plates = m_aStages.vPlate;
+    OnePole::lowPass(m_vToneCut, plates, m_vToneCutCorner);
 
-    // Splitter halves with the tone cut: direct and 587 Hz low-passed shares.
+    // Splitter halves (lanes 0 and 1; 2 and 3 stay 0) with the tone cut:
+    // direct and 587 Hz low-passed shares.
     const Vec4 cut = m_aRamp.current(0);
-    alignas(16) float direct[4];
-    alignas(16) float lowPassed[4];
-    (cut * Vec4(p[2], p[3], 0.0f, 0.0f)).store(direct);
-    (cut * m_vToneCut).store(lowPassed);
-    const float half1 = direct[0] + lowPassed[2];
-    const float half2 = direct[1] + lowPassed[3];
+    const Vec4 direct = cut * Vec4(_mm_movehl_ps(Vec4::zero(), plates));
+    const Vec4 lowPassed = cut * m_vToneCut;
+    const Vec4 halves = direct + Vec4(_mm_movehl_ps(Vec4::zero(), lowPassed));
 
-    // Tone network, from this step's plates.
-    const float previousFirst = m_vToneG.lane(3);
-    const Vec4 q = OnePole::highPass(m_vToneK, Vec4(p[0], p[1], previousFirst, previousFirst), m_vToneKCorner);
-    const Vec4 rd = OnePole::highPass(m_vToneG, Vec4(q.lane(0), q.lane(1), q.lane(1), p[0]), m_vToneGCorner);
-    const float g2 = m_vToneG.lane(2);
-    alignas(16) float sv[4];
-    (m_aRamp.current(1) * q + m_aRamp.current(2) * Vec4(rd.lane(0), rd.lane(1), g2, g2)).store(sv);
-    const float toSplitter = sv[1] + sv[2];
-    m_vPipeline = Vec4(0.0f, sv[0], toSplitter, toSplitter);
+    // Tone network, from this step's plates: (p0, p1, previous first, the
+    // same) into K, (q0, q1, q1, p0) into G.
+    const Vec4 toK = _mm_movelh_ps(plates, Vec4::splat<3>(m_vToneG));
+    const Vec4 q = OnePole::highPass(m_vToneK, toK, m_vToneKCorner);
+    const __m128 q1p0 = _mm_shuffle_ps(q, plates, _MM_SHUFFLE(0, 0, 1, 1));
+    const Vec4 rd = OnePole::highPass(m_vToneG, Vec4(_mm_shuffle_ps(q, q1p0, _MM_SHUFFLE(2, 1, 1, 0))), m_vToneGCorner);
+    const Vec4 sv = m_aRamp.current(1) * q +
+                    m_aRamp.current(2) * Vec4(_mm_shuffle_ps(rd, m_vToneG, _MM_SHUFFLE(2, 2, 1, 0)));
+    // The splitter's input sv1 + sv2 in lane 1, then (0, sv0, it, it).
+    const Vec4 toSplitter = sv + Vec4::shuffle<2, 2, 2, 2>(sv);
+    m_vPipeline = _mm_move_ss(_mm_shuffle_ps(sv, toSplitter, _MM_SHUFFLE(1, 1, 0, 0)), _mm_setzero_ps());
 
     // Coupling into the power grids, the cathode's bias feedback, the tremolo.
-    Vec4 grid = OnePole::highPass(m_vSplitCoupling, Vec4(half1, half2, 0.0f, 0.0f), Vec4(m_fSplitCorner));
+    Vec4 grid = OnePole::highPass(m_vSplitCoupling, halves, Vec4(m_fSplitCorner));
     grid -= Vec4(m_aModel.fBiasFactor * m_vPowerState.first());
     if (m_aModel.bTremoloOn) {
         float& phase = m_aModel.fTremoloPhase;
@@ -262,8 +261,7 @@ float VaneAC30::subStep(float u, float noise, int /*row*/)
     const float load = m_aLoad.run(m_vPowerState.lane(2));
 
     m_aSupply.step(push + pull);
-    const float filter = m_aSupply.fFilter;
-    m_vSupply = Vec4(m_aSupply.node(0), m_aSupply.node(1), filter, filter);
+    m_vSupply = _mm_movelh_ps(m_aSupply.vNodes, Vec4(m_aSupply.fFilter)); // N1, N2, filter, filter
     m_vReciprocal = exactReciprocal(m_vSupply);
     m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
