@@ -246,54 +246,64 @@ void VaneRectifier::applyResume()
     m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
 }
 
+// The lanes move between vectors in registers: a vector stored and read back
+// lane by lane waits on the store buffer, and the step's chains (the
+// preamplifier into the tone network and the inverter's drive, the power
+// stage's current into the supply and the next step's grids) pass through
+// most of them.
 float VaneRectifier::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
-    alignas(16) float y[4];
-    m_aStages.vPlate.store(y);
-    const float previousTone0 = m_vTone.lane(0);
-    const float previousTone2 = m_vTone.lane(2);
+    const Vec4 previousPlates = m_aStages.vPlate;
+    const Vec4 previousTone = m_vTone;
+    const float previousTone0 = previousTone.first();
+    const float previousTone2 = Vec4::splat<2>(previousTone).first();
 
-    // Preamplifier: stage 2 from the tone network, 3 and 4 from the plates.
-    const Vec4 input = Vec4(u, m_vTone.lane(1), y[1], y[2]) + m_vNoise * Vec4(noise);
+    // Preamplifier: stage 2 from the tone network, 3 and 4 from the plates:
+    // (u, tone 1, plate 1, plate 2).
+    const __m128 fromPrevious = _mm_shuffle_ps(previousTone, previousPlates, _MM_SHUFFLE(2, 1, 1, 1));
+    const Vec4 input = Vec4(_mm_move_ss(fromPrevious, _mm_set_ss(u))) + m_vNoise * Vec4(noise);
     m_aStages.run(input, m_vSupply, m_vReciprocal);
-    m_aStages.vPlate.store(y);
+    const Vec4 y = m_aStages.vPlate;
 
-    // Tone and level network.
-    const Vec4 h1 = OnePole::highPass(m_vFilter1, Vec4(y[0], y[3], previousTone0, y[3]), m_vFilter1Corner);
-    alignas(16) float a[4];
-    (m_aRamp.current(0) * h1).store(a);
-    const Vec4 h2 =
-        OnePole::highPass(m_vFilter2, Vec4(h1.lane(0), h1.lane(1), previousTone2, m_vTone.lane(3)), m_vFilter2Corner);
-    alignas(16) float b[4];
-    (m_aRamp.current(1) * Vec4(h2.lane(0), m_vFilter2.lane(1), m_vFilter2.lane(2), m_vFilter2.lane(3))).store(b);
-    const float s0 = a[0] + b[0];
-    const float s1 = a[1] + b[1];
-    m_vTone = Vec4(s0, previousTone0 + a[2], a[3] + s1, previousTone2 + b[2]);
+    // Tone and level network: (y0, y3, tone 0, y3) into the first filters,
+    // (their lanes 0 and 1, tone 2, tone 3) into the second.
+    const __m128 yyTone = _mm_shuffle_ps(y, previousTone, _MM_SHUFFLE(0, 0, 3, 0)); // y0 y3 t0 t0
+    const __m128 toneY = _mm_shuffle_ps(previousTone, y, _MM_SHUFFLE(3, 3, 0, 0));  // t0 t0 y3 y3
+    const Vec4 h1 = OnePole::highPass(m_vFilter1, Vec4(_mm_shuffle_ps(yyTone, toneY, _MM_SHUFFLE(2, 0, 1, 0))),
+                                      m_vFilter1Corner);
+    const Vec4 a = m_aRamp.current(0) * h1;
+    const Vec4 h2 = OnePole::highPass(m_vFilter2, Vec4(_mm_shuffle_ps(h1, previousTone, _MM_SHUFFLE(3, 2, 1, 0))),
+                                      m_vFilter2Corner);
+    const Vec4 b = m_aRamp.current(1) * Vec4(_mm_move_ss(m_vFilter2, h2));
+    const Vec4 sums = a + b; // lanes 0 and 1
+    const float s1 = Vec4::splat<1>(sums).first();
+    m_vTone = Vec4(sums.first(), previousTone0 + Vec4::splat<2>(a).first(), Vec4::splat<3>(a).first() + s1,
+                   previousTone2 + Vec4::splat<2>(b).first());
 
     // Negative feedback from the output follower, with the presence blend.
     const float q1 = m_fFollower - m_fFeedbackLow1;
     m_fFeedbackLow1 += q1 * m_fFeedbackCorner1;
     const float q2 = m_aModel.fFeedbackWeight * q1;
     m_fFeedbackLow2 += (q2 - m_fFeedbackLow2) * m_fFeedbackCorner2;
-    const float drive = b[3] - (m_aModel.fFeedbackLow * m_fFeedbackLow2 + m_aModel.fFeedbackDirect * q2);
+    const float drive =
+        Vec4::splat<3>(b).first() - (m_aModel.fFeedbackLow * m_fFeedbackLow2 + m_aModel.fFeedbackDirect * q2);
 
     // Phase inverter, both sides fed with the drive; its output coupling.
-    const float n1 = m_vSupply.lane(3);
-    m_aInverter.run(Vec4(drive, drive, 0.0f, 0.0f), Vec4(n1), Vec4(m_vReciprocal.lane(3)));
+    m_aInverter.run(Vec4(drive, drive, 0.0f, 0.0f), Vec4::splat<3>(m_vSupply), Vec4::splat<3>(m_vReciprocal));
     const Vec4 z = OnePole::highPass(m_vInverterCoupling, m_aInverter.vPlate, Vec4(m_fInverterCorner)) *
                    Vec4(c_rectifierInverterGain);
 
-    alignas(16) float current[4];
-    m_aPower.currents(z, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal).store(current);
-    const float load = m_aLoad.run(current[0] - current[1]);
+    const Vec4 current = m_aPower.currents(z, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
+    const float current0 = current.first();
+    const float current1 = Vec4::splat<1>(current).first();
+    const float load = m_aLoad.run(current0 - current1);
     m_fFollower += (load - m_fFollower) * c_fOutputFollower;
 
-    m_aSupply.step(current[0] + current[1]);
-    const float v1 = m_vSupply.first();
-    const float node1 = m_aSupply.node(0);
-    const float node2 = m_aSupply.node(1);
-    m_vSupply = Vec4(v1, node2, node2, node1);
+    // The supplies of the next step: (V1, N2, N2, N1).
+    m_aSupply.step(current0 + current1);
+    const Vec4 nodes = m_aSupply.vNodes;
+    m_vSupply = _mm_move_ss(Vec4::shuffle<1, 1, 1, 0>(nodes), m_vSupply);
     m_vReciprocal = exactReciprocal(m_vSupply);
     m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
