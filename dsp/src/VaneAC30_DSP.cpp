@@ -213,22 +213,56 @@ void VaneAC30::applyResume()
     m_vPipeline = Vec4::zero();
 }
 
+// The step's longest chain is the supply's loop: the power stage's current
+// into the reservoir and the filter, their reciprocals into this step's
+// splitter sides, their curves through the plate low-passes, the tone cut,
+// the coupling, the bias and the grid scaling into the power grids, and the
+// power stage again. The splitter sides' curves enter the power grid index as
+// one product and one sum (the plate low-pass, the tone cut's direct and
+// low-passed shares, the coupling, the cathode's bias feedback, the tremolo,
+// the screen share, the grid scale and the reservoir's reciprocal folded into
+// a factor and an offset beside the chain). The states themselves are
+// updated in their own form, off the chain.
 float VaneAC30::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
+    const Vec4 cut = m_aRamp.current(0);
 
     // Stages: the input triode takes u, the others the pipeline register.
     const Vec4 input = Vec4(_mm_move_ss(m_vPipeline.get(), _mm_set_ss(u))) + m_vNoise * Vec4(noise);
-    m_aStages.run(input, m_vSupply, m_vReciprocal);
+    const Vec4 curve = CurveLookup::read(m_aStages.pCurve, m_aStages.gridIndex(input, m_vReciprocal));
+
+    // The power grids (lanes 2 and 3, the splitter sides'): the new plate
+    // state p is P + c (curve x supply - P), the side's drive is
+    // direct x p + low x (T + t (p - T)), less its coupling and the bias,
+    // plus the tremolo; so the grid is curve x weight x c x supply plus the
+    // rest, with weight = direct + low x t.
+    const float shift = powerGridShift();
+    const Vec4 plateState = m_aStages.vPlate;
+    const Vec4 plateCorner = m_aStages.vPlateCorner;
+    const Vec4 toneCut = m_vToneCut;
+    const Vec4 weight = Vec4(_mm_movelh_ps(cut, cut)) + cut * m_vToneCutCorner;
+    const Vec4 scale(m_aPower.fGridScale * m_fPowerReciprocal);
+    const Vec4 factor = weight * plateCorner * m_vSupply * scale;
+    const Vec4 rest = ((weight * (plateState - plateState * plateCorner) + cut * (toneCut - toneCut * m_vToneCutCorner)) -
+                       Vec4(_mm_movelh_ps(m_vSplitCoupling, m_vSplitCoupling))) +
+                      Vec4(shift);
+    const float screen = m_aPower.fScreenShare * m_aSupply.fFilter * m_aPower.fGridScale + m_aPower.fGridBias;
+    const Vec4 offset = rest * scale + Vec4(screen * m_fPowerReciprocal + m_aPower.fIndexOffset);
+    const auto [pushCurve, pullCurve] = CurveLookup::readPair<2>(m_aPower.pCurve, curve * factor + offset);
+    const float reservoir = m_aSupply.fReservoir;
+    const float push = pushCurve * reservoir;
+    const float pull = pullCurve * reservoir;
+
+    // The states in their own form: the stages, the tone cut, the splitter
+    // halves' coupling.
+    m_aStages.settle(input, curve, m_vSupply);
     const Vec4 plates = m_aStages.vPlate;
     OnePole::lowPass(m_vToneCut, plates, m_vToneCutCorner);
-
-    // Splitter halves (lanes 0 and 1; 2 and 3 stay 0) with the tone cut:
-    // direct and 587 Hz low-passed shares.
-    const Vec4 cut = m_aRamp.current(0);
     const Vec4 direct = cut * Vec4(_mm_movehl_ps(Vec4::zero(), plates));
     const Vec4 lowPassed = cut * m_vToneCut;
     const Vec4 halves = direct + Vec4(_mm_movehl_ps(Vec4::zero(), lowPassed));
+    OnePole::highPass(m_vSplitCoupling, halves, Vec4(m_fSplitCorner));
 
     // Tone network, from this step's plates: (p0, p1, previous first, the
     // same) into K, (q0, q1, q1, p0) into G.
@@ -242,20 +276,6 @@ float VaneAC30::subStep(float u, float noise, int /*row*/)
     const Vec4 toSplitter = sv + Vec4::shuffle<2, 2, 2, 2>(sv);
     m_vPipeline = _mm_move_ss(_mm_shuffle_ps(sv, toSplitter, _MM_SHUFFLE(1, 1, 0, 0)), _mm_setzero_ps());
 
-    // Coupling into the power grids, the cathode's bias feedback, the tremolo.
-    Vec4 grid = OnePole::highPass(m_vSplitCoupling, halves, Vec4(m_fSplitCorner));
-    grid -= Vec4(m_aModel.fBiasFactor * m_vPowerState.first());
-    if (m_aModel.bTremoloOn) {
-        float& phase = m_aModel.fTremoloPhase;
-        phase += m_aModel.fTremoloIncrement;
-        if (phase > 1.0f) {
-            phase -= 2.0f;
-            m_aModel.fTremoloDepth = -m_aModel.fTremoloDepth;
-        }
-        grid += Vec4((1.0f - phase * phase) * m_aModel.fTremoloDepth);
-    }
-    const auto [push, pull] = m_aPower.currentPair(grid, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
-
     // Power cathode (sum) and output transformer (difference).
     OnePole::lowPass(m_vPowerState, Vec4(push + pull, 0.0f, push - pull, 0.0f), m_vPowerCorner);
     const float load = m_aLoad.run(m_vPowerState.lane(2));
@@ -265,6 +285,22 @@ float VaneAC30::subStep(float u, float noise, int /*row*/)
     m_vReciprocal = exactReciprocal(m_vSupply);
     m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
+}
+
+// What the power grids get besides their coupled drive: the cathode's bias
+// feedback and, while it runs, the tremolo (whose phase this moves).
+float VaneAC30::powerGridShift()
+{
+    const float bias = -(m_aModel.fBiasFactor * m_vPowerState.first());
+    if (!m_aModel.bTremoloOn)
+        return bias;
+    float& phase = m_aModel.fTremoloPhase;
+    phase += m_aModel.fTremoloIncrement;
+    if (phase > 1.0f) {
+        phase -= 2.0f;
+        m_aModel.fTremoloDepth = -m_aModel.fTremoloDepth;
+    }
+    return bias + (1.0f - phase * phase) * m_aModel.fTremoloDepth;
 }
 
 template void TubeKernel<VaneAC30, 3>::processBuffer(const float* const*, float**, int);

@@ -73,6 +73,7 @@ private:
     void applySpeakerLoad();
     void applyResume();
     inline float subStep(float u, float noise, int /*row*/);
+    inline float powerGridShift();
 
     void applySagRate();
     void applyToneCorners();
