@@ -185,14 +185,6 @@ struct PushPull {
         return CurveLookup::readTwoLanes<0>(pCurve, gridIndex(drive, screenNode, reciprocal)) * Vec4(reservoir);
     }
 
-    // currents() as two values, each read on its own chain (the same bits):
-    // for a kernel whose step waits for the pair.
-    CurveLookup::tPair currentPair(Vec4 drive, float screenNode, float reservoir, float reciprocal) const
-    {
-        const auto pair = CurveLookup::readPair<0>(pCurve, gridIndex(drive, screenNode, reciprocal));
-        return {pair.first * reservoir, pair.second * reservoir};
-    }
-
     // The table positions of the grids driven by drive.
     Vec4 gridIndex(Vec4 drive, float screenNode, float reciprocal) const
     {
