@@ -64,8 +64,8 @@ void VaneRectifier::initModel()
     m_aStages.vCathodeFactor = Vec4::load(c_rectifierBiasAmount);
     for (int l = 0; l < 4; ++l)
         m_aInverter.pCurve[l] = tubeCurve(c_rectifierInverterCurves[l & 1]);
-    m_aInverter.vScale = Vec4(c_rectifierInverterScale[0], c_rectifierInverterScale[1], 0.0f, 0.0f);
-    m_aInverter.vOffset = Vec4(c_rectifierInverterOffset[0], c_rectifierInverterOffset[1], 0.0f, 0.0f);
+    m_aInverter.vScale = Vec4(0.0f, 0.0f, c_rectifierInverterScale[0], c_rectifierInverterScale[1]);
+    m_aInverter.vOffset = Vec4(0.0f, 0.0f, c_rectifierInverterOffset[0], c_rectifierInverterOffset[1]);
     m_aInverter.vCathodeFactor = Vec4::zero();
     for (TubeStages* s : {&m_aStages, &m_aInverter}) {
         s->vCoupling = s->vPlate = s->vCathode = Vec4::zero();
@@ -80,6 +80,7 @@ void VaneRectifier::initModel()
     m_vFilter1Corner = m_vFilter2Corner = Vec4::zero();
     m_fInverterCorner = m_fFeedbackCorner1 = m_fFeedbackCorner2 = 0.0f;
     m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
+    m_fFeedbackGain = m_fLoadGainSum = 0.0f;
     // Chain: W -> N1 (0.92) -> N2 (0.91).
     m_aSupply.vNodeWeights = Vec4(0.92f, 0.91f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
@@ -104,9 +105,9 @@ void VaneRectifier::applyFixedCorners()
     }
     m_aStages.vInputCorner = Vec4::load(coupling);
     m_aStages.vPlateCorner = Vec4::load(plate);
-    m_aInverter.vInputCorner = Vec4(fixedCorner(0.0f), fixedCorner(-28.0f), 0.0f, 0.0f);
+    m_aInverter.vInputCorner = Vec4(0.0f, 0.0f, fixedCorner(0.0f), fixedCorner(-28.0f));
     const float inverterPlate = fixedCorner(124.0f);
-    m_aInverter.vPlateCorner = Vec4(inverterPlate, inverterPlate, 0.0f, 0.0f);
+    m_aInverter.vPlateCorner = Vec4(0.0f, 0.0f, inverterPlate, inverterPlate);
     m_fInverterCorner = fixedCorner(16.0f);
     m_aFixedCorner[0] = fixedCorner(c_rectifierH1Note0);
     m_vFilter2Corner = Vec4::loadUnaligned(&m_aFixedCorner[4]);
@@ -122,6 +123,10 @@ void VaneRectifier::applyCorners()
         Vec4(m_aFixedCorner[0], m_aModel.fBassCorner, m_aModel.fToneCornerE, m_aModel.fToneCornerD);
     const float k = m_aModel.fBiasFollower;
     m_aStages.vCathodeCorner = Vec4(k, k, 0.0f, k);
+    // The drive's share of the high-passed follower q: directly, and through
+    // the second low-pass's step toward w q.
+    m_fFeedbackGain =
+        -(m_aModel.fFeedbackWeight * (m_aModel.fFeedbackLow * m_fFeedbackCorner2 + m_aModel.fFeedbackDirect));
 }
 
 void VaneRectifier::applyAmp()
@@ -219,6 +224,7 @@ void VaneRectifier::applySpeakerLoad()
     if (!speakerRow().isFlat())
         m_aModel.fCabinetLevel = speakerRow().fRow[23];
     applySpeakerSections();
+    m_fLoadGainSum = m_aLoad.vGain.sum();
     m_fOutputCoupling = m_aModel.fModeOutput * m_aModel.fCabinetLevel;
 }
 
@@ -241,16 +247,22 @@ void VaneRectifier::applyResume()
     // Both sides of the inverter at their operating points (output low-pass
     // and output coupling alike).
     m_aInverter.vCoupling = Vec4::zero();
-    m_aInverter.vPlate = Vec4(0.5493f, 0.536f, 0.0f, 0.0f) * scale;
+    m_aInverter.vPlate = Vec4(0.0f, 0.0f, 0.5493f, 0.536f) * scale;
     m_vInverterCoupling = Vec4(0.5493f, 0.536f, 0.0f, 0.0f) * scale;
     m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
 }
 
 // The lanes move between vectors in registers: a vector stored and read back
-// lane by lane waits on the store buffer, and the step's chains (the
-// preamplifier into the tone network and the inverter's drive, the power
-// stage's current into the supply and the next step's grids) pass through
+// lane by lane waits on the store buffer, and the step's chains pass through
 // most of them.
+//
+// The step's longest chain is the feedback loop: the speaker load's follower
+// into the inverter, the push-pull pair and the load again. The follower's
+// high-pass enters the inverter's grid index as one product and one sum, the
+// inverter's curves enter the power grid index likewise, and the load enters
+// the follower through its section gains' sum (splitterIntoLoad). The rest
+// of the drive is formed from the previous step's states alone, so it does
+// not wait on this step's preamplifier: the loop is not lengthened by it.
 float VaneRectifier::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
@@ -258,6 +270,12 @@ float VaneRectifier::subStep(float u, float noise, int /*row*/)
     const Vec4 previousTone = m_vTone;
     const float previousTone0 = previousTone.first();
     const float previousTone2 = Vec4::splat<2>(previousTone).first();
+    // The inverter's drive: lane 3 of the second filters, which follows the
+    // tone network's lane 3 of the previous step alone, taken on its own so
+    // that it does not wait on the preamplifier with the other lanes.
+    const float filter2State3 = Vec4::splat<3>(m_vFilter2).first();
+    const float b3 = m_aRamp.current(1).lane(3) *
+                     (filter2State3 + (Vec4::splat<3>(previousTone).first() - filter2State3) * m_vFilter2Corner.lane(3));
 
     // Preamplifier: stage 2 from the tone network, 3 and 4 from the plates:
     // (u, tone 1, plate 1, plate 2).
@@ -281,27 +299,30 @@ float VaneRectifier::subStep(float u, float noise, int /*row*/)
     m_vTone = Vec4(sums.first(), previousTone0 + Vec4::splat<2>(a).first(), Vec4::splat<3>(a).first() + s1,
                    previousTone2 + Vec4::splat<2>(b).first());
 
-    // Negative feedback from the output follower, with the presence blend.
+    // Negative feedback from the output follower (its high-pass q, then
+    // the presence blend of q and its low-pass). The drive is linear in q:
+    // q x gain + the rest, so the follower enters the inverter's grids as one
+    // product and one sum; the low-passes step in their own form.
     const float q1 = m_fFollower - m_fFeedbackLow1;
+    const float low2 = m_fFeedbackLow2;
     m_fFeedbackLow1 += q1 * m_fFeedbackCorner1;
-    const float q2 = m_aModel.fFeedbackWeight * q1;
-    m_fFeedbackLow2 += (q2 - m_fFeedbackLow2) * m_fFeedbackCorner2;
-    const float drive =
-        Vec4::splat<3>(b).first() - (m_aModel.fFeedbackLow * m_fFeedbackLow2 + m_aModel.fFeedbackDirect * q2);
+    m_fFeedbackLow2 += (m_aModel.fFeedbackWeight * q1 - low2) * m_fFeedbackCorner2;
+    const float driveRest = b3 - m_aModel.fFeedbackLow * (low2 - low2 * m_fFeedbackCorner2);
 
-    // Phase inverter, both sides fed with the drive; its output coupling.
-    m_aInverter.run(Vec4(drive, drive, 0.0f, 0.0f), Vec4::splat<3>(m_vSupply), Vec4::splat<3>(m_vReciprocal));
-    const Vec4 z = OnePole::highPass(m_vInverterCoupling, m_aInverter.vPlate, Vec4(m_fInverterCorner)) *
-                   Vec4(c_rectifierInverterGain);
-
-    const Vec4 current = m_aPower.currents(z, m_aSupply.fFilter, m_aSupply.fReservoir, m_fPowerReciprocal);
-    const float current0 = current.first();
-    const float current1 = Vec4::splat<1>(current).first();
-    const float load = m_aLoad.run(current0 - current1);
-    m_fFollower += (load - m_fFollower) * c_fOutputFollower;
+    // Phase inverter (lanes 2 and 3), its output coupling, the push-pull
+    // pair and the speaker load into the follower, on one short chain.
+    const tSplitterStep step{.others = Vec4(0.0f, 0.0f, driveRest, driveRest),
+                             .weights = Vec4(0.0f, 0.0f, m_fFeedbackGain, m_fFeedbackGain),
+                             .x = Vec4(q1),
+                             .supply = Vec4::splat<3>(m_vSupply),
+                             .reciprocal = Vec4::splat<3>(m_vReciprocal),
+                             .powerReciprocal = m_fPowerReciprocal,
+                             .drive = c_rectifierInverterGain,
+                             .gainSum = m_fLoadGainSum};
+    const float load = splitterIntoLoad(step, m_aInverter, m_vInverterCoupling, m_fInverterCorner, m_aPower, m_aLoad,
+                                        m_aSupply, m_fFollower, c_fOutputFollower);
 
     // The supplies of the next step: (V1, N2, N2, N1).
-    m_aSupply.step(current0 + current1);
     const Vec4 nodes = m_aSupply.vNodes;
     m_vSupply = _mm_move_ss(Vec4::shuffle<1, 1, 1, 0>(nodes), m_vSupply);
     m_vReciprocal = exactReciprocal(m_vSupply);

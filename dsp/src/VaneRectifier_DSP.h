@@ -73,19 +73,21 @@ private:
     void applyCorners();
 
     TubeStages m_aStages;   // four preamplifier stages
-    TubeStages m_aInverter; // lanes 0 and 1: the phase inverter's sides
+    TubeStages m_aInverter; // lanes 2 and 3: the phase inverter's sides
     PushPull m_aPower;
     Vec4 m_vNoise;
     Vec4 m_vTone;           // T: the network's outputs of the previous step
     Vec4 m_vFilter1, m_vFilter2; // H1, H2
     Vec4 m_vFilter1Corner, m_vFilter2Corner;
-    Vec4 m_vInverterCoupling; // C3: output coupling of the inverter
+    Vec4 m_vInverterCoupling; // C3: output coupling of the inverter's sides (lanes 0 and 1)
     float m_fInverterCorner = 0.0f;
     float m_fFeedbackLow1 = 0.0f; // P1
     float m_fFeedbackLow2 = 0.0f; // P2
     float m_fFeedbackCorner1 = 0.0f;
     float m_fFeedbackCorner2 = 0.0f;
     float m_fFollower = 0.0f; // O
+    float m_fFeedbackGain = 0.0f; // the drive per unit of the follower's high-pass
+    float m_fLoadGainSum = 0.0f;  // the speaker load's section gains summed
     Vec4 m_vSupply, m_vReciprocal; // V1, N2, N2, N1
     float m_fPowerReciprocal = 0.0f;
     float m_aFixedCorner[12] = {};

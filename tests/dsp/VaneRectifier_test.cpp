@@ -137,8 +137,8 @@ TEST(VaneRectifier, ResumeSetsTheOperatingPoint)
     EXPECT_FLOAT_EQ(kernel->stages().vPlate.lane(2), 0.7235f * bPlus);
     EXPECT_FLOAT_EQ(kernel->stages().vCathode.lane(0), 0.0062f * bPlus);
     // Both sides of the phase inverter start at their operating points.
-    EXPECT_FLOAT_EQ(kernel->inverter().vPlate.lane(0), 0.5493f * bPlus);
-    EXPECT_FLOAT_EQ(kernel->inverter().vPlate.lane(1), 0.536f * bPlus);
+    EXPECT_FLOAT_EQ(kernel->inverter().vPlate.lane(2), 0.5493f * bPlus);
+    EXPECT_FLOAT_EQ(kernel->inverter().vPlate.lane(3), 0.536f * bPlus);
 }
 
 }  // namespace VaneRectifier_test
