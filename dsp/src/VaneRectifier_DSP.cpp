@@ -261,8 +261,8 @@ void VaneRectifier::applyResume()
 // high-pass enters the inverter's grid index as one product and one sum, the
 // inverter's curves enter the power grid index likewise, and the load enters
 // the follower through its section gains' sum (splitterIntoLoad). The rest
-// of the drive is formed from the previous step's states alone, so it does
-// not wait on this step's preamplifier: the loop is not lengthened by it.
+// of the drive is formed from the previous step's states and this step's
+// ramp alone, so it does not wait on this step's preamplifier.
 float VaneRectifier::subStep(float u, float noise, int /*row*/)
 {
     m_aRamp.advance();
