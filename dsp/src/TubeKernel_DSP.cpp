@@ -32,7 +32,7 @@ void sectionFromRoots(tRoot w1, tRoot w2, float& first, float& second)
 void SpeakerLoad::setFlat()
 {
     vB1 = vB2 = vA1 = vA2 = Vec4::zero();
-    vGain = Vec4(0.0f, 0.0f, 1.0f, 0.0f);
+    setGains(Vec4(0.0f, 0.0f, 1.0f, 0.0f));
 }
 
 void SpeakerLoad::setFromRow(const float* row, float bilinear, float minDamping)
@@ -61,7 +61,7 @@ void SpeakerLoad::setFromRow(const float* row, float bilinear, float minDamping)
     vB2 = Vec4::load(b2);
     vA1 = Vec4::load(a1);
     vA2 = Vec4::load(a2);
-    vGain = Vec4(row[8], row[17], row[22], 0.0f);
+    setGains(Vec4(row[8], row[17], row[22], 0.0f));
 }
 
 void SpeakerLoad::setGain(int section, float gain)
@@ -69,7 +69,7 @@ void SpeakerLoad::setGain(int section, float gain)
     alignas(16) float g[4];
     vGain.store(g);
     g[section] = gain;
-    vGain = Vec4::load(g);
+    setGains(Vec4::load(g));
 }
 
 } // namespace QZ::DSP

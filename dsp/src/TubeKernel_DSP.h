@@ -257,6 +257,7 @@ struct TubeSupply {
 struct SpeakerLoad {
     Vec4 vB1, vB2, vA1, vA2;
     Vec4 vGain;
+    float fGainSum = 0.0f; // the section gains summed, kept with vGain
     Vec4 vZ1, vZ2; // states
 
     // All coefficients 0 and gains (0, 0, 1): the load passes d unchanged.
@@ -275,12 +276,12 @@ struct SpeakerLoad {
 
     // A follower y += (run(d) - y) x c of the load's output for d = (p - n) x
     // scale, as one product and one sum on p - n: the output is d times the
-    // sum of the section gains (gainSum) plus the gains over the sections'
-    // first states. The states are not moved (run() does that).
-    float follow(float y, float c, float p, float n, float scale, float gainSum) const
+    // sum of the section gains plus the gains over the sections' first
+    // states. The states are not moved (run() does that).
+    float follow(float y, float c, float p, float n, float scale) const
     {
         const float rest = ((vGain * vZ1).sum() - y) * c + y;
-        return (p - n) * (scale * gainSum * c) + rest;
+        return (p - n) * (scale * fGainSum * c) + rest;
     }
 
     float run(float d)
@@ -290,6 +291,13 @@ struct SpeakerLoad {
         vZ1 = vB1 * in + vA1 * y + vZ2;
         vZ2 = vB2 * in + vA2 * y;
         return (vGain * y).sum();
+    }
+
+private:
+    void setGains(Vec4 gains)
+    {
+        vGain = gains;
+        fGainSum = gains.sum();
     }
 };
 
@@ -303,8 +311,7 @@ struct tSplitterStep {
     Vec4 x;       // the follower's value as it enters, in every lane
     Vec4 supply, reciprocal; // the stages' supplies and their reciprocals
     float powerReciprocal = 0.0f;
-    float drive = 0.0f;   // the coupled halves' gain into the power grids
-    float gainSum = 0.0f; // the speaker load's section gains summed
+    float drive = 0.0f; // the coupled halves' gain into the power grids
 };
 
 // The follower's next value on one short chain: the halves' grid index as
@@ -325,7 +332,7 @@ inline float splitterIntoLoad(const tSplitterStep& step, TubeStages& stages, Vec
                                                      Vec4(0.0f, 0.0f, step.drive, step.drive), mains.fFilter,
                                                      step.powerReciprocal);
     const float reservoir = mains.fReservoir;
-    follower = load.follow(follower, followerCorner, push, pull, reservoir, step.gainSum);
+    follower = load.follow(follower, followerCorner, push, pull, reservoir);
 
     stages.settle(step.others + step.x * step.weights, curve, step.supply);
     OnePole::highPass(coupling, Vec4(_mm_movehl_ps(Vec4::zero().get(), stages.vPlate.get())), Vec4(couplingCorner));

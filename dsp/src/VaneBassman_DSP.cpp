@@ -61,7 +61,6 @@ void VaneBassman::initModel()
     m_aSupply.vNodeWeights = Vec4(0.9f, 0.84f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
-    m_fLoadGainSum = 0.0f;
     m_aModel = tModel();
     m_aModel.fBiasFactor = 1.0f;
     for (int k = eVolBright; k <= eBias; ++k)
@@ -188,7 +187,6 @@ void VaneBassman::applySpeakerLoad()
         else if (row.iType >= c_iFirstRotator && row.iType <= c_iLastRotator)
             m_aLoad.setGain(0, 0.5f * row.fRow[8]);
     }
-    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneBassman::applyResume()
@@ -252,8 +250,7 @@ float VaneBassman::subStep(float u, float noise, int /*row*/)
                              .supply = m_vSupply,
                              .reciprocal = m_vReciprocal,
                              .powerReciprocal = m_fPowerReciprocal,
-                             .drive = c_bassmanDrive,
-                             .gainSum = m_fLoadGainSum};
+                             .drive = c_bassmanDrive};
     const float load = splitterIntoLoad(step, m_aStages, m_vSplitCoupling, m_fSplitCorner, m_aPower, m_aLoad,
                                         m_aSupply, m_fFeedback, m_aModel.fFeedbackCorner);
 

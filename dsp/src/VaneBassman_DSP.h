@@ -71,7 +71,6 @@ private:
     float m_fFeedback = 0.0f; // the low-passed speaker-load output
     Vec4 m_vSupply, m_vReciprocal; // N2, N2, N1, N1
     float m_fPowerReciprocal = 0.0f;
-    float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
     tModel m_aModel;
 };
 

@@ -83,7 +83,6 @@ void VaneFender::initModel()
     m_aSupply.vNodeWeights = Vec4(0.97f, 0.916f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
-    m_fLoadGainSum = 0.0f;
     m_fTap = 0.0f;
     m_vFirstRank = m_vFirstRankCorner = m_vSecondRank = m_vSecondRankCorner = m_vToneOut = Vec4::zero();
     std::fill(std::begin(m_fCorner), std::end(m_fCorner), 0.0f);
@@ -256,7 +255,6 @@ void VaneFender::setFilterCorners()
 void VaneFender::applySpeakerLoad()
 {
     m_fOutputCoupling = c_fenderCouplingFactor * applySpeakerSections();
-    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneFender::applyResume()
@@ -388,8 +386,7 @@ float VaneFender::subStep(float x, float noise, int /*row*/)
                              .supply = m_vSupply,
                              .reciprocal = m_vReciprocal,
                              .powerReciprocal = m_fPowerReciprocal,
-                             .drive = c_fenderDrive,
-                             .gainSum = m_fLoadGainSum};
+                             .drive = c_fenderDrive};
     const float load = splitterIntoLoad(step, m_aStages, m_vPowerCoupling, m_fPowerCorner, m_aPower, m_aLoad,
                                         m_aSupply, m_fTap, m_aModel.fFeedbackTapCorner);
     OnePole::lowPass(m_aVibrato.fNode, m_aVibrato.fTarget, m_aVibrato.fCorner);

@@ -142,7 +142,6 @@ private:
     float m_fPowerCorner = 0.0f;
     Vec4 m_vSupply, m_vReciprocal; // N3, N3, N2, N2
     float m_fPowerReciprocal = 0.0f;
-    float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
 
     // The one-pole filters of a sub-step, in two ranks of four lanes (each
     // lane's operations those of OnePole's high-pass or low-pass). The first

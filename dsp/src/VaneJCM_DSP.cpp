@@ -95,7 +95,6 @@ void VaneJCM::initModel()
     m_aSupply.vNodeWeights = Vec4(0.83f, 0.9f, 0.97f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
-    m_fLoadGainSum = 0.0f;
     for (float& c : m_aFixedCorner)
         c = 0.0f;
     m_aModel = tModel();
@@ -242,7 +241,6 @@ void VaneJCM::applySpeakerLoad()
         m_aLoad.setGain(0, c_fLoadSectionFactor * speakerRow().fRow[8]);
         m_aLoad.setGain(1, c_fLoadSectionFactor * speakerRow().fRow[17]);
     }
-    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneJCM::applyResume()
@@ -376,7 +374,7 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     // section gains plus the gains' sum over the sections' first states.
     const float sectionsRest = (m_aLoad.vGain * m_aLoad.vZ1).sum();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
-    m_fFeedback = (push - pull) * (reservoir * m_fLoadGainSum * m_fFeedbackCorner) + followerRest;
+    m_fFeedback = (push - pull) * (reservoir * m_aLoad.fGainSum * m_fFeedbackCorner) + followerRest;
 
     // The states in their own form.
     const Vec4 input = others + k0 * weights;

@@ -102,7 +102,6 @@ private:
     float m_fFeedbackCorner = 0.0f;
     Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1
     float m_fPowerReciprocal = 0.0f;
-    float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
     float m_aFixedCorner[8] = {}; // K, then M2 corners that follow the rate
     tModel m_aModel;
 };

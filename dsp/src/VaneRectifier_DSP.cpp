@@ -80,7 +80,7 @@ void VaneRectifier::initModel()
     m_vFilter1Corner = m_vFilter2Corner = Vec4::zero();
     m_fInverterCorner = m_fFeedbackCorner1 = m_fFeedbackCorner2 = 0.0f;
     m_fFeedbackLow1 = m_fFeedbackLow2 = m_fFollower = 0.0f;
-    m_fFeedbackGain = m_fLoadGainSum = 0.0f;
+    m_fFeedbackGain = 0.0f;
     // Chain: W -> N1 (0.92) -> N2 (0.91).
     m_aSupply.vNodeWeights = Vec4(0.92f, 0.91f, 0.0f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
@@ -224,7 +224,6 @@ void VaneRectifier::applySpeakerLoad()
     if (!speakerRow().isFlat())
         m_aModel.fCabinetLevel = speakerRow().fRow[23];
     applySpeakerSections();
-    m_fLoadGainSum = m_aLoad.vGain.sum();
     m_fOutputCoupling = m_aModel.fModeOutput * m_aModel.fCabinetLevel;
 }
 
@@ -317,8 +316,7 @@ float VaneRectifier::subStep(float u, float noise, int /*row*/)
                              .supply = Vec4::splat<3>(m_vSupply),
                              .reciprocal = Vec4::splat<3>(m_vReciprocal),
                              .powerReciprocal = m_fPowerReciprocal,
-                             .drive = c_rectifierInverterGain,
-                             .gainSum = m_fLoadGainSum};
+                             .drive = c_rectifierInverterGain};
     const float load = splitterIntoLoad(step, m_aInverter, m_vInverterCoupling, m_fInverterCorner, m_aPower, m_aLoad,
                                         m_aSupply, m_fFollower, c_fOutputFollower);
 

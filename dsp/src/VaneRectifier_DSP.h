@@ -87,7 +87,6 @@ private:
     float m_fFeedbackCorner2 = 0.0f;
     float m_fFollower = 0.0f; // O
     float m_fFeedbackGain = 0.0f; // the drive per unit of the follower's high-pass
-    float m_fLoadGainSum = 0.0f;  // the speaker load's section gains summed
     Vec4 m_vSupply, m_vReciprocal; // V1, N2, N2, N1
     float m_fPowerReciprocal = 0.0f;
     float m_aFixedCorner[12] = {};

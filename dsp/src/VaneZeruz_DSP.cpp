@@ -62,7 +62,6 @@ void VaneZeruz::initModel()
     m_aSupply.vNodeWeights = Vec4(0.73f, 0.86f, 0.94f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
     m_fPowerReciprocal = 0.0f;
-    m_fLoadGainSum = 0.0f;
     for (float& c : m_aFixedToneCorner)
         c = 0.0f;
     m_aModel = tModel();
@@ -169,7 +168,6 @@ void VaneZeruz::applyKnobs(uint32_t mask)
 void VaneZeruz::applySpeakerLoad()
 {
     m_fOutputCoupling = c_zeruzCouplingFactor * applySpeakerSections();
-    m_fLoadGainSum = m_aLoad.vGain.sum();
 }
 
 void VaneZeruz::applyResume()
@@ -243,8 +241,7 @@ float VaneZeruz::subStep(float u, float noise, int /*row*/)
                              .supply = m_vSupply,
                              .reciprocal = m_vReciprocal,
                              .powerReciprocal = m_fPowerReciprocal,
-                             .drive = c_zeruzDrive,
-                             .gainSum = m_fLoadGainSum};
+                             .drive = c_zeruzDrive};
     const float load = splitterIntoLoad(step, m_aStages, m_vPowerCoupling, m_fPowerCorner, m_aPower, m_aLoad,
                                         m_aSupply, m_fFeedback, m_fFeedbackCorner);
 

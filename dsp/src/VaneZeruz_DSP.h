@@ -66,7 +66,6 @@ private:
     float m_fFeedbackCorner = 0.0f;
     Vec4 m_vSupply, m_vReciprocal; // stage supplies: N3, N2, N1, N1
     float m_fPowerReciprocal = 0.0f;
-    float m_fLoadGainSum = 0.0f; // the speaker load's section gains summed
     float m_aFixedToneCorner[8] = {}; // the H1 then H2 corners that follow the rate
     tModel m_aModel;
 };
