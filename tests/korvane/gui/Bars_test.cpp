@@ -203,6 +203,10 @@ TEST_F(Bars, TheViewSwitchesShowAndSwitchTheWindowsParts)
 TEST_F(Bars, ReadingTheUndoNamesAsksForNoFurtherRefresh)
 {
     ToolBar& bar = toolBar();
+    // The buffer's worker (trimming after the rig's amplifier went in) takes
+    // and releases the lock too; on a busy machine it may do so between the
+    // ticks below. Its run is over before they start.
+    rig.undo().waitForWorker();
     tick(bar);
     EXPECT_FALSE(bar.isRefreshPending());
     tick(bar);
