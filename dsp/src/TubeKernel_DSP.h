@@ -149,23 +149,25 @@ struct TubeStages {
         OnePole::lowPass(vCathode, vCathodeFactor * (supply - plate), vCathodeCorner);
         return plate;
     }
+};
 
-    // run() for a stage on lane 0 alone (the other lanes keep their
-    // states): lane 0's operations in scalars, without the look-ups and
-    // arithmetic of three idle lanes.
-    float runFirstLane(float input, float supply, float reciprocal)
+// One tube stage in scalars, with the operations of a lane of TubeStages: for
+// a stage that runs apart from the vectors of stages.
+struct TubeStage {
+    const float* pCurve = nullptr;
+    float fScale = 0.0f, fOffset = 0.0f;
+    float fInputCorner = 0.0f, fPlateCorner = 0.0f, fCathodeFactor = 0.0f, fCathodeCorner = 0.0f;
+    float fCoupling = 0.0f, fPlate = 0.0f, fCathode = 0.0f; // states
+
+    // One step with a supply held from before and its grid scale (the
+    // supply's reciprocal times fScale, formed where the supply is taken);
+    // returns the plate voltage before the low-pass.
+    float run(float input, float supply, float gridScale)
     {
-        float coupling = vCoupling.first();
-        float plateState = vPlate.first();
-        float cathode = vCathode.first();
-        const float grid = OnePole::highPass(coupling, input, vInputCorner.first()) - cathode;
-        const float plate =
-            CurveLookup::read(pCurve[0], grid * reciprocal * vScale.first() + vOffset.first()) * supply;
-        OnePole::lowPass(plateState, plate, vPlateCorner.first());
-        OnePole::lowPass(cathode, vCathodeFactor.first() * (supply - plate), vCathodeCorner.first());
-        vCoupling = _mm_move_ss(vCoupling, _mm_set_ss(coupling));
-        vPlate = _mm_move_ss(vPlate, _mm_set_ss(plateState));
-        vCathode = _mm_move_ss(vCathode, _mm_set_ss(cathode));
+        const float grid = OnePole::highPass(fCoupling, input, fInputCorner) - fCathode;
+        const float plate = CurveLookup::read(pCurve, grid * gridScale + fOffset) * supply;
+        OnePole::lowPass(fPlate, plate, fPlateCorner);
+        OnePole::lowPass(fCathode, fCathodeFactor * (supply - plate), fCathodeCorner);
         return plate;
     }
 };
@@ -239,7 +241,10 @@ struct TubeSupply {
         if (fHumPhase >= 1.0f)
             fHumPhase -= 2.0f;
         const float mains = fBPlus * (1.0f - fHumPhase * fHumPhase) - fReservoir;
-        fReservoir += fDischarge * tubeCurrent + fCharge * (mains > 0.0f ? mains : 0.0f);
+        // max(mains, 0) with the operands in this order is mains > 0 ? mains : 0
+        // in one instruction.
+        const float charging = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(mains), _mm_setzero_ps()));
+        fReservoir += fDischarge * tubeCurrent + fCharge * charging;
         const float filter = fFilter;
         fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - filter);
         const __m128 n = vNodes.get();
@@ -286,11 +291,19 @@ struct SpeakerLoad {
 
     float run(float d)
     {
+        const Vec4 y = Vec4(d) + vZ1;
+        advance(d);
+        return (vGain * y).sum();
+    }
+
+    // run() without its output, for a kernel that forms the output as d
+    // times fGainSum plus the gains over the first states (taken before).
+    void advance(float d)
+    {
         const Vec4 in(d);
         const Vec4 y = in + vZ1;
         vZ1 = vB1 * in + vA1 * y + vZ2;
         vZ2 = vB2 * in + vA2 * y;
-        return (vGain * y).sum();
     }
 
 private:

@@ -67,21 +67,19 @@ Vec4 supplyReciprocal(Vec4 v)
 void VaneJCM::initModel()
 {
     for (int l = 0; l < 4; ++l) {
-        m_aFirst.pCurve[l] = tubeCurve(c_jcmFirstCurve);
         m_aBlock.pCurve[l] = tubeCurve(c_jcmBlockCurves[l]);
     }
-    m_aFirst.vScale = Vec4(c_jcmFirstScale, 0.0f, 0.0f, 0.0f);
-    m_aFirst.vOffset = Vec4(c_jcmFirstOffset, 0.0f, 0.0f, 0.0f);
-    m_aFirst.vCathodeFactor = Vec4(c_jcmFirstBias, 0.0f, 0.0f, 0.0f);
+    m_aFirst = TubeStage();
+    m_aFirst.pCurve = tubeCurve(c_jcmFirstCurve);
+    m_aFirst.fScale = c_jcmFirstScale;
+    m_aFirst.fOffset = c_jcmFirstOffset;
+    m_aFirst.fCathodeFactor = c_jcmFirstBias;
     m_aBlock.vScale = Vec4::load(c_jcmBlockScale);
     m_aBlock.vOffset = Vec4::load(c_jcmBlockOffset);
     m_aBlock.vCathodeFactor = Vec4::zero();
     m_aBlock.vCathodeCorner = Vec4::zero();
-    for (TubeStages* s : {&m_aFirst, &m_aBlock}) {
-        s->vCoupling = s->vPlate = Vec4::zero();
-        s->vInputCorner = s->vPlateCorner = Vec4::zero();
-    }
-    m_aFirst.vCathode = m_aFirst.vCathodeCorner = Vec4::zero();
+    m_aBlock.vCoupling = m_aBlock.vPlate = Vec4::zero();
+    m_aBlock.vInputCorner = m_aBlock.vPlateCorner = Vec4::zero();
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
     // The step forms the power index from its own constants: of the power
     // stage it reads the curve and the bias.
@@ -94,7 +92,7 @@ void VaneJCM::initModel()
     // Chain: W -> N1 (0.83) -> N2 (0.9) -> N3 (0.97).
     m_aSupply.vNodeWeights = Vec4(0.83f, 0.9f, 0.97f, 0.0f);
     m_vSupply = m_vReciprocal = Vec4::zero();
-    m_fPowerReciprocal = 0.0f;
+    m_vPowerReciprocal = Vec4::zero();
     for (float& c : m_aFixedCorner)
         c = 0.0f;
     m_aModel = tModel();
@@ -106,9 +104,9 @@ void VaneJCM::initModel()
 
 void VaneJCM::applyFixedCorners()
 {
-    m_aFirst.vInputCorner = Vec4(fixedCorner(-20.0f), 0.0f, 0.0f, 0.0f);
-    m_aFirst.vPlateCorner = Vec4(fixedCorner(117.0f), 0.0f, 0.0f, 0.0f);
-    m_aFirst.vCathodeCorner = Vec4(fixedCorner(41.0f), 0.0f, 0.0f, 0.0f);
+    m_aFirst.fInputCorner = fixedCorner(-20.0f);
+    m_aFirst.fPlateCorner = fixedCorner(117.0f);
+    m_aFirst.fCathodeCorner = fixedCorner(41.0f);
     alignas(16) float plate[4];
     for (int l = 0; l < 4; ++l) {
         plate[l] = fixedCorner(c_jcmBlockPlateNote[l]);
@@ -253,10 +251,10 @@ void VaneJCM::applyResume()
     m_aSupply.vNodes = Vec4(0.8071f, 0.7196f, c_jcmIdleN3, 0.0f) * scale;
     m_vSupply = Vec4(c_jcmIdleN3, 0.7196f, 0.8071f, 0.8071f) * scale;
     m_vReciprocal = Vec4(1.0f) / m_vSupply;
-    m_fPowerReciprocal = 1.0f / m_aSupply.fReservoir;
-    m_aFirst.vCoupling = Vec4::zero();
-    m_aFirst.vPlate = Vec4(c_jcmIdleFirstPlate * bPlus, 0.0f, 0.0f, 0.0f);
-    m_aFirst.vCathode = Vec4(c_jcmFirstBias * (c_jcmIdleN3 - c_jcmIdleFirstPlate) * bPlus, 0.0f, 0.0f, 0.0f);
+    m_vPowerReciprocal = Vec4(1.0f / m_aSupply.fReservoir);
+    m_aFirst.fCoupling = 0.0f;
+    m_aFirst.fPlate = c_jcmIdleFirstPlate * bPlus;
+    m_aFirst.fCathode = c_jcmFirstBias * (c_jcmIdleN3 - c_jcmIdleFirstPlate) * bPlus;
     m_aBlock.vCoupling = Vec4(0.0f, 0.3647f * bPlus, 0.0f, 0.0f);
     m_aBlock.vPlate = Vec4(0.5782f, 0.3737f, 0.5286f, 0.5315f) * scale;
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
@@ -266,15 +264,25 @@ void VaneJCM::applyResume()
     m_fFeedback = 0.0f;
 }
 
+// The supply nodes after the choke move slowly: the stages take them (and
+// the screen's filter node) as the frame before left them, and what follows
+// from them alone is formed here once per frame. The reservoir, which swings
+// with the playing and the mains, is taken every sub-step.
+//
 // The first stage depends on the rest of the circuit only through its
-// supply, which moves slowly. It runs a sub-step ahead, on the supply as the
-// step before last left it, so that its chain lies beside the next step's
-// rather than at its head: here for the frame's first sub-step (on the
-// supply the frame before left), then each sub-step runs the next one's.
+// supply. It runs a sub-step ahead, so that its chain lies beside the next
+// step's rather than at its head: here for the frame's first sub-step, then
+// each sub-step runs the next one's.
 void VaneJCM::beginFrame(const float* u, const float* noise)
 {
     Vec4::load(u).store(m_fFrameInput);
     Vec4::load(noise).store(m_fFrameNoise);
+    m_fFirstGridScale = m_vReciprocal.first() * m_aFirst.fScale;
+    m_vGridScale = m_vReciprocal * m_aBlock.vScale;
+    m_vGridOffset = m_aBlock.vOffset - m_aBlock.vCathode * m_vGridScale;
+    m_vCurveFactor = m_vSupply * m_aBlock.vPlateCorner *
+                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
+    m_vScreenBias = Vec4(c_jcmScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
     m_fNextFirst = runFirstStage(u[3], noise[3]);
 }
 
@@ -284,12 +292,11 @@ void VaneJCM::beginFrame(const float* u, const float* noise)
 // state.
 float VaneJCM::runFirstStage(float u, float noise)
 {
-    m_aFirst.runFirstLane(u + 4e-6f * noise, m_vSupply.first(), m_vReciprocal.first());
-    const Vec4 guard(c_jcmDenormalGuard, 0.0f, 0.0f, 0.0f);
-    m_aFirst.vCoupling += guard;
-    m_aFirst.vPlate += guard;
-    m_aFirst.vCathode += guard;
-    return m_aFirst.vPlate.first();
+    m_aFirst.run(u + 4e-6f * noise, m_vSupply.first(), m_fFirstGridScale);
+    m_aFirst.fCoupling += c_jcmDenormalGuard;
+    m_aFirst.fPlate += c_jcmDenormalGuard;
+    m_aFirst.fCathode += c_jcmDenormalGuard;
+    return m_aFirst.fPlate;
 }
 
 // The lanes move between vectors in registers: a vector stored and read back
@@ -342,9 +349,10 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     const Vec4 k0 = Vec4::splat<0>(k);
 
     // The block's grid index: (input - coupling - offset) / supply x scale +
-    // table offset, with the follower's part as one product.
-    const Vec4 gridScale = m_vReciprocal * m_aBlock.vScale;
-    const Vec4 restIndex = (others - (m_aBlock.vCoupling + m_aBlock.vCathode)) * gridScale + m_aBlock.vOffset;
+    // table offset (the fixed grid offsets folded into the frame's table
+    // offset), with the follower's part as one product.
+    const Vec4 gridScale = m_vGridScale;
+    const Vec4 restIndex = (others - m_aBlock.vCoupling) * gridScale + m_vGridOffset;
     const Vec4 blockIndex = k0 * (weights * gridScale) + restIndex;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
@@ -357,12 +365,11 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     const Vec4 plateCorner = m_aBlock.vPlateCorner;
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling));
-    const Vec4 curveFactor = m_vSupply * plateCorner * driveScale;
-    const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale +
-                           Vec4(c_jcmScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
+    const Vec4 curveFactor = m_vCurveFactor;
+    const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + m_vScreenBias;
 
     const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
-    const Vec4 powerReciprocal(m_fPowerReciprocal);
+    const Vec4 powerReciprocal = m_vPowerReciprocal;
     const Vec4 powerIndex = blockCurve * (curveFactor * powerReciprocal) +
                             (curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset));
     const auto [push, pull] = CurveLookup::readPair<2>(m_aPower.pCurve, powerIndex);
@@ -382,16 +389,19 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     OnePole::lowPass(m_aBlock.vPlate, blockCurve * m_vSupply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
     OnePole::highPass(m_vPowerCoupling, splitPlates, m_vPowerCorner);
-    const float load = m_aLoad.run(current0 - current1);
+    // The load's output from the follower's terms: the drive times the gains'
+    // sum plus the gains over the first states.
+    const float drive = current0 - current1;
+    const float load = drive * m_aLoad.fGainSum + sectionsRest;
+    m_aLoad.advance(drive);
 
     m_aSupply.step(current0 + current1);
-    const float n1 = m_aSupply.node(0);
-    m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
-    // The nodes' and the reservoir's reciprocals in one division.
-    const Vec4 withReservoir = _mm_movelh_ps(m_vSupply, _mm_unpacklo_ps(Vec4(n1), Vec4(m_aSupply.fReservoir)));
-    const Vec4 reciprocals = supplyReciprocal(withReservoir); // N3, N2, N1, reservoir
-    m_vReciprocal = Vec4::shuffle<0, 1, 2, 2>(reciprocals);
-    m_fPowerReciprocal = reciprocals.lane(3);
+    m_vPowerReciprocal = supplyReciprocal(Vec4(m_aSupply.fReservoir));
+    if (row == 0) {
+        const float n1 = m_aSupply.node(0);
+        m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
+        m_vReciprocal = supplyReciprocal(m_vSupply);
+    }
     return load * m_fOutputCoupling;
 }
 

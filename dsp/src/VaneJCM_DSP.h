@@ -64,7 +64,7 @@ public:
     float gridBias() const { return m_aPower.fGridBias; }
     const TubeStages& block() const { return m_aBlock; }
     const TubeStages& stages() const { return m_aBlock; }
-    const TubeStages& firstStage() const { return m_aFirst; }
+    const TubeStage& firstStage() const { return m_aFirst; }
     float feedbackFollower() const { return m_fFeedback; }
 
 private:
@@ -85,7 +85,7 @@ private:
     void applySagRate();
     void applyCorners();
 
-    TubeStages m_aFirst; // lane 0: the first stage (lanes 1..3 idle)
+    TubeStage m_aFirst;
     // The first stage runs a sub-step ahead within a frame: the frame's
     // inputs and noise values, and the plate value it gave for the sub-step
     // to come.
@@ -101,7 +101,9 @@ private:
     float m_fFeedback = 0.0f; // the follower of the speaker-load output
     float m_fFeedbackCorner = 0.0f;
     Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1
-    float m_fPowerReciprocal = 0.0f;
+    Vec4 m_vPowerReciprocal; // the reservoir's, in every lane
+    Vec4 m_vGridScale, m_vGridOffset, m_vCurveFactor, m_vScreenBias;
+    float m_fFirstGridScale = 0.0f;
     float m_aFixedCorner[8] = {}; // K, then M2 corners that follow the rate
     tModel m_aModel;
 };

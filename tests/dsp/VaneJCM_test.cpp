@@ -106,12 +106,12 @@ TEST(VaneJCM, FirstStageResumesAtItsOperatingPoint)
 {
     auto kernel = kernelWith<VaneJCM>([](VaneJCM&) {});
     const float bPlus = 395.0f;
-    EXPECT_FLOAT_EQ(kernel->firstStage().vPlate.first(), 0.5128f * bPlus);
+    EXPECT_FLOAT_EQ(kernel->firstStage().fPlate, 0.5128f * bPlus);
     EXPECT_FLOAT_EQ(kernel->supply().fReservoir, 0.9774f * bPlus);
     EXPECT_FLOAT_EQ(kernel->block().vPlate.lane(1), 0.3737f * bPlus);
     runKernel(*kernel, silence(22050));
-    EXPECT_NEAR(kernel->firstStage().vPlate.first(), 0.5128f * bPlus, 0.02f * 0.5128f * bPlus);
-    for (float state : {kernel->firstStage().vCoupling.first(), kernel->firstStage().vCathode.first(),
+    EXPECT_NEAR(kernel->firstStage().fPlate, 0.5128f * bPlus, 0.02f * 0.5128f * bPlus);
+    for (float state : {kernel->firstStage().fCoupling, kernel->firstStage().fCathode,
                         kernel->feedbackFollower()})
         EXPECT_TRUE(state == 0.0f || std::fabs(state) >= FLT_MIN);
 }
