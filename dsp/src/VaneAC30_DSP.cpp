@@ -213,17 +213,19 @@ void VaneAC30::applyResume()
     m_vPipeline = Vec4::zero();
 }
 
-// The step's longest chain is the supply's loop: the power stage's current
-// into the reservoir and the filter, their reciprocals into this step's
-// splitter sides, their curves through the plate low-passes, the tone cut,
-// the coupling, the bias and the grid scaling into the power grids, and the
-// power stage again. The splitter sides' curves enter the power grid index as
-// one product and one sum (the plate low-pass, the tone cut's direct and
-// low-passed shares, the coupling, the cathode's bias feedback, the tremolo,
-// the screen share, the grid scale and the reservoir's reciprocal folded into
-// a factor and an offset beside the chain). The states themselves are
-// updated in their own form, off the chain.
-float VaneAC30::subStep(float u, float noise, int /*row*/)
+// The supply's loop (the power stage's current into the reservoir and the
+// filter, their reciprocals into the splitter sides and on into the power
+// grids) is kept short: the nodes and the filter move slowly, so the stages
+// take them, and their reciprocals formed at the frame's last sub-step, as
+// the frame before left them; only the reservoir's reciprocal, which swings
+// with the playing, is taken every sub-step. The splitter sides' curves
+// enter the power grid index as one product and one sum (the plate
+// low-pass, the tone cut's direct and low-passed shares, the coupling, the
+// cathode's bias feedback, the tremolo, the screen share, the grid scale and
+// the reservoir's reciprocal folded into a factor and an offset beside the
+// chain). The states themselves are updated in their own form, off the
+// chain.
+float VaneAC30::subStep(float u, float noise, int row)
 {
     m_aRamp.advance();
     const Vec4 cut = m_aRamp.current(0);
@@ -281,8 +283,10 @@ float VaneAC30::subStep(float u, float noise, int /*row*/)
     const float load = m_aLoad.run(m_vPowerState.lane(2));
 
     m_aSupply.step(push + pull);
-    m_vSupply = _mm_movelh_ps(m_aSupply.vNodes, Vec4(m_aSupply.fFilter)); // N1, N2, filter, filter
-    m_vReciprocal = exactReciprocal(m_vSupply);
+    if (row == 0) { // the frame's last sub-step
+        m_vSupply = _mm_movelh_ps(m_aSupply.vNodes, Vec4(m_aSupply.fFilter)); // N1, N2, filter, filter
+        m_vReciprocal = exactReciprocal(m_vSupply);
+    }
     m_fPowerReciprocal = exactReciprocal(Vec4(m_aSupply.fReservoir)).first();
     return load * m_fOutputCoupling;
 }
