@@ -100,8 +100,11 @@ private:
     Vec4 m_vPowerCorner; // the splitter couplings' corner in every lane
     float m_fFeedback = 0.0f; // the follower of the speaker-load output
     float m_fFeedbackCorner = 0.0f;
-    Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1
-    Vec4 m_vPowerReciprocal; // the reservoir's, in every lane
+    Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1, as the last frame left them
+    Vec4 m_vPowerReciprocal;       // the reservoir's, in every lane, every sub-step
+    // Formed once per frame from the nodes (beginFrame): the block's grid
+    // scales and table offsets, the power drive's factor on the block's
+    // curves, the power grids' screen term; the first stage's grid scale.
     Vec4 m_vGridScale, m_vGridOffset, m_vCurveFactor, m_vScreenBias;
     float m_fFirstGridScale = 0.0f;
     float m_aFixedCorner[8] = {}; // K, then M2 corners that follow the rate
