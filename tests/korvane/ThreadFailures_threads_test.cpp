@@ -86,8 +86,10 @@ TEST(ThreadFailures, AProgramChangeThatThrowsIsDoneAndTheNextOneLoads)
         rig.manager().queueAsyncProgramChange(-1, 1);
         // Counted done although it failed: a host waiting for it goes on.
         ASSERT_TRUE(eventually([&] { return rig.manager().getProgramChangesDone() == 1; }));
+        // The change counts itself done as the failure leaves it; the thread's
+        // guard counts the failure after that.
+        ASSERT_TRUE(eventually([&] { return guard.getFailures() == 1u; }));
     }
-    EXPECT_EQ(guard.getFailures(), 1u);
     EXPECT_EQ(rig.manager().getProgramChangesLoaded(), 0u);
     rig.manager().queueAsyncProgramChange(-1, 2);
     ASSERT_TRUE(eventually([&] { return rig.manager().getProgramChangesDone() == 2; }));
