@@ -279,25 +279,36 @@ struct SpeakerLoad {
         vZ2 = Vec4::zero();
     }
 
+    // The gains over the sections' first states: the part of the output that
+    // does not wait for this step's d (the output is d times fGainSum plus
+    // this).
+    float statesTerm() const { return (vGain * vZ1).sum(); }
+
     // A follower y += (run(d) - y) x c of the load's output for d = (p - n) x
-    // scale, as one product and one sum on p - n: the output is d times the
-    // sum of the section gains plus the gains over the sections' first
-    // states. The states are not moved (run() does that).
+    // scale, as one product and one sum on p - n. The states are not moved
+    // (run() does that).
     float follow(float y, float c, float p, float n, float scale) const
     {
-        const float rest = ((vGain * vZ1).sum() - y) * c + y;
+        const float rest = (statesTerm() - y) * c + y;
         return (p - n) * (scale * fGainSum * c) + rest;
     }
 
     float run(float d)
     {
-        const Vec4 y = Vec4(d) + vZ1;
+        const float output = (vGain * (Vec4(d) + vZ1)).sum();
         advance(d);
-        return (vGain * y).sum();
+        return output;
     }
 
-    // run() without its output, for a kernel that forms the output as d
-    // times fGainSum plus the gains over the first states (taken before).
+    // run() for a kernel that took statesTerm() before this step's d was
+    // known: the output from that term; moves the states.
+    float runFrom(float d, float states)
+    {
+        advance(d);
+        return d * fGainSum + states;
+    }
+
+private:
     void advance(float d)
     {
         const Vec4 in(d);
@@ -306,7 +317,6 @@ struct SpeakerLoad {
         vZ2 = vB2 * in + vA2 * y;
     }
 
-private:
     void setGains(Vec4 gains)
     {
         vGain = gains;

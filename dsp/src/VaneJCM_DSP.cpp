@@ -379,7 +379,7 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
 
     // The follower: the load's output is the drive times the sum of the
     // section gains plus the gains' sum over the sections' first states.
-    const float sectionsRest = (m_aLoad.vGain * m_aLoad.vZ1).sum();
+    const float sectionsRest = m_aLoad.statesTerm();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
     m_fFeedback = (push - pull) * (reservoir * m_aLoad.fGainSum * m_fFeedbackCorner) + followerRest;
 
@@ -389,11 +389,7 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     OnePole::lowPass(m_aBlock.vPlate, blockCurve * m_vSupply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
     OnePole::highPass(m_vPowerCoupling, splitPlates, m_vPowerCorner);
-    // The load's output from the follower's terms: the drive times the gains'
-    // sum plus the gains over the first states.
-    const float drive = current0 - current1;
-    const float load = drive * m_aLoad.fGainSum + sectionsRest;
-    m_aLoad.advance(drive);
+    const float load = m_aLoad.runFrom(current0 - current1, sectionsRest);
 
     m_aSupply.step(current0 + current1);
     m_vPowerReciprocal = supplyReciprocal(Vec4(m_aSupply.fReservoir));
