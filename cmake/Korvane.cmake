@@ -132,6 +132,14 @@ function(korvane_tests folder)
   # bodies costs far more compile time than the tests ever gain at run time.
   # The libraries under test keep the build type's flags.
   target_compile_options(${folder}_tests PRIVATE -O0)
+  # UndefinedBehaviorSanitizer's null and alignment checks are left out of
+  # the test code (not the libraries): at -O0 they guard every member call
+  # and reference of gtest's macro bodies, about a third of a test batch's
+  # compile time. A null dereference in a test still stops it with
+  # AddressSanitizer's report, and the libraries under test keep both checks.
+  if(KORVANE_SANITIZE)
+    target_compile_options(${folder}_tests PRIVATE -fno-sanitize=alignment,null)
+  endif()
   # A test's class deriving from a fixture in its file's anonymous namespace
   # is what gtest makes of TEST_F; batched, GCC would warn about every one.
   target_compile_options(${folder}_tests PRIVATE -Wno-subobject-linkage)

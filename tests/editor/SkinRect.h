@@ -1,12 +1,16 @@
 // Where the built skin places a control of a form, read with
 // korvane-tool-panels, so that a host test clicks and reads pixels wherever
-// the skin puts the control.
+// the skin puts the control. Each rectangle is read once per test process:
+// the tool opens the whole skin container, which takes a good half second
+// in the sanitizer builds, and the built skin does not change during a run.
 #pragma once
 
 #include "editor/UiHostRun.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace editor_test {
 
@@ -23,6 +27,10 @@ struct SkinRect {
 // (0, 0, width, height). Empty when either is not there.
 inline SkinRect skinRect(unsigned form, unsigned control)
 {
+    static std::map<std::pair<unsigned, unsigned>, SkinRect> read;
+    const auto known = read.find({form, control});
+    if (known != read.end())
+        return known->second;
     const std::string command =
         "ASAN_OPTIONS=detect_leaks=0 '" + (buildFolder() / "tools" / "tool-panels" / "korvane-tool-panels").string() +
         "' rect " + std::to_string(form) + " " + std::to_string(control) + " '" +
@@ -33,6 +41,7 @@ inline SkinRect skinRect(unsigned form, unsigned control)
             r = SkinRect{};
         ::pclose(pipe);
     }
+    read[{form, control}] = r;
     return r;
 }
 
