@@ -141,6 +141,18 @@ struct TubeStages {
     {
         return ((input - vCoupling) - vCathode) * reciprocal * vScale + vOffset;
     }
+    // The curves at the grid index for a step whose lanes 2 and 3 (a
+    // splitter's halves) lie on its longest chain: those two are read as two
+    // values into halves, each on its own chain; lanes 0 and 1, where the
+    // index equals restIndex, are read at it beside the chain. Returns all
+    // four curves as one vector, for settle().
+    Vec4 readHalvesApart(Vec4 restIndex, Vec4 index, CurveLookup::tPair& halves) const
+    {
+        halves = {CurveLookup::read(pCurve[2], Vec4::splat<2>(index).first()),
+                  CurveLookup::read(pCurve[3], Vec4::splat<3>(index).first())};
+        return _mm_movelh_ps(CurveLookup::read(pCurve, restIndex),
+                             _mm_unpacklo_ps(_mm_set_ss(halves.first), _mm_set_ss(halves.second)));
+    }
     Vec4 settle(Vec4 input, Vec4 curve, Vec4 supply)
     {
         OnePole::highPass(vCoupling, input, vInputCorner);
@@ -201,16 +213,22 @@ struct PushPull {
     // supply less the old, so the grid is curve x factor + offset, with both
     // formed beside the chain. The difference of the plate state and the
     // coupling (large and nearly equal) is taken first, so that nothing
-    // cancels after scaling. Only lanes 2 and 3 (the push-pull pair) are
-    // read from the curve, each on its own chain.
-    CurveLookup::tPair curvesFromStages(Vec4 stageCurve, Vec4 supply, Vec4 plateState, Vec4 plateCorner,
-                                        Vec4 coupling, Vec4 gain, float screenNode, float reciprocal) const
+    // cancels after scaling. The stages' lanes 2 and 3 drive the push-pull
+    // pair; their curves come as two values, and each grid is read on its
+    // own chain.
+    CurveLookup::tPair curvesFromStages(CurveLookup::tPair stageCurves, Vec4 supply, Vec4 plateState,
+                                        Vec4 plateCorner, Vec4 coupling, Vec4 gain, float screenNode,
+                                        float reciprocal) const
     {
         const Vec4 driveScale = gain * Vec4(fGridScale);
         const Vec4 factor = supply * plateCorner * driveScale;
         const Vec4 offset = ((plateState - coupling) - plateState * plateCorner) * driveScale +
                             Vec4(fScreenShare * screenNode * fGridScale + fGridBias);
-        return CurveLookup::readPair<2>(pCurve, (stageCurve * factor + offset) * Vec4(reciprocal) + Vec4(fIndexOffset));
+        const auto grid = [&](float curve, Vec4 laneFactor, Vec4 laneOffset) {
+            return CurveLookup::read(pCurve, (curve * laneFactor.first() + laneOffset.first()) * reciprocal + fIndexOffset);
+        };
+        return {grid(stageCurves.first, Vec4::splat<2>(factor), Vec4::splat<2>(offset)),
+                grid(stageCurves.second, Vec4::splat<3>(factor), Vec4::splat<3>(offset))};
     }
 };
 
@@ -347,10 +365,11 @@ inline float splitterIntoLoad(const tSplitterStep& step, TubeStages& stages, Vec
                               const PushPull& power, SpeakerLoad& load, TubeSupply& mains, float& follower,
                               float followerCorner)
 {
-    const Vec4 index = step.x * (step.weights * step.reciprocal * stages.vScale) +
-                       stages.gridIndex(step.others, step.reciprocal);
-    const Vec4 curve = CurveLookup::read(stages.pCurve, index);
-    const auto [push, pull] = power.curvesFromStages(curve, step.supply, stages.vPlate, stages.vPlateCorner,
+    const Vec4 restIndex = stages.gridIndex(step.others, step.reciprocal);
+    const Vec4 index = step.x * (step.weights * step.reciprocal * stages.vScale) + restIndex;
+    CurveLookup::tPair halves;
+    const Vec4 curve = stages.readHalvesApart(restIndex, index, halves);
+    const auto [push, pull] = power.curvesFromStages(halves, step.supply, stages.vPlate, stages.vPlateCorner,
                                                      Vec4(_mm_movelh_ps(coupling.get(), coupling.get())),
                                                      Vec4(0.0f, 0.0f, step.drive, step.drive), mains.fFilter,
                                                      step.powerReciprocal);

@@ -361,18 +361,24 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     // times the supply less the old. Over the reservoir, plus the table
     // offset, it is the power stage's index: the curve times one factor plus
     // one offset, the reservoir's reciprocal folded into both beside the
-    // chain.
+    // chain. The sides' curves and their power grids are read as two values,
+    // each pair on its own chain.
     const Vec4 plateCorner = m_aBlock.vPlateCorner;
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling));
     const Vec4 curveFactor = m_vCurveFactor;
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + m_vScreenBias;
 
-    const Vec4 blockCurve = CurveLookup::read(m_aBlock.pCurve, blockIndex);
+    CurveLookup::tPair sides;
+    const Vec4 blockCurve = m_aBlock.readHalvesApart(restIndex, blockIndex, sides);
     const Vec4 powerReciprocal = m_vPowerReciprocal;
-    const Vec4 powerIndex = blockCurve * (curveFactor * powerReciprocal) +
-                            (curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset));
-    const auto [push, pull] = CurveLookup::readPair<2>(m_aPower.pCurve, powerIndex);
+    const Vec4 powerFactor = curveFactor * powerReciprocal;
+    const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
+    const auto powerCurve = [&](float side, Vec4 factor, Vec4 rest) {
+        return CurveLookup::read(m_aPower.pCurve, side * factor.first() + rest.first());
+    };
+    const float push = powerCurve(sides.first, Vec4::splat<2>(powerFactor), Vec4::splat<2>(powerRest));
+    const float pull = powerCurve(sides.second, Vec4::splat<3>(powerFactor), Vec4::splat<3>(powerRest));
     const float reservoir = m_aSupply.fReservoir;
     const float current0 = push * reservoir;
     const float current1 = pull * reservoir;
