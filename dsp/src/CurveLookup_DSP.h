@@ -16,6 +16,8 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
+
 namespace QZ::DSP {
 
 class CurveLookup {
@@ -33,7 +35,11 @@ public:
         // NaN fails both comparisons and reads entry 0.
         const float clamped = u > 0.0f ? (u < c_fLastEntry ? u : c_fLastEntry) : 0.0f;
         const int i = static_cast<int>(clamped);
-        return curve[2 * i] + (u - static_cast<float>(i)) * curve[2 * i + 1];
+        // The entry's position is the truncated float itself (i exactly):
+        // where the processor rounds in one instruction (the kernels' AVX
+        // loops), the fraction need not wait for i to come back from the
+        // integer unit.
+        return curve[2 * i] + (u - std::trunc(clamped)) * curve[2 * i + 1];
     }
 
     // Lane l reads curves[l] at u lane l.
