@@ -14,9 +14,8 @@
 
 #include "dsp/src/Vec4_DSP.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
+#include <emmintrin.h>
 
 namespace QZ::DSP {
 

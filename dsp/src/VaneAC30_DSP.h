@@ -90,8 +90,8 @@ private:
     float m_fSplitCorner = 0.0f;
     Vec4 m_vPowerState;    // lane 0 the power cathode, lane 2 the transformer
     Vec4 m_vPowerCorner;
-    Vec4 m_vSupply, m_vReciprocal; // N2, N3, V, V
-    float m_fPowerReciprocal = 0.0f;
+    Vec4 m_vSupply, m_vReciprocal; // N2, N3, V, V, as the last frame left them
+    float m_fPowerReciprocal = 0.0f; // the reservoir's, every sub-step
     float m_aFixedToneCorner[8] = {}; // K then G corners that follow the rate
     tModel m_aModel;
 };
