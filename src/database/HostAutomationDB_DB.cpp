@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace QZ::VANE::DB {
@@ -28,6 +29,8 @@ constexpr int32_t kDisplayLength = 7;
 // The types with reserved slots after their parameters, and how many.
 constexpr ComponentsTable kWahType = static_cast<ComponentsTable>(21000);
 constexpr ComponentsTable kTalkWahType = static_cast<ComponentsTable>(22000);
+// A slot without a host value waiting.
+constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 
 void cutTo(std::string& text, int32_t maxLength)
 {
@@ -39,7 +42,11 @@ void cutTo(std::string& text, int32_t maxLength)
 
 } // namespace
 
-HostAutomationDB::HostAutomationDB() = default;
+HostAutomationDB::HostAutomationDB()
+{
+    for (std::atomic<float>& value : m_aWaitingValues)
+        value.store(kNoValue, std::memory_order_relaxed);
+}
 
 HostAutomationDB::~HostAutomationDB() = default;
 
@@ -154,6 +161,7 @@ void HostAutomationDB::addReserved(ComponentsTable type, int count)
 
 void HostAutomationDB::clearHostAutomationConnections()
 {
+    m_bRebuilding.store(true, std::memory_order_release);
     m_aConnections.clear();
     onEditBufferChanged();
 }
@@ -170,6 +178,7 @@ void HostAutomationDB::refreshHostAutomationConnections()
     Rack* rack = database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr;
     for (COMP::Component* c = rack != nullptr ? rack->getComponentList() : nullptr; c != nullptr; c = c->getNext())
         setupHostAutomationConnections(c);
+    m_bRebuilding.store(false, std::memory_order_release);
     releaseStaleTouches();
 }
 
@@ -221,10 +230,54 @@ void HostAutomationDB::processABEvent(const AUDIO::ABAutomationEvent& event)
 
 void HostAutomationDB::doEvent(const AUDIO::ABAutomationEvent& event)
 {
-    COMP::ParameterBase* parameter = connectedParameter(static_cast<uint32_t>(event.getIndex()));
-    if (parameter == nullptr)
+    const auto slot = static_cast<uint32_t>(event.getIndex());
+    // This value is newer than any that waits for the slot.
+    if (slot < kNumSlots)
+        m_aWaitingValues[slot].store(kNoValue, std::memory_order_relaxed);
+    if (!applyHostValue(slot, event.getValue()))
+        keepWaiting(slot, event.getValue());
+}
+
+void HostAutomationDB::applyWaitingHostValues()
+{
+    if (!m_bValuesWaiting.load(std::memory_order_acquire) || m_bRebuilding.load(std::memory_order_acquire))
         return;
-    parameter->setNormedValueFromHost(event.getValue());
+    // Cleared first: a value that starts to wait during the walk raises it
+    // again.
+    m_bValuesWaiting.store(false, std::memory_order_relaxed);
+    for (uint32_t slot = 0; slot < kNumSlots; ++slot) {
+        if (std::isnan(m_aWaitingValues[slot].load(std::memory_order_relaxed)))
+            continue;
+        const float value = m_aWaitingValues[slot].exchange(kNoValue, std::memory_order_acq_rel);
+        if (std::isnan(value))
+            continue;
+        if (!applyHostValue(slot, value)) {
+            keepWaiting(slot, value);
+            return;
+        }
+    }
+}
+
+bool HostAutomationDB::applyHostValue(uint32_t slot, float value)
+{
+    if (m_bRebuilding.load(std::memory_order_acquire) || !lockForLookUp())
+        return false;
+    COMP::ParameterBase* parameter = nullptr;
+    m_aConnections.findValue(slot, parameter);
+    m_aConnections.lock().leave();
+    if (parameter != nullptr)
+        parameter->setNormedValueFromHost(value);
+    return true;
+}
+
+void HostAutomationDB::keepWaiting(uint32_t slot, float value)
+{
+    if (slot >= kNumSlots)
+        return; // no host addresses it
+    float none = kNoValue;
+    // The exchange compares bits, so the NaN that marks "none" matches.
+    m_aWaitingValues[slot].compare_exchange_strong(none, value, std::memory_order_acq_rel);
+    m_bValuesWaiting.store(true, std::memory_order_release);
 }
 
 void HostAutomationDB::sendHostAutomationEvent(COMP::ParameterBase* parameter)

@@ -10,6 +10,12 @@
 // not echoed back), reports parameter changes, touch and release to the host,
 // and answers the host's questions about a slot. The product subclass names
 // the automatable types.
+//
+// The audio thread never waits for the connections: a host value that finds
+// them busy (another thread holds the map) or being rebuilt (from the clear
+// at the start of a rack compile to the end of its refresh) waits by slot,
+// the newest value of a slot winning, and goes to its parameter at the start
+// of the first block that finds them free again.
 #pragma once
 
 #include "ab/src/InstrumentTypes_AB.h"
@@ -19,6 +25,7 @@
 #include "src/database/ComponentsTable_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -89,8 +96,13 @@ public:
     // Hands the event to the audio class's event handling, which brings it
     // back through the real-time control hub to doEvent.
     void processABEvent(const AUDIO::ABAutomationEvent& event);
-    // Applies the value to the connected parameter without reporting it back.
+    // Applies the value to the connected parameter without reporting it back;
+    // while the connections are busy or being rebuilt the value waits.
     void doEvent(const AUDIO::ABAutomationEvent& event);
+    // Applies the host values that wait, once the connections are free (the
+    // audio class, at the start of every block that handles host events). A
+    // value whose slot has no parameter after the rebuild is dropped.
+    void applyWaitingHostValues();
     void sendHostAutomationEvent(COMP::ParameterBase* parameter) override;
     // A user's edit of the parameter begins or ends. The host sees one grab
     // per slot and one release per grab: a second touch of a grabbed slot
@@ -146,6 +158,11 @@ private:
     // found the map busy).
     bool connectedSlot(COMP::ParameterBase* parameter, uint32_t& slot);
     bool lockForLookUp();
+    // The value to the slot's parameter, if any; false (nothing done) while
+    // the connections are busy or being rebuilt.
+    bool applyHostValue(uint32_t slot, float value);
+    // Keeps the value waiting unless a newer one for the slot waits already.
+    void keepWaiting(uint32_t slot, float value);
     QZ::AB::InterfaceBase* hostInterface() const;
     bool isEngineRunning() const;
 
@@ -162,6 +179,13 @@ private:
     std::map<uint32_t, AutomatableParameter*> m_aSlotIndex;
     int32_t m_iNextSlot = 0;
     std::atomic<int> m_iQuiet{0};
+    // Set by the clear of the connections, cleared once the refresh has
+    // connected every component again.
+    std::atomic<bool> m_bRebuilding{false};
+    // The host values that wait, by slot (not a number: none), and whether
+    // any may wait.
+    std::array<std::atomic<float>, kNumSlots> m_aWaitingValues;
+    std::atomic<bool> m_bValuesWaiting{false};
 };
 
 } // namespace QZ::VANE::DB

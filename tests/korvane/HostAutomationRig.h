@@ -6,7 +6,9 @@
 
 #include "src/database/HostAutomationDB_DB.h"
 
+#include <functional>
 #include <list>
+#include <string>
 #include <vector>
 
 namespace korvane_test {
@@ -25,6 +27,20 @@ using TubeCompStandIn = GainStageOfType<24000>;
 // A version stamp of a parameter added after the first release.
 constexpr uint32_t kLaterStamp = 2401011200u;
 
+// What a test runs while the connections' lock is held: the value text of
+// "Invert" calls it (empty: nothing).
+inline std::function<void()>& whileInvertTextIsMade()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+inline void invertText(float normalised, std::string& text, Component*)
+{
+    if (whileInvertTextIsMade())
+        whileInvertTextIsMade()();
+    text = normalised >= 0.5f ? "inverted" : "straight";
+}
+
 // Numbers three types: the wah, the tube compressor and the gain stage.
 // "Gain" is automatable from the start, "Invert" was added later.
 class TestHostAutomation : public QZ::VANE::DB::HostAutomationDB {
@@ -38,6 +54,7 @@ public:
                 unit->m_pGain->setFlag(ParameterBase::kAutomatable, true);
                 unit->m_pInvert->setFlag(ParameterBase::kAutomatable, true);
                 unit->m_pInvert->setVersionStamp(kLaterStamp);
+                unit->m_pInvert->setValueToText(invertText);
             }
             components.push_back(sample);
         }

@@ -1,6 +1,8 @@
 #include "AudioClassHost.h"
 #include "HostAutomationRig.h"
 
+#include "ab/src/ThreadRole_AB.h"
+
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
 #include "src/database/HostAutomationDBKV_DB.h"
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <limits>
+#include <thread>
 
 namespace HostAutomation_test {
 
@@ -21,6 +25,13 @@ namespace {
 
 class HostAutomationTest : public ::testing::Test, protected HostAutomationRig {
 protected:
+    void send(uint32_t slot, float value)
+    {
+        QZ::VANE::AUDIO::ABAutomationEvent event;
+        event.setIndex(slot);
+        event.setValue(value);
+        m_aAutomation.doEvent(event);
+    }
     std::string nameOf(uint32_t slot, int32_t length = 100)
     {
         std::string name = "previous";
@@ -138,6 +149,88 @@ TEST_F(HostAutomationTest, HostValuesApplySilentlyAndClamped)
     m_aAutomation.doEvent(unconnected);
     m_aAutomation.setParameterValue(5, std::numeric_limits<float>::quiet_NaN(), 0, 0);
     EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.0f);
+}
+
+// From the clear at the start of a compile to the end of its refresh a host
+// value waits, and the next block gives it to the slot's parameter then;
+// one whose slot stays unconnected is dropped, never applied later.
+TEST_F(HostAutomationTest, HostValuesDuringARebuildWaitForIt)
+{
+    GainStageAU* stage = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    const int reportsBefore = m_aDatabase.control().m_aAutomation.m_iReports.load();
+    const float gainBefore = stage->m_pGain->getNormedValue();
+
+    m_aAutomation.clearHostAutomationConnections();
+    send(5, 0.31f);
+    send(9, 1.0f);
+    send(0, 0.9f); // the wah's gain: no wah in the rack
+    m_aAutomation.applyWaitingHostValues();
+    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), gainBefore) << "not while the rebuild runs";
+
+    m_aAutomation.refreshHostAutomationConnections();
+    m_aAutomation.applyWaitingHostValues();
+    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.31f);
+    EXPECT_FLOAT_EQ(stage->m_pInvert->getNormedValue(), 1.0f);
+    EXPECT_EQ(m_aDatabase.control().m_aAutomation.m_iReports.load(), reportsBefore) << "never echoed to the host";
+
+    GainStageAU* wah = addStage(WahStandIn::kTableID);
+    const float wahBefore = wah->m_pGain->getNormedValue();
+    m_aAutomation.refreshHostAutomationConnections();
+    m_aAutomation.applyWaitingHostValues();
+    EXPECT_FLOAT_EQ(wah->m_pGain->getNormedValue(), wahBefore);
+}
+
+TEST_F(HostAutomationTest, ANewerHostValueReplacesOneThatWaits)
+{
+    GainStageAU* stage = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    m_aAutomation.clearHostAutomationConnections();
+    send(5, 0.31f);
+    send(5, 0.43f);
+    m_aAutomation.refreshHostAutomationConnections();
+    m_aAutomation.applyWaitingHostValues();
+    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.43f);
+
+    m_aAutomation.clearHostAutomationConnections();
+    send(5, 0.31f);
+    m_aAutomation.refreshHostAutomationConnections();
+    send(5, 0.62f); // applied at once: the older value must not follow it
+    m_aAutomation.applyWaitingHostValues();
+    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.62f);
+}
+
+// The audio thread only tries the connections' lock: while another thread
+// holds it, the value waits instead of being lost.
+TEST_F(HostAutomationTest, AHostValueThatFindsTheConnectionsBusyWaitsForTheNextBlock)
+{
+    GainStageAU* stage = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    const float gainBefore = stage->m_pGain->getNormedValue();
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    whileInvertTextIsMade() = [&] {
+        holding.set_value();
+        released.wait();
+    };
+    std::thread other([this] {
+        std::string text;
+        m_aAutomation.getParamStringFromVal(9, 1.0f, text, 10);
+    });
+    holding.get_future().wait();
+    {
+        const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
+        send(5, 0.71f);
+        m_aAutomation.applyWaitingHostValues();
+        EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), gainBefore) << "the map is busy";
+    }
+    release.set_value();
+    other.join();
+    whileInvertTextIsMade() = nullptr;
+    const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
+    m_aAutomation.applyWaitingHostValues();
+    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.71f);
 }
 
 TEST_F(HostAutomationTest, ValueTextsAreCutAndUnusedSlotsSaySo)

@@ -211,6 +211,11 @@ void KorvaneAudioClassBase::processAudio()
     // What the events of this block would tell others (parameter notices,
     // the edit-buffer flag, the panels) waits for the main thread.
     const COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
+    // Host values that found the connections busy go first, before this
+    // block's newer ones.
+    if (audioEnabled)
+        if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))
+            automation->applyWaitingHostValues();
     if (overloaded || !audioEnabled) {
         silenceOutputs(false);
         const auto frames = static_cast<int32_t>(m_outputs.getFrames());
