@@ -260,11 +260,16 @@ void HostAutomationDB::applyWaitingHostValues()
 
 bool HostAutomationDB::applyHostValue(uint32_t slot, float value)
 {
-    if (m_bRebuilding.load(std::memory_order_acquire) || !lockForLookUp())
+    if (!lockForLookUp())
         return false;
+    // Read under the lock: a clear that has emptied the map raised it first.
+    const bool rebuilding = m_bRebuilding.load(std::memory_order_acquire);
     COMP::ParameterBase* parameter = nullptr;
-    m_aConnections.findValue(slot, parameter);
+    if (!rebuilding)
+        m_aConnections.findValue(slot, parameter);
     m_aConnections.lock().leave();
+    if (rebuilding)
+        return false;
     if (parameter != nullptr)
         parameter->setNormedValueFromHost(value);
     return true;

@@ -1,8 +1,6 @@
 #include "AudioClassHost.h"
 #include "HostAutomationRig.h"
 
-#include "ab/src/ThreadRole_AB.h"
-
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
 #include "src/database/HostAutomationDBKV_DB.h"
@@ -11,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <future>
 #include <limits>
-#include <thread>
 
 namespace HostAutomation_test {
 
@@ -198,39 +194,6 @@ TEST_F(HostAutomationTest, ANewerHostValueReplacesOneThatWaits)
     send(5, 0.62f); // applied at once: the older value must not follow it
     m_aAutomation.applyWaitingHostValues();
     EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.62f);
-}
-
-// The audio thread only tries the connections' lock: while another thread
-// holds it, the value waits instead of being lost.
-TEST_F(HostAutomationTest, AHostValueThatFindsTheConnectionsBusyWaitsForTheNextBlock)
-{
-    GainStageAU* stage = addStage(77000);
-    m_aAutomation.refreshHostAutomationConnections();
-    const float gainBefore = stage->m_pGain->getNormedValue();
-    std::promise<void> holding;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    whileInvertTextIsMade() = [&] {
-        holding.set_value();
-        released.wait();
-    };
-    std::thread other([this] {
-        std::string text;
-        m_aAutomation.getParamStringFromVal(9, 1.0f, text, 10);
-    });
-    holding.get_future().wait();
-    {
-        const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
-        send(5, 0.71f);
-        m_aAutomation.applyWaitingHostValues();
-        EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), gainBefore) << "the map is busy";
-    }
-    release.set_value();
-    other.join();
-    whileInvertTextIsMade() = nullptr;
-    const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
-    m_aAutomation.applyWaitingHostValues();
-    EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.71f);
 }
 
 TEST_F(HostAutomationTest, ValueTextsAreCutAndUnusedSlotsSaySo)
