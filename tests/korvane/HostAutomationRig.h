@@ -4,6 +4,7 @@
 
 #include "ProductRack.h"
 
+#include "src/database/ABAutomationEvent_AUDIO.h"
 #include "src/database/HostAutomationDB_DB.h"
 
 #include <functional>
@@ -26,6 +27,15 @@ using TubeCompStandIn = GainStageOfType<24000>;
 
 // A version stamp of a parameter added after the first release.
 constexpr uint32_t kLaterStamp = 2401011200u;
+
+// A host value for the slot, as the audio class hands it over.
+inline void sendHostValue(QZ::VANE::DB::HostAutomationDB& automation, uint32_t slot, float value)
+{
+    QZ::VANE::AUDIO::ABAutomationEvent event;
+    event.setIndex(slot);
+    event.setValue(value);
+    automation.doEvent(event);
+}
 
 // What a test runs while the connections' lock is held: the value text of
 // "Invert" calls it (empty: nothing).

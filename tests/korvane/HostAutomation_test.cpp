@@ -21,13 +21,7 @@ namespace {
 
 class HostAutomationTest : public ::testing::Test, protected HostAutomationRig {
 protected:
-    void send(uint32_t slot, float value)
-    {
-        QZ::VANE::AUDIO::ABAutomationEvent event;
-        event.setIndex(slot);
-        event.setValue(value);
-        m_aAutomation.doEvent(event);
-    }
+    void send(uint32_t slot, float value) { sendHostValue(m_aAutomation, slot, value); }
     std::string nameOf(uint32_t slot, int32_t length = 100)
     {
         std::string name = "previous";
@@ -129,20 +123,14 @@ TEST_F(HostAutomationTest, HostValuesApplySilentlyAndClamped)
     const int reportsBefore = m_aDatabase.control().m_aAutomation.m_iReports.load();
     const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {1.5f, 1.0f}, {-3.0f, 0.0f}};
     for (const auto& [sent, applied] : cases) {
-        QZ::VANE::AUDIO::ABAutomationEvent event;
-        event.setIndex(5);
-        event.setValue(sent);
-        m_aAutomation.doEvent(event);
+        send(5, sent);
         EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), applied) << sent;
         EXPECT_FLOAT_EQ(m_aAutomation.getParameterValue(5), applied);
     }
     EXPECT_EQ(m_aDatabase.control().m_aAutomation.m_iReports.load(), reportsBefore) << "never echoed to the host";
     EXPECT_FALSE(stage->m_pGain->hasFlag(ParameterBase::kSilent));
 
-    QZ::VANE::AUDIO::ABAutomationEvent unconnected;
-    unconnected.setIndex(0);
-    unconnected.setValue(0.9f);
-    m_aAutomation.doEvent(unconnected);
+    send(0, 0.9f); // unconnected
     m_aAutomation.setParameterValue(5, std::numeric_limits<float>::quiet_NaN(), 0, 0);
     EXPECT_FLOAT_EQ(stage->m_pGain->getNormedValue(), 0.0f);
 }

@@ -6,7 +6,6 @@
 #include "HostAutomationRig.h"
 
 #include "ab/src/ThreadRole_AB.h"
-#include "src/database/ABAutomationEvent_AUDIO.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,7 @@ constexpr uint32_t kGainSlot = 5; // the stage's "Gain"
 
 void send(QZ::VANE::DB::HostAutomationDB& automation, float value)
 {
-    QZ::VANE::AUDIO::ABAutomationEvent event;
-    event.setIndex(kGainSlot);
-    event.setValue(value);
-    automation.doEvent(event);
+    sendHostValue(automation, kGainSlot, value);
 }
 
 } // namespace
