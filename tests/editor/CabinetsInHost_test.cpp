@@ -43,8 +43,8 @@ constexpr const char* kFirstAmp = "32,182";
 // cabinet picture and the "Distance" knob.
 constexpr const char* kCabinetNames = "310,545";
 constexpr const char* kUK80s = "290,431";
-constexpr const char* kNextCabinet = "375,521";
-constexpr const char* kAddCabinet = "528,432";
+constexpr const char* kNextCabinet = "394,530";
+constexpr const char* kAddCabinet = "602,432";
 constexpr int kHeaderLeft = 545, kHeaderTop = 424, kHeaderRight = 700, kHeaderBottom = 438;
 // The box's "Drive" tab and its first pedal, dropped onto the upper half of
 // the amplifier's frame (from y 228): the pedal takes the amplifier's place,
@@ -59,7 +59,7 @@ constexpr const char* kUndo = "991,41";
 constexpr int kHeadHeaderLeft = 430, kHeadHeaderRight = 700, kHeadHeaderHeight = 14;
 constexpr int kHeadHeaderBefore = 467, kHeadHeaderMoved = 347;
 constexpr int kPictureLeft = 235, kPictureTop = 460, kPictureRight = 331, kPictureBottom = 532;
-constexpr int kDistanceLeft = 470, kDistanceTop = 562, kDistanceRight = 516, kDistanceBottom = 612;
+constexpr int kDistanceLeft = 630, kDistanceTop = 562, kDistanceRight = 674, kDistanceBottom = 606;
 
 fs::path shot(const std::string& name)
 {

@@ -257,9 +257,14 @@ TEST(CabinetHead, TheAmplifiersPresetsAreTheHeadsOwnData)
     for (const tCabinetHeadPreset& preset : CabinetHeadPresets::s_InitPresets) {
         const auto written = saveToBytes([&](QZ::GP::Stream& s) { CabinetHeadPresets::write(preset, s); });
         // A head in a rack set to the same values saves the same bytes.
+        // A value below 0 is the cabinet's default (the head's own "INIT").
         CabinetRig rig;
         CabinetHead* head = rig.addHead();
-        setTriple(head->getCabinets().front(), preset.cabinet, preset.mic, preset.position);
+        Cabinet* fresh = head->getCabinets().front();
+        const auto valueOf = [&](int v, const char* name) { return v >= 0 ? v : parameterValue<int>(fresh, name); };
+        const int cab = valueOf(preset.cabinet, "Cabinet"), mic = valueOf(preset.mic, "Mic"),
+                  pos = valueOf(preset.position, "Mic Pos");
+        setTriple(fresh, cab, mic, pos);
         EXPECT_EQ(localPreset(head), written) << preset.name;
         // Loaded into another head, it selects what the preset names.
         CabinetRig other;
@@ -268,9 +273,9 @@ TEST(CabinetHead, TheAmplifiersPresetsAreTheHeadsOwnData)
         loadLocalPreset(target, written);
         ASSERT_EQ(target->getCabinets().size(), 1u) << preset.name;
         Cabinet* cabinet = target->getCabinets().front();
-        EXPECT_EQ(parameterValue<int>(cabinet, "Cabinet"), preset.cabinet) << preset.name;
-        EXPECT_EQ(parameterValue<int>(cabinet, "Mic"), preset.mic) << preset.name;
-        EXPECT_EQ(parameterValue<int>(cabinet, "Mic Pos"), preset.position) << preset.name;
+        EXPECT_EQ(parameterValue<int>(cabinet, "Cabinet"), cab) << preset.name;
+        EXPECT_EQ(parameterValue<int>(cabinet, "Mic"), mic) << preset.name;
+        EXPECT_EQ(parameterValue<int>(cabinet, "Mic Pos"), pos) << preset.name;
     }
     EXPECT_EQ(CabinetHeadPresets::find("DadiZO INIT")->cabinet, 19);
     EXPECT_EQ(CabinetHeadPresets::find("nothing"), nullptr);

@@ -559,6 +559,44 @@ TEST(SkinForms, ButtonFacesDrawnAtTheirOwnSizeStayInsideTheirButton)
     EXPECT_GT(checked, 0);
 }
 
+TEST(SkinForms, EveryCaptionOnAPushSwitchEndsLeftOfItsLamp)
+{
+    // A push cap's lamp sits at its right end (in the picture's fixed right
+    // border when the cap is stretched); the caption is centred in the room
+    // its borders leave, and its ink ends before the lamp's ring.
+    const SkinFacts skin;
+    int captions = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            if (control.className.rfind("Switch", 0) != 0)
+                continue;
+            for (const PanelPicture& panel : panelPicturesOf(control)) {
+                const PictureDef* cap = skin.picture(panel.picture);
+                if (cap == nullptr || cap->kind != "button" || cap->options.count("lamp") == 0 ||
+                    cap->options.count("style") == 0 || cap->options.at("style") != "push")
+                    continue;
+                const double lamp = std::max(2.0, cap->height * 0.2);
+                const double lampLeft = cap->width - lamp * 3.2 - 0.8;
+                const double lampLeftOnControl =
+                    panel.mode == 3 ? control.rect.getWidth() - (cap->width - lampLeft) : lampLeft;
+                const std::vector<RecordField>& f = control.record;
+                for (size_t i = 0; i + 2 < f.size(); ++i) {
+                    if (f[i].kind != RecordField::eString || f[i].text.empty() || i < 3 ||
+                        f[i - 3].ref != eRefKind::eFont)
+                        continue;
+                    ++captions;
+                    const double left = double(f[i + 1].value), right = double(f[i + 2].value);
+                    const double room = control.rect.getWidth() - left - right;
+                    const double ink = skin.width(f[i].text, f[i - 3].value);
+                    EXPECT_LE(left + (room - ink) / 2 + ink, lampLeftOnControl)
+                        << form.where << " form " << form.id << " control " << control.id << " \"" << f[i].text
+                        << "\" runs under its lamp";
+                }
+            }
+        }
+    EXPECT_GT(captions, 0);
+}
+
 TEST(SkinForms, EveryCaptionOnABoxButtonReads)
 {
     // A caption on a flat box button (its face the picture's "face" colour,
