@@ -11,6 +11,7 @@
 // in the saved state.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
+#include "editor/SkinRect.h"
 #include "editor/ToolStateTtl.h"
 #include "uia/XvfbServer.h"
 
@@ -454,10 +455,28 @@ TEST_F(EffectsInHost, ATremoloLampBlinks)
 
 namespace {
 
-// The stomp compressor's gain-reduction meter on its mid panel: its unlit
-// segments (the reduction) grow down from the top; none show at full gain.
-constexpr int kMeterLeft = 605, kMeterTop = 389, kMeterRight = 617, kMeterBottom = 439;
+// The stomp compressor's gain-reduction meter (control 21 of its mid panel,
+// form 330): its unlit segments (the reduction) grow down from the top; none
+// show at full gain. The panel's frame follows Audio In's mid panel (form
+// 246) and the tuner's big panel (form 176) from the rack's top left, so
+// the meter's place in the window comes from the built skin.
+constexpr unsigned kCompressorMidForm = 330, kCompressorMeter = 21;
+constexpr unsigned kAudioInMidForm = 246, kTunerBigForm = 176;
+constexpr int kRackLeft = 222, kRackTop = 84;
 constexpr uint32_t kMeterUnlit = 0x1E3324u;
+
+// The meter's rectangle in the editor's window; empty when the skin lacks
+// one of the forms.
+editor_test::SkinRect compressorMeterInWindow()
+{
+    const editor_test::SkinRect meter = editor_test::skinRect(kCompressorMidForm, kCompressorMeter);
+    const editor_test::SkinRect audioIn = editor_test::skinRect(kAudioInMidForm, 0);
+    const editor_test::SkinRect tuner = editor_test::skinRect(kTunerBigForm, 0);
+    if (!meter.valid() || !audioIn.valid() || !tuner.valid())
+        return {};
+    const int top = kRackTop + audioIn.height() + tuner.height();
+    return {kRackLeft + meter.x1, top + meter.y1, kRackLeft + meter.x2, top + meter.y2};
+}
 
 // silence seconds of silence, then a 440 Hz sine at amplitude until the end.
 fs::path sineAfterSilence(const std::string& name, double silence, double seconds, double amplitude)
@@ -488,6 +507,8 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
 {
     const fs::path state = effectsState("compressor");
     ASSERT_FALSE(state.empty());
+    const editor_test::SkinRect meter = compressorMeterInWindow();
+    ASSERT_TRUE(meter.valid());
     const fs::path quiet = shot("compressor-silence");
     const fs::path loud = shot("compressor-loud");
     constexpr double kQuietShot = 1.3, kLoudShot = 3.2;
@@ -498,13 +519,13 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
     ASSERT_LT(levelBefore(log, kQuietShot), -100.0) << "silence plays at the first shot";
     ASSERT_GT(levelBefore(log, kLoudShot), -60.0) << "the sine plays at the second shot";
 
-    const auto unlit = [](const fs::path& path) {
+    const auto unlit = [&meter](const fs::path& path) {
         Png png;
         editor_test::readPng(path, png);
-        if (png.height <= kMeterBottom)
+        if (png.height < meter.y2 || png.width < meter.x2)
             return -1L;
-        const std::vector<uint32_t> meter = png.area(kMeterLeft, kMeterTop, kMeterRight, kMeterBottom);
-        return long(std::count(meter.begin(), meter.end(), kMeterUnlit));
+        const std::vector<uint32_t> pixels = png.area(meter.x1, meter.y1, meter.x2, meter.y2);
+        return long(std::count(pixels.begin(), pixels.end(), kMeterUnlit));
     };
     EXPECT_EQ(unlit(quiet), 0) << "no gain reduction in silence";
     EXPECT_GT(unlit(loud), 0) << "the meter falls under a loud signal";
