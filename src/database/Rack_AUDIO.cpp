@@ -502,6 +502,12 @@ void Rack::swapIntermediateAndActive()
     m_iSwapFadeLength = std::max<int32_t>(1, getSwapFadeLength());
     m_iSwapCountdown = -m_iSwapFadeLength;
     m_bFadeOutStarted = false;
+    // The new lists start with the controller-rate work, as a new rack's do:
+    // components plugged in now (a restored state, an inserted amplifier)
+    // set up what their buffer functions use there, and a host whose blocks
+    // left the period part-way (blocks of 100 or 1000 frames, cycles split
+    // at automation points) must not hand them a piece before it.
+    m_iSamplesIntoControlPeriod = kLongestPiece;
 }
 
 void Rack::doPlugOut(CallList& list)

@@ -1,5 +1,7 @@
 #include "src/database/TempFileManager_DB.h"
 
+#include "ab/src/SessionFiles_AB.h"
+
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
 #include "platform/files/FileIOPosix.h"
@@ -522,28 +524,47 @@ std::string TempFileManager::lastingFolder()
     return data.empty() ? std::string() : data + "/" + kLastingSubfolder;
 }
 
+FileName TempFileManager::claimTimedName(const std::function<std::string(const std::string&)>& pathOf,
+                                         const char* prefix, const char* extension, const FileTypeHandle& type)
+{
+    const std::string first = makeTimedBody(prefix, now());
+    const std::string dotExtension = extension && *extension ? std::string(".") + extension : std::string();
+    for (int n = 1; n <= 9999; ++n) {
+        const std::string path = pathOf((n == 1 ? first : first + " - " + std::to_string(n)) + dotExtension);
+        if (path.empty() || path.front() != '/')
+            break;
+        FileName name;
+        name.setFullFromSystemPath(path);
+        name.setType(type);
+        if (createExclusively(name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return FileName();
+}
+
 FileName TempFileManager::getLastingFileName(const char* prefix, const char* extension, const FileTypeHandle& type)
 {
     const std::string folder = lastingFolder();
     if (folder.empty() || !makeFolders(folder))
         return getTempFileName(prefix, extension, type);
-    const std::string first = makeTimedBody(prefix, now());
-    for (int n = 1; n <= 9999; ++n) {
-        FileName name;
-        name.setFullFromSystemPath(folder + "/");
-        name.setNameBody(n == 1 ? first : first + " - " + std::to_string(n));
-        if (extension && *extension)
-            name.setNameExt(extension, false);
-        name.setType(type);
-        if (createExclusively(name)) {
-            const std::lock_guard<std::mutex> lock(s_lastingLock);
-            s_lastingNames.emplace_back(static_cast<long>(::getpid()), name.getSystemPath(false));
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return getTempFileName(prefix, extension, type);
+    FileName name = claimTimedName([&folder](const std::string& file) { return folder + "/" + file; }, prefix,
+                                   extension, type);
+    if (!name.isFile())
+        return getTempFileName(prefix, extension, type);
+    const std::lock_guard<std::mutex> lock(s_lastingLock);
+    s_lastingNames.emplace_back(static_cast<long>(::getpid()), name.getSystemPath(false));
+    return name;
+}
+
+FileName TempFileManager::getSessionFileName(QZ::AB::SessionFiles& files, const char* prefix, const char* extension,
+                                             const FileTypeHandle& type)
+{
+    if (!files.hasSessionFolder())
+        return FileName();
+    return claimTimedName([&files](const std::string& file) { return files.makePath(file); }, prefix, extension,
+                          type);
 }
 
 void TempFileManager::keepFile(const FileName& name)

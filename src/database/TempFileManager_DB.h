@@ -16,7 +16,9 @@
 // when its process id is gone or belongs to a later process, its lock is free
 // and nothing in it changed for kSweepAgeSeconds.
 //
-// Takes a saved state may name are made in the lasting folder instead
+// Takes a saved state may name are made in the host's session when the host
+// offers a session folder (getSessionFileName: the session owns them, the
+// manager neither logs nor deletes them), else in the lasting folder
 // ("Quazar/Korvane/Recordings" in $XDG_DATA_HOME): such a name is deleted at
 // shutdown like a temporary one unless a saved state named it (keepFile);
 // kept files are never deleted by the manager, and the sweep never touches
@@ -36,6 +38,10 @@
 #pragma once
 
 #include "gp/src/Files/FileName_GP.h"
+
+namespace QZ::AB {
+class SessionFiles;
+}
 
 #include <ctime>
 #include <functional>
@@ -84,6 +90,11 @@ public:
     // getTempFileName when the lasting folder cannot be made.
     static QZ::GP::FileName getLastingFileName(const char* prefix, const char* extension,
                                                const QZ::GP::FileTypeHandle& type);
+    // A new file in the host's session (SessionFiles::makePath) named as
+    // getTempFileName names it; the session owns it. Empty when the host
+    // offers no session folder or no file could be made there.
+    static QZ::GP::FileName getSessionFileName(QZ::AB::SessionFiles& files, const char* prefix,
+                                               const char* extension, const QZ::GP::FileTypeHandle& type);
     // A saved state names the file: the manager never deletes it.
     static void keepFile(const QZ::GP::FileName& name);
     // The lasting folder (POSIX path); empty when there is no data folder.
@@ -117,6 +128,12 @@ private:
     // created exclusively; logs and returns that name (empty when none).
     static QZ::GP::FileName claimFreeName(const std::function<std::string(int)>& makeBody, int tries,
                                           const char* extension, const QZ::GP::FileTypeHandle& type);
+    // Tries the timed bodies of prefix (" - 2", " - 3" ... when taken) at
+    // the paths pathOf gives for each file name until one can be created
+    // exclusively; empty when none.
+    static QZ::GP::FileName claimTimedName(const std::function<std::string(const std::string&)>& pathOf,
+                                           const char* prefix, const char* extension,
+                                           const QZ::GP::FileTypeHandle& type);
     static QZ::GP::FileName nameInFolder(const std::string& body, const char* extension,
                                          const QZ::GP::FileTypeHandle& type);
     static bool folderExists();
