@@ -10,11 +10,17 @@
 #include "editor/ToolStateTtl.h"
 #include "editor/UiHostRun.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,22 +153,77 @@ TEST_F(SkinInHost, SwitchesAndToolBarTogglesLookDifferentOnAndOff)
     }
 }
 
-// A cabinet head added from the box on its own carries the head's own
-// preset "INIT" (the first of its presets), which names no amplifier.
-TEST_F(SkinInHost, AHeadAddedAloneNamesItsOwnPreset)
+namespace {
+
+// The settings chunk of the state a host saved after a cabinet head was
+// double-clicked in the component box on its own; the screenshot keeps
+// the head's panel.
+std::string chunkOfAHeadAddedAlone(const std::string& name)
 {
-    const fs::path state = fs::temp_directory_path() / "skin-in-host-head.ttl";
+    const fs::path state = fs::temp_directory_path() / ("skin-in-host-" + name + "-" + std::to_string(::getpid()) + ".ttl");
     fs::remove(state);
-    const fs::path added = shot("head-alone");
+    const fs::path added = shot(name);
     const editor_test::HostLog log =
         editor_test::runUiHost({at(0.2, std::string("click:") + kParts), at(0.6, std::string("dclick:") + kHeadIcon),
                                 at(1.3, kRest), at(1.5, "shot:" + added.string())},
                                2.0, "--save-state " + state.string());
-    ASSERT_EQ(log.status, 0);
-    const std::string chunk = savedChunk(state);
+    EXPECT_EQ(log.status, 0);
+    return savedChunk(state);
+}
+
+// The bytes of every file below the folder, by their path.
+std::map<fs::path, std::string> filesBelow(const fs::path& folder)
+{
+    std::map<fs::path, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder)] = editor_test::fileText(entry.path());
+    return files;
+}
+
+} // namespace
+
+// A cabinet head added from the box on its own carries the head's own
+// preset "INIT" (the first of its presets), which names no amplifier.
+TEST_F(SkinInHost, AHeadAddedAloneNamesItsOwnPreset)
+{
+    const std::string chunk = chunkOfAHeadAddedAlone("head-alone");
     ASSERT_FALSE(chunk.empty());
     EXPECT_EQ(chunk.find("DA Rir INIT"), std::string::npos) << "the head names an amplifier";
     EXPECT_NE(chunk.find(std::string("\x04\x00\x00\x00INIT", 8)), std::string::npos) << "the head names no preset";
+}
+
+// A user whose component presets folder was made before the head had a
+// preset of its own holds only the amplifiers' head presets there (and may
+// hold presets of his own); a head added alone still names its own state,
+// and nothing in the folder is written, overwritten or removed.
+TEST_F(SkinInHost, AHeadAddedAloneNamesItsOwnPresetAlsoForAnEarlierUsersFolder)
+{
+    const fs::path root = fs::temp_directory_path() / ("skin-in-host-earlier-user-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path heads = root / "presets" / "Cabinet Head";
+    fs::create_directories(heads);
+    const fs::path shipped = buildFolder() / "lv2" / "korvane.lv2" / "Templates" / "Cabinet Head";
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "INIT.lpd")
+            fs::copy_file(entry.path(), heads / entry.path().filename());
+    ASSERT_GE(filesBelow(heads).size(), 8u);
+    const std::map<fs::path, std::string> before = filesBelow(root / "presets");
+    // The preference holds the folder as the system's file name: the volume
+    // "Root", then the components, separated by colons.
+    std::string folder = "Root";
+    for (const fs::path& part : (root / "presets").relative_path())
+        folder += ":" + part.string();
+    const fs::path domain = root / "config" / "com.quazar.Korvane2";
+    fs::create_directories(domain);
+    std::ofstream(domain / "preferences.txt") << "s\tComponentsPresetDatabase\t" << folder << ":\n";
+    const korvane_test::ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
+
+    const std::string chunk = chunkOfAHeadAddedAlone("head-alone-earlier-folder");
+    ASSERT_FALSE(chunk.empty());
+    EXPECT_EQ(chunk.find("DA Rir INIT"), std::string::npos) << "the head names an amplifier";
+    EXPECT_NE(chunk.find(std::string("\x04\x00\x00\x00INIT", 8)), std::string::npos) << "the head names no preset";
+    EXPECT_EQ(filesBelow(root / "presets"), before) << "the user's folder is left as it was";
 }
 
 } // namespace SkinInHost_test

@@ -426,7 +426,7 @@ TEST_F(LocalPresets, DamagedFilesNeverEscapeAndTheOthersStayListed)
 }
 
 #if defined(KORVANE_TEMPLATES_DIR)
-TEST(ShippedHeadPresets, TheBundleHoldsTheEightHeadPresets)
+TEST(ShippedHeadPresets, TheBundleHoldsEveryHeadPresetAsTheHeadWritesIt)
 {
     const std::filesystem::path dir = std::filesystem::path(KORVANE_TEMPLATES_DIR) / "Cabinet Head";
     for (const auto& preset : QZ::VANE::COMP::CabinetHeadPresets::s_InitPresets) {

@@ -14,9 +14,9 @@
 namespace QZ::VANE::COMP {
 
 const tCabinetHeadPreset CabinetHeadPresets::s_InitPresets[kNumInitPresets] = {
-    {"INIT", -1, -1, -1},            {"Videdavu INIT", 9, 0, 0},      {"DA Rir INIT", 5, 0, 1},      {"Darez Idazer INIT", 4, 0, 0},
-    {"Zeruz INIT", 6, 1, 0},         {"Rado Zev INIT", 8, 3, 0},    {"Zedo 800 INIT", 12, 0, 0},
-    {"Vezavadez INIT", 14, 0, 1},    {"DadiZO INIT", 19, 3, 0},
+    {kOwnPresetName, -1, -1, -1},  {"Videdavu INIT", 9, 0, 0}, {"DA Rir INIT", 5, 0, 1},
+    {"Darez Idazer INIT", 4, 0, 0}, {"Zeruz INIT", 6, 1, 0},    {"Rado Zev INIT", 8, 3, 0},
+    {"Zedo 800 INIT", 12, 0, 0},    {"Vezavadez INIT", 14, 0, 1}, {"DadiZO INIT", 19, 3, 0},
 };
 
 const tCabinetHeadPreset* CabinetHeadPresets::find(const char* name)

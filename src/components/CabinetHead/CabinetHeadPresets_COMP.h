@@ -1,9 +1,9 @@
 // The head presets the amplifiers load into the cabinet head they bring
 // along ("<amp> INIT", docs/cabinets.md): a head at its defaults with one
 // cabinet of the named cabinet, microphone and position; and the head's own
-// "INIT", a head and its cabinet at their defaults, which the list shows
-// first, so that a head added on its own names itself and no amplifier. The
-// local presets store installs them with this data.
+// "INIT", a head and its cabinet at their defaults, which a head added on
+// its own starts from, so that it names itself and no amplifier. The local
+// presets store installs them with this data.
 #pragma once
 
 #include <string>
@@ -24,6 +24,8 @@ struct tCabinetHeadPreset {
 
 class CabinetHeadPresets {
 public:
+    // The head's own preset, first in the table.
+    static constexpr const char* kOwnPresetName = "INIT";
     static constexpr int kNumInitPresets = 9;
     static const tCabinetHeadPreset s_InitPresets[kNumInitPresets];
 
