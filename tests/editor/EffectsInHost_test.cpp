@@ -455,28 +455,33 @@ TEST_F(EffectsInHost, ATremoloLampBlinks)
 
 namespace {
 
-// The stomp compressor's gain-reduction meter (control 21 of its mid panel,
-// form 330): its unlit segments (the reduction) grow down from the top; none
-// show at full gain. The panel's frame follows Audio In's mid panel (form
-// 246) and the tuner's big panel (form 176) from the rack's top left, so
-// the meter's place in the window comes from the built skin.
-constexpr unsigned kCompressorMidForm = 330, kCompressorMeter = 21;
+// The states of korvane-effects-state open with the effect's mid panel
+// right after Audio In's mid panel (form 246) and the tuner's big panel
+// (form 176), from the rack's top left: a control's place in the window
+// comes from the built skin.
 constexpr unsigned kAudioInMidForm = 246, kTunerBigForm = 176;
 constexpr int kRackLeft = 222, kRackTop = 84;
-constexpr uint32_t kMeterUnlit = 0x1E3324u;
 
-// The meter's rectangle in the editor's window; empty when the skin lacks
-// one of the forms.
-editor_test::SkinRect compressorMeterInWindow()
+// The control's rectangle on the effect's mid panel in the editor's window;
+// empty when the skin lacks one of the forms or the control.
+editor_test::SkinRect effectControlInWindow(unsigned midForm, unsigned control)
 {
-    const editor_test::SkinRect meter = editor_test::skinRect(kCompressorMidForm, kCompressorMeter);
+    const editor_test::SkinRect r = editor_test::skinRect(midForm, control);
     const editor_test::SkinRect audioIn = editor_test::skinRect(kAudioInMidForm, 0);
     const editor_test::SkinRect tuner = editor_test::skinRect(kTunerBigForm, 0);
-    if (!meter.valid() || !audioIn.valid() || !tuner.valid())
+    if (!r.valid() || !audioIn.valid() || !tuner.valid())
         return {};
     const int top = kRackTop + audioIn.height() + tuner.height();
-    return {kRackLeft + meter.x1, top + meter.y1, kRackLeft + meter.x2, top + meter.y2};
+    return {kRackLeft + r.x1, top + r.y1, kRackLeft + r.x2, top + r.y2};
 }
+
+// The stomp compressor's gain-reduction meter (control 21 of its mid panel,
+// form 330): its unlit segments (the reduction) grow down from the top; none
+// show at full gain.
+constexpr unsigned kCompressorMidForm = 330, kCompressorMeter = 21;
+constexpr uint32_t kMeterUnlit = 0x1E3324u;
+
+editor_test::SkinRect compressorMeterInWindow() { return effectControlInWindow(kCompressorMidForm, kCompressorMeter); }
 
 // silence seconds of silence, then a 440 Hz sine at amplitude until the end.
 fs::path sineAfterSilence(const std::string& name, double silence, double seconds, double amplitude)
@@ -529,6 +534,57 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
     };
     EXPECT_EQ(unlit(quiet), 0) << "no gain reduction in silence";
     EXPECT_GT(unlit(loud), 0) << "the meter falls under a loud signal";
+}
+
+namespace {
+
+// The wahwah pedal's mid panel (form 143): its sweep gauge (control 90), lit
+// from the left in the gauge's colour, and the label of the pedal's value
+// (control 91).
+constexpr unsigned kWahMidForm = 143, kWahGauge = 90, kWahValue = 91;
+constexpr uint32_t kGaugeLit = 0xF0C060u;
+
+long litPixels(const fs::path& path, const editor_test::SkinRect& r)
+{
+    Png png;
+    if (!editor_test::readPng(path, png) || png.height < r.y2 || png.width < r.x2)
+        return -1;
+    const std::vector<uint32_t> pixels = png.area(r.x1, r.y1, r.x2, r.y2);
+    return long(std::count(pixels.begin(), pixels.end(), kGaugeLit));
+}
+
+std::vector<uint32_t> pixelsIn(const fs::path& path, const editor_test::SkinRect& r)
+{
+    Png png;
+    if (!editor_test::readPng(path, png) || png.height < r.y2 || png.width < r.x2)
+        return {};
+    return png.area(r.x1, r.y1, r.x2, r.y2);
+}
+
+} // namespace
+
+// The host moves a wahwah pedal's pedal to the heel side and then near the
+// toe: the gauge beside the treadle on its mid panel lights a short and then
+// a long stretch from its left end, in proportion, and the value beside it
+// changes with it.
+TEST_F(EffectsInHost, AWahsGaugeFollowsItsPedal)
+{
+    const fs::path state = effectsState("wah");
+    ASSERT_FALSE(state.empty());
+    const editor_test::SkinRect gauge = effectControlInWindow(kWahMidForm, kWahGauge);
+    const editor_test::SkinRect value = effectControlInWindow(kWahMidForm, kWahValue);
+    ASSERT_TRUE(gauge.valid());
+    ASSERT_TRUE(value.valid());
+    const fs::path heel = shot("wah-heel"), toe = shot("wah-toe");
+    const std::vector<Line> log = runHost(state,
+                                          {at(0.8, "set:Wahwah Pedal Pedal=0.2"), at(1.4, "shot:" + heel.string()),
+                                           at(1.6, "set:Wahwah Pedal Pedal=0.8"), at(2.2, "shot:" + toe.string())},
+                                          2.6, fs::temp_directory_path() / "wah-saved.ttl");
+    ASSERT_FALSE(log.empty());
+    const long short_ = litPixels(heel, gauge), long_ = litPixels(toe, gauge);
+    ASSERT_GT(short_, 0) << "the gauge lights at 0.2";
+    EXPECT_NEAR(double(long_) / double(short_), 4.0, 0.3) << "the lit stretch follows the pedal";
+    EXPECT_NE(pixelsIn(heel, value), pixelsIn(toe, value)) << "the value follows the pedal";
 }
 
 namespace {

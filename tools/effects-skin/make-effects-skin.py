@@ -186,6 +186,7 @@ TYPES = [
          heading="TALK WAH", pedal=True, face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
          forms=(133, 132, 174),
          small=(H(onoff=24, mid=3), []),
+         sweep=(("oo", 0.0), ("ah", 1 / 3), ("ae", 2 / 3), ("ee", 1.0)),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Mouth")]),
          big=(H(onoff=31, mid=1, edit=30), [K(20, "Mouth"), K(11, "Size"), K(13, "Volume"), S(15, "Bright")])),
     dict(name="AutoFilter", table=47000, cls="AutoFilter", menus=(None, 20, 20),
@@ -416,6 +417,15 @@ CURVE_W, CURVE_BIG_W, CURVE_H = 316, 452, 80
 # The wahs' pedal picture at the left of the mid and big views.
 PEDAL_W, PEDAL_H = 64, 84
 PEDAL_ID = 65530
+# The sweep gauge of a pedal effect's mid view: the meter the panel feeds
+# with the pedal's place (a HorizPedalLevelMeter: 7-pixel segments, lit in
+# picture 906), the label it writes the value into, and the decorations'
+# IDs: caption, well, tick marks and their names.
+SWEEP_METER_ID, SWEEP_VALUE_ID = 90, 91
+SWEEP_CAPTION_ID, SWEEP_TICK_ID, SWEEP_MARK_ID = 65580, 65560, 65570
+SWEEP_HEIGHT = 7
+# A treadle's ends: where the heel and the toe press it down.
+SWEEP_MARKS = (("Heel", 0.0), ("Toe", 1.0))
 
 
 CAPTION_PX = 12
@@ -539,6 +549,39 @@ def pedal_control(t, base, it, view, h):
                     KNOB.format(pic=base + 8, steps=100))]
 
 
+def sweep_gauge(t, it, left, right, top, bottom):
+    """Beside the treadle on a mid view: how far the pedal (or the talk
+    wah's mouth) stands between its ends, as a bar lit from the left over a
+    dark well, the ends and marks named below it, the parameter's name and
+    its value (the panel writes it) above."""
+    marks = t.get("sweep", SWEEP_MARKS)
+    block = 16 + 2 + SWEEP_HEIGHT + 4 + 2 + 4 + 1 + 14
+    y = top + (bottom - top - block) // 2
+    name = caption(it[2])
+    name_right = left + FONT.width(name, CAPTION_PX) + 4
+    out = [control(SWEEP_CAPTION_ID, "Label", (left, y, name_right, y + 16),
+                   LABEL.format(font=CAPTION_FONT, h=0, text=name), transparent=True),
+           control(SWEEP_VALUE_ID, "Label", (name_right + CAPTION_GAP, y, right, y + 16),
+                   LABEL.format(font=CAPTION_FONT, h=2, text=""), transparent=True)]
+    well_top = y + 18
+    meter = (left + 2, well_top + 2, left + 2 + (right - left - 4) // 2 * 2, well_top + 2 + SWEEP_HEIGHT)
+    out.append(control(METER_WELL_ID, "Label", (left, well_top, meter[2] + 2, meter[3] + 2),
+                       WELL.format(colour="0xFF0C0E10")))
+    out.append(control(SWEEP_METER_ID, "Generic|HorizPedalLevelMeter", meter, ""))
+    tick_top = meter[3] + 4
+    usable = meter[2] - meter[0]
+    for k, (text, at) in enumerate(marks):
+        x = min(meter[0] + round(usable * at), meter[2] - 1)
+        out.append(control(SWEEP_TICK_ID + k, "Label", (x, tick_top, x + 1, tick_top + 4),
+                           WELL.format(colour=f"0x{t['mark']:08X}")))
+        width = FONT.width(text, CAPTION_PX) + 4
+        align = 0 if at == 0.0 else 2 if at == 1.0 else 1
+        l = x if align == 0 else x + 1 - width if align == 2 else x - width // 2
+        out.append(control(SWEEP_MARK_ID + k, "Label", (l, tick_top + 5, l + width, tick_top + 21),
+                           LABEL.format(font=CAPTION_FONT, h=align, text=text), transparent=True))
+    return out
+
+
 def form(t, base, view, index):
     w, h = view_size(t, view)
     ids, items = view_data(t, view, index)
@@ -546,13 +589,18 @@ def form(t, base, view, index):
     out += header(t, base, view, ids, w)
     curve = t.get("curve")
     left = 14
+    bottom = h - ROWS_BOTTOM_GAP
     if view != "small":
         pedals = [it for it in items if is_pedal(t, it)]
         if pedals:
             out += pedal_control(t, base, pedals[0], view, h)
             items = [it for it in items if it is not pedals[0]]
             left = 24 + PEDAL_W + 10
-    bottom = h - ROWS_BOTTOM_GAP
+            if view == "mid":
+                # The gauge takes the plate the other items leave.
+                rest = sum(item_width(it, 40) for it in items) + 16 if items else 0
+                out += sweep_gauge(t, pedals[0], left + 6, 466 - rest - (12 if items else 4), ROWS_TOP, bottom)
+                left = 466 - rest
     if view == "mid":
         if curve:
             out.append(control(41, f"Scope|{curve}", (14, 32, 14 + CURVE_W, 32 + CURVE_H), SCOPE.format(pic=base + 8)))
