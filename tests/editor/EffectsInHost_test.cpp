@@ -589,6 +589,63 @@ TEST_F(EffectsInHost, AWahsGaugeFollowsItsPedal)
 
 namespace {
 
+// The Shelf EQ's mid panel (form 156) and its curve control (41) on the
+// display grid: +-20 dB, the gain lines at quarters, labelled +10 and -10
+// at the display's left end.
+constexpr unsigned kShelfMidForm = 156, kCurveControl = 41;
+
+// How many pixels of the area stand out from its most frequent colour by
+// more than 60 in some channel: the ink of a label or a line on it.
+long inkIn(const Png& png, int left, int top, int right, int bottom)
+{
+    std::map<uint32_t, long> counts;
+    const std::vector<uint32_t> pixels = png.area(left, top, right, bottom);
+    for (uint32_t p : pixels)
+        ++counts[p];
+    uint32_t back = 0;
+    long most = -1;
+    for (const auto& [colour, n] : counts)
+        if (n > most) {
+            back = colour;
+            most = n;
+        }
+    const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFFu); };
+    return long(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(channel(p, shift) - channel(back, shift)) > 60)
+                return true;
+        return false;
+    }));
+}
+
+} // namespace
+
+// A flat Shelf EQ in the host: its curve lies on the display's 0 dB line and
+// tints the half below it, where the display's lower gain lines and the
+// "-10" at their left end still show.
+TEST_F(EffectsInHost, AnEqualisersDisplayShowsItsScaleUnderTheCurve)
+{
+    const fs::path state = effectsState("shelf-eq");
+    ASSERT_FALSE(state.empty());
+    const editor_test::SkinRect display = effectControlInWindow(kShelfMidForm, kCurveControl);
+    ASSERT_TRUE(display.valid());
+    const fs::path flat = shot("shelf-eq-flat");
+    const std::vector<Line> log =
+        runHost(state, {at(1.0, "shot:" + flat.string())}, 1.5, fs::temp_directory_path() / "shelf-eq-saved.ttl");
+    ASSERT_FALSE(log.empty());
+    Png png;
+    ASSERT_TRUE(editor_test::readPng(flat, png));
+    ASSERT_GE(png.height, display.y2);
+    const int minusTen = display.y1 + display.height() * 3 / 4;
+    EXPECT_GT(inkIn(png, display.x1 + 1, minusTen - 9, display.x1 + 40, minusTen + 9), 20) << "the -10 shows";
+    // The brighter lines of 100 Hz, 1 kHz and 10 kHz down the lower half.
+    const int lowerHalf = display.y1 + display.height() / 2 + 4;
+    EXPECT_GT(inkIn(png, display.x1 + 1, lowerHalf, display.x2 - 1, display.y2 - 1), 100)
+        << "the grid shows below the curve";
+}
+
+namespace {
+
 // The envelope modifier's editor on its mid panel, and a place in its area
 // inside the loop (between the breakpoints at 0.18 s and 0.68 s), low down.
 constexpr int kEnvelopeLeft = 232, kEnvelopeTop = 500, kEnvelopeRight = 620, kEnvelopeBottom = 604;

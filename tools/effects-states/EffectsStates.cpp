@@ -6,6 +6,7 @@
 // is hidden, so that the panels sit high in the rack even in a small host
 // window. KIND is one of:
 //   graphic-eq   a Graphic EQ with its bands flat;
+//   shelf-eq     a Shelf EQ at its defaults (flat);
 //   compressor   a stomp compressor at full sustain (a loud input pulls its
 //                gain well down);
 //   wah          a wahwah pedal at its defaults;
@@ -15,6 +16,7 @@
 //                flat loop while the input plays).
 #include "src/components/CompPedal/CompPedal_COMP.h"
 #include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
+#include "src/components/EQ_Shelf/EQ_Shelf_COMP.h"
 #include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
 #include "src/components/Wah/Wah_COMP.h"
@@ -57,6 +59,8 @@ bool setUp(DB::Database& db, const std::string& kind)
         deck->setComponentVisible(false);
     if (kind == "graphic-eq")
         return appendToRack(db, COMP::EQ_Graphic::kTableID) != nullptr;
+    if (kind == "shelf-eq")
+        return appendToRack(db, COMP::EQ_Shelf::kTableID) != nullptr;
     if (kind == "compressor")
         return setParameter(appendToRack(db, COMP::CompPedal::kTableID), "S", 1.0f);
     if (kind == "envelope")
@@ -71,7 +75,7 @@ bool setUp(DB::Database& db, const std::string& kind)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: korvane-effects-state OUT graphic-eq|compressor|envelope|wah\n");
+        std::fprintf(stderr, "usage: korvane-effects-state OUT graphic-eq|shelf-eq|compressor|envelope|wah\n");
         return 2;
     }
     const std::vector<uint8_t> record = korvane_tools::settingsRecordOfSetUp(
