@@ -5,7 +5,7 @@ another cabinet follows, form 60 for the last of the run), in the gear
 language of the amplifiers: black tolex covering, a cream brushed plate with
 screws, the name set as a logo, 44-pixel knobs with an eleven-mark scale
 (the head's master 52), 13-pixel captions in mixed case and the header every
-panel has, packed from the right edge.
+panel has: on/off at the left end, the rest packed from the right edge.
 
     tools/gear-skin/make-cabinets-skin.py > skin/src/cabinets.skin
 
@@ -107,13 +107,20 @@ def logo(picture, rect):
     return control(65001, "Label", rect, f'u32 2 textpanel 2 0 {picture} 33 0 1 "" 0 0 0 0 u32 0', transparent=True)
 
 
+# The header, as on every panel: the on/off switch at the left end, and
+# packed from the right edge the view button and delete, the preset menu
+# and the preset name (the cabinet: its add button).
+HEADER_LEFT, ON_W = 10, 44
+ADD_W = 76
+
+
 def head_small():
     out = covering(33, 480, 40, small=True)
-    out.append(logo(LOGO, (14, 10, 214, 30)))
     top = 13
+    out.append(on_switch(37, (HEADER_LEFT, top, HEADER_LEFT + ON_W, top + 14)))
+    out.append(logo(LOGO, (HEADER_LEFT + ON_W + 8, 10, HEADER_LEFT + ON_W + 208, 30)))
     out += [header_button(9, (446, top, 466, top + 14), "x"), header_button(1, (422, top, 442, top + 14), "+"),
-            menu(16, (400, top, 418, top + 14)), edit(23, (298, top, 398, top + 14)),
-            on_switch(37, (248, top, 292, top + 14))]
+            menu(16, (400, top, 418, top + 14)), edit(23, (298, top, 398, top + 14))]
     return out
 
 
@@ -124,9 +131,9 @@ def head_mid():
     out = covering(59, 480, 76, bottom_gap=1)
     out.append(logo(LOGO, (22, 21, 222, 41)))
     top = 2
-    out += [header_button(9, (446, top, 466, top + 14), "x"), header_button(1, (422, top, 442, top + 14), "-"),
-            menu(16, (400, top, 418, top + 14)), edit(26, (296, top, 396, top + 14)),
-            on_switch(37, (242, top, 286, top + 14))]
+    out += [on_switch(37, (HEADER_LEFT, top, HEADER_LEFT + ON_W, top + 14)),
+            header_button(9, (446, top, 466, top + 14), "x"), header_button(1, (422, top, 442, top + 14), "-"),
+            menu(16, (400, top, 418, top + 14)), edit(26, (296, top, 396, top + 14))]
     out.append(label(65002, (22, 44, 222, 60), "up to eight miked cabinets"))
     # The master, the volume learn switch and the meters.
     out += [knob(6, 262, 20, 40, MAIN_KNOB), caption(65003, 262, 59, "Master", 40)]
@@ -148,11 +155,16 @@ def cabinet(form, last):
     del_right = 71 if last else 99
     out = covering(form, 480, 196, bottom_gap=1)
     top = 2
-    # The header: delete and on/off at the right, the add button before them.
-    out += [header_button(9, (446, top, 466, top + 14), "x"), on_switch(15, (396, top, 440, top + 14)),
-            header_button(10, (370, top, 390, top + 14), "+")]
-    out += [hidden(70, 444, 17), hidden(del_right, 445, 17), hidden(73, 394, 17), hidden(75, 393, 17),
-            hidden(72, 368, 17)]
+    # The header: on/off at the left end; delete at the right, the button
+    # that adds another cabinet before it (where the other panels have their
+    # preset name), each with the companions the panel hides with it.
+    add = (446 - 4 - ADD_W, top, 446 - 4, top + 14)
+    out += [on_switch(15, (HEADER_LEFT, top, HEADER_LEFT + ON_W, top + 14)),
+            header_button(9, (446, top, 466, top + 14), "x"),
+            control(10, "Switch|HintSwitch", add,
+                    f'u32 10 textpanel 3 0 {MENU} 1 1 1 "Add Cabinet" 0 0 0 0 ' + SWITCH_TAIL.format(auto=0))]
+    out += [hidden(70, 444, 17), hidden(del_right, 445, 17), hidden(73, HEADER_LEFT + 2, 17),
+            hidden(75, HEADER_LEFT + 3, 17), hidden(72, add[0] - 2, 17)]
     # Three sections: the cabinet, the microphone, the position; each its
     # picture, its knob and step buttons, its name and number menus.
     sections = [
