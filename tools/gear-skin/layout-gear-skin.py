@@ -42,6 +42,9 @@ RENAME = {"DPT": "DEPTH", "GEQ EQ": "GRAPHIC"}
 SHORT = {"P.BASS": "Pre Lo", "P.MID Q": "Pre Q", "P.MID F": "Pre F", "P.TREB": "Pre Hi"}
 # The mains frequency's switch beside its knob: the switch shows 60 Hz when on.
 SWITCH_CAPTIONS = {"POWER": "60 Hz"}
+# The drive pedals' lamp lights as hard as the pedal's clipping stage is
+# driven: its caption says so.
+LAMP_CAPTION = "Clip"
 MAIN_CAPTIONS = ("GAIN", "PRE AMP", "MASTER", "DRIVE", "DIST", "FUZZ", "SUST", "BOOST", "VOL")
 
 
@@ -112,6 +115,8 @@ class Item:
         short = self.caption.text_upper
         if self.kind == "switch" and short in SWITCH_CAPTIONS:
             return [SWITCH_CAPTIONS[short]]
+        if self.kind == "lamp":
+            return [LAMP_CAPTION]
         options = [caption_case(short)]
         if short in LONG:
             options.insert(0, LONG[short])
