@@ -367,21 +367,57 @@ void MetronomAU::setupDefaultSamples()
     // The installation folder, or the bundle's when no install set one.
     DB::Database* database = getDatabasePtr();
     std::string folder;
-    const bool installed = database != nullptr && database->getInstallDir(folder);
-    const std::string bundle = installed ? std::string() : APP::StartupComponent::findBundleFolder();
-    for (bool click : {true, false}) {
-        const char* file = click ? kClickFile : kClackFile;
-        QZ::GP::FileName name;
-        if (installed) {
-            if (!name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + file))
-                continue;
-        } else if (!bundle.empty()) {
-            name.setFullFromSystemPath(bundle + "/" + kContentFolder + "/" + file);
+    if (database == nullptr || !database->getInstallDir(folder)) {
+        folder.clear();
+        if (const std::string bundle = APP::StartupComponent::findBundleFolder(); !bundle.empty()) {
+            QZ::GP::FileName name;
+            name.setFullFromSystemPath(bundle);
+            folder = name.getFull();
+            if (!folder.empty() && folder.back() != QZ::GP::FileName::cDIR_SEPERATOR)
+                folder += QZ::GP::FileName::cDIR_SEPERATOR;
         }
-        if (name.isFile() && QZ::GP::FileManager::existsFile(name))
+    }
+    m_strShippedFolder = folder;
+    for (bool click : {true, false}) {
+        QZ::GP::FileName name;
+        if (!folder.empty() &&
+            name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + (click ? kClickFile : kClackFile)) &&
+            name.isFile() && QZ::GP::FileManager::existsFile(name))
             loadSample(name, click);
     }
     loadPreferredSamples();
+}
+
+std::string MetronomAU::storedName(const QZ::GP::FileName& name) const
+{
+    const std::string& full = name.getFull();
+    const std::string& folder = m_strShippedFolder;
+    if (!folder.empty() && full.size() > folder.size() && full.compare(0, folder.size(), folder) == 0)
+        return QZ::GP::FileName::cDIR_SEPERATOR + full.substr(folder.size());
+    return full;
+}
+
+bool MetronomAU::resolveStoredName(const std::string& stored, QZ::GP::FileName& name) const
+{
+    constexpr char kSeparator = QZ::GP::FileName::cDIR_SEPERATOR;
+    if (stored.empty())
+        return false;
+    if (stored.front() == kSeparator)
+        return !m_strShippedFolder.empty() && name.trySetFull(m_strShippedFolder + stored.substr(1));
+    if (!name.trySetFull(stored))
+        return false;
+    if (m_strShippedFolder.empty() || QZ::GP::FileManager::existsFile(name))
+        return true;
+    // A full path into the content folder of a bundle installed elsewhere.
+    const std::string folderPart = kSeparator + std::string(kContentFolder) + kSeparator;
+    const size_t at = stored.rfind(folderPart);
+    const std::string file = at != std::string::npos ? stored.substr(at + folderPart.size()) : std::string();
+    QZ::GP::FileName shipped;
+    if (!file.empty() && file.find(kSeparator) == std::string::npos &&
+        shipped.trySetFull(m_strShippedFolder + kContentFolder + kSeparator + file) && shipped.isFile() &&
+        QZ::GP::FileManager::existsFile(shipped))
+        name = shipped;
+    return true;
 }
 
 void MetronomAU::loadPreferredSamples()
@@ -419,8 +455,8 @@ void MetronomAU::save(QZ::GP::Stream& stream)
     const Metrum metrum = d != nullptr ? d->metrum() : m_collMetrums[3];
     BoolChunkBlockWrite block(&stream, 1);
     block << metrum.denominator << metrum.numerator << metrum.accentMask
-          << std::string(metrum.name != nullptr ? metrum.name : "") << m_aClickName.getFull()
-          << m_aClackName.getFull() << metrum.subdivision << metrum.clickMask;
+          << std::string(metrum.name != nullptr ? metrum.name : "") << storedName(m_aClickName)
+          << storedName(m_aClackName) << metrum.subdivision << metrum.clickMask;
     block.writeBool(true);
     block.endBlockWrite();
 }
@@ -436,7 +472,7 @@ void MetronomAU::load(QZ::GP::Stream& stream)
         applyLoadedTempo();
         for (int s = 0; s < 2; ++s) {
             QZ::GP::FileName name;
-            if (!paths[s].empty() && name.trySetFull(paths[s]))
+            if (resolveStoredName(paths[s], name))
                 loadSample(name, s == 0);
         }
     };

@@ -89,6 +89,17 @@ private:
     // Loads and swaps in one of the two samples; the message for an
     // unreadable file.
     bool loadSample(const QZ::GP::FileName& name, bool click);
+    // A sample's name as the state holds it: a file of the shipped folder
+    // (the installation's, else the bundle's) relative to that folder
+    // (":Metronome Content:hiclave.wav"), so a state or preset names the same
+    // click wherever the bundle is installed; any other file by its full path.
+    std::string storedName(const QZ::GP::FileName& name) const;
+    // The file a stored name names here: a relative name in the shipped
+    // folder; a full path as it stands, or, when that names no file and
+    // ends in the shipped content folder ("...:Metronome Content:NAME", a
+    // state saved by a bundle installed elsewhere), the shipped file of that
+    // name when there is one. False for a name that gives no file name.
+    bool resolveStoredName(const std::string& stored, QZ::GP::FileName& name) const;
     // The nine items of the state block; the sample paths go to paths.
     void readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2]);
     // The loaded tempo once Sync is known: the parameters load the tempo
@@ -142,6 +153,9 @@ private:
     std::unique_ptr<QZ::AB::AudioBlock> m_pClickBlock;
     std::unique_ptr<QZ::AB::AudioBlock> m_pClackBlock;
     std::vector<Metrum> m_collMetrums;
+    // The folder shipped data is read from, in the program's form ending in
+    // ':' (empty when none): found once, with the default samples.
+    std::string m_strShippedFolder;
     QZ::GP::FileName m_aClickName;
     QZ::GP::FileName m_aClackName;
     std::atomic<bool> m_bSamplesChanged{false};
