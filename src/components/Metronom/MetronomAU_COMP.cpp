@@ -13,6 +13,7 @@
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/components/Framework/NotificationQueue_COMP.h"
+#include "src/components/Metronom/ClickSampleCache_COMP.h"
 #include "src/components/Tuner/ToolBus_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Database_DB.h"
@@ -61,8 +62,8 @@ void MetronomAU::m_aTappingAdaptor::onValueChanged(ComponentAudioData*, const bo
 }
 
 MetronomAU::MetronomAU()
-    : m_pClickBlock(std::make_unique<QZ::AB::AudioBlock>())
-    , m_pClackBlock(std::make_unique<QZ::AB::AudioBlock>())
+    : m_pClickBlock(std::make_shared<const QZ::AB::AudioBlock>())
+    , m_pClackBlock(std::make_shared<const QZ::AB::AudioBlock>())
     , m_collMetrums(metrumTable())
 {
     m_aInternalCopy.m_aMetrum = m_collMetrums[3];
@@ -297,10 +298,23 @@ void MetronomAU::getClackName(QZ::GP::FileName& name)
     name = m_aClackName;
 }
 
-MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_ptr<QZ::AB::AudioBlock>& block) const
+MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name,
+                                     std::shared_ptr<const QZ::AB::AudioBlock>& block) const
 {
     if (!name.isFile() || !QZ::GP::FileManager::existsFile(name))
         return eMissing;
+    eLoad result = eUnreadable;
+    block = ClickSampleCache::get(name.getSystemPath(false), m_fSampleRate, [&]() {
+        std::shared_ptr<const QZ::AB::AudioBlock> made;
+        result = decodeFile(name, made);
+        return made;
+    });
+    return block != nullptr ? eLoaded : result;
+}
+
+MetronomAU::eLoad MetronomAU::decodeFile(const QZ::GP::FileName& name,
+                                         std::shared_ptr<const QZ::AB::AudioBlock>& block) const
+{
     QZ::MEDIA::AudioDecoderStream* reader = QZ::MEDIA::AudioStreamFactory::createDecoderStream(name);
     if (reader == nullptr)
         return eUnreadable;
@@ -326,7 +340,7 @@ MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_p
         chain.releaseStream();
         return eUnreadable;
     }
-    auto result = std::make_unique<QZ::AB::AudioBlock>();
+    auto result = std::make_shared<QZ::AB::AudioBlock>();
     result->allocateBuffers(2, frames);
     chain.getSamples(*result, 0);
     chain.deInit();
@@ -337,7 +351,7 @@ MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_p
 
 bool MetronomAU::loadSample(const QZ::GP::FileName& name, bool click)
 {
-    std::unique_ptr<QZ::AB::AudioBlock> block;
+    std::shared_ptr<const QZ::AB::AudioBlock> block;
     const eLoad result = decode(name, block);
     if (result == eUnreadable)
         DB::UIDatabaseBase::showMessage(kLoadFailedMessage);

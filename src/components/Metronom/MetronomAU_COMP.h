@@ -84,8 +84,11 @@ private:
     using D = MetronomAudioData;
 
     enum eLoad { eLoaded, eMissing, eUnreadable };
-    // Decodes name into a new stereo block at the database's rate; no lock.
-    eLoad decode(const QZ::GP::FileName& name, std::unique_ptr<QZ::AB::AudioBlock>& block) const;
+    // The stereo block of name at the database's rate: the one the process's
+    // metronomes share (ClickSampleCache), else decoded; no lock of the unit.
+    eLoad decode(const QZ::GP::FileName& name, std::shared_ptr<const QZ::AB::AudioBlock>& block) const;
+    // Decodes name into a new block, eUnreadable when it fails.
+    eLoad decodeFile(const QZ::GP::FileName& name, std::shared_ptr<const QZ::AB::AudioBlock>& block) const;
     // Loads and swaps in one of the two samples; the message for an
     // unreadable file.
     bool loadSample(const QZ::GP::FileName& name, bool click);
@@ -150,8 +153,8 @@ private:
     m_aSyncAdaptor m_aSync;
     m_aMuteAdaptor m_aMute;
     QZ::DSP::TempoTap m_aTempoTap{40};
-    std::unique_ptr<QZ::AB::AudioBlock> m_pClickBlock;
-    std::unique_ptr<QZ::AB::AudioBlock> m_pClackBlock;
+    std::shared_ptr<const QZ::AB::AudioBlock> m_pClickBlock;
+    std::shared_ptr<const QZ::AB::AudioBlock> m_pClackBlock;
     std::vector<Metrum> m_collMetrums;
     // The folder shipped data is read from, in the program's form ending in
     // ':' (empty when none): found once, with the default samples.
