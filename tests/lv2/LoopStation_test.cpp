@@ -7,6 +7,7 @@
 // loops, and unchanged loops are written once.
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
+#include "SessionHostKit.h"
 #include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
 
@@ -20,6 +21,9 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -116,12 +120,14 @@ public:
         // The first run after a restore takes the host's controls as seen.
         render(host, std::vector<float>(kBlock));
     }
+    // A press and a release, one block each: the plug-in sees both.
     void press(const char* name)
     {
         std::string error;
         EXPECT_TRUE(host.setControl(name, 1.0f, error)) << error;
         render(host, std::vector<float>(kBlock));
         EXPECT_TRUE(host.setControl(name, 0.0f, error)) << error;
+        render(host, std::vector<float>(kBlock));
     }
     // Records half a second of a sine and plays it.
     void recordALoop()
@@ -196,6 +202,14 @@ std::uintmax_t bytesOf(const std::vector<fs::path>& files)
     for (const fs::path& file : files)
         bytes += fs::file_size(file);
     return bytes;
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 // korvane-render --state in --save-state out over a tenth of a second of
@@ -336,6 +350,27 @@ TEST(LoopStationSession, UnchangedLoopsAreWrittenOnce)
     EXPECT_EQ(loopFiles().size(), before + 2) << "the overdub is new content";
 }
 
+// Only the host's own save writes a loop file: the undo snapshots a restore
+// takes of the machine (as an A/B compare's load and an undo step do) name
+// the file the loops are in when there is one, and write none.
+TEST(LoopStationSession, UndoSnapshotsWriteNoLoopFile)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-undo-snapshots");
+    const std::string withoutLoops = Session().save(folder / "empty.ttl");
+    Session session;
+    session.recordALoop();
+    const size_t before = loopFiles().size();
+    std::string error;
+    ASSERT_TRUE(session.host.restoreState(withoutLoops, error)) << error;
+    EXPECT_EQ(loopFiles().size(), before) << "a restore's snapshot of loops not saved yet";
+    session.save(folder / "state.ttl");
+    EXPECT_EQ(loopFiles().size(), before + 1) << "the host's save";
+    ASSERT_TRUE(session.host.restoreState(withoutLoops, error)) << error;
+    EXPECT_EQ(loopFiles().size(), before + 1) << "a snapshot of saved loops";
+    render(session.host, std::vector<float>(kBlock));
+    EXPECT_TRUE(session.playsALoop()) << "a state without loops leaves the loops";
+}
+
 // States restored one after the other into one instance (as A/B compares
 // and undo steps of a host do) take no more room in the loop machine's
 // temporary files than the loops of the last one, and the copies that check
@@ -391,6 +426,141 @@ TEST(LoopStationSession, WithoutATemporaryFolderItRefusesToRecordAndSaysWhyOnce)
     EXPECT_NE(first, std::string::npos) << told;
     EXPECT_EQ(told.find(why, first + 1), std::string::npos) << "told once: " << told;
     EXPECT_EQ(loopFiles().size(), before);
+}
+
+// A host that keeps its sessions in folders (saving through lilv) gets the
+// loop file in the session folder, named by its path there: the folder,
+// moved elsewhere and reopened by another user (another XDG_DATA_HOME, the
+// first one's gone), plays the loop; the first user's folder got no file.
+TEST(LoopStationSession, TheHostsSessionFolderCarriesItsLoops)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path root = korvane_test::freshFolder("loop-session-folder");
+    auto press = [](lv2_test::SessionHost& host, const char* name) {
+        host.setControl(name, 1.0f);
+        host.run(std::vector<float>(kBlock));
+        host.setControl(name, 0.0f);
+        host.run(std::vector<float>(kBlock));
+    };
+    {
+        const korvane_test::ScopedEnv user("XDG_DATA_HOME", (root / "first user").string());
+        lv2_test::SessionHost host(kRate, root / "scratch");
+        ASSERT_TRUE(host.isRunning());
+        ASSERT_EQ(host.restoreRecord(storedState()), LV2_STATE_SUCCESS);
+        host.run(std::vector<float>(kBlock));
+        press(host, "Loop Machine Rec/Play/Dub");
+        host.run(sineTake(22016));
+        press(host, "Loop Machine Rec/Play/Dub");
+        ASSERT_TRUE(host.save(root / "session"));
+        EXPECT_TRUE(loopFiles().empty()) << "the first user's folder keeps no loop file of the session";
+    }
+    size_t inSession = 0;
+    for (const auto& entry : fs::directory_iterator(root / "session"))
+        inSession += entry.path().extension() == ".ls" && !fs::is_symlink(entry.path()) ? 1 : 0;
+    EXPECT_EQ(inSession, 1u);
+    fs::rename(root / "session", root / "moved session");
+    fs::remove_all(root / "first user");
+    const korvane_test::ScopedEnv user("XDG_DATA_HOME", (root / "second user").string());
+    lv2_test::SessionHost host(kRate, root / "second scratch");
+    ASSERT_TRUE(host.isRunning());
+    ASSERT_TRUE(host.restore(root / "moved session" / "state.ttl"));
+    host.run(std::vector<float>(kBlock));
+    press(host, "Loop Machine Rec/Play/Dub");
+    EXPECT_GT(peakOf(host.run(std::vector<float>(44100)), 4096), 0.1f) << "the loop plays from the moved session";
+}
+
+// A reopened session whose loop file is gone, damaged or cut short says so
+// once on standard error (the host's log, with no editor open), naming the
+// file, and the machine stays empty.
+TEST(LoopStationSession, ALoopFileThatCannotBeRestoredIsReportedOnce)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-file-reported");
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* told;
+    } cases[] = {
+        {"gone", [](const fs::path& file) { fs::remove(file); }, "Korvane: Sorry, the loop file couldn't be found: "},
+        {"damaged", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << "no loops in here"; },
+         "Korvane: Sorry, the loop file couldn't be loaded. It is damaged or no loop file. "},
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); },
+         "Korvane: Sorry, the loop file couldn't be loaded. It is damaged or no loop file. "},
+    };
+    for (const auto& c : cases) {
+        const std::vector<fs::path> before = loopFiles();
+        std::string text;
+        {
+            Session first;
+            first.recordALoop();
+            text = first.save(folder / "state.ttl");
+        }
+        fs::path file;
+        for (const fs::path& made : loopFiles())
+            if (std::find(before.begin(), before.end(), made) == before.end())
+                file = made;
+        ASSERT_FALSE(file.empty()) << c.what;
+        c.spoil(file);
+        ::testing::internal::CaptureStderr();
+        bool plays = true;
+        {
+            Session reopened(text);
+            plays = reopened.playsALoop();
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(told, std::string(c.told) + file.string()), 1u) << c.what << ": " << told;
+        EXPECT_FALSE(plays) << c.what;
+    }
+}
+
+// A save that cannot write its loop file (the disk is full: here the
+// file-size limit, which the machine's own temporary files stay below) says
+// so on standard error and names the loop file the state named before, so
+// the reopened session plays the loops it was saved with; the name claimed
+// for the new file is gone.
+TEST(LoopStationSession, ASaveThatCannotWriteTheLoopsSaysSoAndKeepsTheLoopsSavedBefore)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-save-full");
+    std::string first;
+    {
+        Session recording;
+        recording.recordALoop();
+        first = recording.save(folder / "state.ttl");
+    }
+    const std::vector<fs::path> before = loopFiles();
+    // Half a second of loop is 88 KB a channel: the reopened loop and an
+    // overdub of one lap fit the limit in the temporary files, the new loop
+    // file (both channels of both layers) does not.
+    constexpr rlim_t kLimit = 300 * 1024;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen((folder / "told.txt").c_str(), "w", stderr);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string second;
+        {
+            Session reopened(first);
+            reopened.press("Loop Machine Rec/Play/Dub"); // plays
+            reopened.press("Loop Machine Rec/Play/Dub"); // overdubs
+            render(reopened.host, sineTake(22016));
+            reopened.press("Loop Machine Rec/Play/Dub");
+            second = reopened.save(folder / "state.ttl");
+        }
+        writeText(folder / "second.ttl", second);
+        std::fflush(stderr);
+        ::_exit(second.empty() ? 2 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string told = readText(folder / "told.txt");
+    EXPECT_EQ(occurrences(told, "Korvane: Sorry, the loops couldn't be saved. The session keeps the loops it was "
+                                "saved with before."),
+              1u)
+        << told;
+    EXPECT_EQ(loopFiles(), before) << "no new loop file, not even an empty one";
+    EXPECT_TRUE(Session(readText(folder / "second.ttl")).playsALoop()) << "the loops saved before";
 }
 
 }  // namespace LoopStation_test
