@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,10 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -561,6 +565,87 @@ TEST(LoopStationSession, ASaveThatCannotWriteTheLoopsSaysSoAndKeepsTheLoopsSaved
         << told;
     EXPECT_EQ(loopFiles(), before) << "no new loop file, not even an empty one";
     EXPECT_TRUE(Session(readText(folder / "second.ttl")).playsALoop()) << "the loops saved before";
+}
+
+// For its lifetime every thread of the process runs on one core, which a
+// thread of its own keeps busy; the threads other than the calling one (the
+// plug-in's workers) run at the lowest priority, as on a machine loaded with
+// work that is more urgent to it than theirs.
+class OneLoadedCore {
+public:
+    OneLoadedCore()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        const pid_t self = pid_t(::syscall(SYS_gettid));
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+            const pid_t tid = pid_t(std::stol(task.path().filename().string()));
+            EXPECT_EQ(sched_setaffinity(tid, sizeof one, &one), 0);
+            if (tid != self)
+                ::setpriority(PRIO_PROCESS, id_t(tid), 19);
+        }
+        m_load = std::thread([this] {
+            while (!m_stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~OneLoadedCore()
+    {
+        m_stop.store(true);
+        m_load.join();
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/self/task", error))
+            sched_setaffinity(pid_t(std::stol(task.path().filename().string())), sizeof m_before, &m_before);
+    }
+
+private:
+    cpu_set_t m_before{};
+    std::atomic<bool> m_stop{false};
+    std::thread m_load;
+};
+
+// A reopened loop played faster than real time (freewheeling, as an
+// offline export does) on one busy core, where the machine's worker falls
+// behind: every block of it sounds, no hole.
+TEST(LoopStationSession, AReopenedLoopPlaysWithoutHolesWhileFreewheelingOnOneLoadedCore)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-freewheel");
+    std::string text;
+    {
+        // Four seconds of sine from the press on, so the loop sounds
+        // throughout.
+        Session first;
+        std::string error;
+        const std::vector<float> take = sineTake(4 * 44032);
+        ASSERT_TRUE(first.host.setControl("Loop Machine Rec/Play/Dub", 1.0f, error)) << error;
+        render(first.host, std::vector<float>(take.begin(), take.begin() + kBlock));
+        ASSERT_TRUE(first.host.setControl("Loop Machine Rec/Play/Dub", 0.0f, error)) << error;
+        render(first.host, std::vector<float>(take.begin() + kBlock, take.end()));
+        first.press("Loop Machine Rec/Play/Dub");
+        text = first.save(folder / "state.ttl");
+    }
+    Session reopened(text);
+    std::vector<float> played;
+    {
+        const OneLoadedCore core;
+        reopened.press("Loop Machine Rec/Play/Dub");
+        played = render(reopened.host, std::vector<float>(3 * 4 * 44032));
+    }
+    size_t holes = 0;
+    for (size_t block = 0; block + kBlock <= played.size(); block += kBlock) {
+        float peak = 0.0f;
+        for (size_t i = block; i < block + kBlock; ++i)
+            peak = std::max(peak, std::fabs(played[i]));
+        holes += peak < 0.1f ? 1 : 0;
+    }
+    EXPECT_EQ(holes, 0u) << "silent blocks of " << played.size() / kBlock;
 }
 
 }  // namespace LoopStation_test
