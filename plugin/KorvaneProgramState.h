@@ -28,6 +28,11 @@ typedef struct {
        either end). 0 (and an empty name) for an empty slot or none. Not
        while the preset manager edits its banks; never the audio thread. */
     int32_t (*getPresetName)(void* instance, uint32_t program, char* name, uint32_t capacity);
+    /* 1 when the bank list holds a bank at MIDI bank number bank (counted
+       from 0, what a bank select to it selects), 0 for an empty place of the
+       list, a number past its end or no preset manager. Not while the
+       preset manager edits its banks; never the audio thread. */
+    int32_t (*hasBank)(void* instance, uint32_t bank);
 } KorvaneProgramStateInterface;
 
 #ifdef __cplusplus

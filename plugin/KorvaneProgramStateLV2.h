@@ -115,6 +115,15 @@ inline int32_t getPresetName(void* instance, uint32_t program, char* name, uint3
     return 1;
 }
 
+inline int32_t hasBank(void* instance, uint32_t bank)
+{
+    const QZ::PM::MGR::BankManager* banks = bankManagerOf(instance);
+    return banks != nullptr && bank < uint32_t(std::max(banks->getNumBanks(), 0)) &&
+                   banks->getBank(int(bank)) != nullptr
+               ? 1
+               : 0;
+}
+
 inline std::vector<LV2_Descriptor>& descriptors();
 
 inline LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
@@ -144,7 +153,7 @@ inline void cleanup(LV2_Handle handle)
 
 inline const void* extensionData(const char* uri)
 {
-    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName};
+    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName, hasBank};
     if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0)
         return &programs;
     return QZ::HOSTLIB::HostLib::descriptor(0)->extension_data(uri);

@@ -1,9 +1,11 @@
 // Names for temporary files, one folder per process, and their clean-up.
 //
 // The shared temporary folder is the preference "TempDir", else "Temp"
-// inside "InstallDir", else (no host install sets either) the private
-// folder "korvane-<uid>", mode 0700, in the system's temporary folder
-// ($TMPDIR, else /tmp). Each process works in its own subfolder of it,
+// inside "InstallDir", when that folder exists and can be written (the
+// manager never makes a folder a preference names: PathPreference_DB.h;
+// a refused preference is reported once), else (no host install sets
+// either) the private folder "korvane-<uid>", mode 0700, in the system's
+// temporary folder ($TMPDIR, else /tmp). Each process works in its own subfolder of it,
 // "<pid>-<start>" (the process id and its start time in clock ticks, so a
 // reused id never names an older folder), with its own log "logfile.tmp"
 // and a "lock" file the process holds locked while it runs.
@@ -14,7 +16,10 @@
 // freeing the plug-in meanwhile touches none of it. At start-up the manager
 // sweeps the folders of processes that no longer run: a folder is removed only
 // when its process id is gone or belongs to a later process, its lock is free
-// and nothing in it changed for kSweepAgeSeconds.
+// (a lock that is no regular file keeps it) and nothing in it changed for
+// kSweepAgeSeconds; the sweep deletes the files with the manager's names in
+// it and never reads its log, and looks at no more than kMaxSweepEntries
+// entries of a folder.
 //
 // Takes a saved state may name are made in the host's session when the host
 // offers a session folder (getSessionFileName: the session owns them, the
@@ -55,6 +60,11 @@ public:
 
     // Longest log line read back; a longer one ends the reading of the log.
     static constexpr int kMaxLogLine = 1022;
+    // The most lines of this process's log read back at shutdown, and the
+    // most entries of a dead process's folder the sweep looks at (a fuller
+    // folder stays).
+    static constexpr long kMaxLogLines = 10000;
+    static constexpr long kMaxSweepEntries = 10000;
     // How long a dead process's folder rests untouched before it is swept.
     static constexpr long kSweepAgeSeconds = 3600;
     static constexpr const char* kLastingSubfolder = "Quazar/Korvane/Recordings";
@@ -107,6 +117,8 @@ public:
     // the name is left unchanged.
     static void getLogFileName(QZ::GP::FileName& name);
     static void logFile(const QZ::GP::FileName& name);
+    // Makes the missing levels of the folder, only below the plug-in's own
+    // per-user folders.
     static void makeSurePathExisits();
 
     // The file type of the log ('Temp Data'); registered by the application
@@ -140,6 +152,9 @@ private:
     // Deletes the files the log in folder names that lie directly in it,
     // then the log.
     static void removeLoggedFilesIn(const std::string& folder);
+    // Deletes the log and the regular files with the manager's names
+    // directly in a dead process's folder.
+    static void removeGeneratedFilesIn(const std::string& folder);
     // Makes and locks this process's folder in the shared one.
     static bool claimProcessFolder();
     static void releaseProcessFolder();
