@@ -1,6 +1,7 @@
 #include "src/gui/KorvaneWindowBase_GUI.h"
 
 #include "gp/src/Common/Assertion_GP.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 #include "uia/src/Events/EventData_UIA.h"
@@ -90,6 +91,10 @@ bool KorvaneWindowBase::onEvent(uint32_t event, UIA::EventData* data)
         const GP::Point position = m_bFullScreen ? m_savedPosition : getPosition(false);
         writeIntPreference(kPosXKey, position.x);
         writeIntPreference(kPosYKey, position.y);
+        // The editor closes: the learned controllers and the fixed settings
+        // reach their files.
+        if (KorvaneFormManagerBase* forms = getKorvaneFormManager())
+            DB::SettingsFiles::saveChanged(forms->getDatabasePtr());
     }
     return XGL::Window<UIA::StandaloneWindow>::onEvent(event, data);
 }
