@@ -2,9 +2,11 @@
 // the sections of the rack and real-time control (the Database's), the
 // preset manager, the user interface and the fixed components, then the
 // controller set-up (the scheme and the fixed components' assignments, so
-// that a reopened session answers to the controllers learned in it). A
-// chunk saved before the controller set-up joined it ends after the fixed
-// components; the controllers then stay as the files set them.
+// that a reopened session answers to the controllers learned in it) and the
+// banks with unsaved edits (kept with the session, since an editor closing
+// inside a host cannot ask about them). A chunk saved before these joined it
+// ends after the fixed components; the controllers then stay as the files
+// set them and the banks as their files hold them.
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
@@ -79,18 +81,39 @@ bool blockFollows(QZ::GP::Stream& stream)
     return stream.isOk() && magic == DB::ChunkBlock::kMagic;
 }
 
+void skipBlock(QZ::GP::Stream& stream)
+{
+    DB::ChunkBlockRead skipped(&stream);
+    skipped.endBlockRead();
+}
+
 // The controller set-up, when the chunk has one: into database, or skipped
 // without real-time control.
 void loadControllerSetupOf(DB::Database& database, QZ::GP::Stream& stream)
 {
     if (!blockFollows(stream))
         return;
-    if (DB::RealTimeControlDB* control = database.getRealTimeControlDB()) {
+    if (DB::RealTimeControlDB* control = database.getRealTimeControlDB())
         control->getRemoteControlDB().loadControllerSetup(stream);
+    else
+        skipBlock(stream);
+}
+
+// The sections behind the fixed components: the controller set-up (read
+// first, or skipped when it was read first) and the unsaved banks.
+void loadTrailer(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::GP::Stream& stream,
+                 bool controllersToo)
+{
+    if (controllersToo)
+        loadControllerSetupOf(database, stream);
+    else if (blockFollows(stream))
+        skipBlock(stream);
+    if (!blockFollows(stream))
         return;
-    }
-    DB::ChunkBlockRead skipped(&stream);
-    skipped.endBlockRead();
+    if (banks != nullptr)
+        banks->setUnsavedBanksChunk(stream);
+    else
+        skipBlock(stream);
 }
 
 // The bank manager's selection (none without a bank manager), to be put back
@@ -162,8 +185,14 @@ bool KorvaneAudioClassBase::getChunk(QZ::GP::Stream& stream)
         saveUISection(stream);
         if (!m_pDatabase->getSoundDatabase()->getRack()->saveFixComponents(stream))
             return false;
-        if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB())
+        if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB()) {
             control->getRemoteControlDB().saveControllerSetup(stream);
+        } else {
+            DB::ChunkBlockWrite none(&stream, 0); // in its place: the blocks behind keep theirs
+            none.endBlockWrite();
+        }
+        if (QZ::PM::MGR::BankManager* banks = getBankManager())
+            banks->getUnsavedBanksChunk(stream);
     } catch (...) {
         return false;
     }
@@ -322,7 +351,7 @@ bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sa
         instance.startSetChunk(stream);
         loadSections(staging, instance.getBankManager(), stream);
         trailer = stream.getStorage()->getPos();
-        loadControllerSetupOf(staging, stream);
+        loadTrailer(staging, instance.getBankManager(), stream, true);
     });
 }
 
@@ -369,6 +398,7 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
         // name the pedals of the session's scheme.
         loadControllerSetupAt(*m_pDatabase, stream, trailer);
         loadSections(*m_pDatabase, banks, stream);
+        loadTrailer(*m_pDatabase, banks, stream, false);
     } catch (...) {
         // Reached only when the staging load and this one differ; the load's
         // undo step is closed by its scope, and the bank selection goes back.

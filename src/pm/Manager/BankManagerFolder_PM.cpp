@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace QZ::PM::MGR {
 
@@ -102,14 +104,49 @@ QZ::GP::FileName userBankFolder(const std::string& prefix, const QZ::GP::FileNam
 QZ::GP::FileName BankManager::getBankDirectoryFromRegistry()
 {
     for (;;) {
-        std::string path = readDirectoryKey(getRegistryKeyPresetManagerDirectory());
-        if (path.empty())
-            path = readDirectoryKey(kUnprefixedDirectoryKey);
-        if (!path.empty())
-            return QZ::GP::FileName(path);
+        std::string key = getRegistryKeyPresetManagerDirectory();
+        std::string path = readDirectoryKey(key);
+        if (path.empty()) {
+            key = kUnprefixedDirectoryKey;
+            path = readDirectoryKey(key);
+        }
+        if (!path.empty()) {
+            if (isFolderName(path))
+                return QZ::GP::FileName(path);
+            // A file, or nothing: the banks and their order file would land
+            // beside it or nowhere. The user's own bank folder is used.
+            tellRefusedFolder(key, path);
+            return QZ::GP::FileName(std::string());
+        }
         if (!selectNewDirectoryAndSetRegistry())
             return QZ::GP::FileName(std::string());
     }
+}
+
+bool BankManager::isFolderName(const std::string& value)
+{
+    std::string path = value;
+    if (!pathEndsWith(path, ":") && !pathEndsWith(path, "/"))
+        path += ":";
+    const QZ::GP::FileName name(path);
+    std::error_code error;
+    return (name.isDirectory() || name.isVolume()) && std::filesystem::is_directory(name.getSystemPath(false), error);
+}
+
+void BankManager::tellRefusedFolder(const std::string& key, const std::string& value)
+{
+    // Once per value: every instance reads the preference.
+    static std::mutex s_aLock;
+    static std::set<std::string> s_aTold;
+    {
+        const std::lock_guard<std::mutex> lock(s_aLock);
+        if (!s_aTold.insert(key + '\n' + value).second)
+            return;
+    }
+    std::fprintf(stderr,
+                 "Korvane: the preference \"%s\" names \"%s\", which is no folder; the user's own bank folder is "
+                 "used instead\n",
+                 key.c_str(), value.c_str());
 }
 
 bool BankManager::selectNewDirectoryAndSetRegistry()
