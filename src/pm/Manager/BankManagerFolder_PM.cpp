@@ -50,6 +50,26 @@ QZ::GP::FileName shippedFactoryBank()
     return file;
 }
 
+// An order file's entry as a message shows it: printable ASCII as it is,
+// other bytes as \xNN, cut after 80 characters.
+std::string shownEntry(const std::string& entry)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : entry) {
+        if (shown.size() >= 80) {
+            shown += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '\\' && c != '"')
+            shown += c;
+        else
+            shown += std::string("\\x") + kDigits[u >> 4] + kDigits[u & 0xF];
+    }
+    return shown;
+}
+
 bool pathEndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -391,6 +411,16 @@ void BankManager::loadMappedFiles()
         }
         QZ::GP::FileName file(path);
         file.setType(m_hBankFileType);
+        if (file.getSystemPath(false).empty()) {
+            // Damage that names no file: the entry itself tells the user
+            // which place it was; the place stays, empty.
+            std::fprintf(stderr,
+                         "Korvane: entry %d of the bank order file \"%s\" (\"%s\") names no bank file; its place "
+                         "stays empty\n",
+                         i + 1, orderFile.getSystemPath(false).c_str(), shownEntry(path).c_str());
+            appendBank(static_cast<Bank*>(nullptr));
+            continue;
+        }
         if (isBankInList(file.getFull()))
             continue;
         appendBankFileOrItsPlace(file);
