@@ -289,11 +289,7 @@ struct TubeSupply {
 
     void stepWithMains(float tubeCurrent, float parabola)
     {
-        const float mains = parabola - fReservoir;
-        // max(mains, 0) with the operands in this order is mains > 0 ? mains : 0
-        // in one instruction.
-        const float charging = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(mains), _mm_setzero_ps()));
-        fReservoir += fDischarge * tubeCurrent + fCharge * charging;
+        stepReservoir(tubeCurrent, parabola);
         const float filter = fFilter;
         fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - filter);
         const __m128 n = vNodes.get();
@@ -301,6 +297,16 @@ struct TubeSupply {
         const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(filter));
         vNodes += vNodeCorners * (vNodeWeights * sources - vNodes);
         fFilter += fChokeCorner * fChoke;
+    }
+    // The reservoir alone, for a kernel whose supply nodes are its own (the
+    // choke, the filter and the nodes stay as they are).
+    void stepReservoir(float tubeCurrent, float parabola)
+    {
+        const float mains = parabola - fReservoir;
+        // max(mains, 0) with the operands in this order is mains > 0 ? mains : 0
+        // in one instruction.
+        const float charging = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(mains), _mm_setzero_ps()));
+        fReservoir += fDischarge * tubeCurrent + fCharge * charging;
     }
     float node(int i) const { return vNodes.lane(i); }
 };

@@ -99,7 +99,7 @@ void VaneVevozIdu::initModel()
     m_fGridCharge = m_fGridDischarge = m_fPivotCorner = 0.0f;
     m_fBrightTreble = 0.0f;
     m_aModel = tModel();
-    // The reservoir alone: the skeleton's choke chain stays idle.
+    // The reservoir alone: the skeleton's choke chain is not stepped.
     m_aSupply.fChokeCorner = 0.0f;
     m_aSupply.vNodeCorners = Vec4::zero();
     for (int k = eVolBright; k <= eBias; ++k)
@@ -321,7 +321,7 @@ float VaneVevozIdu::settledReservoir() const
 
 float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
 {
-    m_aRamp.advance();
+    m_aRamp.advanceWhileRunning();
 
     // The stages' outputs of the previous step, with their noise.
     const Vec4 out = m_aStages.vPlate + m_vNoise * Vec4(noise);
@@ -365,7 +365,7 @@ float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
 
     // Supply: the reservoir, then its nodes (power plates, screens) and the
     // stage supply that follows the power node.
-    m_aSupply.step(current[0] + current[1]);
+    m_aSupply.stepReservoir(current[0] + current[1], m_aSupply.nextMains());
     const Vec4 sources = Vec4(m_aSupply.fReservoir, m_aSupply.fReservoir, m_vNodes.lane(0), 0.0f);
     OnePole::lowPass(m_vNodes, m_vNodeWeights * sources, m_vNodeCorners);
     return m_fTransformer[0] - m_fTransformer[1];
