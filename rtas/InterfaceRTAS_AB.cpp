@@ -3,6 +3,7 @@
 #include "ab/src/AudioBlock_AB.h"
 #include "ab/src/SyncedClock_AB.h"
 #include "platform/hostlib/HostLibLV2.h"
+#include "platform/hostlib/SessionPaths.h"
 #include "rtas/NativeProcessGroup_RTAS.h"
 #include "rtas/NativeProcess_RTAS.h"
 
@@ -40,6 +41,51 @@ InterfaceRTAS::InterfaceRTAS(uint32_t numInputChannels, uint32_t numOutputChanne
 InterfaceRTAS::~InterfaceRTAS()
 {
     setClock(nullptr);
+}
+
+namespace {
+
+const QZ::HOSTLIB::SessionPaths* sessionOf(const QZ::RTAS::NativeProcess* process)
+{
+    return process != nullptr ? process->m_pSessionPaths : nullptr;
+}
+
+} // namespace
+
+bool InterfaceRTAS::hasSessionFolder() const
+{
+    const auto* session = sessionOf(m_pNativeProcess);
+    return session != nullptr && session->canMakePaths();
+}
+
+std::string InterfaceRTAS::makePath(const std::string& name)
+{
+    const auto* session = sessionOf(m_pNativeProcess);
+    return session != nullptr ? session->makePath(name) : std::string();
+}
+
+bool InterfaceRTAS::inHostSave() const
+{
+    const auto* session = sessionOf(m_pNativeProcess);
+    return session != nullptr && session->currentCall() == QZ::HOSTLIB::SessionPaths::eCall::eSave;
+}
+
+bool InterfaceRTAS::inHostRestore() const
+{
+    const auto* session = sessionOf(m_pNativeProcess);
+    return session != nullptr && session->currentCall() == QZ::HOSTLIB::SessionPaths::eCall::eRestore;
+}
+
+std::string InterfaceRTAS::abstractPath(const std::string& absolute)
+{
+    const auto* session = sessionOf(m_pNativeProcess);
+    return session != nullptr ? session->abstractPath(absolute) : std::string();
+}
+
+std::string InterfaceRTAS::absolutePath(const std::string& abstract)
+{
+    const auto* session = sessionOf(m_pNativeProcess);
+    return session != nullptr ? session->absolutePath(abstract) : std::string();
 }
 
 bool InterfaceRTAS::layoutOfStem(int32_t stem, uint32_t& layout, uint32_t& channels)

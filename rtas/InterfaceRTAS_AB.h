@@ -1,10 +1,12 @@
 // The host interface specialised for the plug-in host: audio blocks built
 // from the host's stem formats, each block's events from the host's
-// transport, tempo and buffered MIDI, and automation values posted from the
-// host's control callbacks.
+// transport, tempo and buffered MIDI, automation values posted from the
+// host's control callbacks, and the host's session files (what the host
+// library found of the host's session folder for this instance).
 #pragma once
 
 #include "ab/src/InterfaceBase_AB.h"
+#include "ab/src/SessionFiles_AB.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +19,7 @@ namespace QZ::AB {
 
 class SyncedClock;
 
-class InterfaceRTAS : public InterfaceBase {
+class InterfaceRTAS : public InterfaceBase, public SessionFiles {
 public:
     InterfaceRTAS(uint32_t numInputChannels, uint32_t numOutputChannels);
     ~InterfaceRTAS() override;
@@ -39,6 +41,14 @@ public:
     int32_t getNumMidiNodes() const { return 1; }
     std::string getMidiNodeName(int32_t index) const;
     uint32_t getThroughputLatency() const { return 0; }
+
+    // ---- the host's session files (none without a native process)
+    bool hasSessionFolder() const override;
+    std::string makePath(const std::string& name) override;
+    bool inHostSave() const override;
+    bool inHostRestore() const override;
+    std::string abstractPath(const std::string& absolute) override;
+    std::string absolutePath(const std::string& abstract) override;
 
     void setNativeProcess(QZ::RTAS::NativeProcess* process) { m_pNativeProcess = process; }
     QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }

@@ -292,6 +292,9 @@ int32_t NativeProcess::getChunkSize()
 {
     if (m_pSynth == nullptr)
         return 0;
+    // The state is serialised here: the staging of a later restore and every
+    // saved object reach the host's session files on this thread.
+    const QZ::AB::SessionFiles::StateCall call(m_pSynth);
     const int32_t data = m_pSynth->getChunkSize();
     return data < 0 ? -1 : data + int32_t(kChunkHeaderSize);
 }
@@ -322,6 +325,7 @@ bool NativeProcess::setChunk(const void* record, uint32_t length)
     std::memcpy(&size, record, 4);
     if (size < kChunkHeaderSize || size > length)
         return false;
+    const QZ::AB::SessionFiles::StateCall call(m_pSynth);
     return m_pSynth->setChunk(static_cast<const uint8_t*>(record) + kChunkHeaderSize, long(size - kChunkHeaderSize)) >=
            0;
 }

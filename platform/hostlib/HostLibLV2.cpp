@@ -1,6 +1,7 @@
 #include "platform/hostlib/HostLibLV2.h"
 
 #include "platform/hostlib/ControlPortScan.h"
+#include "platform/hostlib/SessionPaths.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -98,8 +99,9 @@ bool atomNumber(const Urids& u, const LV2_Atom* atom, double& out)
 
 class InstanceLV2 {
 public:
-    InstanceLV2(const EffectType& type, double rate, const LV2_URID_Map* map, Process* process)
-        : m_dRate(rate), m_urids(map), m_pProcess(process)
+    InstanceLV2(const EffectType& type, double rate, const LV2_URID_Map* map, Process* process,
+                std::unique_ptr<SessionPaths> session)
+        : m_dRate(rate), m_urids(map), m_pProcess(process), m_pSession(std::move(session))
     {
         m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
         m_uOutputs = uint32_t(std::max(0, channelsOfStemFormat(type.outputStem)));
@@ -116,7 +118,7 @@ public:
         process->m_pMidiNode = &m_midi;
         process->m_pTransport = &m_transport;
     }
-    ~InstanceLV2() { delete m_pProcess; }
+    ~InstanceLV2() { delete m_pProcess; } // before the session paths it points at
     Process* getProcess() const { return m_pProcess; }
     uint32_t getFirstControlPort() const { return m_uInputs + m_uOutputs + 1; }
 
@@ -191,9 +193,10 @@ public:
         advanceTransport(frames);
     }
 
-    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle)
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle, const LV2_Feature* const* features)
     {
         HostFPMode keep;
+        const SessionPaths::Call call(*m_pSession, SessionPaths::eCall::eSave, features);
         try {
             const int32_t size = m_pProcess->getChunkSize();
             if (size <= 0)
@@ -208,9 +211,11 @@ public:
         }
     }
 
-    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                             const LV2_Feature* const* features)
     {
         HostFPMode keep;
+        const SessionPaths::Call call(*m_pSession, SessionPaths::eCall::eRestore, features);
         try {
             size_t size = 0;
             uint32_t type = 0;
@@ -403,6 +408,7 @@ private:
     double m_dRate;
     Urids m_urids;
     Process* m_pProcess;
+    std::unique_ptr<SessionPaths> m_pSession; // the process reads it until it is deleted
     uint32_t m_uInputs = 0;
     uint32_t m_uOutputs = 0;
     float* m_pInputs[kMaxChannels] = {};
@@ -443,10 +449,12 @@ void shutDown()
 
 // Creates and initialises one process of the type at the rate, under the
 // life lock and between start-up and shutdown; null when anything fails.
-std::unique_ptr<Process> newProcess(const EffectType& type, double rate)
+std::unique_ptr<Process> newProcess(const EffectType& type, double rate, const SessionPaths* session)
 {
     try {
         std::unique_ptr<Process> process(s_pFactory());
+        if (process)
+            process->m_pSessionPaths = session;
         if (process && process->effectInit(type, rate))
             return process;
     } catch (...) {
@@ -473,13 +481,14 @@ LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const c
     const std::lock_guard<std::mutex> life(s_lifeLock);
     if (!startUp())
         return nullptr;
-    if (std::unique_ptr<Process> process = newProcess(s_effectTypes[index], rate)) {
-        try {
-            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.get());
+    try {
+        auto session = std::make_unique<SessionPaths>(features);
+        if (std::unique_ptr<Process> process = newProcess(s_effectTypes[index], rate, session.get())) {
+            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.get(), std::move(session));
             process.release(); // the instance owns it now
             return instance;
-        } catch (...) {
         }
+    } catch (...) {
     }
     shutDown();
     return nullptr;
@@ -514,15 +523,15 @@ void cleanupLV2(LV2_Handle h)
 }
 
 LV2_State_Status saveLV2(LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t,
-                         const LV2_Feature* const*)
+                         const LV2_Feature* const* features)
 {
-    return static_cast<InstanceLV2*>(h)->save(store, handle);
+    return static_cast<InstanceLV2*>(h)->save(store, handle, features);
 }
 
 LV2_State_Status restoreLV2(LV2_Handle h, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t,
-                            const LV2_Feature* const*)
+                            const LV2_Feature* const* features)
 {
-    return static_cast<InstanceLV2*>(h)->restore(retrieve, handle);
+    return static_cast<InstanceLV2*>(h)->restore(retrieve, handle, features);
 }
 
 int32_t isControlConnectedLV2(void* h, uint32_t index)
@@ -629,7 +638,8 @@ bool HostLib::describeControls(std::vector<ControlDescription>& out)
         return false;
     bool ok = false;
     try {
-        if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0)) {
+        const SessionPaths none(nullptr);
+        if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0, &none)) {
             for (int32_t i = 0; i < process->getNumControls(); ++i)
                 out.push_back(process->describeControl(i));
             process->addStepLabels(out);

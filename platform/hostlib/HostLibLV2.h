@@ -16,6 +16,8 @@ struct LV2_Descriptor;
 
 namespace QZ::HOSTLIB {
 
+class SessionPaths;
+
 // The bundle's URIs.
 inline constexpr const char* kPluginURIBase = "urn:quazar:korvane2:";
 inline constexpr const char* kChunkPropertyURI = "urn:quazar:korvane2:settings-chunk";
@@ -167,6 +169,9 @@ public:
     // Filled by the library before every renderAudio.
     MidiNode* m_pMidiNode = nullptr;
     const HostTransport* m_pTransport = nullptr;
+    // The host's session folder for this instance (SessionPaths.h), set
+    // before effectInit and kept for the instance's life.
+    const SessionPaths* m_pSessionPaths = nullptr;
 };
 
 using ProcessFactory = Process* (*)();

@@ -1,5 +1,6 @@
 #include "src/database/Database_DB.h"
 
+#include "ab/src/SessionFiles_AB.h"
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
@@ -139,6 +140,13 @@ void Database::deleteParts()
     m_pComponentsDatabase = nullptr;
     delete m_pStompdesk2Interface;
     m_pStompdesk2Interface = nullptr;
+}
+
+QZ::AB::SessionFiles* Database::getSessionFiles() const
+{
+    if (m_pInstrument == nullptr)
+        return QZ::AB::SessionFiles::ofStateCall();
+    return QZ::AB::SessionFiles::of(m_pInstrument->getHostInterface());
 }
 
 AUDIO::Rack* Database::getAudioRack() const

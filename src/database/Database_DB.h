@@ -27,6 +27,9 @@
 #include <cstdint>
 #include <string>
 
+namespace QZ::AB {
+class SessionFiles;
+}
 namespace QZ::GP {
 class FileName;
 class Stream;
@@ -95,6 +98,11 @@ public:
     // The audio class that owns this Database (not owned).
     void setIInstrument(AUDIO::AudioClassLink* instrument) { m_pInstrument = instrument; }
     AUDIO::AudioClassLink* getIInstrument() const { return m_pInstrument; }
+    // The host's session files of the instance (ab/src/SessionFiles_AB.h):
+    // its audio class's host interface's; without an audio class (a
+    // staging database) those of the host state call on this thread; null
+    // when the host offers none.
+    QZ::AB::SessionFiles* getSessionFiles() const;
 
     // The state of the parts (the rack, then real-time control) as one
     // unit. load runs as one undo step "load"; a reader's error passes to

@@ -1,9 +1,12 @@
 #include "src/database/TempFileManager_DB.h"
 
+#include "ab/src/SessionFiles_AB.h"
+
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
 #include "platform/files/FileIOPosix.h"
 #include "platform/files/StandardFoldersPosix.h"
+#include "src/database/PathPreference_DB.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -127,25 +131,49 @@ bool processRuns(long pid, long long start)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Whether another process holds the folder's lock (it is running, whatever
-// its id says in this process's view).
+// Opens a folder's lock file without waiting (a pipe or a device named
+// "lock" would block an open forever) and without following a link; -1 for
+// anything but a regular file.
+int openLockFile(const std::string& folder, int flags)
+{
+    const int fd = ::open((folder + "/lock").c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the folder's lock is held by another process (it is running,
+// whatever its id says in this process's view), or is something else than
+// a lock file of the manager's: such a folder is left alone.
 bool lockHeld(const std::string& folder)
 {
-    const int fd = ::open((folder + "/lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st {};
+    if (::lstat((folder + "/lock").c_str(), &st) != 0)
         return false;
+    const int fd = openLockFile(folder, O_RDONLY);
+    if (fd < 0)
+        return true;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
     return held;
 }
 
-// The newest change time of the folder and the entries directly in it.
+// The newest change time of the folder and the entries directly in it (of
+// at most kMaxSweepEntries entries: a folder holding more is newer).
 std::time_t newestChange(const std::string& folder)
 {
     struct stat st {};
     std::time_t newest = ::lstat(folder.c_str(), &st) == 0 ? st.st_mtime : 0;
     std::error_code ec;
+    long entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (++entries > TempFileManager::kMaxSweepEntries)
+            return std::numeric_limits<std::time_t>::max();
         if (::lstat(entry.path().c_str(), &st) == 0 && st.st_mtime > newest)
             newest = st.st_mtime;
     }
@@ -178,29 +206,51 @@ bool makeFolders(const std::string& path)
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+
+// The shared folder a preference names (POSIX): "TempDir" itself, else
+// "Temp" in "InstallDir". Only an existing, writable folder serves; one that
+// is not there is never made (it may lie anywhere: in the plug-in's bundle,
+// under /dev). A refused value is reported once. Empty when neither is set
+// or the one set is refused.
+std::string preferredSharedFolder(const std::function<std::string()>& fallback)
+{
+    struct tChoice {
+        const char* key;
+        const char* below;
+    };
+    for (const tChoice& choice : {tChoice{"TempDir", ""}, tChoice{"InstallDir", "/Temp"}}) {
+        std::string value;
+        Registry::get(choice.key, "", value, Registry::eGetApplicationThenShared);
+        if (value.empty())
+            continue;
+        std::string folder = PathPreference::systemPathOf(value + (value.back() == kSep ? "" : std::string(1, kSep)));
+        if (!folder.empty())
+            folder += choice.below;
+        std::string reason = "it names no folder";
+        if (!folder.empty() && PathPreference::isUsableFolder(folder, &reason))
+            return folder;
+        const std::string instead = fallback();
+        PathPreference::reportRefused(choice.key, value, *choice.below ? "folder \"Temp\"" : "folder", reason,
+                                      instead.empty() ? std::string("no temporary folder") : instead);
+        return std::string();
+    }
+    return std::string();
+}
+
+} // namespace
+
 void TempFileManager::init()
 {
     releaseProcessFolder();
-    std::string path;
-    Registry::get("TempDir", "", path, Registry::eGetApplicationThenShared);
-    appendSeparator(path);
-    if (path.empty()) {
-        Registry::get("InstallDir", "", path, Registry::eGetApplicationThenShared);
-        appendSeparator(path);
-        if (!path.empty())
-            path += "Temp";
-    }
     m_aPath = FileName();
-    if (path.empty()) {
-        // No host install sets either preference: a private folder in the
-        // system's temporary folder serves, so recordings work in any host.
-        const std::string folder = privateTemporaryFolder();
-        if (!folder.empty())
-            m_aPath.setFullFromSystemPath(folder + "/");
-    } else {
-        m_aPath.setPath(path);
-    }
-    makeSurePathExisits();
+    // No usable preference (no host install sets either): a private folder
+    // in the system's temporary folder serves, so recordings work in any host.
+    std::string folder = preferredSharedFolder(&privateTemporaryFolder);
+    if (folder.empty())
+        folder = privateTemporaryFolder();
+    if (!folder.empty())
+        m_aPath.setFullFromSystemPath(folder + "/");
     m_aSharedPath = m_aPath;
     // A folder that maps to no place in the file system is not usable.
     m_bInit = m_aPath.isDirectory() && !m_aPath.getSystemPath(false).empty() && claimProcessFolder();
@@ -228,7 +278,7 @@ bool TempFileManager::claimProcessFolder()
     const std::string folder = posixFolder(m_aPath) + "/" + processFolderName();
     if ((::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) || !ownFolder(folder))
         return false;
-    const int fd = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openLockFile(folder, O_RDWR | O_CREAT);
     if (fd < 0)
         return false;
     // The lock tells every other process that this folder is alive; the
@@ -275,7 +325,8 @@ void TempFileManager::sweepDeadProcesses()
             continue;
         if (processRuns(pid, start) || lockHeld(folder) || newestChange(folder) > restedBefore)
             continue;
-        removeLoggedFilesIn(folder);
+        // newestChange has seen at most kMaxSweepEntries entries in it.
+        removeGeneratedFilesIn(folder);
         ::unlink((folder + "/lock").c_str());
         ::rmdir(folder.c_str());
     }
@@ -283,18 +334,8 @@ void TempFileManager::sweepDeadProcesses()
 
 void TempFileManager::makeSurePathExisits()
 {
-    std::string level = m_aPath.getVolume();
-    appendSeparator(level);
-    std::string part;
-    int pos = 0;
-    while ((pos = m_aPath.getDirPart(pos, part, false)) >= 0) {
-        level += part;
-        level += kSep;
-        FileName folder;
-        folder.setPath(level);
-        if (!FileManager::existsDir(folder))
-            FileManager::createDir(folder);
-    }
+    // Only below the plug-in's own per-user folders (docs/tape-decks.md).
+    PathPreference::makeOwnFolders(posixFolder(m_aPath));
 }
 
 bool TempFileManager::folderExists()
@@ -494,7 +535,9 @@ void TempFileManager::removeLoggedFilesIn(const std::string& folderPath)
     {
         std::ifstream in(log);
         std::string line;
-        while (in.good()) {
+        // Bounded: a dead process's log of a million lines must not hold
+        // up the start of every new instance.
+        for (long read = 0; in.good() && read < kMaxLogLines; ++read) {
             if (!std::getline(in, line))
                 break;
             if (line.size() > static_cast<size_t>(kMaxLogLine))
@@ -514,6 +557,21 @@ void TempFileManager::removeLoggedFilesIn(const std::string& folderPath)
     ::unlink(log.c_str());
 }
 
+void TempFileManager::removeGeneratedFilesIn(const std::string& folderPath)
+{
+    // A dead process's folder is private to its user: the regular files in
+    // it with names of the manager's forms are the manager's, and its log
+    // (however long) is not read.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folderPath, ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        if ((name == "logfile.tmp" || isGeneratedName(name)) && ::lstat(entry.path().c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlink(entry.path().c_str());
+    }
+}
+
 // ---------------------------------------------------------- lasting names
 
 std::string TempFileManager::lastingFolder()
@@ -522,28 +580,47 @@ std::string TempFileManager::lastingFolder()
     return data.empty() ? std::string() : data + "/" + kLastingSubfolder;
 }
 
+FileName TempFileManager::claimTimedName(const std::function<std::string(const std::string&)>& pathOf,
+                                         const char* prefix, const char* extension, const FileTypeHandle& type)
+{
+    const std::string first = makeTimedBody(prefix, now());
+    const std::string dotExtension = extension && *extension ? std::string(".") + extension : std::string();
+    for (int n = 1; n <= 9999; ++n) {
+        const std::string path = pathOf((n == 1 ? first : first + " - " + std::to_string(n)) + dotExtension);
+        if (path.empty() || path.front() != '/')
+            break;
+        FileName name;
+        name.setFullFromSystemPath(path);
+        name.setType(type);
+        if (createExclusively(name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return FileName();
+}
+
 FileName TempFileManager::getLastingFileName(const char* prefix, const char* extension, const FileTypeHandle& type)
 {
     const std::string folder = lastingFolder();
     if (folder.empty() || !makeFolders(folder))
         return getTempFileName(prefix, extension, type);
-    const std::string first = makeTimedBody(prefix, now());
-    for (int n = 1; n <= 9999; ++n) {
-        FileName name;
-        name.setFullFromSystemPath(folder + "/");
-        name.setNameBody(n == 1 ? first : first + " - " + std::to_string(n));
-        if (extension && *extension)
-            name.setNameExt(extension, false);
-        name.setType(type);
-        if (createExclusively(name)) {
-            const std::lock_guard<std::mutex> lock(s_lastingLock);
-            s_lastingNames.emplace_back(static_cast<long>(::getpid()), name.getSystemPath(false));
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return getTempFileName(prefix, extension, type);
+    FileName name = claimTimedName([&folder](const std::string& file) { return folder + "/" + file; }, prefix,
+                                   extension, type);
+    if (!name.isFile())
+        return getTempFileName(prefix, extension, type);
+    const std::lock_guard<std::mutex> lock(s_lastingLock);
+    s_lastingNames.emplace_back(static_cast<long>(::getpid()), name.getSystemPath(false));
+    return name;
+}
+
+FileName TempFileManager::getSessionFileName(QZ::AB::SessionFiles& files, const char* prefix, const char* extension,
+                                             const FileTypeHandle& type)
+{
+    if (!files.hasSessionFolder())
+        return FileName();
+    return claimTimedName([&files](const std::string& file) { return files.makePath(file); }, prefix, extension,
+                          type);
 }
 
 void TempFileManager::keepFile(const FileName& name)

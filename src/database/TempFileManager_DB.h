@@ -1,9 +1,11 @@
 // Names for temporary files, one folder per process, and their clean-up.
 //
 // The shared temporary folder is the preference "TempDir", else "Temp"
-// inside "InstallDir", else (no host install sets either) the private
-// folder "korvane-<uid>", mode 0700, in the system's temporary folder
-// ($TMPDIR, else /tmp). Each process works in its own subfolder of it,
+// inside "InstallDir", when that folder exists and can be written (the
+// manager never makes a folder a preference names: PathPreference_DB.h;
+// a refused preference is reported once), else (no host install sets
+// either) the private folder "korvane-<uid>", mode 0700, in the system's
+// temporary folder ($TMPDIR, else /tmp). Each process works in its own subfolder of it,
 // "<pid>-<start>" (the process id and its start time in clock ticks, so a
 // reused id never names an older folder), with its own log "logfile.tmp"
 // and a "lock" file the process holds locked while it runs.
@@ -14,9 +16,14 @@
 // freeing the plug-in meanwhile touches none of it. At start-up the manager
 // sweeps the folders of processes that no longer run: a folder is removed only
 // when its process id is gone or belongs to a later process, its lock is free
-// and nothing in it changed for kSweepAgeSeconds.
+// (a lock that is no regular file keeps it) and nothing in it changed for
+// kSweepAgeSeconds; the sweep deletes the files with the manager's names in
+// it and never reads its log, and looks at no more than kMaxSweepEntries
+// entries of a folder.
 //
-// Takes a saved state may name are made in the lasting folder instead
+// Takes a saved state may name are made in the host's session when the host
+// offers a session folder (getSessionFileName: the session owns them, the
+// manager neither logs nor deletes them), else in the lasting folder
 // ("Quazar/Korvane/Recordings" in $XDG_DATA_HOME): such a name is deleted at
 // shutdown like a temporary one unless a saved state named it (keepFile);
 // kept files are never deleted by the manager, and the sweep never touches
@@ -37,6 +44,10 @@
 
 #include "gp/src/Files/FileName_GP.h"
 
+namespace QZ::AB {
+class SessionFiles;
+}
+
 #include <ctime>
 #include <functional>
 #include <string>
@@ -49,6 +60,11 @@ public:
 
     // Longest log line read back; a longer one ends the reading of the log.
     static constexpr int kMaxLogLine = 1022;
+    // The most lines of this process's log read back at shutdown, and the
+    // most entries of a dead process's folder the sweep looks at (a fuller
+    // folder stays).
+    static constexpr long kMaxLogLines = 10000;
+    static constexpr long kMaxSweepEntries = 10000;
     // How long a dead process's folder rests untouched before it is swept.
     static constexpr long kSweepAgeSeconds = 3600;
     static constexpr const char* kLastingSubfolder = "Quazar/Korvane/Recordings";
@@ -84,6 +100,11 @@ public:
     // getTempFileName when the lasting folder cannot be made.
     static QZ::GP::FileName getLastingFileName(const char* prefix, const char* extension,
                                                const QZ::GP::FileTypeHandle& type);
+    // A new file in the host's session (SessionFiles::makePath) named as
+    // getTempFileName names it; the session owns it. Empty when the host
+    // offers no session folder or no file could be made there.
+    static QZ::GP::FileName getSessionFileName(QZ::AB::SessionFiles& files, const char* prefix,
+                                               const char* extension, const QZ::GP::FileTypeHandle& type);
     // A saved state names the file: the manager never deletes it.
     static void keepFile(const QZ::GP::FileName& name);
     // The lasting folder (POSIX path); empty when there is no data folder.
@@ -96,6 +117,8 @@ public:
     // the name is left unchanged.
     static void getLogFileName(QZ::GP::FileName& name);
     static void logFile(const QZ::GP::FileName& name);
+    // Makes the missing levels of the folder, only below the plug-in's own
+    // per-user folders.
     static void makeSurePathExisits();
 
     // The file type of the log ('Temp Data'); registered by the application
@@ -117,12 +140,21 @@ private:
     // created exclusively; logs and returns that name (empty when none).
     static QZ::GP::FileName claimFreeName(const std::function<std::string(int)>& makeBody, int tries,
                                           const char* extension, const QZ::GP::FileTypeHandle& type);
+    // Tries the timed bodies of prefix (" - 2", " - 3" ... when taken) at
+    // the paths pathOf gives for each file name until one can be created
+    // exclusively; empty when none.
+    static QZ::GP::FileName claimTimedName(const std::function<std::string(const std::string&)>& pathOf,
+                                           const char* prefix, const char* extension,
+                                           const QZ::GP::FileTypeHandle& type);
     static QZ::GP::FileName nameInFolder(const std::string& body, const char* extension,
                                          const QZ::GP::FileTypeHandle& type);
     static bool folderExists();
     // Deletes the files the log in folder names that lie directly in it,
     // then the log.
     static void removeLoggedFilesIn(const std::string& folder);
+    // Deletes the log and the regular files with the manager's names
+    // directly in a dead process's folder.
+    static void removeGeneratedFilesIn(const std::string& folder);
     // Makes and locks this process's folder in the shared one.
     static bool claimProcessFolder();
     static void releaseProcessFolder();

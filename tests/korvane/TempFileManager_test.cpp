@@ -81,6 +81,7 @@ struct TempFileManagerTest : ::testing::Test {
     // folder in it.
     fs::path initIn(const std::string& sub)
     {
+        fs::create_directories(root / sub);
         Registry::set("TempDir", hfs(root) + ":" + sub, Registry::eSetApplication);
         TempFileManager::init();
         return root / sub / TempFileManager::processFolderName();
@@ -89,22 +90,58 @@ struct TempFileManagerTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(TempFileManagerTest, FolderFromTempDirIsCreatedLevelByLevel)
+TEST_F(TempFileManagerTest, AnExistingFolderOfTempDirOrTempInTheInstallFolderServes)
 {
+    fs::create_directories(root / "Data" / "Scratch");
     Registry::set("TempDir", hfs(root) + ":Data:Scratch", Registry::eSetApplication);
     TempFileManager::init();
     EXPECT_TRUE(TempFileManager::isInitialized());
     EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(root) + ":Data:Scratch:");
-    EXPECT_TRUE(fs::is_directory(root / "Data" / "Scratch"));
-}
+    TempFileManager::deInit();
 
-TEST_F(TempFileManagerTest, DefaultFolderIsTempInTheInstallFolder)
-{
+    fs::create_directories(root / "Apps" / "Amp" / "Temp");
+    Registry::set("TempDir", std::string(), Registry::eSetApplication);
     Registry::set("InstallDir", hfs(root) + ":Apps:Amp:", Registry::eSetApplication);
     TempFileManager::init();
     EXPECT_TRUE(TempFileManager::isInitialized());
     EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(root) + ":Apps:Amp:Temp:");
-    EXPECT_TRUE(fs::is_directory(root / "Apps" / "Amp" / "Temp"));
+}
+
+// A preference that names no usable folder is refused with a message, the
+// private folder serves, and nothing is made where it points.
+TEST_F(TempFileManagerTest, APreferenceNamingNoUsableFolderIsRefusedAndNothingIsMadeThere)
+{
+    const fs::path tmp = root / "systmp";
+    fs::create_directories(tmp);
+    korvane_test::ScopedEnv env("TMPDIR", tmp.string());
+    std::ofstream(root / "a file") << "x";
+    fs::create_directories(root / "install");
+    struct Case {
+        const char* key;
+        std::string value;
+        fs::path mustNotExist;
+    };
+    const std::vector<Case> cases = {
+        {"TempDir", hfs(root) + ":nowhere:deeper:", root / "nowhere"},
+        {"TempDir", hfs(root / "a file"), root / "a file" / TempFileManager::processFolderName()},
+        {"TempDir", "Root:", fs::path("/") / TempFileManager::processFolderName()},
+        {"InstallDir", hfs(root / "install") + ":", root / "install" / "Temp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        Registry::set("TempDir", std::string(), Registry::eSetApplication);
+        Registry::set("InstallDir", std::string(), Registry::eSetApplication);
+        Registry::set(c.key, c.value, Registry::eSetApplication);
+        ::testing::internal::CaptureStderr();
+        TempFileManager::init();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(std::string("the preference \"") + c.key + "\""), std::string::npos) << log;
+        EXPECT_TRUE(TempFileManager::isInitialized());
+        const fs::path own = tmp / ("korvane-" + std::to_string(::getuid()));
+        EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(own) + ":");
+        EXPECT_FALSE(fs::exists(c.mustNotExist));
+        TempFileManager::deInit();
+    }
 }
 
 TEST_F(TempFileManagerTest, WithoutPreferencesAPrivateFolderInTheSystemTemporaryFolderServes)

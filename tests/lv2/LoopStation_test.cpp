@@ -3,6 +3,8 @@
 // tail-state.bin, made in process by the product tests) driven through
 // lilv: two presses of "Rec/Play/Dub" record a take and play it back over
 // silence. The same state with a damaged Loop Machine block is refused.
+// Sessions saved and reopened, by lilv and by korvane-render, keep their
+// loops, and unchanged loops are written once.
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
 #include "ToolStateKit.h"
@@ -13,14 +15,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace LoopStation_test {
 
 using korvane_render::RenderHost;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -84,6 +90,124 @@ protected:
     RenderHost host;
     std::vector<uint8_t> state;
 };
+
+std::vector<float> sineTake(size_t frames)
+{
+    std::vector<float> take(frames);
+    for (size_t i = 0; i < take.size(); ++i)
+        take[i] = 0.25f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / kRate));
+    return take;
+}
+
+// One session: the plug-in in a host of its own, with the stored tail state
+// or the text a previous session saved restored into it.
+class Session {
+public:
+    explicit Session(const std::string& text = {})
+    {
+        ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+        std::string error;
+        EXPECT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        if (text.empty())
+            EXPECT_EQ(lv2_test::restoreRecord(host, storedState()), LV2_STATE_SUCCESS);
+        else
+            EXPECT_TRUE(host.restoreState(text, error)) << error;
+        // The first run after a restore takes the host's controls as seen.
+        render(host, std::vector<float>(kBlock));
+    }
+    void press(const char* name)
+    {
+        std::string error;
+        EXPECT_TRUE(host.setControl(name, 1.0f, error)) << error;
+        render(host, std::vector<float>(kBlock));
+        EXPECT_TRUE(host.setControl(name, 0.0f, error)) << error;
+    }
+    // Records half a second of a sine and plays it.
+    void recordALoop()
+    {
+        press("Loop Machine Rec/Play/Dub");
+        render(host, sineTake(22016));
+        press("Loop Machine Rec/Play/Dub");
+    }
+    // Rec/Play/Dub plays a loop that is there (and records silence into an
+    // empty machine): whether a second of silent input sounds.
+    bool playsALoop()
+    {
+        press("Loop Machine Rec/Play/Dub");
+        return peakOf(render(host, std::vector<float>(44100)), 4096) > 0.1f;
+    }
+    // The state as Turtle, named by the URI of the file it will be kept in.
+    std::string save(const fs::path& file)
+    {
+        std::string text, error;
+        EXPECT_TRUE(host.saveState(text, error, "file://" + file.string())) << error;
+        return text;
+    }
+
+    RenderHost host;
+};
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The loop files in the folder where saved states keep them.
+std::vector<fs::path> loopFiles()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const fs::path folder =
+        (data != nullptr && *data ? fs::path(data) : fs::path(std::getenv("HOME")) / ".local/share") /
+        "Quazar/Korvane/Recordings";
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".ls")
+            found.push_back(entry.path());
+    return found;
+}
+
+// The loop machines' temporary files: the raw files in this process's
+// folder of the private temporary folder.
+std::vector<fs::path> temporaryLoopFiles()
+{
+    const fs::path shared = korvane_test::tempRoot() / ("korvane-" + std::to_string(::getuid()));
+    const std::string mine = std::to_string(::getpid()) + "-";
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& folder : fs::directory_iterator(shared, error))
+        if (folder.path().filename().string().rfind(mine, 0) == 0)
+            for (const auto& entry : fs::directory_iterator(folder.path(), error))
+                if (entry.path().extension() == ".raw")
+                    found.push_back(entry.path());
+    return found;
+}
+
+std::uintmax_t bytesOf(const std::vector<fs::path>& files)
+{
+    std::uintmax_t bytes = 0;
+    for (const fs::path& file : files)
+        bytes += fs::file_size(file);
+    return bytes;
+}
+
+// korvane-render --state in --save-state out over a tenth of a second of
+// silence; its exit status.
+int renderAndSave(const fs::path& in, const fs::path& out, const fs::path& folder)
+{
+    EXPECT_TRUE(lv2_test::writeWav(folder / "silence.wav", std::vector<float>(2 * 4410), 2, int(kRate)));
+    return lv2_test::exitStatusOf(std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER +
+                                  "' --state '" + in.string() + "' --save-state '" + out.string() + "' '" +
+                                  (folder / "silence.wav").string() + "' '" + (folder / "out.wav").string() +
+                                  "' 2>'" + (folder / "render.err").string() + "'");
+}
 
 } // namespace
 
@@ -156,6 +280,117 @@ TEST_F(LoopStationLV2, AStateWithADamagedLoopMachineBlockIsRefused)
     damaged[damaged.size() - 8] = 7; // the machine's place word
     EXPECT_NE(lv2_test::restoreRecord(host, damaged), LV2_STATE_SUCCESS);
     EXPECT_EQ(lv2_test::restoreRecord(host, state), LV2_STATE_SUCCESS);
+}
+
+// A loop recorded and saved is reopened and saved again without recording,
+// by a lilv host and by korvane-render (--state, --save-state): the third
+// session still plays it.
+TEST(LoopStationSession, ALoopSurvivesTheSecondSaveAfterAReopen)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-second-save");
+    const struct {
+        const char* name;
+        std::function<std::string(const fs::path& first)> secondSession;
+    } hosts[] = {
+        {"a lilv host", [&](const fs::path& first) { return Session(readText(first)).save(folder / "second.ttl"); }},
+        {"korvane-render", [&](const fs::path& first) {
+             EXPECT_EQ(renderAndSave(first, folder / "second.ttl", folder), 0) << readText(folder / "render.err");
+             return readText(folder / "second.ttl");
+         }},
+    };
+    for (const auto& second : hosts) {
+        {
+            Session first;
+            first.recordALoop();
+            writeText(folder / "first.ttl", first.save(folder / "first.ttl"));
+        }
+        const std::string text = second.secondSession(folder / "first.ttl");
+        ASSERT_FALSE(text.empty()) << second.name;
+        EXPECT_TRUE(Session(text).playsALoop()) << "the loop saved again by " << second.name;
+    }
+}
+
+// Saving loops that did not change since they were written, in the session
+// that recorded them or in one that reopened it, names the file already
+// written: one file for every content.
+TEST(LoopStationSession, UnchangedLoopsAreWrittenOnce)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-written-once");
+    const size_t before = loopFiles().size();
+    std::string text;
+    {
+        Session first;
+        first.recordALoop();
+        text = first.save(folder / "state.ttl");
+        first.save(folder / "state.ttl");
+    }
+    EXPECT_EQ(loopFiles().size(), before + 1) << "a second save of the same loops";
+    Session second(text);
+    second.save(folder / "state.ttl");
+    EXPECT_EQ(loopFiles().size(), before + 1) << "a save of the loops as they were reopened";
+    second.press("Loop Machine Rec/Play/Dub"); // plays
+    second.press("Loop Machine Rec/Play/Dub"); // overdubs
+    render(second.host, sineTake(22016));
+    second.press("Loop Machine Rec/Play/Dub");
+    second.save(folder / "state.ttl");
+    EXPECT_EQ(loopFiles().size(), before + 2) << "the overdub is new content";
+}
+
+// States restored one after the other into one instance (as A/B compares
+// and undo steps of a host do) take no more room in the loop machine's
+// temporary files than the loops of the last one, and the copies that check
+// a state before it is restored leave no files behind.
+TEST(LoopStationSession, RestoredLoopsTakeTheRoomOfTheLastRestoreOnly)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-restore-room");
+    std::string states[2];
+    {
+        Session first;
+        first.recordALoop();
+        states[0] = first.save(folder / "first.ttl");
+        first.press("Loop Machine Rec/Play/Dub"); // overdubs
+        render(first.host, sineTake(22016));
+        first.press("Loop Machine Rec/Play/Dub");
+        states[1] = first.save(folder / "second.ttl");
+    }
+    std::uintmax_t largestLoopFile = 0;
+    for (const fs::path& file : loopFiles())
+        largestLoopFile = std::max(largestLoopFile, fs::file_size(file));
+    Session session(states[0]);
+    std::string error;
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(session.host.restoreState(states[(i + 1) % 2], error)) << error;
+    render(session.host, std::vector<float>(kBlock));
+    const std::vector<fs::path> files = temporaryLoopFiles();
+    EXPECT_EQ(files.size(), 4u) << "one loop machine: two loops of two channels";
+    EXPECT_LE(bytesOf(files), largestLoopFile);
+    EXPECT_TRUE(session.playsALoop());
+}
+
+// With the private temporary folder's name taken by a file, the Loop Machine
+// has nowhere to keep a recording: it refuses to record, says why once on
+// standard error (the host's log, with no editor open) however often it is
+// asked, and the saved state names no loop file.
+TEST(LoopStationSession, WithoutATemporaryFolderItRefusesToRecordAndSaysWhyOnce)
+{
+    const fs::path tmp = korvane_test::freshFolder("loop-no-temporary-folder");
+    std::ofstream(tmp / ("korvane-" + std::to_string(::getuid()))) << "a file, not a folder";
+    const korvane_test::ScopedEnv env("TMPDIR", tmp.string());
+    const size_t before = loopFiles().size();
+    ::testing::internal::CaptureStderr();
+    {
+        Session session;
+        session.recordALoop();
+        EXPECT_FALSE(session.playsALoop()) << "nothing was recorded: Rec/Play/Dub asks to record again";
+        render(session.host, sineTake(22016));
+        session.save(tmp / "state.ttl");
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::string why = "Korvane: Sorry, the Loop Machine can't record. Its temporary files couldn't be created.";
+    const size_t first = told.find(why);
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find(why, first + 1), std::string::npos) << "told once: " << told;
+    EXPECT_EQ(loopFiles().size(), before);
 }
 
 }  // namespace LoopStation_test

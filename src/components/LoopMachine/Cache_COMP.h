@@ -97,6 +97,11 @@ public:
     // Binds the cache to a stream (not owned), write position 0, the pages
     // emptied, at least 20 free requests of 4096 bytes.
     void init(QZ::GP::Stream* stream);
+    // The same on an initialised cache: a new stream, position 0, the pages
+    // emptied and every queued request dropped. Nobody may read, write or
+    // prefetch meanwhile (the loop machine is held, its worker and savers
+    // kept out).
+    void startOver(QZ::GP::Stream* stream);
     // Forgets the stream and shuts the locks down; memory stays until
     // destruction.
     void deInit();
@@ -133,7 +138,8 @@ public:
     // Worker: writes a batch of queued requests (5, or half the queue when
     // 12 or more wait) and doubles the pool when half of it was queued.
     void doAsyncWriting();
-    // Writes every queued request (saving, loading).
+    // Writes every queued request (saving, loading) and, over a file, out
+    // of the C library's buffer. Never on the audio thread.
     void flush();
 
     // Copies bytes into the cached pages that cover the range (no lock).

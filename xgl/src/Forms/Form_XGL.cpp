@@ -294,7 +294,9 @@ void Form::initControls()
 
 void Form::deInit()
 {
-    m_pCaptureControl = nullptr;
+    // The container above gives up the capture with the control: a capture
+    // left there would keep every later mouse event on this form.
+    releaseMouseCapture();
     forgetHover();
     m_pCursorControl = nullptr;
     for (size_t i = 0; i < m_collControls.size(); ++i) {
@@ -539,7 +541,10 @@ void Form::removeControl(uint32_t id) { delete detachControl(id); }
 void Form::removeAllControls()
 {
     invalidate(0);
-    m_pCaptureControl = nullptr;
+    // The capture goes with its control, in the containers above as well:
+    // otherwise they kept routing every mouse event here (a panel's close
+    // box that took its panel away left the tool bar deaf).
+    releaseMouseCapture();
     // Every control goes: none is told the pointer left.
     m_pMouseOverControl = nullptr;
     m_pMouseOverCandidate = nullptr;

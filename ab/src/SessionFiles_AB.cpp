@@ -1,0 +1,22 @@
+#include "ab/src/SessionFiles_AB.h"
+
+#include "ab/src/InterfaceBase_AB.h"
+
+namespace QZ::AB {
+
+namespace {
+
+// The session files of the host state call running on this thread.
+thread_local SessionFiles* t_pStateCall = nullptr;
+
+} // namespace
+
+SessionFiles* SessionFiles::of(InterfaceBase* host) { return dynamic_cast<SessionFiles*>(host); }
+
+SessionFiles* SessionFiles::ofStateCall() { return t_pStateCall; }
+
+SessionFiles::StateCall::StateCall(SessionFiles* files) : m_pPrevious(t_pStateCall) { t_pStateCall = files; }
+
+SessionFiles::StateCall::~StateCall() { t_pStateCall = m_pPrevious; }
+
+} // namespace QZ::AB

@@ -1,0 +1,76 @@
+// Files that a saved state names, kept in the host's own session.
+//
+// A host may offer each instance a folder of its session for new files and,
+// while it saves or restores the instance's state, a mapping between the
+// absolute paths the plug-in works with and the session's own (abstract)
+// paths. A file made there travels with the session (to another folder,
+// user or machine) and is removed by the host's own rules; a state names it
+// by its abstract path. A host that offers neither leaves the plug-in's
+// files in its per-user folders, named by absolute paths.
+//
+// How product code uses it (see docs/tape-decks.md):
+//  - Reach an instance's session files through its database
+//    (DB::Database::getSessionFiles: the audio class's host interface). A
+//    database that has no audio class of its own (the staging database a
+//    restore reads into first) reaches those of the host call running on
+//    its thread (ofStateCall).
+//  - A file a state will name: hasSessionFolder(), then makePath(name) and
+//    create the file there exclusively; without a session folder, make it in
+//    the per-user folders as before (DB::TempFileManager makes both kinds of
+//    names). makePath may be called on any thread but the audio thread.
+//  - Saving: write the file's absolute path as before and beside it
+//    abstractPath(absolute) of an existing file (empty when the host maps
+//    no paths). Restoring: absolutePath(abstract) of a non-empty abstract
+//    path; without an answer the absolute path the state holds.
+//  - Files written for the state itself (the Loop Machine's loop files):
+//    only when inHostSave() is true, which holds on the thread running the
+//    host's state save and nowhere else: an undo snapshot, an A/B compare,
+//    a preset store or a rack file save write none.
+#pragma once
+
+#include <string>
+
+namespace QZ::AB {
+
+class InterfaceBase;
+
+class SessionFiles {
+public:
+    virtual ~SessionFiles() = default;
+
+    // The session files of a host interface; null when its host offers
+    // none (no LV2 host, a test's interface).
+    static SessionFiles* of(InterfaceBase* host);
+    // The session files of the instance whose host state call (save or
+    // restore) runs on the calling thread; null outside one.
+    static SessionFiles* ofStateCall();
+
+    // While it lives, the calling thread runs a host state call of files.
+    class StateCall {
+    public:
+        explicit StateCall(SessionFiles* files);
+        ~StateCall();
+        StateCall(const StateCall&) = delete;
+        StateCall& operator=(const StateCall&) = delete;
+
+    private:
+        SessionFiles* m_pPrevious;
+    };
+
+    // The host offers a folder of its session for new files.
+    virtual bool hasSessionFolder() const = 0;
+    // The absolute path of a new file named name (a file name, no folders)
+    // in the session; empty without a session folder. The file is not
+    // made, and the path may name an existing file: create it exclusively.
+    virtual std::string makePath(const std::string& name) = 0;
+    // The calling thread runs the host's save (restore) of the state.
+    virtual bool inHostSave() const = 0;
+    virtual bool inHostRestore() const = 0;
+    // On the thread of the host's save or restore: the session's path for
+    // an existing file, and the absolute path for the session's path. Empty
+    // elsewhere, or when the host maps no paths.
+    virtual std::string abstractPath(const std::string& absolute) = 0;
+    virtual std::string absolutePath(const std::string& abstract) = 0;
+};
+
+} // namespace QZ::AB
