@@ -456,12 +456,13 @@ TEST(LoopStationSession, TheHostsSessionFolderCarriesItsLoops)
         host.run(sineTake(22016));
         press(host, "Loop Machine Rec/Play/Dub");
         ASSERT_TRUE(host.save(root / "session"));
+        ASSERT_TRUE(host.save(root / "session")) << "saved again, the loops unchanged";
         EXPECT_TRUE(loopFiles().empty()) << "the first user's folder keeps no loop file of the session";
     }
     size_t inSession = 0;
     for (const auto& entry : fs::directory_iterator(root / "session"))
         inSession += entry.path().extension() == ".ls" && !fs::is_symlink(entry.path()) ? 1 : 0;
-    EXPECT_EQ(inSession, 1u);
+    EXPECT_EQ(inSession, 1u) << "one file for the loops, however often saved";
     fs::rename(root / "session", root / "moved session");
     fs::remove_all(root / "first user");
     const korvane_test::ScopedEnv user("XDG_DATA_HOME", (root / "second user").string());
