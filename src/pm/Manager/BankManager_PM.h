@@ -227,7 +227,7 @@ public:
     // the empty name, so the user's own bank folder is used.
     QZ::GP::FileName getBankDirectoryFromRegistry();
     // Whether a preference value names an existing folder (a link to one
-    // counts).
+    // counts), not the file system's root.
     static bool isFolderName(const std::string& value);
     // Lets the user choose the bank folder through the view (declined
     // without one): false now; the chosen folder is stored under the
