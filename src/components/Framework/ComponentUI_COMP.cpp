@@ -123,10 +123,10 @@ void ComponentUI::deInit()
     // is about to read again from its record. The destructor lets go.
 }
 
+// The on/off switch and lamp tell their parameter ("On/Off: on") as every
+// bound control does; the view and delete switches say what they do.
 void ComponentUI::setHints()
 {
-    setHint(getOnOffLamp(), "Bypass");
-    setHint(getOnOffSwitchID(), "Bypass");
     setHint(getDeleteComponentSwitchID(), "Delete");
     setHint(getSwitchToSmallViewID(), "Minimize");
     const bool big = m_pComponent != nullptr && m_pComponent->getViewMode() == Component::eBig;

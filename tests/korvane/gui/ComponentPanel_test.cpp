@@ -69,7 +69,10 @@ TEST_F(PanelTest, TheBaseHasNoHeaderControlsAndBindsNothing)
 TEST_F(PanelTest, HintsFollowTheViewMode)
 {
     HeaderPanel& mid = bind();
-    EXPECT_EQ(mid.hint(33), "Bypass");
+    EXPECT_EQ(mid.hint(33), "");
+    std::string onOff;
+    ASSERT_TRUE(mid.control<QZ::VANE::GUI::HintSwitch>(33)->getHintText(onOff));
+    EXPECT_EQ(onOff, "On/Off: on") << "the on/off switch tells its parameter";
     EXPECT_EQ(mid.hint(32), "Delete");
     EXPECT_EQ(mid.hint(41), "Minimize");
     EXPECT_EQ(mid.hint(42), "Maximize");
