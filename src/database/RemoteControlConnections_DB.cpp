@@ -314,6 +314,10 @@ bool RemoteControlDatabase::saveFixedComponentsConnections()
     std::vector<uint8_t> bytes = fixedConnectionsBytes();
     if (bytes.empty() || bytes == m_aFixedFileBaseline)
         return false;
+    // No file and nothing to keep: none is made.
+    if (m_aFixedFileBaseline.empty() && getFixedAssignments().empty() &&
+        SettingsFiles::kindOf(path, kFixedConnectionsHead) == SettingsFiles::eMissing)
+        return false;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!SettingsFiles::write(path, view, kFixedConnectionsHead)) {
         SettingsFiles::tellOnce("Korvane: the fixed remote connections file \"" + path +

@@ -7,6 +7,7 @@
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Database_DB.h"
+#include "src/database/PathPreference_DB.h"
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
@@ -44,11 +45,6 @@ bool headMatches(const uint8_t* bytes, size_t size, const SettingsFiles::tHead& 
            (magic == ChunkBlock::kMagic || magic == ChunkBlock::kMagicLegacy);
 }
 
-bool isBelow(const std::string& path, const std::string& folder)
-{
-    return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
-}
-
 } // namespace
 
 bool SettingsFiles::beginsWith(const std::vector<uint8_t>& bytes, const tHead& head)
@@ -78,11 +74,10 @@ std::string SettingsFiles::userFolder(bool make)
         QZ::GP::StandardFoldersPosix::find(QZ::GP::StandardFoldersPosix::eUserApplicationData);
     if (data.empty())
         return std::string();
-    const std::filesystem::path folder = std::filesystem::path(data) / kUserFolderMaker / kUserFolderName;
-    std::error_code error;
-    if (make)
-        std::filesystem::create_directories(folder, error);
-    return folder.string() + "/";
+    const std::string folder = data + "/" + kUserFolderMaker + "/" + kUserFolderName;
+    if (make && !PathPreference::makeOwnFolders(folder))
+        return std::string();
+    return folder + "/";
 }
 
 std::string SettingsFiles::preferenceValue(const char* key)
@@ -93,28 +88,35 @@ std::string SettingsFiles::preferenceValue(const char* key)
     return value;
 }
 
-std::string SettingsFiles::posixPathOf(const std::string& value)
-{
-    QZ::GP::FileName name;
-    if (value.empty() || !name.trySetFull(value) || !name.isFile())
-        return std::string();
-    return name.getSystemPath(false);
-}
-
 std::string SettingsFiles::resolve(const char* key, const char* userFile, const tHead& head, bool perUser,
                                    const char* what)
 {
-    const std::string own = perUser && !userFolder(false).empty() ? userFolder(false) + userFile : std::string();
+    const std::string folder = perUser ? userFolder(false) : std::string();
+    const std::string own = folder.empty() ? std::string() : folder + userFile;
     const std::string value = preferenceValue(key);
     if (value.empty())
         return own;
-    const std::string named = posixPathOf(value);
-    if (!named.empty() && (named == own || kindOf(named, head) == eOwnFile))
+    const std::string named = PathPreference::systemPathOf(value);
+    struct stat st;
+    std::string reason = std::string("it is no ") + what + " file Korvane wrote";
+    if (named.empty())
+        reason = "it is no file name";
+    else if (::lstat(named.c_str(), &st) != 0)
+        reason = "it does not exist";
+    else if (S_ISLNK(st.st_mode))
+        reason = "it is a link";
+    else if (!S_ISREG(st.st_mode))
+        reason = "it is not a file";
+    else if (named == own || kindOf(named, head) == eOwnFile)
         return named;
-    std::string text = "Korvane: the preference \"" + std::string(key) + "\" names \"" + value +
-                       "\", which is no " + what + " file of Korvane's; it is left as it is";
-    text += own.empty() ? std::string(".") : ", and \"" + own + "\" is used instead.";
-    tellOnce(text);
+    if (named == own)
+        return own; // the per-user file, made at the first write
+    const std::string instead = own.empty() ? std::string("nothing") : "\"" + own + "\"";
+    if (PathPreference::reportRefused(key, value, (std::string(what) + " file").c_str(), reason, instead)) {
+        UIDatabaseBase::showMessage(("The preference \"" + std::string(key) + "\" names no usable " + what +
+                                     " file (" + reason + "); " + instead + " is used instead.")
+                                        .c_str());
+    }
     return own;
 }
 
@@ -124,12 +126,9 @@ bool SettingsFiles::write(const std::string& posixPath, std::string_view bytes, 
         return false;
     const std::filesystem::path folder = std::filesystem::path(posixPath).parent_path();
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        // Folders are made only below the per-user folder.
-        const std::string own = userFolder(false);
-        if (!isBelow(posixPath, own) || userFolder(true).empty() || !std::filesystem::is_directory(folder, error))
-            return false;
-    }
+    // Folders are made only below the plug-in's own folders.
+    if (!std::filesystem::is_directory(folder, error) && !PathPreference::makeOwnFolders(folder.string()))
+        return false;
     return QZ::GP::FileIOPosix::replaceWith(posixPath, bytes, -1);
 }
 

@@ -11,9 +11,11 @@
 //   plug-in writes it (its version word, then a chunk block);
 // - it writes the whole file to a temporary file beside it and renames that
 //   over it, so the old file stays whole when anything fails;
-// - it makes folders only below the per-user folder.
+// - it makes folders only below the plug-in's own folders
+//   (PathPreference::makeOwnFolders).
 // A preference that names anything else is refused once per value, with a
-// message on stderr and in the editor, and the per-user file is used.
+// message on stderr (PathPreference) and in the editor, and the per-user file
+// is used.
 //
 // Only the database of a plug-in instance (the product's audio class owns it)
 // uses the per-user files; other databases (a tool's, a test's stand-in) use
@@ -74,9 +76,6 @@ public:
                                const char* what);
     // The preference's value in the system's form; empty when none.
     static std::string preferenceValue(const char* key);
-    // The POSIX path of a value in the system's form ("Root:home:me:x");
-    // empty when it names no file.
-    static std::string posixPathOf(const std::string& value);
 
     // Replaces the file at posixPath with bytes as the rules above allow:
     // false (nothing changed) when something other than a file of the head's

@@ -6,6 +6,7 @@
 #include "gp/src/Files/FileStream_GP.h"
 #include "platform/files/FileIOPosix.h"
 #include "platform/files/StandardFoldersPosix.h"
+#include "src/database/PathPreference_DB.h"
 #include "src/pm/Manager/BankListElement_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
@@ -22,8 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <set>
 
 namespace QZ::PM::MGR {
 
@@ -145,28 +144,15 @@ QZ::GP::FileName BankManager::getBankDirectoryFromRegistry()
 
 bool BankManager::isFolderName(const std::string& value)
 {
-    std::string path = value;
-    if (!pathEndsWith(path, ":") && !pathEndsWith(path, "/"))
-        path += ":";
-    const QZ::GP::FileName name(path);
+    const std::string path = QZ::VANE::DB::PathPreference::systemPathOf(
+        pathEndsWith(value, ":") || pathEndsWith(value, "/") ? value : value + ":");
     std::error_code error;
-    return (name.isDirectory() || name.isVolume()) && std::filesystem::is_directory(name.getSystemPath(false), error);
+    return !path.empty() && path != "/" && std::filesystem::is_directory(path, error);
 }
 
 void BankManager::tellRefusedFolder(const std::string& key, const std::string& value)
 {
-    // Once per value: every instance reads the preference.
-    static std::mutex s_aLock;
-    static std::set<std::string> s_aTold;
-    {
-        const std::lock_guard<std::mutex> lock(s_aLock);
-        if (!s_aTold.insert(key + '\n' + value).second)
-            return;
-    }
-    std::fprintf(stderr,
-                 "Korvane: the preference \"%s\" names \"%s\", which is no folder; the user's own bank folder is "
-                 "used instead\n",
-                 key.c_str(), value.c_str());
+    QZ::VANE::DB::PathPreference::reportRefused(key, value, "folder", "it is no folder", "the user's own bank folder");
 }
 
 bool BankManager::selectNewDirectoryAndSetRegistry()

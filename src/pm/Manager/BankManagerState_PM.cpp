@@ -126,6 +126,21 @@ void BankManager::getChunk(QZ::GP::Stream& stream)
 
 void BankManager::getUnsavedBanksChunk(QZ::GP::Stream& stream)
 {
+    // The host's state thread reads banks the editor and the program-change
+    // thread change inside undo transactions: under the same lock.
+    struct tUndoLock {
+        QZ::PM::UndoBuffer* m_pUndo;
+        explicit tUndoLock(QZ::PM::UndoBuffer* undo) : m_pUndo(undo)
+        {
+            if (m_pUndo != nullptr)
+                m_pUndo->lockCriticalSection();
+        }
+        ~tUndoLock()
+        {
+            if (m_pUndo != nullptr)
+                m_pUndo->unlockCriticalSection();
+        }
+    } locked(getUndoBuffer());
     std::vector<std::pair<int, Bank*>> unsaved;
     for (int place = 0; place < getNumBanks(); ++place)
         if (Bank* bank = getBank(place); bank != nullptr && bank->wasCollectionModified())

@@ -227,7 +227,7 @@ public:
     // the empty name, so the user's own bank folder is used.
     QZ::GP::FileName getBankDirectoryFromRegistry();
     // Whether a preference value names an existing folder (a link to one
-    // counts).
+    // counts), not the file system's root.
     static bool isFolderName(const std::string& value);
     // Lets the user choose the bank folder through the view (declined
     // without one): false now; the chosen folder is stored under the
@@ -304,8 +304,10 @@ public:
     // chunk block (item version 1) with the count as its item, then per bank
     // its place, its file's full name, its name, its bank file bytes and
     // what it knew of its file (Bank::tFileRecord). Read back into the
-    // listed bank of that file (or place), which stays unsaved; a trial read
-    // only checks the block. A damaged block throws ChunkBlockError.
+    // listed bank of that file (one without a file comes back as a new
+    // bank), which stays unsaved; a trial read
+    // only checks the block. A damaged block throws ChunkBlockError. Writing
+    // holds the undo buffer's lock (the banks' changes hold it too).
     void getUnsavedBanksChunk(QZ::GP::Stream& stream);
     void setUnsavedBanksChunk(QZ::GP::Stream& stream);
     static constexpr int32_t kUnsavedBanksVersion = 1;
