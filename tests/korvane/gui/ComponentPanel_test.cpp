@@ -330,7 +330,7 @@ TEST_F(PresetPanelTest, TheMenuOffersSaveOverwriteAndDeleteByTheNameRule)
 {
     HeaderPanel& p = withPresets();
     p.fillPresetMenu();
-    EXPECT_EQ(entries(p), "A=0 B=1 |");
+    EXPECT_EQ(entries(p), "A=0 B=1 | save as...=-16");
     choose(p, 1);
     EXPECT_EQ(field(p), "B");
     EXPECT_EQ(amp->getLastSelectedPresetNumber(), 1u);
@@ -340,7 +340,8 @@ TEST_F(PresetPanelTest, TheMenuOffersSaveOverwriteAndDeleteByTheNameRule)
         const char* name;
         const char* menu;
     };
-    for (const Case& c : {Case{"Other", "A=0 B=1 | save=-15"}, Case{"123", "A=0 B=1 |"}, Case{"", "A=0 B=1 |"},
+    for (const Case& c : {Case{"Other", "A=0 B=1 | save=-15"}, Case{"123", "A=0 B=1 | save as...=-16"},
+                          Case{"", "A=0 B=1 | save as...=-16"},
                           Case{"7a", "A=0 B=1 | save=-15"}}) {
         p.setTextEditText(40, c.name);
         p.fillPresetMenu();
