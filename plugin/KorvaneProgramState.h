@@ -24,9 +24,15 @@ typedef struct {
     int32_t (*getProgramChanges)(void* instance, uint32_t* done, uint32_t* loaded);
     /* The name (UTF-8, cut to capacity - 1 bytes, NUL-terminated) of the
        preset a program change to program would load now: the selected
-       bank's slot. 0 (and an empty name) for an empty slot or none. Not
+       bank's slot, as the user typed it (no control character, no blank at
+       either end). 0 (and an empty name) for an empty slot or none. Not
        while the preset manager edits its banks; never the audio thread. */
     int32_t (*getPresetName)(void* instance, uint32_t program, char* name, uint32_t capacity);
+    /* 1 when the bank list holds a bank at MIDI bank number bank (counted
+       from 0, what a bank select to it selects), 0 for an empty place of the
+       list, a number past its end or no preset manager. Not while the
+       preset manager edits its banks; never the audio thread. */
+    int32_t (*hasBank)(void* instance, uint32_t bank);
 } KorvaneProgramStateInterface;
 
 #ifdef __cplusplus

@@ -76,6 +76,27 @@ inline int32_t getProgramChanges(void* instance, uint32_t* done, uint32_t* loade
     return 1;
 }
 
+// A stored preset name as a host shows and finds it: the name mark the
+// preset manager keeps after a name's base (0x1F: "Crunch\x1F", a numbered
+// "Clean\x1F 2") goes, as does any other control character, which hosts show
+// as a hidden character and cannot write into their sessions' XML; what the
+// user typed stays ("Crunch", "Clean 2").
+inline std::string hostPresetName(const std::string& stored)
+{
+    std::string name;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const auto c = static_cast<unsigned char>(stored[i]);
+        if (c >= 0x20 && c != 0x7F)
+            name += stored[i];
+        else if (c == static_cast<unsigned char>(QZ::PM::MGR::PresetCollection::kNameMark) && i + 1 < stored.size() &&
+                 stored[i + 1] != ' ')
+            name += ' '; // a mark inside a word parts it, as the editor shows it
+    }
+    const size_t first = name.find_first_not_of(' ');
+    const size_t last = name.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+}
+
 inline int32_t getPresetName(void* instance, uint32_t program, char* name, uint32_t capacity)
 {
     if (capacity > 0)
@@ -84,14 +105,23 @@ inline int32_t getPresetName(void* instance, uint32_t program, char* name, uint3
     QZ::PM::MGR::PresetCollection* bank = banks != nullptr ? banks->getSelectedBank() : nullptr;
     if (bank == nullptr || program > INT32_MAX || bank->isPresetEmpty(int(program)))
         return 0;
-    const std::string text =
-        QZ::GP::makePlatformString(bank->getPresetName(int(program), false), QZ::GP::eStringEncodingMacRoman);
+    const std::string text = QZ::GP::makePlatformString(hostPresetName(bank->getPresetName(int(program), false)),
+                                                        QZ::GP::eStringEncodingMacRoman);
     if (capacity > 0) {
         const size_t n = std::min<size_t>(text.size(), capacity - 1);
         std::memcpy(name, text.data(), n);
         name[n] = '\0';
     }
     return 1;
+}
+
+inline int32_t hasBank(void* instance, uint32_t bank)
+{
+    const QZ::PM::MGR::BankManager* banks = bankManagerOf(instance);
+    return banks != nullptr && bank < uint32_t(std::max(banks->getNumBanks(), 0)) &&
+                   banks->getBank(int(bank)) != nullptr
+               ? 1
+               : 0;
 }
 
 inline std::vector<LV2_Descriptor>& descriptors();
@@ -123,7 +153,7 @@ inline void cleanup(LV2_Handle handle)
 
 inline const void* extensionData(const char* uri)
 {
-    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName};
+    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName, hasBank};
     if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0)
         return &programs;
     return QZ::HOSTLIB::HostLib::descriptor(0)->extension_data(uri);

@@ -502,6 +502,12 @@ void Rack::swapIntermediateAndActive()
     m_iSwapFadeLength = std::max<int32_t>(1, getSwapFadeLength());
     m_iSwapCountdown = -m_iSwapFadeLength;
     m_bFadeOutStarted = false;
+    // The new lists start with the controller-rate work, as a new rack's do:
+    // components plugged in now (a restored state, an inserted amplifier)
+    // set up what their buffer functions use there, and a host whose blocks
+    // left the period part-way (blocks of 100 or 1000 frames, cycles split
+    // at automation points) must not hand them a piece before it.
+    m_iSamplesIntoControlPeriod = kLongestPiece;
 }
 
 void Rack::doPlugOut(CallList& list)
@@ -614,22 +620,24 @@ void Rack::silenceOutputs(AudioSystemData* data, int offset, int frames)
 void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
 {
     int32_t& countdown = m_iSwapCountdown;
-    if (countdown == 0)
+    if (countdown == 0 || frames <= 0)
         return;
-    const auto length = static_cast<float>(m_iSwapFadeLength);
-    float start = 1.0f;
-    float end = 1.0f;
-    if (countdown > 0) {
-        const int32_t n = std::min(frames, countdown);
-        start = static_cast<float>(countdown) / length;
-        countdown -= n;
-        end = static_cast<float>(countdown) / length;
-    } else {
-        const int32_t n = std::min(frames, -countdown);
-        start = 1.0f - static_cast<float>(-countdown) / length;
-        countdown += n;
-        end = 1.0f - static_cast<float>(-countdown) / length;
-    }
+    // Frame-exact: a frame's gain is its place in the fade over the fade's
+    // length, whatever the host's blocks, so every block size gives the same
+    // bits. The fade-out ends at 0 on the frame the countdown runs out (the
+    // rest of the stretch is silent, as the parked calls after it are); the
+    // fade-in ends at 1 on its last frame and leaves the rest as it is.
+    const bool fadingOut = countdown > 0;
+    const int32_t left = fadingOut ? countdown : -countdown;
+    const int32_t n = std::min(frames, left);
+    const int32_t length = m_iSwapFadeLength;
+    const auto gainAt = [&](int32_t i) {
+        // Frames of the fade still to come after frame i.
+        const int32_t toCome = left - i;
+        return fadingOut ? static_cast<float>(toCome) / static_cast<float>(length)
+                         : static_cast<float>(length - toCome) / static_cast<float>(length);
+    };
+    countdown += fadingOut ? -n : n;
     if (data->m_ppOutputs == nullptr)
         return;
     for (int c = 0; c < data->m_iNumOutputChannels; ++c) {
@@ -637,18 +645,10 @@ void Rack::applySwapFade(AudioSystemData* data, int offset, int frames)
         if (out == nullptr)
             continue;
         out += offset;
-        // A single frame takes the gain the fade has reached: left unscaled it
-        // would click in the middle of a fade.
-        if (start == end || frames == 1) {
-            if (start != 1.0f) {
-                for (int i = 0; i < frames; ++i)
-                    out[i] *= start;
-            }
-        } else {
-            const float step = (end - start) / static_cast<float>(frames - 1);
-            for (int i = 0; i < frames; ++i)
-                out[i] *= start + static_cast<float>(i) * step;
-        }
+        for (int32_t i = 0; i < n; ++i)
+            out[i] *= gainAt(i);
+        if (fadingOut)
+            std::fill(out + n, out + frames, 0.0f);
     }
 }
 

@@ -157,6 +157,45 @@ TEST_F(ToolBarInHost, ThePanelsCloseBoxesPutTheToolsAway)
     EXPECT_GT(rackChange(readPng(deck), readPng(tuner)), noise + 2000) << "the tuner went";
 }
 
+// Right after a panel's close box, with no click anywhere else, the tool
+// bar's tool switches act at once: the close box's press leaves no mouse
+// capture behind with the panel it took away. Tape 1 brings the deck
+// back, then the tuner and the metronome go and come.
+TEST_F(ToolBarInHost, ToolSwitchesActRightAfterAPanelsCloseBox)
+{
+    const std::string closeBox = "click:" + std::to_string(kCloseBoxX) + "," + std::to_string(kCloseBoxY);
+    const struct {
+        const char* name;
+        unsigned id;
+    } buttons[] = {{"tape-1", 4}, {"tuner", 5}, {"metro", 37}};
+    const fs::path first = shot("after-close-first");
+    const fs::path still = shot("after-close-still");
+    const fs::path closed = shot("after-close-closed");
+    std::vector<std::string> script = {at(1.8, "shot:" + first.string()), at(2.1, "shot:" + still.string()),
+                                       at(2.4, closeBox), at(3.1, "shot:" + closed.string())};
+    std::vector<fs::path> shots;
+    double t = 3.3;
+    for (const auto& button : buttons) {
+        const Place place = toolBarButton(button.id);
+        ASSERT_GT(place.x, 0) << button.name;
+        shots.push_back(shot(std::string("after-close-") + button.name));
+        script.push_back(at(t, pointer("click", place)));
+        script.push_back(at(t + 0.7, "shot:" + shots.back().string()));
+        t += 1.0;
+    }
+    const HostLog log = editor_test::runUiHost(script, t + 0.2);
+    ASSERT_EQ(log.status, 0);
+    const int noise = rackChange(readPng(first), readPng(still));
+    ASSERT_GE(noise, 0);
+    Png before = readPng(closed);
+    EXPECT_GT(rackChange(readPng(still), before), noise + 2000) << "the close box put the deck away";
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Png after = readPng(shots[i]);
+        EXPECT_GT(rackChange(before, after), noise + 2000) << buttons[i].name << " acts after the close box";
+        before = after;
+    }
+}
+
 // The window place of a tool bar button's rectangle.
 editor_test::SkinRect toolBarButtonRect(unsigned id)
 {

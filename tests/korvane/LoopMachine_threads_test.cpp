@@ -169,18 +169,23 @@ TEST(LoopMachineThreads, WithoutTempDirOrInstallDirTheEngineStillRecords)
         machine->doSRCBuffer(in, out, true, false);
         machine->waitForWorker();
         EXPECT_EQ(machine->getCurrentLoopLength(), 2560);
-        machine->deInit();
-        machine.reset(); // closes the files
+        machine->getLoop1().flush();
+        machine->getLoop2().flush();
         const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid())) / TempFileManager::processFolderName();
-        size_t files = 0, filled = 0;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() != ".raw")
-                continue;
-            ++files;
-            filled += fs::file_size(entry.path()) == (2560u + 512u) * 4u ? 1 : 0; // the pass and its cross-fade
-        }
-        EXPECT_EQ(files, 4u) << "two files per loop";
+        auto rawFiles = [&folder] {
+            std::vector<fs::path> found;
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().extension() == ".raw")
+                    found.push_back(entry.path());
+            return found;
+        };
+        size_t filled = 0;
+        for (const fs::path& file : rawFiles())
+            filled += fs::file_size(file) == (2560u + 512u) * 4u ? 1 : 0; // the pass and its cross-fade
+        EXPECT_EQ(rawFiles().size(), 4u) << "two files per loop";
         EXPECT_EQ(filled, 2u) << "the recorded loop's two channels";
+        machine->deInit();
+        EXPECT_TRUE(rawFiles().empty()) << "the files go with the engine";
     }
     TempFileManager::deInit();
     Registry::deInit();

@@ -4,6 +4,8 @@
 // for the engine's worker after each, so playback finds its pages.
 #pragma once
 
+#include "LoopTempFiles.h"
+
 #include "src/components/LoopMachine/LoopMachine_COMP.h"
 #include "src/components/LoopStation/LoopStationAudioData_COMP.h"
 
@@ -17,6 +19,7 @@ struct LoopStationRig {
     using D = QZ::VANE::COMP::LoopStationAudioData;
     static constexpr float kRate = 44100.0f;
 
+    LoopTempFiles temp; // before the engine, which makes its files at once
     D d;
     // Input of absolute frame f (both channels).
     std::function<float(long)> source = [](long) { return 0.0f; };

@@ -1,5 +1,6 @@
 // The Loop Machine as a rack component: its parameters (IDs, flags, stamp,
 // defaults, texts, adaptors), recording in the rack at the tail, and the fixed section's loop machines block.
+#include "LoopTempFiles.h"
 #include "ProductEngine.h"
 
 #include "src/components/LoopMachine/LoopMachine_COMP.h"
@@ -73,6 +74,7 @@ protected:
         return t;
     }
 
+    LoopTempFiles temp; // before the database, whose loop machines make their files
     ProductDatabase db;
     std::vector<LoopStation*> stations;
 };

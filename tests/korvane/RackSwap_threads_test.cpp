@@ -17,8 +17,9 @@ using namespace QZ::VANE;
 
 namespace {
 
-// The swap fade with audio running: the stretch that runs the countdown out
-// ends at 0; the next one starts with the new lists at 0 and fades in.
+// The swap fade with audio running, counted in frames whatever the host's
+// blocks: the fade-out reaches 0 on the frame its countdown runs out and is
+// silent after it; the new lists start at 0 and fade in over as many frames.
 class SwapFade : public ::testing::Test {
 protected:
     // Starts a compile on another thread; returns once it waits for the swap.
@@ -52,17 +53,21 @@ TEST_F(SwapFade, With512FrameBlocks)
 {
     settle();
     startCompile();
-    HostBlock first(512);
+    HostBlock first(512); // the fade is 441 frames at 44.1 kHz
     first.run(rack());
     EXPECT_EQ(first.out(0)[0], 0.5f);
-    EXPECT_NEAR(first.out(0)[511], 0.0f, 1e-6f);
-    EXPECT_NEAR(first.out(0)[256], 0.25f, 0.001f);
+    EXPECT_FLOAT_EQ(first.out(0)[220], 0.5f * 221.0f / 441.0f);
+    EXPECT_FLOAT_EQ(first.out(0)[440], 0.5f / 441.0f);
+    EXPECT_EQ(first.out(0)[441], 0.0f);
+    EXPECT_EQ(first.out(0)[511], 0.0f);
     finishCompile();
     EXPECT_EQ(rack().getSelfSwapCount(), m_uSetUpSwaps); // only the set-up compiles swapped themselves
     HostBlock second(512);
     second.run(rack());
     EXPECT_EQ(second.out(0)[0], 0.0f);
-    EXPECT_FLOAT_EQ(second.out(0)[511], 0.5f);
+    EXPECT_FLOAT_EQ(second.out(0)[220], 0.5f * 220.0f / 441.0f);
+    EXPECT_EQ(second.out(0)[441], 0.5f);
+    EXPECT_EQ(second.out(0)[511], 0.5f);
     EXPECT_EQ(rack().getSwapCountdown(), 0);
 }
 

@@ -208,9 +208,11 @@ FuzzOutcome renderMutated(const fs::path& root, const tBytes& bank, uint32_t see
     outcome.sanitizer = sanitizerReported(result.second);
     outcome.refused = result.first != 0;
     outcome.presetRefused = result.second.find("cannot be read; it is not loaded") != std::string::npos;
-    // A refused program is the renderer's error (status 1) with its message.
-    outcome.refusedWithoutMessage =
-        outcome.refused && (result.first != 1 || result.second.find("loads nothing") == std::string::npos);
+    // A refused program is the renderer's error (status 1) with its message:
+    // the program loads nothing or is empty, or the bank is not there.
+    const bool told = result.second.find("korvane-render: program ") != std::string::npos ||
+                      result.second.find("korvane-render: there is no bank") != std::string::npos;
+    outcome.refusedWithoutMessage = outcome.refused && (result.first != 1 || !told);
     fs::remove_all(folder);
     return outcome;
 }

@@ -139,7 +139,11 @@ TEST(KorvaneRender, BadArgumentsGiveAClearMessageAndNoOutputFile)
         {"--plugin quad " + in + out, "mono or stereo"},
         {"--block 0 " + in + out, "--block"},
         {"--bank 128 " + in + out, "--bank is a whole number from 0 to 127"},
-        {"--bank 1 " + in + out, "bank 1 loads nothing"}, // the factory bank alone is listed
+        // The factory bank alone is listed; banks and programs count from 0.
+        {"--bank 1 " + in + out, "there is no bank 1; banks count from 0, as MIDI does"},
+        {"--bank 1 --program 2 " + in + out, "there is no bank 1; banks count from 0, as MIDI does"},
+        {"--program 4 " + in + out, "program 4 is empty; programs count from 0, as MIDI does"},
+        {"--bank 0 --program 4 " + in + out, "program 4 is empty; programs count from 0, as MIDI does"},
         {"--rate 44100 " + in + out, "--rate must match"},
         {"--frobnicate " + in + out, "unknown option"},
         {in, "one input and one output"},
@@ -388,6 +392,15 @@ TEST(KorvaneRender, MessagesSayWhatIsWrong)
     const Result help = runRender("--help", folder);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("usage: korvane-render", 0), 0u) << help.output;
+    // What a first render needs to know beyond the usage, read as running
+    // text.
+    std::string text;
+    for (char ch : help.output)
+        if (!std::isspace(static_cast<unsigned char>(ch)) || (!text.empty() && text.back() != ' '))
+            text += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
+    for (const char* told : {"the host's 0..1", "0.5 is -16.7 dB", "count from 0, as MIDI does",
+                             "plays the default rack", "~/.config/com.quazar.Korvane2", "The README lists them all"})
+        EXPECT_NE(text.find(told), std::string::npos) << told << " is not in\n" << help.output;
     // After "--" a name that looks like an option is a file.
     writeWav(folder / "-in.wav", stereoTake(256), 2);
     const Result dashed = runRender("--block 64 -- '" + (folder / "-in.wav").string() + "' " + out, folder);
@@ -431,6 +444,71 @@ TEST(KorvaneRender, AFreshInstanceFollowsItsHostControlsFromTheFirstBlock)
     for (size_t i = size_t(kRate) / 4; i < out.size(); ++i)
         loudest = std::max(loudest, std::fabs(out[i]));
     EXPECT_LT(loudest, 1e-4f);
+}
+
+namespace {
+
+// The output's level over its second half against the input's, in dB.
+double gainOverTheSecondHalf(const std::vector<float>& in, const std::vector<float>& out)
+{
+    double inPower = 0.0, outPower = 0.0;
+    for (size_t i = in.size() / 2; i < in.size(); ++i) {
+        inPower += double(in[i]) * in[i];
+        outPower += double(out[i]) * out[i];
+    }
+    return 10.0 * std::log10(outPower / inPower);
+}
+
+} // namespace
+
+// The figures --help gives for control values hold: Master Volume's
+// default is unity, 0.5 is -16.7 dB, through the default rack.
+TEST(KorvaneRender, TheMasterVolumeFiguresOfTheHelpHold)
+{
+    const fs::path folder = korvane_test::freshFolder("render-master");
+    const std::vector<float> take = stereoTake(size_t(kRate) / 4);
+    writeWav(folder / "in.wav", take, 2);
+    const struct {
+        const char* value;
+        double db;
+    } cases[] = {{"0.865", 0.0}, {"0.5", -16.7}};
+    for (const auto& c : cases) {
+        const Result r = runRender(std::string("--set 'Audio Out Master Volume=") + c.value + "' " +
+                                       quoted(folder / "in.wav") + quoted(folder / "out.wav"),
+                                   folder);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        int channels = 0;
+        const std::vector<float> out = readWav(folder / "out.wav", channels);
+        ASSERT_EQ(out.size(), take.size());
+        EXPECT_NEAR(gainOverTheSecondHalf(take, out), c.db, 0.05) << c.value;
+    }
+}
+
+// --set acts on the rack the program loaded: Crunch plays through the
+// Vezavadez Amp, which the default rack does not hold.
+TEST(KorvaneRender, SetControlsActOnTheLoadedProgramsOwnComponents)
+{
+    const fs::path folder = korvane_test::freshFolder("render-program-set");
+    writeWav(folder / "in.wav", stereoTake(size_t(kRate) / 4), 2);
+    const struct {
+        const char* set;
+        bool sounds;
+    } cases[] = {{"", true}, {"--set 'Vezavadez Amp Master=0' ", false}};
+    for (const auto& c : cases) {
+        const Result r = runRender(std::string("--program 1 ") + c.set + quoted(folder / "in.wav") +
+                                       quoted(folder / "out.wav"),
+                                   folder);
+        ASSERT_EQ(r.status, 0) << c.set << r.errors;
+        int channels = 0;
+        const std::vector<float> out = readWav(folder / "out.wav", channels);
+        float loudest = 0.0f;
+        for (float v : out)
+            loudest = std::max(loudest, std::fabs(v));
+        if (c.sounds)
+            EXPECT_GT(loudest, 0.05f) << c.set;
+        else
+            EXPECT_LT(loudest, 1e-4f) << c.set;
+    }
 }
 
 }  // namespace KorvaneRender_test

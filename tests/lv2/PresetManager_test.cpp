@@ -144,7 +144,8 @@ TEST(PresetManagerRender, AProgramOnAnEmptySlotIsAnErrorAndWritesNothing)
     const fs::path out = folder / "out.wav";
     const auto empty = render("--program 9 '" + (folder / "in.wav").string() + "' '" + out.string() + "'", folder);
     EXPECT_NE(empty.first, 0);
-    EXPECT_NE(empty.second.find("program 9 loads nothing"), std::string::npos) << empty.second;
+    EXPECT_NE(empty.second.find("program 9 is empty; programs count from 0, as MIDI does"), std::string::npos)
+        << empty.second;
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -184,7 +185,7 @@ TEST(PresetManagerRender, ADamagedBankIsSkippedWithAMessageAndTheOthersKeepTheir
     EXPECT_TRUE(fs::exists(folder / "kept.wav"));
     const auto skipped = renderBank(1, "skipped.wav");
     EXPECT_NE(skipped.first, 0);
-    EXPECT_NE(skipped.second.find("program 0 loads nothing"), std::string::npos) << skipped.second;
+    EXPECT_NE(skipped.second.find("there is no bank 1"), std::string::npos) << skipped.second;
     EXPECT_FALSE(fs::exists(folder / "skipped.wav"));
 }
 

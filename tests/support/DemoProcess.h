@@ -19,9 +19,10 @@ using namespace std::chrono_literals;
 // The demo as a child process whose standard output the test reads.
 class DemoProcess {
 public:
-    // The demo with "--screenshot" and the file.
+    // The demo with "--screenshot" and the file, running until its window is
+    // closed.
     DemoProcess(const std::string& program, const std::string& display, const std::string& screenshot)
-        : DemoProcess(display, {program, "--screenshot", screenshot})
+        : DemoProcess(display, {program, "--screenshot", screenshot, "--until-closed"})
     {
     }
     // A program with its arguments (the first is the program's path).

@@ -132,6 +132,40 @@ TEST_F(Container, TheCaptureFormGetsEveryMouseEventWithoutNotices)
     EXPECT_FALSE(container.releaseMouseCapture());
 }
 
+// A form whose capturing control goes with all the others (the controls
+// removed, the form de-initialised) gives the container's capture back:
+// the next press over the other form reaches that form.
+TEST_F(Container, AFormThatDropsItsCapturingControlGivesTheCaptureBack)
+{
+    const struct {
+        const char* name;
+        void (*drop)(Form&);
+    } ways[] = {{"removeAllControls", [](Form& f) { f.removeAllControls(); }},
+                {"deInit", [](Form& f) { f.deInit(); }}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        forms.clear();
+        addForms({100, 50});
+        auto* control = new TestControl(Rect(0, 0, 50, 50));
+        form(0).addControl(control);
+        form(0).init();
+        control->setMouseCapture();
+        ASSERT_TRUE(control->hasMouseCapture());
+        way.drop(form(0));
+        form(1).seen.clear();
+        MouseButtonEventData press;
+        press.x = 20;
+        press.y = 130;
+        press.button = 1;
+        press.action = 1;
+        container.sendEvent(QZ::UIA::eEvtMouseButton, &press);
+        EXPECT_EQ(form(1).events(), std::vector<uint32_t>{1000}) << "the other form gets the press";
+        EXPECT_FALSE(container.releaseMouseCapture()) << "no capture left in the container";
+        container.removeForm(&form(0));
+        container.removeForm(&form(1));
+    }
+}
+
 TEST_F(Container, AKeyHandledByTheFirstFormIsNotOfferedToTheNext)
 {
     addForms({100, 50});

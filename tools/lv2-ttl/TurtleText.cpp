@@ -11,7 +11,9 @@ std::string literal(const std::string& text)
     for (char c : text) {
         if (c == '"' || c == '\\')
             out += '\\';
-        if (c == '\n' || c == '\r' || c == '\t')
+        // No control character reaches a host: it would show it hidden and
+        // could not write it into its session's XML.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
         out += c;
     }

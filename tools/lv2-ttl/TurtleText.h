@@ -8,7 +8,8 @@
 
 namespace korvane_ttl {
 
-// A Turtle string literal (line breaks and tabs become spaces).
+// A Turtle string literal (control characters, line breaks and tabs among
+// them, become spaces).
 std::string literal(const std::string& text);
 // A decimal or double literal that lilv reads back as exactly value.
 std::string number(float value);

@@ -14,7 +14,9 @@
 // nothing.
 // --bank N selects the bank at MIDI bank number N (bank select, controller
 // 32) first, carried out before the program change; alone it loads that
-// bank's selected preset (a number beyond the bank list selects nothing).
+// bank's selected preset. A bank the bank list does not hold is an error.
+// Banks and programs count from 0, as MIDI does. The --set values act on
+// the rack as the state and the program left it.
 // The output is a 32-bit float WAV with two channels at the input's rate,
 // rendered offline (the plug-in's freewheeling flag set). Outputs and saved
 // states are written as OutputFile describes: a failed or interrupted render
@@ -75,6 +77,35 @@ const char* kUsage =
     "                      [--] IN OUT\n"
     "       korvane-render [options] --demo OUT\n"
     "       korvane-render --help\n";
+
+// What --help adds to the usage.
+const char* kHelp =
+    "\n"
+    "Renders the audio file IN (any format libsndfile reads) through the Korvane plug-in, loaded\n"
+    "through lilv as a host loads it, to OUT: a two-channel 32-bit float WAV at IN's rate.\n"
+    "--demo renders a synthesised guitar take (5 s) through the factory preset \"Crunch\".\n"
+    "\n"
+    "  --plugin mono|stereo  the plug-in type (stereo in by default)\n"
+    "  --state FILE          start from a state saved by --save-state (or a host, as Turtle)\n"
+    "  --set NAME=VALUE      set a host control, by symbol (slot001) or name, after the state and\n"
+    "                        the program: VALUE is the host's 0..1, not a unit (Audio Out Master\n"
+    "                        Volume: 0.865 is 0 dB, 0.5 is -16.7 dB)\n"
+    "  --bank N              select MIDI bank N (bank select, controller 32) first\n"
+    "  --program N           load program N before the first frame; programs and banks count\n"
+    "                        from 0, as MIDI does: --program 0 is the editor's preset 1\n"
+    "  --tempo BPM           play with the host's transport running at BPM\n"
+    "  --rate R              with --demo, the take's rate (48000); else it must match IN's\n"
+    "  --block N             frames per block handed to the plug-in (512)\n"
+    "  --save-state FILE     save the plug-in's state after the render, as Turtle\n"
+    "\n"
+    "Without --program or --state the render plays the default rack, Audio In to Audio Out at\n"
+    "about unity gain, not a preset. Control names: lv2info urn:quazar:korvane2:qzSS.\n"
+    "\n"
+    "The plug-in keeps its preferences in ~/.config/com.quazar.Korvane2, the banks in\n"
+    "~/.local/share/Quazar/Korvane2 Preset Banks, and the tape decks' takes a saved state names\n"
+    "in ~/.local/share/Quazar/Korvane/Recordings ($XDG_CONFIG_HOME and $XDG_DATA_HOME in place\n"
+    "of ~/.config and ~/.local/share when set); its temporary files in $TMPDIR/korvane-<uid>\n"
+    "(else /tmp), removed when it ends. The README lists them all.\n";
 
 int fail(const std::string& message)
 {
@@ -422,44 +453,59 @@ bool carryOut(RenderHost& host, const std::vector<uint8_t>& midi, const std::str
 
 // Sends the bank select (bank >= 0) and then the program change (program
 // >= 0) before the input's first frame: the plug-in loads a preset on a
-// thread of its own, so each is carried out before the next is sent, and
-// after the load a fixed pre-roll runs so that the loaded rack's switch-on
-// fades are over. When the last of them loads no preset (an empty
-// slot, no bank there) it is an error.
-bool applyProgram(RenderHost& host, int bank, int program, uint32_t block, double rate, std::string& error)
+// thread of its own, so each is carried out before the next is sent. Banks
+// and programs count from 0, as MIDI does (the editor numbers its presets
+// from 1). A bank the bank list does not hold is an error before anything
+// is sent (a program change after it would load from the bank selected
+// before), and so are an empty slot and a last change that loads no preset
+// (one the plug-in cannot read, which it names itself).
+bool applyProgram(RenderHost& host, int bank, int program, uint32_t block, std::string& error)
 {
     bool loaded = false;
     const std::string bankName = "bank " + std::to_string(bank);
+    if (bank >= 0 && !host.hasBank(uint32_t(bank)))
+        return error = "there is no " + bankName + "; banks count from 0, as MIDI does", false;
     if (bank >= 0 && !carryOut(host, {0xB0, 32, uint8_t(bank)}, bankName, block, loaded, error))
         return false;
+    if (program < 0 && !loaded)
+        return error = bankName + " loads nothing: its selected program is empty", false;
+    if (program < 0)
+        return true;
     const std::string programName = "program " + std::to_string(program);
-    if (program >= 0 && !carryOut(host, {0xC0, uint8_t(program)}, programName, block, loaded, error))
+    if (!host.hasPreset(uint32_t(program)))
+        return error = programName + " is empty; programs count from 0, as MIDI does", false;
+    if (!carryOut(host, {0xC0, uint8_t(program)}, programName, block, loaded, error))
         return false;
     if (!loaded)
-        return error = (program >= 0 ? programName : bankName) + " loads nothing: no bank holds a preset there",
-               false;
+        return error = programName + " loads nothing: its preset cannot be read", false;
+    return true;
+}
+
+// Runs silent blocks (their output dropped) for a fixed quarter second, so
+// that the switch-on fades and ramps of a loaded rack and of set controls
+// are over when the input's first frame comes.
+void preRoll(RenderHost& host, uint32_t block, double rate)
+{
     std::vector<float> silence(block, 0.0f), scratch(size_t(block) * 2);
     const float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {scratch.data(), scratch.data() + block};
     const auto settle = int64_t(rate * 0.25);
     for (int64_t frames = 0; frames < settle; frames += block)
         host.run(in, out, block);
-    return true;
 }
 
-// Starts the plug-in with the state file and the --set values; false with a
-// message.
+// Starts the plug-in with the state file; false with a message. The --set
+// controls and values are checked before it starts, so a bad one costs
+// nothing.
 bool startPlugIn(const Options& o, double rate, const std::string& stateText, RenderHost& host, std::string& error)
 {
-    // Controls are checked before the plug-in starts, so a bad --set costs
-    // nothing.
     if (!host.discover(o.mono ? RenderHost::kMonoURI : RenderHost::kStereoURI, error))
         return false;
     for (const auto& [name, text] : o.sets) {
         double v = 0.0;
         if (!parseNumber(text, v))
             return error = "--set " + name + " takes a number, not " + text, false;
-        if (!host.setControl(name, float(v), error))
+        if (host.checkControl(name, float(v), error) < 0)
             return false;
     }
     if (!host.instantiate(rate, o.block, error))
@@ -468,19 +514,26 @@ bool startPlugIn(const Options& o, double rate, const std::string& stateText, Re
     host.setFreeWheeling(true);
     if (!stateText.empty() && !host.restoreState(stateText, error))
         return error = "the state file " + o.stateFile + ": " + error, false;
-    // A state file carries control values too; --set wins over them, also
-    // where its value is the one the plug-in saw last (the control's
-    // default) and the state's rack holds another. A control whose slot has
-    // no parameter in this rack would change nothing.
+    return true;
+}
+
+// Sets the --set controls on the rack as the state and the program left it:
+// they win over a state's control values, also where the value is the one
+// the plug-in saw last (the control's default) and the rack holds another,
+// and they act on a loaded preset's own components. A control whose slot
+// has no parameter in this rack would change nothing: an error.
+bool applySets(const Options& o, RenderHost& host, std::string& error)
+{
     for (const auto& [name, text] : o.sets) {
-        host.setControl(name, float(std::strtod(text.c_str(), nullptr)), error);
-        const int control = host.findControl(name, error);
-        if (control >= 0 && !host.isControlConnected(size_t(control)))
+        const int control = host.checkControl(name, float(std::strtod(text.c_str(), nullptr)), error);
+        if (control < 0)
+            return false;
+        if (!host.isControlConnected(size_t(control)))
             return error = "the control " + name + " (" + host.getControls()[size_t(control)].symbol +
                            ") has no parameter in the rack: setting it changes nothing",
                    false;
-        if (control >= 0)
-            host.insistOnControl(size_t(control));
+        host.setControlByIndex(size_t(control), float(std::strtod(text.c_str(), nullptr)));
+        host.insistOnControl(size_t(control));
     }
     return true;
 }
@@ -496,7 +549,7 @@ int main(int argc, char** argv)
     if (!parseArguments(argc, argv, o, error))
         return std::fprintf(stderr, "korvane-render: %s\n%s", error.c_str(), kUsage), 2;
     if (o.help)
-        return std::printf("%s", kUsage), 0;
+        return std::printf("%s%s", kUsage, kHelp), 0;
     if (!checkFileNames(o, error))
         return fail(error);
 
@@ -533,13 +586,24 @@ int main(int argc, char** argv)
     if (!startPlugIn(o, rate, stateText, host, error))
         return fail(error);
 
-    if ((o.bank >= 0 || o.program >= 0) && !applyProgram(host, o.bank, o.program, o.block, rate, error))
+    bool programmed = false;
+    if (o.bank >= 0 || o.program >= 0) {
+        if (!applyProgram(host, o.bank, o.program, o.block, error))
+            return fail(error);
+        programmed = true;
+    } else if (o.demo && o.stateFile.empty()) {
+        // The demo plays through the factory bank's "Crunch" (program 1)
+        // unless a state or a program says otherwise; without it the rack
+        // stays as it is.
+        programmed = applyProgram(host, -1, kDemoProgram, o.block, error);
+        if (!programmed)
+            std::fprintf(stderr, "korvane-render: %s; the demo plays through the plug-in as it starts\n",
+                         error.c_str());
+    }
+    if (!applySets(o, host, error))
         return fail(error);
-    // The demo plays through the factory bank's "Crunch" (program 1) unless
-    // a state or a program says otherwise; without it the rack stays as it is.
-    if (o.demo && o.bank < 0 && o.program < 0 && o.stateFile.empty() &&
-        !applyProgram(host, -1, kDemoProgram, o.block, rate, error))
-        std::fprintf(stderr, "korvane-render: %s; the demo plays through the plug-in as it starts\n", error.c_str());
+    if (programmed)
+        preRoll(host, o.block, rate);
 
     korvane_render::OutputFile outFile;
     if (!outFile.open(o.out, error))

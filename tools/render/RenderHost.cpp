@@ -246,18 +246,24 @@ int RenderHost::findControl(const std::string& key, std::string& error) const
     return -1;
 }
 
-bool RenderHost::setControl(const std::string& key, float value, std::string& error)
+int RenderHost::checkControl(const std::string& key, float value, std::string& error) const
 {
     const int found = findControl(key, error);
     if (found < 0)
-        return false;
+        return -1;
     const ControlPort& c = m_controls[size_t(found)];
     if (!(value >= c.minimum && value <= c.maximum)) {
         error = "the value " + numberText(value) + " of " + key + " is outside " + numberText(c.minimum) + " .. " +
                 numberText(c.maximum);
-        return false;
+        return -1;
     }
-    return setControlByIndex(size_t(found), value);
+    return found;
+}
+
+bool RenderHost::setControl(const std::string& key, float value, std::string& error)
+{
+    const int found = checkControl(key, value, error);
+    return found >= 0 && setControlByIndex(size_t(found), value);
 }
 
 bool RenderHost::setControlByIndex(size_t control, float value)
@@ -291,12 +297,31 @@ bool RenderHost::insistOnControl(size_t control)
     return true;
 }
 
+const KorvaneProgramStateInterface* RenderHost::programState() const
+{
+    return m_pInstance != nullptr ? static_cast<const KorvaneProgramStateInterface*>(
+                                        lilv_instance_get_extension_data(m_pInstance, KORVANE_PROGRAM_STATE_URI))
+                                  : nullptr;
+}
+
 bool RenderHost::getProgramChanges(uint32_t& done, uint32_t& loaded) const
 {
-    const auto* programs = m_pInstance != nullptr ? static_cast<const KorvaneProgramStateInterface*>(
-                                                        lilv_instance_get_extension_data(m_pInstance, KORVANE_PROGRAM_STATE_URI))
-                                                  : nullptr;
+    const KorvaneProgramStateInterface* programs = programState();
     return programs != nullptr && programs->getProgramChanges(lilv_instance_get_handle(m_pInstance), &done, &loaded) != 0;
+}
+
+bool RenderHost::hasBank(uint32_t bank) const
+{
+    const KorvaneProgramStateInterface* programs = programState();
+    return programs == nullptr || programs->hasBank(lilv_instance_get_handle(m_pInstance), bank) != 0;
+}
+
+bool RenderHost::hasPreset(uint32_t program) const
+{
+    const KorvaneProgramStateInterface* programs = programState();
+    char name[2];
+    return programs == nullptr ||
+           programs->getPresetName(lilv_instance_get_handle(m_pInstance), program, name, sizeof name) != 0;
 }
 
 void RenderHost::resetSequence()

@@ -4,6 +4,8 @@
 // korvane-render is built on it, and so are the tests that play host.
 #pragma once
 
+#include "plugin/KorvaneProgramState.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
 #include <lv2/urid/urid.h>
@@ -80,6 +82,9 @@ public:
     // The control of a symbol or a name; -1 with a message for an unknown
     // control or a name several controls share.
     int findControl(const std::string& key, std::string& error) const;
+    // The control a value for it may be given to: findControl's answer, -1
+    // with a message also for a value outside the control's range.
+    int checkControl(const std::string& key, float value, std::string& error) const;
     // By symbol or by name; false with a message for an unknown or
     // ambiguous control or a value outside its range.
     bool setControl(const std::string& key, float value, std::string& error);
@@ -120,6 +125,12 @@ public:
     // loaded a preset (its program-state extension); false when it reports
     // none (no such extension, or no preset manager).
     bool getProgramChanges(uint32_t& done, uint32_t& loaded) const;
+    // Whether the plug-in's bank list holds a bank at MIDI bank number bank
+    // (true when it does not say).
+    bool hasBank(uint32_t bank) const;
+    // Whether a program change to program would find a preset in the
+    // selected bank's slot (true when the plug-in does not say).
+    bool hasPreset(uint32_t program) const;
 
     LilvInstance* getInstance() const { return m_pInstance; }
 
@@ -130,6 +141,8 @@ private:
     // The index of the plug-in's port with the designation; UINT32_MAX when
     // it has none.
     uint32_t designatedPort(const LilvNode* direction, const char* designation) const;
+    // The plug-in's program-state extension; null when it has none.
+    const KorvaneProgramStateInterface* programState() const;
     // The plug-in's control-state extension; null when it has none.
     const QZ::HOSTLIB::ControlStateInterface* controlState() const;
 

@@ -13,16 +13,19 @@
 // The first line is "ready standalone=<id> editor=<id> host=<id>" with the
 // native window IDs.
 //
-//   uia-demo [--headless] [--screenshot FILE.png]
+//   uia-demo [--headless] [--screenshot FILE.png [--until-closed]]
 //
 // On a display the demo runs until its stand-alone window is closed; without
 // one (or with --headless) it plays a short scripted session on the
 // headless window system and ends. With --screenshot both windows' contents
-// are written into a PNG when the demo ends. Exit status: 0, 1 when the
-// windows cannot be made or the picture not written, 2 for bad arguments.
+// are written into a PNG and the demo ends: on a display once both windows
+// have been drawn, headless after the session; with --until-closed when the
+// window is closed. Exit status: 0, 1 when the windows cannot be made or the
+// picture not written, 2 for bad arguments.
 #include "gp/src/Common/Rect_GP.h"
 #include "tools/common/DemoArguments.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/QuitOnceDrawn.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
@@ -86,6 +89,7 @@ public:
         switch (event) {
         case eEvtPaint:
             paint(*static_cast<WindowBase::PaintEventData*>(data)->getDeviceContext());
+            m_bPainted = true;
             return true;
         case eEvtMouseButton: {
             const auto* mouse = static_cast<MouseButtonEventData*>(data);
@@ -132,6 +136,7 @@ public:
             sheet.copyArea(x, 0, surface->getWidth(), surface->getHeight(), *surface, 0, 0);
         this->releaseDC(dc);
     }
+    bool hasPainted() const { return m_bPainted; }
     Point getSurfaceSize()
     {
         DeviceContext* dc = this->getDC();
@@ -172,6 +177,7 @@ private:
     size_t m_nColour = 2;
     int m_nBackground = 0;
     char m_lastCharacter = 0;
+    bool m_bPainted = false;
 };
 
 // Runs a hook when it is asked whether it may quit (the window's close box,
@@ -289,7 +295,7 @@ int main(int argc, char** argv)
 {
     tDemoArguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: uia-demo [--headless] [--screenshot FILE.png]\n");
+        std::fprintf(stderr, "usage: uia-demo [--headless] [--screenshot FILE.png [--until-closed]]\n");
         return 2;
     }
     DETAIL::WindowSystem::request(arguments.headless ? DETAIL::WindowSystem::eHeadless
@@ -333,12 +339,19 @@ int main(int argc, char** argv)
             std::printf("ready standalone=%#lx editor=%#lx host=%#lx\n", uintptr_t(standalone.getOSHandle()),
                         uintptr_t(editor.getOSHandle()), uintptr_t(host.getHandle()));
             std::fflush(stdout);
+            DETAIL::MainLoopPosix::Id drawn = 0;
             if (DETAIL::WindowSystemHeadless* headless = DETAIL::WindowSystemHeadless::getHeadless()) {
                 app.onQuitQuery = nullptr;
                 playScript(*headless, standalone, editor, app,
                            arguments.screenshot.empty() ? std::function<void()>() : screenshot);
+            } else if (!arguments.screenshot.empty() && !arguments.untilClosed) {
+                app.onQuitQuery = nullptr;
+                drawn = korvane_tools::quitOnceDrawn(app, [&] { return standalone.hasPainted() && editor.hasPainted(); },
+                                                     screenshot);
             }
             app.run();
+            if (drawn != 0)
+                DETAIL::MainLoopPosix::getMain().removeTimer(drawn);
             if (!written) {
                 std::fprintf(stderr, "uia-demo: %s cannot be written\n", arguments.screenshot.c_str());
                 status = 1;

@@ -11,16 +11,19 @@
 //   text <control id> <text>            the text field, when an edit commits
 // The first line is "ready window=<id>" with the native window ID.
 //
-//   xgl-demo [--headless] [--screenshot FILE.png]
+//   xgl-demo [--headless] [--screenshot FILE.png [--until-closed]]
 //
 // On a display the demo runs until its window is closed; without one (or
 // with --headless) it plays a short scripted session (a knob drag and a
 // toggle click) on the headless window system and ends. With --screenshot
-// the window's content is written into a PNG when the demo ends. Exit
+// the window's content is written into a PNG and the demo ends: on a
+// display once the window has been drawn, headless after the session; with
+// --until-closed when the window is closed. Exit
 // status: 0, 1 when the window cannot be made or the picture not written,
 // 2 for bad arguments.
 #include "tools/common/DemoArguments.h"
 #include "tools/common/PicturePng.h"
+#include "tools/common/QuitOnceDrawn.h"
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Headless/WindowSystemHeadless_UIA.h"
@@ -425,7 +428,21 @@ public:
     }
 };
 
-using DemoWindow = Window<UIA::StandaloneWindow>;
+// The stand-alone window, which tells whether it has been drawn.
+class DemoWindow : public Window<UIA::StandaloneWindow> {
+public:
+    bool onEvent(uint32_t event, UIA::EventData* data) override
+    {
+        const bool handled = Window<UIA::StandaloneWindow>::onEvent(event, data);
+        if (event == UIA::eEvtPaint)
+            m_bPainted = true;
+        return handled;
+    }
+    bool hasPainted() const { return m_bPainted; }
+
+private:
+    bool m_bPainted = false;
+};
 
 using korvane_tools::parseArguments;
 using korvane_tools::tDemoArguments;
@@ -488,7 +505,7 @@ int main(int argc, char** argv)
 {
     tDemoArguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: xgl-demo [--headless] [--screenshot FILE.png]\n");
+        std::fprintf(stderr, "usage: xgl-demo [--headless] [--screenshot FILE.png [--until-closed]]\n");
         return 2;
     }
     UIA::DETAIL::WindowSystem::request(arguments.headless ? UIA::DETAIL::WindowSystem::eHeadless
@@ -520,12 +537,18 @@ int main(int argc, char** argv)
             window.activate();
             std::printf("ready window=%#lx\n", uintptr_t(window.getOSHandle()));
             std::fflush(stdout);
+            UIA::DETAIL::MainLoopPosix::Id drawn = 0;
             if (UIA::DETAIL::WindowSystemHeadless* headless = UIA::DETAIL::WindowSystemHeadless::getHeadless()) {
                 app.onQuitQuery = nullptr;
                 playScript(*headless, window, app,
                            arguments.screenshot.empty() ? std::function<void()>() : screenshot);
+            } else if (!arguments.screenshot.empty() && !arguments.untilClosed) {
+                app.onQuitQuery = nullptr;
+                drawn = korvane_tools::quitOnceDrawn(app, [&] { return window.hasPainted(); }, screenshot);
             }
             app.run();
+            if (drawn != 0)
+                UIA::DETAIL::MainLoopPosix::getMain().removeTimer(drawn);
             if (!written) {
                 std::fprintf(stderr, "xgl-demo: %s cannot be written\n", arguments.screenshot.c_str());
                 status = 1;

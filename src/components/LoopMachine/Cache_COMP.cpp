@@ -1,6 +1,7 @@
 #include "src/components/LoopMachine/Cache_COMP.h"
 
 #include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileStorage_GP.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,30 +85,38 @@ void Cache::init(QZ::GP::Stream* stream)
 {
     m_csStream.init();
     m_csLRU.init();
-    m_pStream = stream;
-    m_nPos.store(0);
     if (m_nNumPages != kNumPages) {
         m_pPageMemory.reset(new uint8_t[size_t(kNumPages) * kPageSize]);
         m_pEntries.reset(new Entry[kNumPages]);
         m_nNumPages = kNumPages;
     }
-    CriticalSectionLocker lru(m_csLRU);
-    m_pLRUHead = m_pLRUTail = nullptr;
-    for (int32_t i = 0; i < kNumPages; ++i) {
-        Entry& e = m_pEntries[i];
-        if (e.pageOffset >= 0)
-            m_pPageTable[tableIndex(e.pageOffset)].store(0, std::memory_order_seq_cst);
-        e.data = m_pPageMemory.get() + size_t(i) * kPageSize;
-        std::memset(e.data, 0, kPageSize);
-        e.pageOffset = -1;
-        e.next = e.prev = nullptr;
-        // Appended at the tail: memory order is also the order of reuse.
-        e.prev = m_pLRUTail;
-        if (m_pLRUTail)
-            m_pLRUTail->next = &e;
-        else
-            m_pLRUHead = &e;
-        m_pLRUTail = &e;
+    startOver(stream);
+}
+
+void Cache::startOver(QZ::GP::Stream* stream)
+{
+    CriticalSectionLocker streamLock(m_csStream);
+    m_pStream = stream;
+    m_nPos.store(0);
+    {
+        CriticalSectionLocker lru(m_csLRU);
+        m_pLRUHead = m_pLRUTail = nullptr;
+        for (int32_t i = 0; i < kNumPages; ++i) {
+            Entry& e = m_pEntries[i];
+            if (e.pageOffset >= 0)
+                m_pPageTable[tableIndex(e.pageOffset)].store(0, std::memory_order_seq_cst);
+            e.data = m_pPageMemory.get() + size_t(i) * kPageSize;
+            std::memset(e.data, 0, kPageSize);
+            e.pageOffset = -1;
+            e.next = e.prev = nullptr;
+            // Appended at the tail: memory order is also the order of reuse.
+            e.prev = m_pLRUTail;
+            if (m_pLRUTail)
+                m_pLRUTail->next = &e;
+            else
+                m_pLRUHead = &e;
+            m_pLRUTail = &e;
+        }
     }
     Pending pending;
     while (m_aPendingRequests.pop(pending))
@@ -119,7 +128,6 @@ void Cache::init(QZ::GP::Stream* stream)
     m_nLostBytes.store(0);
     m_bWriteFailed.store(false);
     m_nLostUnqueued = 0;
-    CriticalSectionLocker streamLock(m_csStream);
     growPool(size_t(kInitialRequests));
 }
 
@@ -463,6 +471,9 @@ void Cache::flush()
 {
     while (m_aPendingRequests.size() != 0)
         doAsyncWriting();
+    CriticalSectionLocker stream(m_csStream);
+    if (auto* file = m_pStream != nullptr ? dynamic_cast<QZ::GP::FileStorage*>(m_pStream->getStorage()) : nullptr)
+        file->flush();
 }
 
 } // namespace QZ::VANE::COMP

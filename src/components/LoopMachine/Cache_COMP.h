@@ -97,6 +97,11 @@ public:
     // Binds the cache to a stream (not owned), write position 0, the pages
     // emptied, at least 20 free requests of 4096 bytes.
     void init(QZ::GP::Stream* stream);
+    // The same on an initialised cache: a new stream, position 0, the pages
+    // emptied and every queued request dropped. Nobody may read, write or
+    // prefetch meanwhile (the loop machine is held, its worker and savers
+    // kept out).
+    void startOver(QZ::GP::Stream* stream);
     // Forgets the stream and shuts the locks down; memory stays until
     // destruction.
     void deInit();
@@ -108,7 +113,8 @@ public:
     // otherwise bytes that find no free request are lost (getLostBytes).
     void write(const void* data, int32_t length, bool mayWait = false);
     // While set, the audio thread's writes wait instead of losing bytes (the
-    // host renders offline).
+    // host renders offline; its reads then wait for the worker, see
+    // LoopMachine::setOffline).
     void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
     // Bytes lost since init because the pool was empty or the file refused
     // them.
@@ -133,7 +139,8 @@ public:
     // Worker: writes a batch of queued requests (5, or half the queue when
     // 12 or more wait) and doubles the pool when half of it was queued.
     void doAsyncWriting();
-    // Writes every queued request (saving, loading).
+    // Writes every queued request (saving, loading) and, over a file, out
+    // of the C library's buffer. Never on the audio thread.
     void flush();
 
     // Copies bytes into the cached pages that cover the range (no lock).

@@ -130,7 +130,35 @@ bool LoopMachine::init()
         made = made && !name.isEmpty();
     }
     initFiles(names[0], names[1], names[2], names[3]);
+    m_bOwnFiles = true;
     return made;
+}
+
+bool LoopMachine::startOver()
+{
+    using QZ::VANE::DB::TempFileManager;
+    const auto& type = QZ::VANE::APP::KorvaneAppModuleBase::getRawDataFileType();
+    QZ::GP::FileName names[4];
+    for (auto& name : names) {
+        name = TempFileManager::getTempFileNameFast("raw", type);
+        if (name.isEmpty()) {
+            for (const auto& made : names)
+                TempFileManager::freeFile(made);
+            return false;
+        }
+    }
+    Loop* loops[2] = {&m_loop1, &m_loop2};
+    for (int i = 0; i < 2; ++i) {
+        const QZ::GP::FileName old[2] = {loops[i]->getFileName(0), loops[i]->getFileName(1)};
+        if (!loops[i]->startOver(names[2 * i], names[2 * i + 1])) {
+            for (int j = 2 * i; j < 4; ++j)
+                TempFileManager::freeFile(names[j]);
+            return i > 0;
+        }
+        for (const auto& name : old)
+            TempFileManager::freeFile(name);
+    }
+    return true;
 }
 
 void LoopMachine::initFiles(const QZ::GP::FileName& loop1a, const QZ::GP::FileName& loop1b,
@@ -155,9 +183,15 @@ void LoopMachine::deInit()
     // What the worker has not written yet goes to the files now.
     m_loop1.flush();
     m_loop2.flush();
+    const QZ::GP::FileName files[4] = {m_loop1.getFileName(0), m_loop1.getFileName(1), m_loop2.getFileName(0),
+                                       m_loop2.getFileName(1)};
     m_loop1.deInit();
     m_loop2.deInit();
     m_lock.deInit();
+    // The files are the engine's alone: nothing refers to them once it goes.
+    if (m_bOwnFiles)
+        for (const QZ::GP::FileName& file : files)
+            QZ::VANE::DB::TempFileManager::freeFile(file);
 }
 
 void LoopMachine::setSampleRates(float externalRate, float internalRate, int32_t controlPeriod)
@@ -303,20 +337,33 @@ bool LoopMachine::clearWanted(bool mayWait)
 
 // The loop machine file.
 
-void LoopMachine::save(QZ::GP::Stream& stream)
+LoopMachine::Content LoopMachine::getContent() const
+{
+    Content content;
+    content.loops[0] = m_loop1.getVisible();
+    content.loops[1] = m_loop2.getVisible();
+    content.rate = getInternalSampleRate();
+    return content;
+}
+
+void LoopMachine::save(QZ::GP::Stream& stream, Content* written)
 {
     QZ::VANE::DB::StreamHeaderWriter header(&stream, kFileName, kFileVersion);
     if (!stream.isOk())
         throw QZ::VANE::DB::ChunkBlockError();
+    Content content;
     QZ::VANE::DB::ChunkBlockWrite block(&stream, 1);
     block << int32_t(m_playPosition.load());
-    m_loop1.save(stream);
-    m_loop2.save(stream);
-    block << getInternalSampleRate();
+    m_loop1.save(stream, &content.loops[0]);
+    m_loop2.save(stream, &content.loops[1]);
+    content.rate = getInternalSampleRate();
+    block << content.rate;
     block.endBlockWrite();
+    if (written != nullptr)
+        *written = content;
 }
 
-void LoopMachine::load(QZ::GP::Stream& stream)
+void LoopMachine::load(QZ::GP::Stream& stream, eLoadKind kind, Content* loaded)
 {
     LoadScope scope(m_loading, *this);
     try {
@@ -324,6 +371,8 @@ void LoopMachine::load(QZ::GP::Stream& stream)
     } catch (const QZ::VANE::DB::StreamHeader::StreamHeaderException&) {
         loadOlderLayout(stream);
         m_playPosition.store(0);
+        if (loaded != nullptr)
+            *loaded = getContent();
         return;
     }
     // Both records and the rate are read and checked before either loop
@@ -339,11 +388,22 @@ void LoopMachine::load(QZ::GP::Stream& stream)
     if (!usableRate(rate))
         throw QZ::VANE::DB::ChunkBlockError();
     endRecordingForLoad();
+    const bool ownAudio = m_loop1.holdsOwnAudio() || m_loop2.holdsOwnAudio();
+    if (kind == eRestoreState && !ownAudio && m_bOwnFiles)
+        startOver(); // else the restore is kept behind clear markers like a user's load
+    m_loop1.loadAudio(stream, first);
+    m_loop2.loadAudio(stream, second);
     m_loop1.adoptRecord(std::move(first));
     m_loop2.adoptRecord(std::move(second));
+    if (kind == eLoadFile) {
+        m_loop1.setHoldsOwnAudio();
+        m_loop2.setHoldsOwnAudio();
+    }
     const float external = getExternalSampleRate() > 0.0f ? getExternalSampleRate() : rate;
     setSampleRates(external, rate, 128);
     m_playPosition.store(0);
+    if (loaded != nullptr)
+        *loaded = getContent();
 }
 
 void LoopMachine::loadOlderLayout(QZ::GP::Stream& stream)
@@ -658,6 +718,7 @@ void LoopMachine::doAsyncWork()
 
 void LoopMachine::setOffline(bool offline)
 {
+    m_bOffline.store(offline, std::memory_order_relaxed);
     m_loop1.setMayWait(offline);
     m_loop2.setMayWait(offline);
 }
@@ -672,15 +733,23 @@ void LoopMachine::reportLostAudio()
     // Without files the loops refuse to record; the user is told once.
     if (m_bRecordRefused.load(std::memory_order_relaxed) && !m_bRefusalTold) {
         m_bRefusalTold = true;
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kNoFilesMessage);
+        tell(kNoFilesMessage);
     }
     // Once for every run of passes in which recorded audio was lost.
     const int64_t lost = getLostBytes();
     const bool losing = lost > m_iLostSeen;
     if (losing && !m_bLosing)
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kRecordingIncompleteMessage);
+        tell(kRecordingIncompleteMessage);
     m_bLosing = losing;
     m_iLostSeen = lost;
+}
+
+void LoopMachine::tell(const char* text) const
+{
+    if (m_report)
+        m_report(text);
+    else
+        QZ::VANE::DB::UIDatabaseBase::showMessage(text);
 }
 
 // Block processing.
@@ -711,6 +780,7 @@ void LoopMachine::startRecording(Loop& loop, int32_t position, bool reversed)
             start = now - r;
         }
         loop.m_recording.store(true);
+        loop.setHoldsOwnAudio();
         loop.pushTake(reversed, false, start);
         // A reverse pass's open start is one past the first position it records.
         loop.startSnippet(reversed ? position + 1 : position);
@@ -988,6 +1058,10 @@ void LoopMachine::onControlRate()
 
 void LoopMachine::doSRCBuffer(const ConstAudioBlock& input, AudioBlock& output, bool play, bool record)
 {
+    // Offline the block may wait: the worker's pass (woken by the block
+    // before) brings in the pages around the play position first.
+    if (m_bOffline.load(std::memory_order_relaxed) && (play || m_wasPlaying.load(std::memory_order_relaxed)))
+        m_asyncer.waitIdle();
     // A load, an import or a clear holds the engine: the input passes
     // unchanged.
     if (!enterBlock()) {

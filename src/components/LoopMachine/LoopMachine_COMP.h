@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QZ::MEDIA {
@@ -57,7 +58,8 @@ public:
 
     // Four raw temporary files from the temporary file manager, two per
     // loop; starts the worker. False when a file could not be made (the
-    // engine still runs, but records nothing that lasts).
+    // engine still runs, but records nothing that lasts). deInit frees
+    // them.
     bool init();
     // The same over four given files: loop 1's two channels, then loop 2's.
     void initFiles(const QZ::GP::FileName& loop1a, const QZ::GP::FileName& loop1b, const QZ::GP::FileName& loop2a,
@@ -122,11 +124,28 @@ public:
     void doSRCBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
     void doBuffer(const QZ::AB::ConstAudioBlock& input, QZ::AB::AudioBlock& output, bool play, bool record);
 
+    // What a save writes: both loops' visible takes (with the files their
+    // audio lies in) and the internal rate. Equal contents save equal files.
+    struct Content {
+        Loop::Visible loops[2];
+        float rate = 0.0f;
+        bool hasAudio() const { return loops[0].hasAudio() || loops[1].hasAudio(); }
+        bool operator==(const Content&) const = default;
+    };
+    Content getContent() const;
+
     // The loop machine file: both loops and the internal rate. load also
     // reads the older layout; a damaged file throws ChunkBlockError (or the
     // stream header exception) and leaves both loops as they were.
-    void save(QZ::GP::Stream& stream);
-    void load(QZ::GP::Stream& stream);
+    // written, loaded: the content the file holds.
+    void save(QZ::GP::Stream& stream, Content* written = nullptr);
+    // A user's load (eLoadFile) keeps what the loops held behind a clear
+    // marker that undo lifts. A saved state's restore (eRestoreState) does
+    // the same while a loop holds audio of its own (recorded, imported or
+    // loaded by the user); otherwise both loops start over on new files
+    // first, so what restores load never piles up in the loops' files.
+    enum eLoadKind { eLoadFile, eRestoreState };
+    void load(QZ::GP::Stream& stream, eLoadKind kind = eLoadFile, Content* loaded = nullptr);
     // Import and export. importAudioFile records any readable audio file
     // into the current loop as a new take behind an undoable clear marker;
     // the exports write 24-bit stereo WAV files at the internal rate: the
@@ -148,7 +167,9 @@ public:
     // The worker's pass.
     void doAsyncWork();
     // Audio thread, every block: while the host renders offline, recording
-    // waits for the files instead of losing audio.
+    // waits for the files instead of losing audio, and playback waits for
+    // the worker's pass before each block instead of playing a hole where
+    // the worker has fallen behind.
     void setOffline(bool offline);
     // Recorded bytes lost because the files could not keep up; the worker
     // tells the user "Sorry, the recording is incomplete." once for every
@@ -159,6 +180,9 @@ public:
     // private temporary folder refused or not creatable).
     static constexpr const char* kNoFilesMessage =
         "Sorry, the Loop Machine can't record.\nIts temporary files couldn't be created.";
+    // How the worker tells the user; the message queue alone without one.
+    // Set before the engine runs (init).
+    void setReport(std::function<void(const std::string&)> report) { m_report = std::move(report); }
     // Waits until the worker has served every wake-up so far (tests).
     void waitForWorker() { m_asyncer.waitIdle(); }
 
@@ -184,6 +208,8 @@ public:
 
     Loop& getLoop1() { return m_loop1; }
     Loop& getLoop2() { return m_loop2; }
+    const Loop& getLoop1() const { return m_loop1; }
+    const Loop& getLoop2() const { return m_loop2; }
     Loop& currentLoop() { return m_loopAB.load(std::memory_order_acquire) ? m_loop1 : m_loop2; }
     Loop& otherLoop() { return m_loopAB.load(std::memory_order_acquire) ? m_loop2 : m_loop1; }
     bool isPlaying() const { return m_wasPlaying.load(std::memory_order_relaxed); }
@@ -191,6 +217,9 @@ public:
 
 private:
     void startUp();
+    // With the engine held: both loops start over on new temporary files,
+    // the old ones freed. False (nothing changed) when none could be made.
+    bool startOver();
     // The audio thread: false (and nothing entered) while the engine is held.
     bool enterBlock();
     void leaveBlock();
@@ -233,9 +262,12 @@ private:
     bool m_firstPass = false;
     QZ::MEDIA::Asyncer<LoopMachine> m_asyncer;
     void reportLostAudio(); // the worker's
+    void tell(const char* text) const;
+    std::function<void(const std::string&)> m_report;
     int64_t m_iLostSeen = 0; // the worker's
     bool m_bLosing = false;  // the worker's
     std::atomic<bool> m_bRecordRefused{false}; // set by the audio thread
+    std::atomic<bool> m_bOffline{false};       // the audio thread's
     bool m_bRefusalTold = false; // the worker's
     QZ::AB::AudioBlock m_smoothedInput;
     LoopSmoother m_smoother;
@@ -260,6 +292,7 @@ private:
     std::atomic<bool> m_loading{false};
     std::atomic<double> m_lastKnownSamplePosition{0.0};
     QZ::GP::FileName m_lastUsedPath;
+    bool m_bOwnFiles = false; // made by init: deInit and startOver free them
 };
 
 } // namespace QZ::VANE::COMP

@@ -112,15 +112,20 @@ Loop::~Loop()
 
 void Loop::init(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2)
 {
-    m_files[0].open(file1, QZ::GP::IStorage::eReadWrite);
-    m_files[1].open(file2, QZ::GP::IStorage::eReadWrite);
-    initStreams(&m_files[0], &m_files[1]);
+    const QZ::GP::FileName* names[2] = {&file1, &file2};
+    for (int c = 0; c < 2; ++c) {
+        m_pFiles[c] = std::make_unique<QZ::GP::FileStream>();
+        m_pFiles[c]->open(*names[c], QZ::GP::IStorage::eReadWrite);
+    }
+    initStreams(m_pFiles[0].get(), m_pFiles[1].get());
 }
 
 void Loop::initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2)
 {
+    // A refused open leaves the storage in its error state, not closed.
     auto usable = [](QZ::GP::Stream* stream) {
-        return stream != nullptr && stream->getStorage() != nullptr && stream->getStorage()->isOpen();
+        return stream != nullptr && stream->getStorage() != nullptr && stream->getStorage()->isOpen() &&
+               stream->getStorage()->isOk();
     };
     m_bHasFiles = usable(stream1) && usable(stream2);
     m_caches[0].init(stream1);
@@ -152,6 +157,65 @@ void Loop::deInit()
 {
     m_caches[0].deInit();
     m_caches[1].deInit();
+    for (auto& file : m_pFiles)
+        if (file != nullptr)
+            file->close();
+}
+
+QZ::GP::FileName Loop::getFileName(int channel) const
+{
+    return m_pFiles[channel] != nullptr ? m_pFiles[channel]->getFileStorage().getFileName() : QZ::GP::FileName();
+}
+
+class Loop::AudioRead {
+public:
+    explicit AudioRead(const Loop& loop) : m_readers(const_cast<std::atomic<int32_t>&>(loop.m_nAudioReaders))
+    {
+        m_readers.fetch_add(1, std::memory_order_seq_cst);
+    }
+    ~AudioRead() { m_readers.fetch_sub(1, std::memory_order_seq_cst); }
+    AudioRead(const AudioRead&) = delete;
+    AudioRead& operator=(const AudioRead&) = delete;
+
+private:
+    std::atomic<int32_t>& m_readers;
+};
+
+bool Loop::startOver(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2)
+{
+    std::unique_ptr<QZ::GP::FileStream> fresh[2];
+    const QZ::GP::FileName* names[2] = {&file1, &file2};
+    for (int c = 0; c < 2; ++c) {
+        fresh[c] = std::make_unique<QZ::GP::FileStream>();
+        if (!fresh[c]->open(*names[c], QZ::GP::IStorage::eReadWrite))
+            return false;
+    }
+    {
+        const Change change(*this);
+        eraseNewest(getTakeCount());
+        m_bSnippetOpen.store(false, std::memory_order_release);
+        m_recording.store(false, std::memory_order_release);
+        m_forcedLength.store(-1, std::memory_order_release);
+        m_appliedUndoDepth.store(0, std::memory_order_release);
+        m_requestedUndoDepth.store(0, std::memory_order_release);
+        m_previousUndoDepth.store(0, std::memory_order_release);
+        m_nRoom.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // Readers that found the takes before they went, and saves that copied
+    // them, may still read the old files' audio.
+    waitForListUsers();
+    while (m_nAudioReaders.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    const QZ::GP::CriticalSectionLocker worker(m_csWorker);
+    for (int c = 0; c < 2; ++c) {
+        m_caches[c].startOver(fresh[c].get());
+        if (m_pFiles[c] != nullptr)
+            m_pFiles[c]->close();
+        m_pFiles[c] = std::move(fresh[c]);
+    }
+    m_bHasFiles = true;
+    m_bOwnAudio.store(false, std::memory_order_release);
+    return true;
 }
 
 Loop::Take* Loop::takeAt(int32_t oldestIndex) const
@@ -661,36 +725,46 @@ void Loop::prefetch(int32_t position, int32_t range)
     prepareRoom();
 }
 
-void Loop::save(QZ::GP::Stream& stream)
+bool Loop::Visible::hasAudio() const
 {
-    struct Saved {
-        bool reversed;
-        std::vector<Snippet> snippets;
-    };
-    std::vector<Saved> takes;
-    {
-        // Only the list is copied, and copied again when a change of several
-        // steps ran meanwhile; recorded audio is only ever appended, so it
-        // is read afterwards, and the audio thread never waits for a save.
-        const ListUse use(*this);
-        for (;;) {
-            const uint32_t version = m_version.load(std::memory_order_seq_cst);
-            if (version % 2 == 0) {
-                takes.clear();
-                const int32_t depth = m_appliedUndoDepth.load(std::memory_order_acquire);
-                for (int32_t i = getTakeCount() - 1 - depth; i >= 0; --i) {
-                    const Take* take = takeAt(i);
-                    if (take == nullptr || take->cleared)
-                        break;
-                    takes.push_back({take->reversed, take->snippets});
-                }
-                if (m_version.load(std::memory_order_seq_cst) == version)
+    return std::any_of(takes.begin(), takes.end(), [](const SavedTake& take) { return !take.snippets.empty(); });
+}
+
+Loop::Visible Loop::getVisible() const
+{
+    Visible visible;
+    // Only the list is copied, and copied again when a change of several
+    // steps ran meanwhile.
+    const ListUse use(*this);
+    for (;;) {
+        const uint32_t version = m_version.load(std::memory_order_seq_cst);
+        if (version % 2 == 0) {
+            visible.takes.clear();
+            visible.room = m_nRoom.load(std::memory_order_acquire);
+            const int32_t depth = m_appliedUndoDepth.load(std::memory_order_acquire);
+            for (int32_t i = getTakeCount() - 1 - depth; i >= 0; --i) {
+                const Take* take = takeAt(i);
+                if (take == nullptr || take->cleared)
                     break;
+                visible.takes.push_back({take->reversed, take->snippets});
             }
-            std::this_thread::yield();
+            if (m_version.load(std::memory_order_seq_cst) == version)
+                break;
         }
+        std::this_thread::yield();
     }
-    std::reverse(takes.begin(), takes.end()); // oldest first
+    std::reverse(visible.takes.begin(), visible.takes.end()); // oldest first
+    return visible;
+}
+
+void Loop::save(QZ::GP::Stream& stream, Visible* written)
+{
+    // Recorded audio is only ever appended, so it is read after the list
+    // was copied, and the audio thread never waits for a save; a start over
+    // waits until the save has read it.
+    const AudioRead reading(*this);
+    const Visible visible = getVisible();
+    const std::vector<Visible::SavedTake>& takes = visible.takes;
     flush();
 
     QZ::VANE::DB::StreamHeaderWriter header(&stream, kRecordName, kRecordVersion);
@@ -699,7 +773,7 @@ void Loop::save(QZ::GP::Stream& stream)
     {
         ChunkBlockWrite takesBlock(&stream, 1);
         takesBlock << int32_t(takes.size());
-        for (const Saved& take : takes) {
+        for (const Visible::SavedTake& take : takes) {
             BoolChunkBlockWrite takeBlock(&stream, 1);
             takeBlock.writeBool(false);
             takeBlock.writeBool(take.reversed);
@@ -716,7 +790,7 @@ void Loop::save(QZ::GP::Stream& stream)
     std::vector<uint8_t> buffer(kPieceBytes);
     for (Cache& cache : m_caches) {
         ChunkBlockWrite channel(&stream, 1);
-        for (const Saved& take : takes) {
+        for (const Visible::SavedTake& take : takes) {
             for (const Snippet& s : take.snippets) {
                 int64_t position = int64_t(s.cachePosition) * 4;
                 int64_t left = (int64_t(s.end) - s.start + 1) * 4;
@@ -732,6 +806,8 @@ void Loop::save(QZ::GP::Stream& stream)
         }
         channel.endBlockWrite();
     }
+    if (written != nullptr)
+        *written = visible;
 }
 
 void Loop::equaliseCaches()
@@ -749,7 +825,9 @@ void Loop::equaliseCaches()
 
 void Loop::load(QZ::GP::Stream& stream)
 {
-    adoptRecord(readRecord(stream));
+    LoadedRecord record = readRecord(stream);
+    loadAudio(stream, record);
+    adoptRecord(std::move(record));
 }
 
 Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
@@ -758,10 +836,10 @@ Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
     QZ::VANE::DB::StreamHeaderReader header(&stream, kRecordName, kRecordVersion);
 
     // The record is read into a list of its own, which replaces the
-    // visible takes only once the whole record has been read.
-    std::vector<std::unique_ptr<Take>> loaded;
-    const int64_t base = m_caches[0].getPos() / 4;
-    int64_t total = 0;
+    // visible takes only once the whole record has been read; its cache
+    // positions count from the first frame of its audio.
+    LoadedRecord record;
+    int64_t& total = record.frames;
     {
         ChunkBlockRead takesBlock(&stream);
         int32_t takeCount = 0;
@@ -784,14 +862,14 @@ Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
                 snippetBlock.endBlockRead();
                 if (!whole || s.start < 0 || s.end < s.start || s.loopLength <= 0)
                     throw ChunkBlockError();
-                s.cachePosition = int32_t(base + total);
+                s.cachePosition = int32_t(total);
                 total += int64_t(s.end) - s.start + 1;
-                if ((base + total) * 4 > m_iCacheByteLimit)
+                if (total * 4 > m_iCacheByteLimit)
                     throw ChunkBlockError();
                 take->snippets.push_back(s);
             }
             takeBlock.endBlockRead();
-            loaded.push_back(std::move(take));
+            record.takes.push_back(std::move(take));
         }
         takesBlock.endBlockRead();
     }
@@ -799,21 +877,29 @@ Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
     // Both channel blocks are checked before any audio goes to the caches,
     // so a damaged record leaves them as they were.
     QZ::GP::IStorage* storage = stream.getStorage();
-    int64_t audioAt[2] = {0, 0};
-    for (int64_t& at : audioAt) {
+    for (int64_t& at : record.audioAt) {
         ChunkBlockRead channel(&stream);
         at = storage->getPos();
         if (channel.getEndPos() - at < total * 4)
             throw ChunkBlockError(); // the block does not hold the audio its snippets claim
         channel.endBlockRead();
     }
+    return record;
+}
+
+void Loop::loadAudio(QZ::GP::Stream& stream, LoadedRecord& record)
+{
+    const int64_t base = m_caches[0].getPos() / 4;
+    if ((base + record.frames) * 4 > m_iCacheByteLimit)
+        throw ChunkBlockError(); // no room left for it
+    QZ::GP::IStorage* storage = stream.getStorage();
     const int64_t behind = storage->getPos();
     std::vector<uint8_t> buffer(kPieceBytes);
     try {
         for (int c = 0; c < 2; ++c) {
-            if (storage->seek(audioAt[c], QZ::GP::IStorage::eFromBegin) != audioAt[c])
+            if (storage->seek(record.audioAt[c], QZ::GP::IStorage::eFromBegin) != record.audioAt[c])
                 throw ChunkBlockError();
-            for (int64_t left = total * 4; left > 0;) {
+            for (int64_t left = record.frames * 4; left > 0;) {
                 const auto piece = int32_t(std::min<int64_t>(left, kPieceBytes));
                 if (stream.readRaw(buffer.data(), uint64_t(piece)) != uint64_t(piece))
                     throw ChunkBlockError();
@@ -829,7 +915,16 @@ Loop::LoadedRecord Loop::readRecord(QZ::GP::Stream& stream)
         throw;
     }
     storage->seek(behind, QZ::GP::IStorage::eFromBegin);
-    return LoadedRecord{std::move(loaded)};
+    // Nobody sees the record's takes yet: their snippets move to where the
+    // audio went.
+    for (const auto& take : record.takes) {
+        const std::vector<Snippet> read = take->snippets;
+        take->snippets.clear();
+        for (Snippet snippet : read) {
+            snippet.cachePosition += int32_t(base);
+            take->snippets.push_back(snippet);
+        }
+    }
 }
 
 void Loop::adoptRecord(LoadedRecord&& record)

@@ -119,12 +119,25 @@ public:
     Loop& operator=(const Loop&) = delete;
 
     // Opens both files for reading and writing and binds a cache to each.
-    // Without both files the loop refuses to record (hasFiles, canRecord):
-    // its pages alone cannot keep a recording whole.
+    // Without both files open the loop refuses to record (hasFiles,
+    // canRecord): its pages alone cannot keep a recording whole.
     void init(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2);
     // Over streams the caller keeps (tests and benchmarks).
     void initStreams(QZ::GP::Stream* stream1, QZ::GP::Stream* stream2);
+    // Shuts the caches down and closes the loop's own files.
     void deInit();
+    // The names of the loop's own files (empty over streams of a caller's).
+    QZ::GP::FileName getFileName(int channel) const;
+    // Mutator, off the audio thread, with the engine held: forgets every
+    // take and starts both caches over on two new files, so that what is
+    // loaded next lies in room of its own. Waits for the list users and for
+    // saves still reading audio. False (nothing changed) when a new file
+    // does not open; the caller frees the old files after a true.
+    bool startOver(const QZ::GP::FileName& file1, const QZ::GP::FileName& file2);
+    // Whether audio was recorded into the loop or loaded by the user since
+    // it started (or started over): audio no saved state holds.
+    bool holdsOwnAudio() const { return m_bOwnAudio.load(std::memory_order_acquire); }
+    void setHoldsOwnAudio() { m_bOwnAudio.store(true, std::memory_order_release); }
     // Writes every queued sample to the files.
     void flush();
     // While set, recording waits for the files instead of losing audio when
@@ -150,17 +163,41 @@ public:
     float getVisiblePeak(int32_t undoDepth) const;
     void prefetch(int32_t position, int32_t range);
 
-    void save(QZ::GP::Stream& stream);
+    // What a save of the loop writes: its visible takes, oldest first, and
+    // the files their audio lies in. Recorded audio is only ever appended,
+    // so two equal descriptions save the same record.
+    struct Visible {
+        struct SavedTake {
+            bool reversed = false;
+            std::vector<Snippet> snippets;
+            bool operator==(const SavedTake&) const = default;
+        };
+        std::vector<SavedTake> takes;
+        uint32_t room = 0; // the files' generation (startOver)
+        // Whether a take holds recorded frames.
+        bool hasAudio() const;
+        bool operator==(const Visible&) const = default;
+    };
+    // The visible takes as they stand (any thread; a list user meanwhile).
+    Visible getVisible() const;
+
+    // written: what the record holds.
+    void save(QZ::GP::Stream& stream, Visible* written = nullptr);
     void load(QZ::GP::Stream& stream);
 
-    // A record read and checked, its audio already appended to the caches
-    // (where nothing refers to it until it is adopted).
+    // A record read and checked, its audio not yet copied.
     struct LoadedRecord {
         std::vector<std::unique_ptr<Take>> takes;
+        int64_t audioAt[2] = {0, 0}; // where each channel's audio lies in the stream
+        int64_t frames = 0;          // frames per channel
     };
-    // The two halves of load, so that a caller can read several records
-    // before any of them changes its loop. readRecord throws as load does.
+    // The three steps of load, so that a caller can read and check several
+    // records before any of them changes its loop. readRecord leaves the
+    // stream behind the record; loadAudio appends the record's audio to
+    // the caches (where nothing refers to it until it is adopted) and puts
+    // the stream back where it stood. Both throw as load does.
     LoadedRecord readRecord(QZ::GP::Stream& stream);
+    void loadAudio(QZ::GP::Stream& stream, LoadedRecord& record);
     void adoptRecord(LoadedRecord&& record);
 
     // Whether a recording may go on (or start) for frames more frames
@@ -272,6 +309,8 @@ private:
     void prepareRoom();
     void reclaim();
     void equaliseCaches();
+    // Counts a save as a reader of recorded audio for its lifetime.
+    class AudioRead;
 
     std::atomic<Slots*> m_pSlots{nullptr};
     std::atomic<int32_t> m_count{0};
@@ -293,7 +332,10 @@ private:
     std::atomic<int32_t> m_iOpenEnd{0};
     std::atomic<int32_t> m_iOpenCachePosition{0};
     std::atomic<int32_t> m_iRecorded{0};
-    QZ::GP::FileStream m_files[2];
+    std::atomic<int32_t> m_nAudioReaders{0}; // saves reading recorded audio
+    std::atomic<uint32_t> m_nRoom{0};        // bumped by startOver
+    std::atomic<bool> m_bOwnAudio{false};
+    std::unique_ptr<QZ::GP::FileStream> m_pFiles[2]; // the loop's own files (init, startOver)
     int32_t m_iCacheByteLimit = kMaxCacheBytes;
     bool m_bHasFiles = false; // set at init, before the audio thread runs
 };

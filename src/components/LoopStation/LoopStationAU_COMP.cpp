@@ -75,6 +75,8 @@ void LoopStationAU::setupConnections()
     AudioComponentAU::setupConnections();
     if (auto* station = dynamic_cast<LoopStation*>(getComponent()))
         station->updateHeadTailState();
+    // The messages go where this database shows them.
+    m_aInternalCopy.setDatabase(getDatabasePtr());
 }
 
 void LoopStationAU::setSampleRate(float sampleRate, int controlPeriod)

@@ -1,6 +1,7 @@
 #include "src/components/LoopStation/LoopStationAudioData_COMP.h"
 
 #include "ab/src/AudioBlock_AB.h"
+#include "ab/src/SessionFiles_AB.h"
 #include "ab/src/TimeInfo_AB.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
@@ -13,6 +14,7 @@
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
 #include "src/components/LoopMachine/LoopMachine_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
 #include "src/database/StreamHeader_DB.h"
 #include "src/database/TempFileManager_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace QZ::VANE::COMP {
 
@@ -38,7 +41,10 @@ constexpr float kGateRelease = 0.5f;
 constexpr float kGateThreshold = 0.5f;
 
 constexpr const char* kLoadFailedMessage = "Sorry, the loop file couldn't be loaded. It is damaged or no loop file.";
+constexpr const char* kMissingStateFileMessage = "Sorry, the loop file couldn't be found: ";
 constexpr const char* kSaveFailedMessage = "Sorry, the loops couldn't be saved.";
+constexpr const char* kStateKeepsEarlierLoopsMessage =
+    "Sorry, the loops couldn't be saved.\nThe session keeps the loops it was saved with before.";
 constexpr const char* kImportFailedMessage =
     "Sorry, the file couldn't be imported.\nEither we don't support the format or the file is corrupted";
 constexpr const char* kExportFailedMessage = "Sorry, the loop couldn't be exported completely.";
@@ -77,6 +83,28 @@ bool isLoopMachineFile(const QZ::GP::FileName& file)
     return extension == ".ls";
 }
 
+// Writes the machine's loops to a loop file (written: what it holds); false
+// when it could not be written whole, and a file of that name stays.
+bool writeLoopFile(LoopMachine& machine, const QZ::GP::FileName& file, LoopMachine::Content* written = nullptr)
+{
+    // A name without a type is written as a loop file.
+    QZ::GP::FileName target = file;
+    if (target.getType().isNull())
+        target.setType(loopFileType());
+    QZ::GP::FileStream stream;
+    if (!stream.open(target, QZ::GP::IStorage::eWrite))
+        return false;
+    stream.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    try {
+        machine.save(stream, written);
+    } catch (const QZ::VANE::DB::ChunkBlockError&) {
+        stream.discard();
+        return false;
+    }
+    // It replaces a file of the same name only once it is whole on disk.
+    return stream.close();
+}
+
 } // namespace
 
 // Channel tables without buffers of their own, pointed at the rack's
@@ -91,6 +119,16 @@ struct LoopStationAudioData::Views {
     QZ::AB::AudioBlock output;
 };
 
+// What the copies share off the audio thread: the file that holds the loops
+// a saved state names, with the content it holds, and the database to
+// report to.
+struct LoopStationAudioData::Shared {
+    std::mutex stateLock; // one state save or restore at a time
+    LoopMachine::Content content;
+    QZ::GP::FileName file;
+    std::atomic<QZ::VANE::DB::Database*> database{nullptr};
+};
+
 LoopStationAudioData::LoopStationAudioData() = default;
 
 // The engine and the views are released by deInitData: the rack's byte
@@ -101,7 +139,9 @@ void LoopStationAudioData::initData()
 {
     if (m_initialised)
         return;
+    m_pShared = new Shared();
     m_loopMachine = new LoopMachine();
+    m_loopMachine->setReport([shared = m_pShared](const std::string& text) { reportFor(shared, text); });
     m_loopMachine->init();
     m_pViews = new Views();
     m_triggerGate.init();
@@ -111,6 +151,8 @@ void LoopStationAudioData::initData()
 void LoopStationAudioData::deInitData()
 {
     m_initialised = false;
+    // The worker's last messages reach no database that may be going too.
+    setDatabase(nullptr);
     if (m_loopMachine != nullptr) {
         m_loopMachine->deInit();
         delete m_loopMachine;
@@ -118,6 +160,19 @@ void LoopStationAudioData::deInitData()
     }
     delete m_pViews;
     m_pViews = nullptr;
+    delete m_pShared;
+    m_pShared = nullptr;
+}
+
+void LoopStationAudioData::setDatabase(QZ::VANE::DB::Database* database)
+{
+    if (m_pShared != nullptr)
+        m_pShared->database.store(database);
+}
+
+void LoopStationAudioData::report(const std::string& text) const
+{
+    reportFor(m_pShared, text);
 }
 
 void LoopStationAudioData::registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager)
@@ -644,6 +699,20 @@ void LoopStationAudioData::followLoadedSelection()
     m_wantedReverse.store(m_loopMachine->getReverse(), std::memory_order_relaxed);
 }
 
+void LoopStationAudioData::reportFor(const Shared* shared, const std::string& text)
+{
+    QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
+    QZ::VANE::DB::Database* database = shared != nullptr ? shared->database.load() : nullptr;
+    const QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
+    if (ui != nullptr && ui->hasOpenWindow())
+        return;
+    // No editor shows the queue: the host's log (its standard error) tells
+    // the user, on one line.
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::fprintf(stderr, "Korvane: %s\n", line.c_str());
+}
+
 bool LoopStationAudioData::loadFile(const QZ::GP::FileName& file)
 {
     if (m_loopMachine == nullptr || !file.isFile())
@@ -657,14 +726,14 @@ bool LoopStationAudioData::loadFile(const QZ::GP::FileName& file)
             m_loopMachine->load(stream);
             done = true;
         } catch (const QZ::VANE::DB::ChunkBlockError&) {
-            QZ::VANE::DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
+            report(kLoadFailedMessage);
         } catch (const QZ::VANE::DB::StreamHeader::StreamHeaderException&) {
-            QZ::VANE::DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
+            report(kLoadFailedMessage);
         }
     } else {
         done = m_loopMachine->importAudioFile(file);
         if (!done)
-            QZ::VANE::DB::UIDatabaseBase::showMessage(kImportFailedMessage);
+            report(kImportFailedMessage);
     }
     followLoadedSelection();
     return done;
@@ -674,51 +743,90 @@ bool LoopStationAudioData::saveFile(const QZ::GP::FileName& file)
 {
     if (m_loopMachine == nullptr)
         return false;
-    // A name without a type is written as a loop file.
-    QZ::GP::FileName target = file;
-    if (target.getType().isNull())
-        target.setType(loopFileType());
-    QZ::GP::FileStream stream;
-    if (!stream.open(target, QZ::GP::IStorage::eWrite))
-        return false;
-    stream.setByteOrder(QZ::GP::Endian::eLittleEndian);
-    try {
-        m_loopMachine->save(stream);
-    } catch (const QZ::VANE::DB::ChunkBlockError&) {
-        stream.discard(); // a good file of the same name stays
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kSaveFailedMessage);
-        return false;
-    }
-    return true;
+    if (writeLoopFile(*m_loopMachine, file))
+        return true;
+    report(kSaveFailedMessage);
+    return false;
 }
 
-QZ::GP::FileName LoopStationAudioData::saveForState()
+QZ::GP::FileName LoopStationAudioData::saveForState(QZ::AB::SessionFiles* session)
 {
-    if (m_loopMachine == nullptr ||
-        (m_loopMachine->getLoop1().getRecordedFrames() <= 0 && m_loopMachine->getLoop2().getRecordedFrames() <= 0))
+    using QZ::VANE::DB::TempFileManager;
+    if (m_loopMachine == nullptr || m_pShared == nullptr)
         return {};
-    // A new file each time: an older saved state keeps the loops it named.
-    const QZ::GP::FileName name =
-        QZ::VANE::DB::TempFileManager::getLastingFileName("Loop Machine", "ls", loopFileType());
-    if (!name.isFile() || !saveFile(name)) {
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kSaveFailedMessage);
+    const std::lock_guard<std::mutex> lock(m_pShared->stateLock);
+    const LoopMachine::Content content = m_loopMachine->getContent();
+    if (!content.hasAudio())
+        return {};
+    const bool hostSave = session == nullptr || session->inHostSave();
+    const bool sessionFolder = hostSave && session != nullptr && session->hasSessionFolder();
+    const QZ::GP::FileName& previous = m_pShared->file;
+    const bool previousKept = previous.isFile() && QZ::GP::FileManager::existsFile(previous);
+    // A session keeps the files its states name: one in another folder
+    // (a session saved as another, a state restored from elsewhere) is
+    // written anew into this one.
+    const bool inThisSession =
+        !sessionFolder || session->makePath(previous.getName()) == previous.getSystemPath(false);
+    if (previousKept && content == m_pShared->content && inThisSession) {
+        TempFileManager::keepFile(previous);
+        return previous;
+    }
+    if (!hostSave)
+        return {};
+    QZ::GP::FileName name;
+    if (sessionFolder)
+        name = TempFileManager::getSessionFileName(*session, "Loop Machine", "ls", loopFileType());
+    if (!name.isFile())
+        name = TempFileManager::getLastingFileName("Loop Machine", "ls", loopFileType());
+    LoopMachine::Content written;
+    if (name.isFile() && writeLoopFile(*m_loopMachine, name, &written)) {
+        TempFileManager::keepFile(name);
+        m_pShared->content = std::move(written);
+        m_pShared->file = name;
+        return name;
+    }
+    TempFileManager::freeFile(name); // the name claimed for it, empty
+    if (!previousKept) {
+        report(kSaveFailedMessage);
         return {};
     }
-    QZ::VANE::DB::TempFileManager::keepFile(name);
-    return name;
+    report(kStateKeepsEarlierLoopsMessage);
+    TempFileManager::keepFile(previous);
+    return previous;
 }
 
 void LoopStationAudioData::loadFromState(const QZ::GP::FileName& file)
 {
-    if (!file.isFile())
+    if (!file.isFile() || m_loopMachine == nullptr || m_pShared == nullptr)
+        return;
+    const std::lock_guard<std::mutex> lock(m_pShared->stateLock);
+    // An undo step or an A/B compare that restores the loops as they are.
+    if (file == m_pShared->file && m_loopMachine->getContent() == m_pShared->content)
         return;
     if (!QZ::GP::FileManager::existsFile(file)) {
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
+        report(kMissingStateFileMessage + file.getSystemPath(false));
         return;
     }
     QZ::GP::FileName typed = file;
     typed.setType(loopFileType());
-    loadFile(typed);
+    QZ::GP::FileStream stream;
+    LoopMachine::Content loaded;
+    bool done = false;
+    if (stream.open(typed, QZ::GP::IStorage::eRead)) {
+        try {
+            m_loopMachine->load(stream, LoopMachine::eRestoreState, &loaded);
+            done = true;
+        } catch (const QZ::VANE::DB::ChunkBlockError&) {
+        } catch (const QZ::VANE::DB::StreamHeader::StreamHeaderException&) {
+        }
+    }
+    if (!done) {
+        report(std::string(kLoadFailedMessage) + "\n" + file.getSystemPath(false));
+        return;
+    }
+    m_pShared->content = std::move(loaded);
+    m_pShared->file = file;
+    followLoadedSelection();
 }
 
 bool LoopStationAudioData::exportMixDownTo(const QZ::GP::FileName& file)
@@ -727,7 +835,7 @@ bool LoopStationAudioData::exportMixDownTo(const QZ::GP::FileName& file)
         return false;
     const bool done = m_loopMachine->exportMixDown(file);
     if (!done)
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kExportFailedMessage);
+        report(kExportFailedMessage);
     return done;
 }
 
@@ -737,7 +845,7 @@ bool LoopStationAudioData::exportSingleLayersTo(const QZ::GP::FileName& folder)
         return false;
     const bool done = m_loopMachine->exportSingleLayers(folder);
     if (!done)
-        QZ::VANE::DB::UIDatabaseBase::showMessage(kExportFailedMessage);
+        report(kExportFailedMessage);
     return done;
 }
 

@@ -14,8 +14,10 @@
 // engine guards its own state; loading and importing hold the engine lock,
 // and the audio thread then passes its input through.
 //
-// The rack copies this data byte for byte; the copies share the engine and
-// the block views, which initData makes and deInitData frees.
+// The rack copies this data byte for byte; the copies share the engine, the
+// block views and what they share off the audio thread (the saved state's
+// file, the database to report to), which initData makes and deInitData
+// frees.
 #pragma once
 
 #include "dsp/src/NoiseGate_DSP.h"
@@ -30,6 +32,7 @@
 namespace QZ::AB {
 class AudioBlock;
 class ConstAudioBlock;
+class SessionFiles;
 struct TimeInfo;
 }
 namespace QZ::GP {
@@ -37,6 +40,9 @@ class FileName;
 }
 namespace QZ::UIA {
 class WindowBase;
+}
+namespace QZ::VANE::DB {
+class Database;
 }
 
 namespace QZ::VANE::COMP {
@@ -136,19 +142,32 @@ public:
     LoopMachine* getLoopMachine() const { return m_loopMachine; }
     const QZ::DSP::NoiseGate& getTriggerGate() const { return m_triggerGate; }
 
+    // Tells the user: the message queue, and standard error (the host's
+    // log) on one line while the database shows no editor; the engine's
+    // worker tells its messages the same way. The unit sets its database.
+    void setDatabase(QZ::VANE::DB::Database* database);
+    void report(const std::string& text) const;
+
     // File actions on the engine (not the audio thread; they never take the
     // rack's lock, so the audio thread passes its input through meanwhile).
-    // A failure is reported through the message queue; false then.
+    // A failure is reported; false then.
     bool loadFile(const QZ::GP::FileName& file);
     bool saveFile(const QZ::GP::FileName& file);
     bool exportMixDownTo(const QZ::GP::FileName& file);
     bool exportSingleLayersTo(const QZ::GP::FileName& folder);
-    // Saved state: the loops go to a new file of the lasting folder that the
-    // state names and the temporary file manager keeps; an empty name when
-    // nothing was recorded or the file could not be written (reported).
-    QZ::GP::FileName saveForState();
-    // Loads the loops a saved state names; a missing or damaged file is
-    // reported and the loops stay as they were.
+    // Saved state: the file that holds the loops, which the state names;
+    // an empty name when no loop holds audio. Loops as they were written or
+    // restored name the file that holds them (for the host's own save only
+    // when it lies in the host's session folder, if the host offers one).
+    // Other loops go to a new file only for the host's own save (or without
+    // session files: no LV2 host): in the host's session folder, else in
+    // the lasting folder, kept by the temporary file manager; an undo
+    // snapshot or an A/B compare names none then. A file that cannot be
+    // written is reported and the file named before (if any) is named again.
+    QZ::GP::FileName saveForState(QZ::AB::SessionFiles* session = nullptr);
+    // Loads the loops a saved state names, unless the loops are what that
+    // file holds already; a missing or damaged file is reported and the
+    // loops stay as they were.
     void loadFromState(const QZ::GP::FileName& file);
     // The file actions behind the panel's buttons: load (a loop file or an
     // audio file to import), save as, export the mix, export the layers.
@@ -175,7 +194,9 @@ public:
 
 private:
     struct Views;
+    struct Shared;
 
+    static void reportFor(const Shared* shared, const std::string& text);
     float lampOf(eLoopStationMode mode) const;
     // Undo or redo of a layer.
     void stepLayers(void (LoopMachine::*step)());
@@ -195,6 +216,7 @@ private:
 
     LoopMachine* m_loopMachine = nullptr;
     Views* m_pViews = nullptr;
+    Shared* m_pShared = nullptr;
     // The Stop/New stopwatch: when it was last started (timer ticks).
     std::atomic<uint64_t> m_stopTimerStart{0};
     QZ::DSP::NoiseGate m_triggerGate;

@@ -82,10 +82,12 @@ void PresetVolumeComponentAudioData::learnFromBlock(int frames)
     if (peak > kPresetLearnPeak) {
         target = kPresetLearnPeak / peak * target;
         m_aGain.setTargetOnly(0, target);
-        if (peak > 1.0f)
+        if (peak > 1.0f) {
             m_aGain.land();
-        else
+            restartPeriod();
+        } else {
             m_aGain.requestStart();
+        }
         storeRelaxed(m_fPresetVolume, presetNormalisedOf(target));
     }
     const int32_t left = loadRelaxed(m_iLearnCountdown) - frames;
@@ -96,22 +98,34 @@ void PresetVolumeComponentAudioData::learnFromBlock(int frames)
     }
 }
 
+void PresetVolumeComponentAudioData::restartPeriod()
+{
+    m_fPeriodStart = m_aGain.currentLane(0);
+    m_iPeriodFrames = 0;
+}
+
+void PresetVolumeComponentAudioData::onControlRate()
+{
+    m_aGain.tick();
+    restartPeriod();
+}
+
 void PresetVolumeComponentAudioData::process(int frames)
 {
     if (loadRelaxed(m_bLearning))
         learnFromBlock(frames);
-    const float x = m_aGain.currentLane(0);
-    const float y = x + static_cast<float>(frames) * m_aGain.step(0).lane(0);
-    m_aGain.setCurrentLane(0, y);
+    const int32_t first = m_iPeriodFrames;
+    const float x = gainAt(first);
+    const bool ramping = m_aGain.step(0).lane(0) != 0.0f;
+    m_iPeriodFrames += frames;
+    m_aGain.setCurrentLane(0, gainAt(m_iPeriodFrames));
     for (int c = 0; c < 2; ++c) {
         const float* in = m_pInputs[c];
         float* out = m_pOutputs[c];
-        if (frames > 1 && x != y) {
-            // The first sample gets x, the last exactly y.
-            const float slope = (y - x) / static_cast<float>(frames - 1);
+        if (ramping) {
             for (int j = 0; j < frames; ++j)
-                out[j] = in[j] * (x + static_cast<float>(j) * slope);
-        } else if (x == 1.0f && frames > 1) {
+                out[j] = in[j] * gainAt(first + j);
+        } else if (x == 1.0f) {
             std::copy_n(in, frames, out);
         } else {
             for (int j = 0; j < frames; ++j)

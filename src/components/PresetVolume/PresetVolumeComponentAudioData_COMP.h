@@ -29,7 +29,7 @@ public:
 
     // Audio thread.
     void process(int frames);
-    void onControlRate() { m_aGain.tick(); }
+    void onControlRate();
 
     float getCurrentGain() const { return m_aGain.currentLane(0); }
     float getTargetGain() const { return m_aGain.target(0); }
@@ -37,7 +37,18 @@ public:
 private:
     void learnFromBlock(int frames);
 
+    // The gain of the period's frame n.
+    float gainAt(int32_t n) const { return m_fPeriodStart + static_cast<float>(n) * m_aGain.step(0).lane(0); }
+    // From the gain reached: a new period, or a jump within one.
+    void restartPeriod();
+
     QZ::DSP::ParamRamp4 m_aGain;
+    // The gain at the start of the control period and the frames of the
+    // period played: a frame's gain follows from its place in the period,
+    // so a period played in pieces of any lengths (the host's blocks cut
+    // it) gives the same gains as one piece.
+    float m_fPeriodStart = 0.0f;
+    int32_t m_iPeriodFrames = 0;
     bool m_bLearning = false;
     int32_t m_iLearnLength = 0;
     int32_t m_iLearnCountdown = 0;

@@ -1,6 +1,7 @@
 // The Loop Machine's panels on their skin forms: header IDs, bindings, the
 // empty machine's pictures, times and layer count, the momentary switches,
 // the hints and the file buttons' choosers.
+#include "../LoopTempFiles.h"
 #include "ToolPanelRig.h"
 #include "ToolPanelWindow.h"
 
@@ -60,6 +61,7 @@ struct LoopDialogs : WindowedPanelTest {
         std::filesystem::remove_all(root);
         QZ::GP::FileTypeManager::unregister(registration);
     }
+    korvane_test::LoopTempFiles temp;
     LoopMachine* engine()
     {
         QZ::VANE::AUDIO::RackBlocker blocker;

@@ -294,7 +294,9 @@ void Form::initControls()
 
 void Form::deInit()
 {
-    m_pCaptureControl = nullptr;
+    // The container above gives up the capture with the control: a capture
+    // left there would keep every later mouse event on this form.
+    releaseMouseCapture();
     forgetHover();
     m_pCursorControl = nullptr;
     for (size_t i = 0; i < m_collControls.size(); ++i) {
@@ -539,7 +541,10 @@ void Form::removeControl(uint32_t id) { delete detachControl(id); }
 void Form::removeAllControls()
 {
     invalidate(0);
-    m_pCaptureControl = nullptr;
+    // The capture goes with its control, in the containers above as well:
+    // otherwise they kept routing every mouse event here (a panel's close
+    // box that took its panel away left the tool bar deaf).
+    releaseMouseCapture();
     // Every control goes: none is told the pointer left.
     m_pMouseOverControl = nullptr;
     m_pMouseOverCandidate = nullptr;
@@ -992,6 +997,11 @@ bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
             m_pMouseOverCandidate = const_cast<Control*>(&c);
         return true;
     });
+    // A disabled control under the pointer (a lamp that shows a state) is
+    // still hovered: it hears the pointer come and go, so it can show its
+    // hint, but no move, button or wheel reaches it.
+    if (!m_pMouseOverCandidate)
+        m_pMouseOverCandidate = findDisabledControlAt(data->x, data->y);
     if (m_pMouseOverCandidate != m_pMouseOverControl) {
         if (m_pMouseOverControl) {
             m_pMouseOverControl->sendEvent(UIA::eEvtMouseLeave, data);
@@ -1003,6 +1013,14 @@ bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
     }
     m_pMouseOverCandidate = nullptr;
     return handled;
+}
+
+Control* Form::findDisabledControlAt(int32_t x, int32_t y) const
+{
+    for (auto it = m_collControls.rbegin(); it != m_collControls.rend(); ++it)
+        if (!(*it)->isEnabled() && (*it)->isVisible() && (*it)->getPosition().contains(x, y))
+            return *it;
+    return nullptr;
 }
 
 // --- Coordinates and automation -------------------------------------------------------------
