@@ -22,7 +22,7 @@ struct SkinBenchModule : QZ::UIA::AppModule {
 };
 
 // The "XTGA" records of the built container, in ID order.
-std::vector<const std::vector<uint8_t>*> skinPictureRecords(QZ::UIA::ResourceMap& map)
+std::vector<const QZ::UIA::ResourceMap::Bytes*> skinPictureRecords(QZ::UIA::ResourceMap& map)
 {
     korvane_skin::SkinSource source;
     source.loadFolder(KORVANE_SKIN_SOURCE_DIR);
@@ -31,7 +31,7 @@ std::vector<const std::vector<uint8_t>*> skinPictureRecords(QZ::UIA::ResourceMap
         ids.push_back(picture.id);
     for (const auto& font : source.getFonts())
         ids.push_back(font.pictureID);
-    std::vector<const std::vector<uint8_t>*> records;
+    std::vector<const QZ::UIA::ResourceMap::Bytes*> records;
     for (uint32_t id : ids)
         if (const auto* record = map.find(korvane_skin::SkinCompiler::typeCode("XTGA"), id))
             records.push_back(record);

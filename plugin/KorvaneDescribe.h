@@ -26,6 +26,9 @@ typedef struct {
     uint32_t numStepLabels;
     /* Non-zero when the steps are all the parameter's values (a choice). */
     int32_t stepsAreChoices;
+    /* 1 a switch of two states, 2 a button that acts once each time it goes
+       on (the host sets it back to 0); 0 neither. */
+    int32_t twoState;
 } KorvaneControl;
 
 typedef void (*KorvaneEmitControl)(void* context, const KorvaneControl* control);

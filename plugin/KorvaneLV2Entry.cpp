@@ -62,7 +62,8 @@ extern "C" LV2_SYMBOL_EXPORT int korvane_lv2_describe(KorvaneEmitType emitType, 
                                         c.discrete ? 1 : 0,
                                         labels.data(),
                                         uint32_t(labels.size()),
-                                        c.stepsAreChoices ? 1 : 0};
+                                        c.stepsAreChoices ? 1 : 0,
+                                        int32_t(c.twoState)};
         emitControl(context, &control);
     }
     return 1;

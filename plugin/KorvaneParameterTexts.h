@@ -11,6 +11,11 @@
 #include "src/database/Database_DB.h"
 #include "src/database/HostAutomationDB_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/SoundDatabase_DB.h"
+#include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ParameterBase_COMP.h"
 
 #include <functional>
 #include <list>
@@ -62,9 +67,11 @@ public:
         for (QZ::VANE::COMP::Component* sample : m_samples)
             if (sample != nullptr)
                 m_automation.setupHostAutomationConnections(sample);
+        t_pBound = this;
     }
     ~SampleBinding()
     {
+        t_pBound = nullptr;
         m_automation.refreshHostAutomationConnections();
         for (QZ::VANE::COMP::Component* sample : m_samples)
             if (sample != nullptr)
@@ -73,7 +80,12 @@ public:
     SampleBinding(const SampleBinding&) = delete;
     SampleBinding& operator=(const SampleBinding&) = delete;
 
+    // The binding of this thread's withEveryParameter; null outside one.
+    static const SampleBinding* bound() { return t_pBound; }
+    const std::list<QZ::VANE::COMP::Component*>& samples() const { return m_samples; }
+
 private:
+    static inline thread_local const SampleBinding* t_pBound = nullptr;
     QZ::VANE::DB::HostAutomationDB& m_automation;
     QZ::VANE::DB::ComponentsDatabase& m_registry;
     std::list<QZ::VANE::COMP::Component*> m_samples;
@@ -92,11 +104,51 @@ inline void withEveryParameter(QZ::AB::IInstrument& instrument, const std::funct
     read();
 }
 
+// The parameter a slot acts on: one of a rack component's, or, while
+// every parameter is bound, one of a sample's; null for none.
+inline QZ::VANE::COMP::ParameterBase* parameterOfSlot(QZ::VANE::DB::HostAutomationDB& automation, uint32_t slot)
+{
+    const auto inComponent = [&](QZ::VANE::COMP::Component* c) -> QZ::VANE::COMP::ParameterBase* {
+        if (c == nullptr || c->getAudio() == nullptr)
+            return nullptr;
+        for (const auto& [name, parameter] : c->getAudio()->getParameterCollection())
+            if (automation.getAutomationIDForParameter(parameter) == int32_t(slot))
+                return parameter;
+        return nullptr;
+    };
+    QZ::VANE::DB::Database* database = automation.getDatabasePtr();
+    QZ::VANE::DB::SoundDatabase* sound = database != nullptr ? database->getSoundDatabase() : nullptr;
+    for (QZ::VANE::COMP::Component* c = sound != nullptr ? sound->getRack()->getComponentList() : nullptr; c != nullptr;
+         c = c->getNext())
+        if (QZ::VANE::COMP::ParameterBase* parameter = inComponent(c))
+            return parameter;
+    if (const SampleBinding* binding = SampleBinding::bound())
+        for (QZ::VANE::COMP::Component* sample : binding->samples())
+            if (QZ::VANE::COMP::ParameterBase* parameter = inComponent(sample))
+                return parameter;
+    return nullptr;
+}
+
+// An on/off parameter is a switch of two states; one that is on only while
+// pressed (the loop machine's buttons, a tape deck's Stop)
+// is a button that acts once each time it goes on.
+inline QZ::HOSTLIB::ControlDescription::eTwoState twoState(QZ::AB::IInstrument& instrument, uint32_t index)
+{
+    using QZ::HOSTLIB::ControlDescription;
+    QZ::VANE::DB::HostAutomationDB* automation = hostAutomationOf(instrument);
+    QZ::VANE::COMP::ParameterBase* parameter = automation != nullptr ? parameterOfSlot(*automation, index) : nullptr;
+    if (parameter == nullptr || !parameter->isBool())
+        return ControlDescription::eNotTwoState;
+    return parameter->hasFlag(QZ::VANE::COMP::ParameterBase::kMomentary) ? ControlDescription::eButton
+                                                                          : ControlDescription::eSwitch;
+}
+
 } // namespace parameter_texts
 
 inline QZ::RTAS::NativeProcess::ParameterTexts parameterTexts()
 {
-    return {parameter_texts::valueText, parameter_texts::componentName, parameter_texts::withEveryParameter};
+    return {parameter_texts::valueText, parameter_texts::componentName, parameter_texts::withEveryParameter,
+            parameter_texts::twoState};
 }
 
 } // namespace korvane_lv2

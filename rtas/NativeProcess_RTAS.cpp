@@ -93,10 +93,15 @@ void NativeProcess::addStepLabels(std::vector<HOSTLIB::ControlDescription>& cont
     if (!hasParameters())
         return;
     const auto read = [this, &controls] {
-        for (HOSTLIB::ControlDescription& d : controls)
+        for (HOSTLIB::ControlDescription& d : controls) {
+            if (s_parameterTexts.twoState != nullptr && isControlConnected(int32_t(d.index)))
+                d.twoState = s_parameterTexts.twoState(*m_pSynth->getInstrument(), d.index);
             if (d.discrete && d.numSteps >= 2 && d.numSteps <= HOSTLIB::ControlDescription::kMaxStepLabels &&
                 isControlConnected(int32_t(d.index)))
                 addStepLabels(d);
+            else if (d.twoState == HOSTLIB::ControlDescription::eSwitch)
+                d.stepLabels = {labelAt(int32_t(d.index) + 1, 0.0), labelAt(int32_t(d.index) + 1, 1.0)};
+        }
     };
     if (s_parameterTexts.withEveryParameter != nullptr)
         s_parameterTexts.withEveryParameter(*m_pSynth->getInstrument(), read);

@@ -45,6 +45,9 @@ public:
         bool (*valueText)(QZ::AB::IInstrument& instrument, uint32_t index, float value, std::string& text) = nullptr;
         bool (*componentName)(QZ::AB::IInstrument& instrument, uint32_t index, std::string& name) = nullptr;
         void (*withEveryParameter)(QZ::AB::IInstrument& instrument, const std::function<void()>& read) = nullptr;
+        // Whether the slot's parameter has two states and how it acts on
+        // them (asked while every parameter is bound).
+        HOSTLIB::ControlDescription::eTwoState (*twoState)(QZ::AB::IInstrument& instrument, uint32_t index) = nullptr;
     };
     static void setParameterTexts(const ParameterTexts& texts);
 

@@ -15,6 +15,7 @@
 #include "dsp/src/Vec4_DSP.h"
 
 #include <cmath>
+#include <cstdint>
 #include <emmintrin.h>
 
 namespace QZ::DSP {
@@ -31,14 +32,18 @@ public:
 
     static float read(const float* curve, float u)
     {
-        // NaN fails both comparisons and reads entry 0.
+        // A position from just above -1 to below 255 truncates to an entry
+        // 0 .. 254 (one integer compare, predicted); the entry's position is
+        // then the truncated float itself (i exactly; where the processor
+        // rounds in one instruction, the kernels' AVX loops, the fraction
+        // need not wait for i to come back from the integer unit). Anything
+        // else (beyond either end, not a number) takes the clamp: NaN fails
+        // both comparisons and reads entry 0.
+        const int truncated = _mm_cvttss_si32(_mm_set_ss(u));
+        if (static_cast<uint32_t>(truncated) < static_cast<uint32_t>(c_iEntries - 1))
+            return at(curve, static_cast<uint32_t>(truncated), u - std::trunc(u));
         const float clamped = u > 0.0f ? (u < c_fLastEntry ? u : c_fLastEntry) : 0.0f;
-        const int i = static_cast<int>(clamped);
-        // The entry's position is the truncated float itself (i exactly):
-        // where the processor rounds in one instruction (the kernels' AVX
-        // loops), the fraction need not wait for i to come back from the
-        // integer unit.
-        return curve[2 * i] + (u - std::trunc(clamped)) * curve[2 * i + 1];
+        return at(curve, static_cast<uint32_t>(clamped), u - std::trunc(clamped));
     }
 
     // Lane l reads curves[l] at u lane l.
@@ -63,12 +68,12 @@ public:
         static_assert(First == 0 || First == 2, "lanes 0 and 1, or 2 and 3");
         const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), _mm_setzero_ps()), _mm_set1_ps(c_fLastEntry));
         const __m128i index = _mm_cvttps_epi32(clamped);
-        const int low = _mm_cvtsi128_si32(First == 0 ? index : _mm_unpackhi_epi32(index, index));
-        const int high = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, First + 1)));
+        const uint32_t low = lane(First == 0 ? index : _mm_unpackhi_epi32(index, index));
+        const uint32_t high = lane(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, First + 1)));
         // (value, slope) of the pair's first lane, then of its second; the
         // shuffles put them in lanes First and First + 1 (and the others).
-        __m128 pairs = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(curve + 2 * low));
-        pairs = _mm_loadh_pi(pairs, reinterpret_cast<const __m64*>(curve + 2 * high));
+        __m128 pairs = _mm_loadl_pi(_mm_setzero_ps(), entry(curve, low));
+        pairs = _mm_loadh_pi(pairs, entry(curve, high));
         const Vec4 values = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 0, 2, 0));
         const Vec4 slopes = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 1, 3, 1));
         const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));
@@ -96,6 +101,25 @@ public:
     }
 
 private:
+    // Entry i of a curve: its (value, slope) pair as one 8-byte unit, so the
+    // address is the curve plus 8 i in one addressing mode. i is unsigned
+    // (entries are never negative), so nothing sign-extends it.
+    struct tEntry {
+        float value;
+        float slope;
+    };
+    static const tEntry& entryAt(const float* curve, uint32_t i) { return reinterpret_cast<const tEntry*>(curve)[i]; }
+    static const __m64* entry(const float* curve, uint32_t i)
+    {
+        return reinterpret_cast<const __m64*>(&entryAt(curve, i));
+    }
+    static float at(const float* curve, uint32_t i, float fraction)
+    {
+        const tEntry& e = entryAt(curve, i);
+        return e.value + fraction * e.slope;
+    }
+    static uint32_t lane(__m128i index) { return static_cast<uint32_t>(_mm_cvtsi128_si32(index)); }
+
     static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u)
     {
         return readPairs(c0, c1, c2, c3, u, Vec4::zero(), Vec4(c_fLastEntry));
@@ -107,13 +131,13 @@ private:
         // max first: a NaN lane becomes lo (max returns its second operand).
         const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), lo.get()), hi.get());
         const __m128i index = _mm_cvttps_epi32(clamped);
-        alignas(16) int i[4];
+        alignas(16) uint32_t i[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
         // (value, slope) of lanes 0 and 1, then of lanes 2 and 3.
-        __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(c0 + 2 * i[0]));
-        low = _mm_loadh_pi(low, reinterpret_cast<const __m64*>(c1 + 2 * i[1]));
-        __m128 high = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(c2 + 2 * i[2]));
-        high = _mm_loadh_pi(high, reinterpret_cast<const __m64*>(c3 + 2 * i[3]));
+        __m128 low = _mm_loadl_pi(_mm_setzero_ps(), entry(c0, i[0]));
+        low = _mm_loadh_pi(low, entry(c1, i[1]));
+        __m128 high = _mm_loadl_pi(_mm_setzero_ps(), entry(c2, i[2]));
+        high = _mm_loadh_pi(high, entry(c3, i[3]));
         const Vec4 values = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
         const Vec4 slopes = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
         const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));

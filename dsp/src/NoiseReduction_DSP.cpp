@@ -386,6 +386,13 @@ template <class Floor>
     runFrames<RoundFloor>(core, in, out, frames);
 }
 
+[[gnu::target("avx"), gnu::flatten]] void NoiseReduction::runFramesAvx(NoiseReduction_Core& core,
+                                                                        const float* const* in, float** out,
+                                                                        int frames)
+{
+    runFrames<RoundFloor>(core, in, out, frames);
+}
+
 void NoiseReduction::processSample(float inL, float inR, float& outL, float& outR)
 {
     const float* in[2] = {&inL, &inR};
@@ -398,7 +405,9 @@ void NoiseReduction::processBuffer(const float* const* in, float** out, int fram
     if (frames <= 0)
         return;
     takeRequests();
-    if (CpuFeatures::hasSse41())
+    if (CpuFeatures::hasAvx())
+        runFramesAvx(m_aCore, in, out, frames);
+    else if (CpuFeatures::hasSse41())
         runFramesSse41(m_aCore, in, out, frames);
     else
         runFrames<ShortFloor>(m_aCore, in, out, frames);

@@ -122,12 +122,16 @@ private:
     template <class Floor>
     void frame(NoiseReduction_Core& core, bool learning, NoiseReduction_Core::ReleaseExponent release, float inL,
                float inR, float& outL, float& outR);
-    // The block's frames on the baseline path, and on the SSE4.1 one (only
-    // where the processor has it).
+    // The block's frames on the baseline path, on the SSE4.1 one and in the
+    // AVX encoding of the same operations (three operands, so fewer register
+    // copies; no fused multiply-add, so the same bits), each only where the
+    // processor has it.
     template <class Floor>
     void runFrames(NoiseReduction_Core& core, const float* const* in, float** out, int frames);
     [[gnu::target("sse4.1")]] void runFramesSse41(NoiseReduction_Core& core, const float* const* in, float** out,
                                                   int frames);
+    [[gnu::target("avx")]] void runFramesAvx(NoiseReduction_Core& core, const float* const* in, float** out,
+                                             int frames);
     // k for the release setting x at sample rate fs.
     static float releaseFactorFor(float x, float fs);
 

@@ -76,6 +76,14 @@ public:
         for (int v = 0; v < Vectors; ++v)
             m_vCurrent[v] += m_vStep[v];
     }
+    // advance() for a kernel that steps often between ticks: outside a ramp
+    // every increment is +0, which leaves every value as it is (-0 too, in
+    // the audio thread's rounding toward minus infinity as in any other).
+    void advanceWhileRunning()
+    {
+        if (m_clock.ticksLeft() > 0)
+            advance();
+    }
     Vec4 current(int vector) const { return m_vCurrent[vector]; }
     Vec4 step(int vector) const { return m_vStep[vector]; }
     float currentLane(int lane) const { return m_vCurrent[lane >> 2].lane(lane & 3); }

@@ -31,7 +31,7 @@ void sectionFromRoots(tRoot w1, tRoot w2, float& first, float& second)
 
 void SpeakerLoad::setFlat()
 {
-    vB1 = vB2 = vA1 = vA2 = Vec4::zero();
+    vB1 = vB2 = vA1 = vA2 = vC1 = vC2 = Vec4::zero();
     setGains(Vec4(0.0f, 0.0f, 1.0f, 0.0f));
 }
 
@@ -61,6 +61,8 @@ void SpeakerLoad::setFromRow(const float* row, float bilinear, float minDamping)
     vB2 = Vec4::load(b2);
     vA1 = Vec4::load(a1);
     vA2 = Vec4::load(a2);
+    vC1 = vB1 + vA1;
+    vC2 = vB2 + vA2;
     setGains(Vec4(row[8], row[17], row[22], 0.0f));
 }
 

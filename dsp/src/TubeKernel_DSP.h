@@ -171,13 +171,19 @@ struct TubeStage {
     float fInputCorner = 0.0f, fPlateCorner = 0.0f, fCathodeFactor = 0.0f, fCathodeCorner = 0.0f;
     float fCoupling = 0.0f, fPlate = 0.0f, fCathode = 0.0f; // states
 
-    // One step with a supply held from before and its grid scale (the
-    // supply's reciprocal times fScale, formed where the supply is taken);
-    // returns the plate voltage before the low-pass.
-    float run(float input, float supply, float gridScale)
+    // One step in two halves, so that a kernel can read the curve with other
+    // lanes: the table position (the coupling moves) with a supply's grid
+    // scale (its reciprocal times fScale, formed where the supply is taken),
+    // then the states from the curve read there with the supply held from
+    // before; returns the plate voltage before the low-pass.
+    float gridIndex(float input, float gridScale)
     {
         const float grid = OnePole::highPass(fCoupling, input, fInputCorner) - fCathode;
-        const float plate = CurveLookup::read(pCurve, grid * gridScale + fOffset) * supply;
+        return grid * gridScale + fOffset;
+    }
+    float settle(float curve, float supply)
+    {
+        const float plate = curve * supply;
         OnePole::lowPass(fPlate, plate, fPlateCorner);
         OnePole::lowPass(fCathode, fCathodeFactor * (supply - plate), fCathodeCorner);
         return plate;
@@ -253,16 +259,37 @@ struct TubeSupply {
 
     static constexpr float c_fChokeLoss = 0.84f;
 
-    void step(float tubeCurrent)
+    void step(float tubeCurrent) { stepWithMains(tubeCurrent, nextMains()); }
+
+    // The hum phase's next value and the rectified mains' parabola at it
+    // (B+ (1 - phase^2), before the reservoir is taken off).
+    float nextMains()
     {
         fHumPhase += fHumIncrement;
         if (fHumPhase >= 1.0f)
             fHumPhase -= 2.0f;
-        const float mains = fBPlus * (1.0f - fHumPhase * fHumPhase) - fReservoir;
-        // max(mains, 0) with the operands in this order is mains > 0 ? mains : 0
-        // in one instruction.
-        const float charging = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(mains), _mm_setzero_ps()));
-        fReservoir += fDischarge * tubeCurrent + fCharge * charging;
+        return fBPlus * (1.0f - fHumPhase * fHumPhase);
+    }
+    // The next four, for a kernel that steps its supply four times a frame:
+    // lane 3 the first, as the frame's inputs (the same operations as
+    // nextMains(), the parabola formed for all four at once).
+    Vec4 nextFrameMains()
+    {
+        __m128 phase[4];
+        for (int i = 0; i < 4; ++i) {
+            fHumPhase += fHumIncrement;
+            if (fHumPhase >= 1.0f)
+                fHumPhase -= 2.0f;
+            phase[i] = _mm_set_ss(fHumPhase);
+        }
+        // (fourth, third, second, first), in registers.
+        const Vec4 p = _mm_movelh_ps(_mm_unpacklo_ps(phase[3], phase[2]), _mm_unpacklo_ps(phase[1], phase[0]));
+        return Vec4(fBPlus) * (Vec4(1.0f) - p * p);
+    }
+
+    void stepWithMains(float tubeCurrent, float parabola)
+    {
+        stepReservoir(tubeCurrent, parabola);
         const float filter = fFilter;
         fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - filter);
         const __m128 n = vNodes.get();
@@ -270,6 +297,16 @@ struct TubeSupply {
         const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(filter));
         vNodes += vNodeCorners * (vNodeWeights * sources - vNodes);
         fFilter += fChokeCorner * fChoke;
+    }
+    // The reservoir alone, for a kernel whose supply nodes are its own (the
+    // choke, the filter and the nodes stay as they are).
+    void stepReservoir(float tubeCurrent, float parabola)
+    {
+        const float mains = parabola - fReservoir;
+        // max(mains, 0) with the operands in this order is mains > 0 ? mains : 0
+        // in one instruction.
+        const float charging = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(mains), _mm_setzero_ps()));
+        fReservoir += fDischarge * tubeCurrent + fCharge * charging;
     }
     float node(int i) const { return vNodes.lane(i); }
 };
@@ -279,6 +316,7 @@ struct TubeSupply {
 // z2 <- b2 d + a2 y, summed with the section gains.
 struct SpeakerLoad {
     Vec4 vB1, vB2, vA1, vA2;
+    Vec4 vC1, vC2; // b1 + a1, b2 + a2
     Vec4 vGain;
     float fGainSum = 0.0f; // the section gains summed, kept with vGain
     Vec4 vZ1, vZ2; // states
@@ -319,10 +357,15 @@ struct SpeakerLoad {
     }
 
     // run() for a kernel that took statesTerm() before this step's d was
-    // known: the output from that term; moves the states.
+    // known: the output from that term. The states move in a shorter form
+    // than run() moves them: z1 <- (b1 + a1) d + a1 z1 + z2, z2 <- (b2 +
+    // a2) d + a2 z1 (the section's output d + z1 is not formed on the way).
     float runFrom(float d, float states)
     {
-        advance(d);
+        const Vec4 in(d);
+        const Vec4 z1 = vZ1;
+        vZ1 = vC1 * in + vA1 * z1 + vZ2;
+        vZ2 = vC2 * in + vA2 * z1;
         return d * fGainSum + states;
     }
 

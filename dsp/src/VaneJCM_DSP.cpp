@@ -66,9 +66,11 @@ Vec4 supplyReciprocal(Vec4 v)
 
 void VaneJCM::initModel()
 {
-    for (int l = 0; l < 4; ++l) {
+    for (int l = 0; l < 4; ++l)
         m_aBlock.pCurve[l] = tubeCurve(c_jcmBlockCurves[l]);
-    }
+    m_pRestCurves[0] = m_aBlock.pCurve[0];
+    m_pRestCurves[1] = m_aBlock.pCurve[1];
+    m_pRestCurves[2] = m_pRestCurves[3] = tubeCurve(c_jcmFirstCurve);
     m_aFirst = TubeStage();
     m_aFirst.pCurve = tubeCurve(c_jcmFirstCurve);
     m_aFirst.fScale = c_jcmFirstScale;
@@ -116,6 +118,7 @@ void VaneJCM::applyFixedCorners()
     m_aFixedCorner[4] = fixedCorner(c_jcmMNote0);
     m_aFixedCorner[6] = fixedCorner(c_jcmMNote2);
     m_vPowerCorner = Vec4(fixedCorner(c_jcmPowerNote));
+    m_fFeedbackScale = m_aLoad.fGainSum * m_fFeedbackCorner;
     applyCorners();
 }
 
@@ -144,6 +147,22 @@ void VaneJCM::applyToneWeights()
     m_aRamp.setTargetOnly(1, master * mid);                                        // A1: mid
     m_aRamp.setTargetOnly(5, master * (m_aModel.fBassLevel - mid));                // B1: bass
     m_aRamp.setTargetOnly(2, master * m_aModel.fTreble * (0.89125f - mid));        // A2: treble
+}
+
+// The presence splits the feedback between its direct path (A0) and its
+// low-passed one (B0, through M2 lane 0). The stack takes both as the
+// follower's weight through the stack, A0 + B0 x corner, and the low-pass
+// state's share B0 (1 - corner): the ramp carries those two in lanes 0 and 4,
+// so that a sub-step forms neither (the ramp moves them as straight lines
+// from where they are, as it would move A0 and B0).
+void VaneJCM::applyPresence()
+{
+    const float presence = knob(ePresence);
+    const float direct = (1.0f - presence) * 0.00389367f; // A0
+    const float lowPassed = presence * 0.00389367f;      // B0
+    const float corner = m_aFixedCorner[4];
+    m_aRamp.setTargetOnly(0, direct + lowPassed * corner);
+    m_aRamp.setTargetOnly(4, lowPassed * (1.0f - corner));
 }
 
 void VaneJCM::applyGridBias()
@@ -190,11 +209,8 @@ void VaneJCM::applyKnobs(uint32_t mask)
         m_aModel.fTreble = knob(eTreble);
         applyToneWeights();
     }
-    if (isChanged(mask, ePresence)) {
-        const float presence = knob(ePresence);
-        m_aRamp.setTargetOnly(0, (1.0f - presence) * 0.00389367f); // A0
-        m_aRamp.setTargetOnly(4, presence * 0.00389367f);          // B0
-    }
+    if (isChanged(mask, ePresence))
+        applyPresence();
     if (isChanged(mask, eHz))
         applyMains(knob(eHz));
     if (isChanged(mask, eVariac)) {
@@ -239,6 +255,7 @@ void VaneJCM::applySpeakerLoad()
         m_aLoad.setGain(0, c_fLoadSectionFactor * speakerRow().fRow[8]);
         m_aLoad.setGain(1, c_fLoadSectionFactor * speakerRow().fRow[17]);
     }
+    m_fFeedbackScale = m_aLoad.fGainSum * m_fFeedbackCorner;
 }
 
 void VaneJCM::applyResume()
@@ -272,27 +289,35 @@ void VaneJCM::applyResume()
 // The first stage depends on the rest of the circuit only through its
 // supply. It runs a sub-step ahead, so that its chain lies beside the next
 // step's rather than at its head: here for the frame's first sub-step, then
-// each sub-step runs the next one's.
+// each sub-step runs the next one's, its curve read with the block's lanes
+// that do not wait for the follower.
 void VaneJCM::beginFrame(const float* u, const float* noise)
 {
-    Vec4::load(u).store(m_fFrameInput);
-    Vec4::load(noise).store(m_fFrameNoise);
+    const Vec4 n = Vec4::load(noise);
+    (Vec4::load(u) + n * Vec4(4e-6f)).store(m_fFrameFirstInput);
+    (n * Vec4(1e-5f)).store(m_fFrameBlockNoise);
+    m_aSupply.nextFrameMains().store(m_fFrameMains);
     m_fFirstGridScale = m_vReciprocal.first() * m_aFirst.fScale;
     m_vGridScale = m_vReciprocal * m_aBlock.vScale;
     m_vGridOffset = m_aBlock.vOffset - m_aBlock.vCathode * m_vGridScale;
     m_vCurveFactor = m_vSupply * m_aBlock.vPlateCorner *
                      Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     m_vScreenBias = Vec4(c_jcmScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    m_fNextFirst = runFirstStage(u[3], noise[3]);
+    m_fNextFirst = runFirstStage(m_fFrameFirstInput[3]);
 }
 
-// Stage 1, on its own supply N3, with the noise of the sub-step it runs for.
-// Its states (and the feedback follower, in the sub-step) each gain 1e-12 per
-// update, which keeps them out of the denormal range. Returns its plate
-// state.
-float VaneJCM::runFirstStage(float u, float noise)
+// Stage 1, on its own supply N3, with its input and the noise of the sub-step
+// it runs for. Its states (and the feedback follower, in the sub-step) each
+// gain 1e-12 per update, which keeps them out of the denormal range. Returns
+// its plate state.
+float VaneJCM::runFirstStage(float input)
 {
-    m_aFirst.run(u + 4e-6f * noise, m_vSupply.first(), m_fFirstGridScale);
+    return settleFirstStage(CurveLookup::read(m_aFirst.pCurve, m_aFirst.gridIndex(input, m_fFirstGridScale)));
+}
+
+float VaneJCM::settleFirstStage(float curve)
+{
+    m_aFirst.settle(curve, m_vSupply.first());
     m_aFirst.fCoupling += c_jcmDenormalGuard;
     m_aFirst.fPlate += c_jcmDenormalGuard;
     m_aFirst.fCathode += c_jcmDenormalGuard;
@@ -314,12 +339,10 @@ float VaneJCM::runFirstStage(float u, float noise)
 // output enters the follower through the sum of its section gains. The states
 // themselves are updated in their own form, off those chains. The input u
 // was taken with the frame's inputs (beginFrame).
-float VaneJCM::subStep(float /*u*/, float noise, int row)
+float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
 {
     const float first = m_fNextFirst;
-    if (row > 0)
-        m_fNextFirst = runFirstStage(m_fFrameInput[row - 1], m_fFrameNoise[row - 1]);
-    m_aRamp.advance();
+    m_aRamp.advanceWhileRunning();
     const Vec4 a = m_aRamp.current(0);
     const Vec4 b = m_aRamp.current(1);
     const Vec4 z = m_aBlock.vPlate;
@@ -328,22 +351,22 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     // Tone stack and level network from the previous step's block plates and
     // feedback, and this step's first stage. The stack's sum is linear in the
     // follower's high-passed value k0 (K lane 0, which M2 lane 0 follows):
-    // stack = k0 x weight + rest.
-    const float mState0 = m_vToneM.first();
-    const float mCorner0 = m_vToneMCorner.first();
+    // stack = k0 x weight + rest, the weight (A lane 0) and M2 lane 0's share
+    // (B lane 0) as the ramp carries them.
     const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(feedback)); // fb, z1, z1, z0
     const Vec4 k = OnePole::highPass(m_vToneK, toneInput, m_vToneKCorner);
     // (M corner 0, A lane 3, M corners 2 and 3), in registers.
     const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
     const Vec4 mCorner = _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
+    const Vec4 mStates = m_vToneM;
     const Vec4 m = OnePole::highPass(m_vToneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
     const Vec4 ak = a * k;
-    const Vec4 bm = b * Vec4(_mm_shuffle_ps(m_vToneM, m, _MM_SHUFFLE(3, 2, 1, 0)));
-    const float b0 = b.first();
-    const float weight = a.first() + b0 * mCorner0;
+    // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
+    const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(m_vToneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
+    const float weight = a.first();
     const float rest = (Vec4::splat<1>(ak).first() + Vec4::splat<2>(ak).first() + Vec4::splat<1>(bm).first()) +
-                       b0 * (mState0 - mState0 * mCorner0);
-    const Vec4 others(1e-5f * noise + Vec4::splat<2>(bm).first() + Vec4::splat<3>(bm).first(),
+                       bm.first();
+    const Vec4 others(m_fFrameBlockNoise[row] + Vec4::splat<2>(bm).first() + Vec4::splat<3>(bm).first(),
                       z.first() + c_jcmToneDriverMix * Vec4::splat<3>(m_vToneK).first(), rest, rest);
     const Vec4 weights(0.0f, 0.0f, weight, weight);
     const Vec4 k0 = Vec4::splat<0>(k);
@@ -352,7 +375,8 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     // table offset (the fixed grid offsets folded into the frame's table
     // offset), with the follower's part as one product.
     const Vec4 gridScale = m_vGridScale;
-    const Vec4 restIndex = (others - m_aBlock.vCoupling) * gridScale + m_vGridOffset;
+    const Vec4 coupled = others - m_aBlock.vCoupling;
+    const Vec4 restIndex = coupled * gridScale + m_vGridOffset;
     const Vec4 blockIndex = k0 * (weights * gridScale) + restIndex;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
@@ -369,8 +393,21 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     const Vec4 curveFactor = m_vCurveFactor;
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + m_vScreenBias;
 
-    CurveLookup::tPair sides;
-    const Vec4 blockCurve = m_aBlock.readHalvesApart(restIndex, blockIndex, sides);
+    // Lanes 0 and 1 of the block are read at the index without the
+    // follower's part (their weight is 0), with the next sub-step's first
+    // stage in lane 2 (the frame's last sub-step has none: the next frame
+    // starts it); the splitter sides and the push-pull pair as single
+    // values, each on its own chain.
+    const bool firstAhead = row > 0;
+    const Vec4 restRead =
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(m_aFirst.gridIndex(m_fFrameFirstInput[row - 1],
+                                                                                   m_fFirstGridScale))))
+                   : restIndex;
+    const Vec4 restCurve = CurveLookup::read(m_pRestCurves, restRead);
+    const CurveLookup::tPair sides = {CurveLookup::read(m_aBlock.pCurve[2], Vec4::splat<2>(blockIndex).first()),
+                                      CurveLookup::read(m_aBlock.pCurve[3], Vec4::splat<3>(blockIndex).first())};
+    const Vec4 blockCurve =
+        _mm_movelh_ps(restCurve, _mm_unpacklo_ps(_mm_set_ss(sides.first), _mm_set_ss(sides.second)));
     const Vec4 powerReciprocal = m_vPowerReciprocal;
     const Vec4 powerFactor = curveFactor * powerReciprocal;
     const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
@@ -380,24 +417,24 @@ float VaneJCM::subStep(float /*u*/, float noise, int row)
     const float push = powerCurve(sides.first, Vec4::splat<2>(powerFactor), Vec4::splat<2>(powerRest));
     const float pull = powerCurve(sides.second, Vec4::splat<3>(powerFactor), Vec4::splat<3>(powerRest));
     const float reservoir = m_aSupply.fReservoir;
-    const float current0 = push * reservoir;
-    const float current1 = pull * reservoir;
+    const float drive = push - pull;
 
     // The follower: the load's output is the drive times the sum of the
     // section gains plus the gains' sum over the sections' first states.
     const float sectionsRest = m_aLoad.statesTerm();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
-    m_fFeedback = (push - pull) * (reservoir * m_aLoad.fGainSum * m_fFeedbackCorner) + followerRest;
+    m_fFeedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
 
     // The states in their own form.
-    const Vec4 input = others + k0 * weights;
-    OnePole::highPass(m_aBlock.vCoupling, input, m_aBlock.vInputCorner);
+    if (firstAhead)
+        m_fNextFirst = settleFirstStage(Vec4::splat<2>(restCurve).first());
+    m_aBlock.vCoupling += (coupled + k0 * weights) * m_aBlock.vInputCorner;
     OnePole::lowPass(m_aBlock.vPlate, blockCurve * m_vSupply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
     OnePole::highPass(m_vPowerCoupling, splitPlates, m_vPowerCorner);
-    const float load = m_aLoad.runFrom(current0 - current1, sectionsRest);
+    const float load = m_aLoad.runFrom(drive * reservoir, sectionsRest);
 
-    m_aSupply.step(current0 + current1);
+    m_aSupply.stepWithMains((push + pull) * reservoir, m_fFrameMains[row]);
     m_vPowerReciprocal = supplyReciprocal(Vec4(m_aSupply.fReservoir));
     if (row == 0) {
         const float n1 = m_aSupply.node(0);

@@ -76,22 +76,31 @@ private:
     void applySpeakerLoad();
     void applyResume();
     inline void beginFrame(const float* u, const float* noise);
-    inline float runFirstStage(float u, float noise);
+    inline float runFirstStage(float input);
+    inline float settleFirstStage(float curve);
     inline float subStep(float u, float noise, int row);
 
     void applyLevels();
+    void applyPresence();
     void applyToneWeights();
     void applyGridBias();
     void applySagRate();
     void applyCorners();
 
     TubeStage m_aFirst;
-    // The first stage runs a sub-step ahead within a frame: the frame's
-    // inputs and noise values, and the plate value it gave for the sub-step
-    // to come.
-    alignas(16) float m_fFrameInput[4] = {};
-    alignas(16) float m_fFrameNoise[4] = {};
+    // Formed once per frame for its four sub-steps (lane 3 the first): the
+    // first stage's inputs with their noise, the boosted stage's noise, the
+    // rectified mains' parabola. The first stage runs a sub-step ahead
+    // within a frame; m_fNextFirst is the plate state it left for the
+    // sub-step to come.
+    alignas(16) float m_fFrameFirstInput[4] = {};
+    alignas(16) float m_fFrameBlockNoise[4] = {};
+    alignas(16) float m_fFrameMains[4] = {};
     float m_fNextFirst = 0.0f;
+    // The curves of the block's read at its index without the follower:
+    // lanes 0 and 1 the block's, lane 2 the first stage's (its next sub-step
+    // reads there), lane 3 unused.
+    const float* m_pRestCurves[4] = {};
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
@@ -100,6 +109,7 @@ private:
     Vec4 m_vPowerCorner; // the splitter couplings' corner in every lane
     float m_fFeedback = 0.0f; // the follower of the speaker-load output
     float m_fFeedbackCorner = 0.0f;
+    float m_fFeedbackScale = 0.0f; // the load's gain sum times the follower's corner
     Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1, as the last frame left them
     Vec4 m_vPowerReciprocal;       // the reservoir's, in every lane, every sub-step
     // Formed once per frame from the nodes (beginFrame): the block's grid

@@ -99,7 +99,7 @@ void VaneVevozIdu::initModel()
     m_fGridCharge = m_fGridDischarge = m_fPivotCorner = 0.0f;
     m_fBrightTreble = 0.0f;
     m_aModel = tModel();
-    // The reservoir alone: the skeleton's choke chain stays idle.
+    // The reservoir alone: the skeleton's choke chain is not stepped.
     m_aSupply.fChokeCorner = 0.0f;
     m_aSupply.vNodeCorners = Vec4::zero();
     for (int k = eVolBright; k <= eBias; ++k)
@@ -319,9 +319,15 @@ float VaneVevozIdu::settledReservoir() const
     return 0.5f * (lo + hi) * bPlus;
 }
 
-float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
+// The mains' parabola for the frame's four sub-steps at once.
+void VaneVevozIdu::beginFrame(const float* /*u*/, const float* /*noise*/)
 {
-    m_aRamp.advance();
+    m_aSupply.nextFrameMains().store(m_fFrameMains);
+}
+
+float VaneVevozIdu::subStep(float u, float noise, int row)
+{
+    m_aRamp.advanceWhileRunning();
 
     // The stages' outputs of the previous step, with their noise.
     const Vec4 out = m_aStages.vPlate + m_vNoise * Vec4(noise);
@@ -337,7 +343,7 @@ float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
                        m_aRamp.current(eGains) * m_aRamp.current(eMix);
 
     // The four stages on the common supply.
-    const float supply = std::max(m_vNodes.lane(2), design::kStageSupplyFloor);
+    const float supply = std::max(Vec4::splat<2>(m_vNodes).first(), design::kStageSupplyFloor);
     m_aStages.run(Vec4(u, paths.sum(), o[1], o[1]), Vec4(supply), exactReciprocal(Vec4(supply)));
 
     // Splitter into the push-pull grids; a drive above its grid state charges
@@ -351,9 +357,9 @@ float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
     OnePole::lowPass(m_vGridState, towards, rate);
     // A tube in cut-off draws nothing (the curve's straight continuation
     // below its first entry would turn negative).
-    const float plateVolts = plateVoltage(m_vNodes.lane(0));
+    const float plateVolts = plateVoltage(m_vNodes.first());
     alignas(16) float current[4];
-    Vec4::max(m_aPower.currents(drive - m_vGridState, m_vNodes.lane(1), plateVolts,
+    Vec4::max(m_aPower.currents(drive - m_vGridState, Vec4::splat<1>(m_vNodes).first(), plateVolts,
                                 exactReciprocal(Vec4(plateVolts)).first()),
               Vec4::zero())
         .store(current);
@@ -365,8 +371,8 @@ float VaneVevozIdu::subStep(float u, float noise, int /*row*/)
 
     // Supply: the reservoir, then its nodes (power plates, screens) and the
     // stage supply that follows the power node.
-    m_aSupply.step(current[0] + current[1]);
-    const Vec4 sources = Vec4(m_aSupply.fReservoir, m_aSupply.fReservoir, m_vNodes.lane(0), 0.0f);
+    m_aSupply.stepReservoir(current[0] + current[1], m_fFrameMains[row]);
+    const Vec4 sources = Vec4(m_aSupply.fReservoir, m_aSupply.fReservoir, m_vNodes.first(), 0.0f);
     OnePole::lowPass(m_vNodes, m_vNodeWeights * sources, m_vNodeCorners);
     return m_fTransformer[0] - m_fTransformer[1];
 }

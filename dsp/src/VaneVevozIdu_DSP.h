@@ -76,12 +76,13 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline float subStep(float u, float noise, int /*row*/);
+    inline void beginFrame(const float* u, const float* noise);
+    inline float subStep(float u, float noise, int row);
 
     void setEQ(uint32_t flags);
     void applyGridBias();
     void applySagRate();
-    float plateVoltage(float powerNode) const;
+    inline float plateVoltage(float powerNode) const;
     float settledReservoir() const;
 
     TubeStages m_aStages; // first triode, second triode, splitter sides 1 and 2
@@ -95,6 +96,7 @@ private:
     Vec4 m_vPowerCoupling; // lanes 0 and 1: splitter-to-power coupling states
     Vec4 m_vPowerCorner;
     Vec4 m_vGridState;     // lanes 0 and 1: the power grids' conduction states
+    alignas(16) float m_fFrameMains[4] = {}; // the mains' parabola of the frame's sub-steps, lane 3 the first
     float m_fFirstCoupling = 0.0f; // the first stage's output coupling state
     float m_fFirstCouplingCorner = 0.0f;
     float m_fTransformer[2] = {}; // the follower of the difference current, and its follower

@@ -1,6 +1,7 @@
 #include "platform/hostlib/HostLibLV2.h"
 
 #include "platform/hostlib/ControlPortScan.h"
+#include "platform/hostlib/RestoredPorts.h"
 #include "platform/hostlib/SessionPaths.h"
 
 #include <lv2/atom/atom.h>
@@ -101,7 +102,8 @@ class InstanceLV2 {
 public:
     InstanceLV2(const EffectType& type, double rate, const LV2_URID_Map* map, Process* process,
                 std::unique_ptr<SessionPaths> session)
-        : m_dRate(rate), m_urids(map), m_pProcess(process), m_pSession(std::move(session))
+        : m_dRate(rate), m_urids(map), m_pProcess(process), m_pSession(std::move(session)),
+          m_restored(size_t(std::max(0, process->getNumControls())))
     {
         m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
         m_uOutputs = uint32_t(std::max(0, channelsOfStemFormat(type.outputStem)));
@@ -142,7 +144,8 @@ public:
     void takeValue(uint32_t index)
     {
         if (index < m_lastValues.size())
-            m_lastValues[index] = std::numeric_limits<float>::quiet_NaN();
+            std::atomic_ref<float>(m_lastValues[index]).store(std::numeric_limits<float>::quiet_NaN(),
+                                                              std::memory_order_relaxed);
     }
 
     float getControlValue(uint32_t index)
@@ -204,6 +207,7 @@ public:
             std::vector<uint8_t> record(static_cast<size_t>(size));
             if (!m_pProcess->getChunk(record.data(), uint32_t(size)))
                 return LV2_STATE_ERR_UNKNOWN;
+            RestoredPorts::appendTrailer(record, seenValues(), controlValues());
             return store(handle, m_urids.chunkKey, record.data(), record.size(), m_urids.atomChunk,
                          LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
         } catch (...) {
@@ -227,7 +231,12 @@ public:
                 return LV2_STATE_ERR_BAD_TYPE;
             if (size > UINT32_MAX || !m_pProcess->setChunk(data, uint32_t(size)))
                 return LV2_STATE_ERR_UNKNOWN;
-            m_bAdoptPorts.store(true, std::memory_order_release);
+            // The record's size field (byte 0) ends it; the ports' trailer
+            // may follow.
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            const uint32_t recordSize =
+                uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+            m_restored.restored(bytes, size, recordSize, controlValues());
             return LV2_STATE_SUCCESS;
         } catch (...) {
             return LV2_STATE_ERR_UNKNOWN;
@@ -244,23 +253,31 @@ private:
         m_pProcess->setOffline(offline);
     }
 
-    // A restored state holds the values of the parameters; the port values
-    // a host restores with it (or had before) are its record of the
-    // controls, which may be older than the state (the parameters changed in
-    // the editor or by a program change, or the controls' defaults changed
-    // since it was saved). The first run after a restore takes them as seen
-    // instead of applying them over the state; a control the host insists on
-    // (takeValue) is still applied.
+    // The first run after a restore: each port the host holds is taken as
+    // seen or applied over the restored rack (RestoredPorts.h).
     void adoptRestoredPorts()
     {
-        if (!m_bAdoptPorts.load(std::memory_order_acquire)) [[likely]]
-            return;
-        m_bAdoptPorts.store(false, std::memory_order_relaxed);
-        for (size_t i = 0; i < m_lastValues.size(); ++i) {
-            const float v = m_controlPorts.valueOf(i);
-            if (!std::isnan(m_lastValues[i]) && std::isfinite(v))
-                m_lastValues[i] = v;
-        }
+        m_restored.takeUp(m_lastValues.data(), m_lastValues.size(),
+                          [this](size_t i) { return m_controlPorts.valueOf(i); });
+    }
+
+    // What the plug-in took last of each port (the audio thread writes them
+    // one at a time, as relaxed atomics where a save may read them).
+    std::vector<float> seenValues() const
+    {
+        std::vector<float> seen(m_lastValues.size());
+        for (size_t i = 0; i < seen.size(); ++i)
+            seen[i] = std::atomic_ref<const float>(m_lastValues[i]).load(std::memory_order_relaxed);
+        return seen;
+    }
+
+    // The parameters' values, control by control (never during run).
+    std::vector<float> controlValues() const
+    {
+        std::vector<float> values(m_lastValues.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = float(m_pProcess->getControlValue(int32_t(i)));
+        return values;
     }
 
     // The enabled port moved: the rack's output and the dry input (input j
@@ -324,7 +341,7 @@ private:
     {
         if (!std::isfinite(v))
             return;
-        m_lastValues[index] = v;
+        std::atomic_ref<float>(m_lastValues[index]).store(v, std::memory_order_relaxed);
         m_pProcess->updateControlValue(int32_t(index + 1), doubleToLongControl(v));
     }
 
@@ -421,7 +438,7 @@ private:
     float m_fWet = 1.0f;               // the rack's share of the output
     float m_fFadeStep = 0.0f;
     std::vector<float> m_dry;          // kFadeCapacity frames per input
-    std::atomic<bool> m_bAdoptPorts{false};
+    RestoredPorts m_restored;
     std::vector<float> m_lastValues;
     MidiNode m_midi;
     HostTransport m_transport;

@@ -128,6 +128,10 @@ struct ControlDescription {
     // The steps are all the parameter's values: its text changes from each
     // step to the next and only there.
     bool stepsAreChoices = false;
+    // A control of two states: eSwitch keeps the state it is given, eButton
+    // acts once each time it goes on (the host sets it back).
+    enum eTwoState : int32_t { eNotTwoState = 0, eSwitch = 1, eButton = 2 };
+    eTwoState twoState = eNotTwoState;
     static constexpr int32_t kMaxStepLabels = 64;
 };
 

@@ -13,17 +13,17 @@
 // layer as it was.
 #include "src/database/AELayer_DB.h"
 
-#include "gp/src/Common/Registry_GP.h"
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 #include "gp/src/Files/FileStream_GP.h"
-#include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/components/Framework/Modulator_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
-#include "src/database/Database_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,9 @@ using QZ::GP::CriticalSectionLocker;
 namespace {
 
 constexpr const char* kSchemeLoadFailed = "Sorry, the Controller preferences could not be loaded.";
-constexpr const char* kSchemeSaveCaption = "Save controller assignments...";
+constexpr const char* kSchemeSaveFailed = "Sorry, the Controller preferences could not be saved.";
+// What a scheme file of the plug-in's begins with: versions 2 to 4.
+constexpr SettingsFiles::tHead kSchemeHead{2, AELayer::kSchemeVersion};
 // The version written before the real one, so a broken write reads as unknown.
 constexpr int32_t kSchemeIncomplete = -1;
 constexpr int64_t kPairSize = 8;
@@ -106,7 +108,7 @@ tPairs readSchemeBlock(QZ::GP::Stream& stream, uint32_t version)
     return pairs;
 }
 
-tSchemeContents readScheme(QZ::GP::Stream& stream, uint32_t version)
+tSchemeContents parseScheme(QZ::GP::Stream& stream, uint32_t version)
 {
     tSchemeContents contents;
     contents.m_aPedals = readSchemeBlock(stream, version);
@@ -116,11 +118,6 @@ tSchemeContents readScheme(QZ::GP::Stream& stream, uint32_t version)
     contents.m_aPresetValues = readSchemeBlock(stream, version);
     contents.m_aBankValues = readSchemeBlock(stream, version);
     return contents;
-}
-
-QZ::GP::FileTypeHandle schemeFileType()
-{
-    return QZ::GP::FileTypeManager::getUniqueTypeForExtension(AELayer::kSchemeExtension);
 }
 
 } // namespace
@@ -161,27 +158,73 @@ void AELayer::saveValues(const tValueMap& values, QZ::GP::Stream& stream)
     writeSchemeBlock(copy, stream);
 }
 
-bool AELayer::load(QZ::GP::Stream& stream)
+AELayer::eSchemeRead AELayer::readScheme(QZ::GP::Stream& stream)
 {
     QZ::PM::TransactionHelper transaction(this, "Load AEL");
     const uint32_t version = stream.readU32();
-    bool loaded = false;
+    eSchemeRead read = eSchemeUnknownVersion;
     if (stream.isOk() && version >= 2 && version <= kSchemeVersion) {
         try {
-            const tSchemeContents contents = readScheme(stream, version);
+            const tSchemeContents contents = parseScheme(stream, version);
             clearRealAbstractions();
             loadLayer(&m_aPedalList, contents.m_aPedals, true);
             loadLayer(&m_aPresetList, contents.m_aPresets, true);
             loadLayer(&m_aBankList, contents.m_aBanks, true);
             loadValues(m_aPresetValues, contents.m_aPresetValues);
             loadValues(m_aBankValues, contents.m_aBankValues);
-            loaded = true;
+            read = eSchemeLoaded;
         } catch (const ChunkBlockError&) {
-            UIDatabaseBase::showMessage(kSchemeLoadFailed);
+            read = eSchemeDamaged;
         }
     }
     updateGUI();
-    return loaded;
+    return read;
+}
+
+bool AELayer::load(QZ::GP::Stream& stream)
+{
+    const eSchemeRead read = readScheme(stream);
+    if (read == eSchemeDamaged)
+        UIDatabaseBase::showMessage(kSchemeLoadFailed);
+    return read == eSchemeLoaded;
+}
+
+void AELayer::loadFromState(QZ::GP::Stream& stream)
+{
+    const uint32_t version = stream.readU32();
+    if (!stream.isOk() || version < 2 || version > kSchemeVersion) {
+        m_aSchemeBaseline = schemeBytes();
+        return; // a scheme this build cannot read: the block is skipped
+    }
+    const tSchemeContents contents = parseScheme(stream, version); // throws when damaged
+    {
+        QZ::PM::TransactionHelper transaction(this, "Load AEL");
+        for (const auto& [list, pairs] : {std::pair{&m_aPedalList, &contents.m_aPedals},
+                                          std::pair{&m_aPresetList, &contents.m_aPresets},
+                                          std::pair{&m_aBankList, &contents.m_aBanks}})
+            for (const auto& [key, value] : *pairs)
+                mergeEntry(list, static_cast<AbstractFingerprint>(key), static_cast<RealFingerprint>(value));
+        CriticalSectionLocker lock(m_aLock);
+        for (const auto& [key, value] : contents.m_aPresetValues)
+            m_aPresetValues[static_cast<AbstractFingerprint>(key)] = static_cast<int32_t>(value);
+        for (const auto& [key, value] : contents.m_aBankValues)
+            m_aBankValues[static_cast<AbstractFingerprint>(key)] = static_cast<int32_t>(value);
+    }
+    updateGUI();
+    m_aSchemeBaseline = schemeBytes();
+}
+
+void AELayer::mergeEntry(tPotentialList* list, AbstractFingerprint abstract, RealFingerprint real)
+{
+    const tPotentialList entries = copyOf(*list);
+    if (entries.count(abstract) == 0)
+        addPotentialAbstraction(list, abstract, kNoRealFingerprint, false);
+    if (real == kNoRealFingerprint || getAssignment(abstract) == real)
+        return;
+    // The session's hardware drives the control: it leaves whatever it drove
+    // in the user's scheme, and the control's other hardware goes.
+    unlearnEvent(abstract);
+    completeEventLearn(real, abstract);
 }
 
 void AELayer::clearRealAbstractions()
@@ -230,17 +273,48 @@ void AELayer::loadValues(tValueMap& values, const tPairs& pairs)
 
 // ---- the files
 
-bool AELayer::getSchemeFileName(QZ::GP::FileName& name)
+std::vector<uint8_t> AELayer::schemeBytes()
 {
-    using QZ::GP::Registry;
-    if (!Registry::isInitialised())
-        return false;
-    std::string path;
-    Registry::get(kSchemeKey, "", path, Registry::eGetApplicationThenShared);
-    if (path.empty() || !name.trySetFull(path) || !name.isFile())
-        return false;
-    name.setType(schemeFileType());
-    return true;
+    QZ::GP::MemoryStream memory;
+    if (!memory.init(QZ::GP::IStorage::eReadWrite, 1024, 1024))
+        return {};
+    memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    try {
+        save(memory);
+    } catch (const ChunkBlockError&) {
+        return {};
+    }
+    return std::vector<uint8_t>(memory.getBuffer(), memory.getBuffer() + memory.getPos());
+}
+
+void AELayer::openSchemeFile()
+{
+    m_sSchemeFile.clear();
+    if (SettingsFiles::isDetached())
+        return;
+    const std::string path = SettingsFiles::resolve(kSchemeKey, SettingsFiles::kSchemeFile, kSchemeHead,
+                                                    SettingsFiles::isInstanceDatabase(getDatabasePtr()),
+                                                    "controller scheme");
+    if (path.empty())
+        return;
+    std::vector<uint8_t> bytes;
+    const SettingsFiles::eKind kind = SettingsFiles::kindOf(path, kSchemeHead);
+    if (kind == SettingsFiles::eOwnFile && SettingsFiles::read(path, bytes)) {
+        QZ::GP::MemoryStream memory;
+        memory.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
+        memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
+        if (readScheme(memory) == eSchemeLoaded)
+            m_sSchemeFile = path;
+    } else if (kind == SettingsFiles::eMissing) {
+        m_sSchemeFile = path; // made at the first change
+    }
+    if (m_sSchemeFile.empty()) {
+        // Never written over: the user's assignments in it stay for a
+        // build or a hand that can read them.
+        SettingsFiles::tellOnce(std::string(kSchemeLoadFailed) + " The controller scheme \"" + path +
+                                "\" cannot be read; it is left as it is.");
+    }
+    m_aSchemeBaseline = schemeBytes();
 }
 
 bool AELayer::loadSchemeFile(const QZ::GP::FileName& name)
@@ -251,7 +325,11 @@ bool AELayer::loadSchemeFile(const QZ::GP::FileName& name)
     if (!file.open(name, QZ::GP::IStorage::eRead))
         return false;
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
-    return load(file);
+    if (!load(file))
+        return false;
+    m_sSchemeFile = name.getSystemPath(false);
+    m_aSchemeBaseline = schemeBytes();
+    return true;
 }
 
 bool AELayer::saveSchemeFile(const QZ::GP::FileName& name)
@@ -266,31 +344,28 @@ bool AELayer::saveSchemeFile(const QZ::GP::FileName& name)
         file.discard(); // the previous scheme stays
         return false;
     }
-    return file.close();
+    if (!file.close())
+        return false;
+    m_sSchemeFile = name.getSystemPath(false);
+    m_aSchemeBaseline = schemeBytes();
+    return true;
 }
 
-void AELayer::saveSchemeAtExit()
+bool AELayer::saveSchemeIfChanged()
 {
-    Database* database = getDatabasePtr();
-    if (database == nullptr || !QZ::GP::Registry::isInitialised())
-        return;
-    QZ::GP::FileName name;
-    if (!getSchemeFileName(name)) {
-        UIDatabaseBase* ui = database->getUIDatabase();
-        if (ui == nullptr || !ui->hasOpenWindow())
-            return;
-        std::string folder;
-        QZ::GP::Registry::get(Database::kInstallDirKey, "", folder, QZ::GP::Registry::eGetApplicationThenShared);
-        // The layer is going: a name chosen later than at once is kept for
-        // the next save, the layer is not waited for.
-        ui->chooseFileToSave(kSchemeSaveCaption, schemeFileType(), folder, [](const std::string& chosen) {
-            if (QZ::GP::Registry::isInitialised())
-                QZ::GP::Registry::set(kSchemeKey, chosen, QZ::GP::Registry::eSetApplication);
-        });
-        if (!getSchemeFileName(name))
-            return;
+    if (m_sSchemeFile.empty() || SettingsFiles::isDetached())
+        return false;
+    std::vector<uint8_t> bytes = schemeBytes();
+    if (bytes.empty() || bytes == m_aSchemeBaseline)
+        return false;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!SettingsFiles::write(m_sSchemeFile, view, kSchemeHead)) {
+        SettingsFiles::tellOnce(std::string(kSchemeSaveFailed) + " \"" + m_sSchemeFile +
+                                "\" is no controller scheme of Korvane's or cannot be written; it is left as it is.");
+        return false;
     }
-    saveSchemeFile(name);
+    m_aSchemeBaseline = std::move(bytes);
+    return true;
 }
 
 } // namespace QZ::VANE::DB

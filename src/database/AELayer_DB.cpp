@@ -7,6 +7,7 @@
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
@@ -97,7 +98,8 @@ AELayer::AELayer(RemoteControlDatabase* owner) : m_pOwner(owner)
 
 AELayer::~AELayer()
 {
-    saveSchemeAtExit();
+    if (!SettingsFiles::isInstanceDatabase(getDatabasePtr()))
+        saveSchemeIfChanged();
     COMP::ModulationLink* modulation = getModulation();
     for (auto& [abstract, modulator] : m_aPedalModulators) {
         if (modulation != nullptr)
@@ -113,9 +115,7 @@ void AELayer::init()
     addPotentialAbstraction(&m_aPresetList, makeAbstract(kTypeNextPreset, 0), kNoRealFingerprint, true);
     addPotentialAbstraction(&m_aBankList, makeAbstract(kTypePrevBank, 0), kNoRealFingerprint, true);
     addPotentialAbstraction(&m_aBankList, makeAbstract(kTypeNextBank, 0), kNoRealFingerprint, true);
-    QZ::GP::FileName name;
-    if (getSchemeFileName(name))
-        loadSchemeFile(name);
+    openSchemeFile();
 }
 
 // ---- events

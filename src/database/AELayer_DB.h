@@ -108,16 +108,17 @@ public:
     // owner: the remote control database that holds the layer and keeps the
     // pressed states of the selectors.
     explicit AELayer(RemoteControlDatabase* owner);
-    // Saves the scheme (asking for a file name once when none is set and
-    // the editor is open), then deletes the pedal modulators.
+    // Saves the scheme when it changed (saveSchemeIfChanged), then deletes
+    // the pedal modulators.
     ~AELayer() override;
     AELayer(const AELayer&) = delete;
     AELayer& operator=(const AELayer&) = delete;
 
     Database* getDatabasePtr() override { return DatabaseOwner::getDatabasePtr(); }
 
-    // Adds the four fixed selectors and loads the scheme named by
-    // "AbstractEventMap".
+    // Adds the four fixed selectors and loads the scheme file: the one
+    // "AbstractEventMap" names, else the per-user one (SettingsFiles). A
+    // scheme that cannot be read is reported once and never written.
     void init();
 
     // ---- events (event thread)
@@ -205,12 +206,28 @@ public:
     // Replaces the lists and the mapping; false (layer unchanged) for an
     // unknown version, and for a damaged scheme, which also shows a message.
     bool load(QZ::GP::Stream& stream);
-    // The file named by "AbstractEventMap"; false when it names none.
-    static bool getSchemeFileName(QZ::GP::FileName& name);
-    // Reads or writes the scheme file; false when it cannot be opened, read
-    // or written (a failed write leaves the previous file).
+    // The scheme inside the state chunk: the same layout as the file. Its
+    // entries join the layer's (the user's scheme), its hardware ties
+    // replacing those of the same controls and hardware, so a session
+    // answers to the controllers learned in it and keeps the user's others.
+    // A damaged one throws ChunkBlockError (the state is refused); an
+    // unknown version leaves the layer as it is. What it loads counts as the
+    // scheme's starting point: only later changes are written to the file.
+    void saveToState(QZ::GP::Stream& stream) { save(stream); }
+    void loadFromState(QZ::GP::Stream& stream);
+    // Reads or writes a scheme file the user chose; false when it cannot be
+    // opened, read or written (a failed write leaves the previous file).
+    // Either makes that file the scheme file in use.
     bool loadSchemeFile(const QZ::GP::FileName& name);
     bool saveSchemeFile(const QZ::GP::FileName& name);
+    // The scheme file in use (a POSIX path); empty when there is none (no
+    // preference and no per-user folder, or a file that could not be read).
+    const std::string& getSchemeFile() const { return m_sSchemeFile; }
+    // Writes the scheme to the file in use when the assignments changed
+    // since it was read from it, saved to it or restored from a state; true
+    // when it wrote. A file that is no scheme of the plug-in's, or a failed
+    // write, is reported once and left as it is.
+    bool saveSchemeIfChanged();
     // Renames the pedal modulators after a preset was loaded.
     void onPresetLoaded();
 
@@ -245,9 +262,18 @@ private:
     void loadValues(tValueMap& values, const std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     // Removes every pair of the mapping, one command each.
     void clearRealAbstractions();
-    // Saves the scheme to the file named by "AbstractEventMap", asking for
-    // a name over the open editor once when none is set.
-    void saveSchemeAtExit();
+    // A state's entry into the list: added when missing, its hardware tied
+    // to it (taken from any other control) unless it has none.
+    void mergeEntry(tPotentialList* list, AbstractFingerprint abstract, RealFingerprint real);
+    // What reading a scheme came to.
+    enum eSchemeRead { eSchemeLoaded, eSchemeUnknownVersion, eSchemeDamaged };
+    // Reads a whole scheme and then replaces the lists and the mapping;
+    // nothing changes for an unknown version or a damaged scheme.
+    eSchemeRead readScheme(QZ::GP::Stream& stream);
+    // The scheme as its file holds it; empty when it cannot be written.
+    std::vector<uint8_t> schemeBytes();
+    // At init: the scheme file in use, and its scheme loaded.
+    void openSchemeFile();
     COMP::ModulationLink* getModulation() const;
     // Removes the matrix connections that start at the modulator.
     void removeModulationConnectionsOf(COMP::Modulator* modulator);
@@ -268,6 +294,10 @@ private:
     std::atomic<bool> m_bLearning{false};
     // Owned; a pedal's modulator stays here for reuse after its pedal goes.
     std::map<AbstractFingerprint, COMP::Modulator*> m_aPedalModulators;
+    // The scheme file in use, and the scheme as it was last read from it,
+    // written to it or restored from a state (user-interface thread).
+    std::string m_sSchemeFile;
+    std::vector<uint8_t> m_aSchemeBaseline;
 };
 
 } // namespace QZ::VANE::DB

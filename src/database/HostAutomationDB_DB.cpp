@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace QZ::VANE::DB {
 
@@ -301,7 +300,8 @@ void HostAutomationDB::sendHostAutomationEvent(COMP::ParameterBase* parameter)
             onEditBufferChanged();
     }
     uint32_t slot = 0;
-    if (m_iQuiet.load(std::memory_order_acquire) > 0 || !connectedSlot(parameter, slot))
+    if (m_iQuiet.load(std::memory_order_acquire) > 0 || !connectedSlot(parameter, slot) || slot >= kNumSlots ||
+        m_aGrabs[slot].load(std::memory_order_acquire) != parameter)
         return;
     const float value = parameter->getNormedValue();
     if (isEngineRunning())
@@ -322,72 +322,80 @@ HostAutomationDB::Quiet::~Quiet()
 
 void HostAutomationDB::onTouch(COMP::ParameterBase* parameter)
 {
+    grab(parameter);
+}
+
+bool HostAutomationDB::openEditGrab(COMP::ParameterBase* parameter)
+{
+    return grab(parameter);
+}
+
+bool HostAutomationDB::grab(COMP::ParameterBase* parameter)
+{
     uint32_t slot = 0;
     QZ::AB::InterfaceBase* host = hostInterface();
-    if (host == nullptr || !connectedSlot(parameter, slot))
-        return;
+    if (host == nullptr || !connectedSlot(parameter, slot) || slot >= kNumSlots)
+        return false;
     {
         std::lock_guard<std::mutex> hold(m_aTouchLock);
-        if (!m_aOpenTouches.emplace(slot, parameter).second)
-            return;
+        if (m_aGrabs[slot].load(std::memory_order_relaxed) != nullptr)
+            return false;
+        m_aGrabs[slot].store(parameter, std::memory_order_release);
     }
     host->touchAutomationParameter(slot, getCurrentThread());
+    return true;
+}
+
+COMP::ParameterBase* HostAutomationDB::takeGrab(uint32_t slot)
+{
+    std::lock_guard<std::mutex> hold(m_aTouchLock);
+    return m_aGrabs[slot].exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void HostAutomationDB::onUnTouch(COMP::ParameterBase* parameter)
 {
-    bool open = false;
-    uint32_t slot = 0;
-    {
-        std::lock_guard<std::mutex> hold(m_aTouchLock);
-        for (auto it = m_aOpenTouches.begin(); it != m_aOpenTouches.end(); ++it)
-            if (it->second == parameter) {
-                slot = it->first;
-                m_aOpenTouches.erase(it);
-                open = true;
-                break;
-            }
+    if (parameter == nullptr)
+        return;
+    for (uint32_t slot = 0; slot < kNumSlots; ++slot) {
+        if (m_aGrabs[slot].load(std::memory_order_acquire) != parameter)
+            continue;
+        {
+            std::lock_guard<std::mutex> hold(m_aTouchLock);
+            if (m_aGrabs[slot].load(std::memory_order_relaxed) != parameter)
+                return;
+            m_aGrabs[slot].store(nullptr, std::memory_order_release);
+        }
+        if (QZ::AB::InterfaceBase* host = hostInterface())
+            host->releaseAutomationParameter(slot, getCurrentThread());
+        return;
     }
-    if (QZ::AB::InterfaceBase* host = hostInterface(); host != nullptr && open)
-        host->releaseAutomationParameter(slot, getCurrentThread());
 }
 
 void HostAutomationDB::releaseTouch(uint32_t slot)
 {
-    {
-        std::lock_guard<std::mutex> hold(m_aTouchLock);
-        if (m_aOpenTouches.erase(slot) == 0)
-            return;
-    }
+    if (slot >= kNumSlots || takeGrab(slot) == nullptr)
+        return;
     if (QZ::AB::InterfaceBase* host = hostInterface())
         host->releaseAutomationParameter(slot, getCurrentThread());
 }
 
 void HostAutomationDB::releaseAllTouches()
 {
-    std::map<uint32_t, COMP::ParameterBase*> open;
-    {
-        std::lock_guard<std::mutex> hold(m_aTouchLock);
-        open.swap(m_aOpenTouches);
-    }
-    if (QZ::AB::InterfaceBase* host = hostInterface())
-        for (const auto& grab : open)
-            host->releaseAutomationParameter(grab.first, getCurrentThread());
+    for (uint32_t slot = 0; slot < kNumSlots; ++slot)
+        if (m_aGrabs[slot].load(std::memory_order_acquire) != nullptr)
+            releaseTouch(slot);
 }
 
 void HostAutomationDB::releaseStaleTouches()
 {
-    std::vector<uint32_t> stale;
-    {
-        std::lock_guard<std::mutex> hold(m_aTouchLock);
-        for (const auto& grab : m_aOpenTouches) {
-            COMP::ParameterBase* connected = nullptr;
-            if (!m_aConnections.findValue(grab.first, connected) || connected != grab.second)
-                stale.push_back(grab.first);
-        }
+    for (uint32_t slot = 0; slot < kNumSlots; ++slot) {
+        COMP::ParameterBase* holder = m_aGrabs[slot].load(std::memory_order_acquire);
+        if (holder == nullptr)
+            continue;
+        COMP::ParameterBase* connected = nullptr;
+        if (!m_aConnections.findValue(slot, connected) || connected != holder)
+            releaseTouch(slot);
     }
-    for (uint32_t slot : stale)
-        releaseTouch(slot);
 }
 
 void HostAutomationDB::sendABAutomationInfo(uint32_t slot, float value)

@@ -103,6 +103,9 @@ public:
     // audio class, at the start of every block that handles host events). A
     // value whose slot has no parameter after the rebuild is dropped.
     void applyWaitingHostValues();
+    // Reports the parameter's change to the host only while the parameter
+    // holds its slot's grab (a gesture of the user): a change the host, a
+    // preset, a program change or the plug-in itself made is never echoed.
     void sendHostAutomationEvent(COMP::ParameterBase* parameter) override;
     // A user's edit of the parameter begins or ends. The host sees one grab
     // per slot and one release per grab: a second touch of a grabbed slot
@@ -110,6 +113,9 @@ public:
     // the slot the grab went to, also when the parameter has left it since.
     void onTouch(COMP::ParameterBase* parameter);
     void onUnTouch(COMP::ParameterBase* parameter);
+    // An edit the user makes at once: a grab unless one is open already.
+    bool openEditGrab(COMP::ParameterBase* parameter) override;
+    void closeEditGrab(COMP::ParameterBase* parameter) override { onUnTouch(parameter); }
     // Releases the slot's open grab; nothing when none is open.
     void releaseTouch(uint32_t slot);
     // Releases every open grab (the editor closes mid-gesture).
@@ -169,12 +175,19 @@ private:
     // Releases the grabs whose slot no longer leads to the parameter that
     // grabbed it (the parameter went, or its component lost the slot).
     void releaseStaleTouches();
+    // Opens the slot's grab for the parameter; false when the parameter has
+    // no slot, there is no host, or the slot is grabbed already.
+    bool grab(COMP::ParameterBase* parameter);
+    // Takes the slot's grab away; the parameter that held it, or null.
+    COMP::ParameterBase* takeGrab(uint32_t slot);
 
     BiDirectionalMap<uint32_t, COMP::ParameterBase*> m_aConnections;
-    // The open grabs: slot → the parameter that grabbed it (compared only,
-    // never followed: it may be gone). Any thread but the audio thread.
+    // The open grabs by slot: the parameter that grabbed it (compared only,
+    // never followed: it may be gone), null for none. Opened and closed
+    // under the lock on any thread but the audio thread; read without it
+    // (the audio thread's changes ask whether their slot is grabbed).
     std::mutex m_aTouchLock;
-    std::map<uint32_t, COMP::ParameterBase*> m_aOpenTouches;
+    std::array<std::atomic<COMP::ParameterBase*>, kNumSlots> m_aGrabs{};
     std::map<ComponentsTable, std::list<AutomatableParameter>> m_aSlotsByType;
     std::map<uint32_t, AutomatableParameter*> m_aSlotIndex;
     int32_t m_iNextSlot = 0;

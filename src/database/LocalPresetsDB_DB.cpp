@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <memory>
 
 namespace QZ::VANE::DB {
 
@@ -128,20 +130,32 @@ bool LocalPresetsDB::getComponentsPresetFolder(std::string& folder)
         return false;
     if (readPreference(folder))
         return true;
+    askForFolder({});
+    return readPreference(folder);
+}
+
+bool LocalPresetsDB::askForFolder(std::function<void()> chosen)
+{
     Database* database = getDatabasePtr();
     UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
     if (ui == nullptr || !ui->hasOpenWindow() || !QZ::GP::Registry::isInitialised())
         return false;
     std::string start;
     QZ::GP::Registry::get(Database::kInstallDirKey, "", start, QZ::GP::Registry::eGetApplicationThenShared);
-    // The folder the user chooses is kept; a store made once it is chosen
-    // (at once when the answer comes before this returns) goes there.
-    ui->chooseFolder(kFolderDialogTitle, start, [](const std::string& chosen) {
-        const FileName name(withSeparator(chosen));
-        if (QZ::GP::Registry::isInitialised() && (name.isDirectory() || name.isVolume()))
-            QZ::GP::Registry::set(kFolderKey, withSeparator(name.getPath()), QZ::GP::Registry::eSetApplication);
-    });
-    return readPreference(folder);
+    // The folder the user chooses is kept, and the store that asked for it
+    // (if it is still there) completes then, at once when the answer comes
+    // before this returns.
+    return ui->chooseFolder(kFolderDialogTitle, start,
+                            [life = std::weak_ptr<const bool>(m_pLife), chosen = std::move(chosen)](
+                                const std::string& answer) {
+                                const FileName name(withSeparator(answer));
+                                if (!QZ::GP::Registry::isInitialised() || !(name.isDirectory() || name.isVolume()))
+                                    return;
+                                QZ::GP::Registry::set(kFolderKey, withSeparator(name.getPath()),
+                                                      QZ::GP::Registry::eSetApplication);
+                                if (chosen && !life.expired())
+                                    chosen();
+                            });
 }
 
 std::string LocalPresetsDB::typeFolderName(ComponentsTable type)
@@ -401,14 +415,24 @@ void LocalPresetsDB::savePreset(ComponentsTable type, ComponentPreset& preset, i
 
 void LocalPresetsDB::addPreset(Component* component, const std::string& name)
 {
-    if (component == nullptr)
+    if (component == nullptr || TargetInfo::isBrevo())
         return;
     const auto type = static_cast<ComponentsTable>(component->getComponentsTableID());
     ComponentPreset preset;
     createPreset(component, preset);
     preset.m_sName = name;
-    savePreset(type, preset, 0);
-    reloadPresets(type);
+    std::string folder;
+    if (readPreference(folder)) {
+        savePreset(type, preset, 0);
+        reloadPresets(type);
+        return;
+    }
+    // No folder yet (a new user): the preset is stored once the user chose
+    // one, with the settings it had when the user asked.
+    askForFolder([this, type, preset]() mutable {
+        savePreset(type, preset, 0);
+        reloadPresets(type);
+    });
 }
 
 void LocalPresetsDB::overwritePreset(Component* component, int index)

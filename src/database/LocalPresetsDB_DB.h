@@ -17,7 +17,9 @@
 #include "src/database/DatabaseOwner_DB.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ public:
 
     // The preference's folder (ending with ':'), or one the user chooses in
     // a folder dialog over the editor window (stored in the preference).
-    // False without either.
+    // False without either, also while the user has yet to answer.
     bool getComponentsPresetFolder(std::string& folder);
     // The type's folder in the user's folder, made (and given the shipped
     // presets of the type) when missing. False without a user's folder.
@@ -82,6 +84,8 @@ public:
     // file takes the first free name among N, N 1, N 2 ... (`depth` is the
     // number tried first; callers pass 0).
     void savePreset(ComponentsTable type, COMP::ComponentPreset& preset, int depth);
+    // Without a folder yet the user is asked for one, and the preset (as
+    // the component is now) is stored when the user chose it.
     void addPreset(COMP::Component* component, const std::string& name);
     void overwritePreset(COMP::Component* component, int index);
     void deletePreset(COMP::Component* component, int index, const std::string& name);
@@ -111,7 +115,14 @@ private:
     std::string typeFolderName(ComponentsTable type);
     void readFile(const QZ::GP::FileName& file, ComponentsTable type);
 
+    // Asks for the folder over the editor window; chosen runs once the user
+    // chose one (and it is stored), if this database still exists. False
+    // when nothing was asked (no window).
+    bool askForFolder(std::function<void()> chosen);
+
     std::map<ComponentsTable, PresetList> m_aLists;
+    // Tells a late answer whether this database still exists.
+    std::shared_ptr<const bool> m_pLife = std::make_shared<const bool>(true);
 };
 
 } // namespace QZ::VANE::DB

@@ -4,21 +4,19 @@
 #include "src/database/Rack_DB.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
-#include "gp/src/Common/Registry_GP.h"
-#include "gp/src/Files/FileManager_GP.h"
-#include "gp/src/Files/FileName_GP.h"
-#include "gp/src/Files/FileStream_GP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/ComponentsDatabase_DB.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
-#include "src/database/UIDatabaseBase_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace QZ::VANE::DB {
@@ -105,26 +103,6 @@ private:
     QZ::PM::UndoBuffer* m_pBuffer;
     bool m_bWas;
 };
-
-QZ::GP::FileTypeHandle fixComponentsFileType()
-{
-    return QZ::GP::FileTypeManager::getUniqueTypeForExtension(Rack::kFixComponentsExtension);
-}
-
-// The fixed-components file named by the preference; false when it names
-// none.
-bool fixComponentsFileName(QZ::GP::FileName& name)
-{
-    using QZ::GP::Registry;
-    if (!Registry::isInitialised())
-        return false;
-    std::string path;
-    Registry::get(Rack::kFixComponentsKey, "", path, Registry::eGetApplicationThenShared);
-    if (path.empty() || !name.trySetFull(path) || !name.isFile())
-        return false;
-    name.setType(fixComponentsFileType());
-    return true;
-}
 
 } // namespace
 
@@ -244,6 +222,10 @@ void Rack::loadLoopStations(QZ::GP::Stream& stream)
 
 namespace {
 
+// What a fixed-components file of the plug-in's begins with: the versions
+// a reader reads.
+constexpr SettingsFiles::tHead kFixFileHead{2, Rack::kFixSectionVersion};
+
 // The bytes of a fixed-components section; empty when it could not be made.
 std::vector<uint8_t> sectionBytes(Rack& rack)
 {
@@ -256,62 +238,50 @@ std::vector<uint8_t> sectionBytes(Rack& rack)
     return std::vector<uint8_t>(memory.getBuffer(), memory.getBuffer() + memory.getPos());
 }
 
-// Writes the section's bytes to the file; a failed write keeps the last good
-// file.
-void writeSectionFile(const QZ::GP::FileName& name, const std::vector<uint8_t>& bytes)
-{
-    if (bytes.empty())
-        return;
-    QZ::GP::FileStream file;
-    if (!file.open(name, QZ::GP::IStorage::eWrite))
-        return;
-    if (file.writeRaw(bytes.data(), bytes.size()) != bytes.size() || !file.isOk())
-        file.discard();
-}
-
 } // namespace
 
-void Rack::saveFixComponents()
+std::string Rack::getFixComponentsFile()
 {
-    QZ::GP::FileName name;
-    if (fixComponentsFileName(name)) {
-        writeSectionFile(name, sectionBytes(*this));
-        return;
+    if (SettingsFiles::isDetached())
+        return std::string();
+    return SettingsFiles::resolve(kFixComponentsKey, SettingsFiles::kFixComponentsFile, kFixFileHead,
+                                  SettingsFiles::isInstanceDatabase(getDatabasePtr()), "fixed components");
+}
+
+bool Rack::saveFixComponents()
+{
+    const std::string path = getFixComponentsFile();
+    if (path.empty())
+        return false;
+    std::vector<uint8_t> bytes = sectionBytes(*this);
+    if (bytes.empty() || bytes == m_aFixFileBytes)
+        return false;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!SettingsFiles::write(path, view, kFixFileHead)) {
+        SettingsFiles::tellOnce("Korvane: the fixed components file \"" + path +
+                                "\" is no file of Korvane's or cannot be written; it is left as it is.");
+        return false;
     }
-    // No path yet: ask for one over the editor window, if there is one.
-    Database* database = getDatabasePtr();
-    UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    if (ui == nullptr || !ui->hasOpenWindow() || !QZ::GP::Registry::isInitialised())
-        return;
-    std::string folder;
-    QZ::GP::Registry::get(Database::kInstallDirKey, "", folder, QZ::GP::Registry::eGetApplicationThenShared);
-    // The answer may come after the rack is gone (this runs as the instance
-    // closes): the section is taken now and written when the name comes.
-    ui->chooseFileToSave("select file to save fixed components...", fixComponentsFileType(), folder,
-                         [bytes = sectionBytes(*this)](const std::string& chosen) {
-                             if (!QZ::GP::Registry::isInitialised())
-                                 return;
-                             QZ::GP::Registry::set(kFixComponentsKey, chosen, QZ::GP::Registry::eSetApplication);
-                             QZ::GP::FileName file;
-                             if (fixComponentsFileName(file))
-                                 writeSectionFile(file, bytes);
-                         });
+    m_aFixFileBytes = std::move(bytes);
+    return true;
 }
 
 void Rack::restoreFixComponents()
 {
-    QZ::GP::FileName name;
-    if (!fixComponentsFileName(name) || !QZ::GP::FileManager::existsFile(name))
+    const std::string path = getFixComponentsFile();
+    std::vector<uint8_t> bytes;
+    if (path.empty() || SettingsFiles::kindOf(path, kFixFileHead) != SettingsFiles::eOwnFile ||
+        !SettingsFiles::read(path, bytes))
         return;
-    QZ::GP::FileStream file;
-    if (!file.open(name, QZ::GP::IStorage::eRead))
-        return;
+    QZ::GP::MemoryStream file;
+    file.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
     try {
         restoreFixComponents(file);
     } catch (const ChunkBlockError&) {
         // A damaged file ends the reading; what loaded stays.
     }
+    m_aFixFileBytes = std::move(bytes);
 }
 
 } // namespace QZ::VANE::DB

@@ -7,6 +7,7 @@
 #include "src/database/ComponentsDatabase_DB.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 
 namespace QZ::VANE::DB {
@@ -75,7 +76,8 @@ void Rack::onDatabaseSet()
 
 void Rack::deInit()
 {
-    if (m_bFixComponentsPresent)
+    // An instance writes its file when its editor closes (SettingsFiles).
+    if (m_bFixComponentsPresent && !SettingsFiles::isInstanceDatabase(getDatabasePtr()))
         saveFixComponents();
     m_bFixComponentsPresent = false;
     AUDIO::RackBlocker blocker;

@@ -22,6 +22,7 @@
 #include "src/database/Rack_AUDIO.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace QZ::GP {
@@ -118,10 +119,13 @@ public:
     // other version changes nothing. A damaged section ends the reading
     // silently; what was read stays.
     void restoreFixComponents(QZ::GP::Stream& stream);
-    // The fixed-components file named by "FixComponents": written (asking
-    // for a path over the editor window when none is set), read when it
-    // exists.
-    void saveFixComponents();
+    // The fixed-components file in use (a POSIX path): the one
+    // "FixComponents" names, else the per-user one (SettingsFiles); empty
+    // when there is none.
+    std::string getFixComponentsFile();
+    // Writes the file when the settings differ from what it holds (true
+    // when it wrote); reads it when it is a fixed-components file.
+    bool saveFixComponents();
     void restoreFixComponents();
     // The loop machines block: their number and each one's state, in chain
     // order. Loading removes or appends loop machines to match the number.
@@ -273,6 +277,8 @@ private:
     int32_t m_iIDCounter = 0;
     COMP::Component* m_aFixSlots[eNumFixSlots] = {};
     bool m_bFixComponentsPresent = false;
+    // What the fixed-components file holds as far as this rack knows.
+    std::vector<uint8_t> m_aFixFileBytes;
     bool m_bLoadingOrPasting = false;
     int32_t m_iSuppression = 0;
     AUDIO::Rack m_aAudioRack;

@@ -1,10 +1,13 @@
 // The stored assignments of the remote control database: the remote-control
-// section of the state chunk (the preset assignments) and the fixed remote
-// connections file (the fixed components' assignments).
+// section of the state chunk (the preset assignments), the controller
+// set-up of the state chunk (the layer's scheme and the fixed assignments)
+// and the fixed remote connections file (the fixed components' assignments).
 //
 // Section: S32 version 3, then one chunk block: the count as its first item,
 // then that many connections. Version 2 held two counted lists in the block.
 // File: U32 version 2 (1 reads the same), then the same block.
+// Controller set-up: a chunk block (item version 1) holding the scheme (the
+// scheme file's layout) and the fixed assignments' block.
 //
 // Connection: S32 connection version (5 when written), then a chunk block:
 // the abstract fingerprint's four bytes as U8 items, the component's
@@ -18,10 +21,8 @@
 // connection that runs past its block rejects the list.
 #include "src/database/RemoteControlDatabase_DB.h"
 
-#include "gp/src/Common/Registry_GP.h"
-#include "gp/src/Files/FileManager_GP.h"
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "gp/src/Files/FileName_GP.h"
-#include "gp/src/Files/FileStream_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
@@ -29,7 +30,10 @@
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Database_DB.h"
 #include "src/database/Rack_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+
+#include <string_view>
 
 
 namespace QZ::VANE::DB {
@@ -43,6 +47,8 @@ namespace {
 constexpr int32_t kLastPositionVersion = 2;
 constexpr int32_t kLastDisplayNameVersion = 3;
 constexpr uint32_t kNoFingerprintWord = 0xFFFFFFFFu;
+// What a fixed remote connections file of the plug-in's begins with.
+constexpr SettingsFiles::tHead kFixedConnectionsHead{1, RemoteControlDatabase::kFixedFileVersion};
 
 Rack* rackOf(Database* database)
 {
@@ -231,49 +237,106 @@ void RemoteControlDatabase::applyConnection(const tConnection& connection)
         setRemoteControl(parameter, abstract);
 }
 
+// ---- the controller set-up of the state chunk
+
+void RemoteControlDatabase::saveControllerSetup(QZ::GP::Stream& stream)
+{
+    ChunkBlockWrite block(&stream, kSetupVersion);
+    m_aLayer.saveToState(stream);
+    writeConnections(stream, getFixedAssignments());
+    block.endBlockWrite();
+}
+
+void RemoteControlDatabase::loadControllerSetup(QZ::GP::Stream& stream)
+{
+    ChunkBlockRead block(&stream);
+    if (block.getItemVersion() == kSetupVersion) {
+        m_aLayer.loadFromState(stream);
+        std::vector<tConnection> connections;
+        {
+            ChunkBlockRead list(&stream);
+            readCountedConnections(stream, list, connections);
+            list.endBlockRead();
+        }
+        // The session's fixed assignments join the user's own, replacing
+        // those of the same parameters and controls.
+        for (const tConnection& connection : connections)
+            applyConnection(connection);
+        m_aFixedFileBaseline = fixedConnectionsBytes();
+    }
+    block.endBlockRead();
+}
+
 // ---- the fixed remote connections file
+
+std::string RemoteControlDatabase::fixedConnectionsFile()
+{
+    Rack* rack = rackOf(getDatabasePtr());
+    const std::string fixed = rack != nullptr ? rack->getFixComponentsFile() : std::string();
+    const size_t slash = fixed.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return fixed.substr(0, slash + 1) + kFixedFileBody + "." + Rack::kFixComponentsExtension;
+}
 
 bool RemoteControlDatabase::getFixedComponentsConnectionsFile(QZ::GP::FileName& name)
 {
-    using QZ::GP::Registry;
-    if (!Registry::isInitialised())
+    const std::string path = fixedConnectionsFile();
+    if (path.empty())
         return false;
-    std::string path;
-    Registry::get(Rack::kFixComponentsKey, "", path, Registry::eGetApplicationThenShared);
-    if (path.empty() || !name.trySetFull(path))
-        return false;
+    name.setFullFromSystemPath(path);
     name.setType(QZ::GP::FileTypeManager::getUniqueTypeForExtension(Rack::kFixComponentsExtension));
-    name.setNameBody(kFixedFileBody);
     return name.isFile();
+}
+
+std::vector<uint8_t> RemoteControlDatabase::fixedConnectionsBytes()
+{
+    QZ::GP::MemoryStream memory;
+    if (!memory.init(QZ::GP::IStorage::eReadWrite, 256, 256))
+        return {};
+    memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    try {
+        memory.writeU32(kFixedFileVersion);
+        writeConnections(memory, getFixedAssignments());
+    } catch (const ChunkBlockError&) {
+        return {};
+    }
+    if (!memory.isOk())
+        return {};
+    return std::vector<uint8_t>(memory.getBuffer(), memory.getBuffer() + memory.getPos());
 }
 
 bool RemoteControlDatabase::saveFixedComponentsConnections()
 {
-    QZ::GP::FileName name;
-    if (!getFixedComponentsConnectionsFile(name))
+    const std::string path = SettingsFiles::isDetached() ? std::string() : fixedConnectionsFile();
+    if (path.empty())
         return false;
-    QZ::GP::FileStream file;
-    if (!file.open(name, QZ::GP::IStorage::eWrite))
+    std::vector<uint8_t> bytes = fixedConnectionsBytes();
+    if (bytes.empty() || bytes == m_aFixedFileBaseline)
         return false;
-    file.setByteOrder(QZ::GP::Endian::eLittleEndian);
-    try {
-        file.writeU32(kFixedFileVersion);
-        writeConnections(file, getFixedAssignments());
-    } catch (const ChunkBlockError&) {
-        file.discard(); // the previous file stays
+    // No file and nothing to keep: none is made.
+    if (m_aFixedFileBaseline.empty() && getFixedAssignments().empty() &&
+        SettingsFiles::kindOf(path, kFixedConnectionsHead) == SettingsFiles::eMissing)
+        return false;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!SettingsFiles::write(path, view, kFixedConnectionsHead)) {
+        SettingsFiles::tellOnce("Korvane: the fixed remote connections file \"" + path +
+                                "\" is no file of Korvane's or cannot be written; it is left as it is.");
         return false;
     }
-    return file.close();
+    m_aFixedFileBaseline = std::move(bytes);
+    return true;
 }
 
 bool RemoteControlDatabase::loadFixedComponentsConnections()
 {
-    QZ::GP::FileName name;
-    if (!getFixedComponentsConnectionsFile(name) || !QZ::GP::FileManager::existsFile(name))
+    const std::string path = SettingsFiles::isDetached() ? std::string() : fixedConnectionsFile();
+    std::vector<uint8_t> bytes;
+    if (path.empty() || SettingsFiles::kindOf(path, kFixedConnectionsHead) != SettingsFiles::eOwnFile ||
+        !SettingsFiles::read(path, bytes))
         return false;
-    QZ::GP::FileStream file;
-    if (!file.open(name, QZ::GP::IStorage::eRead))
-        return false;
+    QZ::GP::MemoryStream file;
+    file.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
     const uint32_t version = file.readU32();
     if (!file.isOk() || (version != 1 && version != kFixedFileVersion))
@@ -286,6 +349,7 @@ bool RemoteControlDatabase::loadFixedComponentsConnections()
     }
     for (const tConnection& connection : connections)
         applyConnection(connection);
+    m_aFixedFileBaseline = std::move(bytes);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 
@@ -82,7 +83,11 @@ void RemoteControlDatabase::onDatabaseSet()
 
 void RemoteControlDatabase::deInit()
 {
+    // An instance writes its files when its editor closes (SettingsFiles).
+    if (SettingsFiles::isInstanceDatabase(getDatabasePtr()))
+        return;
     saveFixedComponentsConnections();
+    m_aLayer.saveSchemeIfChanged();
 }
 
 // ---- learning: the event thread's side

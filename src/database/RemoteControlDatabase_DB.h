@@ -67,6 +67,8 @@ public:
     static constexpr uint32_t kFixedFileVersion = 2;
     static constexpr const char* kFixedFileBody = "FixedRemoteConnections";
     static constexpr const char* kNoRemoteName = "no event remote";
+    // The item version of the controller set-up's block in the state chunk.
+    static constexpr int32_t kSetupVersion = 1;
 
     // Assigns (set true) or removes one abstract control's parameter.
     class ManipulateRemoteControlCommand : public QZ::PM::UndoCommand {
@@ -104,7 +106,7 @@ public:
     // Initialises the layer (which loads the scheme), then loads the fixed
     // remote connections; a damaged connections file is left unread.
     void onDatabaseSet() override;
-    // Saves the fixed remote connections.
+    // Saves the fixed remote connections and the scheme when they changed.
     void deInit();
     Database* getDatabasePtr() override { return DatabaseOwner::getDatabasePtr(); }
     AELayer& getAELayer() { return m_aLayer; }
@@ -177,9 +179,19 @@ public:
     void save(QZ::GP::Stream& stream);
     void load(QZ::GP::Stream& stream);
     void saveEventListenerConnection(QZ::GP::Stream& stream, tAssignments::const_iterator entry);
+    // The controller set-up of the state chunk: the layer's scheme and the
+    // fixed assignments, so that a restored session answers to the
+    // controllers learned in it; they join the user's own (the files'). A
+    // damaged one throws ChunkBlockError; one of an unknown version is
+    // skipped. What it loads is the files' new starting point: they are
+    // written only for changes made after it.
+    void saveControllerSetup(QZ::GP::Stream& stream);
+    void loadControllerSetup(QZ::GP::Stream& stream);
     // The fixed remote connections file: "FixedRemoteConnections" next to
-    // the fixed components file named by "FixComponents".
+    // the fixed components file in use (Rack::getFixComponentsFile).
     bool getFixedComponentsConnectionsFile(QZ::GP::FileName& name);
+    // Writes the file when the fixed assignments changed since it was read
+    // or written (SettingsFiles' rules); true when it wrote.
     bool saveFixedComponentsConnections();
     // Throws ChunkBlockError for a damaged file; false when none was read.
     bool loadFixedComponentsConnections();
@@ -253,9 +265,16 @@ private:
     // are in the rack and the control is no preset or bank selector.
     void applyConnection(const tConnection& connection);
     void writeConnections(QZ::GP::Stream& stream, const tAssignments& assignments);
+    // The file's POSIX path (empty without a fixed components file) and the
+    // bytes it is to hold (empty when they cannot be made).
+    std::string fixedConnectionsFile();
+    std::vector<uint8_t> fixedConnectionsBytes();
 
     tAssignments m_aFixedAssignments;
     tAssignments m_aPresetAssignments;
+    // What the fixed remote connections file holds as far as this instance
+    // knows (read, written or restored from a state).
+    std::vector<uint8_t> m_aFixedFileBaseline;
     std::atomic<COMP::ParameterBase*> m_pLearner{nullptr};
     std::atomic<QZ::XGL::Control*> m_pControlToHide{nullptr};
     mutable QZ::GP::CriticalSection m_aLock;

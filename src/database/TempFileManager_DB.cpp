@@ -249,14 +249,24 @@ void TempFileManager::init()
     std::string folder = preferredSharedFolder(&privateTemporaryFolder);
     if (folder.empty())
         folder = privateTemporaryFolder();
+    m_aSharedPath = FileName();
     if (!folder.empty())
-        m_aPath.setFullFromSystemPath(folder + "/");
-    m_aSharedPath = m_aPath;
-    // A folder that maps to no place in the file system is not usable.
-    m_bInit = m_aPath.isDirectory() && !m_aPath.getSystemPath(false).empty() && claimProcessFolder();
+        m_aSharedPath.setFullFromSystemPath(folder + "/");
+    // A folder that maps to no place in the file system is not usable. This
+    // process's own folder (m_aPath) is made with its first temporary name:
+    // a process that never needs one (a render) leaves nothing behind,
+    // however it ends.
+    m_bInit = m_aSharedPath.isDirectory() && !m_aSharedPath.getSystemPath(false).empty();
     if (m_bInit)
         sweepDeadProcesses();
     std::srand(static_cast<unsigned>(now()));
+}
+
+bool TempFileManager::haveProcessFolder()
+{
+    static std::mutex s_claimLock;
+    const std::lock_guard<std::mutex> lock(s_claimLock);
+    return s_iLockFd >= 0 || claimProcessFolder();
 }
 
 void TempFileManager::deInit()
@@ -275,7 +285,7 @@ std::string TempFileManager::processFolderName()
 
 bool TempFileManager::claimProcessFolder()
 {
-    const std::string folder = posixFolder(m_aPath) + "/" + processFolderName();
+    const std::string folder = posixFolder(m_aSharedPath) + "/" + processFolderName();
     if ((::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) || !ownFolder(folder))
         return false;
     const int fd = openLockFile(folder, O_RDWR | O_CREAT);
@@ -370,7 +380,7 @@ bool TempFileManager::createExclusively(const FileName& name)
 FileName TempFileManager::claimFreeName(const std::function<std::string(int)>& makeBody, int tries,
                                         const char* extension, const FileTypeHandle& type)
 {
-    if (!m_bInit)
+    if (!m_bInit || !haveProcessFolder())
         return FileName();
     // A bounded number of tries keeps a folder that refuses every new file
     // from hanging the caller.

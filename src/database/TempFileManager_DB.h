@@ -8,7 +8,9 @@
 // temporary folder ($TMPDIR, else /tmp). Each process works in its own subfolder of it,
 // "<pid>-<start>" (the process id and its start time in clock ticks, so a
 // reused id never names an older folder), with its own log "logfile.tmp"
-// and a "lock" file the process holds locked while it runs.
+// and a "lock" file the process holds locked while it runs. The subfolder is
+// made with the first temporary name the process needs, so a process that
+// needs none (a render) makes none and leaves none when it is interrupted.
 //
 // Every temporary name handed out is recorded in the process's log; when the
 // plug-in library shuts down, every recorded file that still exists is
@@ -69,16 +71,17 @@ public:
     static constexpr long kSweepAgeSeconds = 3600;
     static constexpr const char* kLastingSubfolder = "Quazar/Korvane/Recordings";
 
-    // Chooses and creates the shared temporary folder and this process's
-    // folder in it, then sweeps the folders of processes that no longer run;
-    // initialised when the process's folder is usable. Seeds the random
-    // generator.
+    // Chooses (and, the private one, creates) the shared temporary folder,
+    // then sweeps the folders of processes that no longer run; initialised
+    // when the shared folder is usable. This process's folder in it is made
+    // with the first temporary name handed out. Seeds the random generator.
     static void init();
     // Deletes the logged files, the log and the process's folder, and the
     // lasting names handed out that no saved state kept; then uninitialised.
     static void deInit();
     static bool isInitialized() { return m_bInit; }
-    // This process's folder (where the temporary names are made).
+    // This process's folder (where the temporary names are made); empty
+    // until the first name made it.
     static const QZ::GP::FileName& getPath() { return m_aPath; }
     // The shared folder that holds every process's folder.
     static const QZ::GP::FileName& getSharedPath() { return m_aSharedPath; }
@@ -157,6 +160,9 @@ private:
     static void removeGeneratedFilesIn(const std::string& folder);
     // Makes and locks this process's folder in the shared one.
     static bool claimProcessFolder();
+    // This process's folder, made at the first temporary name; false when
+    // it cannot be made.
+    static bool haveProcessFolder();
     static void releaseProcessFolder();
     // Whether the process's folder is this process's: a child forked after
     // init inherits the parent's names but must not delete its files.

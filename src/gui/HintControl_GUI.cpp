@@ -1,5 +1,6 @@
 #include "src/gui/HintControl_GUI.h"
 
+#include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Detail/TextMeasure_XGL.h"
 
 namespace QZ::VANE::GUI {
@@ -18,6 +19,13 @@ void HintControl::onInit(XGL::Form* form)
     setDrawMode(XGL::eDrawStretched);
     setHorzAlignment(XGL::eAlignNear);
     setVertAlignment(XGL::eAlignCenter);
+}
+
+bool HintControl::onEvent(uint32_t event, UIA::EventData* data)
+{
+    if (event >= UIA::eEvtMouseButton && event <= UIA::eEvtMouseLeave)
+        return false;
+    return TextEditControl::onEvent(event, data);
 }
 
 int HintControl::getStringWidth() const

@@ -1,8 +1,11 @@
 #include "src/gui/KorvaneWindowBase_GUI.h"
 
 #include "gp/src/Common/Assertion_GP.h"
+#include "src/database/Database_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/gui/GuiPreferences_GUI.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
+#include "src/pm/Manager/BankManager_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/Window_UIA.h"
 
@@ -84,12 +87,37 @@ void KorvaneWindowBase::setFullScreen(bool on)
 
 void KorvaneWindowBase::restoreFullScreen() { setFullScreen(readIntPreference(kFullScreenKey, 0) != 0); }
 
+bool KorvaneWindowBase::askBeforeClosing()
+{
+    KorvaneFormManagerBase* forms = getKorvaneFormManager();
+    DB::Database* database = forms != nullptr ? forms->getDatabasePtr() : nullptr;
+    QZ::PM::MGR::BankManager* banks = database != nullptr ? database->getBankManager() : nullptr;
+    if (m_bAskedBeforeClosing || banks == nullptr)
+        return false;
+    // The window closes once the last question about an unsaved bank is
+    // answered.
+    return banks->askToSaveModifiedBanks([life = std::weak_ptr<const bool>(m_pLife), this] {
+        if (life.expired() || isNull())
+            return;
+        m_bAskedBeforeClosing = true;
+        destroy();
+    });
+}
+
 bool KorvaneWindowBase::onEvent(uint32_t event, UIA::EventData* data)
 {
+    if (event == UIA::eEvtCloseQuery && data != nullptr && askBeforeClosing()) {
+        static_cast<UIA::BoolQueryEventData*>(data)->allowed = false;
+        return true;
+    }
     if (event == UIA::eEvtWindowDestroyed) {
         const GP::Point position = m_bFullScreen ? m_savedPosition : getPosition(false);
         writeIntPreference(kPosXKey, position.x);
         writeIntPreference(kPosYKey, position.y);
+        // The editor closes: the learned controllers and the fixed settings
+        // reach their files.
+        if (KorvaneFormManagerBase* forms = getKorvaneFormManager())
+            DB::SettingsFiles::saveChanged(forms->getDatabasePtr());
     }
     return XGL::Window<UIA::StandaloneWindow>::onEvent(event, data);
 }

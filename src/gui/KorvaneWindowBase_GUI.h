@@ -1,5 +1,7 @@
 // The stand-alone program's main window: a framed window that hosts the
-// product form manager and can fill the screen. Full screen keeps the
+// product form manager and can fill the screen. Closing it first asks about
+// every bank with unsaved edits (the window closes after the last answer),
+// then writes what changed of the user's settings files. Full screen keeps the
 // window's place and size and covers the screen's client area with it;
 // leaving it puts the window back. The window's place is stored when it
 // is destroyed ("WindowPosX", "WindowPosY"; the place before full screen
@@ -9,6 +11,8 @@
 #include "gp/src/Common/Point_GP.h"
 #include "uia/src/Services/StandaloneWindow_UIA.h"
 #include "xgl/src/Windows/Window_XGL.h"
+
+#include <memory>
 
 namespace QZ::VANE::GUI {
 
@@ -42,7 +46,13 @@ public:
     virtual void endFullScreen();
 
 private:
+    // Asks about the banks with unsaved edits, once; true while the answers
+    // are awaited (the window stays until then).
+    bool askBeforeClosing();
+
     bool m_bFullScreen = false;
+    bool m_bAskedBeforeClosing = false;
+    std::shared_ptr<const bool> m_pLife = std::make_shared<const bool>(true);
     GP::Point m_savedPosition;
     GP::Point m_savedSize;
 };

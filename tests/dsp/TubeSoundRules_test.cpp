@@ -32,8 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,51 @@ TEST(TubeSoundMeasures, aliasing_counts_only_what_lies_between_harmonics)
     }
     EXPECT_LT(aliasingDb(clean, kAliasingTone, kAliasingRate), -90.0);
     EXPECT_NEAR(aliasingDb(folded, kAliasingTone, kAliasingRate), dB(0.01 / std::sqrt(2.0) / rms(clean)), 0.5);
+}
+
+// How far each kernel lies from its stored figures (for the notes on a change
+// of order): the sketch's difference, the largest departure of a band, of the
+// RMS and of the envelope, and the aliasing against the stored figure. Run as
+//   dsp_tests --gtest_also_run_disabled_tests --gtest_filter='*PrintSoundRulesMargins*'
+// (TUBE_KERNEL=<name> for one kernel, as the cases name them).
+TEST(TubeSoundRulesTable, DISABLED_PrintSoundRulesMargins)
+{
+    const char* only = std::getenv("TUBE_KERNEL");
+    auto wanted = [only](const tTubeCase& c) {
+        return only == nullptr || tubeCaseName(c).rfind(only, 0) == 0;
+    };
+    for (size_t i = 0; i < sketchCases().size(); ++i) {
+        const tTubeCase c = sketchCases()[i];
+        if (!wanted(c))
+            continue;
+        const std::vector<float> y = renderTake(c);
+        std::printf("%-28s sketch %7.1f dB\n", tubeCaseName(c).c_str(),
+                    sketchDifferenceDb(sketch(y), kTubeSketches[i].sketch, y.size(), kTubeSketches[i].rms));
+    }
+    for (size_t i = 0; i < extremeCases().size(); ++i) {
+        const tTubeCase c = extremeCases()[i];
+        if (!wanted(c))
+            continue;
+        const tExtremeFigures& stored = kTubeExtremes[i];
+        const std::vector<float> y = renderTake(c);
+        const auto bands = thirdOctaveSpectrum(y, c.rate);
+        double band = 0.0;
+        for (int b = 0; b < kBands; ++b)
+            band = std::max(band, std::fabs(bands[static_cast<size_t>(b)] - stored.bands[b]));
+        const std::vector<double> e = envelope10ms(y, pluckFrames(c.rate), c.rate);
+        double envelope = 0.0;
+        for (int w = kEnvelopeSkippedWindows; w < c_iEnvelopeWindows; ++w)
+            envelope = std::max(envelope, std::fabs(e[static_cast<size_t>(w)] - stored.envelope[w]));
+        std::printf("%-28s bands %.4f dB, RMS %.4f dB, envelope %.4f dB\n", tubeCaseName(c).c_str(), band,
+                    std::fabs(dB(rms(y)) - stored.rmsDb), envelope);
+    }
+    for (int k = 0; k < kKernelCount; ++k) {
+        const eKernel kernel = static_cast<eKernel>(k);
+        if (only != nullptr && std::string(kernelName(kernel)).rfind(only, 0) != 0)
+            continue;
+        std::printf("%-28s aliasing %+.3f dB against the stored figure\n", kernelName(kernel),
+                    aliasingOf(kernel) - kTubeAliasingDb[k]);
+    }
 }
 
 // The generator of TubeSoundRulesData.h (run once, on the kernels before

@@ -73,10 +73,11 @@ protected:
 } // namespace
 
 // Controller 7 sent before anything learned it moves nothing; after "Learn"
-// from the master knob's menu, its values drive the knob: each becomes a
-// port write of value/127 to the master's port, the output follows the
-// Audio Out law, the knob is drawn moved, and a drag then starts from the
-// learned value on the same port.
+// from the master knob's menu, its values drive the knob: the output
+// follows the Audio Out law at value/127 and the knob is drawn moved. The
+// controller's values come from the host (its MIDI), so the host hears no
+// port write of them; the drag after them starts from the learned value and
+// is the first write, inside its grab of the master's port.
 TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
 {
     const fs::path first = shot("learn-first");
@@ -95,30 +96,22 @@ TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
 
     const HostLine* grab = log.first("touch");
     ASSERT_NE(grab, nullptr);
-    std::vector<const HostLine*> learned;
-    for (size_t i = 0; i < log.indexOf(grab); ++i)
-        if (log.lines[i].kind == "write")
-            learned.push_back(&log.lines[i]);
-    ASSERT_EQ(learned.size(), 2u) << "one write per learned controller value";
-    EXPECT_GT(learned[0]->time, 1.7) << "nothing written before the controller was learned";
-    for (const HostLine* write : learned)
-        EXPECT_EQ(write->port, grab->port) << "the learned controller drives the master's port";
-    EXPECT_NEAR(learned[0]->value, 64.0 / 127.0, 1e-4);
-    EXPECT_NEAR(learned[1]->value, 16.0 / 127.0, 1e-4);
+    EXPECT_GT(grab->time, 3.0) << "the drag's grab";
+    const HostLine* firstWrite = log.first("write");
+    ASSERT_NE(firstWrite, nullptr);
+    EXPECT_GT(log.indexOf(firstWrite), log.indexOf(grab)) << "the learned controller's values are not written";
 
     const auto lawStep = [](double x) { return 20.0 * std::log10(masterGain(x)); };
     // The levels just before the next step, when the master has long settled
     // even on a loaded machine.
     const double half = log.level(2.15, 2.4);
     const double low = log.level(2.85, 3.1);
-    EXPECT_NEAR(half - low, lawStep(learned[0]->value) - lawStep(learned[1]->value), 0.2);
+    EXPECT_NEAR(half - low, lawStep(64.0 / 127.0) - lawStep(16.0 / 127.0), 0.2);
     EXPECT_LT(half, original - 10.0);
 
-    const HostLine* dragged = log.first("write", log.indexOf(grab));
-    ASSERT_NE(dragged, nullptr);
-    EXPECT_EQ(dragged->port, grab->port);
-    EXPECT_GT(dragged->value, learned[1]->value);
-    EXPECT_LT(dragged->value, learned[1]->value + 0.12) << "the drag starts at the learned value";
+    EXPECT_EQ(firstWrite->port, grab->port);
+    EXPECT_GT(firstWrite->value, 16.0 / 127.0);
+    EXPECT_LT(firstWrite->value, 16.0 / 127.0 + 0.12) << "the drag starts at the learned value";
 
     const Png a = readShot(first);
     const Png b = readShot(second);
@@ -129,7 +122,8 @@ TEST_F(AssignInHost, ALearnedControllerMovesTheMasterKnobAndItsPort)
 }
 
 // "  Clear" from the same menu forgets the learned controller: its next value
-// writes nothing and leaves the output where the last learned value put it.
+// leaves the output where the last learned value put it. Nothing of it is
+// written to the host.
 TEST_F(AssignInHost, ClearForgetsTheLearnedController)
 {
     const std::string knob = "rclick:" + place(kKnobX, kKnobY);
@@ -139,10 +133,8 @@ TEST_F(AssignInHost, ClearForgetsTheLearnedController)
                                   3.3);
     ASSERT_EQ(log.status, 0);
     ASSERT_EQ(log.all("midi").size(), 2u);
-    const std::vector<const HostLine*> writes = log.all("write");
-    ASSERT_EQ(writes.size(), 1u) << "only the controller's value before the clear was written";
-    EXPECT_NEAR(writes[0]->value, 64.0 / 127.0, 1e-4);
-    const double learned = log.level(writes[0]->time + 0.3, 2.5);
+    EXPECT_TRUE(log.all("write").empty()) << "the controller's values come from the host";
+    const double learned = log.level(1.8, 2.5);
     EXPECT_LT(learned, log.level(0.2, 0.8) - 10.0);
     EXPECT_NEAR(log.level(2.7, 3.3), learned, 0.1);
 }

@@ -121,6 +121,32 @@ TEST_F(GesturesInHost, TheWheelTurnsAKnobAndScrollsTheRackElsewhere)
     }
 }
 
+// Six slow wheel detents over a knob (0.5 s apart: the knob's value hint
+// shows under the pointer after the first second) each turn it: one grab,
+// six writes, one release. The screenshot with the hint up is kept as
+// <build>/screenshots/gestures-in-host-slow-wheel.png.
+TEST_F(GesturesInHost, EverySlowWheelDetentTurnsTheKnobInsideOneGesture)
+{
+    fs::create_directories(buildFolder() / "screenshots");
+    const fs::path shot = buildFolder() / "screenshots" / "gestures-in-host-slow-wheel.png";
+    fs::remove(shot);
+    const std::string knob = std::to_string(kVolumeX) + "," + std::to_string(kVolumeY);
+    const HostLog log = editor_test::runUiHost(
+        {at(1.0, "move:" + knob), at(1.2, "wheel:" + knob + ",-6,0.5"), at(3.55, "shot:" + shot.string())}, 5.0);
+    ASSERT_EQ(log.status, 0);
+    EXPECT_TRUE(balancedTouches(log));
+    const std::vector<const HostLine*> touches = log.all("touch");
+    ASSERT_EQ(touches.size(), 2u) << "one grab and one release for the whole turn";
+    const std::vector<const HostLine*> writes = log.all("write");
+    ASSERT_EQ(writes.size(), 6u) << "every detent writes";
+    EXPECT_EQ(writesBetween(log, touches[0], touches[1]), 6u) << "the writes lie inside the grab";
+    for (size_t i = 1; i < writes.size(); ++i)
+        EXPECT_LT(writes[i]->value, writes[i - 1]->value) << "each detent turns the knob down";
+    for (const HostLine* write : writes)
+        EXPECT_EQ(write->port, touches[0]->port);
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 // A knob tells its value: under the resting mouse after the tooltip delay,
 // and at once when it is pressed, following the drag; the hint lies below
 // the pointer (20 pixels down, its left edge at the pointer) and goes with

@@ -365,20 +365,36 @@ protected:
     std::string m_sFolder;
 };
 
+// The scheme the user saved as "mine.shm" (the preferences' save stores
+// the name) takes the controllers learned afterwards when the layer ends.
 TEST_F(ControllerFiles, TheSchemeIsSavedAtTheEndAndReadAtTheStart)
 {
+    {
+        RemoteRig saver;
+        QZ::GP::FileName mine(path("mine.shm"));
+        mine.setType(QZ::GP::FileTypeManager::getUniqueTypeForExtension("shm"));
+        ASSERT_TRUE(saver.layer().saveSchemeFile(mine));
+    }
     Registry::set(DB::AELayer::kSchemeKey, path("mine.shm"), Registry::eSetApplication);
     {
         RemoteRig first;
         first.pedalFor(kCC7);
     }
-    ASSERT_TRUE(std::filesystem::exists(m_sFolder + "/mine.shm"));
     RemoteRig second;
     EXPECT_EQ(second.layer().getAssignment(kCC7), kController1);
 }
 
 TEST_F(ControllerFiles, FixedAssignmentsSurviveARestartAndBadFilesDoNotStopIt)
 {
+    {
+        // The fixed components file as an instance writes it.
+        FixedRackDatabase maker;
+        const std::vector<uint8_t> section =
+            saveToBytes([&](QZ::GP::Stream& s) { EXPECT_TRUE(maker.rack().saveFixComponents(s)); });
+        std::FILE* out = std::fopen((m_sFolder + "/settings.fcf").c_str(), "wb");
+        std::fwrite(section.data(), 1, section.size(), out);
+        std::fclose(out);
+    }
     Registry::set(DB::Rack::kFixComponentsKey, path("settings.fcf"), Registry::eSetApplication);
     const std::string file = m_sFolder + "/FixedRemoteConnections.fcf";
     {

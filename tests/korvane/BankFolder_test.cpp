@@ -195,8 +195,9 @@ TEST_F(BankFolder, RegistryKeysPrefixedThenUnprefixedAndNoDialogWithoutAWindow)
     Registry::remove("Korvane2PresetManagerDirectory", Registry::eSetApplication);
     Registry::set("PresetManagerDirectory", folderName(m_aDir).getFull(), Registry::eSetApplication);
     EXPECT_EQ(rig.manager().getBankDirectoryFromRegistry().getFull(), folderName(m_aDir).getFull());
-    Registry::set("Korvane2PresetManagerDirectory", "/elsewhere/", Registry::eSetApplication);
-    EXPECT_EQ(rig.manager().getBankDirectoryFromRegistry().getFull(), "/elsewhere/");
+    const std::string elsewhere = folderName(korvane_test::freshFolder("bank-folder-elsewhere")).getFull();
+    Registry::set("Korvane2PresetManagerDirectory", elsewhere, Registry::eSetApplication);
+    EXPECT_EQ(rig.manager().getBankDirectoryFromRegistry().getFull(), elsewhere);
 
     // Neither key: without a view the folder question is declined.
     Registry::remove("Korvane2PresetManagerDirectory", Registry::eSetApplication);

@@ -145,7 +145,9 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     bool chooseFolder(const char* title, const std::string&, tChosenName chosen) override
     {
         m_aFolderQuestions.push_back(title);
-        if (!m_sChosenFolder.empty())
+        if (m_bAnswerLater)
+            m_aLaterAnswer = std::move(chosen);
+        else if (!m_sChosenFolder.empty())
             chosen(m_sChosenFolder);
         return true;
     }
@@ -169,7 +171,7 @@ struct FakeUIDatabase : DB::UIDatabaseBase {
     std::vector<std::string> m_aFolderQuestions;
     std::string m_sChosenFolder;
     std::string m_sChosenFile; // the answer to a file question, in the system's form
-    bool m_bAnswerLater = false; // file questions are kept unanswered in m_aLaterAnswer
+    bool m_bAnswerLater = false; // file and folder questions are kept unanswered in m_aLaterAnswer
     tChosenName m_aLaterAnswer;
 };
 

@@ -2,6 +2,8 @@
 // and the fixed-components file that carries their settings from one
 // instance to the next.
 #include "ProductRack.h"
+#include "UserMessages.h"
+#include "support/TestSupport.h"
 
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Files/FileName_GP.h"
@@ -10,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 namespace FixComponents_test {
 
@@ -145,7 +152,15 @@ TEST_F(FixComponents, ADamagedLoopMachineCountIsBoundedByTheBlock)
 }
 
 // The file: a preference names it; one instance writes it at its end, the
-// next reads it when it adds its fixed components.
+// next reads it when it adds its fixed components. A preference that names
+// anything but a fixed-components file of the plug-in's is refused and what
+// it names is left as it is.
+std::string textOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class FixComponentsFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,7 +171,8 @@ protected:
         QZ::GP::FileTypeManager::registerType("Fixed components file", "Fixed components file", "fcf",
                                               QZ::GP::makeMacMagic("aFcF"));
         QZ::GP::FileTypeManager::endRegister(m_aRegistration);
-        m_sPosixPath = std::string(std::getenv("TMPDIR")) + "/settings.fcf";
+        m_aFolder = freshFolder("fix-components-file");
+        m_sPosixPath = (m_aFolder / "settings.fcf").string();
         m_sPath = QZ::GP::FileName::POSIX2HFSPath(m_sPosixPath);
     }
     void TearDown() override
@@ -164,65 +180,90 @@ protected:
         Registry::remove(DB::Rack::kFixComponentsKey, Registry::eSetApplication);
         Registry::deInit();
         QZ::GP::FileTypeManager::unregister(m_aRegistration);
-        std::filesystem::remove(m_sPosixPath);
+        std::filesystem::remove_all(m_aFolder);
+    }
+    // A fixed-components file as an instance writes it, named by the
+    // preference.
+    void writeDefaultFile()
+    {
+        FixedRackDatabase maker;
+        const std::vector<uint8_t> bytes =
+            saveToBytes([&](QZ::GP::Stream& s) { EXPECT_TRUE(maker.rack().saveFixComponents(s)); });
+        std::ofstream(m_sPosixPath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           std::streamsize(bytes.size()));
+        Registry::set(DB::Rack::kFixComponentsKey, m_sPath, Registry::eSetApplication);
     }
 
     QZ::GP::FileTypeManager::RegistrationHandle m_aRegistration{};
+    std::filesystem::path m_aFolder;
     std::string m_sPosixPath;
     std::string m_sPath;
 };
 
 TEST_F(FixComponentsFile, TheNextInstanceStartsWithTheSettingsTheLastEndedWith)
 {
-    Registry::set(DB::Rack::kFixComponentsKey, m_sPath, Registry::eSetApplication);
+    writeDefaultFile();
     {
         FixedRackDatabase first;
         setGain(first.rack().getTuner(), 0.15f);
-        first.getUIDatabase(); // no window: the path is known anyway
     } // deInit writes the file
-    ASSERT_TRUE(std::filesystem::exists(m_sPosixPath));
     FixedRackDatabase second;
     EXPECT_FLOAT_EQ(gainOf(second.rack().getTuner()), 0.15f);
     EXPECT_FALSE(second.rack().getMetronom()->isComponentVisible());
     EXPECT_EQ(second.numUndos(), 0);
 }
 
-TEST_F(FixComponentsFile, WithoutAPathTheEditorAsksOnce)
+// What the preference names stays as it was, and the instance neither asks
+// nor writes anything beside it; the refusal is told once.
+TEST_F(FixComponentsFile, APreferenceNamingNoFixedComponentsFileIsRefused)
 {
-    {
-        FixedRackDatabase noWindow; // no window, no question, no file
+    namespace fs = std::filesystem;
+    const std::string wav = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a WAV", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << wav; }},
+        {"a link to a WAV",
+         [&](const fs::path& p) {
+             std::ofstream(m_aFolder / "take.wav", std::ios::binary) << wav;
+             fs::create_symlink(m_aFolder / "take.wav", p);
+         }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"nothing", [](const fs::path&) {}},
+        {"an empty file", [](const fs::path& p) { std::ofstream{p}; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_aFolder);
+        fs::create_directories(m_aFolder);
+        // A name of its own each time: a refusal is told once per value.
+        const fs::path named = m_aFolder / ("settings-" + std::to_string(++n) + ".fcf");
+        c.make(named);
+        Registry::set(DB::Rack::kFixComponentsKey, QZ::GP::FileName::POSIX2HFSPath(named.string()),
+                      Registry::eSetApplication);
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_aFolder))
+                names.push_back(e.path().string() + (e.is_regular_file() ? ":" + textOf(e.path()) : ""));
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> made = listing();
+        takeUserMessages();
+        {
+            FixedRackDatabase db;
+            setGain(db.rack().getTuner(), 0.35f);
+            db.ui().m_bWindowOpen = true;
+            db.deInit();
+            EXPECT_TRUE(db.ui().m_aFolderQuestions.empty()) << "nothing is asked";
+        }
+        EXPECT_EQ(listing(), made) << "nothing changed beside the preference's file";
+        const std::vector<std::string> told = takeUserMessages();
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.front().find("\"FixComponents\""), std::string::npos) << told.front();
     }
-    EXPECT_FALSE(std::filesystem::exists(m_sPosixPath));
-
-    FixedRackDatabase db;
-    db.ui().m_bWindowOpen = true;
-    db.ui().m_sChosenFile = m_sPath;
-    db.deInit();
-    EXPECT_EQ(db.ui().m_aFolderQuestions, std::vector<std::string>{"select file to save fixed components..."});
-    std::string stored;
-    Registry::get(DB::Rack::kFixComponentsKey, "", stored, Registry::eGetApplicationThenShared);
-    EXPECT_EQ(stored, m_sPath);
-    EXPECT_TRUE(std::filesystem::exists(m_sPosixPath));
-}
-
-// The question is modeless: the user may answer after the instance is gone.
-// The settings as they were at its end reach the chosen file.
-TEST_F(FixComponentsFile, AnAnswerAfterTheInstanceEndedWritesItsLastSettings)
-{
-    DB::UIDatabaseBase::tChosenName answer;
-    {
-        FixedRackDatabase db;
-        setGain(db.rack().getTuner(), 0.35f);
-        db.ui().m_bWindowOpen = true;
-        db.ui().m_bAnswerLater = true;
-        db.deInit();
-        answer = std::move(db.ui().m_aLaterAnswer);
-    }
-    ASSERT_TRUE(answer);
-    answer(m_sPath);
-    ASSERT_TRUE(std::filesystem::exists(m_sPosixPath));
-    FixedRackDatabase next;
-    EXPECT_FLOAT_EQ(gainOf(next.rack().getTuner()), 0.35f);
 }
 
 } // namespace

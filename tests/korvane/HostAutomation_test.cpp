@@ -253,11 +253,14 @@ TEST_F(HostAutomationTest, TouchChangeAndReleaseReachTheHost)
     calls.clear();
     audioClass.m_bEngine = true;
     connected->m_pGain->setNormedValue(0.25f);
+    m_aAutomation.onTouch(connected->m_pGain);
     m_aAutomation.sendHostAutomationEvent(connected->m_pGain);
+    m_aAutomation.onUnTouch(connected->m_pGain);
     m_aAutomation.onTouch(second->m_pGain);
     m_aAutomation.sendHostAutomationEvent(second->m_pGain);
     m_aAutomation.onUnTouch(second->m_pGain);
-    EXPECT_EQ(calls, (std::vector<std::string>{"change 5 " + std::to_string(0.25f)})) << "no slot, no host call";
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch 5 1", "change 5 " + std::to_string(0.25f), "release 5 1"}))
+        << "no slot, no host call";
 
     calls.clear();
     m_aDatabase.getSoundDatabase()->setEditBufferModified(false);
@@ -315,8 +318,56 @@ TEST_F(HostAutomationTest, EveryReleaseMatchesOneGrab)
         m_aAutomation.sendHostAutomationEvent(gain);
     }
     EXPECT_TRUE(calls.empty()) << "a rebuild reports nothing";
+    m_aAutomation.onTouch(gain);
     m_aAutomation.sendHostAutomationEvent(gain);
-    EXPECT_EQ(calls, (std::vector<std::string>{"change 5 " + std::to_string(0.25f)}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch 5 1", "change 5 " + std::to_string(0.25f)}));
+    m_aAutomation.onUnTouch(gain);
+    m_aDatabase.setIInstrument(&m_aDatabase.audioClass());
+}
+
+// The host hears a change only inside a grab of its parameter: a change
+// nobody grabbed (a preset, a program change, the plug-in itself) is not
+// reported; an edit the user makes at once is a gesture of its own (grab,
+// change, release), and inside a gesture the user holds it adds nothing.
+TEST_F(HostAutomationTest, ChangesReachTheHostOnlyInsideAGrab)
+{
+    CallLog log;
+    HostedAudioClass audioClass(log, m_aAutomation);
+    audioClass.m_pDatabase = &m_aDatabase;
+    audioClass.m_bEngine = true;
+    m_aDatabase.setIInstrument(&audioClass);
+    QZ::GP::HThread::_getHCurrentThread(m_aDatabase.getUIThread());
+    GainStageAU* stage = addStage(77000);
+    m_aAutomation.refreshHostAutomationConnections();
+    std::vector<std::string>& calls = audioClass.m_aHost.calls;
+    QZ::VANE::COMP::ParameterBase* gain = stage->m_pGain;
+    const std::string change = "change 5 " + std::to_string(0.25f);
+    gain->setNormedValue(0.25f);
+
+    const struct {
+        const char* what;
+        bool held; // the user holds the parameter (a drag) around the edit
+        bool atOnce; // an edit made at once (openEditGrab around it)
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"a change nobody grabbed", false, false, {}},
+        {"an edit made at once", false, true, {"touch 5 1", change, "release 5 1"}},
+        {"an edit inside a drag", true, true, {"touch 5 1", change, "release 5 1"}},
+        {"a change inside a drag", true, false, {"touch 5 1", change, "release 5 1"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        if (c.held)
+            m_aAutomation.onTouch(gain);
+        // As a UserEdit does around the write.
+        const bool opened = c.atOnce && m_aAutomation.openEditGrab(gain);
+        m_aAutomation.sendHostAutomationEvent(gain);
+        if (opened)
+            m_aAutomation.closeEditGrab(gain);
+        if (c.held)
+            m_aAutomation.onUnTouch(gain);
+        EXPECT_EQ(calls, c.heard) << c.what;
+    }
     m_aDatabase.setIInstrument(&m_aDatabase.audioClass());
 }
 

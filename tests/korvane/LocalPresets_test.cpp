@@ -475,6 +475,42 @@ TEST_F(LocalPresets, WithoutAFolderTheEditorWindowAsksForOneBeforeWriting)
     std::filesystem::remove_all(m_aRoot / "Gain Stage");
 }
 
+// In a host the folder comes after the call that asked (the chooser runs no
+// loop of its own): the preset is stored then, as the panel was when the
+// user asked, and listed.
+TEST_F(LocalPresets, APresetWaitsForTheFolderTheUserChoosesLater)
+{
+    Registry::remove(LocalPresetsDB::kFolderKey, Registry::eSetApplication);
+    const auto type = static_cast<ComponentsTable>(GainStageComponent::kTableID);
+    DB::UIDatabaseBase::tChosenName answer;
+    {
+        FixedRackDatabase db;
+        LocalPresetsDB& presets = *db.getComponentsDatabase()->getLocalPresetsDB();
+        GainStageComponent* stage = db.addGainStage();
+        db.ui().m_bWindowOpen = true;
+        db.ui().m_bAnswerLater = true;
+        setGain(stage, 0.25f);
+        presets.addPreset(stage, "First");
+        setGain(stage, 0.75f);
+        EXPECT_EQ(db.ui().m_aFolderQuestions,
+                  std::vector<std::string>{"select folder for component templates..."});
+        EXPECT_FALSE(std::filesystem::exists(m_aRoot / "Gain Stage"));
+        ASSERT_TRUE(db.ui().m_aLaterAnswer);
+        db.ui().m_aLaterAnswer(QZ::GP::FileName::POSIX2HFSPath(m_aRoot.string()) + ":");
+        EXPECT_TRUE(std::filesystem::exists(m_aRoot / "Gain Stage" / "First.lpd"));
+        ASSERT_EQ(presets.getNumPresets(type), 1);
+        presets.loadPreset(stage, 0);
+        EXPECT_FLOAT_EQ(gainOf(stage), 0.25f) << "the settings it had when the user asked";
+        answer = std::move(db.ui().m_aLaterAnswer);
+    }
+    // An answer after the instance went stores the folder and nothing else.
+    std::filesystem::remove_all(m_aRoot / "Gain Stage");
+    ASSERT_TRUE(answer);
+    answer(QZ::GP::FileName::POSIX2HFSPath(m_aRoot.string()) + ":");
+    EXPECT_FALSE(std::filesystem::exists(m_aRoot / "Gain Stage"));
+    std::filesystem::remove_all(m_aRoot / "Gain Stage");
+}
+
 TEST_F(LocalPresets, EveryAmplifierBringsTheCabinetItsPresetNames)
 {
     startDSPOnce();

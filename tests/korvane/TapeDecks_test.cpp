@@ -251,9 +251,10 @@ TEST_F(TapeDecks, PlayPressedWhileTheWorkerCreatesTheTakeRecordsIt)
         EXPECT_FALSE(head().isRecordingOpen());
         undo->unlockCriticalSection();
     }
-    ASSERT_TRUE(waitFor([this] { return head().isRecordingOpen(); }));
+    // The worker opens the take, then starts its writer for the PLAY
+    // pressed meanwhile: both are the worker's, a moment apart.
+    ASSERT_TRUE(waitFor([this] { return head().isRecordingOpen() && head().getPlay(); }));
     EXPECT_TRUE(head().getRec());
-    EXPECT_TRUE(head().getPlay());
     run(sineWave(8192, 441.0, 0.5f), sineWave(8192, 441.0, 0.5f));
     const std::string path = fileOf(head());
     headParam("rec")->setValue(false);

@@ -84,7 +84,11 @@ struct TempFileManagerTest : ::testing::Test {
         fs::create_directories(root / sub);
         Registry::set("TempDir", hfs(root) + ":" + sub, Registry::eSetApplication);
         TempFileManager::init();
-        return root / sub / TempFileManager::processFolderName();
+        // The process's folder comes with the first name; made here, empty.
+        const fs::path own = root / sub / TempFileManager::processFolderName();
+        TempFileManager::freeFile(TempFileManager::getTempFileNameFast("tmp", FileTypeHandle()));
+        fs::remove(own / "logfile.tmp");
+        return own;
     }
 };
 
@@ -154,10 +158,12 @@ TEST_F(TempFileManagerTest, WithoutPreferencesAPrivateFolderInTheSystemTemporary
     const fs::path folder = tmp / ("korvane-" + std::to_string(::getuid()));
     EXPECT_EQ(TempFileManager::getSharedPath().getPath(), hfs(folder) + ":");
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    // This process's folder comes with its first temporary name.
     const fs::path own = folder / TempFileManager::processFolderName();
-    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(own));
     const FileName take = TempFileManager::getTempFileName("TapeDeck 1 ", "wav", FileTypeHandle());
     EXPECT_TRUE(fs::exists(own / take.getName()));
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(TempFileManagerTest, APrivateFolderNameHeldByALinkOrAnOpenFolderIsRefused)

@@ -185,6 +185,16 @@ TEST(FactoryPresets, EveryFactoryPresetIsListedForBothTypesUnderItsName)
         EXPECT_EQ(world.presetsOf(uri), expected) << uri;
 }
 
+// A saved state's settings record: as long as its size field (byte 0) says.
+std::vector<uint8_t> settingsRecord(const std::vector<uint8_t>& stored)
+{
+    if (stored.size() < 4)
+        return stored;
+    const uint32_t size = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 | uint32_t(stored[2]) << 16 |
+                          uint32_t(stored[3]) << 24;
+    return std::vector<uint8_t>(stored.begin(), stored.begin() + std::min<size_t>(size, stored.size()));
+}
+
 // Loading a preset leaves the instance in the very state the program change
 // does (the same settings chunk, the same control values) and sounds as it
 // does: both instances run the same silence before the preset takes over
@@ -209,7 +219,9 @@ TEST(FactoryPresets, LoadingAPresetGivesTheStateAndSoundOfTheProgramChangeToItsS
             << name << ": " << error;
         korvane_ttl::runSilence(*restored, korvane_ttl::settlingFrames(kRate));
         ASSERT_TRUE(korvane_ttl::stateChunk(*restored, restoredChunk));
-        EXPECT_TRUE(restoredChunk == changedChunk) << name;
+        // The settings records (the ports' record after them tells what
+        // each instance's host ports held).
+        EXPECT_TRUE(settingsRecord(restoredChunk) == settingsRecord(changedChunk)) << name;
         for (size_t c = 0; c < restored->getControls().size(); ++c)
             EXPECT_EQ(valueOf(*restored, c), valueOf(*changed, c)) << name << " " << restored->getControls()[c].name;
         const std::vector<float> got = renderPluck(*restored);

@@ -2,8 +2,7 @@
 // control's Turtle default is what a fresh instance holds; the enabled
 // switch bypasses the whole rack with a short crossfade, the mono input on
 // both outputs; toggles, choice lists and groups are declared; the Turtle
-// validates; a state's parameters stand over the port values restored with
-// it.
+// validates; a value the host sets over a restored state is applied.
 #include "platform/hostlib/HostLibLV2.h"
 #include "tools/render/RenderHost.h"
 
@@ -255,13 +254,12 @@ TEST(HostPorts, TheBundlesTurtleWithItsPresetsValidatesAgainstTheLV2Schemas)
     EXPECT_NE(report.find("Found 0 errors"), std::string::npos) << report.substr(0, 4000);
 }
 
-TEST(HostPorts, ARestoredStatesParametersStandOverThePortValuesRestoredWithIt)
+// The host owns its ports: a value it sets over a restored state is heard
+// (HostValuesAfterRestore_test.cpp holds the rule's other cases).
+TEST(HostPorts, AValueTheHostSetsOverARestoredStateIsApplied)
 {
-    // A session saved before the controls' defaults were the rack's holds
-    // the old default as the port's value; the state holds the rack's.
     auto saved = started(RenderHost::kStereoURI);
     const size_t volume = controlNamed(*saved, "Audio Out Master Volume");
-    const float rackValue = valueOf(*saved, volume);
     std::string text, error;
     ASSERT_TRUE(saved->saveState(text, error)) << error;
 
@@ -270,7 +268,7 @@ TEST(HostPorts, ARestoredStatesParametersStandOverThePortValuesRestoredWithIt)
     loaded->setControlByIndex(volume, 0.5f);
     uint32_t t = 0;
     runBlock(*loaded, t);
-    EXPECT_EQ(valueOf(*loaded, volume), rackValue);
+    EXPECT_NEAR(valueOf(*loaded, volume), 0.5f, 1e-6f);
     // A value the host sets after that run is applied,
     loaded->setControlByIndex(volume, 0.25f);
     runBlock(*loaded, t);

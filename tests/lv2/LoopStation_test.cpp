@@ -7,12 +7,14 @@
 // loops, and unchanged loops are written once.
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
+#include "SessionHostKit.h"
 #include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,12 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -116,12 +124,14 @@ public:
         // The first run after a restore takes the host's controls as seen.
         render(host, std::vector<float>(kBlock));
     }
+    // A press and a release, one block each: the plug-in sees both.
     void press(const char* name)
     {
         std::string error;
         EXPECT_TRUE(host.setControl(name, 1.0f, error)) << error;
         render(host, std::vector<float>(kBlock));
         EXPECT_TRUE(host.setControl(name, 0.0f, error)) << error;
+        render(host, std::vector<float>(kBlock));
     }
     // Records half a second of a sine and plays it.
     void recordALoop()
@@ -196,6 +206,14 @@ std::uintmax_t bytesOf(const std::vector<fs::path>& files)
     for (const fs::path& file : files)
         bytes += fs::file_size(file);
     return bytes;
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 // korvane-render --state in --save-state out over a tenth of a second of
@@ -336,6 +354,27 @@ TEST(LoopStationSession, UnchangedLoopsAreWrittenOnce)
     EXPECT_EQ(loopFiles().size(), before + 2) << "the overdub is new content";
 }
 
+// Only the host's own save writes a loop file: the undo snapshots a restore
+// takes of the machine (as an A/B compare's load and an undo step do) name
+// the file the loops are in when there is one, and write none.
+TEST(LoopStationSession, UndoSnapshotsWriteNoLoopFile)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-undo-snapshots");
+    const std::string withoutLoops = Session().save(folder / "empty.ttl");
+    Session session;
+    session.recordALoop();
+    const size_t before = loopFiles().size();
+    std::string error;
+    ASSERT_TRUE(session.host.restoreState(withoutLoops, error)) << error;
+    EXPECT_EQ(loopFiles().size(), before) << "a restore's snapshot of loops not saved yet";
+    session.save(folder / "state.ttl");
+    EXPECT_EQ(loopFiles().size(), before + 1) << "the host's save";
+    ASSERT_TRUE(session.host.restoreState(withoutLoops, error)) << error;
+    EXPECT_EQ(loopFiles().size(), before + 1) << "a snapshot of saved loops";
+    render(session.host, std::vector<float>(kBlock));
+    EXPECT_TRUE(session.playsALoop()) << "a state without loops leaves the loops";
+}
+
 // States restored one after the other into one instance (as A/B compares
 // and undo steps of a host do) take no more room in the loop machine's
 // temporary files than the loops of the last one, and the copies that check
@@ -391,6 +430,223 @@ TEST(LoopStationSession, WithoutATemporaryFolderItRefusesToRecordAndSaysWhyOnce)
     EXPECT_NE(first, std::string::npos) << told;
     EXPECT_EQ(told.find(why, first + 1), std::string::npos) << "told once: " << told;
     EXPECT_EQ(loopFiles().size(), before);
+}
+
+// A host that keeps its sessions in folders (saving through lilv) gets the
+// loop file in the session folder, named by its path there: the folder,
+// moved elsewhere and reopened by another user (another XDG_DATA_HOME, the
+// first one's gone), plays the loop; the first user's folder got no file.
+TEST(LoopStationSession, TheHostsSessionFolderCarriesItsLoops)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path root = korvane_test::freshFolder("loop-session-folder");
+    auto press = [](lv2_test::SessionHost& host, const char* name) {
+        host.setControl(name, 1.0f);
+        host.run(std::vector<float>(kBlock));
+        host.setControl(name, 0.0f);
+        host.run(std::vector<float>(kBlock));
+    };
+    {
+        const korvane_test::ScopedEnv user("XDG_DATA_HOME", (root / "first user").string());
+        lv2_test::SessionHost host(kRate, root / "scratch");
+        ASSERT_TRUE(host.isRunning());
+        ASSERT_EQ(host.restoreRecord(storedState()), LV2_STATE_SUCCESS);
+        host.run(std::vector<float>(kBlock));
+        press(host, "Loop Machine Rec/Play/Dub");
+        host.run(sineTake(22016));
+        press(host, "Loop Machine Rec/Play/Dub");
+        ASSERT_TRUE(host.save(root / "session"));
+        ASSERT_TRUE(host.save(root / "session")) << "saved again, the loops unchanged";
+        EXPECT_TRUE(loopFiles().empty()) << "the first user's folder keeps no loop file of the session";
+    }
+    size_t inSession = 0;
+    for (const auto& entry : fs::directory_iterator(root / "session"))
+        inSession += entry.path().extension() == ".ls" && !fs::is_symlink(entry.path()) ? 1 : 0;
+    EXPECT_EQ(inSession, 1u) << "one file for the loops, however often saved";
+    fs::rename(root / "session", root / "moved session");
+    fs::remove_all(root / "first user");
+    const korvane_test::ScopedEnv user("XDG_DATA_HOME", (root / "second user").string());
+    lv2_test::SessionHost host(kRate, root / "second scratch");
+    ASSERT_TRUE(host.isRunning());
+    ASSERT_TRUE(host.restore(root / "moved session" / "state.ttl"));
+    host.run(std::vector<float>(kBlock));
+    press(host, "Loop Machine Rec/Play/Dub");
+    EXPECT_GT(peakOf(host.run(std::vector<float>(44100)), 4096), 0.1f) << "the loop plays from the moved session";
+}
+
+// A reopened session whose loop file is gone, damaged or cut short says so
+// once on standard error (the host's log, with no editor open), naming the
+// file, and the machine stays empty.
+TEST(LoopStationSession, ALoopFileThatCannotBeRestoredIsReportedOnce)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-file-reported");
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* told;
+    } cases[] = {
+        {"gone", [](const fs::path& file) { fs::remove(file); }, "Korvane: Sorry, the loop file couldn't be found: "},
+        {"damaged", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << "no loops in here"; },
+         "Korvane: Sorry, the loop file couldn't be loaded. It is damaged or no loop file. "},
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); },
+         "Korvane: Sorry, the loop file couldn't be loaded. It is damaged or no loop file. "},
+    };
+    for (const auto& c : cases) {
+        const std::vector<fs::path> before = loopFiles();
+        std::string text;
+        {
+            Session first;
+            first.recordALoop();
+            text = first.save(folder / "state.ttl");
+        }
+        fs::path file;
+        for (const fs::path& made : loopFiles())
+            if (std::find(before.begin(), before.end(), made) == before.end())
+                file = made;
+        ASSERT_FALSE(file.empty()) << c.what;
+        c.spoil(file);
+        ::testing::internal::CaptureStderr();
+        bool plays = true;
+        {
+            Session reopened(text);
+            plays = reopened.playsALoop();
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(told, std::string(c.told) + file.string()), 1u) << c.what << ": " << told;
+        EXPECT_FALSE(plays) << c.what;
+    }
+}
+
+// A save that cannot write its loop file (the disk is full: here the
+// file-size limit, which the machine's own temporary files stay below) says
+// so on standard error and names the loop file the state named before, so
+// the reopened session plays the loops it was saved with; the name claimed
+// for the new file is gone.
+TEST(LoopStationSession, ASaveThatCannotWriteTheLoopsSaysSoAndKeepsTheLoopsSavedBefore)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-save-full");
+    std::string first;
+    {
+        Session recording;
+        recording.recordALoop();
+        first = recording.save(folder / "state.ttl");
+    }
+    const std::vector<fs::path> before = loopFiles();
+    // Half a second of loop is 88 KB a channel: the reopened loop and an
+    // overdub of one lap fit the limit in the temporary files, the new loop
+    // file (both channels of both layers) does not.
+    constexpr rlim_t kLimit = 300 * 1024;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen((folder / "told.txt").c_str(), "w", stderr);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string second;
+        {
+            Session reopened(first);
+            reopened.press("Loop Machine Rec/Play/Dub"); // plays
+            reopened.press("Loop Machine Rec/Play/Dub"); // overdubs
+            render(reopened.host, sineTake(22016));
+            reopened.press("Loop Machine Rec/Play/Dub");
+            second = reopened.save(folder / "state.ttl");
+        }
+        writeText(folder / "second.ttl", second);
+        std::fflush(stderr);
+        ::_exit(second.empty() ? 2 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string told = readText(folder / "told.txt");
+    EXPECT_EQ(occurrences(told, "Korvane: Sorry, the loops couldn't be saved. The session keeps the loops it was "
+                                "saved with before."),
+              1u)
+        << told;
+    EXPECT_EQ(loopFiles(), before) << "no new loop file, not even an empty one";
+    EXPECT_TRUE(Session(readText(folder / "second.ttl")).playsALoop()) << "the loops saved before";
+}
+
+// For its lifetime every thread of the process runs on one core, which a
+// thread of its own keeps busy; the threads other than the calling one (the
+// plug-in's workers) run at the lowest priority, as on a machine loaded with
+// work that is more urgent to it than theirs.
+class OneLoadedCore {
+public:
+    OneLoadedCore()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        const pid_t self = pid_t(::syscall(SYS_gettid));
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+            const pid_t tid = pid_t(std::stol(task.path().filename().string()));
+            EXPECT_EQ(sched_setaffinity(tid, sizeof one, &one), 0);
+            if (tid != self)
+                ::setpriority(PRIO_PROCESS, id_t(tid), 19);
+        }
+        m_load = std::thread([this] {
+            while (!m_stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~OneLoadedCore()
+    {
+        m_stop.store(true);
+        m_load.join();
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/self/task", error))
+            sched_setaffinity(pid_t(std::stol(task.path().filename().string())), sizeof m_before, &m_before);
+    }
+
+private:
+    cpu_set_t m_before{};
+    std::atomic<bool> m_stop{false};
+    std::thread m_load;
+};
+
+// A reopened loop played faster than real time (freewheeling, as an
+// offline export does) on one busy core, where the machine's worker falls
+// behind: every block of it sounds, no hole.
+TEST(LoopStationSession, AReopenedLoopPlaysWithoutHolesWhileFreewheelingOnOneLoadedCore)
+{
+    const fs::path folder = korvane_test::freshFolder("loop-freewheel");
+    std::string text;
+    {
+        // Four seconds of sine from the press on, so the loop sounds
+        // throughout.
+        Session first;
+        std::string error;
+        const std::vector<float> take = sineTake(4 * 44032);
+        ASSERT_TRUE(first.host.setControl("Loop Machine Rec/Play/Dub", 1.0f, error)) << error;
+        render(first.host, std::vector<float>(take.begin(), take.begin() + kBlock));
+        ASSERT_TRUE(first.host.setControl("Loop Machine Rec/Play/Dub", 0.0f, error)) << error;
+        render(first.host, std::vector<float>(take.begin() + kBlock, take.end()));
+        first.press("Loop Machine Rec/Play/Dub");
+        text = first.save(folder / "state.ttl");
+    }
+    Session reopened(text);
+    std::vector<float> played;
+    {
+        const OneLoadedCore core;
+        reopened.press("Loop Machine Rec/Play/Dub");
+        played = render(reopened.host, std::vector<float>(3 * 4 * 44032));
+    }
+    size_t holes = 0;
+    for (size_t block = 0; block + kBlock <= played.size(); block += kBlock) {
+        float peak = 0.0f;
+        for (size_t i = block; i < block + kBlock; ++i)
+            peak = std::max(peak, std::fabs(played[i]));
+        holes += peak < 0.1f ? 1 : 0;
+    }
+    EXPECT_EQ(holes, 0u) << "silent blocks of " << played.size() / kBlock;
 }
 
 }  // namespace LoopStation_test

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
 #include "LV2TestKit.h"
+#include "TapeTakeKit.h"
 #include "ToolStateKit.h"
 #include "FutexWaitCounter.h"
 #include "korvane/HeapCallCounter.h"
@@ -12,14 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
+#include <csignal>
+#include <sched.h>
+#include <sndfile.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -33,137 +41,22 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-// Runs the signal (the same on both inputs) through the host in blocks of
-// 512 and returns the left output.
 std::vector<float> render(RenderHost& host, const std::vector<float>& signal)
 {
-    const auto frames = uint32_t(signal.size());
-    std::vector<std::vector<float>> out(host.getNumOutputs(), std::vector<float>(frames, 0.0f));
-    for (uint32_t done = 0; done < frames; done += 512) {
-        std::vector<const float*> inputs(host.getNumInputs(), signal.data() + done);
-        std::vector<float*> outputs;
-        for (auto& c : out)
-            outputs.push_back(c.data() + done);
-        host.run(inputs.data(), outputs.data(), std::min<uint32_t>(512, frames - done));
-    }
-    return out[0];
+    return lv2_test::renderBlocks(host, signal);
 }
 
-float peakOf(const std::vector<float>& v, size_t from, size_t to)
-{
-    float peak = 0.0f;
-    for (size_t i = from; i < to && i < v.size(); ++i)
-        peak = std::max(peak, std::fabs(v[i]));
-    return peak;
-}
+float peakOf(const std::vector<float>& v, size_t from, size_t to) { return lv2_test::peakBetween(v, from, to); }
 
-// The folder where the decks make their takes.
-fs::path recordingsFolder()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const fs::path base = data != nullptr && *data ? fs::path(data) : fs::path(std::getenv("HOME")) / ".local/share";
-    return base / "Quazar/Korvane/Recordings";
-}
+fs::path recordingsFolder() { return lv2_test::lastingRecordingsFolder(); }
 
-// The head deck's takes, oldest name first.
-std::vector<fs::path> headRecordings()
-{
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(recordingsFolder(), error))
-        if (entry.path().filename().string().rfind("TapeDeck 1 ", 0) == 0)
-            found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
+bool renderUntilSounding(RenderHost& host) { return lv2_test::renderUntilSounding(host); }
 
-// The deck's file work (creating a take, re-opening a stopped one, filling
-// the read-ahead) runs on background threads that a loaded machine may keep
-// waiting for long: the tests wait for what those threads do, for a minute
-// at most.
-constexpr auto kPatience = std::chrono::seconds(60);
+void setControl(RenderHost& host, const char* name, float value) { lv2_test::setDeckControl(host, name, value); }
 
-// Renders silent blocks until the left output sounds; false when it never
-// does.
-bool renderUntilSounding(RenderHost& host)
-{
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < until) {
-        const std::vector<float> out = render(host, std::vector<float>(512));
-        if (peakOf(out, 0, out.size()) > 0.01f)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-// The bytes in the take a deck is writing now: the writer's temporary file
-// beside the takes, which replaces the take's file when the recording ends
-// (0 when none is being written).
-std::uintmax_t bytesOfTheTakeBeingWritten()
-{
-    std::uintmax_t bytes = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(recordingsFolder(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(".korvane-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
-            bytes = std::max(bytes, fs::file_size(entry.path(), error));
-    }
-    return bytes;
-}
-
-void setControl(RenderHost& host, const char* name, float value)
-{
-    std::string error;
-    EXPECT_TRUE(host.setControl(name, value, error)) << error;
-}
-
-// Arms the head deck and presses PLAY. Host automation arms it on the audio
-// thread and the background worker creates the take meanwhile; blocks
-// before the take is open are not recorded. The take's own signal plays
-// (from its start, round again if need be) until the writer's file holds
-// recorded frames, so the take starts without silence however long the
-// worker took.
-void startRecordingOn(RenderHost& host, const std::vector<float>& take)
-{
-    constexpr std::uintmax_t kMoreThanAHeader = 4096;
-    setControl(host, "TapeDeck 1 Record", 1.0f);
-    render(host, std::vector<float>(512));
-    setControl(host, "TapeDeck 1 Play", 1.0f);
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    for (size_t at = 0; bytesOfTheTakeBeingWritten() <= kMoreThanAHeader && std::chrono::steady_clock::now() < until;
-         at = (at + 512) % take.size()) {
-        const auto from = take.begin() + std::ptrdiff_t(at);
-        render(host, std::vector<float>(from, from + std::ptrdiff_t(std::min<size_t>(512, take.size() - at))));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GT(bytesOfTheTakeBeingWritten(), kMoreThanAHeader) << "the take was never created";
-}
-
-// Records the take on the head deck, stops, and waits until the deck
-// re-opened it: PLAY pressed meanwhile plays it once it is open. Stopped
-// again when this returns. midway runs when half the take is recorded.
 void recordTakeOn(RenderHost& host, const std::vector<float>& take, const std::function<void()>& midway = {})
 {
-    ASSERT_NO_FATAL_FAILURE(startRecordingOn(host, take));
-    const auto half = take.begin() + std::ptrdiff_t(take.size() / 2);
-    render(host, std::vector<float>(take.begin(), half));
-    if (midway)
-        midway();
-    render(host, std::vector<float>(half, take.end()));
-    setControl(host, "TapeDeck 1 Stop", 1.0f);
-    render(host, std::vector<float>(512));
-    setControl(host, "TapeDeck 1 Stop", 0.0f);
-    setControl(host, "TapeDeck 1 Play", 0.0f);
-    setControl(host, "TapeDeck 1 Record", 0.0f);
-    render(host, std::vector<float>(512));
-    setControl(host, "TapeDeck 1 Play", 1.0f);
-    ASSERT_TRUE(renderUntilSounding(host)) << "the take was never re-opened";
-    setControl(host, "TapeDeck 1 Play", 0.0f);
-    setControl(host, "TapeDeck 1 Stop", 1.0f);
-    render(host, std::vector<float>(512));
-    setControl(host, "TapeDeck 1 Stop", 0.0f);
-    render(host, std::vector<float>(512));
+    lv2_test::recordTakeOn(host, take, recordingsFolder(), midway);
 }
 
 class TapeDecksLV2 : public ::testing::Test {
@@ -181,13 +74,7 @@ protected:
     RenderHost host;
 };
 
-std::vector<float> sineTake(size_t frames)
-{
-    std::vector<float> v(frames);
-    for (size_t i = 0; i < frames; ++i)
-        v[i] = 0.4f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / kRate));
-    return v;
-}
+std::vector<float> sineTake(size_t frames) { return lv2_test::sineOf(frames, kRate); }
 
 
 } // namespace
@@ -268,7 +155,7 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     EXPECT_GT(peak, 0.05f);
 
     // The state names the take in the lasting folder; remove every take.
-    const std::vector<fs::path> takes = headRecordings();
+    const std::set<fs::path> takes = lv2_test::headTakesIn(recordingsFolder());
     ASSERT_FALSE(takes.empty()) << recordingsFolder();
     for (const fs::path& file : takes)
         fs::remove(file);
@@ -279,6 +166,34 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     const size_t first = log.find("Sorry, the tape deck's file couldn't be found");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("Sorry, the tape deck's file couldn't be found", first + 1), std::string::npos) << log;
+}
+
+// Both decks' takes gone: each is reported once, though the plug-in reads
+// the state twice (a trial, then the real load).
+TEST_F(TapeDecksLV2, EachMissingTakeOfAStateIsReportedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(recordTake(sineTake(size_t(kRate / 4))));
+    ASSERT_NO_FATAL_FAILURE(lv2_test::recordTakeOn(host, sineTake(size_t(kRate / 4)), recordingsFolder(), {},
+                                                   "TapeDeck 2"));
+    std::string state, error;
+    ASSERT_TRUE(host.saveState(state, error)) << error;
+    const std::set<fs::path> takes = lv2_test::headTakesIn(recordingsFolder());
+    ASSERT_GE(takes.size(), 2u);
+    for (const fs::path& file : takes)
+        fs::remove(file);
+    ::testing::internal::CaptureStderr();
+    {
+        RenderHost fresh;
+        ASSERT_TRUE(fresh.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        ASSERT_TRUE(fresh.restoreState(state, error)) << error;
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string message = "Sorry, the tape deck's file couldn't be found";
+    std::vector<std::string> named;
+    for (size_t at = log.find(message); at != std::string::npos; at = log.find(message, at + 1))
+        named.push_back(log.substr(at, log.find('\n', at) - at));
+    ASSERT_EQ(named.size(), 2u) << log;
+    EXPECT_NE(named[0], named[1]) << log;
 }
 
 // korvane-render run as a process of its own: it loads and frees the
@@ -323,6 +238,45 @@ TEST(TapeDecksLV2Session, ATakeSavedWithTheStateOutlivesTheSessionAndAnotherProc
     EXPECT_GT(peakOf(played, size_t(kRate * 0.6), size_t(kRate * 0.9)), 0.05f) << "recorded past the other process";
 }
 
+// A session saved while the head deck played reopens playing: the host's
+// Play port, which the state restores with it, acts at the first block
+// after the restore. korvane-render's --set of it over a state saved with
+// the deck stopped plays too.
+TEST(TapeDecksLV2Session, PlayActsAtTheFirstBlockAfterARestore)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path folder = korvane_test::freshFolder("tapedeck-first-block");
+    std::string playing, stopped, error;
+    {
+        RenderHost host;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        ASSERT_NO_FATAL_FAILURE(recordTakeOn(host, sineTake(size_t(kRate))));
+        ASSERT_TRUE(host.saveState(stopped, error)) << error;
+        setControl(host, "TapeDeck 1 Play", 1.0f);
+        ASSERT_TRUE(renderUntilSounding(host));
+        ASSERT_TRUE(host.saveState(playing, error)) << error;
+    }
+    RenderHost reopened;
+    ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    reopened.setFreeWheeling(true);
+    ASSERT_TRUE(reopened.restoreState(playing, error)) << error;
+    // The take (0.4 at the deck's -6 dB) comes in under the restored rack's
+    // switch-on fade.
+    const std::vector<float> first = render(reopened, std::vector<float>(512));
+    EXPECT_GT(peakOf(first, 0, first.size()), 0.01f) << "the first block after the restore plays the take";
+
+    std::ofstream(folder / "stopped.ttl") << stopped;
+    renderElsewhere(folder, "--state '" + (folder / "stopped.ttl").string() + "' --set 'TapeDeck 1 Play=1'");
+    int channels = 0;
+    const std::vector<float> out = lv2_test::readWav(folder / "out.wav", channels);
+    ASSERT_EQ(channels, 2);
+    float peak = 0.0f;
+    for (size_t i = 0; i < out.size(); i += 2)
+        peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_GT(peak, 0.05f) << "korvane-render's --set 'TapeDeck 1 Play=1' plays the take";
+}
+
 // A state whose take is gone: korvane-render says so.
 TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
 {
@@ -335,6 +289,227 @@ TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
     std::ofstream(folder / "state.ttl") << state;
     const std::string log = renderElsewhere(folder, "--state '" + (folder / "state.ttl").string() + "'");
     EXPECT_NE(log.find("Sorry, the tape deck's file couldn't be found"), std::string::npos) << log;
+}
+
+// ---- full disks and crashes
+
+namespace {
+
+// A small disk under folder: a tmpfs of that size where this process may
+// mount one, else a limit on the size of any file this process writes (with
+// SIGXFSZ ignored, so a write past it fails as on a full disk).
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, size_t bytes) : m_folder(folder)
+    {
+        fs::create_directories(folder);
+        const std::string size = "size=" + std::to_string(bytes);
+        m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+        if (m_bMounted)
+            return;
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SmallDisk()
+    {
+        if (m_bMounted) {
+            std::error_code ignored;
+            fs::remove_all(m_folder, ignored);
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+            return;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    const char* kind() const { return m_bMounted ? "a full tmpfs" : "the file size limit"; }
+
+private:
+    fs::path m_folder;
+    bool m_bMounted = false;
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+// The frames of a WAV file as libsndfile reads it; -1 when it cannot.
+long long framesOfWav(const fs::path& file)
+{
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    if (sound == nullptr)
+        return -1;
+    sf_close(sound);
+    return info.frames;
+}
+
+} // namespace
+
+// A take that fills the disk keeps every whole frame that reached it, with
+// its header finished; the user is told the disk is full, the deck plays
+// the take, and the state saved after it names the take and plays it back.
+TEST(TapeDecksLV2FullDisk, ATakeThatFillsTheDiskKeepsWhatReachedItAndTheStateNamesIt)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path data = korvane_test::freshFolder("tapedeck-full-disk");
+    korvane_test::ScopedEnv xdg("XDG_DATA_HOME", data.string());
+    const fs::path takes = data / "Quazar/Korvane/Recordings";
+    constexpr size_t kDiskBytes = 1 << 20; // about 3.6 s of a take
+    SmallDisk disk(takes, kDiskBytes);
+    SCOPED_TRACE(disk.kind());
+    std::string state, error;
+    ::testing::internal::CaptureStderr();
+    {
+        RenderHost host;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        lv2_test::recordTakeOn(host, sineTake(size_t(5 * kRate)), takes);
+        ASSERT_TRUE(host.saveState(state, error)) << error;
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("The disk is full"), std::string::npos) << log;
+    EXPECT_EQ(log.find("could not keep up"), std::string::npos) << log;
+    const std::set<fs::path> files = lv2_test::headTakesIn(takes);
+    ASSERT_EQ(files.size(), 1u);
+    const long long frames = framesOfWav(*files.begin());
+    EXPECT_GT(frames, (long long)(0.9 * kDiskBytes / 6)) << "the frames that reached the disk";
+    EXPECT_LE(frames, (long long)(kDiskBytes / 6));
+
+    RenderHost reopened;
+    ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    reopened.setFreeWheeling(true);
+    ASSERT_TRUE(reopened.restoreState(state, error)) << error;
+    render(reopened, std::vector<float>(512));
+    setControl(reopened, "TapeDeck 1 Play", 1.0f);
+    const std::vector<float> played = render(reopened, std::vector<float>(size_t(3 * kRate)));
+    EXPECT_GT(peakOf(played, 0, 512), 0.05f) << "the state names the take";
+    EXPECT_GT(peakOf(played, size_t(2.5 * kRate), size_t(3 * kRate)), 0.05f) << "it plays on";
+}
+
+// The host process is killed (SIGKILL) ten seconds into a take that its
+// saved session names: the session reopens and plays all but at most the
+// take's last two seconds. The host is this test program run again as a
+// process of its own (the disabled test below), told where to work.
+constexpr const char* kCrashFolderVariable = "KORVANE_TAKE_CRASH_FOLDER";
+
+TEST(TapeDecksLV2Crash, ATakeKilledTenSecondsInPlaysAllButItsLastTwoSecondsWhenTheSessionReopens)
+{
+    const fs::path folder = korvane_test::freshFolder("tapedeck-crash");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv(kCrashFolderVariable, folder.c_str(), 1);
+        // The one test runs whatever shard this one runs in.
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
+        ::unsetenv("GTEST_OUTPUT");
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
+                "--gtest_filter=TapeDecksLV2Crash.DISABLED_RecordsUntilKilled", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int status = 0;
+    bool ended = false;
+    while (!fs::exists(folder / "ten seconds in") && std::chrono::steady_clock::now() < until &&
+           !(ended = ::waitpid(child, &status, WNOHANG) == child))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(fs::exists(folder / "ten seconds in")) << "the host never got ten seconds into the take";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    RenderHost reopened;
+    std::string error;
+    ASSERT_TRUE(reopened.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    reopened.setFreeWheeling(true);
+    ASSERT_TRUE(reopened.restoreState(lv2_test::textOf(folder / "state.ttl"), error)) << error;
+    render(reopened, std::vector<float>(512));
+    setControl(reopened, "TapeDeck 1 Play", 1.0f);
+    const std::vector<float> played = render(reopened, std::vector<float>(size_t(10 * kRate)));
+    // The take plays from its start without a gap up to where it ends.
+    size_t sounding = 0;
+    for (size_t at = 0; at + 512 <= played.size(); at += 512)
+        if (peakOf(played, at, at + 512) > 0.05f)
+            sounding = at + 512;
+    EXPECT_GE(double(sounding) / kRate, 8.0) << "seconds of the take that play";
+    float quietest = 1.0f;
+    for (size_t at = size_t(kRate / 10); at + 512 <= sounding; at += 512)
+        quietest = std::min(quietest, peakOf(played, at, at + 512));
+    EXPECT_GT(quietest, 0.05f) << "no hole in what plays";
+}
+
+TEST(TapeDecksLV2Crash, DISABLED_RecordsUntilKilled)
+{
+    const char* folderText = std::getenv(kCrashFolderVariable);
+    if (folderText == nullptr)
+        GTEST_SKIP() << "run by ATakeKilledTenSecondsIn...";
+    const fs::path folder(folderText);
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    RenderHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+    host.setFreeWheeling(true);
+    const std::vector<float> take = sineTake(size_t(10 * kRate));
+    ASSERT_FALSE(lv2_test::startRecordingOn(host, take, recordingsFolder()).empty());
+    // The session is saved while the take records, as a host's save is.
+    std::string state;
+    ASSERT_TRUE(host.saveState(state, error)) << error;
+    std::ofstream(folder / "state.part") << state;
+    fs::rename(folder / "state.part", folder / "state.ttl");
+    render(host, take);
+    std::ofstream(folder / "ten seconds in") << "";
+    for (;;) // until killed
+        render(host, std::vector<float>(512));
+}
+
+// Freewheeling on one core that another thread keeps busy, through the
+// time stretch: the deck's reads wait for their worker (the audio thread
+// yields to it), the stretch starts whole, and the take plays back without
+// a hole, as it was recorded without one.
+TEST(TapeDecksLV2OneCore, AFreewheelingTakeOnOneLoadedCorePlaysWithoutAHole)
+{
+    cpu_set_t all, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0); // threads made from here on share it
+    std::atomic<bool> busy{true};
+    std::thread load([&busy] {
+        while (busy.load(std::memory_order_relaxed)) {
+        }
+    });
+    float loudest = 0.0f, quietest = 0.0f;
+    {
+        ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+        RenderHost host;
+        std::string error;
+        ASSERT_TRUE(host.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+        host.setFreeWheeling(true);
+        const std::vector<float> take = sineTake(size_t(2 * kRate));
+        recordTakeOn(host, take);
+        // Played slower through the time stretch, whose work on the reader's
+        // thread is far more than a file read.
+        setControl(host, "TapeDeck 1 Tempo", 0.8f);
+        setControl(host, "TapeDeck 1 Play", 1.0f);
+        const std::vector<float> played = render(host, std::vector<float>(take.size()));
+        const size_t from = size_t(kRate / 4), to = size_t(7 * kRate / 4);
+        loudest = quietest = peakOf(played, from, to);
+        for (size_t at = from; at + 512 < to; at += 512)
+            quietest = std::min(quietest, peakOf(played, at, at + 512));
+    }
+    busy.store(false);
+    load.join();
+    ::sched_setaffinity(0, sizeof all, &all);
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_GT(quietest, 0.5f * loudest);
 }
 
 // ---- the audio thread

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,6 +100,59 @@ TEST(TemporaryFolder, APipeNamedLockInADeadProcesssFolderHoldsUpNoInstance)
     EXPECT_EQ(renderIn(folders, log), 0) << log;
     // Not a folder the plug-in made: left as it is.
     EXPECT_TRUE(fs::is_fifo(dead / "lock"));
+}
+
+// A render stopped with Ctrl-C, which needs no temporary file, leaves no
+// folder of its process behind (one would rest an hour before a later
+// process swept it).
+TEST(TemporaryFolder, AnInterruptedRenderLeavesNoFolderOfItsOwn)
+{
+    const RenderFolders folders("tempfolder-interrupted");
+    // Twenty minutes of silence (a sparse file): the render is still running
+    // when it is stopped.
+    {
+        constexpr uint32_t kBytes = 48000u * 4u * 1200u;
+        const uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                    1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0x00, 0xEE, 0x02, 0, 4, 0, 16, 0,
+                                    'd', 'a', 't', 'a', 0, 0, 0, 0};
+        std::ofstream in(folders.root / "in.wav", std::ios::binary);
+        in.write(reinterpret_cast<const char*>(header), sizeof header);
+        in.seekp(4);
+        const uint32_t riff = kBytes + 36;
+        in.write(reinterpret_cast<const char*>(&riff), 4);
+        in.seekp(40);
+        in.write(reinterpret_cast<const char*>(&kBytes), 4);
+    }
+    fs::resize_file(folders.root / "in.wav", 44 + 48000ull * 4u * 1200u);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", folders.config.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", folders.data.c_str(), 1);
+        ::setenv("TMPDIR", folders.tmp.c_str(), 1);
+        ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+        const std::string in = (folders.root / "in.wav").string(), out = (folders.root / "out.wav").string();
+        ::execl(KORVANE_RENDER, KORVANE_RENDER, in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Rendering: a megabyte of its output is written.
+    const auto rendering = [&] {
+        std::error_code error;
+        return fs::file_size(folders.root / "out.wav.part", error) > (1u << 20) && !error;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!rendering() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(rendering());
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "stopped while it rendered";
+    std::vector<std::string> left;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folders.privateFolder(), error))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST(TemporaryFolder, APreferenceNamingNoUsableFolderMakesNothingThere)

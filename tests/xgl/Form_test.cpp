@@ -353,6 +353,24 @@ TEST_F(FormRouting, MovingFromOneControlToAnotherLeavesThenEnters)
     EXPECT_EQ(form.getMouseOverControl(), nullptr);
 }
 
+// A disabled control (a lamp that only shows a state) is hovered for its
+// hint: it hears the pointer enter and leave, but no move, button or wheel.
+TEST_F(FormRouting, ADisabledControlHearsThePointerComeAndGoOnly)
+{
+    Form form;
+    form.init();
+    TestControl* lamp = place(form, Rect(0, 0, 50, 50), 1);
+    TestControl* other = place(form, Rect(60, 0, 100, 50), 2);
+    lamp->setEnable(false);
+    mouse(form, UIA::eEvtMouseMove, 10, 10);
+    mouse(form, UIA::eEvtMouseMove, 12, 10);
+    mouse(form, UIA::eEvtMouseButton, 12, 10);
+    EXPECT_EQ(form.getMouseOverControl(), lamp);
+    mouse(form, UIA::eEvtMouseMove, 70, 10);
+    EXPECT_EQ(lamp->seen(), (std::vector<uint32_t>{1003, 1004}));
+    EXPECT_EQ(other->seen(), (std::vector<uint32_t>{1001, 1003}));
+}
+
 TEST_F(FormRouting, AHandlerRemovingItsControlLetsTheWalkGoOn)
 {
     Form form;

@@ -313,6 +313,15 @@ TEST_F(TextEdit, EscapeRestoresTheTextAndOnlyEndsTheGesture)
     EXPECT_EQ(edit->getText(), "Clean");
     EXPECT_EQ(edit->getEditState(), TextEditControl::eIdle);
     EXPECT_EQ(listener.events(), (std::vector<uint32_t>{eCtlEditBegin, eCtlEditEnd}));
+    // The program's own cancel ends the gesture as well, so the next edit
+    // begins one again.
+    listener.log.clear();
+    TextEditControl* other = editing("Lead");
+    typeText(*other, "Solo");
+    other->cancelEditMode();
+    EXPECT_EQ(other->getText(), "Lead");
+    EXPECT_EQ(listener.events(), (std::vector<uint32_t>{eCtlEditBegin, eCtlEditEnd}));
+    EXPECT_EQ(other->getEditCount(), 0);
 }
 
 TEST_F(TextEdit, LosingTheKeyFocusCommits)

@@ -572,8 +572,9 @@ bool writeFootSwitch(int n, bool pressed)
 // (XTest on the parent window's coordinates): "drag:X,Y,DX,DY" (press, five
 // moves 0.05 s apart, release), "click:X,Y", "dclick:X,Y" (a double click),
 // "rclick:X,Y" (right button), "move:X,Y", "press:X,Y" and "release:X,Y"
-// (the left button alone, 0.05 s after the move), "wheel:X,Y,N" (N
-// detents, up when positive, down when negative, 0.05 s apart); "key:NAME" types the key of an X
+// (the left button alone, 0.05 s after the move), "wheel:X,Y,N[,GAP]" (N
+// detents, up when positive, down when negative, GAP seconds apart, 0.05
+// unless given, at least 0.03); "key:NAME" types the key of an X
 // keysym name ("a", "Return", "BackSpace"). Modifiers ("shift", "ctrl",
 // "alt", "super") are held around a pointer action ("shift+drag:…") or
 // named before the key ("key:shift+a"). "set:KEY=VALUE" is a host-side write
@@ -619,13 +620,14 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         const bool down = kind == "press";
         steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
         steps.push_back({at + 0.05, [=] { return pressButton(*h, 1, down), true; }});
-    } else if (kind == "wheel" && std::sscanf(argument.c_str(), "%d,%d,%d", &x, &y, &dx) == 3 && dx != 0) {
+    } else if (double gap = 0.05; kind == "wheel" && std::sscanf(argument.c_str(), "%d,%d,%d,%lf", &x, &y, &dx, &gap) >= 3 &&
+                                  dx != 0 && gap >= 0.03) {
         // X's wheel is buttons 4 (up) and 5 (down), one click per detent.
         const unsigned button = dx > 0 ? 4 : 5;
         steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
         for (int detent = 0; detent < std::abs(dx); ++detent) {
-            steps.push_back({at + 0.05 + 0.05 * detent, [=] { return pressButton(*h, button, true), true; }});
-            steps.push_back({at + 0.07 + 0.05 * detent, [=] { return pressButton(*h, button, false), true; }});
+            steps.push_back({at + 0.05 + gap * detent, [=] { return pressButton(*h, button, true), true; }});
+            steps.push_back({at + 0.07 + gap * detent, [=] { return pressButton(*h, button, false), true; }});
         }
     } else if (kind == "drag" && std::sscanf(argument.c_str(), "%d,%d,%d,%d", &x, &y, &dx, &dy) == 4) {
         steps.push_back({at, [=] { return movePointer(*h, x, y), true; }});
@@ -832,7 +834,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: korvane-uihost [--plugin mono|stereo] [--instances N] [--state F] [--save-state F]"
                              " [--input WAV] [--seconds S] [--reopen N] [--screenshot F.png] [--at T:ACTION]...\n"
-                             "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y [MOD+]wheel:X,Y,N\n"
+                             "actions: [MOD+]move:X,Y [MOD+]click:X,Y [MOD+]dclick:X,Y [MOD+]rclick:X,Y [MOD+]wheel:X,Y,N[,GAP]\n"
                              "         [MOD+]press:X,Y [MOD+]release:X,Y\n"
                              "         [MOD+]drag:X,Y,DX,DY key:[MOD+]KEYSYM set:KEY=VALUE midi:HEX shot:F.png foot:N,1|0 destroy: close:\n"
                              "         (MOD: shift, ctrl, alt, super; HEX: \"C0,01\" or \"B0 07 40\")\n");

@@ -50,6 +50,7 @@ struct ControlInfo {
     bool discrete;
     std::vector<std::string> stepLabels;
     bool stepsAreChoices;
+    int twoState; // KorvaneControl::twoState
 };
 
 struct Description {
@@ -66,7 +67,8 @@ void onControl(void* context, const KorvaneControl* c)
 {
     static_cast<Description*>(context)->controls.push_back(
         {c->index, c->name, c->units, c->group, c->defaultValue, c->numSteps, c->discrete != 0,
-         std::vector<std::string>(c->stepLabels, c->stepLabels + c->numStepLabels), c->stepsAreChoices != 0});
+         std::vector<std::string>(c->stepLabels, c->stepLabels + c->numStepLabels), c->stepsAreChoices != 0,
+         c->twoState});
 }
 
 std::string slotSymbol(uint32_t index)
@@ -128,24 +130,33 @@ void audioPorts(std::ostringstream& ttl, int& index, const char* direction, cons
     }
 }
 
-// What a host shows of a control beyond its range: on/off switches as
-// toggles; the steps of a discrete parameter as labelled points (the
-// normalised value of step k is k / (steps - 1), so the values stay those
-// saved sessions and automation hold), a list to choose from when they are
-// all its values and its default is one of them; the component as its
+// What a host shows of a control beyond its range: switches of two states
+// as toggles with their two states labelled (the parameter's texts where
+// they tell the states apart, else off and on), buttons that act once per
+// press as triggers; the steps of a discrete parameter as labelled points
+// (the normalised value of step k is k / (steps - 1), so the values stay
+// those saved sessions and automation hold), a list to choose from when they
+// are all its values and its default is one of them; the component as its
 // group.
 void controlProperties(std::ostringstream& ttl, const ControlInfo& c, const Groups& groups)
 {
+    constexpr int kSwitch = 1;
+    constexpr int kButton = 2;
     if (!c.group.empty())
         ttl << " ;\n      pg:group <" << groups.uri(c.group) << ">";
-    const bool toggle = c.discrete && c.steps == 2;
-    if (toggle)
-        ttl << " ;\n      lv2:portProperty lv2:toggled";
-    if (c.stepLabels.size() >= 2) {
+    if (c.twoState == kButton) {
+        ttl << " ;\n      lv2:portProperty lv2:toggled, pprops:trigger";
+    } else if (c.twoState == kSwitch || (c.discrete && c.steps == 2)) {
+        const bool told = c.stepLabels.size() == 2 && !c.stepLabels[0].empty() && !c.stepLabels[1].empty() &&
+                          c.stepLabels[0] != c.stepLabels[1];
+        ttl << " ;\n      lv2:portProperty lv2:toggled ;\n      lv2:scalePoint\n        [ rdfs:label "
+            << literal(told ? c.stepLabels[0] : "off") << " ; rdf:value 0.0 ] ,\n        [ rdfs:label "
+            << literal(told ? c.stepLabels[1] : "on") << " ; rdf:value 1.0 ]";
+    } else if (c.stepLabels.size() >= 2) {
         const size_t last = c.stepLabels.size() - 1;
         const double step = c.defaultValue * double(last);
         const bool defaultIsAStep = std::fabs(step - std::round(step)) < 1e-4;
-        if (!toggle && c.stepsAreChoices && defaultIsAStep)
+        if (c.stepsAreChoices && defaultIsAStep)
             ttl << " ;\n      lv2:portProperty lv2:enumeration";
         ttl << " ;\n      lv2:scalePoint";
         for (size_t k = 0; k <= last; ++k)

@@ -4,8 +4,11 @@
 #include "platform/files/FileIOPosix.h"
 #include "platform/files/FileSystemPosix.h"
 
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace QZ::GP {
 
@@ -67,6 +70,37 @@ bool FileStorage::open(const FileName& name, eAccessMode mode)
     m_eAccessMode = mode;
     m_fileName = name;
     m_nUncaughtAtOpen = std::uncaught_exceptions();
+    m_nLastError = 0;
+    return true;
+}
+
+bool FileStorage::openInPlace(const FileName& name)
+{
+    if (m_eStatus != eClosed)
+        close();
+    const std::string path = name.isFile() ? name.getSystemPath(true) : std::string();
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)) {
+        ::close(fd);
+        m_eStatus = eError;
+        return false;
+    }
+    m_pFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (m_pFile == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
+        m_eStatus = eError;
+        return false;
+    }
+    std::setvbuf(m_pFile, nullptr, _IONBF, 0);
+    m_bInPlace = true;
+    m_eStatus = eOk;
+    m_eLastTransfer = eNoTransfer;
+    m_eAccessMode = eWrite;
+    m_fileName = name;
+    m_nUncaughtAtOpen = std::uncaught_exceptions();
+    m_nLastError = 0;
     return true;
 }
 
@@ -83,6 +117,10 @@ bool FileStorage::close()
                 FileIOPosix::discardTemp(m_pFile, m_strTempPath);
                 ok = false;
             }
+        } else if (m_bInPlace) {
+            // Everything is written already; it must reach the disk.
+            ok = ::fsync(::fileno(m_pFile)) == 0 && m_eStatus != eError;
+            ok = std::fclose(m_pFile) == 0 && ok;
         } else {
             ok = std::fclose(m_pFile) == 0 && m_eStatus != eError;
         }
@@ -90,6 +128,7 @@ bool FileStorage::close()
         ok = false;
     }
     m_pFile = nullptr;
+    m_bInPlace = false;
     m_strTempPath.clear();
     m_strTargetPath.clear();
     m_eAccessMode = eNoAccess;
@@ -145,10 +184,12 @@ uint64_t FileStorage::write(const void* buffer, uint64_t count)
     if (!isOk() || m_pFile == nullptr)
         return 0;
     switchTo(eWriting);
+    errno = 0;
     if (std::fwrite(buffer, 1, size_t(count), m_pFile) == count) {
         m_eStatus = eOk;
         return count;
     }
+    m_nLastError = errno != 0 ? errno : EIO;
     m_eStatus = eError;
     return 0;
 }
@@ -184,8 +225,10 @@ int64_t FileStorage::seek(int64_t offset, eSeekMode mode)
         return getPos();
     }
     m_eLastTransfer = eNoTransfer;
-    if (::fseeko(m_pFile, off_t(offset), origin) != 0)
+    if (::fseeko(m_pFile, off_t(offset), origin) != 0) {
+        m_nLastError = errno;
         m_eStatus = eError;
+    }
     else if (!isOk())
         m_eStatus = eOk;
     return getPos();

@@ -31,11 +31,16 @@ public:
         QZ::GP::CriticalSectionLocker lock(m_lock);
         if (m_stream != nullptr && m_ownsStream) {
             m_stream->deInit();
+            // A writer's final word on its file outlives it.
+            if constexpr (requires(const T& s) { s.getWriteEnd(); })
+                m_iLastWriteEnd = int(m_stream->getWriteEnd());
             delete m_stream;
         }
         m_stream = nullptr;
         m_ownsStream = false;
     }
+    // The last released writer's getWriteEnd as a number (0: complete).
+    int getLastWriteEnd() const { return m_iLastWriteEnd; }
 
     T* getStream() const { return m_stream; }
 
@@ -63,6 +68,7 @@ protected:
 
     T* m_stream = nullptr;
     bool m_ownsStream = false;
+    int m_iLastWriteEnd = 0;
     mutable QZ::GP::CriticalSection m_lock;
 };
 

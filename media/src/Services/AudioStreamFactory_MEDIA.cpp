@@ -122,10 +122,10 @@ namespace {
 // failure releases what was made and yields null.
 template <typename Stream, typename CreateFn>
 Stream* createOnFile(const GP::FileName& name, const std::string& extension, CreateFn createFn,
-                     GP::IStorage::eAccessMode mode)
+                     GP::IStorage::eAccessMode mode, bool inPlace = false)
 {
     auto* storage = new GP::FileStorage;
-    if (!storage->open(name, mode)) {
+    if (!(inPlace ? storage->openInPlace(name) : storage->open(name, mode))) {
         delete storage;
         return nullptr;
     }
@@ -171,6 +171,15 @@ AudioEncoderStream* AudioStreamFactory::createEncoderStream(const GP::FileName& 
     if (!entry)
         return nullptr;
     return createOnFile<AudioEncoderStream>(name, extension, entry->createEncoderFn, GP::IStorage::eWrite);
+}
+
+AudioEncoderStream* AudioStreamFactory::createEncoderStreamInPlace(const GP::FileName& name)
+{
+    const std::string extension = extensionFor(name);
+    const AudioStreamEntry* entry = extension.empty() ? nullptr : findEncoder(extension, true);
+    if (!entry)
+        return nullptr;
+    return createOnFile<AudioEncoderStream>(name, extension, entry->createEncoderFn, GP::IStorage::eWrite, true);
 }
 
 AudioDecoderStream* AudioStreamFactory::createDecoderStream(const char* type, GP::IStorage* storage,

@@ -56,6 +56,10 @@ public:
     // A writer on the (re)created file, initialised; the caller sets its
     // Info and calls analyse.
     static AudioEncoderStream* createEncoderStream(const GP::FileName& name);
+    // A writer straight into a new, empty file the caller made (exclusively):
+    // what it writes is in the file under its own name at once, and the WAV
+    // writer keeps it a valid file all along (a take being recorded).
+    static AudioEncoderStream* createEncoderStreamInPlace(const GP::FileName& name);
     // By MIME type over a caller's storage.
     static AudioDecoderStream* createDecoderStream(const char* type, GP::IStorage* storage, bool storageSeekable,
                                                    bool ownsStorage);

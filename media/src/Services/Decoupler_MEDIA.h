@@ -20,6 +20,7 @@
 #include "media/src/Services/BlockView_MEDIA.h"
 #include "media/src/Services/Pool_MEDIA.h"
 #include "media/src/Services/SpscRing_MEDIA.h"
+#include "media/src/Services/WorkerWait_MEDIA.h"
 
 #include <algorithm>
 #include <atomic>
@@ -316,12 +317,13 @@ private:
     bool waitForBlocks(tReadAhead& ra)
     {
         dropStale(ra);
-        while (ra.m_queue.empty() && m_bMayWait.load(std::memory_order_relaxed) && m_running.load()) {
-            m_asyncer.wake();
-            std::this_thread::yield();
-            dropStale(ra);
-        }
-        return !ra.m_queue.empty();
+        return waitForWorker(
+            m_bMayWait.load(std::memory_order_relaxed),
+            [&] {
+                dropStale(ra);
+                return !ra.m_queue.empty();
+            },
+            [this] { m_asyncer.wake(); }, [this] { return m_running.load(); });
     }
 
     // The position queue restarts at the newest seek's position once the

@@ -64,8 +64,10 @@ public:
         m_pendingOutput = std::max(outputFrames, 0);
         // Input whose output tops the queue up to these frames plus the
         // reserve; a queue that ran short asks for more next time, so the
-        // level corrects itself after a factor change.
-        const double missing = double(m_pendingOutput + kOutputReserve) - double(m_queued);
+        // level corrects itself after a factor change. The stretcher's start
+        // delay (output it gives first and that is dropped) counts as
+        // missing too, so the first blocks after a reset are whole.
+        const double missing = double(m_pendingOutput + kOutputReserve + m_skip) - double(m_queued);
         return missing > 0.0 ? int32_t(std::ceil(missing / m_stretch)) : 0;
     }
 

@@ -5,6 +5,8 @@
 #include "media/src/Services/AudioStreamFactory_MEDIA.h"
 #include "media/src/Services/WaveDecoderStream_MEDIA.h"
 
+#include <cerrno>
+
 namespace QZ::MEDIA {
 
 WaveEncoderStream::~WaveEncoderStream() = default;
@@ -29,6 +31,10 @@ bool WaveEncoderStream::init(GP::IStorage* storage, bool storageSeekable, bool o
     AudioStream::init(storage, storageSeekable, ownsStorage);
     m_pStream = makeStream(storage);
     m_nHeaderPos = storage ? storage->getPos() : -1;
+    const auto* file = dynamic_cast<const GP::FileStorage*>(storage);
+    m_bCheckpoints = file != nullptr && file->isInPlace();
+    m_nCheckpointBytes = 0;
+    m_eWriteEnd = eWriteEnd::eComplete;
     return true;
 }
 
@@ -84,8 +90,13 @@ bool WaveEncoderStream::analyse()
     m_pDataChunk = m_pPendingDataChunk.get();
     m_pDataChunk->setStream(m_pStream.get());
     m_chunkList.insertChunk(m_chunkList.getNumChunks(), m_pPendingDataChunk.release());
-    if (!m_storage->isOk())
+    // In place, the file reads as an empty take from here on.
+    if (m_bCheckpoints && m_storage->isOk())
+        checkpoint();
+    if (!m_storage->isOk()) {
         m_bWriteFailed = true;
+        endData(failedWriteEnd());
+    }
     // Only a writer that can take samples finishes its file at deInit; a
     // refused format leaves the previous file (of a file storage) in place.
     m_bHeaderWritten = setupEncoder() && !m_bWriteFailed;
@@ -122,6 +133,7 @@ unsigned WaveEncoderStream::implPutSamples(const AB::ConstAudioBlock& block)
     const uint32_t frames = std::min(block.getFrameCount(), room);
     if (frames == 0) {
         m_bWriteFailed = true;
+        endData(eWriteEnd::eFrameLimit);
         return 0;
     }
     const uint64_t bytes = uint64_t(frames) * bpf;
@@ -130,23 +142,54 @@ unsigned WaveEncoderStream::implPutSamples(const AB::ConstAudioBlock& block)
     if (m_pDataChunk->write(buffer, offset, static_cast<unsigned>(bytes)) != bytes ||
         !m_storage->isOk()) {
         m_bWriteFailed = true;
+        endData(failedWriteEnd());
         return 0;
     }
     m_nPosition += frames;
     m_info.numFrames = std::max(m_info.numFrames, m_nPosition);
-    if (frames != block.getFrameCount())
+    if (frames != block.getFrameCount()) {
         m_bWriteFailed = true;
+        endData(eWriteEnd::eFrameLimit);
+    }
+    if (m_bCheckpoints &&
+        m_pDataChunk->getChunkSize() - m_nCheckpointBytes >= uint64_t(f.nSamplesPerSec) * bpf * kCheckpointSeconds)
+        checkpoint();
     return frames;
+}
+
+void WaveEncoderStream::endData(eWriteEnd end)
+{
+    if (m_eWriteEnd == eWriteEnd::eComplete)
+        m_eWriteEnd = end;
+}
+
+WaveEncoderStream::eWriteEnd WaveEncoderStream::failedWriteEnd() const
+{
+    const auto* file = dynamic_cast<const GP::FileStorage*>(m_storage);
+    const int error = file != nullptr ? file->getLastError() : 0;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? eWriteEnd::eNoRoom : eWriteEnd::eWriteFailed;
+}
+
+void WaveEncoderStream::checkpoint()
+{
+    // The data is in the file already (written unbuffered); the header
+    // follows it, so it never claims more than the file holds.
+    if (m_storage->seek(m_nHeaderPos, GP::IStorage::eFromBegin) != m_nHeaderPos)
+        return;
+    m_chunkList.save(m_pStream.get());
+    m_nCheckpointBytes = m_pDataChunk->getChunkSize();
 }
 
 void WaveEncoderStream::trimToStoredData()
 {
-    // A buffered write may have been counted before the disk refused it:
-    // the data chunk keeps the whole frames that are in the file.
+    // The data chunk keeps the whole frames that are in the file: a
+    // buffered write may have been counted before the disk refused it, and
+    // an unbuffered one that failed may have left part of its frames there.
+    // Everything behind the data's start is this writer's own.
     const int64_t end = m_storage->seek(0, GP::IStorage::eFromEnd);
     const int64_t stored = std::max<int64_t>(0, end - m_pDataChunk->getDataStart());
     const uint32_t bpf = m_pFormatChunk->getWaveFormatBlock().nBlockAlign;
-    const uint64_t frames = std::min<uint64_t>(m_pDataChunk->getChunkSize(), uint64_t(stored)) / bpf;
+    const uint64_t frames = std::min<uint64_t>(uint64_t(stored), uint64_t(kMaxFrames) * bpf) / bpf;
     m_pDataChunk->setChunkSize(frames * bpf);
 }
 
@@ -167,14 +210,19 @@ void WaveEncoderStream::deInit()
         if (m_storage->seek(m_nHeaderPos, GP::IStorage::eFromBegin) == m_nHeaderPos)
             m_chunkList.save(m_pStream.get());
         finished = m_storage->isOk();
-        if (!finished)
+        if (!finished) {
             m_bWriteFailed = true;
+            endData(failedWriteEnd());
+        }
     }
     // A file storage replaces the named file only now. A complete file
     // replaces it; an incomplete one (a full disk, the size limit) is kept
-    // with what was written unless it would replace an existing file.
+    // with what was written unless it would replace an existing file. A
+    // file written in place is the take itself and always stays: its last
+    // header describes what it holds.
     if (auto* file = m_ownsStorage ? dynamic_cast<GP::FileStorage*>(m_storage) : nullptr) {
-        const bool keep = finished && (!m_bWriteFailed || !GP::FileManager::existsFile(file->getFileName()));
+        const bool keep = file->isInPlace() ||
+                          (finished && (!m_bWriteFailed || !GP::FileManager::existsFile(file->getFileName())));
         if (!keep)
             file->discard();
         else if (!(m_bWriteFailed ? file->commitWritten() : file->close()))

@@ -6,9 +6,16 @@
 // RF64, that chunk rewritten in place as "ds64" with the 64-bit sizes.
 // Storage errors are reported: a block that could not be written returns
 // 0 frames, and hasWriteFailed tells after deInit whether the file is
-// complete. A write that fails (a full disk) or reaches the most frames a
-// stream holds ends the data there: deInit finishes the file with the
-// whole frames written up to that point.
+// complete, getWriteEnd why not. A write that fails (a full disk) or
+// reaches the most frames a stream holds ends the data there: deInit
+// finishes the file with the whole frames written up to that point.
+//
+// On a file written in place (GP::FileStorage::openInPlace: a take being
+// recorded) the file is a valid WAV at every moment: analyse writes the
+// whole header with an empty data chunk, and the header is written again
+// with the sizes of the data written so far after every kCheckpointSeconds
+// of audio, so a crash, a kill or a power cut leaves the take with all but
+// its last seconds. Such a file is always kept, whole or not.
 #pragma once
 
 #include "media/src/Services/AudioEncoderStream_MEDIA.h"
@@ -38,6 +45,8 @@ public:
     unsigned implPutSamples(const AB::ConstAudioBlock& block) override;
     bool seekToSample(unsigned frame) override;
     bool hasWriteFailed() const override { return m_bWriteFailed; }
+    eWriteEnd getWriteEnd() const override { return m_eWriteEnd; }
+    static constexpr uint32_t kCheckpointSeconds = 1;
 
     // Reproduces a reader's file structure (its chunks, a new empty data
     // chunk last); called before analyse.
@@ -48,6 +57,12 @@ public:
 private:
     // Shrinks the data chunk to the whole frames the file holds.
     void trimToStoredData();
+    // Writes the header with the sizes of the data written so far.
+    void checkpoint();
+    // Records why the data ended (the first reason stays).
+    void endData(eWriteEnd end);
+    // Why the storage refused the last write.
+    eWriteEnd failedWriteEnd() const;
 
     DETAIL::SampleWriteFunction m_pfnConverter = nullptr;
     ChunkList m_chunkList;
@@ -62,6 +77,10 @@ private:
     bool m_bPrepared = false;
     bool m_bHeaderWritten = false;
     bool m_bWriteFailed = false;
+    eWriteEnd m_eWriteEnd = eWriteEnd::eComplete;
+    // On a file written in place: the data bytes of the last header.
+    bool m_bCheckpoints = false;
+    uint64_t m_nCheckpointBytes = 0;
 };
 
 } // namespace QZ::MEDIA

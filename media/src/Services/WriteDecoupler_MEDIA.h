@@ -16,6 +16,7 @@
 #include "media/src/Services/BlockView_MEDIA.h"
 #include "media/src/Services/Pool_MEDIA.h"
 #include "media/src/Services/SpscRing_MEDIA.h"
+#include "media/src/Services/WorkerWait_MEDIA.h"
 
 #include <algorithm>
 #include <atomic>
@@ -140,10 +141,9 @@ private:
     BlockPool::Element* takePooled()
     {
         BlockPool::Element* pooled = nullptr;
-        while (!m_free.pop(pooled) && m_bMayWait.load(std::memory_order_relaxed) && m_asyncer.isRunning()) {
-            m_asyncer.wake();
-            std::this_thread::yield();
-        }
+        waitForWorker(
+            m_bMayWait.load(std::memory_order_relaxed), [&] { return pooled != nullptr || m_free.pop(pooled); },
+            [this] { m_asyncer.wake(); }, [this] { return m_asyncer.isRunning(); });
         return pooled;
     }
 

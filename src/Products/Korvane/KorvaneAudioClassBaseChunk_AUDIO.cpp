@@ -1,6 +1,12 @@
 // The audio class's state chunk: the tag "KVwithVN" and the version, then
 // the sections of the rack and real-time control (the Database's), the
-// preset manager, the user interface and the fixed components.
+// preset manager, the user interface and the fixed components, then the
+// controller set-up (the scheme and the fixed components' assignments, so
+// that a reopened session answers to the controllers learned in it) and the
+// banks with unsaved edits (kept with the session, since an editor closing
+// inside a host cannot ask about them). A chunk saved before these joined it
+// ends after the fixed components; the controllers then stay as the files
+// set them and the banks as their files hold them.
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
@@ -8,6 +14,7 @@
 #include "src/database/Database_DB.h"
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
@@ -49,8 +56,9 @@ void loadUISectionOf(DB::Database& database, QZ::GP::Stream& stream)
     skipped.endBlockRead();
 }
 
-// The sections behind the header, in their order, into database (and the
-// bank manager when there is one). A damaged section throws.
+// The sections behind the header, up to the fixed components, in their
+// order, into database (and the bank manager when there is one). A damaged
+// section throws.
 void loadSections(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::GP::Stream& stream)
 {
     database.load(stream);
@@ -58,6 +66,54 @@ void loadSections(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::G
         banks->setChunk(stream);
     loadUISectionOf(database, stream);
     database.getSoundDatabase()->getRack()->restoreFixComponents(stream);
+}
+
+// Whether a chunk block begins at the stream's position (the sections that
+// follow the fixed components are blocks; an older chunk ends before them).
+bool blockFollows(QZ::GP::Stream& stream)
+{
+    QZ::GP::IStorage* storage = stream.getStorage();
+    if (storage == nullptr || storage->getRemaining() < DB::ChunkBlock::kHeaderSize)
+        return false;
+    const int64_t at = storage->getPos();
+    const uint32_t magic = stream.readU32();
+    storage->seek(at, QZ::GP::IStorage::eFromBegin);
+    return stream.isOk() && magic == DB::ChunkBlock::kMagic;
+}
+
+void skipBlock(QZ::GP::Stream& stream)
+{
+    DB::ChunkBlockRead skipped(&stream);
+    skipped.endBlockRead();
+}
+
+// The controller set-up, when the chunk has one: into database, or skipped
+// without real-time control.
+void loadControllerSetupOf(DB::Database& database, QZ::GP::Stream& stream)
+{
+    if (!blockFollows(stream))
+        return;
+    if (DB::RealTimeControlDB* control = database.getRealTimeControlDB())
+        control->getRemoteControlDB().loadControllerSetup(stream);
+    else
+        skipBlock(stream);
+}
+
+// The sections behind the fixed components: the controller set-up (read
+// first, or skipped when it was read first) and the unsaved banks.
+void loadTrailer(DB::Database& database, QZ::PM::MGR::BankManager* banks, QZ::GP::Stream& stream,
+                 bool controllersToo)
+{
+    if (controllersToo)
+        loadControllerSetupOf(database, stream);
+    else if (blockFollows(stream))
+        skipBlock(stream);
+    if (!blockFollows(stream))
+        return;
+    if (banks != nullptr)
+        banks->setUnsavedBanksChunk(stream);
+    else
+        skipBlock(stream);
 }
 
 // The bank manager's selection (none without a bank manager), to be put back
@@ -129,6 +185,14 @@ bool KorvaneAudioClassBase::getChunk(QZ::GP::Stream& stream)
         saveUISection(stream);
         if (!m_pDatabase->getSoundDatabase()->getRack()->saveFixComponents(stream))
             return false;
+        if (DB::RealTimeControlDB* control = m_pDatabase->getRealTimeControlDB()) {
+            control->getRemoteControlDB().saveControllerSetup(stream);
+        } else {
+            DB::ChunkBlockWrite none(&stream, 0); // in its place: the blocks behind keep theirs
+            none.endBlockWrite();
+        }
+        if (QZ::PM::MGR::BankManager* banks = getBankManager())
+            banks->getUnsavedBanksChunk(stream);
     } catch (...) {
         return false;
     }
@@ -255,10 +319,12 @@ bool outerBlocksAreWhole(KorvaneAudioClassBase& instance, DB::Database& database
 
 // Runs load on staging (a new, empty database of the instance's kind) and
 // puts the stream back where it was. True when load finished without a throw.
+// The staging database reads and writes none of the user's settings files.
 template <typename Load>
 bool loadsInStaging(DB::Database& staging, float sampleRate, QZ::GP::Stream& stream, Load load)
 {
     const StreamMark mark(stream);
+    const DB::SettingsFiles::Detached detached;
     bool loaded = false;
     try {
         staging.setSampleRate(sampleRate);
@@ -274,15 +340,29 @@ bool loadsInStaging(DB::Database& staging, float sampleRate, QZ::GP::Stream& str
 
 // Reads the chunk from the stream's position into staging. The bank
 // manager's section is a trial read: its sound goes to staging, and nothing
-// of the manager changes. True when every section loaded.
-bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sampleRate, QZ::GP::Stream& stream)
+// of the manager changes. True when every section loaded; trailer then
+// holds the position of the sections behind the fixed components.
+bool loadsWhole(KorvaneAudioClassBase& instance, DB::Database& staging, float sampleRate, QZ::GP::Stream& stream,
+                int64_t& trailer)
 {
     return loadsInStaging(staging, sampleRate, stream, [&] {
         const PresetTarget target(instance, staging);
         const QZ::PM::MGR::BankManager::TrialRead trial(instance.getBankManager());
         instance.startSetChunk(stream);
         loadSections(staging, instance.getBankManager(), stream);
+        trailer = stream.getStorage()->getPos();
+        loadTrailer(staging, instance.getBankManager(), stream, true);
     });
+}
+
+// Reads the controller set-up at trailer, then puts the stream back.
+void loadControllerSetupAt(DB::Database& database, QZ::GP::Stream& stream, int64_t trailer)
+{
+    QZ::GP::IStorage* storage = stream.getStorage();
+    const int64_t back = storage->getPos();
+    storage->seek(trailer, QZ::GP::IStorage::eFromBegin);
+    loadControllerSetupOf(database, stream);
+    storage->seek(back, QZ::GP::IStorage::eFromBegin);
 }
 
 } // namespace
@@ -303,7 +383,8 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
     if (!whole)
         return false;
     std::unique_ptr<DB::Database> staging(newDatabase());
-    if (!loadsWhole(*this, *staging, m_pDatabase->getSampleRate(), stream))
+    int64_t trailer = -1;
+    if (!loadsWhole(*this, *staging, m_pDatabase->getSampleRate(), stream, trailer))
         return false;
     staging.reset();
     QZ::PM::MGR::BankManager* banks = getBankManager();
@@ -313,7 +394,11 @@ bool KorvaneAudioClassBase::setChunk(QZ::GP::Stream& stream)
         // manager's load of the same sound fold into this transaction.
         const QZ::PM::TransactionHelper transaction(m_pDatabase->getSoundDatabase()->getRack(), "load");
         startSetChunk(stream);
+        // The controllers first: the sound's modulations and assignments
+        // name the pedals of the session's scheme.
+        loadControllerSetupAt(*m_pDatabase, stream, trailer);
         loadSections(*m_pDatabase, banks, stream);
+        loadTrailer(*m_pDatabase, banks, stream, false);
     } catch (...) {
         // Reached only when the staging load and this one differ; the load's
         // undo step is closed by its scope, and the bank selection goes back.

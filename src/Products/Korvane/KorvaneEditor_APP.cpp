@@ -5,6 +5,7 @@
 #include "src/database/Database_DB.h"
 #include "src/database/HostAutomationDB_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
+#include "src/database/SettingsFiles_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
 #include "src/gui/KorvaneFormManagerKV_GUI.h"
 
@@ -75,12 +76,16 @@ void KorvaneEditor::onEditorOpen()
 
 void KorvaneEditor::onEditorClose()
 {
-    // A gesture the user began is over when the editor goes: the host hears
-    // its release now, not at the next open.
-    if (DB::DatabaseOwner* owner = databaseOwnerOf(getSynth()))
+    if (DB::DatabaseOwner* owner = databaseOwnerOf(getSynth())) {
+        // A gesture the user began is over when the editor goes: the host
+        // hears its release now, not at the next open.
         if (DB::RealTimeControlDB* control = owner->getDatabasePtr()->getRealTimeControlDB())
             if (DB::HostAutomationDB* automation = control->getHostAutomationDB())
                 automation->releaseAllTouches();
+        // The learned controllers and the fixed settings reach their files
+        // now: a host may end the instance without de-initialising it.
+        DB::SettingsFiles::saveChanged(owner->getDatabasePtr());
+    }
     if (AUDIO::KorvaneAudioClassBase* audio = audioClassOf(getSynth()))
         audio->setIdleFromEditor(false);
 }

@@ -6,6 +6,7 @@
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/components/Framework/UserEdit_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/Rack_DB.h"
@@ -290,8 +291,10 @@ void CabinetMidBigUI::chooseFromMenu(unsigned controlID, const char* name)
 {
     auto* menu = dynamic_cast<XGL::ButtonMenuControl*>(getControl(controlID));
     ParameterBase* parameter = findParameter(name);
-    if (menu != nullptr && parameter != nullptr)
+    if (menu != nullptr && parameter != nullptr) {
+        const UserEdit edit(parameter); // the user's pick reaches the host inside a grab
         parameter->setValue(int(menu->getValue()));
+    }
 }
 
 // ---- stepping with undo

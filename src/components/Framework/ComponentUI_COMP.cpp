@@ -123,10 +123,10 @@ void ComponentUI::deInit()
     // is about to read again from its record. The destructor lets go.
 }
 
+// The on/off switch and lamp tell their parameter ("On/Off: on") as every
+// bound control does; the view and delete switches say what they do.
 void ComponentUI::setHints()
 {
-    setHint(getOnOffLamp(), "Bypass");
-    setHint(getOnOffSwitchID(), "Bypass");
     setHint(getDeleteComponentSwitchID(), "Delete");
     setHint(getSwitchToSmallViewID(), "Minimize");
     const bool big = m_pComponent != nullptr && m_pComponent->getViewMode() == Component::eBig;
@@ -276,6 +276,8 @@ bool ComponentUI::isControlUsable(int id) const
 
 bool ComponentUI::onControlEvent(unsigned controlID, unsigned event, XGL::ControlEventData* data)
 {
+    if (onPresetNameEvent(controlID, event))
+        return true;
     if (event == XGL::eCtlValueChanged) {
         const bool internal = internalEventControlData(controlID, data);
         const bool own = onEventControlData(controlID, data);
@@ -638,11 +640,18 @@ void ComponentUI::fillPresetMenu()
         const std::string name = getPresetName(i);
         popup->addEntry(name.c_str(), name.c_str(), i);
     }
+    // The menu always tells what it is for: a type with nothing stored says
+    // so, and a preset can always be saved, under the name in the field or
+    // under one typed there now.
+    if (count == 0)
+        popup->disableEntry(popup->addEntry(kNoPresetsStored, kNoPresetsStored, kPresetNone), true);
     popup->addSeparator();
     std::string text;
     const bool hasField = getPresetNameTextEditValue(text);
     if (isPresetNameValid(text))
         popup->addEntry("save", "save", kPresetSave);
+    else if (hasField)
+        popup->addEntry(kSaveAs, kSaveAs, kPresetSaveAs);
     const unsigned last = m_pComponent->getLastSelectedPresetNumber();
     if (last != Component::kNoPreset && hasField && isUserDataAPreset(int(last)) && text == getPresetName(int(last))) {
         popup->addEntry("overwrite", "overwrite", kPresetOverwrite);
@@ -654,6 +663,9 @@ void ComponentUI::loadPreset()
 {
     const int index = getSelectedMenuIndex();
     switch (getMenuUserData(index)) {
+    case kPresetSaveAs:
+        startNamingPreset();
+        break;
     case kPresetSave:
         savePreset();
         break;
@@ -688,6 +700,49 @@ void ComponentUI::savePreset()
         presets->addPreset(m_pComponent, name);
     fillPresetMenu();
     setLastMenuEntrySelected();
+}
+
+void ComponentUI::startNamingPreset()
+{
+    const int id = getPresetNameTextEditID();
+    auto* field = id >= 0 ? dynamic_cast<XGL::TextEditControl*>(getControl(uint32_t(id))) : nullptr;
+    if (field == nullptr || !field->isEnabled())
+        return;
+    const QZ::GP::Rect& r = field->getPosition();
+    // Editing starts first, so Escape gives the field back what it showed.
+    m_bSaveOnNameCommit = field->startEditMode(QZ::GP::Point((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2));
+    if (!m_bSaveOnNameCommit)
+        return;
+    field->setText(proposePresetName());
+    field->selectAll();
+}
+
+std::string ComponentUI::proposePresetName() const
+{
+    const std::string base = m_pComponent != nullptr ? m_pComponent->getComponentName() : std::string("Preset");
+    const int count = getNumPresets();
+    for (int n = 1;; ++n) {
+        const std::string name = base + " " + std::to_string(n);
+        bool taken = false;
+        for (int i = 0; i < count && !taken; ++i)
+            taken = getPresetName(i) == name;
+        if (!taken)
+            return name;
+    }
+}
+
+bool ComponentUI::onPresetNameEvent(unsigned controlID, unsigned event)
+{
+    if (!m_bSaveOnNameCommit || !isHeaderID(controlID, getPresetNameTextEditID()))
+        return false;
+    if (event == XGL::eCtlValueChanged) {
+        m_bSaveOnNameCommit = false;
+        savePreset();
+        return true;
+    }
+    if (event == XGL::eCtlEditEnd)
+        m_bSaveOnNameCommit = false; // Escape, or the field lost the keys without a name
+    return false;
 }
 
 void ComponentUI::overwritePreset()

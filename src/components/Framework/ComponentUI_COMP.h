@@ -75,9 +75,14 @@ public:
         eMenuClear = 9,
     };
     // User data of the preset menu's command entries (presets are 0..n-1).
+    static constexpr int kPresetSaveAs = -16; // names a new preset in the field, stored at its Return
     static constexpr int kPresetSave = -15;
     static constexpr int kPresetOverwrite = -14;
     static constexpr int kPresetDelete = -13;
+    static constexpr int kPresetNone = -12; // the line that says no preset is stored yet
+    // The preset menu's texts.
+    static constexpr const char* kNoPresetsStored = "no presets stored";
+    static constexpr const char* kSaveAs = "save as...";
     // The skin's overlay background picture, behind the context menu.
     static constexpr uint32_t kOverlayBGPictureID = 919;
     // The mouse must move this far (squared pixels) for a drag; a release
@@ -208,8 +213,15 @@ private:
     int getMenuUserData(int index) const;
     void selectMenuEntry(int index);
     void loadPresetAtMenuIndex(int index);
+    // "save as...": the name field proposes a name not stored yet, selected
+    // for typing; its Return stores the preset under the name.
+    void startNamingPreset();
+    std::string proposePresetName() const;
+    // The name field's commit and end while a preset is being named.
+    bool onPresetNameEvent(unsigned controlID, unsigned event);
 
     Component* m_pComponent = nullptr;
+    bool m_bSaveOnNameCommit = false;
     std::vector<QZ::VANE::GUI::CapsulePoller*> m_aPollers; // not owned
     QZ::GP::CriticalSection m_aPollerLock;
     QZ::GP::Point m_mouseDownPoint;

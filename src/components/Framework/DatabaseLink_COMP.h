@@ -27,11 +27,18 @@ class Component;
 class Modulator;
 class ParameterBase;
 
-// Host automation: announces a parameter change to the host.
+// Host automation: announces a parameter change to the host. The host hears
+// a change only inside a gesture of the user (a grab, the writes, the
+// release); an edit the user makes at once (a click, a typed value, a step
+// of undo) is a gesture of its own: openEditGrab grabs the parameter unless
+// the user holds it already (a drag, a wheel turn) and answers whether it
+// did, closeEditGrab releases that grab.
 class HostAutomationLink {
 public:
     virtual ~HostAutomationLink() = default;
     virtual void sendHostAutomationEvent(ParameterBase* parameter) = 0;
+    virtual bool openEditGrab(ParameterBase*) { return false; }
+    virtual void closeEditGrab(ParameterBase*) {}
 };
 
 // The modulation matrix.

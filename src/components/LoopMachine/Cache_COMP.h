@@ -113,7 +113,8 @@ public:
     // otherwise bytes that find no free request are lost (getLostBytes).
     void write(const void* data, int32_t length, bool mayWait = false);
     // While set, the audio thread's writes wait instead of losing bytes (the
-    // host renders offline).
+    // host renders offline; its reads then wait for the worker, see
+    // LoopMachine::setOffline).
     void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
     // Bytes lost since init because the pool was empty or the file refused
     // them.

@@ -718,6 +718,7 @@ void LoopMachine::doAsyncWork()
 
 void LoopMachine::setOffline(bool offline)
 {
+    m_bOffline.store(offline, std::memory_order_relaxed);
     m_loop1.setMayWait(offline);
     m_loop2.setMayWait(offline);
 }
@@ -1057,6 +1058,10 @@ void LoopMachine::onControlRate()
 
 void LoopMachine::doSRCBuffer(const ConstAudioBlock& input, AudioBlock& output, bool play, bool record)
 {
+    // Offline the block may wait: the worker's pass (woken by the block
+    // before) brings in the pages around the play position first.
+    if (m_bOffline.load(std::memory_order_relaxed) && (play || m_wasPlaying.load(std::memory_order_relaxed)))
+        m_asyncer.waitIdle();
     // A load, an import or a clear holds the engine: the input passes
     // unchanged.
     if (!enterBlock()) {

@@ -167,7 +167,9 @@ public:
     // The worker's pass.
     void doAsyncWork();
     // Audio thread, every block: while the host renders offline, recording
-    // waits for the files instead of losing audio.
+    // waits for the files instead of losing audio, and playback waits for
+    // the worker's pass before each block instead of playing a hole where
+    // the worker has fallen behind.
     void setOffline(bool offline);
     // Recorded bytes lost because the files could not keep up; the worker
     // tells the user "Sorry, the recording is incomplete." once for every
@@ -265,6 +267,7 @@ private:
     int64_t m_iLostSeen = 0; // the worker's
     bool m_bLosing = false;  // the worker's
     std::atomic<bool> m_bRecordRefused{false}; // set by the audio thread
+    std::atomic<bool> m_bOffline{false};       // the audio thread's
     bool m_bRefusalTold = false; // the worker's
     QZ::AB::AudioBlock m_smoothedInput;
     LoopSmoother m_smoother;

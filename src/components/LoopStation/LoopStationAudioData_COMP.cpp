@@ -1,6 +1,7 @@
 #include "src/components/LoopStation/LoopStationAudioData_COMP.h"
 
 #include "ab/src/AudioBlock_AB.h"
+#include "ab/src/SessionFiles_AB.h"
 #include "ab/src/TimeInfo_AB.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
@@ -748,7 +749,7 @@ bool LoopStationAudioData::saveFile(const QZ::GP::FileName& file)
     return false;
 }
 
-QZ::GP::FileName LoopStationAudioData::saveForState(bool writeNew)
+QZ::GP::FileName LoopStationAudioData::saveForState(QZ::AB::SessionFiles* session)
 {
     using QZ::VANE::DB::TempFileManager;
     if (m_loopMachine == nullptr || m_pShared == nullptr)
@@ -757,15 +758,26 @@ QZ::GP::FileName LoopStationAudioData::saveForState(bool writeNew)
     const LoopMachine::Content content = m_loopMachine->getContent();
     if (!content.hasAudio())
         return {};
+    const bool hostSave = session == nullptr || session->inHostSave();
+    const bool sessionFolder = hostSave && session != nullptr && session->hasSessionFolder();
     const QZ::GP::FileName& previous = m_pShared->file;
     const bool previousKept = previous.isFile() && QZ::GP::FileManager::existsFile(previous);
-    if (previousKept && content == m_pShared->content) {
+    // A session keeps the files its states name: one in another folder
+    // (a session saved as another, a state restored from elsewhere) is
+    // written anew into this one.
+    const bool inThisSession =
+        !sessionFolder || session->makePath(previous.getName()) == previous.getSystemPath(false);
+    if (previousKept && content == m_pShared->content && inThisSession) {
         TempFileManager::keepFile(previous);
         return previous;
     }
-    if (!writeNew)
+    if (!hostSave)
         return {};
-    const QZ::GP::FileName name = TempFileManager::getLastingFileName("Loop Machine", "ls", loopFileType());
+    QZ::GP::FileName name;
+    if (sessionFolder)
+        name = TempFileManager::getSessionFileName(*session, "Loop Machine", "ls", loopFileType());
+    if (!name.isFile())
+        name = TempFileManager::getLastingFileName("Loop Machine", "ls", loopFileType());
     LoopMachine::Content written;
     if (name.isFile() && writeLoopFile(*m_loopMachine, name, &written)) {
         TempFileManager::keepFile(name);
@@ -792,7 +804,7 @@ void LoopStationAudioData::loadFromState(const QZ::GP::FileName& file)
     if (file == m_pShared->file && m_loopMachine->getContent() == m_pShared->content)
         return;
     if (!QZ::GP::FileManager::existsFile(file)) {
-        report(kMissingStateFileMessage + file.getFull());
+        report(kMissingStateFileMessage + file.getSystemPath(false));
         return;
     }
     QZ::GP::FileName typed = file;
@@ -809,7 +821,7 @@ void LoopStationAudioData::loadFromState(const QZ::GP::FileName& file)
         }
     }
     if (!done) {
-        report(std::string(kLoadFailedMessage) + "\n" + file.getFull());
+        report(std::string(kLoadFailedMessage) + "\n" + file.getSystemPath(false));
         return;
     }
     m_pShared->content = std::move(loaded);

@@ -32,6 +32,7 @@
 namespace QZ::AB {
 class AudioBlock;
 class ConstAudioBlock;
+class SessionFiles;
 struct TimeInfo;
 }
 namespace QZ::GP {
@@ -154,14 +155,16 @@ public:
     bool saveFile(const QZ::GP::FileName& file);
     bool exportMixDownTo(const QZ::GP::FileName& file);
     bool exportSingleLayersTo(const QZ::GP::FileName& folder);
-    // Saved state: the file that holds the loops, which the state names and
-    // the temporary file manager keeps; an empty name when no loop holds
-    // audio. Loops as they were written or restored name the file that
-    // holds them; other loops go to a new file of the lasting folder when
-    // writeNew is set (the host saves its state), else no file is named. A
-    // file that cannot be written is reported and the file named before
-    // (if any) is named again.
-    QZ::GP::FileName saveForState(bool writeNew = true);
+    // Saved state: the file that holds the loops, which the state names;
+    // an empty name when no loop holds audio. Loops as they were written or
+    // restored name the file that holds them (for the host's own save only
+    // when it lies in the host's session folder, if the host offers one).
+    // Other loops go to a new file only for the host's own save (or without
+    // session files: no LV2 host): in the host's session folder, else in
+    // the lasting folder, kept by the temporary file manager; an undo
+    // snapshot or an A/B compare names none then. A file that cannot be
+    // written is reported and the file named before (if any) is named again.
+    QZ::GP::FileName saveForState(QZ::AB::SessionFiles* session = nullptr);
     // Loads the loops a saved state names, unless the loops are what that
     // file holds already; a missing or damaged file is reported and the
     // loops stay as they were.

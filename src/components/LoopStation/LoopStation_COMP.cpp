@@ -5,10 +5,13 @@
 #include "src/components/LoopStation/LoopStationSmallUI_COMP.h"
 
 #include "src/database/ChunkBlock_DB.h"
+#include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/Rack_DB.h"
 
+#include "ab/src/SessionFiles_AB.h"
 #include "gp/src/Common/Stream_GP.h"
+#include "gp/src/Files/FileManager_GP.h"
 #include "gp/src/Files/FileName_GP.h"
 
 namespace QZ::VANE::COMP {
@@ -20,21 +23,52 @@ ComponentUI* LoopStation::createSmallUI() { return new LoopStationSmallUI(); }
 ComponentUI* LoopStation::createMidUI() { return new LoopStationMidUI(); }
 ComponentUI* LoopStation::createBigUI() { return new LoopStationBigUI(); }
 
+namespace {
+
+// The host's session files of the machine's database; null without.
+QZ::AB::SessionFiles* sessionFilesOf(const QZ::VANE::DB::Database* database)
+{
+    return database != nullptr ? database->getSessionFiles() : nullptr;
+}
+
+// The copy a restore checks a state in before it restores it: a database
+// of no audio class of its own, read during a host's state call. It never
+// refuses a state for its loops, so it leaves their file alone.
+bool isStagingCopy(const QZ::VANE::DB::Database* database)
+{
+    return database != nullptr && database->getIInstrument() == nullptr &&
+           QZ::AB::SessionFiles::ofStateCall() != nullptr;
+}
+
+} // namespace
+
 void LoopStation::save(QZ::GP::Stream& stream)
 {
     Component::save(stream);
+    QZ::AB::SessionFiles* session = sessionFilesOf(getDatabasePtr());
     QZ::GP::FileName loops;
     {
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (auto* data = dynamic_cast<LoopStationAudioData*>(getAudioData(blocker)))
-            loops = data->saveForState();
+            loops = data->saveForState(session);
     }
     // The place word carries a flag when the loops' file name follows, so
-    // states without recorded loops keep the layout they always had.
+    // states without recorded loops keep the layout they always had; and
+    // another when the host's session path of the file follows the name.
+    // Only the host's own save maps paths (lilv's mapping fails while it
+    // restores, when an undo snapshot of the restore saves the machine).
     const bool named = loops.isFile();
-    stream.writeU32(static_cast<uint32_t>(m_headTailState) | (named ? kLoopFileFollows : 0u));
+    const std::string abstract = named && session != nullptr && session->inHostSave()
+                                     ? session->abstractPath(loops.getSystemPath(false))
+                                     : "";
+    uint32_t word = static_cast<uint32_t>(m_headTailState);
+    word |= named ? kLoopFileFollows : 0u;
+    word |= abstract.empty() ? 0u : kSessionPathFollows;
+    stream.writeU32(word);
     if (named)
         loops.write(stream);
+    if (!abstract.empty())
+        stream.writeString(abstract);
 }
 
 void LoopStation::load(QZ::GP::Stream& stream)
@@ -43,15 +77,33 @@ void LoopStation::load(QZ::GP::Stream& stream)
     QZ::GP::IStorage* storage = stream.getStorage();
     const int64_t before = storage != nullptr ? storage->getPos() : 0;
     const uint32_t word = stream.readU32();
-    const uint32_t state = word & ~kLoopFileFollows;
-    if (storage == nullptr || storage->getPos() - before != 4 || state > eTail)
+    const uint32_t state = word & ~(kLoopFileFollows | kSessionPathFollows);
+    const bool named = (word & kLoopFileFollows) != 0;
+    if (storage == nullptr || storage->getPos() - before != 4 || state > eTail ||
+        (!named && (word & kSessionPathFollows) != 0))
         throw QZ::VANE::DB::ChunkBlockError();
     QZ::GP::FileName loops;
-    if ((word & kLoopFileFollows) != 0 && !loops.read(stream))
+    if (named && !loops.read(stream))
         throw QZ::VANE::DB::ChunkBlockError();
+    std::string abstract;
+    if ((word & kSessionPathFollows) != 0) {
+        abstract = stream.readString();
+        if (!stream.isOk() || abstract.empty())
+            throw QZ::VANE::DB::ChunkBlockError();
+    }
     m_headTailState = static_cast<int32_t>(state);
-    if (!loops.isFile())
+    if (!loops.isFile() || isStagingCopy(getDatabasePtr()))
         return;
+    // The session's own path first: the session may have moved since.
+    if (QZ::AB::SessionFiles* session = sessionFilesOf(getDatabasePtr()); session != nullptr && !abstract.empty()) {
+        const std::string absolute = session->absolutePath(abstract);
+        QZ::GP::FileName inSession;
+        if (!absolute.empty()) {
+            inSession.setFullFromSystemPath(absolute);
+            if (inSession.isFile() && QZ::GP::FileManager::existsFile(inSession))
+                loops = inSession;
+        }
+    }
     QZ::VANE::AUDIO::RackBlocker blocker;
     if (auto* data = dynamic_cast<LoopStationAudioData*>(getAudioData(blocker)))
         data->loadFromState(loops);

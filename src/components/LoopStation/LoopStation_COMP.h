@@ -15,15 +15,18 @@ namespace QZ::VANE::COMP {
 class LoopStation : public Component, public HeadTailStation {
 public:
     static constexpr unsigned long kTableID = 53000;
-    // Set in the saved place word when the name of the loops' file follows.
+    // Set in the saved place word when the name of the loops' file follows,
+    // and when the host's session path of that file follows the name.
     static constexpr uint32_t kLoopFileFollows = 0x100;
+    static constexpr uint32_t kSessionPathFollows = 0x200;
     static const char* getName() { return "Loop Machine"; }
 
     LoopStation();
 
     void save(QZ::GP::Stream& stream) override;
     // Throws ChunkBlockError (state unchanged) for a state word other than
-    // 0, 1 or 2 or a stream that ends before it.
+    // 0, 1 or 2 (with its flags) or a stream that ends before it or the
+    // names its flags announce.
     void load(QZ::GP::Stream& stream) override;
 
     bool isFix() const override { return true; }

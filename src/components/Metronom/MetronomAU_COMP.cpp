@@ -13,6 +13,7 @@
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/components/Framework/NotificationQueue_COMP.h"
+#include "src/components/Metronom/ClickSampleCache_COMP.h"
 #include "src/components/Tuner/ToolBus_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/Database_DB.h"
@@ -61,8 +62,8 @@ void MetronomAU::m_aTappingAdaptor::onValueChanged(ComponentAudioData*, const bo
 }
 
 MetronomAU::MetronomAU()
-    : m_pClickBlock(std::make_unique<QZ::AB::AudioBlock>())
-    , m_pClackBlock(std::make_unique<QZ::AB::AudioBlock>())
+    : m_pClickBlock(std::make_shared<const QZ::AB::AudioBlock>())
+    , m_pClackBlock(std::make_shared<const QZ::AB::AudioBlock>())
     , m_collMetrums(metrumTable())
 {
     m_aInternalCopy.m_aMetrum = m_collMetrums[3];
@@ -297,10 +298,23 @@ void MetronomAU::getClackName(QZ::GP::FileName& name)
     name = m_aClackName;
 }
 
-MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_ptr<QZ::AB::AudioBlock>& block) const
+MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name,
+                                     std::shared_ptr<const QZ::AB::AudioBlock>& block) const
 {
     if (!name.isFile() || !QZ::GP::FileManager::existsFile(name))
         return eMissing;
+    eLoad result = eUnreadable;
+    block = ClickSampleCache::get(name.getSystemPath(false), m_fSampleRate, [&]() {
+        std::shared_ptr<const QZ::AB::AudioBlock> made;
+        result = decodeFile(name, made);
+        return made;
+    });
+    return block != nullptr ? eLoaded : result;
+}
+
+MetronomAU::eLoad MetronomAU::decodeFile(const QZ::GP::FileName& name,
+                                         std::shared_ptr<const QZ::AB::AudioBlock>& block) const
+{
     QZ::MEDIA::AudioDecoderStream* reader = QZ::MEDIA::AudioStreamFactory::createDecoderStream(name);
     if (reader == nullptr)
         return eUnreadable;
@@ -326,7 +340,7 @@ MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_p
         chain.releaseStream();
         return eUnreadable;
     }
-    auto result = std::make_unique<QZ::AB::AudioBlock>();
+    auto result = std::make_shared<QZ::AB::AudioBlock>();
     result->allocateBuffers(2, frames);
     chain.getSamples(*result, 0);
     chain.deInit();
@@ -337,7 +351,7 @@ MetronomAU::eLoad MetronomAU::decode(const QZ::GP::FileName& name, std::unique_p
 
 bool MetronomAU::loadSample(const QZ::GP::FileName& name, bool click)
 {
-    std::unique_ptr<QZ::AB::AudioBlock> block;
+    std::shared_ptr<const QZ::AB::AudioBlock> block;
     const eLoad result = decode(name, block);
     if (result == eUnreadable)
         DB::UIDatabaseBase::showMessage(kLoadFailedMessage);
@@ -367,21 +381,57 @@ void MetronomAU::setupDefaultSamples()
     // The installation folder, or the bundle's when no install set one.
     DB::Database* database = getDatabasePtr();
     std::string folder;
-    const bool installed = database != nullptr && database->getInstallDir(folder);
-    const std::string bundle = installed ? std::string() : APP::StartupComponent::findBundleFolder();
-    for (bool click : {true, false}) {
-        const char* file = click ? kClickFile : kClackFile;
-        QZ::GP::FileName name;
-        if (installed) {
-            if (!name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + file))
-                continue;
-        } else if (!bundle.empty()) {
-            name.setFullFromSystemPath(bundle + "/" + kContentFolder + "/" + file);
+    if (database == nullptr || !database->getInstallDir(folder)) {
+        folder.clear();
+        if (const std::string bundle = APP::StartupComponent::findBundleFolder(); !bundle.empty()) {
+            QZ::GP::FileName name;
+            name.setFullFromSystemPath(bundle);
+            folder = name.getFull();
+            if (!folder.empty() && folder.back() != QZ::GP::FileName::cDIR_SEPERATOR)
+                folder += QZ::GP::FileName::cDIR_SEPERATOR;
         }
-        if (name.isFile() && QZ::GP::FileManager::existsFile(name))
+    }
+    m_strShippedFolder = folder;
+    for (bool click : {true, false}) {
+        QZ::GP::FileName name;
+        if (!folder.empty() &&
+            name.trySetFull(folder + kContentFolder + QZ::GP::FileName::cDIR_SEPERATOR + (click ? kClickFile : kClackFile)) &&
+            name.isFile() && QZ::GP::FileManager::existsFile(name))
             loadSample(name, click);
     }
     loadPreferredSamples();
+}
+
+std::string MetronomAU::storedName(const QZ::GP::FileName& name) const
+{
+    const std::string& full = name.getFull();
+    const std::string& folder = m_strShippedFolder;
+    if (!folder.empty() && full.size() > folder.size() && full.compare(0, folder.size(), folder) == 0)
+        return QZ::GP::FileName::cDIR_SEPERATOR + full.substr(folder.size());
+    return full;
+}
+
+bool MetronomAU::resolveStoredName(const std::string& stored, QZ::GP::FileName& name) const
+{
+    constexpr char kSeparator = QZ::GP::FileName::cDIR_SEPERATOR;
+    if (stored.empty())
+        return false;
+    if (stored.front() == kSeparator)
+        return !m_strShippedFolder.empty() && name.trySetFull(m_strShippedFolder + stored.substr(1));
+    if (!name.trySetFull(stored))
+        return false;
+    if (m_strShippedFolder.empty() || QZ::GP::FileManager::existsFile(name))
+        return true;
+    // A full path into the content folder of a bundle installed elsewhere.
+    const std::string folderPart = kSeparator + std::string(kContentFolder) + kSeparator;
+    const size_t at = stored.rfind(folderPart);
+    const std::string file = at != std::string::npos ? stored.substr(at + folderPart.size()) : std::string();
+    QZ::GP::FileName shipped;
+    if (!file.empty() && file.find(kSeparator) == std::string::npos &&
+        shipped.trySetFull(m_strShippedFolder + kContentFolder + kSeparator + file) && shipped.isFile() &&
+        QZ::GP::FileManager::existsFile(shipped))
+        name = shipped;
+    return true;
 }
 
 void MetronomAU::loadPreferredSamples()
@@ -419,8 +469,8 @@ void MetronomAU::save(QZ::GP::Stream& stream)
     const Metrum metrum = d != nullptr ? d->metrum() : m_collMetrums[3];
     BoolChunkBlockWrite block(&stream, 1);
     block << metrum.denominator << metrum.numerator << metrum.accentMask
-          << std::string(metrum.name != nullptr ? metrum.name : "") << m_aClickName.getFull()
-          << m_aClackName.getFull() << metrum.subdivision << metrum.clickMask;
+          << std::string(metrum.name != nullptr ? metrum.name : "") << storedName(m_aClickName)
+          << storedName(m_aClackName) << metrum.subdivision << metrum.clickMask;
     block.writeBool(true);
     block.endBlockWrite();
 }
@@ -436,7 +486,7 @@ void MetronomAU::load(QZ::GP::Stream& stream)
         applyLoadedTempo();
         for (int s = 0; s < 2; ++s) {
             QZ::GP::FileName name;
-            if (!paths[s].empty() && name.trySetFull(paths[s]))
+            if (resolveStoredName(paths[s], name))
                 loadSample(name, s == 0);
         }
     };

@@ -84,11 +84,25 @@ private:
     using D = MetronomAudioData;
 
     enum eLoad { eLoaded, eMissing, eUnreadable };
-    // Decodes name into a new stereo block at the database's rate; no lock.
-    eLoad decode(const QZ::GP::FileName& name, std::unique_ptr<QZ::AB::AudioBlock>& block) const;
+    // The stereo block of name at the database's rate: the one the process's
+    // metronomes share (ClickSampleCache), else decoded; no lock of the unit.
+    eLoad decode(const QZ::GP::FileName& name, std::shared_ptr<const QZ::AB::AudioBlock>& block) const;
+    // Decodes name into a new block, eUnreadable when it fails.
+    eLoad decodeFile(const QZ::GP::FileName& name, std::shared_ptr<const QZ::AB::AudioBlock>& block) const;
     // Loads and swaps in one of the two samples; the message for an
     // unreadable file.
     bool loadSample(const QZ::GP::FileName& name, bool click);
+    // A sample's name as the state holds it: a file of the shipped folder
+    // (the installation's, else the bundle's) relative to that folder
+    // (":Metronome Content:hiclave.wav"), so a state or preset names the same
+    // click wherever the bundle is installed; any other file by its full path.
+    std::string storedName(const QZ::GP::FileName& name) const;
+    // The file a stored name names here: a relative name in the shipped
+    // folder; a full path as it stands, or, when that names no file and
+    // ends in the shipped content folder ("...:Metronome Content:NAME", a
+    // state saved by a bundle installed elsewhere), the shipped file of that
+    // name when there is one. False for a name that gives no file name.
+    bool resolveStoredName(const std::string& stored, QZ::GP::FileName& name) const;
     // The nine items of the state block; the sample paths go to paths.
     void readStateBlock(QZ::GP::Stream& stream, std::string (&paths)[2]);
     // The loaded tempo once Sync is known: the parameters load the tempo
@@ -139,9 +153,12 @@ private:
     m_aSyncAdaptor m_aSync;
     m_aMuteAdaptor m_aMute;
     QZ::DSP::TempoTap m_aTempoTap{40};
-    std::unique_ptr<QZ::AB::AudioBlock> m_pClickBlock;
-    std::unique_ptr<QZ::AB::AudioBlock> m_pClackBlock;
+    std::shared_ptr<const QZ::AB::AudioBlock> m_pClickBlock;
+    std::shared_ptr<const QZ::AB::AudioBlock> m_pClackBlock;
     std::vector<Metrum> m_collMetrums;
+    // The folder shipped data is read from, in the program's form ending in
+    // ':' (empty when none): found once, with the default samples.
+    std::string m_strShippedFolder;
     QZ::GP::FileName m_aClickName;
     QZ::GP::FileName m_aClackName;
     std::atomic<bool> m_bSamplesChanged{false};

@@ -2,7 +2,8 @@
 // here, outside the byte-copied audio data), the parameters of the engine
 // with their adaptors and final flags, the rate, suspend and resume hand-
 // over, and the saved state: the parameter chunk, then a chunk block
-// (version 1) with the deck's file name record.
+// (version 2) with the deck's file name record and the host session's path
+// of the file (version 1 held the record alone).
 //
 // Loading reads the whole block before it acts: a damaged block is a
 // ChunkBlockError and the deck keeps its file; a file that is gone is
@@ -72,7 +73,7 @@ public:
     void save(QZ::GP::Stream& stream) override
     {
         ComponentAudio::save(stream);
-        QZ::VANE::DB::ChunkBlockWrite block(&stream, 1);
+        QZ::VANE::DB::ChunkBlockWrite block(&stream, TapeDeckBase::kSessionPathVersion);
         {
             QZ::VANE::AUDIO::RackBlocker blocker;
             if (D* d = deck(blocker))
@@ -84,16 +85,16 @@ public:
     {
         ComponentAudio::load(stream);
         QZ::VANE::DB::ChunkBlockRead block(&stream);
-        QZ::GP::FileName name;
+        TapeDeckBase::SavedFile saved;
         {
             QZ::VANE::AUDIO::RackBlocker blocker;
             if (D* d = deck(blocker))
-                name = d->readSaved(stream);
+                saved = d->readSaved(stream, block.getItemVersion());
         }
         block.endBlockRead();
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (D* d = deck(blocker))
-            d->openSaved(name);
+            d->openSaved(saved);
     }
 
     void initParameters() override

@@ -1,5 +1,6 @@
 #include "src/components/TapeDeck/TapeDeckBase_COMP.h"
 
+#include "ab/src/SessionFiles_AB.h"
 #include "ab/src/ThreadRole_AB.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Common/Stream_GP.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 namespace QZ::VANE::COMP {
@@ -72,21 +74,16 @@ bool isOpenableFile(const QZ::GP::FileName& name)
 // Reports a missing file of a saved state once: the plug-in reads a state
 // twice (a trial load into a staging database, then the real one), and on a
 // loaded machine building and freeing the staging database between them
-// may take seconds; the same name within a minute is not reported again.
+// may take seconds; a name reported within the last minute (by either deck)
+// is not reported again.
 bool firstReportOf(const QZ::GP::FileName& name)
 {
     static std::mutex s_lock;
-    static std::string s_lastName;
-    static std::chrono::steady_clock::time_point s_lastTime;
+    static std::map<std::string, std::chrono::steady_clock::time_point> s_reported;
     const auto now = std::chrono::steady_clock::now();
-    {
-        std::lock_guard<std::mutex> lock(s_lock);
-        if (name.getFull() == s_lastName && now - s_lastTime < std::chrono::minutes(1))
-            return false;
-        s_lastName = name.getFull();
-        s_lastTime = now;
-    }
-    return true;
+    const std::lock_guard<std::mutex> lock(s_lock);
+    std::erase_if(s_reported, [now](const auto& entry) { return now - entry.second >= std::chrono::minutes(1); });
+    return s_reported.emplace(name.getFull(), now).second;
 }
 
 } // namespace
@@ -158,6 +155,24 @@ void TapeDeckBase::resume()
     m_pMedia->m_aLimiter.setParamLimit(0.49999f);
     m_pMedia->m_aLimiter.setParamRelease(0.5f);
     m_pMedia->m_aLimiter.resume();
+}
+
+QZ::AB::SessionFiles* TapeDeckBase::sessionFiles() const
+{
+    QZ::VANE::DB::Database* database = getDatabase();
+    return database != nullptr ? database->getSessionFiles() : QZ::AB::SessionFiles::ofStateCall();
+}
+
+QZ::GP::FileName TapeDeckBase::newTakeName() const
+{
+    const QZ::GP::FileTypeHandle wav = QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV);
+    if (QZ::AB::SessionFiles* files = sessionFiles(); files != nullptr && files->hasSessionFolder()) {
+        QZ::GP::FileName name = QZ::VANE::DB::TempFileManager::getSessionFileName(*files, kTempFilePrefix, "wav", wav);
+        if (name.isFile())
+            return name;
+    }
+    // A saved state may name the take: it must outlive the host's session.
+    return QZ::VANE::DB::TempFileManager::getLastingFileName(kTempFilePrefix, "wav", wav);
 }
 
 float TapeDeckBase::databaseRate() const
@@ -280,6 +295,10 @@ void TapeDeckBase::setRec(bool rec)
 {
     if (rec == getRec())
         return;
+    // The Record a restore's ports replay (see openSaved): taken, no take.
+    if (rec && onRealTimeThread() &&
+        std::atomic_ref<int32_t>(m_iRecordHoldFrames).exchange(0, std::memory_order_relaxed) > 0)
+        return;
     storeFlag(m_bRec, rec);
     const bool deferred = onRealTimeThread();
     if (rec) {
@@ -338,8 +357,16 @@ void TapeDeckBase::takeRequests()
 void TapeDeckBase::doControlRate()
 {
     m_aGain.tick();
+    if (std::atomic_ref<int32_t> hold(m_iRecordHoldFrames); hold.load(std::memory_order_relaxed) > 0)
+        hold.store(std::max(0, hold.load(std::memory_order_relaxed) - std::max(1, m_iLimiterControlPeriod)),
+                   std::memory_order_relaxed);
     if (m_pTransportRequests != nullptr)
         takeRequests();
+    // The disk refused the take (full, or the take's last frame): it ends
+    // here, as by STOP; the worker finishes it and says why.
+    if (m_pMedia != nullptr && getRec() && isPlaying() && m_pMedia->m_bRecordingUsable.load() &&
+        m_pMedia->m_aRecording.getFailedWrites() != 0)
+        commitStop();
     if (m_pMedia != nullptr)
         m_pMedia->m_aLimiter.onControlRate();
 }
@@ -696,10 +723,26 @@ void TapeDeckBase::closeRecordingChain(bool tellUser)
     m_pMedia->m_bRecordingUsable.store(false);
     if (!onRealTimeThread())
         m_pMedia->waitForBlockEnd();
-    const bool incomplete = chain.getDroppedFrames() != 0 || chain.getFailedWrites() != 0;
+    const bool dropped = chain.getDroppedFrames() != 0;
     chain.deInit();
-    if (tellUser && incomplete)
-        report(kRecordingIncompleteMessage);
+    if (!tellUser)
+        return;
+    using eEnd = QZ::MEDIA::AudioEncoderStream::eWriteEnd;
+    switch (eEnd(chain.getLastWriteEnd())) {
+    case eEnd::eNoRoom:
+        report(kDiskFullMessage);
+        break;
+    case eEnd::eFrameLimit:
+        report(kTakeTooLongMessage);
+        break;
+    case eEnd::eWriteFailed:
+        report(kWriteFailedMessage);
+        break;
+    case eEnd::eComplete:
+        if (dropped)
+            report(kRecordingIncompleteMessage);
+        break;
+    }
 }
 
 void TapeDeckBase::open(const QZ::GP::FileName& name)
@@ -808,13 +851,11 @@ bool TapeDeckBase::openNewTake()
         return false;
     if (isPlaybackOpen())
         m_pMedia->m_aPlayback.deInit();
-    // In the lasting folder: a saved state may name the take, and it must
-    // then outlive the host's session.
-    const QZ::GP::FileName name = QZ::VANE::DB::TempFileManager::getLastingFileName(
-        kTempFilePrefix, "wav", QZ::GP::FileTypeManager::getStdType(QZ::GP::FileTypeManager::eWAV));
+    const QZ::GP::FileName name = newTakeName();
     m_pMedia->setLoadedFile(name);
+    // Written in place: the take is a valid file under its name all along.
     QZ::MEDIA::AudioEncoderStream* stream =
-        name.isFile() ? QZ::MEDIA::AudioStreamFactory::createEncoderStream(name) : nullptr;
+        name.isFile() ? QZ::MEDIA::AudioStreamFactory::createEncoderStreamInPlace(name) : nullptr;
     if (stream == nullptr) {
         report(kCantCreateMessage);
         return false;
@@ -856,29 +897,59 @@ void TapeDeckBase::save(QZ::GP::Stream& stream) const
     // Named by saved state: the take must outlive this process.
     QZ::VANE::DB::TempFileManager::keepFile(name);
     name.write(stream);
+    // The host's save maps the file into its session (copying or linking
+    // it there as it sees fit); only a file that exists can be mapped.
+    std::string sessionPath;
+    QZ::AB::SessionFiles* files = sessionFiles();
+    if (files != nullptr && files->inHostSave() && isOpenableFile(name))
+        sessionPath = files->abstractPath(name.getSystemPath(true));
+    stream.writeString(sessionPath);
+    stream.writeBoolean(getRec());
 }
 
-QZ::GP::FileName TapeDeckBase::readSaved(QZ::GP::Stream& stream) const
+TapeDeckBase::SavedFile TapeDeckBase::readSaved(QZ::GP::Stream& stream, int32_t version) const
 {
-    QZ::GP::FileName name;
-    if (!name.read(stream))
+    SavedFile saved;
+    if (!saved.name.read(stream))
         throw QZ::VANE::DB::ChunkBlockError();
-    return name;
-}
-
-void TapeDeckBase::openSaved(const QZ::GP::FileName& name)
-{
-    if (name.isEmpty())
-        return;
-    if (!isOpenableFile(name)) {
-        if (firstReportOf(name))
-            report(std::string(kMissingFileMessage) + name.getFull());
-        return;
+    if (version >= kSessionPathVersion) {
+        saved.sessionPath = stream.readString();
+        saved.wasRecording = stream.readBoolean();
+        if (!stream.isOk())
+            throw QZ::VANE::DB::ChunkBlockError();
     }
-    open(name);
+    return saved;
 }
 
-void TapeDeckBase::load(QZ::GP::Stream& stream) { openSaved(readSaved(stream)); }
+void TapeDeckBase::openSaved(const SavedFile& saved)
+{
+    // The session's own path first (the session may have moved), then the
+    // absolute name the state holds.
+    QZ::GP::FileName inSession;
+    if (!saved.sessionPath.empty()) {
+        QZ::AB::SessionFiles* files = sessionFiles();
+        std::string path = files != nullptr ? files->absolutePath(saved.sessionPath) : std::string();
+        if (path.empty() && saved.sessionPath.front() == '/')
+            path = saved.sessionPath;
+        if (!path.empty())
+            inSession.setFullFromSystemPath(path);
+    }
+    const QZ::GP::FileName* candidates[] = {&inSession, &saved.name};
+    for (const QZ::GP::FileName* candidate : candidates) {
+        if (isOpenableFile(*candidate)) {
+            open(*candidate);
+            // A session saved while the deck recorded: the host restores
+            // Record on with it, which must not replace this take.
+            if (saved.wasRecording)
+                std::atomic_ref<int32_t>(m_iRecordHoldFrames).store(int32_t(databaseRate() * kRecordHoldSeconds),
+                                                                    std::memory_order_relaxed);
+            return;
+        }
+    }
+    const QZ::GP::FileName& missing = inSession.isFile() ? inSession : saved.name;
+    if (!missing.isEmpty() && firstReportOf(missing))
+        report(std::string(kMissingFileMessage) + missing.getFull());
+}
 
 void TapeDeckBase::doBackgroundWork()
 {

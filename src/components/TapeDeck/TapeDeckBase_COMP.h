@@ -27,6 +27,9 @@
 #include <memory>
 #include <string>
 
+namespace QZ::AB {
+class SessionFiles;
+}
 namespace QZ::UIA {
 class FileDialog;
 }
@@ -47,8 +50,18 @@ public:
     static constexpr const char* kCantCreateMessage = "Sorry, the file couldn't be created.\n";
     static constexpr const char* kCantSaveMessage = "Sorry, the file couldn't be saved.";
     static constexpr const char* kMissingFileMessage = "Sorry, the tape deck's file couldn't be found:\n";
+    // A take that lost frames, and takes that ended early: each keeps what
+    // reached the disk and is the deck's file from then on.
     static constexpr const char* kRecordingIncompleteMessage =
         "Sorry, the recording is incomplete.\nThe disk could not keep up with the recording.";
+    static constexpr const char* kDiskFullMessage =
+        "Sorry, the recording is incomplete.\nThe disk is full: the take keeps what was recorded until then.";
+    static constexpr const char* kTakeTooLongMessage =
+        "Sorry, the recording is incomplete.\nThe take reached the longest length a take can have: it keeps what "
+        "was recorded until then.";
+    static constexpr const char* kWriteFailedMessage =
+        "Sorry, the recording is incomplete.\nThe disk refused to take the recording: the take keeps what was "
+        "recorded until then.";
     static constexpr const char* kLoadFolderKey = "TapeDeckLoadFolder";
     static constexpr const char* kTimeStretchQualityKey = "TimeStretchQuality";
     static constexpr const char* kTempFilePrefix = "TapeDeck 1 ";
@@ -160,13 +173,30 @@ public:
     bool openNewTake();
     // A copy of the deck's file name (empty without media).
     QZ::GP::FileName getCurrentlyLoadedFile() const;
+    // What a saved state holds of the deck's file: its name record, and
+    // (from item version 2 of the deck's block on) the host session's path
+    // of it, empty when the host mapped none.
+    struct SavedFile {
+        QZ::GP::FileName name;
+        std::string sessionPath;
+        // The deck was recording into that file when the state was saved.
+        bool wasRecording = false;
+    };
+    // After a state saved while the deck recorded is loaded, a Record the
+    // host's ports replay within this much audio takes the value but starts
+    // no new take: the session's take stays the deck's file.
+    static constexpr float kRecordHoldSeconds = 1.0f;
+    static constexpr int32_t kSessionPathVersion = 2;
+    // The name record, then the session's path (docs/tape-decks.md) and
+    // whether the deck records.
     void save(QZ::GP::Stream& stream) const;
-    // Reads the file name record; throws QZ::VANE::DB::ChunkBlockError when
-    // it is damaged. Opening is the caller's next step (openSaved).
-    QZ::GP::FileName readSaved(QZ::GP::Stream& stream) const;
-    // Opens a file named by saved state: a missing file is reported once.
-    void openSaved(const QZ::GP::FileName& name);
-    void load(QZ::GP::Stream& stream);
+    // Reads what save wrote in a block of that item version; throws
+    // QZ::VANE::DB::ChunkBlockError when it is damaged. Opening is the
+    // caller's next step (openSaved).
+    SavedFile readSaved(QZ::GP::Stream& stream, int32_t version) const;
+    // Opens the file a saved state names: through the host's session when
+    // it maps the path, else by its name; a missing file is reported once.
+    void openSaved(const SavedFile& saved);
     bool isReopenPending() const { return loadFlag(m_bReopenPending); }
     // Whether file work waits for the background worker: a stopped
     // recording to open, or a recording file to create or finish that a
@@ -222,6 +252,11 @@ private:
     // loop length that was tested.
     int32_t setLoopPoint(float x, bool start);
     float databaseRate() const;
+    // The host's session files of the deck's instance; null for none.
+    QZ::AB::SessionFiles* sessionFiles() const;
+    // A new take's file: in the host's session when it offers a folder,
+    // else in the per-user lasting folder.
+    QZ::GP::FileName newTakeName() const;
     bool endOfFileReached(const QZ::AB::AudioBlock& block) const;
     void wakeBackgroundWorker() const;
     // Shows the dialog (a FileDialog action) over the editor; chosen hears
@@ -241,6 +276,8 @@ private:
     uint32_t m_uPlayHandshake = 0;
     bool m_bNewFilePending = false;
     bool m_bFinishPending = false;
+    // Frames left of the hold after a restore (kRecordHoldSeconds).
+    int32_t m_iRecordHoldFrames = 0;
     // Lane 0 playback gain, lane 1 record gain; 20 ms ramps.
     QZ::DSP::ParamRamp4 m_aGain;
     float m_fPlayLevelL = 0.0f;

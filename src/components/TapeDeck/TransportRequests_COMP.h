@@ -40,8 +40,16 @@ public:
         std::atomic_ref<uint8_t>(m_aBytes[index]).store(value ? 1 : 0, std::memory_order_release);
     }
     // A new request: both taken bytes cleared, then the request byte set.
+    // Play and pause are each other's opposite: the later one cancels the
+    // earlier while the decks have not taken it (parameter values written
+    // again by a restore post pauses that the first block's Play would
+    // otherwise meet and lose to).
     void post(eByte request)
     {
+        if (request == ePlayRequested)
+            set(ePauseRequested, false);
+        else if (request == ePauseRequested)
+            set(ePlayRequested, false);
         set(static_cast<eByte>(request + 1), false);
         set(static_cast<eByte>(request + 2), false);
         set(request, true);

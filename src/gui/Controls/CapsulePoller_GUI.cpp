@@ -13,6 +13,8 @@
 #include "uia/src/Events/EventData_UIA.h"
 #include "xgl/src/Controls/Control_XGL.h"
 
+#include <cstdio>
+
 namespace QZ::VANE::GUI {
 
 using QZ::VANE::COMP::ParameterBase;
@@ -145,6 +147,23 @@ std::string CapsulePoller::makeRecordName(const ParameterBase* parameter)
     if (const QZ::VANE::COMP::Component* component = parameter->getComponent())
         name = component->getComponentName() + " ";
     return name + (parameter->getDisplayName() ? parameter->getDisplayName() : "");
+}
+
+std::string CapsulePoller::getValueHintText() const
+{
+    if (m_pParameter == nullptr)
+        return {};
+    std::string value;
+    if (QZ::VANE::COMP::ValueToTextFunction toText = m_pParameter->getValueToText()) {
+        toText(m_pParameter->getNormedValue(), value, m_pParameter->getComponent());
+    } else {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", double(getParameterValue()));
+        value = buffer;
+    }
+    // Value texts made for a right-aligned display start with blanks.
+    value.erase(0, value.find_first_not_of(' '));
+    return std::string(m_pParameter->getDisplayName() ? m_pParameter->getDisplayName() : "") + ": " + value;
 }
 
 bool CapsulePoller::acceptsDrop(const QZ::UIA::EventData* data) const

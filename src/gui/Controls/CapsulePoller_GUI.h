@@ -68,6 +68,9 @@ public:
     static bool acceptsModulation(const QZ::VANE::COMP::ParameterBase* parameter);
     // "<component name> <parameter name>", the name of a record.
     static std::string makeRecordName(const QZ::VANE::COMP::ParameterBase* parameter);
+    // "<parameter name>: <value text>", what a bound control's hint tells;
+    // empty while unbound.
+    std::string getValueHintText() const;
 
     // The common recipe of a control's edit: a record of the parameter's
     // type holding the chosen value, named after component and parameter,

@@ -3,13 +3,17 @@
 // the parameter: at creation the value the user chose, after each traversal
 // the value the parameter had before. So one swap serves do, undo and redo.
 // Records of one parameter with the same name that follow each other merge
-// into one undo step (the undo buffer keeps the first and the latest).
+// into one undo step (the undo buffer keeps the first and the latest). Each
+// traversal is the user's edit: the host hears it inside a grab, the one of
+// the gesture the user holds or one of its own.
 #pragma once
 
 #include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/components/Framework/UserEdit_COMP.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace QZ::VANE::GUI {
@@ -48,6 +52,10 @@ public:
     {
         const T next = m_value;
         getParameter()->getValue(m_value);
+        // A write that changes nothing is no gesture for the host.
+        std::optional<QZ::VANE::COMP::UserEdit> edit;
+        if (next != m_value)
+            edit.emplace(getParameter());
         getParameter()->setValue(next);
         return true;
     }

@@ -1,12 +1,15 @@
 // The undo record of an edit that moves two float parameters together (the
 // handles of an equaliser curve). Traversal swaps both values as the
-// one-parameter record does; consecutive records of the same pair merge.
+// one-parameter record does, each write inside a grab as there; consecutive
+// records of the same pair merge.
 #pragma once
 
 #include "src/components/Framework/ParameterBase_COMP.h"
+#include "src/components/Framework/UserEdit_COMP.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace QZ::VANE::GUI {
@@ -57,6 +60,9 @@ private:
     {
         const T next = value;
         parameter->getValue(value);
+        std::optional<QZ::VANE::COMP::UserEdit> edit;
+        if (next != value)
+            edit.emplace(parameter);
         parameter->setValue(next);
     }
 

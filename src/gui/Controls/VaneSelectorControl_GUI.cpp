@@ -16,18 +16,9 @@ VaneSelectorControl::~VaneSelectorControl() = default;
 
 bool VaneSelectorControl::onEvent(uint32_t event, QZ::UIA::EventData* data)
 {
-    bool leftRelease = false;
-    if (event == QZ::UIA::eEvtMouseButton && data != nullptr) {
-        const auto& button = *static_cast<const QZ::UIA::MouseButtonEventData*>(data);
-        // The second press of a double click grabs as the first did (its
-        // reset or its drag is a gesture of its own).
-        if (button.button == eLeftButton && (button.action == ePress || button.action == eDoubleClick)) {
-            touch();
-        } else if (button.button == eLeftButton && button.action == eRelease) {
-            unTouch();
-            leftRelease = true;
-        }
-    }
+    const bool leftRelease = event == QZ::UIA::eEvtMouseButton && data != nullptr &&
+                             static_cast<const QZ::UIA::MouseButtonEventData*>(data)->button == eLeftButton &&
+                             static_cast<const QZ::UIA::MouseButtonEventData*>(data)->action == eRelease;
     if (handleParameterEvent(event, data, m_bRemoteTarget))
         return true;
     doHintEvent(event, data);
@@ -56,6 +47,10 @@ void VaneSelectorControl::onInit(QZ::XGL::Form* form)
 
 void VaneSelectorControl::onDestroy()
 {
+    // A gesture still open (a wheel turn's second not yet over) ends with
+    // the knob.
+    if (getEditCount() > 0)
+        unTouch();
     removeEventListener(this);
     deleteTimer(kUpdateTimerID);
     HintSelector::onDestroy();
@@ -68,20 +63,8 @@ bool VaneSelectorControl::getHintText(std::string& text)
 {
     if (!showsValueHint())
         return HintSelector::getHintText(text);
-    ParameterBase* parameter = getParameter();
-    std::string value;
-    if (QZ::VANE::COMP::ValueToTextFunction toText = parameter->getValueToText()) {
-        toText(parameter->getNormedValue(), value, parameter->getComponent());
-    } else {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", double(getParameterValue()));
-        value = buffer;
-    }
-    // Value texts made for a right-aligned display start with blanks.
-    value.erase(0, value.find_first_not_of(' '));
     const std::string& tooltip = getHintTextString();
-    text = (hasMouseCapture() || tooltip.empty() ? std::string() : tooltip + "\n") +
-           (parameter->getDisplayName() ? parameter->getDisplayName() : "") + ": " + value;
+    text = (hasMouseCapture() || tooltip.empty() ? std::string() : tooltip + "\n") + getValueHintText();
     return true;
 }
 
@@ -95,11 +78,25 @@ bool VaneSelectorControl::showsValueHint() const
     return hasParameter() && (hasMouseCapture() || getHintEnabled());
 }
 
+// The selector's edit bracket is the user's gesture as the host sees it: a
+// press and its drag up to the release, or a run of wheel detents up to a
+// second without one, is one grab, its writes and one release.
 bool VaneSelectorControl::onControlEvent(uint32_t controlID, uint32_t event, QZ::XGL::ControlEventData*)
 {
-    if (controlID != getID() || event != QZ::XGL::eCtlValueChanged)
+    if (controlID != getID())
         return false;
-    return recordEdit<float>(getValue());
+    switch (event) {
+    case QZ::XGL::eCtlEditBegin:
+        touch();
+        return false;
+    case QZ::XGL::eCtlEditEnd:
+        unTouch();
+        return false;
+    case QZ::XGL::eCtlValueChanged:
+        return recordEdit<float>(getValue());
+    default:
+        return false;
+    }
 }
 
 void VaneSelectorControl::onUpdateTimerTick()

@@ -77,8 +77,14 @@ void ControllerPreferences::updateAssignments()
 
 void ControllerPreferences::updateLabel()
 {
+    // The scheme file in use: the one the preference names, or the user's
+    // own one.
+    QZ::VANE::DB::AELayer* layer = getLayer();
+    QZ::GP::FileName name;
+    if (layer != nullptr && !layer->getSchemeFile().empty())
+        name.setFullFromSystemPath(layer->getSchemeFile());
     if (auto* label = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(eSchemePath)))
-        label->setText(readStringPreference(QZ::VANE::DB::AELayer::kSchemeKey));
+        label->setText(name.getFull());
 }
 
 QZ::VANE::DB::AELayer* ControllerPreferences::getLayer() const
@@ -120,12 +126,14 @@ bool ControllerPreferences::writeScheme(const std::string& path)
 
 void ControllerPreferences::saveSheme()
 {
-    const std::string path = readStringPreference(QZ::VANE::DB::AELayer::kSchemeKey);
-    if (path.empty()) {
+    QZ::VANE::DB::AELayer* layer = getLayer();
+    if (layer == nullptr || layer->getSchemeFile().empty()) {
         saveShemeAs();
         return;
     }
-    if (!writeScheme(path))
+    QZ::GP::FileName name;
+    name.setFullFromSystemPath(layer->getSchemeFile());
+    if (!writeScheme(name.getFull()))
         QZ::VANE::DB::UIDatabaseBase::showMessage(kSaveFailedText);
     updateLabel();
 }

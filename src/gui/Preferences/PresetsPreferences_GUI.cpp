@@ -35,8 +35,11 @@ void PresetsPreferences::updateButtonStates()
     QZ::PM::MGR::BankManager* banks = database ? database->getBankManager() : nullptr;
     if (banks == nullptr)
         return;
+    // The folder in use, whether the user chose it or it is the user's own
+    // bank folder (the preference until the banks are loaded).
     if (auto* label = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(eBankFolder)))
-        label->setText(readStringPreference(banks->getRegistryKeyPresetManagerDirectory()));
+        label->setText(banks->getBankDirectory().isEmpty() ? readStringPreference(banks->getRegistryKeyPresetManagerDirectory())
+                                                          : banks->getBankDirectory().getFull());
     if (auto* label = dynamic_cast<QZ::XGL::TextPanelControl*>(getControl(eComponentFolder)))
         label->setText(readStringPreference(kComponentPresetsKey));
 }

@@ -168,7 +168,7 @@ public:
     // at once).
     bool importChosenBankFile();
     // Tells the user of a failure (a message box).
-    virtual void reportError(const std::string& text);
+    void reportError(const std::string& text) override;
 
     // The questions' window (form 416 over the form's window).
     virtual InfoDialog::Presenter* getInfoDialogPresenter();

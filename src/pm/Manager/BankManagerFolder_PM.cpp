@@ -6,6 +6,7 @@
 #include "gp/src/Files/FileStream_GP.h"
 #include "platform/files/FileIOPosix.h"
 #include "platform/files/StandardFoldersPosix.h"
+#include "src/database/PathPreference_DB.h"
 #include "src/pm/Manager/BankListElement_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
@@ -46,6 +47,26 @@ QZ::GP::FileName shippedFactoryBank()
     if (bundle != nullptr && !bundle->getFolder().empty())
         file.setFullFromSystemPath(bundle->getFolder() + "/" + BankManager::kFactoryBankPath);
     return file;
+}
+
+// An order file's entry as a message shows it: printable ASCII as it is,
+// other bytes as \xNN, cut after 80 characters.
+std::string shownEntry(const std::string& entry)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : entry) {
+        if (shown.size() >= 80) {
+            shown += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '\\' && c != '"')
+            shown += c;
+        else
+            shown += std::string("\\x") + kDigits[u >> 4] + kDigits[u & 0xF];
+    }
+    return shown;
 }
 
 bool pathEndsWith(const std::string& text, const std::string& tail)
@@ -102,14 +123,36 @@ QZ::GP::FileName userBankFolder(const std::string& prefix, const QZ::GP::FileNam
 QZ::GP::FileName BankManager::getBankDirectoryFromRegistry()
 {
     for (;;) {
-        std::string path = readDirectoryKey(getRegistryKeyPresetManagerDirectory());
-        if (path.empty())
-            path = readDirectoryKey(kUnprefixedDirectoryKey);
-        if (!path.empty())
-            return QZ::GP::FileName(path);
+        std::string key = getRegistryKeyPresetManagerDirectory();
+        std::string path = readDirectoryKey(key);
+        if (path.empty()) {
+            key = kUnprefixedDirectoryKey;
+            path = readDirectoryKey(key);
+        }
+        if (!path.empty()) {
+            if (isFolderName(path))
+                return QZ::GP::FileName(path);
+            // A file, or nothing: the banks and their order file would land
+            // beside it or nowhere. The user's own bank folder is used.
+            tellRefusedFolder(key, path);
+            return QZ::GP::FileName(std::string());
+        }
         if (!selectNewDirectoryAndSetRegistry())
             return QZ::GP::FileName(std::string());
     }
+}
+
+bool BankManager::isFolderName(const std::string& value)
+{
+    const std::string path = QZ::VANE::DB::PathPreference::systemPathOf(
+        pathEndsWith(value, ":") || pathEndsWith(value, "/") ? value : value + ":");
+    std::error_code error;
+    return !path.empty() && path != "/" && std::filesystem::is_directory(path, error);
+}
+
+void BankManager::tellRefusedFolder(const std::string& key, const std::string& value)
+{
+    QZ::VANE::DB::PathPreference::reportRefused(key, value, "folder", "it is no folder", "the user's own bank folder");
 }
 
 bool BankManager::selectNewDirectoryAndSetRegistry()
@@ -354,6 +397,16 @@ void BankManager::loadMappedFiles()
         }
         QZ::GP::FileName file(path);
         file.setType(m_hBankFileType);
+        if (file.getSystemPath(false).empty()) {
+            // Damage that names no file: the entry itself tells the user
+            // which place it was; the place stays, empty.
+            std::fprintf(stderr,
+                         "Korvane: entry %d of the bank order file \"%s\" (\"%s\") names no bank file; its place "
+                         "stays empty\n",
+                         i + 1, orderFile.getSystemPath(false).c_str(), shownEntry(path).c_str());
+            appendBank(static_cast<Bank*>(nullptr));
+            continue;
+        }
         if (isBankInList(file.getFull()))
             continue;
         appendBankFileOrItsPlace(file);

@@ -1,6 +1,8 @@
 // The bank manager's traffic with the product and the host: its section of
 // the plug-in state, compare, program changes, search and the shut-down.
+#include "gp/src/Common/MemoryStream_GP.h"
 #include "src/database/ChunkBlock_DB.h"
+#include "src/pm/Manager/BankListElement_PM.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/Bank_PM.h"
 #include "src/pm/Manager/PresetClipboard_PM.h"
@@ -11,6 +13,12 @@
 #include "src/pm/Manager/Synth_PM.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace QZ::PM::MGR {
 
@@ -114,6 +122,145 @@ void BankManager::getChunk(QZ::GP::Stream& stream)
     storage->seek(patch, QZ::GP::IStorage::eFromBegin);
     stream.writeU32(static_cast<uint32_t>(end));
     storage->seek(end, QZ::GP::IStorage::eFromBegin);
+}
+
+void BankManager::getUnsavedBanksChunk(QZ::GP::Stream& stream)
+{
+    // The host's state thread reads banks the editor and the program-change
+    // thread change inside undo transactions: under the same lock.
+    struct tUndoLock {
+        QZ::PM::UndoBuffer* m_pUndo;
+        explicit tUndoLock(QZ::PM::UndoBuffer* undo) : m_pUndo(undo)
+        {
+            if (m_pUndo != nullptr)
+                m_pUndo->lockCriticalSection();
+        }
+        ~tUndoLock()
+        {
+            if (m_pUndo != nullptr)
+                m_pUndo->unlockCriticalSection();
+        }
+    } locked(getUndoBuffer());
+    std::vector<std::pair<int, Bank*>> unsaved;
+    for (int place = 0; place < getNumBanks(); ++place)
+        if (Bank* bank = getBank(place); bank != nullptr && bank->wasCollectionModified())
+            unsaved.emplace_back(place, bank);
+    QZ::VANE::DB::ChunkBlockWrite block(&stream, kUnsavedBanksVersion);
+    block << static_cast<int32_t>(unsaved.size());
+    for (const auto& [place, bank] : unsaved) {
+        stream.writeS32(place);
+        stream.writeString(bank->getFileName());
+        stream.writeString(bank->getFile().isEmpty() ? bank->getName() : std::string());
+        stream.writeString(bank->getFileBytes());
+        bank->getFileRecord().write(stream);
+    }
+    block.endBlockWrite();
+}
+
+void BankManager::setUnsavedBanksChunk(QZ::GP::Stream& stream)
+{
+    struct tUnsaved {
+        int32_t place = -1;
+        std::string file, name, bytes;
+        Bank::tFileRecord record;
+    };
+    std::vector<tUnsaved> unsaved;
+    {
+        QZ::VANE::DB::ChunkBlockRead block(&stream);
+        int32_t count = 0;
+        if (block.getItemVersion() == kUnsavedBanksVersion && (block >> count)) {
+            for (int32_t i = 0; i < count; ++i) {
+                tUnsaved bank;
+                bank.place = stream.readS32();
+                bank.file = stream.readString();
+                bank.name = stream.readString();
+                bank.bytes = stream.readString();
+                if (!bank.record.read(stream) || !stream.isOk() ||
+                    stream.getStorage()->getPos() > block.getEndPos())
+                    throw QZ::VANE::DB::ChunkBlockError();
+                unsaved.push_back(std::move(bank));
+            }
+        }
+        block.endBlockRead();
+    }
+    if (m_bTrialRead)
+        return;
+    for (const tUnsaved& entry : unsaved) {
+        Bank* bank = !entry.file.empty() ? findBank(entry.file) : nullptr;
+        if (bank == nullptr && entry.file.empty()) {
+            // A bank that never had a file comes back as a new bank.
+            bank = appendBank();
+            if (bank != nullptr)
+                bank->setName(entry.name);
+        }
+        if (bank == nullptr) {
+            std::fprintf(stderr, "Korvane: the unsaved edits of the bank \"%s\" find no bank of that file; they are "
+                                 "dropped\n", entry.file.c_str());
+            continue;
+        }
+        const int slot = bank->getSelectedPresetNumber();
+        QZ::GP::MemoryStream bytes;
+        bytes.init(QZ::GP::IStorage::eRead, const_cast<char*>(entry.bytes.data()), entry.bytes.size());
+        bytes.setByteOrder(QZ::GP::Endian::eLittleEndian);
+        if (!bank->load(bytes)) {
+            std::fprintf(stderr, "Korvane: the unsaved edits of the bank \"%s\" cannot be read; they are dropped\n",
+                         bank->getName().c_str());
+            continue;
+        }
+        // Still to be saved, against the file as it was when the edits began.
+        bank->selectedSlot() = slot;
+        bank->addCollectionState(PresetCollection::kModified);
+        bank->setFileRecord(entry.record);
+    }
+    if (!unsaved.empty())
+        updateGUI();
+}
+
+bool BankManager::askToSaveModifiedBanks(std::function<void()> done)
+{
+    PresetManagerView* view = getView();
+    std::vector<std::string> files;
+    for (const BankListElement* e = getBankList(); e != nullptr; e = e->m_pNext)
+        if (e->m_pBank != nullptr && e->m_pBank->wasCollectionModified())
+            files.push_back(e->m_pBank->getFileName());
+    if (view == nullptr || files.empty())
+        return false;
+    askInTurn(std::move(files), std::move(done));
+    return true;
+}
+
+void BankManager::askInTurn(std::vector<std::string> files, std::function<void()> done)
+{
+    PresetManagerView* view = getView();
+    Bank* bank = nullptr;
+    // The banks are found again by file at each answer: one may have gone.
+    while (!files.empty() && bank == nullptr) {
+        for (const BankListElement* e = getBankList(); e != nullptr && bank == nullptr; e = e->m_pNext)
+            if (e->m_pBank != nullptr && e->m_pBank->wasCollectionModified() &&
+                e->m_pBank->getFileName() == files.front())
+                bank = e->m_pBank;
+        if (bank == nullptr)
+            files.erase(files.begin());
+    }
+    if (view == nullptr || bank == nullptr) {
+        if (done)
+            done();
+        return;
+    }
+    files.erase(files.begin());
+    const std::string text = "The Korvane Bank \"" + bank->getName() + "\" has been modified. Save it?";
+    view->askQuestion(std::string(), PresetManagerView::kQuestionYesNo, text, std::string(),
+                      [life = std::weak_ptr<const bool>(m_pLife), this, held = holdBank(bank),
+                       files = std::move(files), done = std::move(done)](int answer) mutable {
+                          if (life.expired()) {
+                              if (done)
+                                  done();
+                              return;
+                          }
+                          if (Bank* asked = held(); asked != nullptr && (answer & PresetManagerView::kAnswerYes) != 0)
+                              asked->save(false);
+                          askInTurn(std::move(files), std::move(done));
+                      });
 }
 
 void BankManager::setChunk(QZ::GP::Stream& stream)

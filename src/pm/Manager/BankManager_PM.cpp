@@ -362,6 +362,7 @@ Bank* BankManager::appendBank(Bank& bank)
     copy->setName(bank.getName() == "<new bank>" ? std::string() : bank.getName());
     copy->setAutoSaveOnModification(bank.getAutoSaveOnModification());
     copy->copyMetaStringsFrom(bank);
+    copy->setFileRecord(bank.getFileRecord());
     return appendBank(copy);
 }
 

@@ -222,8 +222,13 @@ public:
     void setupPresetCollection(PresetCollection* collection);
 
     // ---- the bank folder and the order file
-    // The prefixed key, else the unprefixed one; may ask for a folder.
+    // The prefixed key, else the unprefixed one; may ask for a folder. A
+    // value that names no existing folder is refused (told once on stderr):
+    // the empty name, so the user's own bank folder is used.
     QZ::GP::FileName getBankDirectoryFromRegistry();
+    // Whether a preference value names an existing folder (a link to one
+    // counts), not the file system's root.
+    static bool isFolderName(const std::string& value);
     // Lets the user choose the bank folder through the view (declined
     // without one): false now; the chosen folder is stored under the
     // prefixed key and loaded when the user answers.
@@ -294,6 +299,23 @@ public:
     // the stream, which setChunk refuses too.
     static int32_t skipSectionHead(QZ::GP::Stream& stream);
     static bool skipSectionTail(QZ::GP::Stream& stream);
+    // The banks with edits not saved to their files, kept in the instance's
+    // state (an editor that closes inside a host cannot ask about them): a
+    // chunk block (item version 1) with the count as its item, then per bank
+    // its place, its file's full name, its name, its bank file bytes and
+    // what it knew of its file (Bank::tFileRecord). Read back into the
+    // listed bank of that file (one without a file comes back as a new
+    // bank), which stays unsaved; a trial read
+    // only checks the block. A damaged block throws ChunkBlockError. Writing
+    // holds the undo buffer's lock (the banks' changes hold it too).
+    void getUnsavedBanksChunk(QZ::GP::Stream& stream);
+    void setUnsavedBanksChunk(QZ::GP::Stream& stream);
+    static constexpr int32_t kUnsavedBanksVersion = 1;
+    // The editor closes while it still can ask: each bank with unsaved
+    // edits is asked about ("... has been modified. Save it?"), a yes
+    // saving it, and done runs after the last answer. False (done not
+    // called) when there was nothing to ask or nobody to ask.
+    bool askToSaveModifiedBanks(std::function<void()> done);
     // Marks a trial read of a state (which may yet be refused) for its
     // scope; null: no bank manager. The host's state thread only.
     class TrialRead {
@@ -355,6 +377,7 @@ private:
     // Saves the bank when asked to and records it as saved, under the undo
     // buffer's lock.
     void storeAndMarkSaved(Bank& bank, bool save);
+    static void tellRefusedFolder(const std::string& key, const std::string& value);
     // A modified bank as it was when the user was asked to save it.
     struct tUnsavedBank {
         std::string name;
@@ -363,6 +386,9 @@ private:
     };
     // Asks about the first bank, then (after the answer) the others.
     void askToSaveBanks(std::vector<tUnsavedBank> banks);
+    // Asks about the first still-modified bank of the files, saving it on a
+    // yes, then about the others; done runs after the last.
+    void askInTurn(std::vector<std::string> files, std::function<void()> done);
     // Writes the bank to its file (a bank without one asks for a file
     // first), then done runs.
     void saveUnsavedBank(const tUnsavedBank& bank, std::function<void()> done);

@@ -13,6 +13,11 @@
 #include "uia/src/Events/Application_UIA.h"
 #include "uia/src/Events/EventData_UIA.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -153,15 +158,16 @@ bool Bank::load(QZ::GP::Stream& stream)
 bool Bank::load(const QZ::GP::FileName& name)
 {
     BankManager* manager = getBankManager();
-    if (manager == nullptr || !manager->hasSynth())
+    std::string bytes;
+    if (manager == nullptr || !manager->hasSynth() || !readFileBytes(name.getSystemPath(false), bytes))
         return false;
-    QZ::GP::FileStream file;
-    if (!file.open(name, QZ::GP::IStorage::eRead))
-        return false;
+    QZ::GP::MemoryStream file;
+    file.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
     if (!load(static_cast<QZ::GP::Stream&>(file)))
         return false;
     m_aFileName = name;
+    recordFile(bytes);
     return true;
 }
 
@@ -229,12 +235,241 @@ bool Bank::save(const QZ::GP::FileName& name, bool storeEditBuffer)
     QZ::PM::TransactionHelper transaction(this, "save bank");
     if (storeEditBuffer)
         overwritePreset();
+    if (name != m_aFileName)
+        m_aFileRecord = tFileRecord(); // another file: nothing is known of it
     m_aFileName = name;
     m_aFileName.setType(manager->getBankFileType());
-    if (!writeFile(m_aFileName))
-        return false; // the previous file stays, the bank stays modified
+    const tMerge merge = mergeWithFile();
+    if (!merge.m_aConflicts.empty()) {
+        // Both sides changed the same presets: the user decides; the bank
+        // stays unsaved until then. (A file that no longer reads as a bank
+        // holds no presets to keep: it is written over.)
+        std::string slots;
+        for (int slot : merge.m_aConflicts)
+            slots += (slots.empty() ? "" : ", ") + std::to_string(slot + 1);
+        const std::string text = "The bank \"" + getName() +
+                                 "\" was changed by another program since it was read (presets " + slots +
+                                 " were changed there and here). Save it with your changes over the other "
+                                 "program's?";
+        PresetManagerView* view = manager->getView();
+        if (view == nullptr) {
+            tellSaveFailure("it was changed by another program since it was read");
+            return false;
+        }
+        view->askQuestion(std::string(), PresetManagerView::kQuestionYesNo, text, "Save bank?",
+                          [held = manager->holdBank(this)](int answer) {
+                              Bank* bank = held();
+                              if (bank == nullptr || (answer & PresetManagerView::kAnswerYes) == 0)
+                                  return;
+                              QZ::PM::TransactionHelper again(bank, "save bank");
+                              if (bank->writeAndRecord(false))
+                                  if (BankManager* banks = bank->getBankManager())
+                                      banks->updateGUI();
+                          });
+        return false;
+    }
+    return writeAndRecord(storeEditBuffer);
+}
+
+bool Bank::writeAndRecord(bool storeEditBuffer)
+{
+    const std::string bytes = getFileBytes();
+    errno = 0;
+    if (bytes.empty() || !QZ::GP::FileIOPosix::replaceWith(m_aFileName.getSystemPath(false), bytes, -1)) {
+        // The previous file stays, the bank stays modified: Save tries again.
+        tellSaveFailure(errno != 0 ? std::strerror(errno) : "the file could not be written");
+        return false;
+    }
+    recordFile(bytes);
     setCollectionModified(false, storeEditBuffer);
     return true;
+}
+
+void Bank::tellSaveFailure(const std::string& reason)
+{
+    const std::string text = "The bank \"" + getName() + "\" couldn't be saved to \"" +
+                             m_aFileName.getSystemPath(false) + "\": " + reason + ".";
+    std::fprintf(stderr, "Korvane: %s\n", text.c_str());
+    if (BankManager* manager = getBankManager())
+        if (PresetManagerView* view = manager->getView())
+            view->reportError(text);
+}
+
+// ------------------------------------------------------------ the file's record
+
+namespace {
+
+uint64_t digestOf(const void* data, size_t size)
+{
+    // FNV-1a, 64 bits; never 0, which stands for an empty slot.
+    uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash == 0 ? 1 : hash;
+}
+
+// Size and modification time of a regular file; false when it is none.
+bool fileStamp(const std::string& path, int64_t& size, int64_t& time)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = static_cast<int64_t>(st.st_size);
+    time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+} // namespace
+
+bool Bank::readFileBytes(const std::string& path, std::string& bytes)
+{
+    FILE* file = QZ::GP::FileIOPosix::openRegular(path, false);
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    char buffer[8192];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+uint64_t Bank::getSlotDigest(int slot) const
+{
+    Preset* preset = getPreset(slot);
+    if (preset == nullptr)
+        return 0;
+    QZ::GP::MemoryStream memory;
+    memory.init(QZ::GP::IStorage::eReadWrite, 4096, 1.5f);
+    memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    preset->save(memory);
+    return digestOf(memory.getBuffer(), static_cast<size_t>(memory.getPos()));
+}
+
+uint64_t Bank::getRestDigest() const
+{
+    std::string rest(1, isLocked() ? '\1' : '\0');
+    for (const auto& [key, value] : m_aMetaStrings)
+        rest += std::to_string(key) + '=' + std::to_string(value.size()) + ':' + value;
+    return digestOf(rest.data(), rest.size());
+}
+
+void Bank::recordFile(const std::string& bytes)
+{
+    tFileRecord record;
+    record.m_bKnown = fileStamp(m_aFileName.getSystemPath(false), record.m_iSize, record.m_iTime);
+    record.m_uChecksum = digestOf(bytes.data(), bytes.size());
+    for (int slot = 0; slot < getNumPresets(); ++slot)
+        record.m_aSlots.push_back(getSlotDigest(slot));
+    record.m_uRest = getRestDigest();
+    m_aFileRecord = std::move(record);
+}
+
+Bank::tMerge Bank::mergeWithFile()
+{
+    tMerge merge;
+    BankManager* manager = getBankManager();
+    Synth* synth = manager != nullptr ? manager->getSynth() : nullptr;
+    const std::string path = m_aFileName.getSystemPath(false);
+    int64_t size = 0, time = 0;
+    if (!m_aFileRecord.m_bKnown || synth == nullptr || !fileStamp(path, size, time))
+        return merge; // a new file, or one this bank never read: nothing to merge
+    if (size == m_aFileRecord.m_iSize && time == m_aFileRecord.m_iTime)
+        return merge;
+    std::string bytes;
+    if (!readFileBytes(path, bytes) || digestOf(bytes.data(), bytes.size()) == m_aFileRecord.m_uChecksum)
+        return merge; // touched, not changed
+    merge.m_bChanged = true;
+    Bank theirs;
+    theirs.PresetCollection::setBankManager(manager);
+    QZ::GP::MemoryStream memory;
+    memory.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
+    memory.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    if (!theirs.parse(memory, *synth)) {
+        merge.m_bUnreadable = true;
+        return merge;
+    }
+    const auto base = [this](int slot) {
+        return slot < static_cast<int>(m_aFileRecord.m_aSlots.size()) ? m_aFileRecord.m_aSlots[static_cast<size_t>(slot)]
+                                                                      : 0;
+    };
+    for (int slot = 0; slot < getNumPresets(); ++slot) {
+        const uint64_t ours = getSlotDigest(slot);
+        const uint64_t other = theirs.getSlotDigest(slot);
+        if (other == ours || other == base(slot))
+            continue; // the other writer left the slot as it was, or made it ours
+        if (ours != base(slot)) {
+            merge.m_aConflicts.push_back(slot);
+            continue;
+        }
+        Preset* taken = slot < theirs.getNumPresets() ? std::exchange(theirs.m_aSlots[static_cast<size_t>(slot)], nullptr)
+                                                      : nullptr;
+        overwritePreset(slot, taken);
+        ++merge.m_iTaken;
+    }
+    if (theirs.getRestDigest() != m_aFileRecord.m_uRest && getRestDigest() == m_aFileRecord.m_uRest) {
+        if (theirs.m_bParsedMetaStrings)
+            m_aMetaStrings = theirs.m_aMetaStrings;
+        if (theirs.isLocked() != isLocked())
+            theirs.isLocked() ? lockBank() : unlockBank();
+    }
+    if (merge.m_aConflicts.empty()) {
+        // What is merged is based on the file as it is now.
+        recordFile(bytes);
+        m_aFileRecord.m_aSlots.clear();
+        for (int slot = 0; slot < theirs.getNumPresets(); ++slot)
+            m_aFileRecord.m_aSlots.push_back(theirs.getSlotDigest(slot));
+        m_aFileRecord.m_uRest = theirs.getRestDigest();
+    }
+    return merge;
+}
+
+namespace {
+
+void write64(QZ::GP::Stream& stream, uint64_t value)
+{
+    stream.writeU32(static_cast<uint32_t>(value));
+    stream.writeU32(static_cast<uint32_t>(value >> 32));
+}
+
+uint64_t read64(QZ::GP::Stream& stream)
+{
+    const uint64_t low = stream.readU32();
+    return low | static_cast<uint64_t>(stream.readU32()) << 32;
+}
+
+} // namespace
+
+void Bank::tFileRecord::write(QZ::GP::Stream& stream) const
+{
+    stream.writeU8(m_bKnown ? 1 : 0);
+    write64(stream, static_cast<uint64_t>(m_iSize));
+    write64(stream, static_cast<uint64_t>(m_iTime));
+    write64(stream, m_uChecksum);
+    stream.writeS32(static_cast<int32_t>(m_aSlots.size()));
+    for (uint64_t digest : m_aSlots)
+        write64(stream, digest);
+    write64(stream, m_uRest);
+}
+
+bool Bank::tFileRecord::read(QZ::GP::Stream& stream)
+{
+    m_bKnown = stream.readU8() != 0;
+    m_iSize = static_cast<int64_t>(read64(stream));
+    m_iTime = static_cast<int64_t>(read64(stream));
+    m_uChecksum = read64(stream);
+    const int32_t count = stream.readS32();
+    const int64_t remaining = stream.getStorage() != nullptr ? stream.getStorage()->getRemaining() : -1;
+    if (!stream.isOk() || count < 0 || (remaining >= 0 && int64_t(count) * 8 > remaining))
+        return false;
+    m_aSlots.assign(static_cast<size_t>(count), 0);
+    for (uint64_t& digest : m_aSlots)
+        digest = read64(stream);
+    m_uRest = read64(stream);
+    return stream.isOk();
 }
 
 void Bank::save(bool storeEditBuffer)
@@ -590,6 +825,7 @@ void Bank::takeStateOf(Bank& other)
     m_aName = other.m_aName;
     m_bAutoSave = other.m_bAutoSave;
     m_aMetaStrings = other.m_aMetaStrings;
+    m_aFileRecord = other.m_aFileRecord;
 }
 
 } // namespace QZ::PM::MGR

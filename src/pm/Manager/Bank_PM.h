@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace QZ::GP {
 class Stream;
@@ -55,7 +56,10 @@ public:
     virtual bool load(QZ::GP::Stream& stream);
     // Writes a temporary file beside name and renames it over name, so a
     // failed save never harms the previous file; false (and the bank stays
-    // modified) when writing fails.
+    // modified) when writing fails, which is told to the user with the
+    // reason. A file that another program (another instance) wrote since
+    // this bank read or wrote it is merged first (mergeWithFile); presets
+    // changed on both sides are written only when the user says so.
     bool save(const QZ::GP::FileName& name, bool storeEditBuffer);
     virtual void save(QZ::GP::Stream& stream, bool storeEditBuffer);
     // To its file; a bank without one asks for it first (the save follows
@@ -73,9 +77,44 @@ public:
     // Writes bank file bytes to a temporary file beside name, then renames
     // it over name; false when anything failed (the old file stays).
     static bool writeFileBytes(const QZ::GP::FileName& name, const std::string& bytes);
+    // The bytes of a regular file (never a pipe or a device); false when it
+    // cannot be read.
+    static bool readFileBytes(const std::string& posixPath, std::string& bytes);
     // Reads the bank again from its file when that exists; a file that
     // cannot be read leaves the bank as it was.
     bool refresh();
+
+    // What the bank knows of its file: what it last read from it or wrote
+    // to it (its size, modification time and checksum), and a digest of
+    // each slot's preset and of the rest (lock and meta strings) as they
+    // were then. It tells whether another program wrote the file since,
+    // and which side changed a slot.
+    struct tFileRecord {
+        bool m_bKnown = false;
+        int64_t m_iSize = -1;
+        int64_t m_iTime = 0; // nanoseconds
+        uint64_t m_uChecksum = 0;
+        std::vector<uint64_t> m_aSlots; // 0: an empty slot
+        uint64_t m_uRest = 0;
+        void write(QZ::GP::Stream& stream) const;
+        bool read(QZ::GP::Stream& stream);
+    };
+    const tFileRecord& getFileRecord() const { return m_aFileRecord; }
+    void setFileRecord(const tFileRecord& record) { m_aFileRecord = record; }
+    // A digest of the slot's preset record (0 for an empty slot), and of
+    // the lock and the meta strings.
+    uint64_t getSlotDigest(int slot) const;
+    uint64_t getRestDigest() const;
+    // What merging with the file's newer content gives.
+    struct tMerge {
+        bool m_bChanged = false;       // the file changed since the record
+        bool m_bUnreadable = false;    // its new content reads as no bank
+        std::vector<int> m_aConflicts; // slots changed on both sides
+        int m_iTaken = 0;              // slots taken from the file
+    };
+    // Takes into this bank what the file's writer changed where this bank
+    // did not, as undoable steps; lists the slots both changed.
+    tMerge mergeWithFile();
 
     // ---- names and files
     // The file's name without folder and extension, else the bank's name,
@@ -150,6 +189,14 @@ private:
     // file its copy goes to; true when the bank now has a file to save.
     bool takeBankName(const QZ::GP::FileName& answer);
     bool ask(const std::string& name, const char* text, const char* caption);
+    // Writes the bank to its file now (merged already), records the file
+    // and marks the bank saved; false, told to the user with the reason,
+    // when the write failed.
+    bool writeAndRecord(bool storeEditBuffer);
+    // The record of bytes as this bank's file holds them now.
+    void recordFile(const std::string& bytes);
+    // Tells the user what went wrong with a save of this bank.
+    void tellSaveFailure(const std::string& reason);
 
     Bank* m_pOverflowBank = nullptr;
     QZ::GP::FileName m_aFileName;
@@ -158,6 +205,7 @@ private:
     std::map<int32_t, std::string> m_aMetaStrings;
     // What the last parse found: version 3 and above carry meta strings.
     bool m_bParsedMetaStrings = false;
+    tFileRecord m_aFileRecord;
 };
 
 } // namespace QZ::PM::MGR

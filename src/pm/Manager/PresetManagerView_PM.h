@@ -70,6 +70,9 @@ public:
     virtual void saveValuesToPreset(Preset*) {}
     // The bank manager is being destroyed: the view lets go of it.
     virtual void onBankManagerGone() {}
+    // Tells the user that something the user asked for failed (a bank that
+    // could not be saved), with the reason in the text.
+    virtual void reportError(const std::string&) {}
 };
 
 } // namespace QZ::PM::MGR

@@ -69,7 +69,10 @@ TEST_F(PanelTest, TheBaseHasNoHeaderControlsAndBindsNothing)
 TEST_F(PanelTest, HintsFollowTheViewMode)
 {
     HeaderPanel& mid = bind();
-    EXPECT_EQ(mid.hint(33), "Bypass");
+    EXPECT_EQ(mid.hint(33), "");
+    std::string onOff;
+    ASSERT_TRUE(mid.control<QZ::VANE::GUI::HintSwitch>(33)->getHintText(onOff));
+    EXPECT_EQ(onOff, "On/Off: on") << "the on/off switch tells its parameter";
     EXPECT_EQ(mid.hint(32), "Delete");
     EXPECT_EQ(mid.hint(41), "Minimize");
     EXPECT_EQ(mid.hint(42), "Maximize");
@@ -327,7 +330,7 @@ TEST_F(PresetPanelTest, TheMenuOffersSaveOverwriteAndDeleteByTheNameRule)
 {
     HeaderPanel& p = withPresets();
     p.fillPresetMenu();
-    EXPECT_EQ(entries(p), "A=0 B=1 |");
+    EXPECT_EQ(entries(p), "A=0 B=1 | save as...=-16");
     choose(p, 1);
     EXPECT_EQ(field(p), "B");
     EXPECT_EQ(amp->getLastSelectedPresetNumber(), 1u);
@@ -337,7 +340,8 @@ TEST_F(PresetPanelTest, TheMenuOffersSaveOverwriteAndDeleteByTheNameRule)
         const char* name;
         const char* menu;
     };
-    for (const Case& c : {Case{"Other", "A=0 B=1 | save=-15"}, Case{"123", "A=0 B=1 |"}, Case{"", "A=0 B=1 |"},
+    for (const Case& c : {Case{"Other", "A=0 B=1 | save=-15"}, Case{"123", "A=0 B=1 | save as...=-16"},
+                          Case{"", "A=0 B=1 | save as...=-16"},
                           Case{"7a", "A=0 B=1 | save=-15"}}) {
         p.setTextEditText(40, c.name);
         p.fillPresetMenu();

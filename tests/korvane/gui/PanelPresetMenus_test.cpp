@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(ViewsAndHalves, EveryViewPresetControls,
                                           testing::Values(size_t(0), size_t(1))));
 
 // On the panels of an amplifier, a drive pedal and an effect: the menu
-// opens with nothing stored but "save" for a valid name; "save" stores the
-// settings under the field's name; the stored preset, chosen later, brings
-// them back and shows its name in the field.
+// opens saying nothing is stored, with "save as..." for an empty field and
+// "save" for a valid name; "save" stores the settings under the field's
+// name; the stored preset, chosen later, brings them back and shows its
+// name in the field.
 TEST_F(PanelPresetMenus, TheMenuStoresAndRecallsThePanelsSettings)
 {
     const struct {
@@ -177,13 +178,13 @@ TEST_F(PanelPresetMenus, TheMenuStoresAndRecallsThePanelsSettings)
 
         ui->setTextEditText(unsigned(ui->getPresetNameTextEditID()), "");
         openMenu();
-        EXPECT_EQ(entries(*menu), "|");
+        EXPECT_EQ(entries(*menu), "no presets stored=-12 | save as...=-16");
         ui->setTextEditText(unsigned(ui->getPresetNameTextEditID()), "Crunch");
         openMenu();
-        EXPECT_EQ(entries(*menu), "| save=-15");
+        EXPECT_EQ(entries(*menu), "no presets stored=-12 | save=-15");
 
         parameter->setNormedValue(0.25f);
-        choose(1); // save
+        choose(2); // save
         LocalPresetsDB& presets = *db->getComponentsDatabase()->getLocalPresetsDB();
         const auto table = ComponentsTable(c.type);
         ASSERT_EQ(presets.getNumPresets(table), 1);
@@ -199,6 +200,32 @@ TEST_F(PanelPresetMenus, TheMenuStoresAndRecallsThePanelsSettings)
         EXPECT_EQ(component->getLastSelectedPresetNumber(), 0u);
         openMenu();
         EXPECT_EQ(entries(*menu), "Crunch=0 | save=-15 overwrite=-14 delete=-13");
+
+        // "save as..." with the field emptied: the field proposes the next
+        // free name of the type, selected for typing; its Return stores the
+        // settings under what was typed; Escape stores nothing.
+        ui->setTextEditText(unsigned(ui->getPresetNameTextEditID()), "");
+        openMenu();
+        EXPECT_EQ(entries(*menu), "Crunch=0 | save as...=-16");
+        auto* field = dynamic_cast<TextEditControl*>(ui->getControl(unsigned(ui->getPresetNameTextEditID())));
+        ASSERT_NE(field, nullptr);
+        for (const bool commit : {false, true}) {
+            choose(2); // save as...
+            EXPECT_EQ(field->getText(), component->getComponentName() + " 1");
+            for (const char typed : std::string("Warm")) { // over the selected proposal
+                QZ::UIA::CharEventData key;
+                key.character = typed;
+                field->sendEvent(QZ::UIA::eEvtChar, &key);
+            }
+            if (commit)
+                field->endEditMode(QZ::UIA::eEvtKeyDown, nullptr);
+            else
+                field->cancelEditMode();
+            EXPECT_EQ(presets.getNumPresets(table), commit ? 2 : 1) << "committed " << commit;
+            if (!commit)
+                EXPECT_EQ(field->getText(), "") << "Escape gives the field back what it showed";
+        }
+        EXPECT_EQ(presets.getPreset(table, 1)->m_sName, "Warm");
     }
 }
 

@@ -243,6 +243,25 @@ TEST_F(Preferences, ANewBankFolderClearsTheHistoryBeforeTheBanksReload)
     rig.db.setIInstrument(&rig.db.audioClass());
 }
 
+// Without a chosen folder the banks come from the user's own bank folder:
+// the field shows that folder, not the empty preference.
+TEST_F(Preferences, TheBankFolderFieldShowsTheFolderInUse)
+{
+    RecordingBanks banks("Korvane2");
+    Registry::remove("Korvane2PresetManagerDirectory", Registry::eSetApplication);
+    banks.setBankDirectory(QZ::GP::FileName("Root:home:me:.local:share:Quazar:Korvane2 Preset Banks:"));
+    BankAudioClass audio(rig.db.log());
+    audio.m_pDatabase = &rig.db;
+    audio.banks = &banks;
+    rig.db.setIInstrument(&audio);
+    ChoosingPresetsPage page;
+    auto* bankLabel = add(page, new QZ::XGL::LabelControl(), PresetsPreferences::eBankFolder);
+    page.init();
+    rig.db.announceDatabase(&page);
+    EXPECT_EQ(bankLabel->getText(), "Root:home:me:.local:share:Quazar:Korvane2 Preset Banks:");
+    rig.db.setIInstrument(&rig.db.audioClass());
+}
+
 namespace {
 // The controller page with scripted file dialogs.
 struct ScriptedControllerPage : ControllerPreferences {

@@ -20,9 +20,6 @@ const char s_arrMagic[16] = "#QZ#RsrcContnr#";
 ResourceContainer::~ResourceContainer()
 {
     close();
-    // The map holds copies of the records, so the mapping can go with us.
-    if (m_pBase)
-        ::munmap(const_cast<uint8_t*>(m_pBase), m_nLength);
 }
 
 bool ResourceContainer::fail(std::string why)
@@ -57,11 +54,16 @@ bool ResourceContainer::openReadPath(const std::string& posixPath)
     void* base = MAP_FAILED;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         base = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (base == MAP_FAILED)
+    if (base == MAP_FAILED) {
+        ::close(fd);
         return fail(posixPath + " is empty or cannot be mapped");
-    m_pBase = static_cast<const uint8_t*>(base);
+    }
     m_nLength = uint64_t(info.st_size);
+    const size_t length = size_t(m_nLength);
+    m_pMapping.reset(static_cast<const uint8_t*>(base),
+                     [length](const uint8_t* mapped) { ::munmap(const_cast<uint8_t*>(mapped), length); });
+    m_pBase = m_pMapping.get();
+    m_iReadFile = fd;
     m_eAccess = eMappedRead;
     m_bUsable = true;
     m_strError.clear();
@@ -93,31 +95,40 @@ bool ResourceContainer::writeHeader(GP::Stream& stream)
     return stream.isOk();
 }
 
+// The record headers are read from the file, not through the mapping:
+// touching a page of a mapped file makes the kernel map its neighbours too,
+// and the headers lie spread over the whole file. The records' data stays
+// untouched until a reader asks for it.
 bool ResourceContainer::mapResources(ResourceMap& map)
 {
     if (m_eAccess != eMappedRead || !m_pBase)
         return fail("the container is not open for reading");
+    uint8_t header[kHeaderSize];
     GP::MemoryStream in;
-    in.init(GP::IStorage::eRead, const_cast<uint8_t*>(m_pBase), m_nLength);
     uint32_t version = 0;
-    if (!readHeader(in, version))
+    if (m_nLength < kHeaderSize || ::pread(m_iReadFile, header, kHeaderSize, 0) != ssize_t(kHeaderSize) ||
+        !in.init(GP::IStorage::eRead, header, kHeaderSize) || !readHeader(in, version))
         return fail("not a resource container (wrong magic, byte order or version)");
-    for (uint32_t index = 0;; ++index) {
-        const uint64_t at = uint64_t(in.getPos());
-        if (at >= m_nLength)
-            break;
-        if (m_nLength - at < kRecordHeaderSize)
+    map.keepMapping(m_pMapping);
+    uint64_t at = kHeaderSize;
+    for (uint32_t index = 0; at < m_nLength; ++index) {
+        uint8_t bytes[kRecordHeaderSize];
+        GP::MemoryStream record;
+        if (m_nLength - at < kRecordHeaderSize ||
+            ::pread(m_iReadFile, bytes, kRecordHeaderSize, off_t(at)) != ssize_t(kRecordHeaderSize) ||
+            !record.init(GP::IStorage::eRead, bytes, kRecordHeaderSize))
             return fail("record " + std::to_string(index) + " at offset " + std::to_string(at) +
                         ": the record header is cut off");
-        const uint32_t type = in.readU32();
-        const uint32_t id = in.readU32();
-        const uint32_t size = in.readU32();
+        record.setByteOrder(in.getByteOrder());
+        const uint32_t type = record.readU32();
+        const uint32_t id = record.readU32();
+        const uint32_t size = record.readU32();
         const uint64_t data = at + kRecordHeaderSize;
         if (size > m_nLength - data)
             return fail("record " + std::to_string(index) + " at offset " + std::to_string(at) + ": " +
                         std::to_string(size) + " data bytes run past the end of the container");
-        map.addResource(type, id, m_pBase + data, size); // a duplicate keeps the first record
-        in.getMemoryStorage().seek(int64_t(size), GP::IStorage::eFromCurrent);
+        map.addMappedResource(type, id, m_pBase + data, size); // a duplicate keeps the first record
+        at = data + size;
     }
     m_strError.clear();
     return true;
@@ -213,6 +224,9 @@ bool ResourceContainer::close()
             ok = m_stream.close() || fail("the container could not be saved");
         }
     }
+    if (m_iReadFile >= 0)
+        ::close(m_iReadFile);
+    m_iReadFile = -1;
     m_bWriteFailed = false;
     m_copyBuffer = {};
     m_eAccess = eClosed;

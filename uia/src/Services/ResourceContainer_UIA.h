@@ -2,14 +2,16 @@
 // one file. A 24-byte header (magic, byte-order word, version 1), then
 // records back to back up to the end of the file: type, number and size as
 // 32-bit fields in the header's byte order, then the raw data. The reader
-// maps the file read-only and enters every record into a ResourceMap; the
-// writer creates a container or appends records to one.
+// maps the file read-only and enters every record into a ResourceMap as a
+// view of the mapping, which the map keeps; the writer creates a container
+// or appends records to one.
 #pragma once
 
 #include "gp/src/Common/Endian_GP.h"
 #include "gp/src/Files/FileStream_GP.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,9 @@ public:
     // was written that way.
     static bool readHeader(GP::Stream& stream, uint32_t& version);
     static bool writeHeader(GP::Stream& stream);
-    // Enters every record of the mapped file; the first record of a type
-    // and number wins. Records before a damaged one stay entered.
+    // Enters every record of the mapped file as a view of the mapping, which
+    // the map then keeps; the first record of a type and number wins.
+    // Records before a damaged one stay entered.
     bool mapResources(ResourceMap& map);
 
     bool openWrite(const GP::FileName& name, bool append);
@@ -77,7 +80,9 @@ private:
     bool m_bUsable = false;
     bool m_bWriteFailed = false;
     GP::FileStream m_stream;
+    std::shared_ptr<const uint8_t> m_pMapping; // unmapped with its last holder
     const uint8_t* m_pBase = nullptr;
+    int m_iReadFile = -1; // the mapped file, open until close
     uint64_t m_nLength = 0;
     std::vector<uint8_t> m_copyBuffer;
     std::string m_strError;

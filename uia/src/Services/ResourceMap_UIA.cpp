@@ -2,18 +2,49 @@
 
 #include "uia/src/Services/ResourceContainer_UIA.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace QZ::UIA {
 
 ResourceMap s_theResourceMap;
 
-bool ResourceMap::addResource(uint32_t type, uint32_t id, const void* data, uint32_t size)
+ResourceMap::Bytes::Bytes(const uint8_t* data, uint32_t size, bool copy)
+    : m_pData(data), m_nSize(data ? size : 0)
+{
+    if (copy) {
+        m_copy.assign(data, data + m_nSize);
+        m_pData = m_copy.data();
+    }
+}
+
+bool ResourceMap::Bytes::operator==(const std::vector<uint8_t>& other) const
+{
+    return other.size() == m_nSize && std::equal(begin(), end(), other.begin());
+}
+
+bool ResourceMap::add(uint32_t type, uint32_t id, const uint8_t* data, uint32_t size, bool copy)
 {
     auto& records = m_types[type];
     if (records.count(id))
         return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    records.emplace(id, Bytes(bytes, bytes + (bytes ? size : 0)));
+    records.emplace(id, Bytes(data, size, copy));
     return true;
+}
+
+bool ResourceMap::addResource(uint32_t type, uint32_t id, const void* data, uint32_t size)
+{
+    return add(type, id, static_cast<const uint8_t*>(data), size, true);
+}
+
+bool ResourceMap::addMappedResource(uint32_t type, uint32_t id, const uint8_t* data, uint32_t size)
+{
+    return add(type, id, data, size, false);
+}
+
+void ResourceMap::keepMapping(std::shared_ptr<const uint8_t> mapping)
+{
+    m_mappings.push_back(std::move(mapping));
 }
 
 bool ResourceMap::addResourcesFromContainer(const char* name)
@@ -49,6 +80,7 @@ void ResourceMap::removeResource(uint32_t type, uint32_t id)
 void ResourceMap::clear()
 {
     m_types.clear();
+    m_mappings.clear();
 }
 
 const ResourceMap::Bytes* ResourceMap::find(uint32_t type, uint32_t id) const

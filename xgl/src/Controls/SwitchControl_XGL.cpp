@@ -158,8 +158,9 @@ bool SwitchControl::onEvent(uint32_t event, UIA::EventData* data)
         return onMouseButton(static_cast<UIA::MouseButtonEventData*>(data));
     case UIA::eEvtMouseEnter:
     case UIA::eEvtMouseLeave:
+        // A disabled switch (a lamp) is hovered for its hint, never lit hot.
         if (m_bHasHotspotState)
-            setHotspot(event == UIA::eEvtMouseEnter);
+            setHotspot(event == UIA::eEvtMouseEnter && isEnabled());
         return true;
     case UIA::eEvtTimer:
         if (m_eBehaviour == eAutoRepeat) {

@@ -207,6 +207,7 @@ void TextEditControl::endEditMode(uint32_t eventID, UIA::EventData* data)
 
 void TextEditControl::cancelEditMode()
 {
+    const bool wasEditing = m_eState != eIdle;
     m_item.setText(m_strSavedText);
     m_buffer.setText(m_strSavedText);
     m_buffer.setCursor(-1);
@@ -215,6 +216,9 @@ void TextEditControl::cancelEditMode()
     m_bCursorAtLineEnd = false;
     releaseKeyFocus();
     m_eState = eIdle;
+    // The edit's gesture ends too, without a value.
+    if (wasEditing)
+        cancelEdit(0, nullptr);
     calcDrawArea();
     repaint();
 }

@@ -84,7 +84,7 @@ public:
     // Commits: 100001 with the text, then the gesture's end.
     void endEditMode(uint32_t eventID, UIA::EventData* data);
     void leaveEditMode() { endEditMode(0, nullptr); }
-    // Restores the saved text; sends nothing.
+    // Restores the saved text; sends no value, only the gesture's end.
     void cancelEditMode();
     void selectAll() { m_buffer.selectAll(); }
     void getSelection(int& start, int& end, bool relative) const { m_buffer.getSelection(start, end, relative); }

@@ -997,6 +997,11 @@ bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
             m_pMouseOverCandidate = const_cast<Control*>(&c);
         return true;
     });
+    // A disabled control under the pointer (a lamp that shows a state) is
+    // still hovered: it hears the pointer come and go, so it can show its
+    // hint, but no move, button or wheel reaches it.
+    if (!m_pMouseOverCandidate)
+        m_pMouseOverCandidate = findDisabledControlAt(data->x, data->y);
     if (m_pMouseOverCandidate != m_pMouseOverControl) {
         if (m_pMouseOverControl) {
             m_pMouseOverControl->sendEvent(UIA::eEvtMouseLeave, data);
@@ -1008,6 +1013,14 @@ bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
     }
     m_pMouseOverCandidate = nullptr;
     return handled;
+}
+
+Control* Form::findDisabledControlAt(int32_t x, int32_t y) const
+{
+    for (auto it = m_collControls.rbegin(); it != m_collControls.rend(); ++it)
+        if (!(*it)->isEnabled() && (*it)->isVisible() && (*it)->getPosition().contains(x, y))
+            return *it;
+    return nullptr;
 }
 
 // --- Coordinates and automation -------------------------------------------------------------

@@ -202,6 +202,8 @@ private:
     // Takes the control out of the list and forgets every link to it.
     void unlinkControl(Control* control);
     Control* findBackMost(uint32_t id) const;
+    // The front-most visible, disabled control at the point; null for none.
+    Control* findDisabledControlAt(int32_t x, int32_t y) const;
     // Forgets the control under the pointer and sends it the pointer's
     // leave (with the pointer's event where there is one).
     void forgetHover(UIA::MouseEventData* data = nullptr);
