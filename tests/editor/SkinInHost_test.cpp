@@ -140,6 +140,13 @@ TEST_F(SkinInHost, SwitchesAndToolBarTogglesLookDifferentOnAndOff)
     }
     script.push_back(at(t, kRest));
     script.push_back(at(t + 0.4, "shot:" + barAfter.string()));
+    // x2 stays on as the user's preference: the run keeps its preferences
+    // to itself, so later hosts of this test process start at the normal
+    // rate.
+    const fs::path config = fs::temp_directory_path() / ("skin-in-host-toggles-" + std::to_string(::getpid()));
+    fs::remove_all(config);
+    fs::create_directories(config);
+    const korvane_test::ScopedEnv preferences{"XDG_CONFIG_HOME", config.string()};
     const editor_test::HostLog log = editor_test::runUiHost(script, t + 0.8);
     ASSERT_EQ(log.status, 0);
 
