@@ -19,9 +19,10 @@
 //    the per-user folders as before (DB::TempFileManager makes both kinds of
 //    names). makePath may be called on any thread but the audio thread.
 //  - Saving: write the file's absolute path as before and beside it
-//    abstractPath(absolute) of an existing file (empty when the host maps
-//    no paths). Restoring: absolutePath(abstract) of a non-empty abstract
-//    path; without an answer the absolute path the state holds.
+//    abstractPath(absolute) of an existing file (empty when the save is not
+//    the host's or the host maps no paths). Restoring: absolutePath(abstract)
+//    of a non-empty abstract path; without an answer the absolute path the
+//    state holds.
 //  - Files written for the state itself (the Loop Machine's loop files):
 //    only when inHostSave() is true, which holds on the thread running the
 //    host's state save and nowhere else: an undo snapshot, an A/B compare,
@@ -66,9 +67,11 @@ public:
     // The calling thread runs the host's save (restore) of the state.
     virtual bool inHostSave() const = 0;
     virtual bool inHostRestore() const = 0;
-    // On the thread of the host's save or restore: the session's path for
-    // an existing file, and the absolute path for the session's path. Empty
-    // elsewhere, or when the host maps no paths.
+    // On the thread of the host's save: the session's path for an existing
+    // file; on the thread of its restore: the absolute path for the
+    // session's path. Empty anywhere else (another thread, a restore asked
+    // for a session's path, a save for an absolute one), or when the host
+    // maps no paths: callers may ask whatever save or load they run in.
     virtual std::string abstractPath(const std::string& absolute) = 0;
     virtual std::string absolutePath(const std::string& abstract) = 0;
 };

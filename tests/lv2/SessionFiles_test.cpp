@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +26,24 @@ using lv2_test::SessionHost;
 namespace {
 
 constexpr double kRate = 48000.0;
+
+// A state with the Loop Machine at the rack's tail (made in process by the
+// product tests).
+std::vector<uint8_t> loopMachineState()
+{
+    std::ifstream in(std::string(std::getenv("KORVANE_TEST_DATA")) + "/loopmachine/tail-state.bin",
+                     std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A press and release of a button, one block each.
+void press(SessionHost& host, const char* name)
+{
+    host.setControl(name, 1.0f);
+    host.run(std::vector<float>(SessionHost::kBlock));
+    host.setControl(name, 0.0f);
+    host.run(std::vector<float>(SessionHost::kBlock));
+}
 
 } // namespace
 
@@ -55,6 +75,37 @@ TEST(SessionFiles, ATakeSavedWithASessionTravelsWithItsFolder)
     ASSERT_TRUE(reopened.setControl("TapeDeck 1 Play", 1.0f, error)) << error;
     const std::vector<float> played = lv2_test::renderBlocks(reopened, std::vector<float>(size_t(kRate / 2)));
     EXPECT_GT(lv2_test::peakBetween(played, 0, played.size()), 0.05f) << "the moved session's take plays";
+}
+
+// A session reopened over an instance that holds a take and loops (the user
+// goes back to the saved session, a host reloads it): the restore keeps what
+// the instance held as an undo step, saving the decks and the Loop Machine
+// inside the host's restore, whose path mapping serves only to turn the
+// state's paths back. Both come back from the session and play.
+TEST(SessionFiles, ASessionReopenedOverATakeAndLoopsBringsBothBack)
+{
+    const fs::path root = korvane_test::freshFolder("session-over-recordings");
+    const korvane_test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+    SessionHost host(kRate, root / "scratch");
+    ASSERT_TRUE(host.isRunning());
+    ASSERT_EQ(host.restoreRecord(loopMachineState()), LV2_STATE_SUCCESS);
+    host.run(std::vector<float>(SessionHost::kBlock));
+    press(host, "Loop Machine Rec/Play/Dub");
+    host.run(lv2_test::sineOf(24576, kRate, 330.0));
+    press(host, "Loop Machine Rec/Play/Dub");
+    press(host, "Loop Machine Stop/New");
+    ASSERT_NO_FATAL_FAILURE(lv2_test::recordTakeOn(host, lv2_test::sineOf(size_t(kRate), kRate), root / "scratch"));
+    ASSERT_TRUE(host.save(root / "session"));
+
+    ASSERT_TRUE(host.restore(root / "session" / "state.ttl"));
+    host.run(std::vector<float>(SessionHost::kBlock));
+    press(host, "Loop Machine Rec/Play/Dub");
+    EXPECT_GT(lv2_test::peakBetween(host.run(std::vector<float>(size_t(kRate))), 4096, size_t(kRate)), 0.1f)
+        << "the loops play";
+    press(host, "Loop Machine Stop/New");
+    host.run(std::vector<float>(size_t(kRate / 4))); // the loop fades out
+    host.setControl("TapeDeck 1 Play", 1.0f);
+    EXPECT_TRUE(lv2_test::renderUntilSounding(host)) << "the take plays";
 }
 
 } // namespace SessionFiles_test

@@ -898,10 +898,11 @@ void TapeDeckBase::save(QZ::GP::Stream& stream) const
     QZ::VANE::DB::TempFileManager::keepFile(name);
     name.write(stream);
     // The host's save maps the file into its session (copying or linking
-    // it there as it sees fit); only a file that exists can be mapped.
+    // it there as it sees fit; any other save maps nothing); only a file
+    // that exists can be mapped.
     std::string sessionPath;
     QZ::AB::SessionFiles* files = sessionFiles();
-    if (files != nullptr && files->inHostSave() && isOpenableFile(name))
+    if (files != nullptr && isOpenableFile(name))
         sessionPath = files->abstractPath(name.getSystemPath(true));
     stream.writeString(sessionPath);
     stream.writeBoolean(getRec());
