@@ -1,4 +1,5 @@
-// Files that a saved state names, kept in the host's own session.
+// Files that a saved state names, kept in the host's own session, and the
+// host's log, where the messages about them go too.
 //
 // A host may offer each instance a folder of its session for new files and,
 // while it saves or restores the instance's state, a mapping between the
@@ -74,6 +75,13 @@ public:
     // maps no paths: callers may ask whatever save or load they run in.
     virtual std::string abstractPath(const std::string& absolute) = 0;
     virtual std::string absolutePath(const std::string& abstract) = 0;
+
+    // ---- the host's log (LV2's log:log), where a host keeps what its
+    // plug-ins tell the user about the session
+    enum class eLogType { eWarning, eError };
+    // Writes one line there; false when the host offers no log. Any thread
+    // but the audio thread.
+    virtual bool logToHost(eLogType type, const std::string& line) = 0;
 };
 
 } // namespace QZ::AB

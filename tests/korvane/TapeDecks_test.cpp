@@ -616,7 +616,7 @@ TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
     const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
-    EXPECT_NE(log.find(gone.getFull()), std::string::npos) << log;
+    EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
 }
 
 // The host closes the session (the library shuts down): the take a saved

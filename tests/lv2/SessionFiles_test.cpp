@@ -108,4 +108,35 @@ TEST(SessionFiles, ASessionReopenedOverATakeAndLoopsBringsBothBack)
     EXPECT_TRUE(lv2_test::renderUntilSounding(host)) << "the take plays";
 }
 
+// A host that offers its log (log:log) finds there, as a warning, that a
+// reopened session's take is gone, named by its path, once, though the
+// plug-in reads the state twice; standard error says so too.
+TEST(SessionFiles, ATakeTheReopenedSessionMissesIsToldInTheHostsLog)
+{
+    const fs::path root = korvane_test::freshFolder("session-take-missing");
+    const korvane_test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+    {
+        SessionHost host(kRate, root / "scratch");
+        ASSERT_TRUE(host.isRunning());
+        ASSERT_NO_FATAL_FAILURE(lv2_test::recordTakeOn(host, lv2_test::sineOf(size_t(kRate / 4), kRate), root / "scratch"));
+        ASSERT_TRUE(host.save(root / "session"));
+    }
+    const std::set<fs::path> saved = lv2_test::headTakesIn(root / "session");
+    ASSERT_EQ(saved.size(), 1u);
+    fs::remove(*saved.begin());
+    fs::remove_all(root / "scratch");
+
+    SessionHost reopened(kRate, root / "scratch", true);
+    ASSERT_TRUE(reopened.isRunning());
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(reopened.restore(root / "session" / "state.ttl"));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::string line = "Korvane: Sorry, the tape deck's file couldn't be found: " + saved.begin()->string();
+    const std::vector<SessionHost::LogLine> logged = reopened.logged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].type, LV2_LOG__Warning);
+    EXPECT_EQ(logged[0].text, line + "\n");
+    EXPECT_NE(told.find(line + "\n"), std::string::npos) << told;
+}
+
 } // namespace SessionFiles_test
