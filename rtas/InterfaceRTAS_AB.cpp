@@ -3,6 +3,7 @@
 #include "ab/src/AudioBlock_AB.h"
 #include "ab/src/SyncedClock_AB.h"
 #include "platform/hostlib/HostLibLV2.h"
+#include "platform/hostlib/HostLog.h"
 #include "platform/hostlib/SessionPaths.h"
 #include "rtas/NativeProcessGroup_RTAS.h"
 #include "rtas/NativeProcess_RTAS.h"
@@ -86,6 +87,14 @@ std::string InterfaceRTAS::absolutePath(const std::string& abstract)
 {
     const auto* session = sessionOf(m_pNativeProcess);
     return session != nullptr ? session->absolutePath(abstract) : std::string();
+}
+
+bool InterfaceRTAS::logToHost(eLogType type, const std::string& line)
+{
+    const QZ::HOSTLIB::HostLog* log = m_pNativeProcess != nullptr ? m_pNativeProcess->m_pHostLog : nullptr;
+    return log != nullptr && log->write(type == eLogType::eError ? QZ::HOSTLIB::HostLog::eType::eError
+                                                                 : QZ::HOSTLIB::HostLog::eType::eWarning,
+                                        line);
 }
 
 bool InterfaceRTAS::layoutOfStem(int32_t stem, uint32_t& layout, uint32_t& channels)

@@ -1,8 +1,9 @@
 // The host interface specialised for the plug-in host: audio blocks built
 // from the host's stem formats, each block's events from the host's
 // transport, tempo and buffered MIDI, automation values posted from the
-// host's control callbacks, and the host's session files (what the host
-// library found of the host's session folder for this instance).
+// host's control callbacks, and the host's session files and log (what the
+// host library found of the host's session folder and log for this
+// instance).
 #pragma once
 
 #include "ab/src/InterfaceBase_AB.h"
@@ -42,13 +43,14 @@ public:
     std::string getMidiNodeName(int32_t index) const;
     uint32_t getThroughputLatency() const { return 0; }
 
-    // ---- the host's session files (none without a native process)
+    // ---- the host's session files and log (none without a native process)
     bool hasSessionFolder() const override;
     std::string makePath(const std::string& name) override;
     bool inHostSave() const override;
     bool inHostRestore() const override;
     std::string abstractPath(const std::string& absolute) override;
     std::string absolutePath(const std::string& abstract) override;
+    bool logToHost(eLogType type, const std::string& line) override;
 
     void setNativeProcess(QZ::RTAS::NativeProcess* process) { m_pNativeProcess = process; }
     QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }

@@ -1,4 +1,5 @@
-// Files that a saved state names, kept in the host's own session.
+// Files that a saved state names, kept in the host's own session, and the
+// host's log, where the messages about them go too.
 //
 // A host may offer each instance a folder of its session for new files and,
 // while it saves or restores the instance's state, a mapping between the
@@ -19,9 +20,10 @@
 //    the per-user folders as before (DB::TempFileManager makes both kinds of
 //    names). makePath may be called on any thread but the audio thread.
 //  - Saving: write the file's absolute path as before and beside it
-//    abstractPath(absolute) of an existing file (empty when the host maps
-//    no paths). Restoring: absolutePath(abstract) of a non-empty abstract
-//    path; without an answer the absolute path the state holds.
+//    abstractPath(absolute) of an existing file (empty when the save is not
+//    the host's or the host maps no paths). Restoring: absolutePath(abstract)
+//    of a non-empty abstract path; without an answer the absolute path the
+//    state holds.
 //  - Files written for the state itself (the Loop Machine's loop files):
 //    only when inHostSave() is true, which holds on the thread running the
 //    host's state save and nowhere else: an undo snapshot, an A/B compare,
@@ -66,11 +68,20 @@ public:
     // The calling thread runs the host's save (restore) of the state.
     virtual bool inHostSave() const = 0;
     virtual bool inHostRestore() const = 0;
-    // On the thread of the host's save or restore: the session's path for
-    // an existing file, and the absolute path for the session's path. Empty
-    // elsewhere, or when the host maps no paths.
+    // On the thread of the host's save: the session's path for an existing
+    // file; on the thread of its restore: the absolute path for the
+    // session's path. Empty anywhere else (another thread, a restore asked
+    // for a session's path, a save for an absolute one), or when the host
+    // maps no paths: callers may ask whatever save or load they run in.
     virtual std::string abstractPath(const std::string& absolute) = 0;
     virtual std::string absolutePath(const std::string& abstract) = 0;
+
+    // ---- the host's log (LV2's log:log), where a host keeps what its
+    // plug-ins tell the user about the session
+    enum class eLogType { eWarning, eError };
+    // Writes one line there; false when the host offers no log. Any thread
+    // but the audio thread.
+    virtual bool logToHost(eLogType type, const std::string& line) = 0;
 };
 
 } // namespace QZ::AB

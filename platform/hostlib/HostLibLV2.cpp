@@ -1,6 +1,7 @@
 #include "platform/hostlib/HostLibLV2.h"
 
 #include "platform/hostlib/ControlPortScan.h"
+#include "platform/hostlib/HostLog.h"
 #include "platform/hostlib/RestoredPorts.h"
 #include "platform/hostlib/SessionPaths.h"
 
@@ -101,8 +102,8 @@ bool atomNumber(const Urids& u, const LV2_Atom* atom, double& out)
 class InstanceLV2 {
 public:
     InstanceLV2(const EffectType& type, double rate, const LV2_URID_Map* map, Process* process,
-                std::unique_ptr<SessionPaths> session)
-        : m_dRate(rate), m_urids(map), m_pProcess(process), m_pSession(std::move(session)),
+                std::unique_ptr<SessionPaths> session, std::unique_ptr<HostLog> log)
+        : m_dRate(rate), m_urids(map), m_pProcess(process), m_pSession(std::move(session)), m_pLog(std::move(log)),
           m_restored(size_t(std::max(0, process->getNumControls())))
     {
         m_uInputs = uint32_t(std::max(0, channelsOfStemFormat(type.inputStem)));
@@ -120,7 +121,7 @@ public:
         process->m_pMidiNode = &m_midi;
         process->m_pTransport = &m_transport;
     }
-    ~InstanceLV2() { delete m_pProcess; } // before the session paths it points at
+    ~InstanceLV2() { delete m_pProcess; } // before the session paths and log it points at
     Process* getProcess() const { return m_pProcess; }
     uint32_t getFirstControlPort() const { return m_uInputs + m_uOutputs + 1; }
 
@@ -426,6 +427,7 @@ private:
     Urids m_urids;
     Process* m_pProcess;
     std::unique_ptr<SessionPaths> m_pSession; // the process reads it until it is deleted
+    std::unique_ptr<HostLog> m_pLog;          // as the session paths
     uint32_t m_uInputs = 0;
     uint32_t m_uOutputs = 0;
     float* m_pInputs[kMaxChannels] = {};
@@ -466,12 +468,15 @@ void shutDown()
 
 // Creates and initialises one process of the type at the rate, under the
 // life lock and between start-up and shutdown; null when anything fails.
-std::unique_ptr<Process> newProcess(const EffectType& type, double rate, const SessionPaths* session)
+std::unique_ptr<Process> newProcess(const EffectType& type, double rate, const SessionPaths* session,
+                                    const HostLog* log)
 {
     try {
         std::unique_ptr<Process> process(s_pFactory());
-        if (process)
+        if (process) {
             process->m_pSessionPaths = session;
+            process->m_pHostLog = log;
+        }
         if (process && process->effectInit(type, rate))
             return process;
     } catch (...) {
@@ -500,8 +505,10 @@ LV2_Handle instantiateLV2(const LV2_Descriptor* descriptor, double rate, const c
         return nullptr;
     try {
         auto session = std::make_unique<SessionPaths>(features);
-        if (std::unique_ptr<Process> process = newProcess(s_effectTypes[index], rate, session.get())) {
-            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.get(), std::move(session));
+        auto log = std::make_unique<HostLog>(features);
+        if (std::unique_ptr<Process> process = newProcess(s_effectTypes[index], rate, session.get(), log.get())) {
+            auto* instance = new InstanceLV2(s_effectTypes[index], rate, map, process.get(), std::move(session),
+                                             std::move(log));
             process.release(); // the instance owns it now
             return instance;
         }
@@ -655,8 +662,9 @@ bool HostLib::describeControls(std::vector<ControlDescription>& out)
         return false;
     bool ok = false;
     try {
-        const SessionPaths none(nullptr);
-        if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0, &none)) {
+        const SessionPaths noSession(nullptr);
+        const HostLog noLog(nullptr);
+        if (std::unique_ptr<Process> process = newProcess(s_effectTypes.front(), 48000.0, &noSession, &noLog)) {
             for (int32_t i = 0; i < process->getNumControls(); ++i)
                 out.push_back(process->describeControl(i));
             process->addStepLabels(out);

@@ -16,6 +16,7 @@ struct LV2_Descriptor;
 
 namespace QZ::HOSTLIB {
 
+class HostLog;
 class SessionPaths;
 
 // The bundle's URIs.
@@ -173,9 +174,11 @@ public:
     // Filled by the library before every renderAudio.
     MidiNode* m_pMidiNode = nullptr;
     const HostTransport* m_pTransport = nullptr;
-    // The host's session folder for this instance (SessionPaths.h), set
-    // before effectInit and kept for the instance's life.
+    // The host's session folder for this instance (SessionPaths.h) and its
+    // log (HostLog.h), set before effectInit and kept for the instance's
+    // life.
     const SessionPaths* m_pSessionPaths = nullptr;
+    const HostLog* m_pHostLog = nullptr;
 };
 
 using ProcessFactory = Process* (*)();

@@ -5,6 +5,13 @@
 
 namespace QZ::HOSTLIB {
 
+namespace {
+
+// The innermost host state call running on this thread (of any instance).
+thread_local const SessionPaths::Call* t_pInnermost = nullptr;
+
+} // namespace
+
 SessionPaths::SessionPaths(const LV2_Feature* const* instantiateFeatures)
     : m_instance(featuresOf(instantiateFeatures))
 {
@@ -27,33 +34,41 @@ SessionPaths::Features SessionPaths::featuresOf(const LV2_Feature* const* featur
     return found;
 }
 
-SessionPaths::Call::Call(SessionPaths& paths, eCall kind, const LV2_Feature* const* features) : m_rPaths(paths)
+SessionPaths::Call::Call(const SessionPaths& paths, eCall kind, const LV2_Feature* const* features)
+    : m_rPaths(paths), m_eKind(kind), m_features(featuresOf(features)), m_pOuter(t_pInnermost)
 {
-    m_rPaths.m_call = featuresOf(features);
-    // A save or restore without its own freePath frees with the one the
-    // instance was given, if any.
-    if (m_rPaths.m_call.free == nullptr)
-        m_rPaths.m_call.free = m_rPaths.m_instance.free;
-    m_rPaths.m_eCallKind = kind;
-    m_rPaths.m_callThread.store(std::this_thread::get_id(), std::memory_order_release);
+    // makePath counts only in the call it is given to and that may use it:
+    // a save.
+    if (kind != eCall::eSave)
+        m_features.make = nullptr;
+    // A call without its own freePath frees with the one the instance was
+    // given, if any.
+    if (m_features.free == nullptr)
+        m_features.free = paths.m_instance.free;
+    t_pInnermost = this;
 }
 
-SessionPaths::Call::~Call()
+SessionPaths::Call::~Call() { t_pInnermost = m_pOuter; }
+
+const SessionPaths::Call* SessionPaths::callHere() const
 {
-    m_rPaths.m_callThread.store(std::thread::id(), std::memory_order_release);
-    m_rPaths.m_call = Features();
-    m_rPaths.m_eCallKind = eCall::eNone;
+    for (const Call* call = t_pInnermost; call != nullptr; call = call->m_pOuter)
+        if (&call->m_rPaths == this)
+            return call;
+    return nullptr;
 }
 
-bool SessionPaths::onCallThread() const
+const SessionPaths::Features* SessionPaths::mapping(eCall kind) const
 {
-    return m_callThread.load(std::memory_order_acquire) == std::this_thread::get_id();
+    const Call* call = callHere();
+    return call != nullptr && call->m_eKind == kind && call->m_features.map != nullptr ? &call->m_features : nullptr;
 }
 
 const SessionPaths::Features* SessionPaths::maker() const
 {
-    if (onCallThread() && m_call.make != nullptr && m_call.make->path != nullptr)
-        return &m_call;
+    if (const Call* call = callHere(); call != nullptr && call->m_features.make != nullptr &&
+                                       call->m_features.make->path != nullptr)
+        return &call->m_features;
     return m_instance.make != nullptr && m_instance.make->path != nullptr ? &m_instance : nullptr;
 }
 
@@ -79,22 +94,26 @@ std::string SessionPaths::makePath(const std::string& name) const
     return taken(features->make->path(features->make->handle, name.c_str()), features->free);
 }
 
-SessionPaths::eCall SessionPaths::currentCall() const { return onCallThread() ? m_eCallKind : eCall::eNone; }
-
-bool SessionPaths::mapsPaths() const { return onCallThread() && m_call.map != nullptr; }
+SessionPaths::eCall SessionPaths::currentCall() const
+{
+    const Call* call = callHere();
+    return call != nullptr ? call->m_eKind : eCall::eNone;
+}
 
 std::string SessionPaths::abstractPath(const std::string& absolute) const
 {
-    if (!mapsPaths() || m_call.map->abstract_path == nullptr || absolute.empty())
+    const Features* save = mapping(eCall::eSave);
+    if (save == nullptr || save->map->abstract_path == nullptr || absolute.empty())
         return std::string();
-    return taken(m_call.map->abstract_path(m_call.map->handle, absolute.c_str()), m_call.free);
+    return taken(save->map->abstract_path(save->map->handle, absolute.c_str()), save->free);
 }
 
 std::string SessionPaths::absolutePath(const std::string& abstract) const
 {
-    if (!mapsPaths() || m_call.map->absolute_path == nullptr || abstract.empty())
+    const Features* restore = mapping(eCall::eRestore);
+    if (restore == nullptr || restore->map->absolute_path == nullptr || abstract.empty())
         return std::string();
-    return taken(m_call.map->absolute_path(m_call.map->handle, abstract.c_str()), m_call.free);
+    return taken(restore->map->absolute_path(restore->map->handle, abstract.c_str()), restore->free);
 }
 
 } // namespace QZ::HOSTLIB

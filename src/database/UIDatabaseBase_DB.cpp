@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <mutex>
 
@@ -206,6 +207,18 @@ void UIDatabaseBase::showMessage(const char* text)
     tMessageQueue& queue = messagesToShow();
     std::lock_guard<std::mutex> lock(queue.m_aLock);
     queue.m_aTexts.emplace_back(text);
+}
+
+void UIDatabaseBase::tellUser(Database* database, const std::string& text, QZ::AB::SessionFiles::eLogType type)
+{
+    showMessage(text.c_str());
+    std::string line = "Korvane: " + text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    if (QZ::AB::SessionFiles* host = database != nullptr ? database->getSessionFiles() : nullptr)
+        host->logToHost(type, line);
+    const UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
+    if (ui == nullptr || !ui->hasOpenWindow())
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool UIDatabaseBase::getMessageToShow(std::string& text)

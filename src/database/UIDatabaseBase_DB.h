@@ -10,6 +10,7 @@
 // form manager and overrides them. It is also the framework's UI neighbour.
 #pragma once
 
+#include "ab/src/SessionFiles_AB.h"
 #include "gp/src/Common/Endian_GP.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
@@ -129,6 +130,14 @@ public:
     static void showMessage(const char* text);
     // Moves the oldest queued text into text; false when none waits.
     static bool getMessageToShow(std::string& text);
+    // A message of the engine for the user (a tape deck's, the Loop
+    // Machine's), on any thread but the audio thread: queued as above; while
+    // the database's editor is not open also written to standard error
+    // ("Korvane: " and the text on one line), which hosts and korvane-render
+    // show as their log; and, when the database's host offers a log, that
+    // line written there as type (open editor or not: the host keeps it with
+    // the session's other messages).
+    static void tellUser(Database* database, const std::string& text, QZ::AB::SessionFiles::eLogType type);
 
     // The level meters' scale: the square root of a linear amplitude,
     // limited to 0..1.

@@ -357,7 +357,9 @@ TEST_F(TapeDecks, TheHeadDecksParametersInOrderWithTheirFinalFlags)
         {"rv", "Record Volume", 0x144}, {"pp", "Playback Position", 0x2C0},
         {"iP", "Insert Position", 0x104}, {"ll", "Limiting", 0x100},
         {"ls", "Loop Start", 0x384},    {"le", "Loop End", 0x384},
-        {"lsh", "Loop Starts Here", 0xC0}, {"leh", "Loop Ends Here", 0xC0},
+        // The loop-point buttons act once per press: momentary (0x2), as
+        // Stop is, so hosts show them as buttons.
+        {"lsh", "Loop Starts Here", 0xC2}, {"leh", "Loop Ends Here", 0xC2},
     };
     EXPECT_EQ(headUnit()->getParameterCollection().size(), std::size(rows)); // no "On/Off"
     for (const Row& r : rows) {
@@ -616,7 +618,7 @@ TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
     const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
-    EXPECT_NE(log.find(gone.getFull()), std::string::npos) << log;
+    EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
 }
 
 // The host closes the session (the library shuts down): the take a saved

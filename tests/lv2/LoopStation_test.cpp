@@ -12,6 +12,7 @@
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
+#include <lv2/log/log.h>
 
 #include <algorithm>
 #include <atomic>
@@ -566,6 +567,50 @@ TEST(LoopStationSession, ASaveThatCannotWriteTheLoopsSaysSoAndKeepsTheLoopsSaved
         << told;
     EXPECT_EQ(loopFiles(), before) << "no new loop file, not even an empty one";
     EXPECT_TRUE(Session(readText(folder / "second.ttl")).playsALoop()) << "the loops saved before";
+}
+
+// A host that offers its log (log:log) finds there what a save that cannot
+// keep the loops says, as an error, besides standard error: a session saved
+// into a host's session folder on a full disk (the file-size limit, which the
+// machine's temporary files stay below, in a process of its own).
+TEST(LoopStationSession, ASaveThatCannotKeepTheLoopsSaysSoInTheHostsLog)
+{
+    const fs::path root = korvane_test::freshFolder("loop-save-host-log");
+    constexpr rlim_t kLimit = 150 * 1024; // a channel's 88 KB fit, the loop file's two do not
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen((root / "told.txt").c_str(), "w", stderr);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::ofstream logged(root / "logged.txt");
+        {
+            lv2_test::SessionHost host(kRate, root / "scratch", true);
+            if (!host.isRunning() || host.restoreRecord(storedState()) != LV2_STATE_SUCCESS)
+                ::_exit(2);
+            host.run(std::vector<float>(kBlock));
+            // Rec/Play/Dub records half a second, then plays it.
+            for (const std::vector<float>& after : {sineTake(22016), std::vector<float>(kBlock)}) {
+                host.setControl("Loop Machine Rec/Play/Dub", 1.0f);
+                host.run(std::vector<float>(kBlock));
+                host.setControl("Loop Machine Rec/Play/Dub", 0.0f);
+                host.run(after);
+            }
+            host.save(root / "session");
+            for (const auto& line : host.logged())
+                logged << line.type << " " << line.text; // the text ends its line
+        }
+        logged.close();
+        std::fflush(stderr);
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string told = "Korvane: Sorry, the loops couldn't be saved.";
+    EXPECT_EQ(readText(root / "logged.txt"), std::string(LV2_LOG__Error) + " " + told + "\n");
+    EXPECT_EQ(occurrences(readText(root / "told.txt"), told), 1u) << readText(root / "told.txt");
 }
 
 // For its lifetime every thread of the process runs on one core, which a

@@ -1,10 +1,14 @@
-// A host that keeps the plug-in's state in a session folder, as hosts that
-// save through lilv do: lilv_state_new_from_instance with its folders (a
-// scratch folder of the host's, and the session folder for copies, links
-// and the files the plug-in makes while it saves), lilv_state_save into the
-// session folder, and lilv_state_new_from_file and lilv_state_restore from
-// the saved file; lilv hands the plug-in state:makePath and state:mapPath
-// for both calls. It renders freewheeling, in blocks of 512.
+// A host that keeps the plug-in's state in a session folder, as Ardour, jalv
+// and every host that saves through lilv do. It offers state:makePath at
+// instantiation (new files go to its scratch folder, which a host removes
+// when the session closes), saves with lilv_state_new_from_instance and its
+// folders (the scratch folder, and the session folder for copies, links and
+// the files the plug-in makes while it saves) and lilv_state_save into the
+// session folder, and restores with lilv_state_new_from_file and
+// lilv_state_restore; lilv hands the plug-in state:makePath and
+// state:mapPath for both calls. It may offer the host's log (log:log): what
+// the plug-in writes there is kept, on whatever thread it writes. It renders
+// freewheeling (faster than real time, as an export does).
 #pragma once
 
 #include "LV2TestKit.h"
@@ -15,14 +19,20 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
+#include <lv2/log/log.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv2_test {
@@ -31,8 +41,18 @@ class SessionHost {
 public:
     static constexpr uint32_t kBlock = 512;
 
-    SessionHost(double rate, const std::filesystem::path& scratch) : m_scratch(scratch)
+    // One line the plug-in wrote to the host's log: its type's URI (log:Error,
+    // log:Warning ...) and its text.
+    struct LogLine {
+        std::string type;
+        std::string text;
+    };
+
+    // withLog: the host offers its log.
+    SessionHost(double rate, const std::filesystem::path& scratch, bool withLog = false) : m_scratch(scratch)
     {
+        std::filesystem::create_directories(scratch);
+        ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
         m_pWorld = lilv_world_new();
         korvane_render::loadAllBundles(m_pWorld);
         LilvNode* uri = lilv_new_uri(m_pWorld, korvane_render::RenderHost::kStereoURI);
@@ -45,7 +65,9 @@ public:
         findPorts();
         const LV2_Feature map = {LV2_URID__map, m_urids.mapFeature()};
         const LV2_Feature unmap = {LV2_URID__unmap, m_urids.unmapFeature()};
-        const LV2_Feature* features[] = {&map, &unmap, nullptr};
+        const LV2_Feature make = {LV2_STATE__makePath, &m_makePath};
+        const LV2_Feature log = {LV2_LOG__log, &m_log};
+        const LV2_Feature* features[] = {&map, &unmap, &make, withLog ? &log : nullptr, nullptr};
         m_pInstance = lilv_plugin_instantiate(m_pPlugin, rate, features);
         if (m_pInstance == nullptr) {
             ADD_FAILURE() << "the plug-in did not start";
@@ -69,9 +91,12 @@ public:
     SessionHost& operator=(const SessionHost&) = delete;
 
     bool isRunning() const { return m_pInstance != nullptr; }
+    LilvInstance* getInstance() const { return m_pInstance; }
+    uint32_t getNumInputs() const { return uint32_t(m_inputs.size()); }
+    uint32_t getNumOutputs() const { return uint32_t(m_outputs.size()); }
 
     // A settings record as the plug-in stores it, through its state
-    // interface.
+    // interface (no mapping features).
     LV2_State_Status restoreRecord(const std::vector<uint8_t>& bytes)
     {
         const auto* state = static_cast<const LV2_State_Interface*>(
@@ -83,38 +108,54 @@ public:
         return state->restore(handle, retrieveChunk, &record, 0, nullptr);
     }
 
-    // By the control's name or symbol.
-    void setControl(const std::string& key, float value)
+    // By the control's name or symbol; false (and why) for no such control.
+    bool setControl(const std::string& key, float value, std::string& error)
     {
         for (Control& c : m_controls)
             if (c.name == key || c.symbol == key) {
                 c.value = value;
-                return;
+                return true;
             }
-        ADD_FAILURE() << "no control " << key;
+        error = "no control " + key;
+        return false;
+    }
+    void setControl(const std::string& key, float value)
+    {
+        std::string error;
+        EXPECT_TRUE(setControl(key, value, error)) << error;
     }
 
-    // The signal on every input; the left output.
+    // One run of the instance over the host's buffers.
+    void run(const float* const* inputs, float* const* outputs, uint32_t frames)
+    {
+        for (size_t c = 0; c < m_inputs.size(); ++c)
+            lilv_instance_connect_port(m_pInstance, m_inputs[c], const_cast<float*>(inputs[c]));
+        for (size_t c = 0; c < m_outputs.size(); ++c)
+            lilv_instance_connect_port(m_pInstance, m_outputs[c], outputs[c]);
+        emptySequence();
+        lilv_instance_run(m_pInstance, frames);
+    }
+
+    // The signal on every input, in blocks of kBlock; the left output.
     std::vector<float> run(const std::vector<float>& signal)
     {
         const auto frames = uint32_t(signal.size());
         std::vector<std::vector<float>> out(m_outputs.size(), std::vector<float>(frames, 0.0f));
         for (uint32_t done = 0; done < frames; done += kBlock) {
-            for (uint32_t port : m_inputs)
-                lilv_instance_connect_port(m_pInstance, port, const_cast<float*>(signal.data() + done));
-            for (size_t c = 0; c < m_outputs.size(); ++c)
-                lilv_instance_connect_port(m_pInstance, m_outputs[c], out[c].data() + done);
-            emptySequence();
-            lilv_instance_run(m_pInstance, std::min(kBlock, frames - done));
+            std::vector<const float*> inputs(m_inputs.size(), signal.data() + done);
+            std::vector<float*> outputs;
+            for (auto& c : out)
+                outputs.push_back(c.data() + done);
+            run(inputs.data(), outputs.data(), std::min(kBlock, frames - done));
         }
         return out.empty() ? std::vector<float>() : out[0];
     }
 
-    // The state into folder/state.ttl and the files lilv keeps beside it.
+    // The state into folder/state.ttl, every file the state names copied or
+    // linked there by lilv.
     bool save(const std::filesystem::path& folder)
     {
         std::filesystem::create_directories(folder);
-        std::filesystem::create_directories(m_scratch);
         const std::string session = folder.string() + "/";
         const std::string scratch = m_scratch.string() + "/";
         LilvState* state = lilv_state_new_from_instance(
@@ -136,6 +177,19 @@ public:
         lilv_state_restore(state, m_pInstance, setPortValue, this, 0, nullptr);
         lilv_state_free(state);
         return true;
+    }
+
+    // What the plug-in wrote to the host's log so far (URIs are unmapped
+    // here, on the host's own thread, which alone maps them).
+    std::vector<LogLine> logged() const
+    {
+        const std::lock_guard<std::mutex> lock(m_logLock);
+        std::vector<LogLine> lines;
+        for (const auto& [type, text] : m_logged) {
+            const char* uri = m_urids.unmap(type);
+            lines.push_back({uri != nullptr ? uri : "", text});
+        }
+        return lines;
     }
 
 private:
@@ -190,6 +244,41 @@ private:
         lv2_atom_forge_sequence_head(&forge, &frame, 0);
     }
 
+    // A new file of the instance in the scratch folder.
+    static char* makePath(LV2_State_Make_Path_Handle handle, const char* path)
+    {
+        const std::filesystem::path full = *static_cast<const std::filesystem::path*>(handle) / path;
+        std::error_code ignored;
+        std::filesystem::create_directories(full.parent_path(), ignored);
+        return ::strdup(full.c_str());
+    }
+
+    static int logPrintf(LV2_Log_Handle handle, LV2_URID type, const char* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        const int written = logVprintf(handle, type, format, args);
+        va_end(args);
+        return written;
+    }
+
+    static int logVprintf(LV2_Log_Handle handle, LV2_URID type, const char* format, va_list args)
+    {
+        auto* host = static_cast<SessionHost*>(handle);
+        va_list copy;
+        va_copy(copy, args);
+        const int length = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        if (length < 0)
+            return length;
+        std::string text(size_t(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(size_t(length));
+        const std::lock_guard<std::mutex> lock(host->m_logLock);
+        host->m_logged.push_back({type, text});
+        return length;
+    }
+
     static const void* portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type)
     {
         auto* host = static_cast<SessionHost*>(self);
@@ -211,6 +300,10 @@ private:
     }
 
     std::filesystem::path m_scratch;
+    LV2_State_Make_Path m_makePath{&m_scratch, &makePath};
+    LV2_Log_Log m_log{this, &logPrintf, &logVprintf};
+    mutable std::mutex m_logLock;
+    std::vector<std::pair<LV2_URID, std::string>> m_logged;
     korvane_render::UridMap m_urids;
     LilvWorld* m_pWorld = nullptr;
     const LilvPlugin* m_pPlugin = nullptr;

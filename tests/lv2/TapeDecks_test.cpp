@@ -11,6 +11,8 @@
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
+#include <lilv/lilv.h>
+#include <lv2/port-props/port-props.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,9 +22,11 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <csignal>
 #include <sched.h>
 #include <sndfile.h>
@@ -87,6 +91,44 @@ TEST(TapeDecksLV2Bundle, TheDecksHostControlsAreListed)
                              "TapeDeck 2 Record", "TapeDeck 2 Play", "TapeDeck 2 Record Volume"})
         EXPECT_NE(info.find(name), std::string::npos) << name;
     EXPECT_EQ(info.find("TapeDeck 1 Limiting"), std::string::npos); // a lamp, not automated
+}
+
+// What a host shows of the decks' buttons, read through lilv: the buttons
+// that act once per press (Stop, the loop points at the play position) are
+// triggers, which a host sets back after the block; Play and Record keep
+// their state.
+TEST(TapeDecksLV2Bundle, ButtonsThatActOncePerPressAreTriggers)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    LilvWorld* world = lilv_world_new();
+    lilv_world_load_all(world);
+    LilvNode* uri = lilv_new_uri(world, RenderHost::kStereoURI);
+    LilvNode* toggled = lilv_new_uri(world, LV2_CORE__toggled);
+    LilvNode* trigger = lilv_new_uri(world, LV2_PORT_PROPS__trigger);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    ASSERT_NE(plugin, nullptr);
+    std::map<std::string, const LilvPort*> ports;
+    for (uint32_t p = 0; p < lilv_plugin_get_num_ports(plugin); ++p) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
+        LilvNode* name = lilv_port_get_name(plugin, port);
+        if (name != nullptr)
+            ports.emplace(lilv_node_as_string(name), port);
+        lilv_node_free(name);
+    }
+    for (const char* deck : {"TapeDeck 1 ", "TapeDeck 2 "}) {
+        for (const auto& [button, once] : {std::pair{"Loop Starts Here", true}, std::pair{"Loop Ends Here", true},
+                                           std::pair{"Stop", true}, std::pair{"Play", false},
+                                           std::pair{"Record", false}}) {
+            const std::string name = std::string(deck) + button;
+            const auto found = ports.find(name);
+            ASSERT_NE(found, ports.end()) << name;
+            EXPECT_TRUE(lilv_port_has_property(plugin, found->second, toggled)) << name;
+            EXPECT_EQ(lilv_port_has_property(plugin, found->second, trigger), once) << name;
+        }
+    }
+    for (LilvNode* node : {uri, toggled, trigger})
+        lilv_node_free(node);
+    lilv_world_free(world);
 }
 
 TEST_F(TapeDecksLV2, ATakeRecordedOnTheHeadDeckPlaysBackAtTheDecksVolume)

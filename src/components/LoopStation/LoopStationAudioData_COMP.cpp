@@ -141,7 +141,9 @@ void LoopStationAudioData::initData()
         return;
     m_pShared = new Shared();
     m_loopMachine = new LoopMachine();
-    m_loopMachine->setReport([shared = m_pShared](const std::string& text) { reportFor(shared, text); });
+    m_loopMachine->setReport([shared = m_pShared](const std::string& text) {
+        QZ::VANE::DB::UIDatabaseBase::tellUser(shared->database.load(), text, eLogType::eError);
+    });
     m_loopMachine->init();
     m_pViews = new Views();
     m_triggerGate.init();
@@ -170,9 +172,9 @@ void LoopStationAudioData::setDatabase(QZ::VANE::DB::Database* database)
         m_pShared->database.store(database);
 }
 
-void LoopStationAudioData::report(const std::string& text) const
+void LoopStationAudioData::report(const std::string& text, eLogType type) const
 {
-    reportFor(m_pShared, text);
+    QZ::VANE::DB::UIDatabaseBase::tellUser(m_pShared != nullptr ? m_pShared->database.load() : nullptr, text, type);
 }
 
 void LoopStationAudioData::registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager)
@@ -699,20 +701,6 @@ void LoopStationAudioData::followLoadedSelection()
     m_wantedReverse.store(m_loopMachine->getReverse(), std::memory_order_relaxed);
 }
 
-void LoopStationAudioData::reportFor(const Shared* shared, const std::string& text)
-{
-    QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
-    QZ::VANE::DB::Database* database = shared != nullptr ? shared->database.load() : nullptr;
-    const QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    if (ui != nullptr && ui->hasOpenWindow())
-        return;
-    // No editor shows the queue: the host's log (its standard error) tells
-    // the user, on one line.
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::fprintf(stderr, "Korvane: %s\n", line.c_str());
-}
-
 bool LoopStationAudioData::loadFile(const QZ::GP::FileName& file)
 {
     if (m_loopMachine == nullptr || !file.isFile())
@@ -726,14 +714,14 @@ bool LoopStationAudioData::loadFile(const QZ::GP::FileName& file)
             m_loopMachine->load(stream);
             done = true;
         } catch (const QZ::VANE::DB::ChunkBlockError&) {
-            report(kLoadFailedMessage);
+            report(kLoadFailedMessage, eLogType::eWarning);
         } catch (const QZ::VANE::DB::StreamHeader::StreamHeaderException&) {
-            report(kLoadFailedMessage);
+            report(kLoadFailedMessage, eLogType::eWarning);
         }
     } else {
         done = m_loopMachine->importAudioFile(file);
         if (!done)
-            report(kImportFailedMessage);
+            report(kImportFailedMessage, eLogType::eWarning);
     }
     followLoadedSelection();
     return done;
@@ -745,7 +733,7 @@ bool LoopStationAudioData::saveFile(const QZ::GP::FileName& file)
         return false;
     if (writeLoopFile(*m_loopMachine, file))
         return true;
-    report(kSaveFailedMessage);
+    report(kSaveFailedMessage, eLogType::eError);
     return false;
 }
 
@@ -787,10 +775,10 @@ QZ::GP::FileName LoopStationAudioData::saveForState(QZ::AB::SessionFiles* sessio
     }
     TempFileManager::freeFile(name); // the name claimed for it, empty
     if (!previousKept) {
-        report(kSaveFailedMessage);
+        report(kSaveFailedMessage, eLogType::eError);
         return {};
     }
-    report(kStateKeepsEarlierLoopsMessage);
+    report(kStateKeepsEarlierLoopsMessage, eLogType::eError);
     TempFileManager::keepFile(previous);
     return previous;
 }
@@ -804,7 +792,7 @@ void LoopStationAudioData::loadFromState(const QZ::GP::FileName& file)
     if (file == m_pShared->file && m_loopMachine->getContent() == m_pShared->content)
         return;
     if (!QZ::GP::FileManager::existsFile(file)) {
-        report(kMissingStateFileMessage + file.getSystemPath(false));
+        report(kMissingStateFileMessage + file.getSystemPath(false), eLogType::eWarning);
         return;
     }
     QZ::GP::FileName typed = file;
@@ -821,7 +809,7 @@ void LoopStationAudioData::loadFromState(const QZ::GP::FileName& file)
         }
     }
     if (!done) {
-        report(std::string(kLoadFailedMessage) + "\n" + file.getSystemPath(false));
+        report(std::string(kLoadFailedMessage) + "\n" + file.getSystemPath(false), eLogType::eWarning);
         return;
     }
     m_pShared->content = std::move(loaded);
@@ -835,7 +823,7 @@ bool LoopStationAudioData::exportMixDownTo(const QZ::GP::FileName& file)
         return false;
     const bool done = m_loopMachine->exportMixDown(file);
     if (!done)
-        report(kExportFailedMessage);
+        report(kExportFailedMessage, eLogType::eError);
     return done;
 }
 
@@ -845,7 +833,7 @@ bool LoopStationAudioData::exportSingleLayersTo(const QZ::GP::FileName& folder)
         return false;
     const bool done = m_loopMachine->exportSingleLayers(folder);
     if (!done)
-        report(kExportFailedMessage);
+        report(kExportFailedMessage, eLogType::eError);
     return done;
 }
 

@@ -20,6 +20,7 @@
 // frees.
 #pragma once
 
+#include "ab/src/SessionFiles_AB.h"
 #include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/TimeInfoListener_DSP.h"
 #include "src/components/Framework/ComponentAudioDataBase_COMP.h"
@@ -32,7 +33,6 @@
 namespace QZ::AB {
 class AudioBlock;
 class ConstAudioBlock;
-class SessionFiles;
 struct TimeInfo;
 }
 namespace QZ::GP {
@@ -142,11 +142,13 @@ public:
     LoopMachine* getLoopMachine() const { return m_loopMachine; }
     const QZ::DSP::NoiseGate& getTriggerGate() const { return m_triggerGate; }
 
-    // Tells the user: the message queue, and standard error (the host's
-    // log) on one line while the database shows no editor; the engine's
-    // worker tells its messages the same way. The unit sets its database.
+    // Tells the user as the tape decks do (UIDatabaseBase::tellUser: the
+    // message queue, standard error while the database shows no editor, the
+    // host's log as type); the engine's worker tells its messages the same
+    // way, as errors. The unit sets its database.
     void setDatabase(QZ::VANE::DB::Database* database);
-    void report(const std::string& text) const;
+    using eLogType = QZ::AB::SessionFiles::eLogType;
+    void report(const std::string& text, eLogType type) const;
 
     // File actions on the engine (not the audio thread; they never take the
     // rack's lock, so the audio thread passes its input through meanwhile).
@@ -196,7 +198,6 @@ private:
     struct Views;
     struct Shared;
 
-    static void reportFor(const Shared* shared, const std::string& text);
     float lampOf(eLoopStationMode mode) const;
     // Undo or redo of a layer.
     void stepLayers(void (LoopMachine::*step)());

@@ -54,13 +54,11 @@ void LoopStation::save(QZ::GP::Stream& stream)
     }
     // The place word carries a flag when the loops' file name follows, so
     // states without recorded loops keep the layout they always had; and
-    // another when the host's session path of the file follows the name.
-    // Only the host's own save maps paths (lilv's mapping fails while it
-    // restores, when an undo snapshot of the restore saves the machine).
+    // another when the host's session path of the file follows the name
+    // (only the host's own save maps paths).
     const bool named = loops.isFile();
-    const std::string abstract = named && session != nullptr && session->inHostSave()
-                                     ? session->abstractPath(loops.getSystemPath(false))
-                                     : "";
+    const std::string abstract =
+        named && session != nullptr ? session->abstractPath(loops.getSystemPath(false)) : "";
     uint32_t word = static_cast<uint32_t>(m_headTailState);
     word |= named ? kLoopFileFollows : 0u;
     word |= abstract.empty() ? 0u : kSessionPathFollows;

@@ -154,8 +154,8 @@ protected:
             {"st", "Stop", 0x2C2},          {"rec", "Record", 0xC0},
             {"l", "Loop", 0xC4},            {"pp", "Playback Position", 0x2C0},
             {"ll", "Limiting", 0x100},      {"ls", "Loop Start", 0x384},
-            {"le", "Loop End", 0x384},      {"lsh", "Loop Starts Here", 0xC0},
-            {"leh", "Loop Ends Here", 0xC0}, {"rv", "Record Volume", 0x144},
+            {"le", "Loop End", 0x384},      {"lsh", "Loop Starts Here", 0xC2},
+            {"leh", "Loop Ends Here", 0xC2}, {"rv", "Record Volume", 0x144},
         };
         for (const tEntry& e : kEntries) {
             if (std::string(e.id) != id)

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -699,20 +698,11 @@ void TapeDeckBase::formatTimeFromNormed(float x, std::string& text) const
 
 // ---- files
 
-void TapeDeckBase::showCantPlayFileError() const { report(kCantLoadMessage); }
+void TapeDeckBase::showCantPlayFileError() const { report(kCantLoadMessage, eLogType::eWarning); }
 
-void TapeDeckBase::report(const std::string& text) const
+void TapeDeckBase::report(const std::string& text, eLogType type) const
 {
-    QZ::VANE::DB::UIDatabaseBase::showMessage(text.c_str());
-    QZ::VANE::DB::Database* database = getDatabase();
-    QZ::VANE::DB::UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
-    if (ui != nullptr && ui->hasOpenWindow())
-        return;
-    // No editor shows the queue: the host's log (its standard error) tells
-    // the user, on one line.
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::fprintf(stderr, "Korvane: %s\n", line.c_str());
+    QZ::VANE::DB::UIDatabaseBase::tellUser(getDatabase(), text, type);
 }
 
 void TapeDeckBase::closeRecordingChain(bool tellUser)
@@ -730,17 +720,17 @@ void TapeDeckBase::closeRecordingChain(bool tellUser)
     using eEnd = QZ::MEDIA::AudioEncoderStream::eWriteEnd;
     switch (eEnd(chain.getLastWriteEnd())) {
     case eEnd::eNoRoom:
-        report(kDiskFullMessage);
+        report(kDiskFullMessage, eLogType::eError);
         break;
     case eEnd::eFrameLimit:
-        report(kTakeTooLongMessage);
+        report(kTakeTooLongMessage, eLogType::eError);
         break;
     case eEnd::eWriteFailed:
-        report(kWriteFailedMessage);
+        report(kWriteFailedMessage, eLogType::eError);
         break;
     case eEnd::eComplete:
         if (dropped)
-            report(kRecordingIncompleteMessage);
+            report(kRecordingIncompleteMessage, eLogType::eError);
         break;
     }
 }
@@ -816,7 +806,7 @@ bool TapeDeckBase::saveTo(const QZ::GP::FileName& target)
 {
     const QZ::GP::FileName source = m_pMedia->loadedFile();
     if (!QZ::GP::FileManager::copyFileTo(source, target, true)) {
-        report(kCantSaveMessage);
+        report(kCantSaveMessage, eLogType::eError);
         return false;
     }
     open(target);
@@ -857,7 +847,7 @@ bool TapeDeckBase::openNewTake()
     QZ::MEDIA::AudioEncoderStream* stream =
         name.isFile() ? QZ::MEDIA::AudioStreamFactory::createEncoderStreamInPlace(name) : nullptr;
     if (stream == nullptr) {
-        report(kCantCreateMessage);
+        report(kCantCreateMessage, eLogType::eError);
         return false;
     }
     QZ::GP::FileName folder;
@@ -898,10 +888,11 @@ void TapeDeckBase::save(QZ::GP::Stream& stream) const
     QZ::VANE::DB::TempFileManager::keepFile(name);
     name.write(stream);
     // The host's save maps the file into its session (copying or linking
-    // it there as it sees fit); only a file that exists can be mapped.
+    // it there as it sees fit; any other save maps nothing); only a file
+    // that exists can be mapped.
     std::string sessionPath;
     QZ::AB::SessionFiles* files = sessionFiles();
-    if (files != nullptr && files->inHostSave() && isOpenableFile(name))
+    if (files != nullptr && isOpenableFile(name))
         sessionPath = files->abstractPath(name.getSystemPath(true));
     stream.writeString(sessionPath);
     stream.writeBoolean(getRec());
@@ -948,7 +939,7 @@ void TapeDeckBase::openSaved(const SavedFile& saved)
     }
     const QZ::GP::FileName& missing = inSession.isFile() ? inSession : saved.name;
     if (!missing.isEmpty() && firstReportOf(missing))
-        report(std::string(kMissingFileMessage) + missing.getFull());
+        report(std::string(kMissingFileMessage) + missing.getSystemPath(false), eLogType::eWarning);
 }
 
 void TapeDeckBase::doBackgroundWork()

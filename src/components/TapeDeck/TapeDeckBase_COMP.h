@@ -17,6 +17,7 @@
 // are accessed as relaxed atomics.
 #pragma once
 
+#include "ab/src/SessionFiles_AB.h"
 #include "dsp/src/ParamRamp_DSP.h"
 #include "src/components/TapeDeck/TapeDeckMedia_COMP.h"
 #include "src/components/TapeDeck/TransportRequests_COMP.h"
@@ -210,9 +211,11 @@ public:
     // the recording becomes the deck's file, loaded at 0.
     void finishRecording();
     void showCantPlayFileError() const;
-    // A message for the user: through the editor's message queue, and on
-    // standard error (the host's log) while no editor is open.
-    void report(const std::string& text) const;
+    // A message for the user (UIDatabaseBase::tellUser): the editor's
+    // message queue, standard error while no editor is open, and the host's
+    // log as type.
+    using eLogType = QZ::AB::SessionFiles::eLogType;
+    void report(const std::string& text, eLogType type) const;
 
     bool isPlaybackOpen() const { return m_pMedia != nullptr && m_pMedia->m_aPlayback.isInitialised(); }
     bool isRecordingOpen() const { return m_pMedia != nullptr && m_pMedia->m_aRecording.isInitialised(); }
