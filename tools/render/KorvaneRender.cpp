@@ -106,10 +106,11 @@ const char* kHelp =
     "about unity gain, not a preset. Control names: lv2info urn:quazar:korvane2:qzSS.\n"
     "\n"
     "The plug-in keeps its preferences in ~/.config/com.quazar.Korvane2, the banks in\n"
-    "~/.local/share/Quazar/Korvane2 Preset Banks, and the tape decks' takes a saved state names\n"
+    "~/.local/share/Quazar/Korvane2 Preset Banks, and the takes and loops a saved state names\n"
     "in ~/.local/share/Quazar/Korvane/Recordings ($XDG_CONFIG_HOME and $XDG_DATA_HOME in place\n"
     "of ~/.config and ~/.local/share when set); its temporary files in $TMPDIR/korvane-<uid>\n"
-    "(else /tmp), removed when it ends. The README lists them all.\n";
+    "(else /tmp), removed when it ends, also when Ctrl-C stops the render. The README lists\n"
+    "them all.\n";
 
 // A render a signal stopped says nothing more: the signal ends the program.
 int fail(const std::string& message)
