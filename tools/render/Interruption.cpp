@@ -61,6 +61,10 @@ void Interruption::install()
     installed = true;
     struct sigaction action{};
     action.sa_handler = onSignal;
+    // The handler returns while the render runs: the calls it interrupts on
+    // any thread (the plug-in's included) are restarted where the system
+    // restarts them.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
