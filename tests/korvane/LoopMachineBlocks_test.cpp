@@ -1,5 +1,6 @@
 #include "HeapCallCounter.h"
 #include "LoopMachineRig.h"
+#include "lv2/FutexWaitCounter.h"
 
 #include "VectorStorage.h"
 
@@ -13,8 +14,6 @@
 #include <cmath>
 #include <numeric>
 #include <thread>
-
-#include <sys/resource.h>
 
 namespace LoopMachineBlocks_test {
 
@@ -362,15 +361,6 @@ TEST(LoopMachineBlocks, RecordingBeyondThePreparedRoomStopsWithoutAHeapCall)
     }
 }
 
-// The times this thread has given up the processor of its own accord so
-// far: every lock it waited for, every sleep, every read it waited for.
-long waitsOfThisThread()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
-
 // The audio thread records, overdubs, undoes, redoes and plays back to back
 // at the pace of a 44.1 kHz host, while the worker crawls over a slow disk,
 // the editor reads the layers, length, beat and synced position without a
@@ -412,15 +402,18 @@ TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAnd
     long waits = 0, calls = 0;
     uint64_t locks = 0;
     std::thread audio([&] {
-        // The locks it enters and the times it waits, around each step.
+        // Around each step: the locks it enters, the waits it asks for (a
+        // futex wait of a lock, semaphore or event of the plug-in's, whether
+        // or not it sleeps; what the thread loses to page faults and to a
+        // loaded machine does not count) and its heap calls.
         auto counted = [&](auto&& step) {
-            const long waitsBefore = waitsOfThisThread();
             const uint64_t locksBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+            const lv2_test::FutexWaitCounter futexWaits;
             korvane_test::HeapCallCounter counter;
             step();
             calls += counter.calls();
             locks += QZ::GP::CriticalSection::getThreadEnterCount() - locksBefore;
-            waits += waitsOfThisThread() - waitsBefore;
+            waits += futexWaits.waits();
         };
         const auto period = std::chrono::nanoseconds(long(1e9 * LoopMachineRig::kBlock / LoopMachineRig::kRate));
         auto next = std::chrono::steady_clock::now();
@@ -432,9 +425,21 @@ TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAnd
             }
         };
         auto command = [&](void (LoopMachine::*layer)()) { counted([&] { (rig.machine.get()->*layer)(); }); };
+        // Between rounds, outside the count: the editor and the saver have
+        // run meanwhile (a loaded machine may keep them waiting for long),
+        // then the host's pace starts again.
+        long readsSeen = 0, savesSeen = 0;
+        auto othersRan = [&] {
+            while (reads.load() < readsSeen + 25 || saves.load() <= savesSeen)
+                std::this_thread::yield();
+            readsSeen = reads.load();
+            savesSeen = saves.load();
+            next = std::chrono::steady_clock::now();
+        };
         blocks(120, false, true); // a first pass of about 0.35 s
         blocks(20, true, false);
         for (int round = 0; round < 4; ++round) {
+            othersRan();
             blocks(130, true, true); // a lap of overdub: loop ends, a new take
             blocks(20, true, false);
             command(&LoopMachine::onUndo);
@@ -442,6 +447,7 @@ TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAnd
             command(&LoopMachine::onRedo);
             blocks(20, true, false);
         }
+        othersRan();
         blocks(10, false, false);
     });
     audio.join();

@@ -6,12 +6,14 @@
 // the files the plug-in makes while it saves) and lilv_state_save into the
 // session folder, and restores with lilv_state_new_from_file and
 // lilv_state_restore; lilv hands the plug-in state:makePath and
-// state:mapPath for both calls. It may offer the host's log (log:log): what
-// the plug-in writes there is kept, on whatever thread it writes. It renders
-// freewheeling (faster than real time, as an export does).
+// state:mapPath for both calls; it loads the bundle's presets as hosts do.
+// It may offer the host's log (log:log): what the plug-in writes there is
+// kept, on whatever thread it writes. It renders freewheeling (faster than
+// real time, as an export does).
 #pragma once
 
 #include "LV2TestKit.h"
+#include "platform/hostlib/HostLibLV2.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -179,6 +182,40 @@ public:
         return true;
     }
 
+    // A preset of the bundle (a factory preset's URI) as a host loads it:
+    // its port values into the host's ports, its state into the instance.
+    bool restorePreset(const std::string& uri)
+    {
+        LilvNode* node = lilv_new_uri(m_pWorld, uri.c_str());
+        lilv_world_load_resource(m_pWorld, node);
+        LilvState* state = lilv_state_new_from_world(m_pWorld, m_urids.mapFeature(), node);
+        lilv_node_free(node);
+        if (state == nullptr)
+            return false;
+        lilv_state_restore(state, m_pInstance, setPortValue, this, 0, nullptr);
+        lilv_state_free(state);
+        return true;
+    }
+
+    // The control's default, the host's value of it now, and the value of
+    // the parameter it acts on (the plug-in's control-state extension; NaN
+    // for no such control).
+    float defaultOf(const std::string& key) const { return find(key) != nullptr ? find(key)->defaultValue : NAN; }
+    float valueOf(const std::string& key) const { return find(key) != nullptr ? find(key)->value : NAN; }
+    float parameterOf(const std::string& key) const
+    {
+        uint32_t index = 0;
+        const QZ::HOSTLIB::ControlStateInterface* controls = controlState(key, index);
+        return controls != nullptr ? controls->getValue(lilv_instance_get_handle(m_pInstance), index) : NAN;
+    }
+    // Whether the control acts on a parameter of the instance's rack.
+    bool isConnected(const std::string& key) const
+    {
+        uint32_t index = 0;
+        const QZ::HOSTLIB::ControlStateInterface* controls = controlState(key, index);
+        return controls != nullptr && controls->isConnected(lilv_instance_get_handle(m_pInstance), index) != 0;
+    }
+
     // What the plug-in wrote to the host's log so far (URIs are unmapped
     // here, on the host's own thread, which alone maps them).
     std::vector<LogLine> logged() const
@@ -197,8 +234,29 @@ private:
         uint32_t index = 0;
         std::string symbol;
         std::string name;
+        float defaultValue = 0.0f;
         float value = 0.0f;
     };
+
+    const Control* find(const std::string& key) const
+    {
+        for (const Control& c : m_controls)
+            if (c.name == key || c.symbol == key)
+                return &c;
+        return nullptr;
+    }
+
+    // The control-state extension and the control's index there (the port
+    // after the events port is 0); null for none.
+    const QZ::HOSTLIB::ControlStateInterface* controlState(const std::string& key, uint32_t& index) const
+    {
+        const Control* c = find(key);
+        if (c == nullptr || m_uEventPort == UINT32_MAX || c->index <= m_uEventPort)
+            return nullptr;
+        index = c->index - m_uEventPort - 1;
+        return static_cast<const QZ::HOSTLIB::ControlStateInterface*>(
+            lilv_instance_get_extension_data(m_pInstance, QZ::HOSTLIB::kControlStateURI));
+    }
 
     void findPorts()
     {
@@ -224,7 +282,8 @@ private:
                 lilv_node_free(name);
                 LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
                 lilv_port_get_range(m_pPlugin, port, &def, &min, &max);
-                c.value = port == freeWheel ? 1.0f : def != nullptr ? lilv_node_as_float(def) : 0.0f;
+                c.defaultValue = def != nullptr ? lilv_node_as_float(def) : 0.0f;
+                c.value = port == freeWheel ? 1.0f : c.defaultValue;
                 lilv_node_free(def);
                 lilv_node_free(min);
                 lilv_node_free(max);

@@ -34,6 +34,15 @@ bool readPreset(const std::string& uri, FactoryPreset& preset, std::string& erro
         lilv_instance_get_extension_data(instance, QZ::HOSTLIB::kControlStateURI));
     if (controls == nullptr)
         return error = "the plug-in reports no control values", false;
+    // The host's ports take the preset's values, as a host that loads the
+    // preset sets them, and the instance takes them in: the state then
+    // records them as the ports' values, so a host port at another value
+    // after a load (an automation lane at a control's default too) differs
+    // from them and is applied.
+    for (uint32_t i = 0; i < host.getControls().size(); ++i)
+        if (host.getControls()[i].symbol != QZ::HOSTLIB::kEnabledSymbol)
+            host.setControlByIndex(i, controls->getValue(lilv_instance_get_handle(instance), i));
+    runSilence(host, kPresetBlock);
     if (!stateChunk(host, preset.chunk))
         return error = "the plug-in saved no state after program " + std::to_string(preset.program), false;
     for (uint32_t i = 0; i < host.getControls().size(); ++i)
