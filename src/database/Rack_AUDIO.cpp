@@ -20,7 +20,6 @@
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
-#include "src/database/SuspendResumeThread_AUDIO.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <algorithm>
@@ -184,7 +183,6 @@ void Rack::PeakLevels::endBlock(int frames)
 
 Rack::Rack()
     : m_pConverters(new QZ::DSP::SampleRateConverter[2])
-    , m_pBackgroundThread(std::make_unique<SuspendResumeThread>(this))
 {
     m_aAuxBus.allocateBuffers(2, kAuxFrames);
     for (uint32_t c = 0; c < 2; ++c)
@@ -197,13 +195,11 @@ Rack::Rack()
     m_aHostInputView.setupEmpty(2);
     m_aHostOutputView.setupEmpty(2);
     m_aSwapEvent.create();
-    m_pBackgroundThread->init();
 }
 
 Rack::~Rack()
 {
-    m_pBackgroundThread->deInit();
-    m_pBackgroundThread.reset();
+    m_aBackgroundWork.stop();
     m_aSwapEvent.destroy();
     delete[] m_aBlockA.m_pData;
     delete[] m_aBlockB.m_pData;
@@ -817,8 +813,7 @@ void Rack::doDoubleRatePiece(AudioSystemData* data, int offset, int frames)
 
 void Rack::wakeBackgroundThread()
 {
-    if (m_pBackgroundThread)
-        m_pBackgroundThread->wake();
+    m_aBackgroundWork.wake();
 }
 
 void Rack::doBackgroundThreadWork()

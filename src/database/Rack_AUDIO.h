@@ -32,6 +32,7 @@
 #include "ab/src/AudioBlock_AB.h"
 #include "ab/src/SampleRateConverter_DSP.h"
 #include "gp/src/Common/HEvent_GP.h"
+#include "gp/src/Common/ThreadPool_GP.h"
 #include "src/components/Framework/ComponentCallData_COMP.h"
 #include "src/database/DatabaseOwner_DB.h"
 #include "src/database/RackBlockingModes_AUDIO.h"
@@ -59,7 +60,6 @@ class Rack;
 namespace QZ::VANE::AUDIO {
 
 class RackBlocker;
-class SuspendResumeThread;
 
 class Rack : public DB::DatabaseOwner {
 public:
@@ -289,7 +289,8 @@ private:
     std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
     ReadWriteLock m_aRackLock;
-    std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;
+    // The background worker: the rack's queue on the process's workers.
+    QZ::GP::WorkQueue m_aBackgroundWork{"the rack's background work", [this] { doBackgroundThreadWork(); }};
 };
 
 } // namespace QZ::VANE::AUDIO
