@@ -100,6 +100,11 @@ bool KorvaneAudioClassBase::init()
     APP::DSPStartup::ensureStarted();
     createDatabase();
     m_pDatabase->setIInstrument(this);
+    // The rate the interface runs the instrument at, before the Database
+    // makes its components: they are made at it, and the Database's own set
+    // of that rate finds nothing to rebuild.
+    if (const uint32_t rate = getHostInterfaceSampleRate(); rate > 0)
+        m_pDatabase->setSampleRate(static_cast<float>(rate));
     initDatabase();
     initPresetManager();
     m_bEngineInitialized = IInstrument::init();
