@@ -299,11 +299,6 @@ ComponentAudioData* Rack::getComponentAudioData(Component* component, RackBlocke
     return audio != nullptr ? audio->getInternalAudioDataCopy() : nullptr;
 }
 
-ComponentAudioData* Rack::liveDataOf(const ComponentCallData& entry) const
-{
-    return reinterpret_cast<ComponentAudioData*>(m_pActiveBlock->m_pData + entry.getOffset());
-}
-
 // ---- compilation
 
 int64_t Rack::getNeededMemorySize() const
@@ -706,8 +701,10 @@ void Rack::doControllerRate(AudioSystemData* data)
 
 void Rack::doAudioLoop(AudioSystemData* data, int frames)
 {
+    // The tool bus's adders and Audio Out use the stretch's frames only.
+    const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
     for (uint32_t c = 0; c < 2; ++c)
-        std::fill_n(m_aAuxBus.getChannel(c), kAuxFrames, 0.0f);
+        std::fill_n(m_aAuxBus.getChannel(c), cleared, 0.0f);
     const float sampleRate = getDatabaseSampleRate();
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
         ComponentAudioData* live = liveDataOf(entry);

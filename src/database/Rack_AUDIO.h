@@ -227,7 +227,11 @@ private:
     void swapIntermediateAndActive();
     // Audio thread: leaves the lists to the compiling thread after a fade-out.
     void park();
-    COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const;
+    // Inline: the buffer loop takes it for every entry of every stretch.
+    COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const
+    {
+        return reinterpret_cast<COMP::ComponentAudioData*>(m_pActiveBlock->m_pData + entry.getOffset());
+    }
     bool isAudioRunning() const;
     // A processing call runs, or one began so recently that the host is
     // taken to call the instance block by block.
