@@ -550,8 +550,10 @@ void Rack::doAudio(AudioSystemData* data)
     const int frames = data->m_iFrames;
     if (frames <= 0)
         return;
+    // To the nanosecond below (a conversion, not the library's rounding
+    // call): it only tells how soon the host calls again.
     if (const float rate = getDatabaseSampleRate(); rate > 0.0f)
-        m_iLastStretchNanoseconds.store(std::llround(1e9 * frames / rate), std::memory_order_relaxed);
+        m_iLastStretchNanoseconds.store(static_cast<int64_t>(1e9 * frames / rate), std::memory_order_relaxed);
     if (m_pDatabase == nullptr || !call.mayUseLists()) {
         // Parked for a swap (or without Database): silence, reported later
         // as samples the components skipped.
