@@ -9,6 +9,7 @@
 #include "uia/src/Services/FileChooserWindow_UIA.h"
 #include "uia/src/Services/FileDialog_UIA.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +82,21 @@ struct FileDialogs : HeadlessLayer<> {
 };
 
 } // namespace
+
+// A chooser that filters by name only (the desktop's) gets each entry's
+// types as patterns in either case.
+TEST_F(FileDialogs, AMenuEntryGivesTheNamePatternsOfItsTypes)
+{
+    FileDialog dialog;
+    dialog.addTypeFilter(group(FileTypeManager::eGroupAudioFile));
+    int selected = -1;
+    dialog.initMenuEntries(FileDialog::eOpenFile, selected);
+    ASSERT_FALSE(dialog.getMenuEntries().empty());
+    const std::vector<std::string> patterns = dialog.getMenuPatterns(0);
+    EXPECT_NE(std::find(patterns.begin(), patterns.end(), "*.[wW][aA][vV]"), patterns.end());
+    EXPECT_NE(std::find(patterns.begin(), patterns.end(), "*.[aA][iI][fF]"), patterns.end());
+    EXPECT_TRUE(dialog.getMenuPatterns(dialog.getMenuEntries().size()).empty());
+}
 
 TEST_F(FileDialogs, TypeMenusOfOpenAndSaveDialogs)
 {

@@ -272,7 +272,7 @@ private:
         const DialogLook::tColours& colours = DialogDrawing::getColours();
         const GP::Rect all(0, 0, surface->getWidth(), surface->getHeight());
         surface->clear(colours.background);
-        DialogDrawing::drawText(*surface, kCaption.x1, kCaption.y1, captionText(), colours.text, kCaption);
+        DialogDrawing::drawText(*surface, kCaption.x1, kCaption.y1, FileChooser::titleOf(m_request), colours.text, kCaption);
         const std::string folder = GP::makeString(m_folder, GP::eStringEncodingMacRoman);
         DialogDrawing::drawText(*surface, kMargin, kUpButton.y1 + 4, "Folder: " + folder, colours.text,
                                 GP::Rect(0, kUpButton.y1, kUpButton.x1 - kMargin, kUpButton.y2));
@@ -292,19 +292,6 @@ private:
         DialogDrawing::drawButton(*surface, kOkButton, okLabel(m_request.action), true, false);
         if (m_bTypeMenuOpen)
             paintTypeMenu(*surface);
-    }
-
-    // The caller's caption says what the chooser is for; without one, the
-    // action does.
-    std::string captionText() const
-    {
-        if (!m_request.title.empty())
-            return m_request.title;
-        switch (m_request.action) {
-        case FileDialog::eSaveFile: return "Save a file";
-        case FileDialog::eChooseFolder: return "Choose a folder";
-        default: return "Open a file";
-        }
     }
 
     void paintTypeMenu(Picture& surface)
