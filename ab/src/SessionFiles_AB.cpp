@@ -8,6 +8,8 @@ namespace {
 
 // The session files of the host state call running on this thread.
 thread_local SessionFiles* t_pStateCall = nullptr;
+// The user's settings this thread saves or reads (nested scopes counted).
+thread_local int t_iUserSettings = 0;
 
 } // namespace
 
@@ -18,5 +20,11 @@ SessionFiles* SessionFiles::ofStateCall() { return t_pStateCall; }
 SessionFiles::StateCall::StateCall(SessionFiles* files) : m_pPrevious(t_pStateCall) { t_pStateCall = files; }
 
 SessionFiles::StateCall::~StateCall() { t_pStateCall = m_pPrevious; }
+
+SessionFiles::UserSettings::UserSettings() { ++t_iUserSettings; }
+
+SessionFiles::UserSettings::~UserSettings() { --t_iUserSettings; }
+
+bool SessionFiles::inUserSettings() { return t_iUserSettings > 0; }
 
 } // namespace QZ::AB

@@ -28,6 +28,8 @@
 //    only when inHostSave() is true, which holds on the thread running the
 //    host's state save and nowhere else: an undo snapshot, an A/B compare,
 //    a preset store or a rack file save write none.
+//  - The user's settings file (inUserSettings()) names no such file and
+//    opens none.
 #pragma once
 
 #include <string>
@@ -58,6 +60,20 @@ public:
     private:
         SessionFiles* m_pPrevious;
     };
+
+    // While one lives, the calling thread saves or reads the user's own
+    // settings that outlive every session (the fixed-components file a new
+    // instance starts from): they name no file that belongs to a session (no
+    // take, no loop file), and a file that older settings name is not
+    // opened.
+    class UserSettings {
+    public:
+        UserSettings();
+        ~UserSettings();
+        UserSettings(const UserSettings&) = delete;
+        UserSettings& operator=(const UserSettings&) = delete;
+    };
+    static bool inUserSettings();
 
     // The host offers a folder of its session for new files.
     virtual bool hasSessionFolder() const = 0;

@@ -7,6 +7,7 @@
 #include "TapeDeckRig.h"
 #include "support/TestSupport.h"
 
+#include "ab/src/SessionFiles_AB.h"
 #include "ab/src/ThreadRole_AB.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
@@ -14,6 +15,8 @@
 #include "media/src/Services/TimeStretchKit_MEDIA.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -619,6 +622,41 @@ TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
     EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
+}
+
+// The user's settings (the fixed-components file) belong to no session: saved
+// there, the deck names no take (nor keeps one alive); an older such file
+// that names a take, present or gone, opens nothing and says nothing.
+TEST_F(TapeDecks, TheUsersSettingsNameNoTakeAndOpenNone)
+{
+    const QZ::GP::FileName take = makeFile("settings take.wav", 4096);
+    head().open(take);
+    const std::vector<uint8_t> named = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    std::vector<uint8_t> settings;
+    {
+        const QZ::AB::SessionFiles::UserSettings scope;
+        settings = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    }
+    const std::string body = "settings take"; // the file name record's body
+    const auto holds = [&](const std::vector<uint8_t>& bytes) {
+        return std::search(bytes.begin(), bytes.end(), body.begin(), body.end()) != bytes.end();
+    };
+    EXPECT_TRUE(holds(named));
+    EXPECT_FALSE(holds(settings)) << "the settings name no take";
+    const QZ::GP::FileName other = makeFile("other take.wav", 4096);
+    for (const bool gone : {false, true}) {
+        head().open(other);
+        if (gone)
+            std::filesystem::remove(take.getSystemPath(true));
+        ::testing::internal::CaptureStderr();
+        {
+            const QZ::AB::SessionFiles::UserSettings scope;
+            loadFromBytes(named, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << gone;
+        EXPECT_TRUE(messages().empty()) << gone;
+        EXPECT_EQ(fileOf(head()), other.getSystemPath(true)) << "the deck keeps its own take; gone: " << gone;
+    }
 }
 
 // The host closes the session (the library shuts down): the take a saved

@@ -883,7 +883,9 @@ QZ::GP::FileName TapeDeckBase::getCurrentlyLoadedFile() const
 
 void TapeDeckBase::save(QZ::GP::Stream& stream) const
 {
-    const QZ::GP::FileName name = getCurrentlyLoadedFile();
+    // The user's settings name no take: it is the session's.
+    const QZ::GP::FileName name =
+        QZ::AB::SessionFiles::inUserSettings() ? QZ::GP::FileName() : getCurrentlyLoadedFile();
     // Named by saved state: the take must outlive this process.
     QZ::VANE::DB::TempFileManager::keepFile(name);
     name.write(stream);
@@ -914,6 +916,9 @@ TapeDeckBase::SavedFile TapeDeckBase::readSaved(QZ::GP::Stream& stream, int32_t 
 
 void TapeDeckBase::openSaved(const SavedFile& saved)
 {
+    // Older user settings may name a take of another session.
+    if (QZ::AB::SessionFiles::inUserSettings())
+        return;
     // The session's own path first (the session may have moved), then the
     // absolute name the state holds.
     QZ::GP::FileName inSession;
