@@ -48,6 +48,7 @@
 #include "dsp/src/Vec4_DSP.h"
 #include "dsp/src/WaveshapingTables_DSP.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -658,6 +659,15 @@ private:
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 void TubeKernel<Kernel, RampVectors, CornerRule>::processBuffer(const float* const* in, float** out, int frames)
 {
+    // Until a control tick has taken the first rates there is no circuit to
+    // run (every corner and the supply's step are 0): the buffer is silence
+    // and the states stay as init left them, so the kernel sounds from its
+    // first tick on as if the buffer had not come.
+    if (!(m_aRates.fOversampledRate > 0.0f)) {
+        for (int c = 0; c < 2; ++c)
+            std::fill_n(out[c], frames, 0.0f);
+        return;
+    }
     if (CpuFeatures::hasAvx())
         runBufferAvx(in, out, frames);
     else

@@ -405,20 +405,31 @@ void paintMicPosition(SkinFrame& f, SkinPalette& p)
 
 // A wah pedal seen from above at a slant: the cast body in face, the
 // treadle with its rubber grip ribs, the chrome hinge at the heel and the
-// toe's switch boss.
+// toe's switch boss. A strip of frames rocks the treadle from heel down
+// (frame 0: the toe raised, seen short) to toe down (the last: seen long,
+// catching the light), with a lit bar beside it that grows with the value.
 void paintWahPedal(SkinFrame& f, SkinPalette& p)
 {
+    const double position = f.count > 1 ? f.position() : 0.5;
     const uint32_t face = p.colour("face", 0xFF2A2C30), rubber = p.colour("rim", 0xFF151515);
     const double w = f.w, h = f.h;
     fillRoundBox(f, 2.5, 3.5, w - 0.5, h - 0.5, w * 0.12, withAlpha(kSkinBlack, 0.55)); // its shadow
     fillRoundBox(f, 1, 1, w - 2, h - 2, w * 0.12, shadeColour(face, -0.2));
     fillRoundBox(f, 2, 2, w - 3, h * 0.5, w * 0.1, withAlpha(kSkinWhite, 0.12));
     // The treadle narrows toward the toe (the top), as seen at a slant.
-    const double top = h * 0.1, bottom = h * 0.8, inset = w * 0.16;
+    const double top = h * (0.3 - 0.22 * position), bottom = h * 0.8, inset = w * 0.16;
     const double treadle[6] = {w * 0.12, bottom, w * 0.88, bottom, w - inset, top};
     const double treadle2[6] = {w * 0.12, bottom, w - inset, top, inset, top};
-    fillTriangle(f, treadle, rubber);
-    fillTriangle(f, treadle2, rubber);
+    const uint32_t tread = shadeColour(rubber, 0.25 * position);
+    fillTriangle(f, treadle, tread);
+    fillTriangle(f, treadle2, tread);
+    if (f.count > 1) {
+        const uint32_t lit = p.colour("mark", 0xFF60E060);
+        const double barTop = bottom - (bottom - h * 0.08) * position;
+        fillRoundBox(f, w - 5.5, h * 0.08, w - 3.5, bottom, 1, withAlpha(kSkinBlack, 0.6));
+        if (position > 0)
+            fillRoundBox(f, w - 5.5, barTop, w - 3.5, bottom, 1, lit);
+    }
     for (int32_t k = 1; k < 9; ++k) {
         const double t = k / 9.0, y = top + (bottom - top) * t;
         const double half = (w * 0.5 - inset) + (inset - w * 0.12) * t - 3;

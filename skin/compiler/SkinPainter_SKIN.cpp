@@ -219,14 +219,35 @@ void paintPanel(SkinFrame& f, SkinPalette& p)
     }
 }
 
+// What a switch frame shows: the look (up, pressed, under the pointer,
+// disabled) and the switch's state (0 off, 1 on). With states=N the strip
+// holds the switch's frames in its order: N up, N pressed, N hot, then one
+// disabled frame; a one-state strip (N = 1, the default) is up, down, hot,
+// disabled, and its down frame shows the press as the lit state.
+struct SwitchLook {
+    enum eLook : uint32_t { eUp, ePressed, eHot, eDisabled } look;
+    uint32_t state;
+    bool lit() const { return state == 1; }
+};
+
+SwitchLook switchLook(const SkinFrame& f, SkinPalette& p)
+{
+    const uint32_t states = uint32_t(std::max(1.0, p.number("states", 1)));
+    const uint32_t look = std::min(f.index / states, 3u);
+    const uint32_t state = look == 3 ? 0 : f.index % states;
+    if (states == 1)
+        return {SwitchLook::eLook(f.index % 4), f.index % 4 == 1 ? 1u : 0u};
+    return {SwitchLook::eLook(look), state};
+}
+
 // A tool bar glyph over a box button's face, in `mark` (grey on the disabled
 // frame): glyph=minimize, a panel's bar with arrows pressing it flat from
 // above and below; glyph=restore, a panel's outline with arrows opening it
 // up and down again.
-void paintButtonGlyph(SkinFrame& f, SkinPalette& p, const std::string& glyph)
+void paintButtonGlyph(SkinFrame& f, SkinPalette& p, const SwitchLook& s, const std::string& glyph)
 {
-    const uint32_t mark = f.index % 4 == 3 ? 0xFF8A8A8A : p.colour("mark", 0xFFEBEBEB);
-    const double cx = f.w / 2.0, cy = f.h / 2.0 + (f.index % 4 == 1 ? 0.5 : 0.0);
+    const uint32_t mark = s.look == SwitchLook::eDisabled ? 0xFF8A8A8A : p.colour("mark", 0xFFEBEBEB);
+    const double cx = f.w / 2.0, cy = f.h / 2.0 + (s.look == SwitchLook::ePressed ? 0.5 : 0.0);
     const double bar = std::min(8.0, f.w * 0.22), arrow = std::min(4.0, f.w * 0.11);
     const double reach = std::min(8.0, f.h / 2.0 - 1.5);
     if (glyph == "minimize") {
@@ -246,30 +267,45 @@ void paintButtonGlyph(SkinFrame& f, SkinPalette& p, const std::string& glyph)
     }
 }
 
-// Switch frames in the switch's order: up, down, hot, disabled (then
-// repeats). style=push is a rounded cap with a lamp lit when down;
-// style=toggle a metal bat lever, up or down; style=stomp a footswitch seen
-// from above; the default the flat box.
+// The flat bevelled box: sunk while pressed, lighter under the pointer; a
+// box that is on glows in its `lamp` colour (default amber) with a lit bar
+// along its bottom edge, so an on box reads at a glance in any look.
+void paintBoxButton(SkinFrame& f, SkinPalette& p, const SwitchLook& s, uint32_t face)
+{
+    const uint32_t light = mixColour(face, kSkinWhite, 0.35), dark = mixColour(face, kSkinBlack, 0.5);
+    const bool sunk = s.look == SwitchLook::ePressed;
+    uint32_t top = sunk ? mixColour(face, kSkinBlack, 0.25)
+                 : s.look == SwitchLook::eHot ? mixColour(face, kSkinWhite, 0.2)
+                 : s.look == SwitchLook::eDisabled ? mixColour(face, 0xFF808080, 0.6)
+                                                   : mixColour(face, kSkinWhite, 0.1);
+    const uint32_t lamp = p.colour("lamp", 0xFFE8A030);
+    const bool glow = s.lit() && p.number("states", 1) > 1;
+    if (glow) // warm but dark enough that a light caption still reads on it
+        top = mixColour(mixColour(top, kSkinBlack, 0.12), lamp, 0.2);
+    bevelBox(f, 0, 0, f.w, f.h, top, mixColour(top, kSkinBlack, 0.15), sunk ? dark : light, sunk ? light : dark);
+    if (glow && f.w > 6 && f.h > 6)
+        fillRoundBox(f, 3, f.h - 4, f.w - 3, f.h - 2, 0.5, lamp);
+    paintButtonGlyph(f, p, s, p.text("glyph", ""));
+}
+
+// Switch frames as switchLook reads them. style=push is a rounded cap with
+// a lamp lit when on; style=toggle a metal bat lever, down when on;
+// style=stomp a footswitch seen from above; the default the flat box.
 void paintButton(SkinFrame& f, SkinPalette& p)
 {
     const uint32_t face = p.colour("face", 0xFF50545A);
-    const uint32_t state = f.index % 4;
+    const SwitchLook s = switchLook(f, p);
     const std::string style = p.text("style", "box");
     f.picture.fillArea(f.x, f.y, f.w, f.h, 0);
     if (style == "box") {
-        const uint32_t light = mixColour(face, kSkinWhite, 0.35), dark = mixColour(face, kSkinBlack, 0.5);
-        const uint32_t top = state == 1 ? mixColour(face, kSkinBlack, 0.25)
-                           : state == 2 ? mixColour(face, kSkinWhite, 0.2)
-                           : state == 3 ? mixColour(face, 0xFF808080, 0.6)
-                                        : mixColour(face, kSkinWhite, 0.1);
-        bevelBox(f, 0, 0, f.w, f.h, top, mixColour(top, kSkinBlack, 0.15), state == 1 ? dark : light,
-                 state == 1 ? light : dark);
-        paintButtonGlyph(f, p, p.text("glyph", ""));
+        paintBoxButton(f, p, s, face);
         return;
     }
+    const bool down = s.look == SwitchLook::ePressed;
     if (style == "stomp") {
         // A footswitch from above: its hex nut, a washer and the chrome
-        // plunger, pressed lower (darker, smaller) when down.
+        // plunger, pressed lower (darker, smaller) when down or latched.
+        const bool low = down || s.lit();
         const double cx = f.w / 2.0, cy = f.h / 2.0, r = std::min(f.w, f.h) / 2.0 - 1;
         fillDisc(f, cx + 0.8, cy + 1.5, r * 0.95, withAlpha(kSkinBlack, 0.5), withAlpha(kSkinBlack, 0.3));
         for (int side = 0; side < 6; ++side) {
@@ -279,33 +315,36 @@ void paintButton(SkinFrame& f, SkinPalette& p)
             fillTriangle(f, pts, shadeColour(0xFFB8BCC0, 0.35 * std::cos(a0 + std::numbers::pi / 6 + 2.2)));
         }
         fillRing(f, cx, cy, r * 0.62, r * 0.72, withAlpha(kSkinBlack, 0.6));
-        const double plunger = r * (state == 1 ? 0.5 : 0.56);
-        shadeDisc(f, cx, cy, plunger, [state](double nx, double ny) {
-            return shadeColour(capColour(0xFFC8CCD0, "metal", nx, ny), state == 1 ? -0.25 : 0.0);
+        const double plunger = r * (low ? 0.5 : 0.56);
+        shadeDisc(f, cx, cy, plunger, [low](double nx, double ny) {
+            return shadeColour(capColour(0xFFC8CCD0, "metal", nx, ny), low ? -0.25 : 0.0);
         });
         return;
     }
-    const uint32_t body = state == 3 ? mixColour(face, 0xFF808080, 0.6) : state == 2 ? shadeColour(face, 0.12) : face;
+    const uint32_t body = s.look == SwitchLook::eDisabled ? mixColour(face, 0xFF808080, 0.6)
+                        : s.look == SwitchLook::eHot       ? shadeColour(face, 0.12)
+                                                           : face;
     const double radius = std::min(f.w, f.h) * 0.3;
     fillRoundBox(f, 0, 0, f.w, f.h, radius + 0.5, withAlpha(kSkinBlack, 0.7)); // the bezel's shadow
     if (style == "toggle") {
-        // A slot in a chrome plate with a lever standing up or down.
+        // A slot in a chrome plate with a lever standing up (off) or down
+        // (on); the plate darkens while pressed.
         const double cx = f.w / 2.0, cy = f.h / 2.0;
-        fillRoundBox(f, 1, 1, f.w - 1, f.h - 1, radius, 0xFF8E9296);
+        fillRoundBox(f, 1, 1, f.w - 1, f.h - 1, radius, down ? 0xFF7A7E82 : 0xFF8E9296);
         fillRoundBox(f, 1, 1, f.w - 1, f.h / 2.0, radius, withAlpha(kSkinWhite, 0.25));
         fillRoundBox(f, cx - f.h * 0.28, cy - f.h * 0.28, cx + f.h * 0.28, cy + f.h * 0.28, f.h * 0.28, 0xFF1C1C1C);
-        const bool down = state == 1;
-        const double tipY = down ? f.h - 1.5 : 1.5, tipX = cx + (down ? 1 : -1) * f.w * 0.22;
+        const bool leverDown = s.lit();
+        const double tipY = leverDown ? f.h - 1.5 : 1.5, tipX = cx + (leverDown ? 1 : -1) * f.w * 0.22;
         strokeSegment(f, cx, cy, tipX + 0.8, tipY + 0.8, f.h * 0.14, withAlpha(kSkinBlack, 0.5));
         strokeSegment(f, cx, cy, tipX, tipY, f.h * 0.14, body == face ? 0xFFD8DCE0 : shadeColour(body, 0.3));
         fillDisc(f, tipX, tipY, f.h * 0.17, 0xFFFFFFFF, 0xFF9A9EA2);
         return;
     }
-    // A push cap: domed when up, sunk when down, its lamp lit when down and
-    // the cap tinted by the lamp's glow, so the state shows at a glance.
-    const bool down = state == 1;
+    // A push cap: domed when up, sunk while pressed; on, its lamp lights and
+    // the cap takes the lamp's glow, so the state shows at a glance.
+    const bool on = s.lit();
     const uint32_t lamp = p.colour("lamp", 0);
-    const uint32_t cap = down && lamp != 0 ? mixColour(body, lamp, 0.3) : body;
+    const uint32_t cap = on && lamp != 0 ? mixColour(body, lamp, 0.3) : body;
     for (int32_t y = 1; y < f.h - 1; ++y) {
         const double t = double(y - 1) / std::max(1, f.h - 3);
         const uint32_t row = down ? mixColour(shadeColour(cap, -0.3), shadeColour(cap, 0.05), t)
@@ -315,8 +354,8 @@ void paintButton(SkinFrame& f, SkinPalette& p)
     strokeRoundBox(f, 1, 1, f.w - 1, f.h - 1, radius, 1, withAlpha(down ? kSkinBlack : kSkinWhite, down ? 0.35 : 0.3));
     if (lamp != 0) {
         const double lr = std::max(2.0, f.h * 0.2);
-        const uint32_t shown = down ? lamp : mixColour(lamp, kSkinBlack, 0.72);
-        if (down)
+        const uint32_t shown = on ? lamp : mixColour(lamp, kSkinBlack, 0.72);
+        if (on)
             fillDisc(f, f.w - lr * 2.2, f.h / 2.0, lr * 2.2, withAlpha(lamp, 0.35), withAlpha(lamp, 0.0));
         fillDisc(f, f.w - lr * 2.2, f.h / 2.0, lr, shadeColour(shown, 0.45), shown);
         fillRing(f, f.w - lr * 2.2, f.h / 2.0, lr, lr + 0.8, withAlpha(kSkinBlack, 0.55));
@@ -371,7 +410,7 @@ void paintArrow(SkinFrame& f, SkinPalette& p)
     paintButton(f, p);
     double pts[6];
     arrowPoints(f, p.text("dir", "down"), pts);
-    fillTriangle(f, pts, f.index % 4 == 3 ? 0xFF8A8A8A : p.colour("mark", 0xFFE8E8E8));
+    fillTriangle(f, pts, switchLook(f, p).look == SwitchLook::eDisabled ? 0xFF8A8A8A : p.colour("mark", 0xFFE8E8E8));
 }
 
 void paintIcon(SkinFrame& f, SkinPalette& p)

@@ -20,7 +20,6 @@
 #include "src/database/Rack_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
-#include "src/database/SuspendResumeThread_AUDIO.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
 #include <algorithm>
@@ -184,7 +183,6 @@ void Rack::PeakLevels::endBlock(int frames)
 
 Rack::Rack()
     : m_pConverters(new QZ::DSP::SampleRateConverter[2])
-    , m_pBackgroundThread(std::make_unique<SuspendResumeThread>(this))
 {
     m_aAuxBus.allocateBuffers(2, kAuxFrames);
     for (uint32_t c = 0; c < 2; ++c)
@@ -197,13 +195,11 @@ Rack::Rack()
     m_aHostInputView.setupEmpty(2);
     m_aHostOutputView.setupEmpty(2);
     m_aSwapEvent.create();
-    m_pBackgroundThread->init();
 }
 
 Rack::~Rack()
 {
-    m_pBackgroundThread->deInit();
-    m_pBackgroundThread.reset();
+    m_aBackgroundWork.stop();
     m_aSwapEvent.destroy();
     delete[] m_aBlockA.m_pData;
     delete[] m_aBlockB.m_pData;
@@ -301,11 +297,6 @@ ComponentAudioData* Rack::getComponentAudioData(Component* component, RackBlocke
     }
     COMP::ComponentAudio* audio = component->getAudio();
     return audio != nullptr ? audio->getInternalAudioDataCopy() : nullptr;
-}
-
-ComponentAudioData* Rack::liveDataOf(const ComponentCallData& entry) const
-{
-    return reinterpret_cast<ComponentAudioData*>(m_pActiveBlock->m_pData + entry.getOffset());
 }
 
 // ---- compilation
@@ -559,8 +550,10 @@ void Rack::doAudio(AudioSystemData* data)
     const int frames = data->m_iFrames;
     if (frames <= 0)
         return;
+    // To the nanosecond below (a conversion, not the library's rounding
+    // call): it only tells how soon the host calls again.
     if (const float rate = getDatabaseSampleRate(); rate > 0.0f)
-        m_iLastStretchNanoseconds.store(std::llround(1e9 * frames / rate), std::memory_order_relaxed);
+        m_iLastStretchNanoseconds.store(static_cast<int64_t>(1e9 * frames / rate), std::memory_order_relaxed);
     if (m_pDatabase == nullptr || !call.mayUseLists()) {
         // Parked for a swap (or without Database): silence, reported later
         // as samples the components skipped.
@@ -710,8 +703,10 @@ void Rack::doControllerRate(AudioSystemData* data)
 
 void Rack::doAudioLoop(AudioSystemData* data, int frames)
 {
+    // The tool bus's adders and Audio Out use the stretch's frames only.
+    const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
     for (uint32_t c = 0; c < 2; ++c)
-        std::fill_n(m_aAuxBus.getChannel(c), kAuxFrames, 0.0f);
+        std::fill_n(m_aAuxBus.getChannel(c), cleared, 0.0f);
     const float sampleRate = getDatabaseSampleRate();
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
         ComponentAudioData* live = liveDataOf(entry);
@@ -817,8 +812,7 @@ void Rack::doDoubleRatePiece(AudioSystemData* data, int offset, int frames)
 
 void Rack::wakeBackgroundThread()
 {
-    if (m_pBackgroundThread)
-        m_pBackgroundThread->wake();
+    m_aBackgroundWork.wake();
 }
 
 void Rack::doBackgroundThreadWork()

@@ -32,6 +32,7 @@
 #include "ab/src/AudioBlock_AB.h"
 #include "ab/src/SampleRateConverter_DSP.h"
 #include "gp/src/Common/HEvent_GP.h"
+#include "gp/src/Common/ThreadPool_GP.h"
 #include "src/components/Framework/ComponentCallData_COMP.h"
 #include "src/database/DatabaseOwner_DB.h"
 #include "src/database/RackBlockingModes_AUDIO.h"
@@ -59,7 +60,6 @@ class Rack;
 namespace QZ::VANE::AUDIO {
 
 class RackBlocker;
-class SuspendResumeThread;
 
 class Rack : public DB::DatabaseOwner {
 public:
@@ -227,7 +227,11 @@ private:
     void swapIntermediateAndActive();
     // Audio thread: leaves the lists to the compiling thread after a fade-out.
     void park();
-    COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const;
+    // Inline: the buffer loop takes it for every entry of every stretch.
+    COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const
+    {
+        return reinterpret_cast<COMP::ComponentAudioData*>(m_pActiveBlock->m_pData + entry.getOffset());
+    }
     bool isAudioRunning() const;
     // A processing call runs, or one began so recently that the host is
     // taken to call the instance block by block.
@@ -289,7 +293,8 @@ private:
     std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
     ReadWriteLock m_aRackLock;
-    std::unique_ptr<SuspendResumeThread> m_pBackgroundThread;
+    // The background worker: the rack's queue on the process's workers.
+    QZ::GP::WorkQueue m_aBackgroundWork{"the rack's background work", [this] { doBackgroundThreadWork(); }};
 };
 
 } // namespace QZ::VANE::AUDIO

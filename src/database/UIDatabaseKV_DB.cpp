@@ -11,6 +11,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
 #include "src/database/SoundDatabase_DB.h"
+#include "src/gui/AboutText_GUI.h"
 #include "src/gui/Assignment/AssignmentNotice_GUI.h"
 #include "src/gui/DNDShadowControl_GUI.h"
 #include "src/gui/KorvaneFormManagerBase_GUI.h"
@@ -43,15 +44,18 @@ namespace {
 
 std::once_flag s_componentFormatOnce;
 
-// The product's about box: its text field (control 1) draws its scroll-bar
-// lines white on the about screen's dark background.
+// The product's about box: its text field (control 1) shows the about text
+// and draws its scroll-bar lines white on the about screen's dark
+// background.
 class ProductAbout : public QZ::XGL::StandardAboutDialog2 {
 public:
     void enableControls(QZ::XGL::Form* form) override
     {
         StandardAboutDialog2::enableControls(form);
-        if (auto* text = dynamic_cast<QZ::XGL::TextEditControl*>(form != nullptr ? form->getControl(1) : nullptr))
+        if (auto* text = dynamic_cast<QZ::XGL::TextEditControl*>(form != nullptr ? form->getControl(1) : nullptr)) {
             text->setBarColor(0xFFFFFFFF);
+            text->setText(GUI::kAboutText);
+        }
     }
 };
 

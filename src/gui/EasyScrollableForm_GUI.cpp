@@ -57,7 +57,11 @@ bool EasyScrollableForm::onEvent(uint32_t event, UIA::EventData* data)
         onMouseWheel(static_cast<UIA::MouseWheelEventData*>(data)->delta * kWheelStep))
         return true;
     const bool base = ScrollableForm::onEvent(event, data);
-    m_lastMouseModifiers = getMouseButtonsAndModifiers();
+    // The buttons and modifiers are asked of the window system (a round
+    // trip to the X server) only for the events that use them: every panel
+    // gets the timer tick 25 times a second.
+    if (event != UIA::eEvtTimer)
+        m_lastMouseModifiers = getMouseButtonsAndModifiers();
     bool result = true;
     if (base)
         result = event == UIA::eEvtTimer ? onTimer(0) : true;

@@ -26,6 +26,7 @@
 #include "xgl/src/Fonts/Font_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
 #include "xgl/src/Resources/ResourceManager_XGL.h"
+#include "xgl/src/Windows/SkinDialogLook_XGL.h"
 #include "xhl/src/KV2Control_XHL.h"
 
 namespace QZ::VANE::GUI {
@@ -47,6 +48,11 @@ constexpr tFontSpec kFonts[] = {
 };
 
 bool visible(const XGL::Form* form) { return form != nullptr && form->isVisible(); }
+
+// The dialogs' buttons (the skin's plain button) and their text colour (the
+// light text of the skin's font 1).
+constexpr uint32_t kDialogButtonPicture = 2040;
+constexpr uint32_t kDialogText = 0xFFE6E6E6;
 
 XGL::FontManager* fontManagerOf(const XGL::FormManager& manager)
 {
@@ -88,6 +94,7 @@ KorvaneFormManagerKV::~KorvaneFormManagerKV()
     if (m_pDatabase != nullptr && m_pDatabase->getUIDatabase() != nullptr &&
         m_pDatabase->getUIDatabase()->getFormManager() == this)
         m_pDatabase->getUIDatabase()->resetFormManager();
+    m_pDialogLook.reset();
     if (XGL::FontManager* fonts = fontManagerOf(*this))
         for (uint32_t id : m_fontIDs)
             fonts->releaseResource(id);
@@ -101,6 +108,14 @@ void KorvaneFormManagerKV::createAndAddForms()
     // installed before the forms make their menus.
     constexpr korvane_skin::MenuLook look = korvane_skin::kMenuLook;
     XGL::PopupMenu::init(look.font, look.background, look.selection, look.shadow, look.content, false);
+    // The message boxes and the file chooser in the same look, with the
+    // skin's buttons.
+    XGL::ManagerContainer* container = getManagerContainer();
+    if (XGL::ResourceManager* resources = container != nullptr ? container->getResourceManager() : nullptr)
+        m_pDialogLook = std::make_unique<XGL::SkinDialogLook>(
+            *resources, look.font, kDialogButtonPicture,
+            UIA::DETAIL::DialogLook::tColours{look.background, kDialogText, look.content, look.selection, kDialogText,
+                                              look.shadow});
     createAndAddForm(m_pTitleBarLarge.get(), kTitleBarLargeForm, true);
     createAndAddForm(m_pTitleBarSmall.get(), kTitleBarSmallForm, true);
     createAndAddForm(m_pRack.get(), kRackForm, m_bRackWish);

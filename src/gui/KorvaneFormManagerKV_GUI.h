@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+namespace QZ::XGL {
+class SkinDialogLook;
+}
+
 namespace QZ::VANE::GUI {
 
 class KorvaneWindowBase;
@@ -188,6 +192,9 @@ private:
     std::unique_ptr<XGL::Form> m_pRightFill;
     XGL::Form* m_pStompdesk2Panel = nullptr;
     XGL::Form* m_pZOVuruziPanel = nullptr;
+    // The message boxes and file choosers in the skin's look, from the
+    // forms' creation on.
+    std::unique_ptr<XGL::SkinDialogLook> m_pDialogLook;
 
     bool m_bRackWish = true;
     bool m_bComponentBoxWish = false;

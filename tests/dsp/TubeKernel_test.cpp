@@ -5,6 +5,8 @@
 #include "dsp/src/VaneFender_DSP.h"
 #include "dsp/src/VaneJCM_DSP.h"
 #include "dsp/src/VaneRectifier_DSP.h"
+#include "dsp/src/VaneSVT_DSP.h"
+#include "dsp/src/VaneVevozIdu_DSP.h"
 #include "dsp/src/VaneZeruz_DSP.h"
 
 #include "TubeKernelTestSupport.h"
@@ -340,6 +342,40 @@ TYPED_TEST(TubeKernelHandOver, SilentAfterInitUntilTheFirstSpeakerLoad)
     const std::vector<float> after = runKernel(*kernel, tone);
     EXPECT_GT(peak(after), 0.001f);
     EXPECT_TRUE(std::isfinite(peak(after)));
+}
+
+// Every tube kernel, for the rules of the shared frame.
+template <class K>
+class TubeKernelOrder : public ::testing::Test {};
+
+using EveryTubeKernel =
+    ::testing::Types<VaneZeruz, VaneAC30, VaneBassman, VaneJCM, VaneRectifier, VaneFender, VaneSVT, VaneVevozIdu>;
+TYPED_TEST_SUITE(TubeKernelOrder, EveryTubeKernel);
+
+// A buffer that comes before the kernel's first control tick (the rates,
+// the load and the resume still staged) is silence, and the kernel sounds
+// from its first tick on as one whose ticks came first.
+TYPED_TEST(TubeKernelOrder, BufferBeforeTheFirstTickLeavesTheKernelSounding)
+{
+    auto early = std::make_unique<TypeParam>();
+    auto usual = std::make_unique<TypeParam>();
+    for (TypeParam* kernel : {early.get(), usual.get()}) {
+        prepareKernel(*kernel, 48000.0f);
+        if constexpr (std::is_same_v<TypeParam, VaneRectifier>)
+            kernel->setParamMode(VaneRectifier::eClean); // what its audio unit does at init
+    }
+    const std::vector<float> tone = sine(220.0f, 0.3f, 48000.0f, 9600);
+    std::vector<float> left(kControlPeriod);
+    std::vector<float> right(kControlPeriod);
+    const float* in[2] = {tone.data(), tone.data()};
+    float* out[2] = {left.data(), right.data()};
+    early->processBuffer(in, out, kControlPeriod);
+    EXPECT_EQ(peak(left), 0.0f);
+    EXPECT_EQ(peak(right), 0.0f);
+    const std::vector<float> after = runKernel(*early, tone);
+    EXPECT_GT(peak(after), 0.001f);
+    EXPECT_TRUE(allFinite(after));
+    EXPECT_EQ(after, runKernel(*usual, tone));
 }
 
 }  // namespace TubeKernel_test

@@ -6,11 +6,13 @@
 // state holds the last one, and the screenshots kept show the rack after
 // each step.
 #include "editor/PngFile.h"
+#include "editor/SkinRect.h"
 #include "editor/UiHostRun.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,13 +41,15 @@ constexpr const char* kParts = "79,37";
 constexpr const char* kFirstAmp = "32,182";
 // The cabinet's panel starts at (222, 423): its cabinet names menu, the
 // menu's entry "4x12 UK 80s" (the thirteenth, 15 px apart from y 251), the
-// next-cabinet button, the add button, its header's switch area, the
-// cabinet picture and the "Distance" knob.
+// next-cabinet button, the cabinet picture and the "Distance" knob. The add
+// button (control 10) and the header's switches, on/off (15) at its left
+// end and delete (9) at its right, are found on the built skin's form of
+// the last cabinet of a run (60).
 constexpr const char* kCabinetNames = "310,545";
 constexpr const char* kUK80s = "290,431";
-constexpr const char* kNextCabinet = "375,521";
-constexpr const char* kAddCabinet = "528,432";
-constexpr int kHeaderLeft = 545, kHeaderTop = 424, kHeaderRight = 700, kHeaderBottom = 438;
+constexpr const char* kNextCabinet = "394,530";
+constexpr int kCabinetLeft = 222, kCabinetTop = 423;
+constexpr unsigned kLastCabinetForm = 60, kAddControl = 10, kOnOffSwitch = 15, kDeleteSwitch = 9;
 // The box's "Drive" tab and its first pedal, dropped onto the upper half of
 // the amplifier's frame (from y 228): the pedal takes the amplifier's place,
 // the amplifier's frame moves down to 348 and the head's header row (its
@@ -59,7 +63,23 @@ constexpr const char* kUndo = "991,41";
 constexpr int kHeadHeaderLeft = 430, kHeadHeaderRight = 700, kHeadHeaderHeight = 14;
 constexpr int kHeadHeaderBefore = 467, kHeadHeaderMoved = 347;
 constexpr int kPictureLeft = 235, kPictureTop = 460, kPictureRight = 331, kPictureBottom = 532;
-constexpr int kDistanceLeft = 470, kDistanceTop = 562, kDistanceRight = 516, kDistanceBottom = 612;
+constexpr int kDistanceLeft = 630, kDistanceTop = 562, kDistanceRight = 674, kDistanceBottom = 606;
+
+// The add button's centre in the window.
+std::string addCabinet()
+{
+    const editor_test::SkinRect r = editor_test::skinRect(kLastCabinetForm, kAddControl);
+    return std::to_string(kCabinetLeft + r.centreX()) + "," + std::to_string(kCabinetTop + r.centreY());
+}
+
+// The header's row from the on/off switch to delete, in the window.
+editor_test::SkinRect headerSwitches()
+{
+    const editor_test::SkinRect on = editor_test::skinRect(kLastCabinetForm, kOnOffSwitch);
+    const editor_test::SkinRect del = editor_test::skinRect(kLastCabinetForm, kDeleteSwitch);
+    return {kCabinetLeft + on.x1, kCabinetTop + std::min(on.y1, del.y1), kCabinetLeft + del.x2,
+            kCabinetTop + std::max(on.y2, del.y2)};
+}
 
 fs::path shot(const std::string& name)
 {
@@ -100,7 +120,7 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
                  at(1.4, "shot:" + inserted.string()), at(1.5, std::string("click:") + kCabinetNames),
                  at(1.8, "shot:" + menu.string()), at(1.9, std::string("click:") + kUK80s),
                  at(2.3, "shot:" + picked.string()), at(2.5, std::string("click:") + kNextCabinet),
-                 at(2.9, "shot:" + stepped.string()), at(3.1, std::string("click:") + kAddCabinet),
+                 at(2.9, "shot:" + stepped.string()), at(3.1, "click:" + addCabinet()),
                  at(3.6, "shot:" + added.string())},
         3.9, "--save-state " + state.string());
     ASSERT_EQ(log.status, 0);
@@ -124,8 +144,10 @@ TEST_F(CabinetsInHost, PickingSteppingAndAddingACabinet)
     EXPECT_NE(pickedPng.area(kPictureLeft, kPictureTop, kPictureRight, kPictureBottom),
               before.area(kPictureLeft, kPictureTop, kPictureRight, kPictureBottom));
     // The first cabinet is no longer alone: its header gains its switches.
-    EXPECT_NE(before.area(kHeaderLeft, kHeaderTop, kHeaderRight, kHeaderBottom),
-              after.area(kHeaderLeft, kHeaderTop, kHeaderRight, kHeaderBottom));
+    const editor_test::SkinRect header = headerSwitches();
+    ASSERT_TRUE(header.valid());
+    EXPECT_NE(before.area(header.x1, header.y1, header.x2, header.y2),
+              after.area(header.x1, header.y1, header.x2, header.y2));
     EXPECT_NE(before.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom),
               after.area(kDistanceLeft, kDistanceTop, kDistanceRight, kDistanceBottom));
     fs::remove(state);

@@ -20,7 +20,8 @@ namespace {
 const char* const kLoadBankButton = "177,63";
 const char* const kMasterKnobDrag = "drag:442,12,0,20";
 constexpr int kChooserLeft = 340, kChooserTop = 120;
-constexpr uint32_t kChooserFace = 0xECECEC;
+// The chooser wears the editor's skin: its ground is the menus' ground.
+constexpr uint32_t kChooserFace = 0x24272C;
 // The title bar's master knob's control menu (right click) and its
 // "  Learn" entry.
 const char* const kMasterMenu = "rclick:442,12";
@@ -71,6 +72,43 @@ TEST_F(DialogsInHost, TheFileChooserLeavesTheHostRunning)
     EXPECT_EQ(shown.at(x, y), kChooserFace) << "the chooser stands over the editor";
     EXPECT_NE(beforeShot.at(x, y), kChooserFace);
     EXPECT_EQ(afterShot.at(x, y), beforeShot.at(x, y)) << "Escape took the chooser away";
+}
+
+// The chooser and the about box wear the editor's skin: the chooser says
+// what it is for ("load bank...") on its first line, its type menu opens as
+// a menu above its button, and the about box's text field shows the about
+// text.
+TEST_F(DialogsInHost, TheChooserAndTheAboutBoxWearTheSkinAndSayWhatTheyAre)
+{
+    const fs::path chooser = shot("skinned-chooser"), typeMenu = shot("skinned-type-menu"), about = shot("about");
+    const HostLog log = runUiHost({at(1.0, std::string("click:") + kLoadBankButton),
+                                   at(1.6, "screen:" + chooser.string()), at(1.8, "click:600,438"),
+                                   at(2.2, "screen:" + typeMenu.string()), at(2.4, "move:600,320"),
+                                   at(2.5, "key:Escape"), at(2.7, "key:Escape"), at(3.0, "click:969,11"),
+                                   at(3.6, "screen:" + about.string())},
+                                  3.9);
+    ASSERT_EQ(log.status, 0);
+    Png shown, menu, box;
+    ASSERT_TRUE(readPng(chooser, shown));
+    ASSERT_TRUE(readPng(typeMenu, menu));
+    ASSERT_TRUE(readPng(about, box));
+    // Pixels of an area that are not the given ground.
+    const auto inked = [](const Png& png, int x1, int y1, int x2, int y2, uint32_t ground) {
+        size_t n = 0;
+        for (uint32_t pixel : png.area(x1, y1, x2, y2))
+            n += pixel != ground ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(shown.at(kChooserLeft + 4, kChooserTop + 4), kChooserFace);
+    EXPECT_GT(inked(shown, kChooserLeft + 10, kChooserTop + 6, kChooserLeft + 200, kChooserTop + 24, kChooserFace), 60u)
+        << "the caption line";
+    EXPECT_GT(inked(menu, kChooserLeft + 62, kChooserTop + 290, kChooserLeft + 300, kChooserTop + 307, kChooserFace),
+              inked(shown, kChooserLeft + 62, kChooserTop + 290, kChooserLeft + 300, kChooserTop + 307, kChooserFace) + 500)
+        << "the type menu opens above its button";
+    // The about box (320 x 180) stands centred over the editor; its text
+    // field lies at (20, 104)-(300, 140) of it, on the field's ground.
+    constexpr uint32_t kFieldGround = 0x202226;
+    EXPECT_GT(inked(box, 440 + 26, 230 + 108, 440 + 290, 230 + 136, kFieldGround), 150u) << "the about text";
 }
 
 // A controller learned on the master knob makes a pedal of its own: the

@@ -11,6 +11,7 @@
 // in the saved state.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
+#include "editor/SkinRect.h"
 #include "editor/ToolStateTtl.h"
 #include "uia/XvfbServer.h"
 
@@ -454,10 +455,33 @@ TEST_F(EffectsInHost, ATremoloLampBlinks)
 
 namespace {
 
-// The stomp compressor's gain-reduction meter on its mid panel: its unlit
-// segments (the reduction) grow down from the top; none show at full gain.
-constexpr int kMeterLeft = 605, kMeterTop = 389, kMeterRight = 617, kMeterBottom = 439;
+// The states of korvane-effects-state open with the effect's mid panel
+// right after Audio In's mid panel (form 246) and the tuner's big panel
+// (form 176), from the rack's top left: a control's place in the window
+// comes from the built skin.
+constexpr unsigned kAudioInMidForm = 246, kTunerBigForm = 176;
+constexpr int kRackLeft = 222, kRackTop = 84;
+
+// The control's rectangle on the effect's mid panel in the editor's window;
+// empty when the skin lacks one of the forms or the control.
+editor_test::SkinRect effectControlInWindow(unsigned midForm, unsigned control)
+{
+    const editor_test::SkinRect r = editor_test::skinRect(midForm, control);
+    const editor_test::SkinRect audioIn = editor_test::skinRect(kAudioInMidForm, 0);
+    const editor_test::SkinRect tuner = editor_test::skinRect(kTunerBigForm, 0);
+    if (!r.valid() || !audioIn.valid() || !tuner.valid())
+        return {};
+    const int top = kRackTop + audioIn.height() + tuner.height();
+    return {kRackLeft + r.x1, top + r.y1, kRackLeft + r.x2, top + r.y2};
+}
+
+// The stomp compressor's gain-reduction meter (control 21 of its mid panel,
+// form 330): its unlit segments (the reduction) grow down from the top; none
+// show at full gain.
+constexpr unsigned kCompressorMidForm = 330, kCompressorMeter = 21;
 constexpr uint32_t kMeterUnlit = 0x1E3324u;
+
+editor_test::SkinRect compressorMeterInWindow() { return effectControlInWindow(kCompressorMidForm, kCompressorMeter); }
 
 // silence seconds of silence, then a 440 Hz sine at amplitude until the end.
 fs::path sineAfterSilence(const std::string& name, double silence, double seconds, double amplitude)
@@ -488,6 +512,8 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
 {
     const fs::path state = effectsState("compressor");
     ASSERT_FALSE(state.empty());
+    const editor_test::SkinRect meter = compressorMeterInWindow();
+    ASSERT_TRUE(meter.valid());
     const fs::path quiet = shot("compressor-silence");
     const fs::path loud = shot("compressor-loud");
     constexpr double kQuietShot = 1.3, kLoudShot = 3.2;
@@ -498,16 +524,124 @@ TEST_F(EffectsInHost, ACompressorsMeterFallsWhileALoudSignalPlays)
     ASSERT_LT(levelBefore(log, kQuietShot), -100.0) << "silence plays at the first shot";
     ASSERT_GT(levelBefore(log, kLoudShot), -60.0) << "the sine plays at the second shot";
 
-    const auto unlit = [](const fs::path& path) {
+    const auto unlit = [&meter](const fs::path& path) {
         Png png;
         editor_test::readPng(path, png);
-        if (png.height <= kMeterBottom)
+        if (png.height < meter.y2 || png.width < meter.x2)
             return -1L;
-        const std::vector<uint32_t> meter = png.area(kMeterLeft, kMeterTop, kMeterRight, kMeterBottom);
-        return long(std::count(meter.begin(), meter.end(), kMeterUnlit));
+        const std::vector<uint32_t> pixels = png.area(meter.x1, meter.y1, meter.x2, meter.y2);
+        return long(std::count(pixels.begin(), pixels.end(), kMeterUnlit));
     };
     EXPECT_EQ(unlit(quiet), 0) << "no gain reduction in silence";
     EXPECT_GT(unlit(loud), 0) << "the meter falls under a loud signal";
+}
+
+namespace {
+
+// The wahwah pedal's mid panel (form 143): its sweep gauge (control 90), lit
+// from the left in the gauge's colour, and the label of the pedal's value
+// (control 91).
+constexpr unsigned kWahMidForm = 143, kWahGauge = 90, kWahValue = 91;
+constexpr uint32_t kGaugeLit = 0xF0C060u;
+
+long litPixels(const fs::path& path, const editor_test::SkinRect& r)
+{
+    Png png;
+    if (!editor_test::readPng(path, png) || png.height < r.y2 || png.width < r.x2)
+        return -1;
+    const std::vector<uint32_t> pixels = png.area(r.x1, r.y1, r.x2, r.y2);
+    return long(std::count(pixels.begin(), pixels.end(), kGaugeLit));
+}
+
+std::vector<uint32_t> pixelsIn(const fs::path& path, const editor_test::SkinRect& r)
+{
+    Png png;
+    if (!editor_test::readPng(path, png) || png.height < r.y2 || png.width < r.x2)
+        return {};
+    return png.area(r.x1, r.y1, r.x2, r.y2);
+}
+
+} // namespace
+
+// The host moves a wahwah pedal's pedal to the heel side and then near the
+// toe: the gauge beside the treadle on its mid panel lights a short and then
+// a long stretch from its left end, in proportion, and the value beside it
+// changes with it.
+TEST_F(EffectsInHost, AWahsGaugeFollowsItsPedal)
+{
+    const fs::path state = effectsState("wah");
+    ASSERT_FALSE(state.empty());
+    const editor_test::SkinRect gauge = effectControlInWindow(kWahMidForm, kWahGauge);
+    const editor_test::SkinRect value = effectControlInWindow(kWahMidForm, kWahValue);
+    ASSERT_TRUE(gauge.valid());
+    ASSERT_TRUE(value.valid());
+    const fs::path heel = shot("wah-heel"), toe = shot("wah-toe");
+    const std::vector<Line> log = runHost(state,
+                                          {at(0.8, "set:Wahwah Pedal Pedal=0.2"), at(1.4, "shot:" + heel.string()),
+                                           at(1.6, "set:Wahwah Pedal Pedal=0.8"), at(2.2, "shot:" + toe.string())},
+                                          2.6, fs::temp_directory_path() / "wah-saved.ttl");
+    ASSERT_FALSE(log.empty());
+    const long short_ = litPixels(heel, gauge), long_ = litPixels(toe, gauge);
+    ASSERT_GT(short_, 0) << "the gauge lights at 0.2";
+    EXPECT_NEAR(double(long_) / double(short_), 4.0, 0.3) << "the lit stretch follows the pedal";
+    EXPECT_NE(pixelsIn(heel, value), pixelsIn(toe, value)) << "the value follows the pedal";
+}
+
+namespace {
+
+// The Shelf EQ's mid panel (form 156) and its curve control (41) on the
+// display grid: +-20 dB, the gain lines at quarters, labelled +10 and -10
+// at the display's left end.
+constexpr unsigned kShelfMidForm = 156, kCurveControl = 41;
+
+// How many pixels of the area stand out from its most frequent colour by
+// more than 60 in some channel: the ink of a label or a line on it.
+long inkIn(const Png& png, int left, int top, int right, int bottom)
+{
+    std::map<uint32_t, long> counts;
+    const std::vector<uint32_t> pixels = png.area(left, top, right, bottom);
+    for (uint32_t p : pixels)
+        ++counts[p];
+    uint32_t back = 0;
+    long most = -1;
+    for (const auto& [colour, n] : counts)
+        if (n > most) {
+            back = colour;
+            most = n;
+        }
+    const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFFu); };
+    return long(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(channel(p, shift) - channel(back, shift)) > 60)
+                return true;
+        return false;
+    }));
+}
+
+} // namespace
+
+// A flat Shelf EQ in the host: its curve lies on the display's 0 dB line and
+// tints the half below it, where the display's lower gain lines and the
+// "-10" at their left end still show.
+TEST_F(EffectsInHost, AnEqualisersDisplayShowsItsScaleUnderTheCurve)
+{
+    const fs::path state = effectsState("shelf-eq");
+    ASSERT_FALSE(state.empty());
+    const editor_test::SkinRect display = effectControlInWindow(kShelfMidForm, kCurveControl);
+    ASSERT_TRUE(display.valid());
+    const fs::path flat = shot("shelf-eq-flat");
+    const std::vector<Line> log =
+        runHost(state, {at(1.0, "shot:" + flat.string())}, 1.5, fs::temp_directory_path() / "shelf-eq-saved.ttl");
+    ASSERT_FALSE(log.empty());
+    Png png;
+    ASSERT_TRUE(editor_test::readPng(flat, png));
+    ASSERT_GE(png.height, display.y2);
+    const int minusTen = display.y1 + display.height() * 3 / 4;
+    EXPECT_GT(inkIn(png, display.x1 + 1, minusTen - 9, display.x1 + 40, minusTen + 9), 20) << "the -10 shows";
+    // The brighter lines of 100 Hz, 1 kHz and 10 kHz down the lower half.
+    const int lowerHalf = display.y1 + display.height() / 2 + 4;
+    EXPECT_GT(inkIn(png, display.x1 + 1, lowerHalf, display.x2 - 1, display.y2 - 1), 100)
+        << "the grid shows below the curve";
 }
 
 namespace {

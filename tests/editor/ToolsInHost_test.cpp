@@ -54,7 +54,8 @@ constexpr int kDeckTimeLeft = 244, kDeckTimeTop = 256, kDeckTimeRight = 358, kDe
 // over the editor, in its own face colour.
 constexpr int kDeckOpenX = 528, kDeckOpenY = 293;
 constexpr int kChooserLeft = 340, kChooserTop = 120;
-constexpr uint32_t kChooserFace = 0xECECECu;
+// The chooser wears the editor's skin: its ground is the menus' ground.
+constexpr uint32_t kChooserFace = 0x24272Cu;
 
 // The colours the cents meter draws: the bar in tune and off tune.
 constexpr uint32_t kInTuneBar = 0x3F9BFFu, kOffTuneBar = 0xE6150Cu;

@@ -109,14 +109,21 @@ struct HostLog {
     }
 };
 
+// The session bus the host's editor sees: none unless a test gives one
+// ("disabled:" is no address, so no desktop's file chooser portal answers
+// in place of the editor's own chooser).
+inline constexpr const char* kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=disabled:";
+
 // Runs korvane-uihost for `seconds` on the quiet sine with the `--at`
-// steps given (each "T:ACTION"); `options` go before them.
-inline HostLog runUiHost(const std::vector<std::string>& script, double seconds, const std::string& options = "")
+// steps given (each "T:ACTION"); `options` go before them, `environment`
+// ("NAME=VALUE ...") before the program.
+inline HostLog runUiHost(const std::vector<std::string>& script, double seconds, const std::string& options = "",
+                         const std::string& environment = kNoSessionBus)
 {
     HostLog log;
     std::string command = "DISPLAY=" + uia_test::XvfbServer::shared().getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
-                          uiHostProgram().string() + " --input " + quietSineWav().string() + " --seconds " +
-                          std::to_string(seconds) + " " + options;
+                          environment + " " + uiHostProgram().string() + " --input " + quietSineWav().string() +
+                          " --seconds " + std::to_string(seconds) + " " + options;
     for (const std::string& step : script)
         command += " --at " + step;
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");

@@ -257,9 +257,14 @@ TEST(CabinetHead, TheAmplifiersPresetsAreTheHeadsOwnData)
     for (const tCabinetHeadPreset& preset : CabinetHeadPresets::s_InitPresets) {
         const auto written = saveToBytes([&](QZ::GP::Stream& s) { CabinetHeadPresets::write(preset, s); });
         // A head in a rack set to the same values saves the same bytes.
+        // A value below 0 is the cabinet's default (the head's own "INIT").
         CabinetRig rig;
         CabinetHead* head = rig.addHead();
-        setTriple(head->getCabinets().front(), preset.cabinet, preset.mic, preset.position);
+        Cabinet* fresh = head->getCabinets().front();
+        const auto valueOf = [&](int v, const char* name) { return v >= 0 ? v : parameterValue<int>(fresh, name); };
+        const int cab = valueOf(preset.cabinet, "Cabinet"), mic = valueOf(preset.mic, "Mic"),
+                  pos = valueOf(preset.position, "Mic Pos");
+        setTriple(fresh, cab, mic, pos);
         EXPECT_EQ(localPreset(head), written) << preset.name;
         // Loaded into another head, it selects what the preset names.
         CabinetRig other;
@@ -268,12 +273,55 @@ TEST(CabinetHead, TheAmplifiersPresetsAreTheHeadsOwnData)
         loadLocalPreset(target, written);
         ASSERT_EQ(target->getCabinets().size(), 1u) << preset.name;
         Cabinet* cabinet = target->getCabinets().front();
-        EXPECT_EQ(parameterValue<int>(cabinet, "Cabinet"), preset.cabinet) << preset.name;
-        EXPECT_EQ(parameterValue<int>(cabinet, "Mic"), preset.mic) << preset.name;
-        EXPECT_EQ(parameterValue<int>(cabinet, "Mic Pos"), preset.position) << preset.name;
+        EXPECT_EQ(parameterValue<int>(cabinet, "Cabinet"), cab) << preset.name;
+        EXPECT_EQ(parameterValue<int>(cabinet, "Mic"), mic) << preset.name;
+        EXPECT_EQ(parameterValue<int>(cabinet, "Mic Pos"), pos) << preset.name;
     }
     EXPECT_EQ(CabinetHeadPresets::find("DadiZO INIT")->cabinet, 19);
     EXPECT_EQ(CabinetHeadPresets::find("nothing"), nullptr);
+}
+
+// A head added on its own starts from the first of its presets that is not
+// an amplifier's: its own "INIT" where the list has it (it ranks first), a
+// preset of the user's where the list has only that beside the amplifiers'
+// (a user's folder made before the head had a preset of its own holds the
+// amplifiers' presets, "DA Rir INIT" first); with only the amplifiers' it
+// keeps its defaults, its own preset's state, under the name "INIT".
+TEST(CabinetHead, ANewHeadStartsFromItsOwnPresetNeverAnAmplifiers)
+{
+    const auto presetOf = [](int cabinet) {
+        return saveToBytes([&](QZ::GP::Stream& s) { CabinetHeadPresets::write({"", cabinet, -1, -1}, s); });
+    };
+    const int defaultCabinet = [] {
+        CabinetRig rig;
+        return parameterValue<int>(rig.addHead()->getCabinets().front(), "Cabinet");
+    }();
+    struct Case {
+        const char* what;
+        const char* extra; // a preset listed after the amplifiers', or none
+        int cabinet;
+    };
+    const Case cases[] = {
+        {"only the amplifiers' presets", nullptr, defaultCabinet},
+        {"the amplifiers' presets and the head's own INIT", "INIT", 7},
+        {"the amplifiers' presets and one of the user's", "My Stack", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CabinetRig rig;
+        auto& presets = rig.edits().m_aPresets[CabinetHead::kTableID];
+        for (const tCabinetHeadPreset& preset : CabinetHeadPresets::s_InitPresets)
+            if (std::strcmp(preset.name, CabinetHeadPresets::kOwnPresetName) != 0)
+                presets.push_back({preset.name, presetOf(preset.cabinet)});
+        if (c.extra != nullptr)
+            presets.push_back({c.extra, presetOf(c.cabinet)});
+        ASSERT_EQ(presets.front().first, "Videdavu INIT");
+        CabinetHead* head = rig.addHead();
+        ASSERT_EQ(head->getCabinets().size(), 1u);
+        EXPECT_EQ(parameterValue<int>(head->getCabinets().front(), "Cabinet"), c.cabinet);
+        if (c.extra == nullptr)
+            EXPECT_EQ(head->getComponentTemplateNameFromPreset(), CabinetHeadPresets::kOwnPresetName);
+    }
 }
 
 }  // namespace CabinetHead_test

@@ -374,7 +374,7 @@ TEST_F(LocalPresets, LoadingIsOneUndoStepThatNamesTheTemplate)
 TEST_F(LocalPresets, EachAmplifierGivesItsHeadTheNamedCabinet)
 {
     ASSERT_TRUE(QZ::VANE::COMP::CabinetHeadPresets::writeFiles(makeHeadFolder().string()));
-    EXPECT_EQ(presets().getNumPresets(kHead), 8);
+    EXPECT_EQ(presets().getNumPresets(kHead), QZ::VANE::COMP::CabinetHeadPresets::kNumInitPresets);
     Component* amp = db().getComponentsDatabase()->createComponent(AC30::c_uTableID);
     rack().appendComponent(amp, true, true);
     Component* head = db().getComponentsDatabase()->createComponent(CabinetHead::kTableID);
@@ -426,7 +426,7 @@ TEST_F(LocalPresets, DamagedFilesNeverEscapeAndTheOthersStayListed)
 }
 
 #if defined(KORVANE_TEMPLATES_DIR)
-TEST(ShippedHeadPresets, TheBundleHoldsTheEightHeadPresets)
+TEST(ShippedHeadPresets, TheBundleHoldsEveryHeadPresetAsTheHeadWritesIt)
 {
     const std::filesystem::path dir = std::filesystem::path(KORVANE_TEMPLATES_DIR) / "Cabinet Head";
     for (const auto& preset : QZ::VANE::COMP::CabinetHeadPresets::s_InitPresets) {

@@ -242,7 +242,7 @@ TEST(HostPorts, TogglesChoicesAndGroupsAreDeclared)
 TEST(HostPorts, TheBundlesTurtleWithItsPresetsValidatesAgainstTheLV2Schemas)
 {
     const std::string command = std::string("cd '") + KORVANE_LV2_PATH +
-                                "/korvane.lv2' && lv2_validate manifest.ttl korvane.ttl presets.ttl 2>&1";
+                                "/korvane.lv2' && lv2_validate *.ttl 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string report;

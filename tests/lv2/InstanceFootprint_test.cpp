@@ -1,9 +1,10 @@
 // Eight instances of the plug-in in one host process, as a session with a
 // rack per track makes them: the process's first instance without an editor
 // takes no more heap than a host barely feels (the editor's skin stays in
-// the bundle's file until an editor reads it), and every further instance
-// adds only its own state. Run in a process of its own, so that the first
-// instance is the process's first.
+// the bundle's file until an editor reads it), every further instance adds
+// only its own state, and the instances share the process's clock and
+// workers instead of starting threads of their own. Run in a process of its
+// own, so that the first instance is the process's first.
 #include "lv2/InstanceFootprint.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,13 @@ namespace {
 constexpr double kFirstInstanceHeapMB = 12.0;
 constexpr double kFurtherInstanceHeapMB = 3.0;
 constexpr int kInstances = 8;
+// The plug-in's own threads with eight instances alive: the mount watcher,
+// the service clock and the workers busy at once while they start.
+constexpr int kPluginThreads = 12;
 
 } // namespace
 
-TEST(InstanceFootprintDeathTest, EightInstancesTakeLittleHeapAndTheFirstLeavesTheSkinInItsFile)
+TEST(InstanceFootprintDeathTest, EightInstancesTakeLittleHeapAndFewThreadsAndTheFirstLeavesTheSkinInItsFile)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -39,8 +43,10 @@ TEST(InstanceFootprintDeathTest, EightInstancesTakeLittleHeapAndTheFirstLeavesTh
                 std::fprintf(stderr, "instance %zu: heap +%.2f MB (at most %.1f)\n", i + 1, heap, bound);
                 within = within && heap <= bound;
             }
-            std::fprintf(stderr, "threads: %d before, %d with %d instances\n", figures.threadsBefore,
-                         figures.threadsAfter, kInstances);
+            const int threads = figures.threadsAfter - figures.threadsBefore;
+            std::fprintf(stderr, "threads: %d before, %d with %d instances (the plug-in's: %d, at most %d)\n",
+                         figures.threadsBefore, figures.threadsAfter, kInstances, threads, kPluginThreads);
+            within = within && threads <= kPluginThreads;
             std::exit(!figures.ok || figures.instances.size() != kInstances ? 2 : within ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -3,16 +3,19 @@
 // message and no output file.
 #include "support/TestSupport.h"
 #include "LV2TestKit.h"
+#include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -294,6 +297,112 @@ TEST(KorvaneRender, ASignalLeavesNoPartFileBehind)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
         EXPECT_FALSE(fs::exists(folder / "out.wav")) << signal;
         EXPECT_TRUE(noPartFiles(folder)) << signal;
+    }
+}
+
+namespace {
+
+// Whether a regular file lies anywhere below folder.
+bool holdsAFile(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator i(folder, error), end; !error && i != end; i.increment(error))
+        if (i->is_regular_file())
+            return true;
+    return false;
+}
+
+// Starts korvane-render with arguments in a process of its own, its
+// preferences, data and temporary files in folders below root.
+pid_t startRender(const fs::path& root, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> settings = {
+        "LV2_PATH=" + std::string(KORVANE_LV2_PATH), "XDG_CONFIG_HOME=" + (root / "config").string(),
+        "XDG_DATA_HOME=" + (root / "data").string(), "TMPDIR=" + (root / "tmp").string()};
+    const auto ours = settings.end() - settings.begin();
+    // The rest of the environment as it is.
+    for (char** e = ::environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(settings.begin(), settings.begin() + ours,
+                         [&](const std::string& s) { return s.rfind(key, 0) == 0; }))
+            settings.push_back(entry);
+    }
+    std::vector<char*> env, argv = {const_cast<char*>(KORVANE_RENDER)};
+    for (std::string& s : settings)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string log = (root / "stderr.txt").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen(log.c_str(), "w", stderr);
+        ::execve(KORVANE_RENDER, argv.data(), env.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+} // namespace
+
+// A render whose rack records (the Loop Machine into its temporary files, a
+// tape deck into a take no state names) and that a signal interrupts lets
+// the plug-in go before it ends with the signal: nothing stays in the
+// temporary folder, no take in the recordings and no .part beside the
+// output. A second signal ends it at once.
+TEST(KorvaneRender, AnInterruptedRecordingRenderLeavesNoTemporaryFilesOrTakes)
+{
+    ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
+    const fs::path folder = korvane_test::freshFolder("render-signal-recording");
+    writeWav(folder / "in.wav", stereoTake(size_t(kRate) * 60), 2);
+    std::ofstream(folder / "loops.ttl") << lv2_test::toolStateText(folder, "loop-machine", kRate);
+    ASSERT_FALSE(lv2_test::textOf(folder / "loops.ttl").empty());
+    const struct {
+        std::vector<std::string> options;
+        const char* records; // the folder below root where the recording's files appear
+        std::vector<int> signals;
+    } cases[] = {
+        {{"--state", (folder / "loops.ttl").string(), "--set", "Loop Machine Rec/Play/Dub=1"}, "tmp", {SIGINT}},
+        {{"--set", "TapeDeck 1 Record=1"}, "data/Quazar/Korvane/Recordings", {SIGTERM}},
+        {{"--set", "TapeDeck 1 Record=1"}, "data/Quazar/Korvane/Recordings", {SIGINT, SIGTERM}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path root = folder / ("run" + std::to_string(++n));
+        for (const char* f : {"config", "data", "tmp"})
+            fs::create_directories(root / f);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--block", "64", (folder / "in.wav").string(), (root / "out.wav").string()});
+        const pid_t child = startRender(root, arguments);
+        ASSERT_GE(child, 0);
+        // Wait until the render writes its output and the recording its files.
+        int status = 0;
+        bool running = true;
+        for (int i = 0; i < 30000 && running && !(fs::exists(root / "out.wav.part") && holdsAFile(root / c.records));
+             ++i) {
+            running = ::waitpid(child, &status, WNOHANG) == 0;
+            ::usleep(2000);
+        }
+        ASSERT_TRUE(running) << n << " ended by itself: " << fileText(root / "stderr.txt");
+        ASSERT_TRUE(fs::exists(root / "out.wav.part") && holdsAFile(root / c.records)) << n;
+        for (int signal : c.signals)
+            ::kill(child, signal);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << n;
+        if (WIFSIGNALED(status) && c.signals.size() == 1) {
+            EXPECT_EQ(WTERMSIG(status), c.signals[0]) << n;
+        }
+        EXPECT_FALSE(fs::exists(root / "out.wav")) << n;
+        EXPECT_TRUE(noPartFiles(root)) << n;
+        if (c.signals.size() > 1)
+            continue; // a second signal may come before the plug-in went
+        // The private folder itself stays, empty.
+        const fs::path own = root / "tmp" / ("korvane-" + std::to_string(::getuid()));
+        for (const auto& entry : fs::recursive_directory_iterator(root / "tmp"))
+            EXPECT_EQ(entry.path(), own) << "outlived the render " << n;
+        EXPECT_FALSE(holdsAFile(root / "data/Quazar/Korvane/Recordings")) << "a take outlived the render " << n;
     }
 }
 

@@ -559,6 +559,44 @@ TEST(SkinForms, ButtonFacesDrawnAtTheirOwnSizeStayInsideTheirButton)
     EXPECT_GT(checked, 0);
 }
 
+TEST(SkinForms, EveryCaptionOnAPushSwitchEndsLeftOfItsLamp)
+{
+    // A push cap's lamp sits at its right end (in the picture's fixed right
+    // border when the cap is stretched); the caption is centred in the room
+    // its borders leave, and its ink ends before the lamp's ring.
+    const SkinFacts skin;
+    int captions = 0;
+    for (const FormDef& form : skin.source().getForms())
+        for (const ControlDef& control : form.controls) {
+            if (control.className.rfind("Switch", 0) != 0)
+                continue;
+            for (const PanelPicture& panel : panelPicturesOf(control)) {
+                const PictureDef* cap = skin.picture(panel.picture);
+                if (cap == nullptr || cap->kind != "button" || cap->options.count("lamp") == 0 ||
+                    cap->options.count("style") == 0 || cap->options.at("style") != "push")
+                    continue;
+                const double lamp = std::max(2.0, cap->height * 0.2);
+                const double lampLeft = cap->width - lamp * 3.2 - 0.8;
+                const double lampLeftOnControl =
+                    panel.mode == 3 ? control.rect.getWidth() - (cap->width - lampLeft) : lampLeft;
+                const std::vector<RecordField>& f = control.record;
+                for (size_t i = 0; i + 2 < f.size(); ++i) {
+                    if (f[i].kind != RecordField::eString || f[i].text.empty() || i < 3 ||
+                        f[i - 3].ref != eRefKind::eFont)
+                        continue;
+                    ++captions;
+                    const double left = double(f[i + 1].value), right = double(f[i + 2].value);
+                    const double room = control.rect.getWidth() - left - right;
+                    const double ink = skin.width(f[i].text, f[i - 3].value);
+                    EXPECT_LE(left + (room - ink) / 2 + ink, lampLeftOnControl)
+                        << form.where << " form " << form.id << " control " << control.id << " \"" << f[i].text
+                        << "\" runs under its lamp";
+                }
+            }
+        }
+    EXPECT_GT(captions, 0);
+}
+
 TEST(SkinForms, EveryCaptionOnABoxButtonReads)
 {
     // A caption on a flat box button (its face the picture's "face" colour,
@@ -601,6 +639,61 @@ TEST(SkinForms, EveryHeaderButtonShowsOneOfTheHeadersGlyphs)
             EXPECT_EQ(texts[0].font, 1) << form.where << " control " << control.id;
         }
     EXPECT_GT(buttons, 0);
+}
+
+TEST(SkinForms, EveryPanelsHeaderRunsInOneOrder)
+{
+    // The header row of every amplifier, pedal, effect and cabinet panel
+    // (the row of its delete button "x" on the header face): the on/off
+    // switch (a push cap "ON" or a bezel lamp) at the left end, left of all
+    // else; from the right, delete, the view buttons ("-" then "+"), the
+    // preset menu "v" or the cabinet's add button, then the preset name.
+    // A small view that only shows the state has a lamp in the switch's place.
+    const SkinFacts skin;
+    const auto rank = [](const ControlDef& c) {
+        const std::vector<TextItem> texts = textsOf(c);
+        const std::string text = texts.empty() ? "" : texts[0].text;
+        if (c.className == "TextEdit")
+            return 1;
+        if (c.className == "ButtonMenu" || (pictureOf(c) != 2040 && c.altClassName == "HintSwitch"))
+            return 2;
+        return text == "-" ? 3 : text == "+" ? 4 : text == "x" ? 5 : 0;
+    };
+    int headers = 0;
+    for (const char* file : {"amps.skin", "pedals.skin", "effects.skin", "cabinets.skin"})
+        for (const FormDef* form : skin.formsOf(file)) {
+            const auto del = std::find_if(form->controls.begin(), form->controls.end(), [](const ControlDef& c) {
+                const std::vector<TextItem> texts = textsOf(c);
+                return pictureOf(c) == 2040 && texts.size() == 1 && texts[0].text == "x";
+            });
+            if (del == form->controls.end())
+                continue;
+            SCOPED_TRACE(std::string(file) + " form " + std::to_string(form->id));
+            ++headers;
+            std::vector<const ControlDef*> row;
+            const ControlDef* onOff = nullptr;
+            for (const ControlDef& c : form->controls) {
+                if (c.rect.y2 <= del->rect.y1 || c.rect.y1 >= del->rect.y2 || c.className == "Label")
+                    continue;
+                // The on/off switch, or the lamp a small view shows it on.
+                if (c.altClassName == "VaneSwitchControl" || c.altClassName == "VaneSelectorControl") {
+                    EXPECT_EQ(onOff, nullptr) << "two on/off switches: " << onOff->id << " and " << c.id;
+                    onOff = &c;
+                } else {
+                    row.push_back(&c);
+                }
+            }
+            ASSERT_NE(onOff, nullptr) << "the header has no on/off switch";
+            EXPECT_LE(onOff->rect.x1, 14) << "the on/off switch " << onOff->id << " stands away from the left end";
+            for (const ControlDef* c : row) {
+                EXPECT_GT(c->rect.x1, onOff->rect.x2) << "control " << c->id << " left of the on/off switch";
+                EXPECT_GT(rank(*c), 0) << "control " << c->id << " is no header control";
+                for (const ControlDef* d : row)
+                    if (rank(*c) < rank(*d))
+                        EXPECT_LT(c->rect.x2, d->rect.x1) << "control " << c->id << " and " << d->id;
+            }
+        }
+    EXPECT_GT(headers, 0);
 }
 
 TEST(SkinForms, EveryHeadersPresetNameFieldHoldsItsHint)

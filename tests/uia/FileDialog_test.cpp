@@ -5,9 +5,11 @@
 
 #include "platform/files/FileSystemPosix.h"
 #include "uia/src/Headless/FileChooserHeadless_UIA.h"
+#include "uia/src/Services/DialogDrawing_UIA.h"
 #include "uia/src/Services/FileChooserWindow_UIA.h"
 #include "uia/src/Services/FileDialog_UIA.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +82,21 @@ struct FileDialogs : HeadlessLayer<> {
 };
 
 } // namespace
+
+// A chooser that filters by name only (the desktop's) gets each entry's
+// types as patterns in either case.
+TEST_F(FileDialogs, AMenuEntryGivesTheNamePatternsOfItsTypes)
+{
+    FileDialog dialog;
+    dialog.addTypeFilter(group(FileTypeManager::eGroupAudioFile));
+    int selected = -1;
+    dialog.initMenuEntries(FileDialog::eOpenFile, selected);
+    ASSERT_FALSE(dialog.getMenuEntries().empty());
+    const std::vector<std::string> patterns = dialog.getMenuPatterns(0);
+    EXPECT_NE(std::find(patterns.begin(), patterns.end(), "*.[wW][aA][vV]"), patterns.end());
+    EXPECT_NE(std::find(patterns.begin(), patterns.end(), "*.[aA][iI][fF]"), patterns.end());
+    EXPECT_TRUE(dialog.getMenuPatterns(dialog.getMenuEntries().size()).empty());
+}
 
 TEST_F(FileDialogs, TypeMenusOfOpenAndSaveDialogs)
 {
@@ -284,17 +301,25 @@ TEST_F(DrawnChooser, ReturnOnAFolderOpensItAndEscapeCancels)
     EXPECT_FALSE(answer.chosen);
 }
 
-TEST_F(DrawnChooser, SavingTakesTheTypedNameAndClicksStepTheTypeMenu)
+TEST_F(DrawnChooser, SavingTakesTheTypedNameAndTheTypeMenuChoosesTheType)
 {
     FileDialog dialog;
     dialog.addTypeFilter(group(FileTypeManager::eGroupAudioFile));
     FileChooser::tRequest r = request(dialog, FileDialog::eSaveFile);
     FileChooser::tAnswer answer;
-    manual.loop.addTimer(1000000, 0, [this] {
+    // The type menu opens above its button (top 308), a row of a line and
+    // four pixels per choice; its second row is AIFF File.
+    int32_t choices = r.allFilesItem ? 1 : 0;
+    for (const std::string& label : r.typeMenu)
+        choices += label != "-" ? 1 : 0;
+    const int32_t row = DETAIL::DialogDrawing::getLineHeight() + 4;
+    const int32_t secondRow = 308 - (choices * row + 2) + 1 + row + row / 2;
+    manual.loop.addTimer(1000000, 0, [this, secondRow] {
         for (char c : std::string("mix"))
             system->inject(chooserWindow(), key(NativeEvent::eKeyDown, NativeEvent::kNoMacKey, 0, uint8_t(c)));
-        // The type menu's next entry: AIFF File.
-        system->inject(chooserWindow(), mouse(NativeEvent::eMouseDown, chooserWindow(), 495, 318));
+        system->inject(chooserWindow(), mouse(NativeEvent::eMouseDown, chooserWindow(), 300, 318));
+        system->inject(chooserWindow(), mouse(NativeEvent::eMouseUp, chooserWindow(), 300, 318));
+        system->inject(chooserWindow(), mouse(NativeEvent::eMouseDown, chooserWindow(), 300, secondRow));
         type(kMacReturn);
     });
     EXPECT_TRUE(DETAIL::FileChooserWindow::instance().run(r, answer));

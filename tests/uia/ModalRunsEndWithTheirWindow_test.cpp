@@ -5,6 +5,7 @@
 // ends, the click's handler returns to a window that knows it is gone, and
 // the layer goes on.
 #include "HostedEditorOnX11.h"
+#include "X11Layer.h" // Xlib: the file is compiled on its own
 
 #include "gp/src/Common/Message_GP.h"
 #include "uia/src/Services/Dialog_UIA.h"

@@ -16,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,8 @@ struct X11Layer : ::testing::Test {
     {
         if (!XvfbServer::shared().isRunning())
             return;
+        // No desktop's file chooser portal answers for the layer's own.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         MainLoopPosix::setMain(&loop);
         module.create();
         app = new App;

@@ -70,8 +70,9 @@ def S(cid, name):
     return ("switch", cid, name)
 
 
-def L(cid, name):
-    return ("lamp", cid, name)
+def L(cid, name, shows):
+    """A lamp bound to the parameter name, captioned by what it shows."""
+    return ("lamp", cid, name, shows)
 
 
 def M(cid, cls):
@@ -92,7 +93,7 @@ PICO = [K(58, "Trig"), K(60, "SubOctave"), K(61, "Dry"), K(62, "Octave"), K(63, 
 TYPES = [
     # Dynamics: brushed greys and warm metals.
     dict(name="Volume Pedal", table=14000, cls="VolumePedal", menus=(None, 20, 31),
-         heading="VOLUME PEDAL", face=0xFF3A3D42, knob=0xFF1C1D20, mark=0xFFF0F0F0,
+         heading="VOLUME PEDAL", pedal=True, face=0xFF3A3D42, knob=0xFF1C1D20, mark=0xFFF0F0F0,
          forms=(68, 67, 66),
          small=(H(onoff=24, mid=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(12, "Pedal"), K(7, "Volume")]),
@@ -103,13 +104,13 @@ TYPES = [
          forms=(102, 193, None),
          small=(H(lamp=36, mid=3), []),
          mid=(H(onoff=78, small=1, edit=39),
-              [K(57, "Limit"), K(56, "Release Time"), L(42, "Lamp"), K(58, "Hold Time"), K(71, "Volume")])),
+              [K(57, "Limit"), K(56, "Release Time"), L(42, "Lamp", "Limiting"), K(58, "Hold Time"), K(71, "Volume")])),
     dict(name="Noise Gate", table=19000, cls="NoiseGate", menus=(None, 21, None),
          heading="NOISE GATE", face=0xFF2F3A3A, knob=0xFF161C1C, mark=0xFF70E0D0,
          forms=(107, 106, None),
          small=(H(lamp=37, mid=3), []),
          mid=(H(onoff=85, small=1, edit=23),
-              [K(4, "Threshold"), K(7, "Hold Time"), L(84, "Gate"), K(11, "Attack"), K(13, "Release"),
+              [K(4, "Threshold"), K(7, "Hold Time"), L(84, "Gate", "Open"), K(11, "Attack"), K(13, "Release"),
                S(107, "Learn")])),
     dict(name="Noise Reduction", table=67000, cls="NoiseReduction", menus=(None, 21, 21),
          heading="NOISE REDUCTION", face=0xFF283440, knob=0xFF141A20, mark=0xFF80C8FF,
@@ -185,6 +186,7 @@ TYPES = [
          heading="TALK WAH", pedal=True, face=0xFF5A2438, knob=0xFF2A1018, mark=0xFFFFA0C0,
          forms=(133, 132, 174),
          small=(H(onoff=24, mid=3), []),
+         sweep=(("oo", 0.0), ("ah", 1 / 3), ("ae", 2 / 3), ("ee", 1.0)),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(10, "Mouth")]),
          big=(H(onoff=31, mid=1, edit=30), [K(20, "Mouth"), K(11, "Size"), K(13, "Volume"), S(15, "Bright")])),
     dict(name="AutoFilter", table=47000, cls="AutoFilter", menus=(None, 20, 20),
@@ -202,9 +204,9 @@ TYPES = [
          forms=(48, 40, 39),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=23),
-              [K(4, "Intensity"), K(7, "Rate"), L(10, "Lamp"), S(41, "TempoSync"), S(46, "Pan")]),
+              [K(4, "Intensity"), K(7, "Rate"), L(10, "Lamp", "Pulse"), S(41, "TempoSync"), S(46, "Pan")]),
          big=(H(onoff=33, mid=1, edit=23),
-              [K(4, "Intensity"), K(7, "Rate"), L(25, "Lamp"), S(41, "TempoSync"), S(46, "Pan"), K(53, "Width"),
+              [K(4, "Intensity"), K(7, "Rate"), L(25, "Lamp", "Pulse"), S(41, "TempoSync"), S(46, "Pan"), K(53, "Width"),
                K(55, "Up"), K(54, "Down")])),
     dict(name="Ensemble", table=29000, cls="Ensemble", menus=(None, 5, 5),
          heading="ENSEMBLE", face=0xFF1A4A5A, knob=0xFF0A2028, mark=0xFF80F0FF,
@@ -212,28 +214,28 @@ TYPES = [
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=31),
               [K(7, "Volume"), S(10, "Mode"), K(11, "Chorus Intens"), K(13, "Vibrato Depth"), K(14, "Vibrato Rate"),
-               L(63, "Lamp")]),
+               L(63, "Lamp", "Sweep")]),
          big=(H(onoff=48, mid=1, edit=30),
               [K(7, "Volume"), S(12, "Mode"), K(11, "Chorus Intens"), K(13, "Vibrato Depth"), K(16, "Vibrato Rate"),
-               L(63, "Lamp"), K(20, "Bass"), K(22, "Mid"), K(25, "Treble"), K(15, "Wet"), K(21, "Delay"),
+               L(63, "Lamp", "Sweep"), K(20, "Bass"), K(22, "Mid"), K(25, "Treble"), K(15, "Wet"), K(21, "Delay"),
                S(47, "Tempo Sync"), K(31, "Stereo")])),
     dict(name="Flanger", table=28000, cls="FlangerTC", menus=(None, 20, 20),
          heading="FLANGER", face=0xFF3A3A6A, knob=0xFF18182A, mark=0xFFC0C0FF,
          forms=(173, 172, 169),
          small=(H(onoff=36, mid=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=23),
-              [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(42, "Lamp"), K(26, "Mode")]),
+              [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(42, "Lamp", "Sweep"), K(26, "Mode")]),
          big=(H(onoff=47, mid=1, edit=23),
-              [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(43, "Lamp"), K(26, "Mode"), S(46, "Sync"),
+              [K(7, "Rate"), K(10, "Intensity"), K(14, "Width"), L(43, "Lamp", "Sweep"), K(26, "Mode"), S(46, "Sync"),
                S(45, "Stereo")])),
     dict(name="Phaser", table=20000, cls="PhaserBT", menus=(None, 9, 9),
          heading="PHASER", face=0xFF7A3A10, knob=0xFF301406, mark=0xFFFFD0A0,
          forms=(178, 7, 175),
          small=(H(onoff=37, mid=3), []),
          mid=(H(onoff=49, small=1, big=3, edit=45, delete=53),
-              [K(7, "Rate"), K(20, "Color"), S(21, "Sync"), L(10, "Lamp")]),
+              [K(7, "Rate"), K(20, "Color"), S(21, "Sync"), L(10, "Lamp", "Sweep")]),
          big=(H(onoff=49, mid=1, edit=45, delete=53),
-              [K(7, "Rate"), K(51, "Color"), S(20, "Sync"), L(10, "Lamp"), K(5, "Notches"), K(87, "Color Strength"),
+              [K(7, "Rate"), K(51, "Color"), S(20, "Sync"), L(10, "Lamp", "Sweep"), K(5, "Notches"), K(87, "Color Strength"),
                S(64, "Invert"), K(11, "Sweep Min"), K(12, "Sweep Max"), K(13, "Rotate"), K(14, "Wet")])),
     dict(name="Rotator", table=31000, cls="Rotator", menus=(None, 21, 21),
          heading="ROTATOR", face=0xFF4A2A1A, knob=0xFF1E120A, mark=0xFFF0D0A0,
@@ -254,7 +256,7 @@ TYPES = [
               [K(7, "Direct"), K(4, "Octave 1"), K(10, "Octave 2"), K(16, "Cutoff 1"), K(14, "Resonance 1"),
                K(17, "Cutoff 2"), K(18, "Resonance 2")])),
     dict(name="Pitch Pedal", table=37000, cls="Dizuva", menus=(None, 20, 26),
-         heading="PITCH PEDAL", face=0xFF6A1A2A, knob=0xFF2A0A10, mark=0xFFFF9090,
+         heading="PITCH PEDAL", pedal=True, face=0xFF6A1A2A, knob=0xFF2A0A10, mark=0xFFFF9090,
          forms=(310, 309, 141),
          small=(H(onoff=24, mid=3, big=3), []),
          mid=(H(onoff=24, small=1, big=3, edit=23), [K(12, "Wet"), K(10, "Pedal")]),
@@ -266,21 +268,21 @@ TYPES = [
          forms=(452, 451, 447),
          small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=47, small=1, big=3, edit=31),
-              [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED")]),
+              [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED", "Sweep")]),
          big=(H(onoff=48, mid=1, edit=30),
-              [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED"), S(14, "Sync"),
+              [K(7, "Color"), K(11, "Depth"), K(13, "Rate"), S(12, "Static"), L(63, "LED", "Sweep"), S(14, "Sync"),
                S(47, "Invert"), K(15, "Rotate"), K(20, "Dry Wet")])),
     dict(name="Vizoda Rive", table=75000, cls="OrangePhaser", menus=(None, 5, 5),
          heading="VIZODA RIVE", face=0xFFC0601A, knob=0xFF301808, mark=0xFFFFF0E0,
          forms=(459, 458, 453),
          small=(H(onoff=36, mid=3, big=3), []),
-         mid=(H(onoff=47, small=1, big=3, edit=31), [K(13, "Rate"), K(7, "Color"), K(23, "Depth"), L(63, "LED")]),
+         mid=(H(onoff=47, small=1, big=3, edit=31), [K(13, "Rate"), K(7, "Color"), K(23, "Depth"), L(63, "LED", "Sweep")]),
          big=(H(onoff=48, mid=1, edit=30),
-              [K(13, "Rate"), K(7, "Color"), K(11, "Notches"), L(63, "LED"), S(14, "Sync"), S(47, "Invert"),
+              [K(13, "Rate"), K(7, "Color"), K(11, "Notches"), L(63, "LED", "Sweep"), S(14, "Sync"), S(47, "Invert"),
                K(15, "Rotate"), K(20, "Dry Wet"), K(23, "Depth"), K(22, "Frequency")])),
     dict(name="Harmonic Synthesizer", table=76000, cls="PicoSynth", menus=(None, 12, 12),
          heading="HARMONIC SYNTH", face=0xFF2A1A4A, knob=0xFF120A22, mark=0xFFD0A0FF,
-         forms=(464, 466, 465),
+         forms=(464, 466, 465), sizes={"mid": (480, 180)},
          small=(H(onoff=36, mid=3, big=3), []),
          mid=(H(onoff=49, small=1, edit=26), PICO),
          big=(H(onoff=49, mid=1, edit=26), PICO)),
@@ -360,10 +362,10 @@ def pictures(t, base, n, used):
         if size in used:
             out.append(f"picture {base + offset} knob {size} {size} {knob}")
     out.append(f"picture {base + 5} led {LAMP} {LAMP} frames=2 face=0x{t['mark']:08X} style=bezel")
-    out.append(f"picture {base + 6} button 40 16 frames=4 style=push face=0x{t['knob']:08X} lamp=0x{t['mark']:08X}")
+    out.append(f"picture {base + 6} button 40 16 frames=7 states=2 style=push face=0x{t['knob']:08X} lamp=0x{t['mark']:08X}")
     if t.get("pedal"):
-        out.append(f"picture {base + 8} wah {PEDAL_W} {PEDAL_H} face=0x{shade(t['face'], 0.1):08X} "
-                   f"rim=0x{t['knob']:08X}")
+        out.append(f"picture {base + 8} wah {PEDAL_W} {PEDAL_H} frames=64 face=0x{shade(t['face'], 0.1):08X} "
+                   f"rim=0x{t['knob']:08X} mark=0x{t['mark']:08X}")
     if t.get("curve"):
         for offset, width in ((8, CURVE_W), (9, CURVE_BIG_W)):
             out.append(f"picture {base + offset} eqgrid {width} {CURVE_H} back=0x{t['back']:08X} "
@@ -415,33 +417,63 @@ CURVE_W, CURVE_BIG_W, CURVE_H = 316, 452, 80
 # The wahs' pedal picture at the left of the mid and big views.
 PEDAL_W, PEDAL_H = 64, 84
 PEDAL_ID = 65530
+# The sweep gauge of a pedal effect's mid view: the meter the panel feeds
+# with the pedal's place (a HorizPedalLevelMeter: 7-pixel segments, lit in
+# picture 906), the label it writes the value into, and the decorations'
+# IDs: caption, well, tick marks and their names.
+SWEEP_METER_ID, SWEEP_VALUE_ID = 90, 91
+SWEEP_CAPTION_ID, SWEEP_TICK_ID, SWEEP_MARK_ID = 65580, 65560, 65570
+SWEEP_HEIGHT = 7
+# A treadle's ends: where the heel and the toe press it down.
+SWEEP_MARKS = (("Heel", 0.0), ("Toe", 1.0))
 
 
-def caption_label(index, text, cx, top, step):
-    """A caption centred under its control, as wide as its place allows."""
-    half = (step - CAPTION_GAP) // 2
-    font = next((f for f, px in CAPTION_FONTS if FONT.width(text, px) <= 2 * half), CAPTION_FONTS[-1][0])
-    return control(65510 + index, "Label", (cx - half, top, cx + half, top + 16),
-                   LABEL.format(font=font, h=1, text=text), transparent=True)
+CAPTION_PX = 12
+CAPTION_FONT = 6298
+# Where a view's rows go: below the header, above the plate's lower edge.
+ROWS_TOP, ROWS_BOTTOM_GAP = 26, 6
+# A meter's scale: tick marks at these fractions of its height, labelled:
+# a level meter shows the square root of the peak (0, -12 dB, silence), a
+# compressor's meter the gain it takes away (none at the top).
+METER_TICKS = {"Level": ((0.0, "0"), (0.5, "-12"), (1.0, "-inf")),
+               "Reduction": ((0.0, "0"), (0.5, "-6"), (1.0, "-12"))}
 
 
-def item(t, base, it, index, cx, top, knob, step):
-    kind, cid, what = it
+def caption_of(it):
+    """The caption: a lamp's names what it shows, every other item its parameter."""
+    return it[3] if it[0] == "lamp" else caption(it[2])
+
+
+def item_width(it, knob):
+    """The room an item needs: its control or its caption, whichever is wider."""
+    control_width = {"knob": knob, "lamp": LAMP, "switch": 40, "meter": 64}[it[0]]
+    return max(control_width, FONT.width(caption_of(it), CAPTION_PX)) + CAPTION_GAP
+
+
+def is_pedal(t, it):
+    """The treadle a pedal effect shows its pedal (or mouth) value on."""
+    return t.get("pedal") and it[0] == "knob" and it[2] in ("Pedal", "Mouth")
+
+
+def item(t, base, it, index, cx, top, knob, half):
+    """An item centred at cx, its control from top, its caption below."""
+    kind, cid, what = it[:3]
     s, offset = KNOB_SIZES[knob]
     label_top = top + 2 * s + 2
-    top += (2 * s - 32) // 2 if kind != "knob" else 0
     out = []
     if kind == "knob":
         out.append(control(cid, "Selector|VaneSelectorControl", (cx - s, top, cx + s, top + 2 * s),
                            KNOB.format(pic=base + offset, steps=100)))
     elif kind == "lamp":
-        out.append(control(cid, "Selector|VaneSelectorControl", (cx - 7, top + 6, cx + 7, top + 20),
+        mid = top + s - LAMP // 2
+        out.append(control(cid, "Selector|VaneSelectorControl", (cx - 7, mid, cx + 7, mid + LAMP),
                            KNOB.format(pic=base + 5, steps=100)))
     elif kind == "switch":
+        mid = top + s - 8
         out.append(control(cid, "Switch|VaneSwitchControl",
-                           (cx - 20, top + 6, cx + 20, top + 22), BUTTON.format(pic=base + 6, text="", toggle=1)))
+                           (cx - 20, mid, cx + 20, mid + 16), BUTTON.format(pic=base + 6, text="", toggle=1)))
     elif kind == "meter":
-        rect = (cx - 6, top - 6, cx + 6, top + 44)
+        rect = (cx - 16, top, cx - 4, top + 2 * s)
         # A dark well around every meter; the pedal compressor's meter draws
         # only its unlit (reduction) segments, so its well is lit: full
         # green at no reduction, the reduction growing dark from the top.
@@ -450,23 +482,52 @@ def item(t, base, it, index, cx, top, knob, step):
         if what == "PedalCompressorMeter":
             out.append(control(METER_WELL_ID + 1, "Label", rect, WELL.format(colour="0xFF50E070")))
         out.append(control(cid, f"Generic|{what}", rect, ""))
-        return out
-    out.append(caption_label(index, caption(what), cx, label_top, step))
+        what = "Level" if what == "LevelMeter" else "Reduction"
+        # Its scale: a tick beside the well at the top, the middle and the
+        # bottom, each labelled, so a level or a reduction reads as an amount.
+        for k, (at, text) in enumerate(METER_TICKS[what]):
+            y = int(rect[1] + (rect[3] - rect[1] - 1) * at)
+            out.append(control(METER_WELL_ID + 2 + k, "Label", (rect[2] + 3, y, rect[2] + 7, y + 1),
+                               WELL.format(colour=f"0x{t['mark']:08X}")))
+            lift = 1 if k == 0 else 11 if k == len(METER_TICKS[what]) - 1 else 6
+            out.append(control(METER_WELL_ID + 5 + k, "Label", (rect[2] + 8, y - lift, rect[2] + 34, y + 12 - lift),
+                               LABEL.format(font=CAPTION_FONT, h=0, text=text), transparent=True))
+    text = caption_of(it) if kind != "meter" else what
+    assert FONT.width(text, CAPTION_PX) <= 2 * half, (t["name"], text, half)
+    out.append(control(65510 + index, "Label", (cx - half, label_top, cx + half, label_top + 16),
+                       LABEL.format(font=CAPTION_FONT, h=1, text=text), transparent=True))
     return out
 
 
-def body(t, base, items, left, right, top, rows_top, knob):
-    """Items in rows of at most eight, spread evenly between left and right."""
+def split_rows(items, rows):
+    """Balanced rows: counts differ by one at most, the first the longest."""
+    out, start = [], 0
+    for r in range(rows):
+        n = (len(items) - start + rows - r - 1) // (rows - r)
+        out.append(items[start:start + n])
+        start += n
+    return [row for row in out if row]
+
+
+def body(t, base, items, left, right, top, bottom, knob, rows):
+    """Items in balanced rows spread over the plate between left and right,
+    each cell as wide as its item needs plus an equal share of the room
+    left, the rows spaced evenly between top and bottom."""
     out = []
-    rows = [items[i:i + 8] for i in range(0, len(items), 8)] or []
-    if len(rows) > 1:
-        per = (len(items) + 1) // 2
-        rows = [items[:per], items[per:]]
+    block = knob + 2 + 16
+    lines = split_rows(items, rows)
+    gap = max(0, (bottom - top - block * len(lines)) // (len(lines) + 1))
     index = 0
-    for r, row in enumerate(rows):
-        step = (right - left) // len(row)
-        for i, it in enumerate(row):
-            out += item(t, base, it, index, left + step * i + step // 2, rows_top[r], knob, step)
+    for r, row in enumerate(lines):
+        need = [item_width(it, knob) for it in row]
+        share = (right - left - sum(need)) / len(row)
+        assert share >= 0, (t["name"], [caption_of(it) for it in row])
+        x = float(left)
+        row_top = top + gap + r * (block + gap)
+        for it, width in zip(row, need):
+            cell = width + share
+            out += item(t, base, it, index, int(x + cell / 2), row_top, knob, int(cell / 2) - CAPTION_GAP // 2)
+            x += cell
             index += 1
     return out
 
@@ -477,34 +538,85 @@ def view_data(t, view, index):
     return dict(ids, menu=t["menus"][index]), items
 
 
+def view_size(t, view):
+    return t.get("sizes", {}).get(view, SIZES[view])
+
+
+def pedal_control(t, base, it, view, h):
+    """The treadle that shows and turns the pedal's value, at the plate's left."""
+    top = ROWS_TOP + (h - ROWS_TOP - ROWS_BOTTOM_GAP - PEDAL_H) // 2
+    return [control(it[1], "Selector|VaneSelectorControl", (24, top, 24 + PEDAL_W, top + PEDAL_H),
+                    KNOB.format(pic=base + 8, steps=100))]
+
+
+def sweep_gauge(t, it, left, right, top, bottom):
+    """Beside the treadle on a mid view: how far the pedal (or the talk
+    wah's mouth) stands between its ends, as a bar lit from the left over a
+    dark well, the ends and marks named below it, the parameter's name and
+    its value (the panel writes it) above."""
+    marks = t.get("sweep", SWEEP_MARKS)
+    block = 16 + 2 + SWEEP_HEIGHT + 4 + 2 + 4 + 1 + 14
+    y = top + (bottom - top - block) // 2
+    name = caption(it[2])
+    name_right = left + FONT.width(name, CAPTION_PX) + 4
+    out = [control(SWEEP_CAPTION_ID, "Label", (left, y, name_right, y + 16),
+                   LABEL.format(font=CAPTION_FONT, h=0, text=name), transparent=True),
+           control(SWEEP_VALUE_ID, "Label", (name_right + CAPTION_GAP, y, right, y + 16),
+                   LABEL.format(font=CAPTION_FONT, h=2, text=""), transparent=True)]
+    well_top = y + 18
+    meter = (left + 2, well_top + 2, left + 2 + (right - left - 4) // 2 * 2, well_top + 2 + SWEEP_HEIGHT)
+    out.append(control(METER_WELL_ID, "Label", (left, well_top, meter[2] + 2, meter[3] + 2),
+                       WELL.format(colour="0xFF0C0E10")))
+    out.append(control(SWEEP_METER_ID, "Generic|HorizPedalLevelMeter", meter, ""))
+    tick_top = meter[3] + 4
+    usable = meter[2] - meter[0]
+    for k, (text, at) in enumerate(marks):
+        x = min(meter[0] + round(usable * at), meter[2] - 1)
+        out.append(control(SWEEP_TICK_ID + k, "Label", (x, tick_top, x + 1, tick_top + 4),
+                           WELL.format(colour=f"0x{t['mark']:08X}")))
+        width = FONT.width(text, CAPTION_PX) + 4
+        align = 0 if at == 0.0 else 2 if at == 1.0 else 1
+        l = x if align == 0 else x + 1 - width if align == 2 else x - width // 2
+        out.append(control(SWEEP_MARK_ID + k, "Label", (l, tick_top + 5, l + width, tick_top + 21),
+                           LABEL.format(font=CAPTION_FONT, h=align, text=text), transparent=True))
+    return out
+
+
 def form(t, base, view, index):
-    w, h = SIZES[view]
+    w, h = view_size(t, view)
     ids, items = view_data(t, view, index)
     out = [f"form {t['forms'][index]} {w} {h}", f"background 3 0 {base}"]
     out += header(t, base, view, ids, w)
     curve = t.get("curve")
     left = 14
-    if t.get("pedal") and view != "small":
-        top = 30 if view == "mid" else 30 + (h - 120) // 2
-        out.append(control(PEDAL_ID, "Label", (24, top, 24 + PEDAL_W, top + PEDAL_H),
-                           f'u32 2 textpanel 2 0 {base + 8} 1 1 1 "" 0 0 0 0 u32 0', transparent=True))
-        left = 24 + PEDAL_W + 10
+    bottom = h - ROWS_BOTTOM_GAP
+    if view != "small":
+        pedals = [it for it in items if is_pedal(t, it)]
+        if pedals:
+            out += pedal_control(t, base, pedals[0], view, h)
+            items = [it for it in items if it is not pedals[0]]
+            left = 24 + PEDAL_W + 10
+            if view == "mid":
+                # The gauge takes the plate the other items leave.
+                rest = sum(item_width(it, 40) for it in items) + 16 if items else 0
+                out += sweep_gauge(t, pedals[0], left + 6, 466 - rest - (12 if items else 4), ROWS_TOP, bottom)
+                left = 466 - rest
     if view == "mid":
         if curve:
             out.append(control(41, f"Scope|{curve}", (14, 32, 14 + CURVE_W, 32 + CURVE_H), SCOPE.format(pic=base + 8)))
-            out += body(t, base, items, 340, 470, 0, [46], 40)
-        else:
-            two = len(items) > 8
-            out += body(t, base, items, left, 466, 0, [30, 74] if two else [40], 24 if two else 40)
+            out += body(t, base, items, 340, 470, ROWS_TOP, bottom, 40, 1)
+        elif items:
+            rows = 2 if len(items) > 8 else 1
+            out += body(t, base, items, left, 466, ROWS_TOP, bottom, 40, rows)
     elif view == "big":
         if curve:
             out.append(control(41, f"Scope|{curve}", (14, 32, 14 + CURVE_BIG_W, 32 + CURVE_H),
                                SCOPE.format(pic=base + 9)))
-            out += body(t, base, items, 14, 466, 0, [116], 40)
-        elif len(items) > 8:
-            out += body(t, base, items, left, 466, 0, [34, 104], 40)
-        else:
-            out += body(t, base, items, left, 466, 0, [56], 48)
+            out += body(t, base, items, 14, 466, 32 + CURVE_H, bottom, 40, 1)
+        elif items:
+            rows = 1 if len(items) <= 4 else 2
+            knob = 48 if max(len(r) for r in split_rows(items, rows)) <= 6 else 40
+            out += body(t, base, items, left, 466, ROWS_TOP, bottom, knob, rows)
     return out
 
 
@@ -529,7 +641,7 @@ def tables():
                 views.append("PanelTable{.formID = 0, .bindings = {}}")
                 continue
             ids, items = view_data(t, view, i)
-            bound = [it for it in items if it[0] in KINDS]
+            bound = [it[:3] for it in items if it[0] in KINDS]
             name = f"k{t['cls']}{view.capitalize()}"
             if bound:
                 out.append(f"constexpr PanelBinding {name}[] = {{")

@@ -6,16 +6,20 @@
 // is hidden, so that the panels sit high in the rack even in a small host
 // window. KIND is one of:
 //   graphic-eq   a Graphic EQ with its bands flat;
+//   shelf-eq     a Shelf EQ at its defaults (flat);
 //   compressor   a stomp compressor at full sustain (a loud input pulls its
 //                gain well down);
+//   wah          a wahwah pedal at its defaults;
 //   envelope     a volume pedal all the way down (silent) whose pedal an
 //                envelope modifier drives at full amount; the envelope is
 //                triggered by the input and keeps its default shape (a
 //                flat loop while the input plays).
 #include "src/components/CompPedal/CompPedal_COMP.h"
 #include "src/components/EQ_Graphic/EQ_Graphic_COMP.h"
+#include "src/components/EQ_Shelf/EQ_Shelf_COMP.h"
 #include "src/components/Modulators/MultiStepEnvelope/MultiStepEnvelope_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
+#include "src/components/Wah/Wah_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/ModulationDatabase_DB.h"
 #include "src/database/Rack_DB.h"
@@ -55,10 +59,14 @@ bool setUp(DB::Database& db, const std::string& kind)
         deck->setComponentVisible(false);
     if (kind == "graphic-eq")
         return appendToRack(db, COMP::EQ_Graphic::kTableID) != nullptr;
+    if (kind == "shelf-eq")
+        return appendToRack(db, COMP::EQ_Shelf::kTableID) != nullptr;
     if (kind == "compressor")
         return setParameter(appendToRack(db, COMP::CompPedal::kTableID), "S", 1.0f);
     if (kind == "envelope")
         return setUpEnvelope(db);
+    if (kind == "wah")
+        return appendToRack(db, COMP::Wah::kTableID) != nullptr;
     return false;
 }
 
@@ -67,7 +75,7 @@ bool setUp(DB::Database& db, const std::string& kind)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: korvane-effects-state OUT graphic-eq|compressor|envelope\n");
+        std::fprintf(stderr, "usage: korvane-effects-state OUT graphic-eq|shelf-eq|compressor|envelope|wah\n");
         return 2;
     }
     const std::vector<uint8_t> record = korvane_tools::settingsRecordOfSetUp(

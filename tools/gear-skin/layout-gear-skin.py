@@ -42,6 +42,9 @@ RENAME = {"DPT": "DEPTH", "GEQ EQ": "GRAPHIC"}
 SHORT = {"P.BASS": "Pre Lo", "P.MID Q": "Pre Q", "P.MID F": "Pre F", "P.TREB": "Pre Hi"}
 # The mains frequency's switch beside its knob: the switch shows 60 Hz when on.
 SWITCH_CAPTIONS = {"POWER": "60 Hz"}
+# The drive pedals' lamp lights as hard as the pedal's clipping stage is
+# driven: its caption says so.
+LAMP_CAPTION = "Clip"
 MAIN_CAPTIONS = ("GAIN", "PRE AMP", "MASTER", "DRIVE", "DIST", "FUZZ", "SUST", "BOOST", "VOL")
 
 
@@ -112,6 +115,8 @@ class Item:
         short = self.caption.text_upper
         if self.kind == "switch" and short in SWITCH_CAPTIONS:
             return [SWITCH_CAPTIONS[short]]
+        if self.kind == "lamp":
+            return [LAMP_CAPTION]
         options = [caption_case(short)]
         if short in LONG:
             options.insert(0, LONG[short])
@@ -256,17 +261,20 @@ def assign_knobs(items, knob, knob_pictures):
         item.control.with_pic(pic)
 
 
-# The header, the same on every panel: packed from the right edge, the view
-# buttons ("-" smaller, "+" larger) and delete ("x"), the preset menu ("v")
-# and the preset name, then the on/off switch clear of them all.
+# The header, the same on every panel: the on/off switch at the left end
+# (the panel's name after it where the header shows one), and packed from
+# the right edge the view buttons ("-" smaller, "+" larger) and delete
+# ("x"), the preset menu ("v") and the preset name.
 HEADER_ORDER = {"-": 0, "+": 1, "x": 2}
-HEADER_RIGHT = 466
+HEADER_LEFT, HEADER_RIGHT = 10, 466
 BUTTON_W, MENU_W, NAME_W, ON_W = 20, 18, 100, 44
+LOGO_GAP = 8
 
 
 def header(controls, height):
-    row = [c for c in controls if c.rect[1] < 18 or height <= 40]
-    top = 13 if height <= 40 else 2
+    small = height <= 40
+    row = [c for c in controls if c.rect[1] < 18 or small]
+    top = 13 if small else 2
     buttons = sorted((c for c in row if c.cls == "Switch" and c.text in HEADER_ORDER),
                      key=lambda c: HEADER_ORDER[c.text])
     x = HEADER_RIGHT
@@ -278,8 +286,15 @@ def header(controls, height):
         for c in (c for c in row if c.cls == cls):
             c.with_rect(x - width, top, x, top + 14)
             x -= width + gap
+    # The on/off switch at the left end, as every panel's; on the small
+    # plate the name follows it.
     for c in (c for c in row if c.cls == "Switch" and c.text == "ON"):
-        c.with_rect(x - ON_W, top, x, top + 14)
+        c.with_rect(HEADER_LEFT, top, HEADER_LEFT + ON_W, top + 14)
+        if small:
+            for logo in (l for l in controls if l.id == 65001):
+                l, t, r, b = logo.rect
+                left = HEADER_LEFT + ON_W + LOGO_GAP
+                logo.with_rect(left, t, left + r - l, b)
 
 
 def main(paths):

@@ -1,7 +1,10 @@
-// korvane-lv2-ttl PLUGIN.so BUNDLE_DIR: writes BUNDLE_DIR/manifest.ttl,
-// BUNDLE_DIR/korvane.ttl and BUNDLE_DIR/presets.ttl from what the plug-in
-// says about itself, so the ports, names, defaults and presets the host sees
-// are the plug-in's own. Port order of every type: audio inputs, audio
+// korvane-lv2-ttl PLUGIN.so BUNDLE_DIR: writes BUNDLE_DIR/manifest.ttl, one
+// file per plug-in type (qzSS.ttl, qzMS.ttl: its ports), korvane.ttl (what
+// the types share: the port groups, the licence, the state's property, the
+// editor) and presets.ttl from what the plug-in says about itself, so the
+// ports, names, defaults and presets the host sees are the plug-in's own. A
+// host reads the files of the one type it loads and the shared one: each
+// type's description is half of what one file of both was to parse. Port order of every type: audio inputs, audio
 // outputs, the atom input (MIDI and transport), one control input per host
 // control in control order, then the host's freewheeling flag and the
 // rack's enabled switch (after the controls, so that the controls keep the
@@ -32,6 +35,7 @@ using korvane_ttl::number;
 
 constexpr const char* kEditorURI = KORVANE_EDITOR_URI;
 constexpr const char* kPresetsFile = "presets.ttl";
+constexpr const char* kSharedFile = "korvane.ttl";
 constexpr const char* kGroupURIBase = "urn:quazar:korvane2:group:";
 
 struct TypeInfo {
@@ -184,6 +188,7 @@ std::string pluginTurtle(const TypeInfo& type, const std::vector<ControlInfo>& c
         << "    doap:maintainer [ a foaf:Person ; foaf:name \"Korvane\" ] ;\n"
         << "    doap:license <urn:quazar:korvane2:licence> ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
+        << "    lv2:optionalFeature log:log ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui <" << kEditorURI << "> ;\n"
         << "    lv2:port\n";
@@ -224,6 +229,7 @@ bool writeFile(const std::filesystem::path& path, const std::string& text)
 const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
                         "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                         "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                        "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
                         "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                         "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
                         "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
@@ -261,14 +267,22 @@ std::string licenceAndStateTurtle()
            "    rdfs:range atom:Chunk .\n\n";
 }
 
+// The file of a plug-in type: the last part of its URI ("qzSS.ttl").
+std::string typeFile(const TypeInfo& type)
+{
+    return type.uri.substr(type.uri.rfind(':') + 1) + ".ttl";
+}
+
 // manifest.ttl: the plug-ins, the editor and (once read) the presets.
 std::string manifestTurtle(const Description& d, const std::string& binary, const std::string& presets)
 {
     std::ostringstream manifest;
     manifest << kPrefixes;
     for (const TypeInfo& t : d.types)
-        manifest << "<" << t.uri << "> a lv2:Plugin ; lv2:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
-    manifest << "<" << kEditorURI << "> a ui:X11UI ; ui:binary <" << binary << "> ; rdfs:seeAlso <korvane.ttl> .\n";
+        manifest << "<" << t.uri << "> a lv2:Plugin ; lv2:binary <" << binary << "> ; rdfs:seeAlso <"
+                 << typeFile(t) << ">, <" << kSharedFile << "> .\n";
+    manifest << "<" << kEditorURI << "> a ui:X11UI ; ui:binary <" << binary << "> ; rdfs:seeAlso <" << kSharedFile
+             << "> .\n";
     return manifest.str() + presets;
 }
 
@@ -321,12 +335,11 @@ int main(int argc, char** argv)
     const std::filesystem::path bundle(argv[2]);
     const std::string binary = std::filesystem::path(argv[1]).filename().string();
     const Groups groups(d.controls);
-    std::string plugins = kPrefixes;
+    bool written = writeFile(bundle / kSharedFile,
+                             kPrefixes + groups.turtle() + licenceAndStateTurtle() + editorTurtle(binary));
     for (const TypeInfo& t : d.types)
-        plugins += pluginTurtle(t, d.controls, groups);
-    plugins += groups.turtle() + licenceAndStateTurtle() + editorTurtle(binary);
-    if (!writeFile(bundle / "manifest.ttl", manifestTurtle(d, binary, "")) ||
-        !writeFile(bundle / "korvane.ttl", plugins)) {
+        written = written && writeFile(bundle / typeFile(t), kPrefixes + pluginTurtle(t, d.controls, groups));
+    if (!written || !writeFile(bundle / "manifest.ttl", manifestTurtle(d, binary, ""))) {
         std::fprintf(stderr, "korvane-lv2-ttl: cannot write into %s\n", argv[2]);
         return 1;
     }

@@ -20,8 +20,11 @@
 // The output is a 32-bit float WAV with two channels at the input's rate,
 // rendered offline (the plug-in's freewheeling flag set). Outputs and saved
 // states are written as OutputFile describes: a failed or interrupted render
-// leaves no file behind and replaces none.
+// leaves no file behind and replaces none. A signal during the render lets
+// the plug-in go first, so that it removes its temporary files
+// (Interruption.h).
 #include "tools/common/GuitarTake.h"
+#include "tools/render/Interruption.h"
 #include "tools/render/OutputFile.h"
 #include "tools/render/RenderHost.h"
 
@@ -49,6 +52,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korvane_render::Interruption;
 using korvane_render::RenderHost;
 
 struct Options {
@@ -102,13 +106,17 @@ const char* kHelp =
     "about unity gain, not a preset. Control names: lv2info urn:quazar:korvane2:qzSS.\n"
     "\n"
     "The plug-in keeps its preferences in ~/.config/com.quazar.Korvane2, the banks in\n"
-    "~/.local/share/Quazar/Korvane2 Preset Banks, and the tape decks' takes a saved state names\n"
+    "~/.local/share/Quazar/Korvane2 Preset Banks, and the takes and loops a saved state names\n"
     "in ~/.local/share/Quazar/Korvane/Recordings ($XDG_CONFIG_HOME and $XDG_DATA_HOME in place\n"
     "of ~/.config and ~/.local/share when set); its temporary files in $TMPDIR/korvane-<uid>\n"
-    "(else /tmp), removed when it ends. The README lists them all.\n";
+    "(else /tmp), removed when it ends, also when Ctrl-C stops the render. The README lists\n"
+    "them all.\n";
 
+// A render a signal stopped says nothing more: the signal ends the program.
 int fail(const std::string& message)
 {
+    if (Interruption::isRequested())
+        return 1;
     std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
     return 1;
 }
@@ -447,7 +455,7 @@ bool carryOut(RenderHost& host, const std::vector<uint8_t>& midi, const std::str
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (Clock::now() < deadline);
+    } while (Clock::now() < deadline && !Interruption::isRequested());
     return error = "the plug-in did not carry out " + what + " in time", false;
 }
 
@@ -490,7 +498,7 @@ void preRoll(RenderHost& host, uint32_t block, double rate)
     const float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {scratch.data(), scratch.data() + block};
     const auto settle = int64_t(rate * 0.25);
-    for (int64_t frames = 0; frames < settle; frames += block)
+    for (int64_t frames = 0; frames < settle && !Interruption::isRequested(); frames += block)
         host.run(in, out, block);
 }
 
@@ -538,10 +546,10 @@ bool applySets(const Options& o, RenderHost& host, std::string& error)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Everything but the end by a signal; the program's exit status.
+int render(int argc, char** argv)
 {
+    Interruption::install();
     Options o;
     std::string error;
     if (argc == 1)
@@ -582,6 +590,9 @@ int main(int argc, char** argv)
         return fail(error);
 
     chooseBundlePath();
+    // From here a signal stops the render at the next block and lets the
+    // plug-in go (the host's end) before the program ends.
+    const Interruption::Rendering rendering;
     RenderHost host;
     if (!startPlugIn(o, rate, stateText, host, error))
         return fail(error);
@@ -596,7 +607,7 @@ int main(int argc, char** argv)
         // unless a state or a program says otherwise; without it the rack
         // stays as it is.
         programmed = applyProgram(host, -1, kDemoProgram, o.block, error);
-        if (!programmed)
+        if (!programmed && !Interruption::isRequested())
             std::fprintf(stderr, "korvane-render: %s; the demo plays through the plug-in as it starts\n",
                          error.c_str());
     }
@@ -604,6 +615,8 @@ int main(int argc, char** argv)
         return fail(error);
     if (programmed)
         preRoll(host, o.block, rate);
+    if (Interruption::isRequested())
+        return 1;
 
     korvane_render::OutputFile outFile;
     if (!outFile.open(o.out, error))
@@ -635,7 +648,7 @@ int main(int argc, char** argv)
     Progress progress(totalFrames);
     bool written = true;
     int64_t done = 0;
-    while (done < totalFrames && written) {
+    while (done < totalFrames && written && !Interruption::isRequested()) {
         auto n = uint32_t(std::min<int64_t>(block, totalFrames - done));
         if (o.demo) {
             std::copy_n(take.data() + done, n, channels[0].data());
@@ -657,6 +670,10 @@ int main(int argc, char** argv)
         written = sf_writef_float(out, interleavedOut.data(), n) == sf_count_t(n);
         done += n;
         progress.update(done);
+    }
+    if (Interruption::isRequested()) {
+        sf_close(out);
+        return 1;
     }
     if (!written) {
         error = std::string("writing ") + o.out + " failed: " + sf_strerror(out);
@@ -684,7 +701,9 @@ int main(int argc, char** argv)
             return fail("cannot save the state to " + o.saveStateFile + ": " + std::strerror(errno));
     }
     // The state first: a state that cannot be written (a full device) leaves
-    // no output behind.
+    // no output behind. A render a signal stopped meanwhile keeps neither.
+    if (Interruption::isRequested())
+        return 1;
     if (!o.saveStateFile.empty() && !stateFile.commit(error))
         return fail(error);
     if (!outFile.commit(error))
@@ -692,4 +711,14 @@ int main(int argc, char** argv)
     if (o.demo)
         std::printf("The demo take is in %s\n", fs::absolute(o.out).c_str());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = render(argc, argv);
+    // The plug-in and the files not committed are gone by now.
+    Interruption::endIfInterrupted();
+    return status;
 }

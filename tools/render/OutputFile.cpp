@@ -1,8 +1,8 @@
 #include "tools/render/OutputFile.h"
 
+#include "tools/render/Interruption.h"
+
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,58 +14,6 @@ namespace korvane_render {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The .part files the signal handler removes: fixed storage, since a
-// handler may only make async-signal-safe calls.
-constexpr int kSlots = 4;
-char s_partPaths[kSlots][PATH_MAX];
-volatile sig_atomic_t s_partUsed[kSlots];
-
-extern "C" void removePartsAndEnd(int signal)
-{
-    for (int i = 0; i < kSlots; ++i)
-        if (s_partUsed[i] != 0)
-            ::unlink(s_partPaths[i]);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-void installSignalHandlers()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    struct sigaction action{};
-    action.sa_handler = removePartsAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
-
-// A slot in the handler's table for path; -1 when the table is full or the
-// path too long (the file is then only removed on the program's own ways
-// out).
-int rememberPart(const std::string& path)
-{
-    if (path.size() >= PATH_MAX)
-        return -1;
-    installSignalHandlers();
-    for (int i = 0; i < kSlots; ++i) {
-        if (s_partUsed[i] == 0) {
-            std::memcpy(s_partPaths[i], path.c_str(), path.size() + 1);
-            s_partUsed[i] = 1;
-            return i;
-        }
-    }
-    return -1;
-}
-
-void forgetPart(int slot)
-{
-    if (slot >= 0)
-        s_partUsed[slot] = 0;
-}
 
 std::string reason(int error)
 {
@@ -139,11 +87,11 @@ bool OutputFile::open(const std::string& name, std::string& error)
         return true;
     }
     m_temp = m_target + ".part";
-    m_iSlot = rememberPart(m_temp);
+    m_iSlot = Interruption::rememberPart(m_temp);
     m_iFd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_iFd < 0) {
         const int code = errno;
-        forgetPart(m_iSlot);
+        Interruption::forgetPart(m_iSlot);
         m_iSlot = -1;
         m_temp.clear();
         error = "cannot write " + name + ": " + reason(code);
@@ -192,7 +140,7 @@ bool OutputFile::commit(std::string& error)
         discard();
         return false;
     }
-    forgetPart(m_iSlot);
+    Interruption::forgetPart(m_iSlot);
     m_iSlot = -1;
     m_temp.clear();
     return true;
@@ -211,7 +159,7 @@ void OutputFile::discard()
     }
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
-        forgetPart(m_iSlot);
+        Interruption::forgetPart(m_iSlot);
         m_iSlot = -1;
         m_temp.clear();
     }

@@ -7,8 +7,8 @@
 // once complete, since a stream can neither be renamed over nor rewound to
 // finish a header.
 //
-// Ctrl-C, SIGTERM and SIGHUP remove every .part file still open before the
-// program ends with the signal.
+// A signal that ends the program removes every .part file still open
+// (Interruption.h).
 #pragma once
 
 #include <cstdio>
@@ -43,7 +43,7 @@ private:
     std::string m_temp;   // NAME.part, or empty for a stream
     std::FILE* m_pStreamBuffer = nullptr;
     int m_iFd = -1;
-    int m_iSlot = -1; // in the signal handler's table
+    int m_iSlot = -1; // in the signal handler's table (Interruption)
 };
 
 } // namespace korvane_render

@@ -126,8 +126,11 @@ RenderHost::RenderHost() : m_sequence(kSequenceBytes)
 
 RenderHost::~RenderHost()
 {
-    if (m_pInstance != nullptr)
+    // An instance is active from its start on (instantiate).
+    if (m_pInstance != nullptr) {
+        lilv_instance_deactivate(m_pInstance);
         lilv_instance_free(m_pInstance);
+    }
     if (m_pWorld != nullptr)
         lilv_world_free(m_pWorld);
 }

@@ -10,6 +10,7 @@
 #include "uia/src/Services/Font_UIA.h"
 #include "uia/src/Services/HMenu_UIA.h"
 #include "uia/src/Services/Keys_UIA.h"
+#include "uia/src/Services/PortalFileChooser_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
 #include "uia/src/Services/Window_UIA.h"
 
@@ -91,6 +92,8 @@ bool Lib::init(int32_t version, int32_t flavour)
 
 void Lib::deInit()
 {
+    // A chooser asking the desktop from its thread is withdrawn first.
+    DETAIL::PortalFileChooser::shutdown();
     uiaSequence().stop();
     s_bInitialized = false;
 }

@@ -1,7 +1,6 @@
 #include "xhl/src/HelperPOSIX_XHL.h"
 
 #include "gp/src/Common/DebugTrace_GP.h"
-#include "gp/src/Common/ThreadGuard_GP.h"
 #include "xhl/src/MidiParser_XHL.h"
 
 #include <cstring>
@@ -14,7 +13,6 @@ HelperPOSIX::HelperPOSIX(int numSwitches, int numPedals, int numEncoders, std::u
     if (!m_pBackend)
         m_pBackend = std::make_unique<NoneBackend>();
     m_pBackend->setPlugListener(this);
-    m_timer = std::thread([this] { GP::ThreadGuard("the foot controller's timer").run([this] { timerLoop(); }); });
 }
 
 HelperPOSIX::~HelperPOSIX()
@@ -28,13 +26,7 @@ HelperPOSIX::~HelperPOSIX()
 void HelperPOSIX::stopNotifications()
 {
     m_pBackend->setPlugListener(nullptr);
-    {
-        std::lock_guard<std::mutex> g(m_timerLock);
-        m_bTimerStop = true;
-    }
-    m_timerWake.notify_all();
-    if (m_timer.joinable())
-        m_timer.join();
+    m_aTimer.stop();
 }
 
 bool HelperPOSIX::fail(const char* message)
@@ -278,12 +270,13 @@ void HelperPOSIX::midiInputCallback(int count)
 
 void HelperPOSIX::deviceArrived()
 {
+    const int settle = getTiming().settleMs;
     {
         std::lock_guard<std::mutex> g(m_timerLock);
         m_bConnectDue = true;
-        m_connectAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(getTiming().settleMs);
+        m_connectAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(settle);
     }
-    m_timerWake.notify_all();
+    m_aTimer.wakeAfter(settle);
 }
 
 void HelperPOSIX::deviceRemoved(int candidate)
@@ -296,35 +289,33 @@ void HelperPOSIX::deviceRemoved(int candidate)
         m_bDisconnectDue = true;
         m_bConnectDue = false;
     }
-    m_timerWake.notify_all();
+    m_aTimer.wake();
 }
 
-void HelperPOSIX::timerLoop()
+void HelperPOSIX::timerPass()
 {
     std::unique_lock<std::mutex> g(m_timerLock);
-    while (!m_bTimerStop) {
-        if (m_bDisconnectDue) {
-            m_bDisconnectDue = false;
-            g.unlock();
-            if (m_pController != nullptr && m_pController->isInitialized() && m_pController->isConnected())
-                m_pController->disconnect();
-            g.lock();
-            continue;
-        }
-        if (m_bConnectDue) {
-            if (std::chrono::steady_clock::now() < m_connectAt) {
-                m_timerWake.wait_until(g, m_connectAt);
-                continue;
-            }
-            m_bConnectDue = false;
-            g.unlock();
-            if (m_pController != nullptr && m_pController->isInitialized() && !m_pController->isConnected())
-                m_pController->connect();
-            g.lock();
-            continue;
-        }
-        m_timerWake.wait(g);
+    if (m_bDisconnectDue) {
+        m_bDisconnectDue = false;
+        g.unlock();
+        if (m_pController != nullptr && m_pController->isInitialized() && m_pController->isConnected())
+            m_pController->disconnect();
+        g.lock();
     }
+    if (!m_bConnectDue)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_connectAt) {
+        // Woken before the settling delay is over (a removal's pass, or an
+        // arrival that moved the time on): the pass for the connect comes.
+        m_aTimer.wakeAfter(static_cast<int>(
+            std::chrono::ceil<std::chrono::milliseconds>(m_connectAt - now).count()));
+        return;
+    }
+    m_bConnectDue = false;
+    g.unlock();
+    if (m_pController != nullptr && m_pController->isInitialized() && !m_pController->isConnected())
+        m_pController->connect();
 }
 
 } // namespace QZ::XHL

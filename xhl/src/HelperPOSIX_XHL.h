@@ -2,19 +2,19 @@
 // DeviceBackend (candidates checked by the product name of their device
 // information), registers the input areas, implements every transfer as a
 // numbered backend transfer, and follows device arrival and removal. An
-// arrival connects from the helper's timer thread after the settling delay,
-// a removal disconnects from it at once: the thread that reports them never
-// waits.
+// arrival connects from the helper's timer (its queue on the process's
+// workers) after the settling delay, a removal disconnects from it at once:
+// the thread that reports them never waits.
 #pragma once
 
+#include "gp/src/Common/ThreadPool_GP.h"
 #include "xhl/src/DeviceBackend_XHL.h"
 #include "xhl/src/HelperBase_XHL.h"
 
 #include <array>
-#include <condition_variable>
+#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace QZ::XHL {
 
@@ -62,7 +62,9 @@ private:
     bool fail(const char* message);
     bool transfer(DeviceBackend::Transfer& t);
     bool structIn(int method, std::vector<uint64_t> scalars, const unsigned char* bytes, int length, int blockSize);
-    void timerLoop();
+    // The timer's pass: a removal's disconnect, an arrival's connect once
+    // the settling delay is over.
+    void timerPass();
 
     std::unique_ptr<DeviceBackend> m_pBackend;
     std::mutex m_transportLock; // serialises transfers and open/close
@@ -74,14 +76,12 @@ private:
     std::mutex m_traceLock;
     std::string m_sLastTrace;
 
-    // The arrival and removal timer.
+    // The arrival and removal timer: what is due, under the lock.
     std::mutex m_timerLock;
-    std::condition_variable m_timerWake;
-    std::thread m_timer;
-    bool m_bTimerStop = false;
     bool m_bConnectDue = false;
     bool m_bDisconnectDue = false;
     std::chrono::steady_clock::time_point m_connectAt;
+    QZ::GP::WorkQueue m_aTimer{"the foot controller's timer", [this] { timerPass(); }};
 };
 
 } // namespace QZ::XHL

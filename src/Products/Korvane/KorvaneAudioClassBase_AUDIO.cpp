@@ -100,18 +100,23 @@ bool KorvaneAudioClassBase::init()
     APP::DSPStartup::ensureStarted();
     createDatabase();
     m_pDatabase->setIInstrument(this);
+    // The rate the interface runs the instrument at, before the Database
+    // makes its components: they are made at it, and the Database's own set
+    // of that rate finds nothing to rebuild.
+    if (const uint32_t rate = getHostInterfaceSampleRate(); rate > 0)
+        m_pDatabase->setSampleRate(static_cast<float>(rate));
     initDatabase();
     initPresetManager();
     m_bEngineInitialized = IInstrument::init();
     m_pDatabase->getSoundDatabase()->startAudio();
     m_hTimer = setEventTimer(0, 0);
-    startServiceThread();
+    startService();
     return m_bEngineInitialized;
 }
 
 void KorvaneAudioClassBase::deInit()
 {
-    stopServiceThread(); // also after an init whose engine did not start
+    stopService(); // also after an init whose engine did not start
     if (m_bEngineInitialized) {
         killEventTimer(m_hTimer);
         m_hTimer = nullptr;
@@ -516,39 +521,26 @@ void KorvaneAudioClassBase::setIdleFromEditor(bool fromEditor)
     const std::lock_guard<std::mutex> roundDone(m_aMainThreadLock);
 }
 
-void KorvaneAudioClassBase::startServiceThread()
+void KorvaneAudioClassBase::startService()
 {
-    if (m_aServiceThread.joinable())
+    if (m_pService)
         return; // one per instance
-    m_bServiceStop = false;
-    m_aServiceThread = std::thread([this] { runServiceThread(); });
+    m_pService = std::make_unique<QZ::GP::WorkQueue>("the instance's service", [this] { runServiceRound(); });
+    m_pService->setPeriod(kServiceIntervalMilliseconds);
 }
 
-void KorvaneAudioClassBase::stopServiceThread()
+void KorvaneAudioClassBase::stopService()
 {
-    if (!m_aServiceThread.joinable())
-        return;
-    {
-        const std::lock_guard<std::mutex> hold(m_aServiceLock);
-        m_bServiceStop = true;
-    }
-    m_aServiceWake.notify_all();
-    m_aServiceThread.join();
+    // Waits for a round in progress.
+    m_pService.reset();
 }
 
-void KorvaneAudioClassBase::runServiceThread()
+void KorvaneAudioClassBase::runServiceRound()
 {
-    std::unique_lock<std::mutex> hold(m_aServiceLock);
-    while (!m_aServiceWake.wait_for(hold, std::chrono::milliseconds(kServiceIntervalMilliseconds),
-                                    [this] { return m_bServiceStop; })) {
-        if (isIdleFromEditor())
-            continue;
-        hold.unlock();
-        // A failing notification is not the service's end: the next round
-        // delivers what follows it.
-        m_aServiceGuard.run([this] { serviceIdle(); });
-        hold.lock();
-    }
+    // A failing notification is not the service's end (the queue's guard
+    // logs it): the next round delivers what follows it.
+    if (!isIdleFromEditor())
+        serviceIdle();
 }
 
 // ---- parameters

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "ab/src/Instrument_AB.h"
-#include "gp/src/Common/ThreadGuard_GP.h"
+#include "gp/src/Common/ThreadPool_GP.h"
 #include "src/Products/Korvane/ControllerEventQueue_AUDIO.h"
 #include "src/database/AudioClassLink_AUDIO.h"
 #include "src/database/DatabaseCreator_DB.h"
@@ -20,11 +20,10 @@
 #include "uia/src/Events/EventTarget_UIA.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace QZ::AB {
 class AudioBlock;
@@ -180,19 +179,18 @@ public:
     // ---- the main thread's share of the instance's work
     // About 30 times a second: runs the notifications the audio thread
     // deferred, hands the automation gestures to the host and tells it of a
-    // program change a preset load made. The instance's service thread calls
-    // it from init to deInit, unless the editor's idle drives it.
+    // program change a preset load made. The instance's service calls it
+    // from init to deInit, unless the editor's idle drives it.
     void serviceIdle();
-    // While set, the editor's idle calls serviceIdle and the service thread
-    // leaves it alone: notifications then reach the panels on the thread
-    // that builds and deletes them. Setting it waits for a round the
-    // service thread is running.
+    // While set, the editor's idle calls serviceIdle and the service leaves
+    // it alone: notifications then reach the panels on the thread that
+    // builds and deletes them. Setting it waits for a round the service is
+    // running.
     void setIdleFromEditor(bool fromEditor);
     // The instance's main-thread lock: the host's state save and restore
     // hold it for their whole run, and serviceIdle only tries it (a round
     // that finds it held is skipped), so the host's state thread and the
-    // service thread never act as the main thread on the same objects at
-    // once.
+    // service never act as the main thread on the same objects at once.
     [[nodiscard]] std::unique_lock<std::mutex> holdMainThread() { return std::unique_lock<std::mutex>(m_aMainThreadLock); }
     bool isIdleFromEditor() const { return m_bIdleFromEditor.load(std::memory_order_relaxed); }
     static constexpr int kServiceIntervalMilliseconds = 33;
@@ -237,9 +235,10 @@ private:
     // that starts there ends (the next event's position, else frames).
     int32_t processHostEventsAt(int32_t position, int32_t frames);
     void processHostEvent(const QZ::AB::Event& event);
-    void startServiceThread();
-    void stopServiceThread();
-    void runServiceThread();
+    void startService();
+    void stopService();
+    // One round of the service, unless the editor's idle drives it.
+    void runServiceRound();
     // Tells the host of a waiting program-change notice.
     void reportProgramChange();
     void getBusProperties(uint32_t index, QZ::AB::BusProperties& properties, const char* prefix) const;
@@ -268,12 +267,9 @@ private:
     bool m_bReadingChunk = false;
     QZ::UIA::HEventTimer m_hTimer = nullptr;
     tUndoUpdates m_aUndoUpdates{*this};
-    // The service thread and what stops it.
-    std::thread m_aServiceThread;
-    QZ::GP::ThreadGuard m_aServiceGuard{"the instance's service"};
-    std::mutex m_aServiceLock;
-    std::condition_variable m_aServiceWake;
-    bool m_bServiceStop = false; // under m_aServiceLock
+    // The instance's service: its queue on the process's workers, woken by
+    // the process's clock every service interval from init to deInit.
+    std::unique_ptr<QZ::GP::WorkQueue> m_pService;
     std::atomic<bool> m_bIdleFromEditor{false};
     // serviceIdle runs under it, one thread at a time; see holdMainThread.
     std::mutex m_aMainThreadLock;

@@ -1,11 +1,15 @@
 #include "src/components/CabinetHead/CabinetHeadAudio_COMP.h"
 
 #include "src/components/Cabinet/Cabinet_COMP.h"
+#include "src/components/CabinetHead/CabinetHeadPresets_COMP.h"
 #include "src/components/CabinetHead/CabinetHead_COMP.h"
+#include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/CabinetHead/SpeakerLoadDispatch_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace QZ::VANE::COMP {
 
@@ -32,6 +36,33 @@ Component* findAmplifierAbove(const Component* head)
 CabinetHeadAudio::CabinetHeadAudio()
 {
     m_aLineMemory.reserve(QZ::DSP::VaneCabinet::kStorageFloats);
+}
+
+void CabinetHeadAudio::loadFirstLocalPreset()
+{
+    Component* head = getComponent();
+    DatabaseLink* link = DatabaseLink::of(getDatabasePtr());
+    ComponentsDatabaseLink* components = link != nullptr ? link->getComponentsDatabase() : nullptr;
+    const int count = components != nullptr ? components->getNumLocalPresets(CabinetHead::kTableID) : 0;
+    if (head == nullptr || count == 0)
+        return;
+    // The first preset that is not one an amplifier gives its head: the
+    // head's own "INIT" ranks first where the list has it, but a folder made
+    // before the head had a preset of its own lists the amplifiers' first.
+    std::vector<bool> amplifiers(static_cast<size_t>(count), false);
+    for (const tCabinetHeadPreset& preset : CabinetHeadPresets::s_InitPresets) {
+        const int index = components->getLocalPresetNumber(CabinetHead::kTableID, preset.name);
+        if (index >= 0 && index < count && preset.name != std::string_view(CabinetHeadPresets::kOwnPresetName))
+            amplifiers[static_cast<size_t>(index)] = true;
+    }
+    const auto first = std::find(amplifiers.begin(), amplifiers.end(), false);
+    if (first != amplifiers.end()) {
+        components->loadLocalPreset(head, static_cast<int>(first - amplifiers.begin()));
+        return;
+    }
+    // Only the amplifiers' presets: the head keeps its defaults, which are
+    // its own preset's state, under that preset's name.
+    head->setComponentTemplateNameFromPreset(CabinetHeadPresets::kOwnPresetName);
 }
 
 void CabinetHeadAudio::init()

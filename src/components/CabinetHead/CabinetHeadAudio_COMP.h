@@ -56,6 +56,8 @@ public:
     void setSampleRate(float sampleRate, int controlPeriod) override;
     void suspend() override;
     void resume() override;
+    // A new head starts from its own preset, never from an amplifier's.
+    void loadFirstLocalPreset() override;
 
     static int doBuffer(ComponentAudioData* data, AudioSystemData* system, int frames);
     static void onControlRate(ComponentAudioData* data, AudioSystemData* system);

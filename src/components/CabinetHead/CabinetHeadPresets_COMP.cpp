@@ -8,14 +8,15 @@
 
 
 #include <cstring>
+#include <utility>
 #include <fstream>
 
 namespace QZ::VANE::COMP {
 
 const tCabinetHeadPreset CabinetHeadPresets::s_InitPresets[kNumInitPresets] = {
-    {"Videdavu INIT", 9, 0, 0},      {"DA Rir INIT", 5, 0, 1},      {"Darez Idazer INIT", 4, 0, 0},
-    {"Zeruz INIT", 6, 1, 0},         {"Rado Zev INIT", 8, 3, 0},    {"Zedo 800 INIT", 12, 0, 0},
-    {"Vezavadez INIT", 14, 0, 1},    {"DadiZO INIT", 19, 3, 0},
+    {kOwnPresetName, -1, -1, -1},  {"Videdavu INIT", 9, 0, 0}, {"DA Rir INIT", 5, 0, 1},
+    {"Darez Idazer INIT", 4, 0, 0}, {"Zeruz INIT", 6, 1, 0},    {"Rado Zev INIT", 8, 3, 0},
+    {"Zedo 800 INIT", 12, 0, 0},    {"Vezavadez INIT", 14, 0, 1}, {"DadiZO INIT", 19, 3, 0},
 };
 
 const tCabinetHeadPreset* CabinetHeadPresets::find(const char* name)
@@ -51,9 +52,10 @@ void CabinetHeadPresets::write(const tCabinetHeadPreset& preset, QZ::GP::Stream&
     cabinet.onInserted();
     head.resume();
     cabinet.resume();
-    cabinet.getAudio()->findParameterByName("Cabinet")->setValue(preset.cabinet);
-    cabinet.getAudio()->findParameterByName("Mic")->setValue(preset.mic);
-    cabinet.getAudio()->findParameterByName("Mic Pos")->setValue(preset.position);
+    const std::pair<const char*, int> values[] = {{"Cabinet", preset.cabinet}, {"Mic", preset.mic}, {"Mic Pos", preset.position}};
+    for (const auto& [name, value] : values)
+        if (value >= 0)
+            cabinet.getAudio()->findParameterByName(name)->setValue(value);
     head.saveLocalPreset(stream);
     cabinet.setPrevItem(nullptr);
     head.setNextItem(nullptr);

@@ -1,7 +1,9 @@
 // The head presets the amplifiers load into the cabinet head they bring
 // along ("<amp> INIT", docs/cabinets.md): a head at its defaults with one
-// cabinet of the named cabinet, microphone and position. The local presets
-// store installs them with this data.
+// cabinet of the named cabinet, microphone and position; and the head's own
+// "INIT", a head and its cabinet at their defaults, which a head added on
+// its own starts from, so that it names itself and no amplifier. The local
+// presets store installs them with this data.
 #pragma once
 
 #include <string>
@@ -12,6 +14,7 @@ class Stream;
 
 namespace QZ::VANE::COMP {
 
+// A value below 0 keeps the cabinet's default.
 struct tCabinetHeadPreset {
     const char* name;
     int cabinet;
@@ -21,7 +24,9 @@ struct tCabinetHeadPreset {
 
 class CabinetHeadPresets {
 public:
-    static constexpr int kNumInitPresets = 8;
+    // The head's own preset, first in the table.
+    static constexpr const char* kOwnPresetName = "INIT";
+    static constexpr int kNumInitPresets = 9;
     static const tCabinetHeadPreset s_InitPresets[kNumInitPresets];
 
     // The preset of that name, null for none.

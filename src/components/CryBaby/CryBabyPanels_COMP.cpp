@@ -10,7 +10,7 @@ CryBabySmallUI::CryBabySmallUI()
 }
 
 CryBabyMidUI::CryBabyMidUI()
-    : EffectPanel(71000, Component::eMid)
+    : PedalSweepPanel(71000, "Pedal")
 {
 }
 

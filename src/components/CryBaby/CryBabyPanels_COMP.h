@@ -1,8 +1,10 @@
 // The "Cry Wah" panels (small, mid), bound by their tables
-// (EffectPanelTables).
+// (EffectPanelTables); the mid panel's gauge follows the pedal
+// (PedalSweepPanel).
 #pragma once
 
 #include "src/components/Framework/EffectPanel_COMP.h"
+#include "src/components/Panels/PedalSweepPanel_COMP.h"
 
 namespace QZ::VANE::COMP {
 
@@ -11,7 +13,7 @@ public:
     CryBabySmallUI();
 };
 
-class CryBabyMidUI : public EffectPanel {
+class CryBabyMidUI : public PedalSweepPanel {
 public:
     CryBabyMidUI();
 };

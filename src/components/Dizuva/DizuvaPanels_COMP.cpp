@@ -10,7 +10,7 @@ DizuvaSmallUI::DizuvaSmallUI()
 }
 
 DizuvaMidUI::DizuvaMidUI()
-    : EffectPanel(37000, Component::eMid)
+    : PedalSweepPanel(37000, "Pedal")
 {
 }
 

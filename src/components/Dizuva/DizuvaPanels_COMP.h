@@ -1,8 +1,10 @@
 // The "Pitch Pedal" panels (small, mid, big), bound by their tables
-// (EffectPanelTables).
+// (EffectPanelTables); the mid panel's gauge follows the pedal
+// (PedalSweepPanel).
 #pragma once
 
 #include "src/components/Framework/EffectPanel_COMP.h"
+#include "src/components/Panels/PedalSweepPanel_COMP.h"
 
 namespace QZ::VANE::COMP {
 
@@ -11,7 +13,7 @@ public:
     DizuvaSmallUI();
 };
 
-class DizuvaMidUI : public EffectPanel {
+class DizuvaMidUI : public PedalSweepPanel {
 public:
     DizuvaMidUI();
 };

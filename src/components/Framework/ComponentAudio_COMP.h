@@ -120,7 +120,8 @@ public:
     void setTimeParametersWereAdded(int yy, int mm, int dd, int hh, int mi);
     // The component's audio data (live or internal copy).
     ComponentAudioData* getInternalAudioData(QZ::VANE::AUDIO::RackBlocker& blocker);
-    void loadFirstLocalPreset();
+    // A new component's start: the first preset of its type, when it has any.
+    virtual void loadFirstLocalPreset();
     void clearAllParameters();
 
     // The fade length at the database's current sample rate; 0 without one.

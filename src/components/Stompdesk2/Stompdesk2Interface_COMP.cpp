@@ -4,7 +4,6 @@
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/ParameterBase_COMP.h"
-#include "src/components/Stompdesk2/StompdeskUpdateThread_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/HostAutomationDB_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
@@ -17,7 +16,6 @@
 #include "xhl/src/KV2Control_XHL.h"
 #include "xhl/src/Pedal_XHL.h"
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -142,9 +140,10 @@ void Stompdesk2Interface::init()
         for (int i = 0; i < 3; ++i)
             getCalibrator(i).loadFromRegistry(kCalibratorNames[i]);
     s_pKV2C->addCallback(this, m_uHandle);
-    m_bStopping.store(false);
-    m_pUpdateThread = std::make_unique<StompdeskUpdateThread>(this);
-    m_pUpdateThread->init();
+    m_iPassPeriod = kPassMs;
+    m_pUpdate = std::make_unique<QZ::GP::WorkQueue>("the foot controller's update", [this] { onTimer(); });
+    m_pUpdate->setPeriod(m_iPassPeriod);
+    m_pUpdate->wake(); // the first pass at once
     m_bInitialised = true;
 }
 
@@ -156,11 +155,7 @@ void Stompdesk2Interface::deInit()
     if (s_iInstanceCount.load() == 1)
         for (int i = 0; i < 3; ++i)
             getCalibrator(i).saveToRegistry(kCalibratorNames[i]);
-    m_bStopping.store(true);
-    if (m_pUpdateThread) {
-        m_pUpdateThread->deInit();
-        m_pUpdateThread.reset();
-    }
+    m_pUpdate.reset(); // waits for a pass in progress
     m_bInitialised = false;
 }
 
@@ -397,21 +392,6 @@ void Stompdesk2Interface::onControlRate()
 
 // ---- the update pass
 
-void Stompdesk2Interface::wake()
-{
-    {
-        std::lock_guard<std::mutex> g(m_waitLock);
-        m_bStopping.store(true);
-    }
-    m_wake.notify_all();
-}
-
-void Stompdesk2Interface::waitFor(int ms)
-{
-    std::unique_lock<std::mutex> g(m_waitLock);
-    m_wake.wait_for(g, std::chrono::milliseconds(ms), [this] { return m_bStopping.load(); });
-}
-
 void Stompdesk2Interface::updateControl(int i)
 {
     AUDIO::AudioClassLink* r = m_pReceiver.load();
@@ -448,16 +428,6 @@ void Stompdesk2Interface::updateControl(int i)
 
 void Stompdesk2Interface::onTimer()
 {
-    // Pacing, outside the lock: deInit wakes a waiting pass.
-    if (!m_bFirstPass) {
-        m_aPassTimer.doStop();
-        const uint64_t ms = m_aPassTimer.getShortDurationAsMS();
-        if (ms < static_cast<uint64_t>(kPassMs))
-            waitFor(kPassMs - static_cast<int>(ms));
-    }
-    m_bFirstPass = false;
-    if (m_bStopping.load())
-        return;
     const bool connected = s_pKV2C != nullptr && s_pKV2C->isConnected();
     {
         GP::CriticalSectionLocker g(m_lock);
@@ -477,10 +447,12 @@ void Stompdesk2Interface::onTimer()
         if (withDatabase && connected)
             for (int i = 0; i < eNumControls; ++i)
                 updateControl(i);
-        m_aPassTimer.doStart();
     }
-    if (m_pReceiver.load() != nullptr && !connected)
-        waitFor(kDisconnectedMs);
+    const int period = m_pReceiver.load() != nullptr && !connected ? kDisconnectedMs : kPassMs;
+    if (period != m_iPassPeriod && m_pUpdate) {
+        m_iPassPeriod = period;
+        m_pUpdate->setPeriod(period);
+    }
 }
 
 } // namespace QZ::VANE::COMP

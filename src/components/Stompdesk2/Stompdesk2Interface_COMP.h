@@ -3,28 +3,27 @@
 // (XHL::KV2Control): switch and pedal changes become Stompdesk2Events for the
 // instance's audio class, assigned parameters are touched and released for
 // host automation, pedals go through three process-wide calibrators, the
-// built-in pedal is smoothed at control rate, and an update thread keeps the
-// device's LEDs and preset display in step with the assignments and the
+// built-in pedal is smoothed at control rate, and an update pass every 50 ms
+// (its queue on the process's workers, woken by the process's clock) keeps
+// the device's LEDs and preset display in step with the assignments and the
 // selected preset.
 //
 // Threads: the controller's polling thread (switchChanged, pedalChanged),
-// the update thread (onTimer), the audio thread (onControlRate and through
+// the update pass (onTimer), the audio thread (onControlRate and through
 // it control 9), and GUI or host threads (the component's parameters,
 // init, deInit, calibration). Values shared between them are atomics; the
 // audio thread neither allocates nor calls the host: its events go straight
-// to the audio class and its touches are done by the update thread.
+// to the audio class and its touches are done by the update pass.
 #pragma once
 
 #include "gp/src/Common/CriticalSection_GP.h"
-#include "gp/src/Common/Timer_GP.h"
+#include "gp/src/Common/ThreadPool_GP.h"
 #include "xhl/src/XHLCallback_XHL.h"
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace QZ::XHL {
@@ -40,7 +39,6 @@ class Database;
 namespace QZ::VANE::COMP {
 
 class ParameterBase;
-class StompdeskUpdateThread;
 
 class Stompdesk2Interface : public QZ::XHL::XHLCallback {
 public:
@@ -132,7 +130,9 @@ public:
     static void endCalibration();
     static void resetCalibrators();
     void resetMembers();
-    // One pass of the update thread; false when it should stop.
+    // One update pass: touches and releases for host automation, the
+    // device's LEDs and display. Every 50 ms, every second while no
+    // controller is connected.
     void onTimer();
 
     // XHL callbacks.
@@ -146,26 +146,21 @@ public:
     static int getInstanceCount() { return s_iInstanceCount.load(); }
     float getControlRate() const { return m_fControlRate; }
     int getTouchCountdown(int control) const;
-    // Wakes a pass that waits (deInit, tests).
-    void wake();
 
 private:
     // The input path; from the audio thread the event goes straight to the
     // audio class and the touch is left to the update thread.
     void changeControl(int control, float v, bool audioThread);
     void updateControl(int control);
-    // Sleeps outside the lock; deInit wakes it.
-    void waitFor(int ms);
 
     std::array<std::atomic<float>, eNumControls> m_aControlValues{};
     std::array<std::atomic<float>, eNumControls> m_aDisplayValues{};
     bool m_bInitialised = false;
     std::atomic<QZ::VANE::AUDIO::AudioClassLink*> m_pReceiver{nullptr};
     DB::Database* m_pDatabase;
-    std::unique_ptr<StompdeskUpdateThread> m_pUpdateThread;
+    std::unique_ptr<QZ::GP::WorkQueue> m_pUpdate; // from init to deInit
+    int m_iPassPeriod = kPassMs; // the update passes' own
     QZ::GP::CriticalSection m_lock;
-    QZ::GP::Timer m_aPassTimer;
-    bool m_bFirstPass = true;
     unsigned long m_uHandle = 0;
     std::atomic<float> m_fPedalTarget{0.0f};
     double m_dCoefficient = 0.0;
@@ -177,11 +172,8 @@ private:
     float m_fDecay = 0.0f;
     float m_fLastReported = 0.0f;
     std::array<std::atomic<int32_t>, eNumControls> m_aTouchCountdowns{};
-    // Touches asked for by the audio thread, done by the update thread.
+    // Touches asked for by the audio thread, done by the update pass.
     std::array<std::atomic<bool>, eNumControls> m_aTouchRequests{};
-    std::mutex m_waitLock;
-    std::condition_variable m_wake;
-    std::atomic<bool> m_bStopping{false};
     // Set by the first control period: the audio class has finished its
     // start-up (its preset manager included) before its audio runs.
     std::atomic<bool> m_bAudioRunning{false};
@@ -191,8 +183,6 @@ private:
     static Calibrator s_aInternalPedalCalibrator;
     static Calibrator s_aExternalPedal1Calibrator;
     static Calibrator s_aExternalPedal2Calibrator;
-
-    friend class StompdeskUpdateThread;
 };
 
 } // namespace QZ::VANE::COMP

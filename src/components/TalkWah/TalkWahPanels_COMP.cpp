@@ -10,7 +10,7 @@ TalkWahSmallUI::TalkWahSmallUI()
 }
 
 TalkWahMidUI::TalkWahMidUI()
-    : EffectPanel(22000, Component::eMid)
+    : PedalSweepPanel(22000, "Mouth")
 {
 }
 

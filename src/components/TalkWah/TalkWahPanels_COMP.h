@@ -1,8 +1,10 @@
 // The "Talk Wah" panels (small, mid, big), bound by their tables
-// (EffectPanelTables).
+// (EffectPanelTables); the mid panel's gauge follows the mouth
+// (PedalSweepPanel).
 #pragma once
 
 #include "src/components/Framework/EffectPanel_COMP.h"
+#include "src/components/Panels/PedalSweepPanel_COMP.h"
 
 namespace QZ::VANE::COMP {
 
@@ -11,7 +13,7 @@ public:
     TalkWahSmallUI();
 };
 
-class TalkWahMidUI : public EffectPanel {
+class TalkWahMidUI : public PedalSweepPanel {
 public:
     TalkWahMidUI();
 };

@@ -2,6 +2,7 @@
 
 #include "gp/src/Files/FileName_GP.h"
 #include "src/Products/Korvane/KorvaneAppModuleBase_APP.h"
+#include "src/components/Framework/ComponentAudioData_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"

@@ -10,7 +10,7 @@ VolumePedalSmallUI::VolumePedalSmallUI()
 }
 
 VolumePedalMidUI::VolumePedalMidUI()
-    : EffectPanel(14000, Component::eMid)
+    : PedalSweepPanel(14000, "Pedal")
 {
 }
 

@@ -10,7 +10,7 @@ WahSmallUI::WahSmallUI()
 }
 
 WahMidUI::WahMidUI()
-    : EffectPanel(21000, Component::eMid)
+    : PedalSweepPanel(21000, "Pedal")
 {
 }
 

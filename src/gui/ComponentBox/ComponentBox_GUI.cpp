@@ -16,6 +16,8 @@
 #include "xgl/src/Controls/SubFormControl_XGL.h"
 #include "xgl/src/Resources/PictureManager_XGL.h"
 
+#include <algorithm>
+
 namespace QZ::VANE::GUI {
 
 namespace {
@@ -195,8 +197,26 @@ int ComponentBox::getNumRows() const
     const int height = Form::getVisibleSize().y;
     const int cell = m_iIconHeight + getSpaceBetween();
     // The cells that fit below a one-pixel top gap.
-    const int rows = height / cell;
-    return height % cell == 0 ? rows - 1 : rows;
+    const int fit = height % cell == 0 ? height / cell - 1 : height / cell;
+    // Where the whole category fits into the columns the view shows, the
+    // fewest rows that hold it: a pane taller than the category needs shows
+    // its icons across its width, not down one column.
+    const int columns = m_iIconWidth > 0 ? getWorkArea().getWidth() / (m_iIconWidth + getSpaceBetween()) : 0;
+    const int count = getIconCount();
+    if (fit > 0 && columns > 0 && count > 0 && count <= fit * columns)
+        return std::min(fit, (count + columns - 1) / columns);
+    return fit;
+}
+
+int ComponentBox::getIconCount() const
+{
+    DB::ComponentsDatabase* components = getComponentsDatabase();
+    if (components == nullptr)
+        return 0;
+    int count = 0;
+    for (const COMP::ComponentDescriptor* type : components->getOrderedComponentList())
+        count += type->getCategory() == m_category ? 1 : 0;
+    return count;
 }
 
 int ComponentBox::getCol(int index) const
@@ -220,13 +240,9 @@ QZ::GP::Point ComponentBox::getElementsPosition(int index) const
 
 int ComponentBox::getTotalWidth() const
 {
-    DB::ComponentsDatabase* components = getComponentsDatabase();
-    if (components == nullptr)
+    if (getComponentsDatabase() == nullptr)
         return 0;
-    int count = 0;
-    for (const COMP::ComponentDescriptor* type : components->getOrderedComponentList())
-        count += type->getCategory() == m_category ? 1 : 0;
-    return getElementsPosition(count - 1).x + m_iIconWidth + getSpaceBetween();
+    return getElementsPosition(getIconCount() - 1).x + m_iIconWidth + getSpaceBetween();
 }
 
 int ComponentBox::getTotalHeight() const { return getVisibleSize().y; }

@@ -64,7 +64,11 @@ public:
     void getTotalSize(int& width, int& height) const override;
     int getTotalWidth() const;
     int getTotalHeight() const;
+    // The rows of the grid: the cells that fit the form's height, fewer
+    // where the category fits into the columns the view shows.
     int getNumRows() const;
+    // The number of types of the shown category; 0 without a database.
+    int getIconCount() const;
     int getRow(int index) const;
     int getCol(int index) const;
     QZ::GP::Point getElementsPosition(int index) const;

@@ -45,6 +45,11 @@ protected:
     // mouse (so a drag keeps reporting here) and show it at once.
     void doHintEvent(uint32_t event, QZ::UIA::EventData* data)
     {
+        // Only the pointer's events concern the hint; the timer tick every
+        // control gets 25 times a second looks up nothing.
+        if (event != QZ::UIA::eEvtMouseEnter && event != QZ::UIA::eEvtMouseMove && event != QZ::UIA::eEvtMouseLeave &&
+            event != QZ::UIA::eEvtMouseButton)
+            return;
         HintHost* host = HintHost::of(this);
         if (host == nullptr)
             return;

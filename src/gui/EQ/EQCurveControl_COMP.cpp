@@ -57,7 +57,7 @@ void EQCurveControl::onInit(QZ::XGL::Form* form)
     ScopeControl::onInit(form);
     setBehaviour(eSpectrumTrace);
     setLineColor(kLineColor);
-    setColor(kFillColor);
+    setColor(kAreaColor);
     updateCurve();
     setTimer(kTimerID, kTimerPeriod);
 }

@@ -28,7 +28,10 @@ class ParameterBase;
 class EQCurveControl : public QZ::VANE::GUI::HintBase<QZ::XGL::ScopeControl>,
                        public QZ::VANE::DB::BlockingUndoSubscriber {
 public:
+    // The handles' fill, and the tint under the curve: translucent, so the
+    // display's grid and its scale show through the filled part.
     static constexpr uint32_t kFillColor = 0xFFADACAD;
+    static constexpr uint32_t kAreaColor = 0x50ADACAD;
     static constexpr uint32_t kLineColor = 0xFFFFFFFF;
     // Fires on every second frame tick of the form.
     static constexpr uint32_t kTimerID = 1;

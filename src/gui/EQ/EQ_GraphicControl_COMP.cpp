@@ -195,7 +195,7 @@ void EQ_GraphicControl::onDraw(QZ::UIA::Picture& picture)
         if (index < 0 || index >= int32_t(values.size()))
             continue;
         const int32_t v = values[size_t(index)];
-        picture.fillArea(c - 3, r.y2 - v - 3, kHandleSize, kHandleSize, getColor());
+        picture.fillArea(c - 3, r.y2 - v - 3, kHandleSize, kHandleSize, getColor() | 0xFF000000u); // opaque over the tint
     }
 }
 

@@ -69,9 +69,9 @@ int32_t readSectionVersion(QZ::GP::Stream& stream, QZ::GP::IStorage& storage)
 
 // ------------------------------------------------------------ worker threads
 
-void BankManager::markWorkerThread()
+void BankManager::markWorkerThread(bool worker)
 {
-    t_bWorkerThread = true;
+    t_bWorkerThread = worker;
 }
 
 bool BankManager::isWorkerThread()

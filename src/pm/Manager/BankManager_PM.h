@@ -159,8 +159,9 @@ public:
     // Main thread: carries out a refresh a worker thread noted; true when
     // there was one.
     bool flushPendingRefresh();
-    // Marks the calling thread as a worker of the preset manager.
-    static void markWorkerThread();
+    // Marks the calling thread as a worker of the preset manager (false:
+    // no longer, as a shared worker is after its pass).
+    static void markWorkerThread(bool worker = true);
     static bool isWorkerThread();
 
     // ---- the product's edit buffer

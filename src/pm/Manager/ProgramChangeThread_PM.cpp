@@ -11,31 +11,29 @@ uint64_t packProgramChange(int bank, int preset)
     return (uint64_t{static_cast<uint32_t>(bank)} << 32) | static_cast<uint32_t>(preset);
 }
 
+// Marks the worker as the bank manager's for one pass: the view's refreshes
+// wait for the user interface's thread meanwhile.
+class WorkerMark {
+public:
+    WorkerMark() { BankManager::markWorkerThread(true); }
+    ~WorkerMark() { BankManager::markWorkerThread(false); }
+    WorkerMark(const WorkerMark&) = delete;
+    WorkerMark& operator=(const WorkerMark&) = delete;
+};
+
 } // namespace
-
-ProgramChangeThread::ProgramChangeThread()
-{
-    m_aEvent.create();
-    startThread(eNormalPriority);
-}
-
-ProgramChangeThread::~ProgramChangeThread()
-{
-    stop();
-    m_aEvent.destroy();
-}
 
 void ProgramChangeThread::setBankManager(BankManager* manager)
 {
     m_pBankManager.store(manager, std::memory_order_release);
     if (manager != nullptr && isPending())
-        m_aEvent.signal();
+        m_aQueue.wake();
 }
 
 void ProgramChangeThread::addChange(int bank, int preset)
 {
     m_uPending.exchange(packProgramChange(bank, preset), std::memory_order_acq_rel);
-    m_aEvent.signal();
+    m_aQueue.wake();
 }
 
 bool ProgramChangeThread::takeChange(int& bank, int& preset)
@@ -50,25 +48,13 @@ bool ProgramChangeThread::takeChange(int& bank, int& preset)
 
 void ProgramChangeThread::stop()
 {
-    if (m_bStopped)
-        return;
-    m_bStopped = true;
     m_bStop.store(true, std::memory_order_release);
-    m_aEvent.signal();
-    joinThread();
-}
-
-void ProgramChangeThread::run()
-{
-    BankManager::markWorkerThread();
-    while (!m_bStop.load(std::memory_order_acquire)) {
-        m_aEvent.wait();
-        runbody();
-    }
+    m_aQueue.stop();
 }
 
 void ProgramChangeThread::runbody()
 {
+    const WorkerMark mark;
     while (!m_bStop.load(std::memory_order_acquire)) {
         BankManager* manager = getBankManager();
         int bank = -1;

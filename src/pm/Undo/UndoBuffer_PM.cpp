@@ -26,11 +26,12 @@ std::unique_ptr<QZ::VANE::TOOLS::AutoCallBase> inActionScope(UndoBuffer* buffer)
 UndoBuffer::UndoBuffer()
 {
     m_aLock.init();
-    m_aWorker.start(this);
 }
 
 UndoBuffer::~UndoBuffer()
 {
+    m_aWorker.wake();
+    m_aWorker.waitIdle();
     m_aWorker.stop();
     {
         // Targets may be gone already; nobody is told about the last reset.

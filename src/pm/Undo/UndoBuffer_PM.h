@@ -5,8 +5,9 @@
 // groups the commands of one user action into a named transaction, and folds
 // a run of like commands (a knob turned step by step) into one step that
 // keeps only the first and the latest. The history is bounded by a number of
-// entries and a memory budget; a worker thread of its own trims the oldest
-// entries and destroys discarded commands away from the editing thread.
+// entries and a memory budget; its own queue on the process's workers trims
+// the oldest entries and destroys discarded commands away from the editing
+// thread.
 //
 // Locking: every operation that reads or changes the stacks, the open
 // transaction or the open sequence expects the caller to hold the buffer's
@@ -18,7 +19,7 @@
 
 #include "gp/src/Common/AtomicCounter_GP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
-#include "media/src/Services/Asyncer_MEDIA.h"
+#include "gp/src/Common/ThreadPool_GP.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,10 +42,9 @@ public:
     static constexpr int64_t kDefaultMaxMemory = 1048576; // bytes
     static constexpr int32_t kDefaultMaxNumUndos = 100000;
 
-    // Starts the worker thread and returns once it runs.
     UndoBuffer();
-    // Stops the worker (its last run empties the destroy queue), then drops
-    // the whole history under the lock.
+    // Lets the worker run its last pass (it empties the destroy queue) and
+    // stops it, then drops the whole history under the lock.
     virtual ~UndoBuffer();
     UndoBuffer(const UndoBuffer&) = delete;
     UndoBuffer& operator=(const UndoBuffer&) = delete;
@@ -172,7 +172,7 @@ private:
     // reset's work; the caller holds the lock.
     void resetNow();
 
-    QZ::MEDIA::Asyncer<UndoBuffer> m_aWorker; // started at priority class 0, never raised
+    QZ::GP::WorkQueue m_aWorker{"the undo buffer's trimming", [this] { doAsyncWork(); }};
     CommandList m_aDestroyQueue;
     CommandList m_aUndoStack; // front: newest
     CommandList m_aRedoStack; // front: undone last

@@ -6,6 +6,7 @@
 #include "src/gui/Controls/DragDropConnectionSwitch_GUI.h"
 #include "src/gui/Controls/TwoParameterUndoRecord_GUI.h"
 #include "src/database/ModulationDatabase_DB.h"
+#include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/RemoteControlDatabase_DB.h"
 #include "src/components/Framework/Modulator_COMP.h"
@@ -67,6 +68,35 @@ TEST_F(Binding, EveryPollerSeesEachChangeOncePerTick)
     EXPECT_TRUE(b.isDirty());
     EXPECT_FALSE(b.isDirty());
     EXPECT_FLOAT_EQ(a.getParameterValue(), 7.0f);
+}
+
+// A parameter that rested for a second is read from the engine on every
+// fourth look: a value the engine wrote (the audio data itself, as a host
+// value or the engine's own logic does) shows within four looks; a value
+// set here shows on the next look.
+TEST_F(Binding, ARestingParameterIsReadFromTheEngineEveryFourthLook)
+{
+    Poller p;
+    p.setParameter(rig.bass());
+    EXPECT_TRUE(p.isDirty());
+    for (uint32_t i = 0; i < CapsulePoller::kQuietAfterPolls; ++i)
+        EXPECT_FALSE(p.isDirty());
+    const auto engineWrites = [this](float level) {
+        QZ::VANE::AUDIO::RackBlocker blocker;
+        static_cast<ParamAudioData*>(rig.amp->getAudioData(blocker))->m_fLevel = level;
+    };
+    for (const float level : {2.0f, 4.0f}) {
+        engineWrites(level);
+        uint32_t looks = 1;
+        while (!p.isDirty() && looks <= CapsulePoller::kQuietReadEvery)
+            ++looks;
+        EXPECT_LE(looks, CapsulePoller::kQuietReadEvery) << level;
+        EXPECT_FLOAT_EQ(rig.value(rig.bass()), level);
+        for (uint32_t i = 0; i < CapsulePoller::kQuietAfterPolls; ++i)
+            p.isDirty();
+    }
+    rig.bass()->setValue(7.0f);
+    EXPECT_TRUE(p.isDirty()) << "a value set here shows at once";
 }
 
 TEST_F(Binding, WithEverySubscriberBitTakenThePollerGetsMaskZeroAndNeverReports)

@@ -78,6 +78,29 @@ TEST_F(ComponentBoxRig, RowsAreTheCellsThatFitBelowAOnePixelGap)
     }
 }
 
+TEST_F(ComponentBoxRig, APaneTallerThanItsCategoryNeedsSpreadsItOverTheColumnsItShows)
+{
+    // The view is the skin's 192 pixels wide: three columns of 57. A
+    // category that fits takes the fewest rows that hold it; one that does
+    // not keeps every row that fits.
+    struct Case {
+        const char* category;
+        int height;
+        int rows;
+    };
+    const Case cases[] = {{"Amps", 400, 3}, {"Amps", 1200, 3}, {"Amps", 172, 3}, {"Amps", 120, 2},
+                          {"Reverb & Delay", 400, 2}, {"Tools", 400, 1}, {"Mod", 400, 4}};
+    ASSERT_EQ(box().getVisibleSize().x, 192);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + " " + std::to_string(c.height));
+        box().setCategory(c.category);
+        box().resize(Point(box().XGL::Form::getVisibleSize().x, c.height));
+        const int count = static_cast<int>(typesOf(db, c.category).size());
+        EXPECT_EQ(box().getNumRows(), c.rows);
+        EXPECT_EQ(box().getCol(count - 1), (count - 1) / c.rows);
+    }
+}
+
 TEST_F(ComponentBoxRig, ArrangedIconsFillColumnsAndTheFormIsAsWideAsTheGrid)
 {
     box().resize(Point(10, 172)); // three rows

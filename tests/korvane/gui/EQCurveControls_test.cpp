@@ -18,6 +18,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "uia/src/Events/EventData_UIA.h"
+#include "uia/src/Services/PixelBlend_UIA.h"
 
 #include <cmath>
 
@@ -253,16 +254,17 @@ TEST_P(HandleControls, AutomationStatesAndStrips)
 INSTANTIATE_TEST_SUITE_P(Equalisers, HandleControls, ::testing::ValuesIn(kHandleCases),
                          [](const auto& info) { return std::string(info.param.label).substr(0, 5); });
 
-TEST_F(CurveTest, CurvePixelsFilledGreyTracedWhiteHandlesFilledOnlyWhenActive)
+TEST_F(CurveTest, CurvePixelsTintedGreyTracedWhiteHandlesFilledOnlyWhenActive)
 {
     Component* eq = db.getComponentsDatabase()->createComponent(int(EQ_Param::kTableID));
     insertIntoRack(db, eq);
     auto* control = placeOn<EQ_ParamControl, EQ_ParamAU>(eq);
     draw();
-    // Flat at 0 dB: the fill reaches half the height (row 120 - 1 - 50), the
-    // white line lies on top of it, nothing above.
+    // Flat at 0 dB: the tint reaches half the height (row 120 - 1 - 50) and
+    // lets what lies under it show through (the display's grid and scale),
+    // the white line lies on top of it, nothing above.
     const int32_t x = 40;
-    EXPECT_EQ(pixel(x, 110), EQCurveControl::kFillColor);
+    EXPECT_EQ(pixel(x, 110), QZ::UIA::DETAIL::blendColour(kSurfaceColor, EQCurveControl::kAreaColor));
     EXPECT_EQ(pixel(x, 69), EQCurveControl::kLineColor);
     EXPECT_EQ(pixel(x, 60), kSurfaceColor);
     // Band 1 is active from the start: filled; band 2 open (its centre shows

@@ -222,8 +222,9 @@ TEST_F(PanelPresetMenus, TheMenuStoresAndRecallsThePanelsSettings)
             else
                 field->cancelEditMode();
             EXPECT_EQ(presets.getNumPresets(table), commit ? 2 : 1) << "committed " << commit;
-            if (!commit)
+            if (!commit) {
                 EXPECT_EQ(field->getText(), "") << "Escape gives the field back what it showed";
+            }
         }
         EXPECT_EQ(presets.getPreset(table, 1)->m_sName, "Warm");
     }

@@ -15,45 +15,108 @@ constexpr uint32_t kButtonPressed = 0xFFC8C8C8;
 constexpr uint32_t kDefaultOutline = 0xFF303030;
 constexpr uint32_t kCautionYellow = 0xFFF5C518;
 
-const FontImplFreeType& dialogFace()
+class StandardDialogLook final : public DialogLook {
+public:
+    const tColours& getColours() const override
+    {
+        static constexpr tColours kColours{0xFFECECEC, 0x00000000, 0xFF808080, 0xFF3875D7, 0x00FFFFFF, 0xFFFFFFFF};
+        return kColours;
+    }
+    int32_t getLineHeight() const override
+    {
+        const FontImplFreeType::tMetrics& metrics = face().getMetrics();
+        return metrics.ascent + metrics.descent + kLineGap;
+    }
+    int32_t getTextWidth(const std::string& text) const override
+    {
+        return int32_t(text.size()) * face().getMetrics().advance;
+    }
+    void drawText(Picture& target, int32_t x, int32_t y, const std::string& text, uint32_t rgb,
+                  const GP::Rect& clip) const override
+    {
+        target.setClipRect(clip);
+        face().draw(target, x, y + face().getMetrics().ascent, text.c_str(), rgb);
+        target.resetClipRect();
+    }
+    void drawButton(Picture& target, const GP::Rect& rect, const char* label, bool isDefault,
+                    bool pressed) const override
+    {
+        target.fillArea(rect.x1, rect.y1, rect.getWidth(), rect.getHeight(), pressed ? kButtonPressed : kButtonFace);
+        DialogDrawing::drawFrame(target, rect, getColours().frame);
+        if (isDefault)
+            DialogDrawing::drawFrame(target, GP::Rect(rect.x1 + 1, rect.y1 + 1, rect.x2 - 1, rect.y2 - 1),
+                                     kDefaultOutline);
+        const std::string text = label ? label : "";
+        const int32_t x = rect.x1 + (rect.getWidth() - getTextWidth(text)) / 2;
+        const int32_t y = rect.y1 + (rect.getHeight() - getLineHeight() + kLineGap) / 2;
+        drawText(target, x, y, text, getColours().text, rect);
+    }
+
+private:
+    static const FontImplFreeType& face() { return FontImplFreeType::getStandard(); }
+};
+
+std::vector<const DialogLook*>& installedLooks()
 {
-    return FontImplFreeType::getStandard();
+    static std::vector<const DialogLook*> s_looks;
+    return s_looks;
 }
 
-// The characters of one advance that fit into the width (at least one).
-size_t charactersFitting(int32_t width)
+// The longest start of the text that fits the width, cut after a space when
+// one lies inside it; at least one character.
+size_t fittingLength(const std::string& text, int32_t width, bool& atSpace)
 {
-    const int32_t advance = std::max(1, dialogFace().getMetrics().advance);
-    return size_t(std::max(1, width / advance));
+    size_t fit = 1;
+    while (fit < text.size() && DialogDrawing::getTextWidth(text.substr(0, fit + 1)) <= width)
+        ++fit;
+    atSpace = false;
+    if (fit >= text.size())
+        return fit;
+    const size_t space = text.rfind(' ', fit);
+    if (space != std::string::npos && space > 0) {
+        atSpace = true;
+        return space;
+    }
+    return fit;
 }
 
 } // namespace
 
-int32_t DialogDrawing::getLineHeight()
+void DialogDrawing::install(const DialogLook* look)
 {
-    const FontImplFreeType::tMetrics& metrics = dialogFace().getMetrics();
-    return metrics.ascent + metrics.descent + kLineGap;
+    if (look != nullptr)
+        installedLooks().push_back(look);
 }
 
-int32_t DialogDrawing::getTextWidth(const std::string& text)
+void DialogDrawing::remove(const DialogLook* look)
 {
-    return int32_t(text.size()) * dialogFace().getMetrics().advance;
+    std::vector<const DialogLook*>& looks = installedLooks();
+    looks.erase(std::remove(looks.begin(), looks.end(), look), looks.end());
+}
+
+const DialogLook& DialogDrawing::getStandardLook()
+{
+    static const StandardDialogLook s_standard;
+    return s_standard;
+}
+
+const DialogLook& DialogDrawing::getLook()
+{
+    const std::vector<const DialogLook*>& looks = installedLooks();
+    return looks.empty() ? getStandardLook() : *looks.back();
 }
 
 std::vector<std::string> DialogDrawing::wrapText(const std::string& text, int32_t width)
 {
-    const size_t fit = charactersFitting(width);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t lineBreak = std::min(text.find('\n', start), text.size());
         std::string paragraph = text.substr(start, lineBreak - start);
         // Wrap the paragraph at the last space that keeps a line in the width.
-        while (paragraph.size() > fit) {
-            size_t cut = paragraph.rfind(' ', fit);
-            const bool atSpace = cut != std::string::npos && cut > 0;
-            if (!atSpace)
-                cut = fit;
+        while (getTextWidth(paragraph) > width && paragraph.size() > 1) {
+            bool atSpace = false;
+            const size_t cut = fittingLength(paragraph, width, atSpace);
             lines.push_back(paragraph.substr(0, cut));
             paragraph.erase(0, atSpace ? cut + 1 : cut);
         }
@@ -63,30 +126,9 @@ std::vector<std::string> DialogDrawing::wrapText(const std::string& text, int32_
     return lines;
 }
 
-void DialogDrawing::drawText(Picture& target, int32_t x, int32_t y, const std::string& text, uint32_t rgb,
-                             const GP::Rect& clip)
-{
-    target.setClipRect(clip);
-    dialogFace().draw(target, x, y + dialogFace().getMetrics().ascent, text.c_str(), rgb);
-    target.resetClipRect();
-}
-
 void DialogDrawing::drawFrame(Picture& target, const GP::Rect& rect, uint32_t colour)
 {
     target.drawRectangle(rect.x1, rect.y1, rect.getWidth(), rect.getHeight(), colour);
-}
-
-void DialogDrawing::drawButton(Picture& target, const GP::Rect& rect, const char* label, bool isDefault,
-                               bool pressed)
-{
-    target.fillArea(rect.x1, rect.y1, rect.getWidth(), rect.getHeight(), pressed ? kButtonPressed : kButtonFace);
-    drawFrame(target, rect, kFrame);
-    if (isDefault)
-        drawFrame(target, GP::Rect(rect.x1 + 1, rect.y1 + 1, rect.x2 - 1, rect.y2 - 1), kDefaultOutline);
-    const std::string text = label ? label : "";
-    const int32_t x = rect.x1 + (rect.getWidth() - getTextWidth(text)) / 2;
-    const int32_t y = rect.y1 + (rect.getHeight() - getLineHeight() + kLineGap) / 2;
-    drawText(target, x, y, text, kText, rect);
 }
 
 void DialogDrawing::drawCautionSign(Picture& target, const GP::Rect& rect)

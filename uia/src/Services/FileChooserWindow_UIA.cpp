@@ -15,12 +15,14 @@ namespace QZ::UIA::DETAIL {
 
 namespace {
 
-// The chooser's layout in client coordinates (520 x 400).
+// The chooser's layout in client coordinates (520 x 400): what it is for
+// (the caller's caption) on top, the folder's place with its Up button, the
+// list, the type menu, the name when saving, the buttons.
 constexpr int32_t kMargin = 10;
-const GP::Rect kUpButton(430, 8, 510, 30);
-const GP::Rect kList(kMargin, 40, 510, 300);
-const GP::Rect kPreviousType(60, 308, 80, 330);
-const GP::Rect kNextType(490, 308, 510, 330);
+const GP::Rect kCaption(kMargin, 6, 510, 24);
+const GP::Rect kUpButton(430, 30, 510, 52);
+const GP::Rect kList(kMargin, 60, 510, 300);
+const GP::Rect kTypeButton(60, 308, 510, 330);
 const GP::Rect kNameField(60, 338, 510, 360);
 const GP::Rect kCancelButton(330, 368, 410, 392);
 const GP::Rect kOkButton(430, 368, 510, 392);
@@ -138,14 +140,29 @@ private:
         invalidate();
     }
 
-    void stepType(int32_t step)
+    void chooseType(int32_t choice)
     {
-        if (m_choices.size() < 2)
+        m_bTypeMenuOpen = false;
+        if (choice < 0 || choice >= int32_t(m_choices.size())) {
+            invalidate();
             return;
-        const int32_t count = int32_t(m_choices.size());
-        m_nChoice = (m_nChoice + step + count) % count;
+        }
+        m_nChoice = choice;
         m_request.dialog->onTypeMenuChoice(m_choices[size_t(m_nChoice)]);
         relist();
+    }
+
+    // The type menu opens upwards from its button, one row per choice.
+    GP::Rect typeMenuRect() const
+    {
+        const int32_t height = int32_t(m_choices.size()) * rowHeight() + 2;
+        return GP::Rect(kTypeButton.x1, std::max(0, kTypeButton.y1 - height), kTypeButton.x2, kTypeButton.y1);
+    }
+    GP::Rect typeMenuRow(int32_t choice) const
+    {
+        const GP::Rect menu = typeMenuRect();
+        return GP::Rect(menu.x1 + 1, menu.y1 + 1 + choice * rowHeight(), menu.x2 - 1,
+                        menu.y1 + 1 + (choice + 1) * rowHeight());
     }
 
     // Return, the OK button or a double click.
@@ -178,6 +195,12 @@ private:
             return;
         const int32_t x = mouse.x;
         const int32_t y = mouse.y;
+        if (m_bTypeMenuOpen) {
+            // A click on a choice takes it; anywhere else closes the menu.
+            const GP::Rect menu = typeMenuRect();
+            chooseType(menu.contains(x, y) ? (y - menu.y1 - 1) / rowHeight() : -1);
+            return;
+        }
         if (kList.contains(x, y)) {
             const int32_t row = m_nTop + (y - kList.y1) / rowHeight();
             if (row < int32_t(m_entries.size())) {
@@ -188,10 +211,9 @@ private:
             }
         } else if (kUpButton.contains(x, y)) {
             enter(FileChooser::parentFolder(m_folder));
-        } else if (kPreviousType.contains(x, y)) {
-            stepType(-1);
-        } else if (kNextType.contains(x, y)) {
-            stepType(1);
+        } else if (kTypeButton.contains(x, y) && !m_choices.empty()) {
+            m_bTypeMenuOpen = true;
+            invalidate();
         } else if (kCancelButton.contains(x, y)) {
             finish({});
         } else if (kOkButton.contains(x, y)) {
@@ -206,7 +228,12 @@ private:
         case kKeyDown: select(m_nSelected + 1); return true;
         case kKeyReturn:
         case kKeyEnter: accept(); return true;
-        case kKeyEscape: finish({}); return true;
+        case kKeyEscape:
+            if (m_bTypeMenuOpen)
+                chooseType(-1);
+            else
+                finish({});
+            return true;
         case kKeyBackspace:
             if (saving() && !m_name.empty()) {
                 m_name.pop_back();
@@ -242,34 +269,53 @@ private:
         Picture* surface = dc.getSurface();
         if (!surface)
             return;
+        const DialogLook::tColours& colours = DialogDrawing::getColours();
         const GP::Rect all(0, 0, surface->getWidth(), surface->getHeight());
-        surface->clear(DialogDrawing::kBackground);
+        surface->clear(colours.background);
+        DialogDrawing::drawText(*surface, kCaption.x1, kCaption.y1, FileChooser::titleOf(m_request), colours.text, kCaption);
         const std::string folder = GP::makeString(m_folder, GP::eStringEncodingMacRoman);
-        DialogDrawing::drawText(*surface, kMargin, 12, "Folder: " + folder, DialogDrawing::kText,
-                                GP::Rect(0, 0, kUpButton.x1 - kMargin, kUpButton.y2));
+        DialogDrawing::drawText(*surface, kMargin, kUpButton.y1 + 4, "Folder: " + folder, colours.text,
+                                GP::Rect(0, kUpButton.y1, kUpButton.x1 - kMargin, kUpButton.y2));
         DialogDrawing::drawButton(*surface, kUpButton, "Up", false, false);
         paintList(*surface);
-        DialogDrawing::drawText(*surface, kMargin, kPreviousType.y1 + 3, "Type:", DialogDrawing::kText, all);
-        DialogDrawing::drawButton(*surface, kPreviousType, "<", false, false);
-        DialogDrawing::drawButton(*surface, kNextType, ">", false, false);
-        DialogDrawing::drawText(*surface, kPreviousType.x2 + 8, kPreviousType.y1 + 3, typeLabel(),
-                                DialogDrawing::kText, GP::Rect(kPreviousType.x2, 0, kNextType.x1, all.y2));
+        DialogDrawing::drawText(*surface, kMargin, kTypeButton.y1 + 3, "Type:", colours.text, all);
+        DialogDrawing::drawButton(*surface, kTypeButton, (typeLabel() + "  v").c_str(), false, m_bTypeMenuOpen);
         if (saving()) {
-            DialogDrawing::drawText(*surface, kMargin, kNameField.y1 + 3, "Name:", DialogDrawing::kText, all);
+            DialogDrawing::drawText(*surface, kMargin, kNameField.y1 + 3, "Name:", colours.text, all);
             surface->fillArea(kNameField.x1, kNameField.y1, kNameField.getWidth(), kNameField.getHeight(),
-                              DialogDrawing::kField);
-            DialogDrawing::drawFrame(*surface, kNameField, DialogDrawing::kFrame);
-            DialogDrawing::drawText(*surface, kNameField.x1 + 4, kNameField.y1 + 3, m_name + "|",
-                                    DialogDrawing::kText, kNameField);
+                              colours.field);
+            DialogDrawing::drawFrame(*surface, kNameField, colours.frame);
+            DialogDrawing::drawText(*surface, kNameField.x1 + 4, kNameField.y1 + 3, m_name + "|", colours.text,
+                                    kNameField);
         }
         DialogDrawing::drawButton(*surface, kCancelButton, "Cancel", false, false);
         DialogDrawing::drawButton(*surface, kOkButton, okLabel(m_request.action), true, false);
+        if (m_bTypeMenuOpen)
+            paintTypeMenu(*surface);
+    }
+
+    void paintTypeMenu(Picture& surface)
+    {
+        const DialogLook::tColours& colours = DialogDrawing::getColours();
+        const GP::Rect menu = typeMenuRect();
+        surface.fillArea(menu.x1, menu.y1, menu.getWidth(), menu.getHeight(), colours.field);
+        DialogDrawing::drawFrame(surface, menu, colours.frame);
+        for (int32_t i = 0; i < int32_t(m_choices.size()); ++i) {
+            const GP::Rect row = typeMenuRow(i);
+            const bool current = i == m_nChoice;
+            if (current)
+                surface.fillArea(row.x1, row.y1, row.getWidth(), row.getHeight(), colours.selection);
+            const int32_t entry = m_choices[size_t(i)];
+            DialogDrawing::drawText(surface, row.x1 + 4, row.y1 + 2,
+                                    entry < 0 ? FileChooser::kAllFilesLabel : m_request.typeMenu[size_t(entry)],
+                                    current ? colours.selectedText : colours.text, row);
+        }
     }
 
     void paintList(Picture& surface)
     {
-        surface.fillArea(kList.x1, kList.y1, kList.getWidth(), kList.getHeight(), DialogDrawing::kField);
-        DialogDrawing::drawFrame(surface, kList, DialogDrawing::kFrame);
+        surface.fillArea(kList.x1, kList.y1, kList.getWidth(), kList.getHeight(), DialogDrawing::getColours().field);
+        DialogDrawing::drawFrame(surface, kList, DialogDrawing::getColours().frame);
         const int32_t rows = std::min(visibleRows(), int32_t(m_entries.size()) - m_nTop);
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t index = m_nTop + i;
@@ -278,9 +324,9 @@ private:
                                kList.y1 + 1 + (i + 1) * rowHeight());
             const bool selected = index == m_nSelected;
             if (selected)
-                surface.fillArea(row.x1, row.y1, row.getWidth(), row.getHeight(), DialogDrawing::kSelection);
+                surface.fillArea(row.x1, row.y1, row.getWidth(), row.getHeight(), DialogDrawing::getColours().selection);
             DialogDrawing::drawText(surface, row.x1 + 4, row.y1 + 2, entry.folder ? entry.name + "/" : entry.name,
-                                    selected ? DialogDrawing::kSelectedText : DialogDrawing::kText, row);
+                                    selected ? DialogDrawing::getColours().selectedText : DialogDrawing::getColours().text, row);
         }
     }
 
@@ -291,6 +337,7 @@ private:
     std::vector<FileChooser::tEntry> m_entries;
     std::vector<int32_t> m_choices; // menu entries that can be chosen; -1 the all-files item
     int32_t m_nChoice = 0;
+    bool m_bTypeMenuOpen = false;
     int32_t m_nSelected = -1;
     int32_t m_nTop = 0;
 };

@@ -1,11 +1,13 @@
-// The file chooser drawn by the layer, as a modal dialog (run) or one
-// without a loop of its own (open, one at a time): a folder line with
-// a button to the enclosing folder, the list of what the file dialog lets it
-// show (folders first), the type menu stepped with arrow buttons, a name
-// line when saving, and Cancel and Open/Save/Choose buttons. The mouse
-// selects (a double click opens a folder or takes a file), the wheel
-// scrolls; Up and Down move the selection, Return takes it, Escape cancels,
-// Backspace edits the name or goes up a folder.
+// The file chooser drawn by the layer in the current dialog look, as a modal
+// dialog (run) or one without a loop of its own (open, one at a time): the
+// caller's caption (what the chooser is for), a folder line with a button to
+// the enclosing folder, the list of what the file dialog lets it show
+// (folders first), the type menu (a button that opens the menu's entries
+// above it), a name line when saving, and Cancel and Open/Save/Choose
+// buttons. The mouse selects (a double click opens a folder or takes a
+// file), the wheel scrolls; Up and Down move the selection, Return takes it,
+// Escape closes the type menu or cancels, Backspace edits the name or goes
+// up a folder.
 #pragma once
 
 #include "uia/src/Services/FileChooser_UIA.h"

@@ -5,6 +5,7 @@
 #include "platform/files/PathMapPosix.h"
 #include "uia/src/Headless/FileChooserHeadless_UIA.h"
 #include "uia/src/Services/FileChooserWindow_UIA.h"
+#include "uia/src/Services/PortalFileChooser_UIA.h"
 #include "uia/src/Services/WindowSystem_UIA.h"
 
 #include <algorithm>
@@ -14,8 +15,10 @@ namespace QZ::UIA::DETAIL {
 FileChooser& FileChooser::get()
 {
     const WindowSystem* system = WindowSystem::get();
+    // With a display the desktop's own chooser where it offers one (the
+    // skinned one stands in otherwise).
     if (system && !system->isHeadless())
-        return FileChooserWindow::instance();
+        return PortalFileChooser::instance();
     return FileChooserHeadless::instance();
 }
 
@@ -51,6 +54,17 @@ std::vector<FileChooser::tEntry> FileChooser::listFolder(const std::string& fold
     }
     folders.insert(folders.end(), files.begin(), files.end());
     return folders;
+}
+
+std::string FileChooser::titleOf(const tRequest& request)
+{
+    if (!request.title.empty())
+        return request.title;
+    switch (request.action) {
+    case FileDialog::eSaveFile: return "Save a file";
+    case FileDialog::eChooseFolder: return "Choose a folder";
+    default: return "Open a file";
+    }
 }
 
 std::string FileChooser::parentFolder(const std::string& folder)

@@ -60,6 +60,10 @@ public:
     // filter lets through, for saving everything, for choosing a folder the
     // folders.
     static std::vector<tEntry> listFolder(const std::string& folder, const tRequest& request);
+    // What the chooser says it is for (Mac Roman): the caller's caption, or
+    // without one the action ("Open a file", "Save a file", "Choose a
+    // folder").
+    static std::string titleOf(const tRequest& request);
     // The folder that holds a path ("/" for the root).
     static std::string parentFolder(const std::string& folder);
     // A name typed in the chooser (Mac Roman) inside a folder; empty when it

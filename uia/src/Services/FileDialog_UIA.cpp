@@ -5,6 +5,8 @@
 #include "uia/src/Events/ImplApplication_UIA.h"
 #include "uia/src/Services/FileChooser_UIA.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace QZ::UIA {
@@ -110,6 +112,33 @@ std::string FileDialog::getMenuLabel(size_t index) const
         return entry.save ? type.getDescription() : type.getPluralDescription();
     }
     return "-";
+}
+
+std::vector<std::string> FileDialog::getMenuPatterns(size_t index) const
+{
+    std::vector<std::string> patterns;
+    if (index >= m_menuEntries.size())
+        return patterns;
+    const MenuEntry& entry = m_menuEntries[index];
+    std::vector<GP::FileTypeHandle> types;
+    if (!entry.group.isNull())
+        types = GP::FileTypeManager::getGroupDescrFor(entry.group).getTypes();
+    else if (!entry.type.isNull())
+        types.push_back(entry.type);
+    for (const GP::FileTypeHandle& type : types)
+        for (const std::string& extension : GP::FileTypeManager::getTypeDescrFor(type).getExtensions()) {
+            std::string pattern = "*.";
+            for (const char c : extension) {
+                const unsigned char u = static_cast<unsigned char>(c);
+                if (std::isalpha(u))
+                    pattern += std::string("[") + char(std::tolower(u)) + char(std::toupper(u)) + "]";
+                else
+                    pattern += c;
+            }
+            if (pattern.size() > 2 && std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+                patterns.push_back(pattern);
+        }
+    return patterns;
 }
 
 struct FileDialog::ChooserRun {

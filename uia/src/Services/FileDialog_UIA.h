@@ -71,6 +71,10 @@ public:
     bool getAllFiles() const { return m_bAllFiles; }
     // The menu text of an entry (Mac Roman): "-" for a separator.
     std::string getMenuLabel(size_t index) const;
+    // The name patterns of an entry's types, for a chooser that filters by
+    // name only: "*.wav" spelt in either case ("*.[wW][aA][vV]"); none for a
+    // separator.
+    std::vector<std::string> getMenuPatterns(size_t index) const;
 
     // The chooser's side: the menu entry the user chose (-1: the chooser's
     // own all-files item), and whether an object is listed under it.

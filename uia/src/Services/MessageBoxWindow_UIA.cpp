@@ -93,12 +93,12 @@ private:
         Picture* surface = dc.getSurface();
         if (!surface)
             return;
-        surface->clear(DialogDrawing::kBackground);
+        surface->clear(DialogDrawing::getColours().background);
         DialogDrawing::drawCautionSign(*surface, toRect(m_layout.icon));
         const GP::Rect textRect = toRect(m_layout.text);
         int32_t y = textRect.y1;
         for (const std::string& line : m_lines) {
-            DialogDrawing::drawText(*surface, textRect.x1, y, line, DialogDrawing::kText,
+            DialogDrawing::drawText(*surface, textRect.x1, y, line, DialogDrawing::getColours().text,
                                     GP::Rect(0, 0, surface->getWidth(), surface->getHeight()));
             y += DialogDrawing::getLineHeight();
         }

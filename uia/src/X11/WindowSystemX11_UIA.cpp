@@ -194,9 +194,9 @@ unsigned int WindowSystemX11::queryPointerState()
 {
     if (m_bLost)
         return 0;
-    // Every panel asks on every timer tick: one round trip to the server
-    // answers all the questions of a moment (a tick's), and any event read
-    // from the server asks again.
+    // Panels ask on timer ticks: one round trip to the server answers the
+    // questions of half a second, and any event read from the server asks
+    // again.
     const auto now = std::chrono::steady_clock::now();
     if (m_bPointerStateKnown && now - m_pointerStateTime < kPointerStateLife)
         return m_uPointerState;

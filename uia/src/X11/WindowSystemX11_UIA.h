@@ -76,9 +76,12 @@ private:
     bool deliver(unsigned long window, const NativeEvent& event);
     // The pointer's modifier and button mask (0 once the display is lost),
     // asked of the server at most once per kPointerStateLife and again after
-    // any event.
+    // any event. Every change of the buttons or keys over the editor comes as
+    // an event, so between events the state holds; the life only bounds how
+    // long a change made elsewhere (a key pressed over another window) goes
+    // unseen. At rest the panels' ticks ask two round trips a second, not 25.
     unsigned int queryPointerState();
-    static constexpr std::chrono::milliseconds kPointerStateLife{10};
+    static constexpr std::chrono::milliseconds kPointerStateLife{500};
 
     Display* m_pDisplay;
     std::unique_ptr<AtomsX11> m_pAtoms;

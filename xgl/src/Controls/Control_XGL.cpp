@@ -7,6 +7,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/ControlListener_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/InvalidationStamp_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Detail/SelectableTextPanelItem_XGL.h"
 #include "xgl/src/Fonts/FontManager_XGL.h"
@@ -259,7 +260,11 @@ void Control::drawAutomationState(UIA::Picture& picture, eAutomationState state,
 
 // --- Invalidation and drawing -------------------------------------------------
 
-void Control::invalidate(uint32_t aspects) { m_uInvalidAspects |= aspects ? aspects : s_uDefaultInvalidAspects; }
+void Control::invalidate(uint32_t aspects)
+{
+    m_uInvalidAspects |= aspects ? aspects : s_uDefaultInvalidAspects;
+    DETAIL::InvalidationStamp::note();
+}
 
 uint32_t Control::getAndClearInvalidAspects()
 {

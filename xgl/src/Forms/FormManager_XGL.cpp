@@ -7,6 +7,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/InvalidationStamp_XGL.h"
 #include "xgl/src/Resources/ManagerContainer_XGL.h"
 
 #include <algorithm>
@@ -226,8 +227,10 @@ void FormManager::onFrameTimer(UIA::EventData* data)
             }
         }
     }
-    if (m_iFrameTimerGuard <= 0) {
+    // Nothing invalidated since the last pass: nothing to collect.
+    if (m_iFrameTimerGuard <= 0 && DETAIL::InvalidationStamp::get() != m_uPassedInvalidations) {
         ++m_iFrameTimerGuard;
+        m_uPassedInvalidations = DETAIL::InvalidationStamp::get();
         onInvalidate(true);
         --m_iFrameTimerGuard;
     }

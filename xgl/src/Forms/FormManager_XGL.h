@@ -126,6 +126,8 @@ private:
     void clearSelection();
     bool hasSingleResizableForm() const;
 
+    // The invalidation count the last frame tick's pass started from.
+    uint64_t m_uPassedInvalidations = ~uint64_t(0);
     bool m_bWindowSizeSync = true;
     bool m_bAvoidPictureShrink = false;
     uint32_t m_uMaxUpdateRects = kMaxUpdateRects;

@@ -8,6 +8,7 @@
 #include "xgl/src/Controls/ControlEventData_XGL.h"
 #include "xgl/src/Controls/Control_XGL.h"
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
+#include "xgl/src/Detail/InvalidationStamp_XGL.h"
 #include "xgl/src/Detail/RecordVersion_XGL.h"
 #include "xgl/src/Forms/FormContainer_XGL.h"
 #include "xgl/src/Init_XGL.h"
@@ -774,14 +775,24 @@ void Form::onTimerTick(UIA::EventData* data)
 
 // --- Invalidation and opaque area -------------------------------------------------------
 
-void Form::invalidate(uint32_t) { m_bWholeFormInvalid = true; }
+void Form::invalidate(uint32_t)
+{
+    m_bWholeFormInvalid = true;
+    DETAIL::InvalidationStamp::note();
+}
 
-void Form::invalidateRegion(const GP::Region& region) { GP::Region::add(m_invalidRegion, m_invalidRegion, region); }
+void Form::invalidateRegion(const GP::Region& region)
+{
+    GP::Region::add(m_invalidRegion, m_invalidRegion, region);
+    DETAIL::InvalidationStamp::note();
+}
 
 void Form::invalidateRect(const GP::Rect& rect)
 {
-    if (!rect.isEmpty())
-        GP::Region::add(m_invalidRegion, m_invalidRegion, GP::Region(rect));
+    if (rect.isEmpty())
+        return;
+    GP::Region::add(m_invalidRegion, m_invalidRegion, GP::Region(rect));
+    DETAIL::InvalidationStamp::note();
 }
 
 bool Form::getInvalidRegion(GP::Region& out, uint32_t)
