@@ -32,6 +32,7 @@
 //    opens none.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace QZ::AB {
@@ -49,7 +50,8 @@ public:
     // restore) runs on the calling thread; null outside one.
     static SessionFiles* ofStateCall();
 
-    // While it lives, the calling thread runs a host state call of files.
+    // While it lives, the calling thread runs a host state call of files
+    // (null: a call of no session files).
     class StateCall {
     public:
         explicit StateCall(SessionFiles* files);
@@ -59,7 +61,14 @@ public:
 
     private:
         SessionFiles* m_pPrevious;
+        std::set<std::string>* m_pPreviousTold;
+        std::set<std::string> m_aTold; // tellOncePerCall's
     };
+    // Whether the user is to be told of what (a missing file of the state,
+    // by name) now: once in the host state call running on the calling
+    // thread, which reads a restored state twice (a trial load, then the
+    // real one); every time outside one. Each restore tells again.
+    static bool tellOncePerCall(const std::string& what);
 
     // While one lives, the calling thread saves or reads the user's own
     // settings that outlive every session (the fixed-components file a new

@@ -600,7 +600,7 @@ TEST_F(TapeDecks, ATakePastFourGiBPlaysToItsEndAndItsSavedStateReopensIt)
     std::filesystem::remove(take.getSystemPath(true));
 }
 
-TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
+TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOncePerRestoreAndTheDeckStaysAsItWas)
 {
     const QZ::GP::FileName gone = makeFile("gone.wav", 4096);
     head().open(gone);
@@ -608,20 +608,26 @@ TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
     const QZ::GP::FileName kept = makeFile("kept.wav", 4096);
     head().open(kept);
     std::filesystem::remove(gone.getSystemPath(true));
-    // Read twice, as a trial load and the real one do; no editor is open,
-    // so the host's log (standard error) gets the message too, once.
-    ::testing::internal::CaptureStderr();
-    for (int load = 0; load < 2; ++load)
-        loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    const std::vector<std::string> texts = messages();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].rfind(TapeDeckBase::kMissingFileMessage, 0), 0u);
-    EXPECT_EQ(fileOf(head()), kept.getSystemPath(true));
-    const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
-    EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
+    // Each restore (a host state call) reads it twice, as a trial load and
+    // the real one do; no editor is open, so the host's log (standard error)
+    // gets the message too, once per restore.
+    for (int restore = 0; restore < 2; ++restore) {
+        ::testing::internal::CaptureStderr();
+        {
+            const QZ::AB::SessionFiles::StateCall call(nullptr);
+            for (int load = 0; load < 2; ++load)
+                loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        const std::vector<std::string> texts = messages();
+        ASSERT_EQ(texts.size(), 1u) << restore;
+        EXPECT_EQ(texts[0].rfind(TapeDeckBase::kMissingFileMessage, 0), 0u);
+        EXPECT_EQ(fileOf(head()), kept.getSystemPath(true));
+        const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
+        EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
+    }
 }
 
 // The user's settings (the fixed-components file) belong to no session: saved
