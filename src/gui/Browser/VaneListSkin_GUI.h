@@ -7,6 +7,7 @@
 #pragma once
 
 #include "src/gui/Browser/VanePMToolBox_GUI.h"
+#include "xgl/src/Forms/Form_XGL.h"
 
 namespace QZ::VANE::GUI {
 
