@@ -37,10 +37,10 @@ bool NativeProcess::effectInit(const HOSTLIB::EffectType& type, double sampleRat
     m_type = type;
     UIA::Application* app = UIA::Application::getApplication();
     CreateInstanceEventData data;
+    data.m_pProcess = this;
     if (app == nullptr || !app->sendEvent(kCreateInstanceEvent, &data) || data.m_pInterface == nullptr)
         return false;
     m_pSynth = static_cast<Synth*>(data.m_pInterface);
-    m_pSynth->setNativeProcess(this);
     addAutomationControls();
     SetSampleRate(sampleRate);
     m_pSynth->setupIO();
