@@ -2,7 +2,8 @@
 // lilv, in fresh processes: the time to read the bundle's data (the world and
 // the stereo plug-in's description), the process's first instance (time, heap
 // and resident memory it adds, without an editor), each further instance, and
-// the threads a process with eight instances runs. The figures are medians
+// the threads a process with eight instances runs (made, and the most while
+// they run). The figures are medians
 // over five processes (BM_InstanceStart); each process is this program run
 // again with only BM_InstanceStartProcess, which hands its figures back
 // through a pipe. LV2_PATH, when set, names the bundle to measure.
@@ -38,6 +39,7 @@ struct tProcessFigures {
     double furtherHeapMB = 0.0;
     double furtherResidentMB = 0.0;
     double threads = 0.0; // the plug-in's own, with every instance alive
+    double threadsRunning = 0.0; // the most while every instance is active and runs
     bool ok = false;
 };
 
@@ -70,6 +72,7 @@ tProcessFigures summarise(const instance_footprint::tFigures& figures)
     out.furtherHeapMB = median(heap);
     out.furtherResidentMB = median(resident);
     out.threads = double(figures.threadsAfter - figures.threadsBefore);
+    out.threadsRunning = double(figures.threadsRunning - figures.threadsBefore);
     return out;
 }
 
@@ -143,6 +146,7 @@ void BM_InstanceStart(benchmark::State& state)
     counter("further_heap_MB", &tProcessFigures::furtherHeapMB);
     counter("further_rss_MB", &tProcessFigures::furtherResidentMB);
     counter("threads_8", &tProcessFigures::threads);
+    counter("threads_8_running", &tProcessFigures::threadsRunning);
 }
 BENCHMARK(BM_InstanceStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@ namespace QZ::RTAS {
 
 struct CreateInstanceEventData : UIA::EventData {
     QZ::AB::InterfaceBase* m_pInterface = nullptr;
+    uint32_t m_uHostRate = 0; // the host's sample rate, 0 when not known yet
 };
 
 template <class TAudioClass, class TPlugIn, unsigned kInputs = 1u, unsigned kOutputs = 1u>
@@ -45,6 +46,10 @@ private:
         plugIn->attachInstrument(new TAudioClass(plugIn.get()), this);
         if (m_resources.isInitialised())
             plugIn->setResourceManager(&m_resources);
+        // The instrument starts at the host's rate, so that its components
+        // are made at it and not made again when the host's rate follows.
+        if (data->m_uHostRate != 0)
+            plugIn->notifySampleRateChange(data->m_uHostRate);
         if (!plugIn->init())
             return false;
         data->m_pInterface = plugIn.release();

@@ -28,8 +28,11 @@
 //    only when inHostSave() is true, which holds on the thread running the
 //    host's state save and nowhere else: an undo snapshot, an A/B compare,
 //    a preset store or a rack file save write none.
+//  - The user's settings file (inUserSettings()) names no such file and
+//    opens none.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace QZ::AB {
@@ -47,7 +50,8 @@ public:
     // restore) runs on the calling thread; null outside one.
     static SessionFiles* ofStateCall();
 
-    // While it lives, the calling thread runs a host state call of files.
+    // While it lives, the calling thread runs a host state call of files
+    // (null: a call of no session files).
     class StateCall {
     public:
         explicit StateCall(SessionFiles* files);
@@ -57,7 +61,28 @@ public:
 
     private:
         SessionFiles* m_pPrevious;
+        std::set<std::string>* m_pPreviousTold;
+        std::set<std::string> m_aTold; // tellOncePerCall's
     };
+    // Whether the user is to be told of what (a missing file of the state,
+    // by name) now: once in the host state call running on the calling
+    // thread, which reads a restored state twice (a trial load, then the
+    // real one); every time outside one. Each restore tells again.
+    static bool tellOncePerCall(const std::string& what);
+
+    // While one lives, the calling thread saves or reads the user's own
+    // settings that outlive every session (the fixed-components file a new
+    // instance starts from): they name no file that belongs to a session (no
+    // take, no loop file), and a file that older settings name is not
+    // opened.
+    class UserSettings {
+    public:
+        UserSettings();
+        ~UserSettings();
+        UserSettings(const UserSettings&) = delete;
+        UserSettings& operator=(const UserSettings&) = delete;
+    };
+    static bool inUserSettings();
 
     // The host offers a folder of its session for new files.
     virtual bool hasSessionFolder() const = 0;

@@ -1,5 +1,7 @@
 #include "platform/files/MountWatcherPosix.h"
 
+#include "gp/src/Common/ThreadGuard_GP.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -68,6 +70,9 @@ void MountWatcherPosix::run()
 {
     const int table = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
     bool reportFailed = false;
+    // A round that fails (no memory for the table) is skipped; the next
+    // change is read as usual.
+    ThreadGuard guard("the mount watcher's round");
     while (m_bRunning.load()) {
         pollfd fds[2] = {{m_aWakePipe[0], POLLIN, 0}, {table, POLLPRI, 0}};
         const int ready = ::poll(fds, table >= 0 ? 2 : 1, m_nRecheckMs);
@@ -75,23 +80,23 @@ void MountWatcherPosix::run()
             break;
         if (ready < 0 && errno != EINTR)
             break;
-        std::vector<MountEntryPosix> now;
-        if (!MountTablePosix::read(m_strPath, now))
-            continue;
-        if (sameTable(now, m_collLast))
-            continue;
-        if (m_pCallback != nullptr) {
-            // A report that throws is lost, not the watcher: the next
-            // change is reported as usual. Logged the first time.
-            try {
-                m_pCallback(m_collLast, now);
-            } catch (...) {
-                if (!reportFailed)
-                    std::fprintf(stderr, "Korvane: a mount report failed; the watcher goes on\n");
-                reportFailed = true;
+        guard.run([&] {
+            std::vector<MountEntryPosix> now;
+            if (!MountTablePosix::read(m_strPath, now) || sameTable(now, m_collLast))
+                return;
+            if (m_pCallback != nullptr) {
+                // A report that throws is lost, not the watcher: the next
+                // change is reported as usual. Logged the first time.
+                try {
+                    m_pCallback(m_collLast, now);
+                } catch (...) {
+                    if (!reportFailed)
+                        std::fprintf(stderr, "Korvane: a mount report failed; the watcher goes on\n");
+                    reportFailed = true;
+                }
             }
-        }
-        m_collLast.swap(now);
+            m_collLast.swap(now);
+        });
     }
     if (table >= 0)
         ::close(table);

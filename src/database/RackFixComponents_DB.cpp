@@ -3,6 +3,7 @@
 // state and into the fixed-components file), apart from the presets.
 #include "src/database/Rack_DB.h"
 
+#include "ab/src/SessionFiles_AB.h"
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "src/components/Framework/Component_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
@@ -226,9 +227,12 @@ namespace {
 // a reader reads.
 constexpr SettingsFiles::tHead kFixFileHead{2, Rack::kFixSectionVersion};
 
-// The bytes of a fixed-components section; empty when it could not be made.
+// The bytes of a fixed-components section for the file; empty when it
+// could not be made. The file is the user's, not a session's: it names no
+// recording.
 std::vector<uint8_t> sectionBytes(Rack& rack)
 {
+    const QZ::AB::SessionFiles::UserSettings settings;
     QZ::GP::MemoryStream memory;
     if (!memory.init(QZ::GP::IStorage::eWrite, 4096, 4096))
         return {};
@@ -276,6 +280,7 @@ void Rack::restoreFixComponents()
     QZ::GP::MemoryStream file;
     file.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
+    const QZ::AB::SessionFiles::UserSettings settings; // opens no recording an older file names
     try {
         restoreFixComponents(file);
     } catch (const ChunkBlockError&) {

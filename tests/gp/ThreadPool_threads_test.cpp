@@ -160,14 +160,14 @@ TEST(WorkQueue, StopWaitsForTheRunningPass)
     queue.wake();
     ASSERT_TRUE(waitUntil([&] { return pass.entered(); }));
     queue.wake(); // asked for while the first runs
-    std::atomic<bool> stopping{false};
     std::atomic<int> endedAtStop{-1};
     std::thread stopper([&] {
-        stopping.store(true);
         queue.stop();
         endedAtStop.store(pass.ended());
     });
-    ASSERT_TRUE(waitUntil([&] { return stopping.load(); }));
+    // Released once the stop has begun (the queue says it is stopped before
+    // stop() waits), so the pass asked for meanwhile cannot begin first.
+    ASSERT_TRUE(waitUntil([&] { return queue.isStopped(); }));
     pass.release();
     stopper.join();
     EXPECT_EQ(endedAtStop.load(), 1);

@@ -2,16 +2,23 @@
 // defaults, texts, adaptors), recording in the rack at the tail, and the fixed section's loop machines block.
 #include "LoopTempFiles.h"
 #include "ProductEngine.h"
+#include "UserMessages.h"
 
+#include "ab/src/SessionFiles_AB.h"
+#include "gp/src/Files/FileTypeManager_GP.h"
+#include "media/src/Init_MEDIA.h"
 #include "src/components/LoopMachine/LoopMachine_COMP.h"
 #include "src/components/LoopStation/LoopStationAU_COMP.h"
 #include "src/components/LoopStation/LoopStation_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
 #include "src/database/Rack_DB.h"
+#include "src/database/TempFileManager_DB.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +31,50 @@ using QZ::VANE::COMP::LoopStationAU;
 using QZ::VANE::COMP::LoopStationAudioData;
 using QZ::VANE::COMP::ParameterBase;
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The product's start-up as far as loop files need it: the media library
+// and the loop file type.
+class LoopFiles {
+public:
+    LoopFiles()
+    {
+        if (!QZ::MEDIA::Lib::isInitialized()) {
+            QZ::MEDIA::Lib::init(0x14010000, 69);
+            m_bStartedMedia = true;
+        }
+        QZ::GP::FileTypeManager::init();
+        m_aRegistration = QZ::GP::FileTypeManager::beginRegister();
+        QZ::GP::FileTypeManager::registerType("Loop Machine File", "Loop Machine File", "ls",
+                                              QZ::GP::makeMacMagic("aLsF"));
+        QZ::GP::FileTypeManager::endRegister(m_aRegistration);
+    }
+    ~LoopFiles()
+    {
+        QZ::GP::FileTypeManager::unregister(m_aRegistration);
+        if (m_bStartedMedia)
+            QZ::MEDIA::Lib::deInit();
+    }
+    LoopFiles(const LoopFiles&) = delete;
+    LoopFiles& operator=(const LoopFiles&) = delete;
+
+private:
+    bool m_bStartedMedia = false;
+    QZ::GP::FileTypeManager::RegistrationHandle m_aRegistration;
+};
+
+// The loop files in the folder where saved states keep them.
+std::vector<fs::path> lastingLoopFiles()
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(QZ::VANE::DB::TempFileManager::lastingFolder(), error))
+        if (entry.path().extension() == ".ls")
+            found.push_back(entry.path());
+    return found;
+}
 
 class LoopStationUnit : public ::testing::Test {
 protected:
@@ -229,6 +279,48 @@ TEST_F(LoopStationUnit, TheFixedSectionKeepsTwoLoopMachinesWithTheirPlaces)
     for (int n = 1; n <= 2; ++n)
         states.push_back(dynamic_cast<LoopStation*>(rack.findOccurrence(DB::eLoopStation, n))->getHeadTailState());
     EXPECT_EQ(states, (std::vector<int32_t>{HeadTailStation::eHead, HeadTailStation::eTail}));
+}
+
+// The user's settings (the fixed-components file) belong to no session: saved
+// there, the machine names no loop file; an older such file that names one,
+// present or gone, loads no loops and says nothing.
+TEST_F(LoopStationUnit, TheUsersSettingsNameNoLoopsAndLoadNone)
+{
+    const LoopFiles loopFiles;
+    insertComponent<QZ::VANE::COMP::VolumePedal>(db)->getAudio()->findParameterByID("Pd")->setValue(1.0f);
+    LoopStation* station = addStation();
+    run(1024, 0.25f);
+    press(station, "rpd");
+    run(20 * 128, 0.25f);
+    press(station, "rpd");
+    run(128, 0.0f);
+    const std::vector<uint8_t> named = saveToBytes([&](QZ::GP::Stream& s) { station->save(s); });
+    std::vector<uint8_t> settings;
+    {
+        const QZ::AB::SessionFiles::UserSettings scope;
+        settings = saveToBytes([&](QZ::GP::Stream& s) { station->save(s); });
+    }
+    // The same component data and place word, without the file's flag and
+    // name.
+    ASSERT_GT(named.size(), settings.size()) << "the state names the loops' file";
+    EXPECT_TRUE(std::equal(settings.begin(), settings.end() - 4, named.begin())) << "the settings name none";
+
+    const std::vector<fs::path> files = lastingLoopFiles();
+    ASSERT_EQ(files.size(), 1u);
+    for (const bool gone : {false, true}) {
+        if (gone)
+            fs::remove(files.front());
+        ProductDatabase other;
+        auto* fresh = static_cast<LoopStation*>(other.getComponentsDatabase()->createComponent(LoopStation::kTableID));
+        insertIntoRack(other, fresh, nullptr);
+        takeUserMessages();
+        {
+            const QZ::AB::SessionFiles::UserSettings scope;
+            loadFromBytes(named, [&](QZ::GP::Stream& s) { fresh->load(s); });
+        }
+        EXPECT_EQ(live(fresh)->getCurrentLoopLength(), 0u) << "no loops loaded; gone: " << gone;
+        EXPECT_TRUE(takeUserMessages().empty()) << gone;
+    }
 }
 
 }  // namespace LoopStationUnit_test

@@ -7,6 +7,7 @@
 #include "TapeDeckRig.h"
 #include "support/TestSupport.h"
 
+#include "ab/src/SessionFiles_AB.h"
 #include "ab/src/ThreadRole_AB.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
@@ -14,6 +15,8 @@
 #include "media/src/Services/TimeStretchKit_MEDIA.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -597,7 +600,7 @@ TEST_F(TapeDecks, ATakePastFourGiBPlaysToItsEndAndItsSavedStateReopensIt)
     std::filesystem::remove(take.getSystemPath(true));
 }
 
-TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
+TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOncePerRestoreAndTheDeckStaysAsItWas)
 {
     const QZ::GP::FileName gone = makeFile("gone.wav", 4096);
     head().open(gone);
@@ -605,20 +608,61 @@ TEST_F(TapeDecks, AStateNamingAMissingFileIsReportedOnceAndTheDeckStaysAsItWas)
     const QZ::GP::FileName kept = makeFile("kept.wav", 4096);
     head().open(kept);
     std::filesystem::remove(gone.getSystemPath(true));
-    // Read twice, as a trial load and the real one do; no editor is open,
-    // so the host's log (standard error) gets the message too, once.
-    ::testing::internal::CaptureStderr();
-    for (int load = 0; load < 2; ++load)
-        loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    const std::vector<std::string> texts = messages();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].rfind(TapeDeckBase::kMissingFileMessage, 0), 0u);
-    EXPECT_EQ(fileOf(head()), kept.getSystemPath(true));
-    const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
-    EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
+    // Each restore (a host state call) reads it twice, as a trial load and
+    // the real one do; no editor is open, so the host's log (standard error)
+    // gets the message too, once per restore.
+    for (int restore = 0; restore < 2; ++restore) {
+        ::testing::internal::CaptureStderr();
+        {
+            const QZ::AB::SessionFiles::StateCall call(nullptr);
+            for (int load = 0; load < 2; ++load)
+                loadFromBytes(state, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        const std::vector<std::string> texts = messages();
+        ASSERT_EQ(texts.size(), 1u) << restore;
+        EXPECT_EQ(texts[0].rfind(TapeDeckBase::kMissingFileMessage, 0), 0u);
+        EXPECT_EQ(fileOf(head()), kept.getSystemPath(true));
+        const size_t first = log.find("Korvane: Sorry, the tape deck's file couldn't be found: ");
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find("Korvane: Sorry", first + 1), std::string::npos) << log;
+        EXPECT_NE(log.find(gone.getSystemPath(false)), std::string::npos) << "named by its path: " << log;
+    }
+}
+
+// The user's settings (the fixed-components file) belong to no session: saved
+// there, the deck names no take (nor keeps one alive); an older such file
+// that names a take, present or gone, opens nothing and says nothing.
+TEST_F(TapeDecks, TheUsersSettingsNameNoTakeAndOpenNone)
+{
+    const QZ::GP::FileName take = makeFile("settings take.wav", 4096);
+    head().open(take);
+    const std::vector<uint8_t> named = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    std::vector<uint8_t> settings;
+    {
+        const QZ::AB::SessionFiles::UserSettings scope;
+        settings = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+    }
+    const std::string body = "settings take"; // the file name record's body
+    const auto holds = [&](const std::vector<uint8_t>& bytes) {
+        return std::search(bytes.begin(), bytes.end(), body.begin(), body.end()) != bytes.end();
+    };
+    EXPECT_TRUE(holds(named));
+    EXPECT_FALSE(holds(settings)) << "the settings name no take";
+    const QZ::GP::FileName other = makeFile("other take.wav", 4096);
+    for (const bool gone : {false, true}) {
+        head().open(other);
+        if (gone)
+            std::filesystem::remove(take.getSystemPath(true));
+        ::testing::internal::CaptureStderr();
+        {
+            const QZ::AB::SessionFiles::UserSettings scope;
+            loadFromBytes(named, [&](QZ::GP::Stream& s) { headUnit()->load(s); });
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << gone;
+        EXPECT_TRUE(messages().empty()) << gone;
+        EXPECT_EQ(fileOf(head()), other.getSystemPath(true)) << "the deck keeps its own take; gone: " << gone;
+    }
 }
 
 // The host closes the session (the library shuts down): the take a saved

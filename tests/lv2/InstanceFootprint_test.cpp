@@ -21,8 +21,8 @@ namespace {
 constexpr double kFirstInstanceHeapMB = 12.0;
 constexpr double kFurtherInstanceHeapMB = 3.0;
 constexpr int kInstances = 8;
-// The plug-in's own threads with eight instances alive: the mount watcher,
-// the service clock and the workers busy at once while they start.
+// The plug-in's own threads with eight instances alive, made and running:
+// the mount watcher, the service clock and the workers busy at once.
 constexpr int kPluginThreads = 12;
 
 } // namespace
@@ -44,9 +44,13 @@ TEST(InstanceFootprintDeathTest, EightInstancesTakeLittleHeapAndFewThreadsAndThe
                 within = within && heap <= bound;
             }
             const int threads = figures.threadsAfter - figures.threadsBefore;
-            std::fprintf(stderr, "threads: %d before, %d with %d instances (the plug-in's: %d, at most %d)\n",
-                         figures.threadsBefore, figures.threadsAfter, kInstances, threads, kPluginThreads);
-            within = within && threads <= kPluginThreads;
+            const int running = figures.threadsRunning - figures.threadsBefore;
+            std::fprintf(stderr,
+                         "threads: %d before, %d with %d instances, at most %d while they run (the plug-in's: %d "
+                         "and %d, at most %d)\n",
+                         figures.threadsBefore, figures.threadsAfter, kInstances, figures.threadsRunning, threads,
+                         running, kPluginThreads);
+            within = within && threads <= kPluginThreads && running <= kPluginThreads;
             std::exit(!figures.ok || figures.instances.size() != kInstances ? 2 : within ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

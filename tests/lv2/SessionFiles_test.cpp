@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "SessionHostKit.h"
 #include "TapeTakeKit.h"
+#include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,73 @@ TEST(SessionFiles, ATakeTheReopenedSessionMissesIsToldInTheHostsLog)
     EXPECT_EQ(logged[0].type, LV2_LOG__Warning);
     EXPECT_EQ(logged[0].text, line + "\n");
     EXPECT_NE(told.find(line + "\n"), std::string::npos) << told;
+}
+
+// The user's fixed-components file, which an instance writes when its
+// editor closes and every new instance reads, keeps the decks' and the Loop
+// Machine's settings, not a session's recordings: a new instance, whatever
+// session it is in, starts with the last one's Loop Machine in its rack but
+// without the last session's take and loops, and
+// says nothing of them once they are gone (the session folder that held
+// them removed, the user's recordings folder emptied). (The file used to
+// name the take and the loop file: every new instance opened the last
+// session's take and loops, and once they were gone it said at each start
+// that they could not be found.)
+TEST(SessionFiles, ANewInstanceStartsWithTheLastOnesSettingsButNotItsSessionsRecordings)
+{
+    uia_test::XvfbServer& display = uia_test::XvfbServer::shared();
+    if (!display.isRunning())
+        GTEST_SKIP() << display.getFailure();
+    const fs::path uiHost = fs::read_symlink("/proc/self/exe").parent_path() / "tools/korvane-uihost/korvane-uihost";
+    ASSERT_TRUE(fs::exists(uiHost)) << uiHost;
+    const fs::path root = korvane_test::freshFolder("fixed-components-recordings");
+    const korvane_test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+    const fs::path session = root / "session.ttl";
+    {
+        SessionHost host(kRate, root / "scratch");
+        ASSERT_TRUE(host.isRunning());
+        ASSERT_EQ(host.restoreRecord(loopMachineState()), LV2_STATE_SUCCESS);
+        host.run(std::vector<float>(SessionHost::kBlock));
+        press(host, "Loop Machine Rec/Play/Dub");
+        host.run(lv2_test::sineOf(24576, kRate, 330.0));
+        press(host, "Loop Machine Rec/Play/Dub");
+        press(host, "Loop Machine Stop/New");
+        ASSERT_NO_FATAL_FAILURE(lv2_test::recordTakeOn(host, lv2_test::sineOf(size_t(kRate / 2), kRate), root / "scratch"));
+        ASSERT_TRUE(host.saveText(session));
+    }
+    // The session opened in a host with the editor, which closes it.
+    const std::string command = "DISPLAY=" + display.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 '" +
+                                uiHost.string() + "' --state '" + session.string() + "' --seconds 0.5 > '" +
+                                (root / "uihost.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << command << "\n"
+        << std::string(std::istreambuf_iterator<char>(std::ifstream(root / "uihost.log").rdbuf()), {});
+    ASSERT_TRUE(fs::exists(root / "data" / "Quazar" / "Korvane2" / "Fixed Components.fcf"));
+
+    // Another session: the deck and the machine start empty; the machine is
+    // there, as the last instance ended.
+    {
+        SessionHost other(kRate, root / "other scratch");
+        ASSERT_TRUE(other.isRunning());
+        other.run(std::vector<float>(SessionHost::kBlock));
+        ASSERT_TRUE(other.isConnected("Loop Machine Rec/Play/Dub")) << "the rack's Loop Machine";
+        other.setControl("TapeDeck 1 Play", 1.0f);
+        press(other, "Loop Machine Rec/Play/Dub");
+        EXPECT_LT(lv2_test::peakBetween(other.run(std::vector<float>(size_t(kRate))), 0, size_t(kRate)), 1e-4f)
+            << "no take and no loops of the last session play";
+    }
+    // The recordings are gone: a new instance has nothing to say of them.
+    fs::remove_all(root / "scratch");
+    ::testing::internal::CaptureStderr();
+    {
+        SessionHost next(kRate, root / "next scratch", true);
+        ASSERT_TRUE(next.isRunning());
+        next.run(std::vector<float>(SessionHost::kBlock));
+        for (const SessionHost::LogLine& line : next.logged())
+            ADD_FAILURE() << line.text;
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.find("couldn't be found"), std::string::npos) << told;
 }
 
 } // namespace SessionFiles_test

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -170,6 +171,32 @@ public:
                                            session.c_str(), "state.ttl");
         lilv_state_free(state);
         return status == 0;
+    }
+
+    // The state as a host that keeps it inside its own session file saves
+    // it: Turtle text (named by the file's URI) that names the plug-in's
+    // files by their absolute paths, written to file.
+    bool saveText(const std::filesystem::path& file)
+    {
+        LilvState* state = lilv_state_new_from_instance(m_pPlugin, m_pInstance, m_urids.mapFeature(), nullptr,
+                                                        nullptr, nullptr, nullptr, portValue, this,
+                                                        LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        if (state == nullptr)
+            return false;
+        const std::string uri = "file://" + file.string();
+        char* turtle = lilv_state_to_string(m_pWorld, m_urids.mapFeature(), m_urids.unmapFeature(), state,
+                                            uri.c_str(), nullptr);
+        lilv_state_free(state);
+        if (turtle == nullptr)
+            return false;
+        // lilv declares none of the prefixes it uses.
+        std::ofstream(file, std::ios::binary)
+            << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+            << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+            << "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
+            << turtle;
+        lilv_free(turtle);
+        return true;
     }
 
     bool restore(const std::filesystem::path& stateFile)

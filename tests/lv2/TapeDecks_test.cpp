@@ -210,8 +210,11 @@ TEST_F(TapeDecksLV2, AStateNamingAMissingFileLoadsWithTheDeckEmpty)
     EXPECT_EQ(log.find("Sorry, the tape deck's file couldn't be found", first + 1), std::string::npos) << log;
 }
 
-// Both decks' takes gone: each is reported once, though the plug-in reads
-// the state twice (a trial, then the real load).
+// Both decks' takes gone: each restore reports each once, though the
+// plug-in reads the state twice (a trial, then the real load). The session
+// reopened a moment later (another instance) is told again. (A name told
+// within the last minute was not told again: a reopened session said
+// nothing, nor did a take that had the name of one told before.)
 TEST_F(TapeDecksLV2, EachMissingTakeOfAStateIsReportedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(recordTake(sineTake(size_t(kRate / 4))));
@@ -223,19 +226,21 @@ TEST_F(TapeDecksLV2, EachMissingTakeOfAStateIsReportedOnce)
     ASSERT_GE(takes.size(), 2u);
     for (const fs::path& file : takes)
         fs::remove(file);
-    ::testing::internal::CaptureStderr();
-    {
-        RenderHost fresh;
-        ASSERT_TRUE(fresh.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
-        ASSERT_TRUE(fresh.restoreState(state, error)) << error;
+    for (const char* session : {"opened", "reopened"}) {
+        ::testing::internal::CaptureStderr();
+        {
+            RenderHost fresh;
+            ASSERT_TRUE(fresh.load(RenderHost::kStereoURI, kRate, 4096, error)) << error;
+            ASSERT_TRUE(fresh.restoreState(state, error)) << error;
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        const std::string message = "Sorry, the tape deck's file couldn't be found";
+        std::vector<std::string> named;
+        for (size_t at = log.find(message); at != std::string::npos; at = log.find(message, at + 1))
+            named.push_back(log.substr(at, log.find('\n', at) - at));
+        ASSERT_EQ(named.size(), 2u) << session << ":\n" << log;
+        EXPECT_NE(named[0], named[1]) << session << ":\n" << log;
     }
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    const std::string message = "Sorry, the tape deck's file couldn't be found";
-    std::vector<std::string> named;
-    for (size_t at = log.find(message); at != std::string::npos; at = log.find(message, at + 1))
-        named.push_back(log.substr(at, log.find('\n', at) - at));
-    ASSERT_EQ(named.size(), 2u) << log;
-    EXPECT_NE(named[0], named[1]) << log;
 }
 
 // korvane-render run as a process of its own: it loads and frees the

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <pthread.h>
@@ -25,6 +24,10 @@ void nameThread(const char* name)
 {
     (void)::pthread_setname_np(::pthread_self(), name);
 }
+
+// How soon the clock tries again what failed (a thread that could not start,
+// a round that threw).
+constexpr int kRetryMilliseconds = 50;
 
 // Milliseconds from now until a time, rounded up (a wait never ends early).
 int millisecondsUntil(std::chrono::steady_clock::time_point due)
@@ -60,40 +63,59 @@ private:
     struct Worker {
         std::thread thread;
         std::condition_variable wake;
+        Worker* nextIdle = nullptr; // the idle stack's link
+        bool idle = false;     // on the idle stack
         bool promised = false; // sent for a ready queue
         bool finished = false; // its loop has ended
     };
 
+    // The clock's and the workers' own steps allocate nothing (the ready
+    // list and the idle stack are linked through their entries); a round
+    // that throws all the same is logged by the loop's guard and the next
+    // round goes on.
     void clockLoop();
+    void clockRound(std::list<Worker>& finished);
     void workerLoop(Worker& worker);
+    void workerRounds(Worker& worker, std::unique_lock<std::mutex>& hold);
     // Runs one pass of the first ready queue; called and returns with the
     // lock held.
     void runReady(std::unique_lock<std::mutex>& hold);
     // The woken stack into the ready list, oldest wake first.
     void takeWokenLocked();
     void makeReadyLocked(WorkQueue& queue);
+    WorkQueue* popReadyLocked();
+    void removeReadyLocked(WorkQueue& queue);
+    void pushIdleLocked(Worker& worker);
+    Worker* popIdleLocked();
+    void removeIdleLocked(Worker& worker);
     // Wakes the timed queues that are due; the next time one is due.
     std::chrono::steady_clock::time_point runTimersLocked();
     // Sends an idle worker, or starts one, for every ready queue that no
     // worker is on its way to.
     void staffLocked();
     void startWorkerLocked();
-    void collectFinishedLocked(std::vector<std::thread>& finished);
+    // Moves the workers whose loops have ended to finished, to be joined
+    // outside the lock.
+    void collectFinishedLocked(std::list<Worker>& finished);
     void stopThreads();
 
     mutable std::mutex m_lock;
     std::mutex m_lifeLock; // orders attach and detach
     std::condition_variable m_passDone;
-    std::deque<WorkQueue*> m_ready;
+    WorkQueue* m_pReadyHead = nullptr;
+    WorkQueue* m_pReadyTail = nullptr;
+    int m_iReady = 0;
     std::vector<WorkQueue*> m_timed;
     std::list<Worker> m_workers;
-    std::vector<Worker*> m_idle;
+    Worker* m_pIdle = nullptr;
     int m_iPromised = 0;
     int m_iFinished = 0;
     int m_iQueues = 0;
     bool m_bStopping = false;
     std::thread m_clock;
     HEvent m_aClockWake;
+    ThreadGuard m_aClockGuard{"the service clock's round"};
+    ThreadGuard m_aWorkerGuard{"a worker's round"};
     std::atomic<WorkQueue*> m_pWoken{nullptr};
     std::atomic<int> m_iThreads{0};
     std::atomic<int64_t> m_iIdleMs{5000};
@@ -105,15 +127,16 @@ void ThreadPool::Pool::attach()
 {
     const std::lock_guard<std::mutex> life(m_lifeLock);
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (m_iQueues++ > 0 || m_clock.joinable())
+    ++m_iQueues;
+    if (m_clock.joinable())
         return;
     m_bStopping = false;
     try {
         m_clock = std::thread([this] { clockLoop(); });
         m_iThreads.fetch_add(1, std::memory_order_acq_rel);
-    } catch (const std::system_error& error) {
-        // Without a clock no pass runs; the next first queue tries again.
-        std::fprintf(stderr, "korvane: the service clock could not start: %s\n", error.what());
+    } catch (const std::exception& error) {
+        // Without a clock no pass runs; the next queue made tries again.
+        std::fprintf(stderr, "Korvane: the service clock could not start (%s)\n", error.what());
     }
 }
 
@@ -135,7 +158,7 @@ void ThreadPool::Pool::stopThreads()
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         m_bStopping = true;
-        for (Worker* worker : m_idle)
+        for (Worker* worker = m_pIdle; worker != nullptr; worker = worker->nextIdle)
             worker->wake.notify_one();
     }
     m_aClockWake.signal();
@@ -154,7 +177,7 @@ void ThreadPool::Pool::stopThreads()
             if (worker.thread.joinable())
                 worker.thread.join();
         hold.lock();
-        m_idle.clear();
+        m_pIdle = nullptr;
         m_iPromised = 0;
         m_iFinished = 0;
         m_bStopping = false;
@@ -166,23 +189,47 @@ void ThreadPool::Pool::stopThreads()
 void ThreadPool::Pool::clockLoop()
 {
     nameThread("korvane-clock");
-    std::vector<std::thread> finished;
+    std::list<Worker> finished;
     for (;;) {
-        std::chrono::steady_clock::time_point next;
         {
             const std::lock_guard<std::mutex> hold(m_lock);
             if (m_bStopping)
-                return;
-            takeWokenLocked();
-            next = runTimersLocked();
-            staffLocked();
-            collectFinishedLocked(finished);
+                break;
         }
-        for (std::thread& thread : finished)
-            thread.join();
-        finished.clear();
-        m_aClockWake.wait(next == std::chrono::steady_clock::time_point::max() ? -1 : millisecondsUntil(next));
+        if (!m_aClockGuard.run([&] { clockRound(finished); }))
+            m_aClockWake.wait(kRetryMilliseconds); // what failed is tried again soon, not in a tight loop
     }
+    for (Worker& worker : finished)
+        if (worker.thread.joinable())
+            worker.thread.join();
+}
+
+void ThreadPool::Pool::clockRound(std::list<Worker>& finished)
+{
+    std::chrono::steady_clock::time_point next;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_bStopping)
+            return;
+        takeWokenLocked();
+        next = runTimersLocked();
+        staffLocked();
+        collectFinishedLocked(finished);
+    }
+    for (Worker& worker : finished)
+        if (worker.thread.joinable())
+            worker.thread.join();
+    finished.clear();
+    // A ready queue left without a worker (none could start) is staffed
+    // again at the next round.
+    bool unstaffed = false;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        unstaffed = m_iReady > m_iPromised && !m_bStopping;
+    }
+    if (unstaffed)
+        next = std::min(next, std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMilliseconds));
+    m_aClockWake.wait(next == std::chrono::steady_clock::time_point::max() ? -1 : millisecondsUntil(next));
 }
 
 void ThreadPool::Pool::pushWoken(WorkQueue& queue)
@@ -219,7 +266,77 @@ void ThreadPool::Pool::makeReadyLocked(WorkQueue& queue)
     if (queue.m_bReady || queue.m_bRunning || queue.m_bStopped.load(std::memory_order_acquire))
         return;
     queue.m_bReady = true;
-    m_ready.push_back(&queue);
+    queue.m_pNextReady = nullptr;
+    if (m_pReadyTail != nullptr)
+        m_pReadyTail->m_pNextReady = &queue;
+    else
+        m_pReadyHead = &queue;
+    m_pReadyTail = &queue;
+    ++m_iReady;
+}
+
+WorkQueue* ThreadPool::Pool::popReadyLocked()
+{
+    WorkQueue* queue = m_pReadyHead;
+    if (queue == nullptr)
+        return nullptr;
+    m_pReadyHead = queue->m_pNextReady;
+    if (m_pReadyHead == nullptr)
+        m_pReadyTail = nullptr;
+    queue->m_pNextReady = nullptr;
+    queue->m_bReady = false;
+    --m_iReady;
+    return queue;
+}
+
+void ThreadPool::Pool::removeReadyLocked(WorkQueue& queue)
+{
+    if (!queue.m_bReady)
+        return;
+    WorkQueue* before = nullptr;
+    for (WorkQueue* q = m_pReadyHead; q != nullptr; before = q, q = q->m_pNextReady) {
+        if (q != &queue)
+            continue;
+        (before != nullptr ? before->m_pNextReady : m_pReadyHead) = q->m_pNextReady;
+        if (m_pReadyTail == q)
+            m_pReadyTail = before;
+        break;
+    }
+    queue.m_pNextReady = nullptr;
+    queue.m_bReady = false;
+    --m_iReady;
+}
+
+void ThreadPool::Pool::pushIdleLocked(Worker& worker)
+{
+    worker.idle = true;
+    worker.nextIdle = m_pIdle;
+    m_pIdle = &worker;
+}
+
+ThreadPool::Pool::Worker* ThreadPool::Pool::popIdleLocked()
+{
+    Worker* worker = m_pIdle;
+    if (worker != nullptr) {
+        m_pIdle = worker->nextIdle;
+        worker->nextIdle = nullptr;
+        worker->idle = false;
+    }
+    return worker;
+}
+
+void ThreadPool::Pool::removeIdleLocked(Worker& worker)
+{
+    if (!worker.idle)
+        return;
+    for (Worker** link = &m_pIdle; *link != nullptr; link = &(*link)->nextIdle) {
+        if (*link == &worker) {
+            *link = worker.nextIdle;
+            break;
+        }
+    }
+    worker.nextIdle = nullptr;
+    worker.idle = false;
 }
 
 std::chrono::steady_clock::time_point ThreadPool::Pool::runTimersLocked()
@@ -275,10 +392,8 @@ void ThreadPool::Pool::clearTimer(WorkQueue& queue)
 
 void ThreadPool::Pool::staffLocked()
 {
-    while (static_cast<int>(m_ready.size()) > m_iPromised && !m_bStopping) {
-        if (!m_idle.empty()) {
-            Worker* worker = m_idle.back();
-            m_idle.pop_back();
+    while (m_iReady > m_iPromised && !m_bStopping) {
+        if (Worker* worker = popIdleLocked()) {
             worker->promised = true;
             ++m_iPromised;
             worker->wake.notify_one();
@@ -293,13 +408,17 @@ void ThreadPool::Pool::staffLocked()
 
 void ThreadPool::Pool::startWorkerLocked()
 {
-    Worker& worker = m_workers.emplace_back();
-    worker.promised = true;
     try {
-        worker.thread = std::thread([this, &worker] { workerLoop(worker); });
-    } catch (const std::system_error&) {
-        m_workers.pop_back();
-        return;
+        Worker& worker = m_workers.emplace_back();
+        worker.promised = true;
+        try {
+            worker.thread = std::thread([this, &worker] { workerLoop(worker); });
+        } catch (...) {
+            m_workers.pop_back();
+            throw;
+        }
+    } catch (const std::exception&) {
+        return; // no thread now (no memory, or the system's limit): tried again later
     }
     ++m_iPromised;
     m_iThreads.fetch_add(1, std::memory_order_acq_rel);
@@ -308,37 +427,48 @@ void ThreadPool::Pool::startWorkerLocked()
 void ThreadPool::Pool::workerLoop(Worker& worker)
 {
     nameThread("korvane-worker");
-    std::unique_lock<std::mutex> hold(m_lock);
-    for (;;) {
-        if (worker.promised) {
-            worker.promised = false;
-            --m_iPromised;
-        }
-        if (!m_ready.empty()) {
-            runReady(hold);
-            continue;
-        }
-        if (m_bStopping)
-            break;
-        m_idle.push_back(&worker);
-        const auto idle = std::chrono::milliseconds(m_iIdleMs.load(std::memory_order_relaxed));
-        worker.wake.wait_for(hold, idle, [&] { return worker.promised || m_bStopping; });
-        if (!worker.promised) {
-            // Not sent for work in its idle time, or the pool ends: it ends.
-            m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), &worker), m_idle.end());
-            break;
-        }
+    std::unique_lock<std::mutex> hold(m_lock, std::defer_lock);
+    // The rounds return when the worker ends; one that throws ends it too
+    // (the clock starts another for work that waits), never the process.
+    m_aWorkerGuard.run([&] { workerRounds(worker, hold); });
+    if (!hold.owns_lock())
+        hold.lock();
+    removeIdleLocked(worker);
+    if (worker.promised) {
+        worker.promised = false;
+        --m_iPromised;
+        m_aClockWake.signal();
     }
     worker.finished = true;
     ++m_iFinished;
     m_iThreads.fetch_sub(1, std::memory_order_acq_rel);
 }
 
+void ThreadPool::Pool::workerRounds(Worker& worker, std::unique_lock<std::mutex>& hold)
+{
+    hold.lock();
+    for (;;) {
+        if (worker.promised) {
+            worker.promised = false;
+            --m_iPromised;
+        }
+        if (m_pReadyHead != nullptr) {
+            runReady(hold);
+            continue;
+        }
+        if (m_bStopping)
+            return;
+        pushIdleLocked(worker);
+        const auto idle = std::chrono::milliseconds(m_iIdleMs.load(std::memory_order_relaxed));
+        worker.wake.wait_for(hold, idle, [&] { return worker.promised || m_bStopping; });
+        if (!worker.promised)
+            return; // not sent for work in its idle time, or the pool ends: it ends
+    }
+}
+
 void ThreadPool::Pool::runReady(std::unique_lock<std::mutex>& hold)
 {
-    WorkQueue& queue = *m_ready.front();
-    m_ready.pop_front();
-    queue.m_bReady = false;
+    WorkQueue& queue = *popReadyLocked();
     const uint64_t requested = queue.m_uRequested.load(std::memory_order_acquire);
     if (queue.m_bStopped.load(std::memory_order_acquire) ||
         requested == queue.m_uServed.load(std::memory_order_relaxed))
@@ -359,16 +489,15 @@ void ThreadPool::Pool::runReady(std::unique_lock<std::mutex>& hold)
     m_passDone.notify_all();
 }
 
-void ThreadPool::Pool::collectFinishedLocked(std::vector<std::thread>& finished)
+void ThreadPool::Pool::collectFinishedLocked(std::list<Worker>& finished)
 {
     for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (!it->finished) {
-            ++it;
-            continue;
+        const auto next = std::next(it);
+        if (it->finished) {
+            finished.splice(finished.end(), m_workers, it);
+            --m_iFinished;
         }
-        finished.push_back(std::move(it->thread));
-        it = m_workers.erase(it);
-        --m_iFinished;
+        it = next;
     }
 }
 
@@ -382,10 +511,7 @@ void ThreadPool::Pool::stop(WorkQueue& queue)
         std::this_thread::yield();
     std::unique_lock<std::mutex> hold(m_lock);
     takeWokenLocked(); // the queue's own entry leaves the stack; the others are ready now
-    if (queue.m_bReady) {
-        queue.m_bReady = false;
-        m_ready.erase(std::remove(m_ready.begin(), m_ready.end(), &queue), m_ready.end());
-    }
+    removeReadyLocked(queue);
     if (queue.m_bTimed) {
         queue.m_bTimed = false;
         m_timed.erase(std::remove(m_timed.begin(), m_timed.end(), &queue), m_timed.end());

@@ -82,6 +82,7 @@ private:
     WorkQueue* m_pNextWoken = nullptr;
     std::atomic<int32_t> m_iWaking{0}; // wake() calls in progress
     // Under the pool's lock.
+    WorkQueue* m_pNextReady = nullptr; // the ready list's link
     bool m_bReady = false;   // in the pool's ready list
     bool m_bRunning = false; // a worker runs its pass
     bool m_bTimed = false;   // in the pool's list of timed queues

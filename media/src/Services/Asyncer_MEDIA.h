@@ -94,8 +94,8 @@ public:
         joinThread();
     }
 
-    // Waits until every wake-up given so far has been served (tests and the
-    // undo buffer's waitForWorker). Never call it from the owner's work.
+    // Waits until every wake-up given so far has been served (tests, the
+    // Loop Machine's offline blocks). Never call it from the owner's work.
     void waitIdle()
     {
         const uint64_t target = m_requested.load();

@@ -47,7 +47,7 @@ void LoopStation::save(QZ::GP::Stream& stream)
     Component::save(stream);
     QZ::AB::SessionFiles* session = sessionFilesOf(getDatabasePtr());
     QZ::GP::FileName loops;
-    {
+    if (!QZ::AB::SessionFiles::inUserSettings()) { // the user's settings name no loops: they are the session's
         QZ::VANE::AUDIO::RackBlocker blocker;
         if (auto* data = dynamic_cast<LoopStationAudioData*>(getAudioData(blocker)))
             loops = data->saveForState(session);
@@ -90,7 +90,8 @@ void LoopStation::load(QZ::GP::Stream& stream)
             throw QZ::VANE::DB::ChunkBlockError();
     }
     m_headTailState = static_cast<int32_t>(state);
-    if (!loops.isFile() || isStagingCopy(getDatabasePtr()))
+    // Older user settings may name loops of another session.
+    if (!loops.isFile() || isStagingCopy(getDatabasePtr()) || QZ::AB::SessionFiles::inUserSettings())
         return;
     // The session's own path first: the session may have moved since.
     if (QZ::AB::SessionFiles* session = sessionFilesOf(getDatabasePtr()); session != nullptr && !abstract.empty()) {

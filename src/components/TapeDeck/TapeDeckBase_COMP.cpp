@@ -19,11 +19,8 @@
 #include "uia/src/Services/FileDialog_UIA.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 namespace QZ::VANE::COMP {
 
@@ -68,21 +65,6 @@ bool isOpenableFile(const QZ::GP::FileName& name)
         return false;
     std::error_code error;
     return std::filesystem::is_regular_file(name.getSystemPath(true), error);
-}
-
-// Reports a missing file of a saved state once: the plug-in reads a state
-// twice (a trial load into a staging database, then the real one), and on a
-// loaded machine building and freeing the staging database between them
-// may take seconds; a name reported within the last minute (by either deck)
-// is not reported again.
-bool firstReportOf(const QZ::GP::FileName& name)
-{
-    static std::mutex s_lock;
-    static std::map<std::string, std::chrono::steady_clock::time_point> s_reported;
-    const auto now = std::chrono::steady_clock::now();
-    const std::lock_guard<std::mutex> lock(s_lock);
-    std::erase_if(s_reported, [now](const auto& entry) { return now - entry.second >= std::chrono::minutes(1); });
-    return s_reported.emplace(name.getFull(), now).second;
 }
 
 } // namespace
@@ -883,7 +865,9 @@ QZ::GP::FileName TapeDeckBase::getCurrentlyLoadedFile() const
 
 void TapeDeckBase::save(QZ::GP::Stream& stream) const
 {
-    const QZ::GP::FileName name = getCurrentlyLoadedFile();
+    // The user's settings name no take: it is the session's.
+    const QZ::GP::FileName name =
+        QZ::AB::SessionFiles::inUserSettings() ? QZ::GP::FileName() : getCurrentlyLoadedFile();
     // Named by saved state: the take must outlive this process.
     QZ::VANE::DB::TempFileManager::keepFile(name);
     name.write(stream);
@@ -914,6 +898,9 @@ TapeDeckBase::SavedFile TapeDeckBase::readSaved(QZ::GP::Stream& stream, int32_t 
 
 void TapeDeckBase::openSaved(const SavedFile& saved)
 {
+    // Older user settings may name a take of another session.
+    if (QZ::AB::SessionFiles::inUserSettings())
+        return;
     // The session's own path first (the session may have moved), then the
     // absolute name the state holds.
     QZ::GP::FileName inSession;
@@ -938,7 +925,9 @@ void TapeDeckBase::openSaved(const SavedFile& saved)
         }
     }
     const QZ::GP::FileName& missing = inSession.isFile() ? inSession : saved.name;
-    if (!missing.isEmpty() && firstReportOf(missing))
+    // Once per restore, though it reads the state twice (a trial, then the
+    // real load).
+    if (!missing.isEmpty() && QZ::AB::SessionFiles::tellOncePerCall(missing.getFull()))
         report(std::string(kMissingFileMessage) + missing.getSystemPath(false), eLogType::eWarning);
 }
 

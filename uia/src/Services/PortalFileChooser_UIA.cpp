@@ -1,6 +1,7 @@
 #include "uia/src/Services/PortalFileChooser_UIA.h"
 
 #include "gp/src/Common/StringHelpers_GP.h"
+#include "gp/src/Common/ThreadGuard_GP.h"
 #include "platform/mainloop/MainLoopPosix.h"
 #include "uia/src/Events/EventData_UIA.h"
 #include "uia/src/Services/FileChooserWindow_UIA.h"
@@ -548,7 +549,10 @@ bool PortalFileChooser::open(const tRequest& request, tDone done)
     }
     m_pPending = pending;
     pending->thread = std::thread([pending, call = makeCall(request)] {
-        tPortalAnswer result = askPortal(call, pending->stop);
+        // A request that fails on the way (memory, the bus) is one no portal
+        // took: the skinned chooser stands in, and the thread still ends.
+        tPortalAnswer result;
+        GP::ThreadGuard("the portal file chooser").run([&] { result = askPortal(call, pending->stop); });
         {
             std::lock_guard<std::mutex> hold(pending->lock);
             pending->result = std::move(result);
