@@ -120,6 +120,11 @@ void KorvaneFormManagerKV::createAndAddForms()
     createAndAddForm(m_pTitleBarSmall.get(), kTitleBarSmallForm, true);
     createAndAddForm(m_pRack.get(), kRackForm, m_bRackWish);
     createAndAddForm(m_pToolBar.get(), kToolBarForm, true);
+    // The tool bar's engine load (its meter and text) changes by itself: it
+    // is drawn, but does not keep the editor awake.
+    for (uint32_t id : {uint32_t(ToolBar::eCPUMeter), uint32_t(ToolBar::eCPUText)})
+        if (XGL::Control* load = m_pToolBar->getControl(id))
+            load->setAmbient(true);
     createAndAddForm(m_pComponentBoxForm.get(), kComponentBoxForm, m_bComponentBoxWish);
     createAndAddForm(m_pPresetManager.get(), kPresetManagerForm, m_bPresetManagerWish);
     createAndAddForm(m_pPreferencesForm.get(), kPreferencesForm, m_bPreferencesWish);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace DialogsInHost_test {
@@ -109,6 +110,21 @@ TEST_F(DialogsInHost, TheChooserAndTheAboutBoxWearTheSkinAndSayWhatTheyAre)
     // field lies at (20, 104)-(300, 140) of it, on the field's ground.
     constexpr uint32_t kFieldGround = 0x202226;
     EXPECT_GT(inked(box, 440 + 26, 230 + 108, 440 + 290, 230 + 136, kFieldGround), 150u) << "the about text";
+    // Light text on the skin's dark ground: the box is no white box, and
+    // its name, version and vector-unit lines each show their text.
+    const auto light = [&box](int x1, int y1, int x2, int y2) {
+        size_t n = 0;
+        for (uint32_t pixel : box.area(440 + x1, 230 + y1, 440 + x2, 230 + y2))
+            n += std::min({pixel >> 16 & 0xFFu, pixel >> 8 & 0xFFu, pixel & 0xFFu}) > 0x90u ? 1 : 0;
+        return n;
+    };
+    EXPECT_LT(light(0, 0, 320, 180), size_t(320 * 180 / 10)) << "the skin's dark ground";
+    const struct {
+        const char* line;
+        int top, bottom;
+    } lines[] = {{"name", 20, 40}, {"version", 55, 72}, {"vector units", 78, 96}};
+    for (const auto& line : lines)
+        EXPECT_GT(light(10, line.top, 300, line.bottom), 20u) << line.line;
 }
 
 // A controller learned on the master knob makes a pedal of its own: the

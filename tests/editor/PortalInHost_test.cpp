@@ -7,6 +7,7 @@
 // nothing; a bus without a portal gets the editor's own chooser.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
+#include "editor/ToolStateTtl.h"
 #include "editor/UiHostRun.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ const std::string kDeckOpen = "click:528,293";
 constexpr int kFileLeft = 244, kFileTop = 232, kFileRight = 486, kFileBottom = 248;
 constexpr int kChooserX = 344, kChooserY = 124;
 constexpr uint32_t kChooserFace = 0x24272Cu;
+// The Param EQ's preset menu button and, in the opened menu, its "save
+// as..." line, in the tool state "param-eq".
+const std::string kPresetMenu = "click:600,551", kPresetSaveAs = "click:618,602";
 
 // A session bus of the test's own: a dbus-daemon on a socket in a folder of
 // its own, ended with the test.
@@ -103,6 +107,7 @@ private:
 struct Heard {
     std::string method, parentWindow, title;
     std::vector<std::string> filterLabels, patterns;
+    bool directory = false; // a folder is asked for
 };
 
 // The portal's FileChooser (version 3) on the private bus, in a thread of
@@ -206,6 +211,10 @@ private:
                 token = text;
             } else if (std::string(key) == "filters") {
                 readFilters(value, heard);
+            } else if (std::string(key) == "directory") {
+                dbus_bool_t directory = false;
+                dbus_message_iter_get_basic(&value, &directory);
+                heard.directory = directory != 0;
             }
         }
         std::string sender = dbus_message_get_sender(call) + 1; // no ':'
@@ -361,6 +370,56 @@ TEST_F(PortalInHost, WithoutAPortalTheEditorsOwnChooserComes)
                                                2.6, "", "DBUS_SESSION_BUS_ADDRESS='" + m_bus.address() + "'");
     ASSERT_EQ(log.status, 0);
     EXPECT_EQ(readShot(up).at(kChooserX, kChooserY), kChooserFace);
+}
+
+// A panel's preset stored with no folder for component presets chosen yet
+// asks for that folder, saying so: the portal hears a folder question titled
+// "select folder for component templates..."; the folder it answers gets the
+// preset. Without a portal the editor's own chooser comes, its caption line
+// drawn.
+TEST_F(PortalInHost, APanelPresetsFirstSaveAsksForTheComponentPresetsFolder)
+{
+    const fs::path state =
+        editor_test::toolStateTtl(buildFolder() / "tools" / "tool-states" / "korvane-tool-state", "param-eq");
+    ASSERT_FALSE(state.empty());
+    const fs::path folder = fs::temp_directory_path() / ("portal-presets-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // Each run with preferences of its own: no folder chosen yet.
+    const fs::path preferences = fs::temp_directory_path() / ("portal-preferences-" + std::to_string(::getpid()));
+    const auto savePreset = [&](const std::vector<std::string>& more) {
+        fs::remove_all(preferences);
+        fs::create_directories(preferences);
+        std::vector<std::string> script = {at(1.0, kPresetMenu), at(1.5, kPresetSaveAs), at(2.0, "key:Return")};
+        script.insert(script.end(), more.begin(), more.end());
+        return editor_test::runUiHost(script, 3.4, "--state '" + state.string() + "'",
+                                      "XDG_CONFIG_HOME='" + preferences.string() + "' DBUS_SESSION_BUS_ADDRESS='" +
+                                          m_bus.address() + "'");
+    };
+    {
+        StandInPortal portal(m_bus.address(), "file://" + folder.string(), std::chrono::milliseconds(300));
+        ASSERT_TRUE(portal.isServing());
+        ASSERT_EQ(savePreset({}).status, 0);
+        const std::vector<Heard> heard = portal.heard();
+        ASSERT_EQ(heard.size(), 1u) << "one request to the portal";
+        EXPECT_EQ(heard[0].method, "OpenFile");
+        EXPECT_TRUE(heard[0].directory) << "a folder is asked for";
+        EXPECT_EQ(heard[0].title, "select folder for component templates...");
+        size_t stored = 0;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            stored += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(stored, 1u) << "the preset went into the chosen folder";
+    }
+    const fs::path up = shot("preset-folder-chooser");
+    ASSERT_EQ(savePreset({at(2.8, "screen:" + up.string()), at(3.0, "move:600,320"), at(3.1, "key:Escape")}).status, 0);
+    const Png chooser = readShot(up);
+    EXPECT_EQ(chooser.at(kChooserX, kChooserY), kChooserFace) << "the editor's own chooser";
+    size_t caption = 0;
+    for (uint32_t pixel : chooser.area(kChooserX + 6, kChooserY + 2, kChooserX + 200, kChooserY + 20))
+        caption += pixel != kChooserFace ? 1 : 0;
+    EXPECT_GT(caption, 60u) << "its first line says what it is for";
+    fs::remove_all(folder);
+    fs::remove_all(preferences);
 }
 
 } // namespace PortalInHost_test

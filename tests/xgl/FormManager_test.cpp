@@ -9,6 +9,7 @@
 #include "xgl/src/Controls/ToolkitEventData_XGL.h"
 #include "xgl/src/Forms/FormManager_XGL.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace FormManager_test {
@@ -345,6 +346,40 @@ TEST_F(Manager, AHintShowsAfterTwelveTicksBesideTheMouseAndAPressHidesIt)
     manager.sendEvent(UIA::eEvtMouseButton, &press);
     EXPECT_EQ(manager.hides, hidesBefore + 1);
     EXPECT_EQ(manager.getHintShowCountdown(), -1);
+}
+
+// After two seconds of frame ticks with nothing invalidated and no input the
+// manager rests: only every fourth tick reaches its forms. A control that
+// invalidates, or any input, wakes it; an ambient display's invalidation
+// is drawn but lets it rest.
+TEST_F(Manager, AtRestOnlyEveryFourthTickReachesTheFormsUntilSomethingChanges)
+{
+    RecordingForm& form = addForm(100);
+    auto* control = new TestControl(Rect(0, 0, 10, 10));
+    auto* load = new TestControl(Rect(20, 0, 30, 10));
+    load->setAmbient(true);
+    form.addControl(control);
+    form.addControl(load);
+    UIA::TimerEventData tick;
+    const auto ticksReaching = [&](int sent) {
+        form.seen.clear();
+        for (int t = 0; t < sent; ++t)
+            manager.sendEvent(UIA::eEvtTimer, &tick);
+        return int(std::count_if(form.seen.begin(), form.seen.end(),
+                                 [](const SeenFormEvent& e) { return e.event == UIA::eEvtTimer; }));
+    };
+    const int wake = int(FormManager::kRestAfterTicks) + 1; // the tick that sees the last change
+    EXPECT_EQ(ticksReaching(wake), wake);
+    EXPECT_EQ(ticksReaching(40), 10) << "resting";
+    load->invalidate(0);
+    EXPECT_EQ(ticksReaching(40), 10) << "the ambient display lets it rest";
+    EXPECT_EQ(load->getAndClearInvalidAspects(), 0u) << "and is drawn all the same";
+    control->invalidate(0);
+    EXPECT_EQ(ticksReaching(wake), wake) << "a change wakes it";
+    EXPECT_EQ(ticksReaching(40), 10);
+    UIA::MouseMoveEventData move;
+    manager.sendEvent(UIA::eEvtMouseMove, &move);
+    EXPECT_EQ(ticksReaching(int(FormManager::kRestAfterTicks)), int(FormManager::kRestAfterTicks)) << "input wakes it";
 }
 
 TEST_F(Manager, NoHintStartsDuringADrag)

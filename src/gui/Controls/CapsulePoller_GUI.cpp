@@ -61,16 +61,8 @@ bool CapsulePoller::isDirty()
 {
     if (m_pParameter == nullptr)
         return false;
-    // The engine's own value is read on every tick while the parameter
-    // moves, on every fourth once it has rested for a second.
-    if (m_uQuietPolls < kQuietAfterPolls || (m_uQuietPolls - kQuietAfterPolls) % kQuietReadEvery == 0)
-        m_pParameter->updateInternalValue();
-    const bool changed = m_pParameter->testAndClearChanged(m_uSubscriptionMask);
-    if (changed)
-        m_uQuietPolls = 0;
-    else if (++m_uQuietPolls == kQuietAfterPolls + kQuietReadEvery)
-        m_uQuietPolls = kQuietAfterPolls;
-    return changed;
+    m_pParameter->updateInternalValue();
+    return m_pParameter->testAndClearChanged(m_uSubscriptionMask);
 }
 
 float CapsulePoller::getParameterValue() const

@@ -52,15 +52,8 @@ public:
 
     // Pulls the live value from the audio data, then answers whether this
     // poller's bit was set since its last look and clears it (one atomic
-    // operation, so a change made meanwhile stays for the next look). A
-    // parameter that has not changed for kQuietAfterPolls looks has its live
-    // value pulled on every kQuietReadEvery-th look only (a change the
-    // engine made shows within that many ticks; one made here, whose bit is
-    // set at once, on the next): an editor at rest reads the audio data of
-    // its hundred-odd controls four times less often.
+    // operation, so a change made meanwhile stays for the next look).
     bool isDirty();
-    static constexpr uint32_t kQuietAfterPolls = 25;
-    static constexpr uint32_t kQuietReadEvery = 4;
     // The parameter's value in real units; 0 while unbound.
     float getParameterValue() const;
     QZ::VANE::DB::Database* getDatabasePtr() override;
@@ -115,7 +108,6 @@ private:
 
     QZ::VANE::COMP::ParameterBase* m_pParameter = nullptr; // not owned
     uint32_t m_uSubscriptionMask = 0;
-    uint32_t m_uQuietPolls = 0; // looks in a row that found no change
 };
 
 } // namespace QZ::VANE::GUI

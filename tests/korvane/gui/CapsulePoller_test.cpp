@@ -70,30 +70,28 @@ TEST_F(Binding, EveryPollerSeesEachChangeOncePerTick)
     EXPECT_FLOAT_EQ(a.getParameterValue(), 7.0f);
 }
 
-// A parameter that rested for a second is read from the engine on every
-// fourth look: a value the engine wrote (the audio data itself, as a host
-// value or the engine's own logic does) shows within four looks; a value
-// set here shows on the next look.
-TEST_F(Binding, ARestingParameterIsReadFromTheEngineEveryFourthLook)
+// A value the engine wrote (into the audio data itself, as a host value or
+// the engine's own logic does) shows on the poller's next look, however
+// long the parameter had rested before: how often the looks come is the
+// form manager's business (it rests, ticking less often, while nothing
+// changes).
+TEST_F(Binding, AValueTheEngineWroteShowsOnTheNextLookAfterAnyRest)
 {
     Poller p;
     p.setParameter(rig.bass());
     EXPECT_TRUE(p.isDirty());
-    for (uint32_t i = 0; i < CapsulePoller::kQuietAfterPolls; ++i)
-        EXPECT_FALSE(p.isDirty());
     const auto engineWrites = [this](float level) {
         QZ::VANE::AUDIO::RackBlocker blocker;
         static_cast<ParamAudioData*>(rig.amp->getAudioData(blocker))->m_fLevel = level;
     };
-    for (const float level : {2.0f, 4.0f}) {
+    for (const int rest : {0, 1, 30, 200}) {
+        for (int i = 0; i < rest; ++i)
+            EXPECT_FALSE(p.isDirty());
+        const float level = 2.0f + float(rest % 7);
         engineWrites(level);
-        uint32_t looks = 1;
-        while (!p.isDirty() && looks <= CapsulePoller::kQuietReadEvery)
-            ++looks;
-        EXPECT_LE(looks, CapsulePoller::kQuietReadEvery) << level;
+        EXPECT_TRUE(p.isDirty()) << "after " << rest << " quiet looks";
         EXPECT_FLOAT_EQ(rig.value(rig.bass()), level);
-        for (uint32_t i = 0; i < CapsulePoller::kQuietAfterPolls; ++i)
-            p.isDirty();
+        EXPECT_FALSE(p.isDirty());
     }
     rig.bass()->setValue(7.0f);
     EXPECT_TRUE(p.isDirty()) << "a value set here shows at once";

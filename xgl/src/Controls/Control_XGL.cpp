@@ -263,7 +263,7 @@ void Control::drawAutomationState(UIA::Picture& picture, eAutomationState state,
 void Control::invalidate(uint32_t aspects)
 {
     m_uInvalidAspects |= aspects ? aspects : s_uDefaultInvalidAspects;
-    DETAIL::InvalidationStamp::note();
+    DETAIL::InvalidationStamp::note(!m_bAmbient);
 }
 
 uint32_t Control::getAndClearInvalidAspects()

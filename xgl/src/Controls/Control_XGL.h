@@ -123,6 +123,10 @@ public:
     // --- Invalidation and drawing -----------------------------------------
     // ORs the aspects into the pending set; 0 stands for the default set.
     virtual void invalidate(uint32_t aspects);
+    // An ambient display changes by itself (the engine's load): it is drawn
+    // as any control, but its changes keep no form manager awake.
+    void setAmbient(bool ambient) { m_bAmbient = ambient; }
+    bool isAmbient() const { return m_bAmbient; }
     uint32_t getInvalidAspects() const { return m_uInvalidAspects; }
     uint32_t getAndClearInvalidAspects();
     virtual bool getInvalidRegion(GP::Region& region, uint32_t aspects);
@@ -223,6 +227,7 @@ private:
     bool m_bSelectable = false;
     bool m_bSelected = false;
     uint32_t m_uInvalidAspects = 0;
+    bool m_bAmbient = false;
     bool m_bEnabled = false;
     bool m_bVisible = false;
     int32_t m_iAutomationID = -1;

@@ -1,7 +1,9 @@
-// Counts every invalidation of a control or a form, in every window: a form
+// Counts the invalidations of controls and forms, in every window. A form
 // manager whose last invalid-region pass saw the same count has nothing to
 // collect, so the pass on the frame tick does not walk the forms and their
-// controls (an editor at rest invalidates nothing between ticks). Main
+// controls. The waking count leaves out the ambient displays (a control
+// that changes by itself, such as the engine's load): a form manager rests
+// (only some of its frame ticks reach its forms) while that count stands. Main
 // thread only, like all drawing.
 #pragma once
 
@@ -11,11 +13,18 @@ namespace QZ::XGL::DETAIL {
 
 class InvalidationStamp {
 public:
-    static void note() { ++s_uCount; }
+    static void note(bool wakes = true)
+    {
+        ++s_uCount;
+        if (wakes)
+            ++s_uWaking;
+    }
     static uint64_t get() { return s_uCount; }
+    static uint64_t getWaking() { return s_uWaking; }
 
 private:
     static inline uint64_t s_uCount = 0;
+    static inline uint64_t s_uWaking = 0;
 };
 
 } // namespace QZ::XGL::DETAIL

@@ -85,8 +85,36 @@ uint32_t FormManager::countRects(const GP::Region& region)
 
 // --- Events ------------------------------------------------------------------------------
 
+bool FormManager::restsThisTick()
+{
+    const uint64_t stamp = DETAIL::InvalidationStamp::getWaking();
+    if (stamp != m_uRestStamp) {
+        m_uRestStamp = stamp;
+        wakeUp();
+        return false;
+    }
+    if (m_uQuietTicks < kRestAfterTicks) {
+        ++m_uQuietTicks;
+        return false;
+    }
+    m_uRestPhase = (m_uRestPhase + 1) % kRestingTickEvery;
+    return m_uRestPhase != 0;
+}
+
+void FormManager::wakeUp()
+{
+    m_uQuietTicks = 0;
+    m_uRestPhase = 0;
+}
+
 bool FormManager::sendEvent(uint32_t event, UIA::EventData* data)
 {
+    // At rest only every fourth frame tick reaches the forms; the user's
+    // input (pointer, keys, commands, drag and drop) wakes them at once.
+    if (event == UIA::eEvtTimer && restsThisTick())
+        return true;
+    if (event >= UIA::eEvtMouseButton && event <= UIA::eEvtDragFinished)
+        wakeUp();
     if (m_overlayForm.isVisible() && event >= UIA::eEvtMouseButton && event <= 1199
         && m_overlayForm.sendEvent(event, data))
         return true;

@@ -42,6 +42,9 @@ public:
     ~FormManager() override;
 
     bool sendEvent(uint32_t event, UIA::EventData* data) override;
+    // Rest: see restsThisTick.
+    static constexpr uint32_t kRestAfterTicks = 50;
+    static constexpr uint32_t kRestingTickEvery = 4;
     void doLayout(const Form* form) override;
     void onLayout(const Form* form) override;
     void onFrameTimer(UIA::EventData* data) override;
@@ -128,6 +131,18 @@ private:
 
     // The invalidation count the last frame tick's pass started from.
     uint64_t m_uPassedInvalidations = ~uint64_t(0);
+    // Resting: once kRestAfterTicks frame ticks (two seconds) went by with
+    // nothing invalidated (ambient displays aside) and no input, only every
+    // kRestingTickEvery-th tick reaches the forms (the controls' polls, the
+    // meters, the panels' own timers) until something invalidates or the
+    // user acts. A change the engine made (a host value, a meter that
+    // starts to move) shows within kRestingTickEvery ticks; an editor at
+    // rest wakes four times less often.
+    bool restsThisTick();
+    void wakeUp();
+    uint64_t m_uRestStamp = ~uint64_t(0);
+    uint32_t m_uQuietTicks = 0;
+    uint32_t m_uRestPhase = 0;
     bool m_bWindowSizeSync = true;
     bool m_bAvoidPictureShrink = false;
     uint32_t m_uMaxUpdateRects = kMaxUpdateRects;
