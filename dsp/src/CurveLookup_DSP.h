@@ -33,23 +33,32 @@ public:
     static float read(const float* curve, float u)
     {
         // A position from just above -1 to below 255 truncates to an entry
-        // 0 .. 254 (one integer compare, predicted); the entry's position is
-        // then the truncated float itself (i exactly; where the processor
-        // rounds in one instruction, the kernels' AVX loops, the fraction
-        // need not wait for i to come back from the integer unit). Anything
-        // else (beyond either end, not a number) takes the clamp: NaN fails
-        // both comparisons and reads entry 0.
-        const int truncated = _mm_cvttss_si32(_mm_set_ss(u));
-        if (static_cast<uint32_t>(truncated) < static_cast<uint32_t>(c_iEntries - 1))
-            return at(curve, static_cast<uint32_t>(truncated), u - std::trunc(u));
+        // 0 .. 254 (one unsigned compare, predicted; truncated to 64 bits, the
+        // entry is its address's offset as it is, with nothing to extend);
+        // the entry's position is then the truncated float itself (i exactly;
+        // where the processor rounds in one instruction, the kernels' AVX
+        // loops, the fraction need not wait for i to come back from the
+        // integer unit). Anything else (beyond either end, beyond the
+        // integer's range, not a number) takes the clamp: NaN fails both
+        // comparisons and reads entry 0.
+        const uint64_t truncated = static_cast<uint64_t>(_mm_cvttss_si64(_mm_set_ss(u)));
+        if (truncated < static_cast<uint64_t>(c_iEntries - 1))
+            return at(curve, truncated, u - std::trunc(u));
         const float clamped = u > 0.0f ? (u < c_fLastEntry ? u : c_fLastEntry) : 0.0f;
-        return at(curve, static_cast<uint32_t>(clamped), u - std::trunc(clamped));
+        return at(curve, static_cast<uint64_t>(clamped), u - std::trunc(clamped));
     }
 
     // Lane l reads curves[l] at u lane l.
     static Vec4 read(const float* const* curves, Vec4 u)
     {
         return readPairs(curves[0], curves[1], curves[2], curves[3], u);
+    }
+
+    // Lanes 0 .. 2 as read(curves, u) reads them; lane 3 is left undefined
+    // and its entry is not fetched. For a read with a lane to spare.
+    static Vec4 readThreeLanes(const float* const* curves, Vec4 u)
+    {
+        return readPairs<3>(curves[0], curves[1], curves[2], nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
     }
 
     // All lanes read one curve.
@@ -108,12 +117,12 @@ private:
         float value;
         float slope;
     };
-    static const tEntry& entryAt(const float* curve, uint32_t i) { return reinterpret_cast<const tEntry*>(curve)[i]; }
-    static const __m64* entry(const float* curve, uint32_t i)
+    static const tEntry& entryAt(const float* curve, uint64_t i) { return reinterpret_cast<const tEntry*>(curve)[i]; }
+    static const __m64* entry(const float* curve, uint64_t i)
     {
         return reinterpret_cast<const __m64*>(&entryAt(curve, i));
     }
-    static float at(const float* curve, uint32_t i, float fraction)
+    static float at(const float* curve, uint64_t i, float fraction)
     {
         const tEntry& e = entryAt(curve, i);
         return e.value + fraction * e.slope;
@@ -125,9 +134,13 @@ private:
         return readPairs(c0, c1, c2, c3, u, Vec4::zero(), Vec4(c_fLastEntry));
     }
 
+    // Lanes beyond the first `Lanes` are left undefined, their entries not
+    // fetched.
+    template <int Lanes = 4>
     static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u, Vec4 lo,
                           Vec4 hi)
     {
+        static_assert(Lanes == 3 || Lanes == 4, "three or four lanes");
         // max first: a NaN lane becomes lo (max returns its second operand).
         const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), lo.get()), hi.get());
         const __m128i index = _mm_cvttps_epi32(clamped);
@@ -137,7 +150,8 @@ private:
         __m128 low = _mm_loadl_pi(_mm_setzero_ps(), entry(c0, i[0]));
         low = _mm_loadh_pi(low, entry(c1, i[1]));
         __m128 high = _mm_loadl_pi(_mm_setzero_ps(), entry(c2, i[2]));
-        high = _mm_loadh_pi(high, entry(c3, i[3]));
+        if constexpr (Lanes == 4)
+            high = _mm_loadh_pi(high, entry(c3, i[3]));
         const Vec4 values = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
         const Vec4 slopes = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
         const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));

@@ -70,7 +70,7 @@ void VaneJCM::initModel()
         m_aBlock.pCurve[l] = tubeCurve(c_jcmBlockCurves[l]);
     m_pRestCurves[0] = m_aBlock.pCurve[0];
     m_pRestCurves[1] = m_aBlock.pCurve[1];
-    m_pRestCurves[2] = m_pRestCurves[3] = tubeCurve(c_jcmFirstCurve);
+    m_pRestCurves[2] = tubeCurve(c_jcmFirstCurve);
     m_aFirst = TubeStage();
     m_aFirst.pCurve = tubeCurve(c_jcmFirstCurve);
     m_aFirst.fScale = c_jcmFirstScale;
@@ -312,13 +312,21 @@ void VaneJCM::beginFrame(const float* u, const float* noise)
 // its plate state.
 float VaneJCM::runFirstStage(float input)
 {
-    return settleFirstStage(CurveLookup::read(m_aFirst.pCurve, m_aFirst.gridIndex(input, m_fFirstGridScale)));
+    return settleFirstStage(CurveLookup::read(m_aFirst.pCurve, firstGridIndex(input)));
+}
+
+// The first half of the stage's step: its table position, with the coupling
+// moved (and its 1e-12 added at once, while it is at hand).
+float VaneJCM::firstGridIndex(float input)
+{
+    const float index = m_aFirst.gridIndex(input, m_fFirstGridScale);
+    m_aFirst.fCoupling += c_jcmDenormalGuard;
+    return index;
 }
 
 float VaneJCM::settleFirstStage(float curve)
 {
     m_aFirst.settle(curve, m_vSupply.first());
-    m_aFirst.fCoupling += c_jcmDenormalGuard;
     m_aFirst.fPlate += c_jcmDenormalGuard;
     m_aFirst.fCathode += c_jcmDenormalGuard;
     return m_aFirst.fPlate;
@@ -400,10 +408,9 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     // values, each on its own chain.
     const bool firstAhead = row > 0;
     const Vec4 restRead =
-        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(m_aFirst.gridIndex(m_fFrameFirstInput[row - 1],
-                                                                                   m_fFirstGridScale))))
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(m_fFrameFirstInput[row - 1]))))
                    : restIndex;
-    const Vec4 restCurve = CurveLookup::read(m_pRestCurves, restRead);
+    const Vec4 restCurve = CurveLookup::readThreeLanes(m_pRestCurves, restRead);
     const CurveLookup::tPair sides = {CurveLookup::read(m_aBlock.pCurve[2], Vec4::splat<2>(blockIndex).first()),
                                       CurveLookup::read(m_aBlock.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =

@@ -77,6 +77,7 @@ private:
     void applyResume();
     inline void beginFrame(const float* u, const float* noise);
     inline float runFirstStage(float input);
+    inline float firstGridIndex(float input);
     inline float settleFirstStage(float curve);
     inline float subStep(float u, float noise, int row);
 
@@ -99,8 +100,8 @@ private:
     float m_fNextFirst = 0.0f;
     // The curves of the block's read at its index without the follower:
     // lanes 0 and 1 the block's, lane 2 the first stage's (its next sub-step
-    // reads there), lane 3 unused.
-    const float* m_pRestCurves[4] = {};
+    // reads there); lane 3 is not read.
+    const float* m_pRestCurves[3] = {};
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
