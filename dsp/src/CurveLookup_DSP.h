@@ -54,11 +54,24 @@ public:
         return readPairs(curves[0], curves[1], curves[2], curves[3], u);
     }
 
-    // Lanes 0 .. 2 as read(curves, u) reads them; lane 3 is left undefined
-    // and its entry is not fetched. For a read with a lane to spare.
-    static Vec4 readThreeLanes(const float* const* curves, Vec4 u)
+    // read() for a curve in line form (WaveshapingTables' s_WaveshapingLines:
+    // entry i as (value - i x slope, slope)): the entry is chosen as read()
+    // chooses it, and the curve is intercept + u x slope, the same segment
+    // with no fraction to form (its rounding differs from read()'s in the
+    // last bits).
+    static float readLine(const float* lines, float u)
     {
-        return readPairs<3>(curves[0], curves[1], curves[2], nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
+        const uint64_t truncated = static_cast<uint64_t>(_mm_cvttss_si64(_mm_set_ss(u)));
+        if (truncated < static_cast<uint64_t>(c_iEntries - 1))
+            return at(lines, truncated, u);
+        const float clamped = u > 0.0f ? (u < c_fLastEntry ? u : c_fLastEntry) : 0.0f;
+        return at(lines, static_cast<uint64_t>(clamped), u);
+    }
+    // Lanes 0 .. 2 read lines[0 .. 2] so; lane 3 is left undefined and its
+    // entry is not fetched (for a read with a lane to spare).
+    static Vec4 readLinesThreeLanes(const float* const* lines, Vec4 u)
+    {
+        return readPairs<3, true>(lines[0], lines[1], lines[2], nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
     }
 
     // All lanes read one curve.
@@ -135,8 +148,8 @@ private:
     }
 
     // Lanes beyond the first `Lanes` are left undefined, their entries not
-    // fetched.
-    template <int Lanes = 4>
+    // fetched; Lines: the curves are in line form.
+    template <int Lanes = 4, bool Lines = false>
     static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u, Vec4 lo,
                           Vec4 hi)
     {
@@ -154,6 +167,8 @@ private:
             high = _mm_loadh_pi(high, entry(c3, i[3]));
         const Vec4 values = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
         const Vec4 slopes = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        if constexpr (Lines)
+            return values + u * slopes;
         const Vec4 fraction = u - Vec4(_mm_cvtepi32_ps(index));
         return values + fraction * slopes;
     }

@@ -60,6 +60,12 @@ inline const float* tubeCurve(int c)
     return &WaveshapingTables::s_WaveshapingTables[c * WaveshapingTables::c_curveLength].value;
 }
 
+// Entry 0 of curve c of the tables in line form.
+inline const float* tubeLines(int c)
+{
+    return &WaveshapingTables::s_WaveshapingLines[c * WaveshapingTables::c_curveLength].intercept;
+}
+
 // Decibels to gain and note numbers to hertz through the shared table.
 inline float tubeGain(float dB)
 {

@@ -66,13 +66,15 @@ Vec4 supplyReciprocal(Vec4 v)
 
 void VaneJCM::initModel()
 {
+    // Every curve in line form: the fraction of each read is not formed,
+    // which takes two operations off each of the reads on the follower's loop.
     for (int l = 0; l < 4; ++l)
-        m_aBlock.pCurve[l] = tubeCurve(c_jcmBlockCurves[l]);
+        m_aBlock.pCurve[l] = tubeLines(c_jcmBlockCurves[l]);
     m_pRestCurves[0] = m_aBlock.pCurve[0];
     m_pRestCurves[1] = m_aBlock.pCurve[1];
-    m_pRestCurves[2] = tubeCurve(c_jcmFirstCurve);
+    m_pRestCurves[2] = tubeLines(c_jcmFirstCurve);
     m_aFirst = TubeStage();
-    m_aFirst.pCurve = tubeCurve(c_jcmFirstCurve);
+    m_aFirst.pCurve = tubeLines(c_jcmFirstCurve);
     m_aFirst.fScale = c_jcmFirstScale;
     m_aFirst.fOffset = c_jcmFirstOffset;
     m_aFirst.fCathodeFactor = c_jcmFirstBias;
@@ -85,7 +87,7 @@ void VaneJCM::initModel()
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
     // The step forms the power index from its own constants: of the power
     // stage it reads the curve and the bias.
-    m_aPower.pCurve = tubeCurve(c_jcmPowerCurve);
+    m_aPower.pCurve = tubeLines(c_jcmPowerCurve);
     m_vToneK = m_vToneM = m_vPowerCoupling = Vec4::zero();
     m_vToneKCorner = m_vToneMCorner = Vec4::zero();
     m_vPowerCorner = Vec4::zero();
@@ -312,7 +314,7 @@ void VaneJCM::beginFrame(const float* u, const float* noise)
 // its plate state.
 float VaneJCM::runFirstStage(float input)
 {
-    return settleFirstStage(CurveLookup::read(m_aFirst.pCurve, firstGridIndex(input)));
+    return settleFirstStage(CurveLookup::readLine(m_aFirst.pCurve, firstGridIndex(input)));
 }
 
 // The first half of the stage's step: its table position, with the coupling
@@ -410,16 +412,16 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     const Vec4 restRead =
         firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(m_fFrameFirstInput[row - 1]))))
                    : restIndex;
-    const Vec4 restCurve = CurveLookup::readThreeLanes(m_pRestCurves, restRead);
-    const CurveLookup::tPair sides = {CurveLookup::read(m_aBlock.pCurve[2], Vec4::splat<2>(blockIndex).first()),
-                                      CurveLookup::read(m_aBlock.pCurve[3], Vec4::splat<3>(blockIndex).first())};
+    const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
+    const CurveLookup::tPair sides = {CurveLookup::readLine(m_aBlock.pCurve[2], Vec4::splat<2>(blockIndex).first()),
+                                      CurveLookup::readLine(m_aBlock.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =
         _mm_movelh_ps(restCurve, _mm_unpacklo_ps(_mm_set_ss(sides.first), _mm_set_ss(sides.second)));
     const Vec4 powerReciprocal = m_vPowerReciprocal;
     const Vec4 powerFactor = curveFactor * powerReciprocal;
     const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
     const auto powerCurve = [&](float side, Vec4 factor, Vec4 rest) {
-        return CurveLookup::read(m_aPower.pCurve, side * factor.first() + rest.first());
+        return CurveLookup::readLine(m_aPower.pCurve, side * factor.first() + rest.first());
     };
     const float push = powerCurve(sides.first, Vec4::splat<2>(powerFactor), Vec4::splat<2>(powerRest));
     const float pull = powerCurve(sides.second, Vec4::splat<3>(powerFactor), Vec4::splat<3>(powerRest));

@@ -6,6 +6,7 @@
 namespace QZ::DSP {
 
 alignas(32) WaveshapingTables::tEntry WaveshapingTables::s_WaveshapingTables[c_numCurves * c_curveLength];
+alignas(32) WaveshapingTables::tLine WaveshapingTables::s_WaveshapingLines[c_numCurves * c_curveLength];
 
 void WaveshapingTables::init()
 {
@@ -20,6 +21,7 @@ void WaveshapingTables::expand()
     for (int c = 0; c < c_numCurves; ++c) {
         const double* source = s_SourceCurves[c];
         tEntry* curve = s_WaveshapingTables + c * c_curveLength;
+        tLine* lines = s_WaveshapingLines + c * c_curveLength;
         for (int i = 0; i < c_curveLength; ++i) {
             // The slope is the difference in double precision, then rounded;
             // the last entry repeats the last segment's slope.
@@ -27,6 +29,9 @@ void WaveshapingTables::expand()
             const int from = next - 1;
             curve[i].value = static_cast<float>(source[i]);
             curve[i].slope = static_cast<float>(source[next] - source[from]);
+            // The line through the entry's value with its rounded slope.
+            lines[i].intercept = static_cast<float>(source[i] - i * static_cast<double>(curve[i].slope));
+            lines[i].slope = curve[i].slope;
         }
     }
 }

@@ -8,9 +8,13 @@
 // and one multiply-add:
 //   j = u clamped to [0, 255], i = integer part of j,
 //   y = value[i] + (u - i) * slope[i]
-// which continues linearly beyond both ends. The table is written only by
-// init(), before any kernel runs, and read by every instance without a lock.
-// Kernels keep the address of entry 0 of each curve they use.
+// which continues linearly beyond both ends. Beside it lies the same table in
+// line form: entry i as the straight line of its segment, (value[i] - i x
+// slope[i], slope[i]), so that y = intercept[i] + u * slope[i], with no
+// fraction to form (for a kernel whose reads lie on its feedback loops). The
+// tables are written only by init(), before any kernel runs, and read by
+// every instance without a lock. Kernels keep the address of entry 0 of each
+// curve they use.
 #pragma once
 
 namespace QZ::DSP {
@@ -31,6 +35,12 @@ public:
 
     // Curve c, entry i lies at c * 256 + i (2048 bytes per curve).
     alignas(32) static tEntry s_WaveshapingTables[c_numCurves * c_curveLength];
+    struct tLine {
+        float intercept; // the segment's line at u = 0: value - i x slope, formed in double precision
+        float slope;     // the entry's slope
+    };
+    // The same curves in line form, at the same places.
+    alignas(32) static tLine s_WaveshapingLines[c_numCurves * c_curveLength];
 
     // The source curves in index order, and each under its symbol.
     static const double* const s_SourceCurves[c_numCurves];

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace WaveshapingTables_test {
 
@@ -168,6 +170,40 @@ TEST_F(WaveshapingTablesTest, LookUpsReadTheCurveAndContinueItPastTheEnds)
         EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, 300.0f), s[255] + 45.0 * (s[255] - s[254]), 1e-5) << c;
         EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, -3.0f), s[0] - 3.0 * (s[1] - s[0]), 1e-6) << c;
         EXPECT_NEAR(QZ::DSP::CurveLookup::read(curve, 17.25f), s[17] + 0.25 * (s[18] - s[17]), 1e-6) << c;
+    }
+}
+
+// The line form reads the same curves: at every curve's samples, between
+// them, beyond both ends and at the entries' edges it stays within a few
+// units in the last place of the curve's largest value of the read of the
+// expanded table, and its vector read (three lanes) gives the scalar read's
+// bits lane by lane.
+TEST_F(WaveshapingTablesTest, LineFormReadsTheSameCurves)
+{
+    using QZ::DSP::CurveLookup;
+    EXPECT_EQ(sizeof(WaveshapingTables::s_WaveshapingLines), 81920u);
+    std::vector<float> positions = {-40.0f, -1.0f, -0.5f, 0.0f, 0.25f, 1.0f, 127.5f, 128.0f,
+                                    253.99998f, 254.0f, 254.5f, 255.0f, 255.5f, 300.0f};
+    for (int i = 0; i < 64; ++i)
+        positions.push_back(static_cast<float>(i) * 3.98f + 0.37f);
+    for (int c = 0; c < WaveshapingTables::c_numCurves; ++c) {
+        const float* curve = &expanded(c)->value;
+        const float* lines = &WaveshapingTables::s_WaveshapingLines[c * kLength].intercept;
+        double largest = 0.0;
+        for (int i = 0; i < kLength; ++i)
+            largest = std::max(largest, std::fabs(source(c)[i]));
+        const double tolerance = 8.0 * largest * std::numeric_limits<float>::epsilon();
+        for (float u : positions) {
+            const float line = CurveLookup::readLine(lines, u);
+            // Beyond the ends the line's own slope carries the value out.
+            const double reach = std::max({1.0, -static_cast<double>(u), u - 255.0});
+            EXPECT_NEAR(line, CurveLookup::read(curve, u), reach * tolerance) << "curve " << c << " at " << u;
+            const float* three[3] = {lines, lines, lines};
+            const QZ::DSP::Vec4 lanes = CurveLookup::readLinesThreeLanes(three, QZ::DSP::Vec4(u, 0.5f * u, 1.0f, 0.0f));
+            EXPECT_EQ(lanes.lane(0), line) << "curve " << c << " at " << u;
+            EXPECT_EQ(lanes.lane(1), CurveLookup::readLine(lines, 0.5f * u)) << "curve " << c << " at " << u;
+            EXPECT_EQ(lanes.lane(2), CurveLookup::readLine(lines, 1.0f)) << "curve " << c;
+        }
     }
 }
 
