@@ -1,7 +1,9 @@
 // The application object's instance factory: the native process sends the
-// application event 110001 with a CreateInstanceEventData, and the
-// application creates the plug-in interface and the audio class and writes
-// the interface back into the record.
+// application event 110001 with a CreateInstanceEventData that names it, and
+// the application creates the plug-in interface and the audio class and
+// writes the interface back into the record. The interface knows its native
+// process before anything of the instance starts, so what the instance
+// tells the user while it starts reaches the host's log.
 #pragma once
 
 #include "ab/src/InterfaceBase_AB.h"
@@ -13,7 +15,11 @@
 
 namespace QZ::RTAS {
 
+class NativeProcess;
+
 struct CreateInstanceEventData : UIA::EventData {
+    // The asking process (null: an interface of no host process).
+    NativeProcess* m_pProcess = nullptr;
     QZ::AB::InterfaceBase* m_pInterface = nullptr;
     uint32_t m_uHostRate = 0; // the host's sample rate, 0 when not known yet
 };
@@ -43,6 +49,7 @@ private:
     bool createInstance(CreateInstanceEventData* data)
     {
         auto plugIn = std::make_unique<TPlugIn>();
+        plugIn->setNativeProcess(data->m_pProcess);
         plugIn->attachInstrument(new TAudioClass(plugIn.get()), this);
         if (m_resources.isInitialised())
             plugIn->setResourceManager(&m_resources);

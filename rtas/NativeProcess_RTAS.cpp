@@ -37,11 +37,11 @@ bool NativeProcess::effectInit(const HOSTLIB::EffectType& type, double sampleRat
     m_type = type;
     UIA::Application* app = UIA::Application::getApplication();
     CreateInstanceEventData data;
+    data.m_pProcess = this;
     data.m_uHostRate = sampleRate > 0.0 && sampleRate < 4294967295.0 ? uint32_t(sampleRate + 0.5) : 0;
     if (app == nullptr || !app->sendEvent(kCreateInstanceEvent, &data) || data.m_pInterface == nullptr)
         return false;
     m_pSynth = static_cast<Synth*>(data.m_pInterface);
-    m_pSynth->setNativeProcess(this);
     addAutomationControls();
     SetSampleRate(sampleRate);
     m_pSynth->setupIO();

@@ -176,7 +176,8 @@ void HostAutomationDB::refreshHostAutomationConnections()
     clearHostAutomationConnections();
     Rack* rack = database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr;
     for (COMP::Component* c = rack != nullptr ? rack->getComponentList() : nullptr; c != nullptr; c = c->getNext())
-        setupHostAutomationConnections(c);
+        if (c->takesHostAutomation())
+            setupHostAutomationConnections(c);
     m_bRebuilding.store(false, std::memory_order_release);
     releaseStaleTouches();
 }

@@ -4,7 +4,9 @@
 // numbered from sample components (all parameters a type had from the start
 // first, then those added later, oldest addition first), so a parameter keeps
 // its slot from one load to the next. After every rack compile the first
-// component of each type in rack order is connected to its type's slots.
+// component of each type in rack order whose parameters act on anything
+// (Component::takesHostAutomation) is connected to its type's slots: a
+// control the host sees connected is heard.
 //
 // It carries host values to the connected parameters (silently, so they are
 // not echoed back), reports parameter changes, touch and release to the host,
@@ -84,7 +86,8 @@ public:
     virtual void createListOfAvailableComponents(std::list<COMP::Component*>& components) = 0;
     // Removes every connection, then marks the preset modified.
     virtual void clearHostAutomationConnections();
-    // Connects the first component of each type in rack order.
+    // Connects the first component of each type in rack order that takes
+    // host automation.
     virtual void refreshHostAutomationConnections();
     void setupHostAutomationConnections(COMP::Component* component);
     void removeConnectionsToTarget(COMP::ParameterBase* parameter);

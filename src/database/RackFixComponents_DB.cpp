@@ -11,6 +11,7 @@
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/SettingsFiles_DB.h"
+#include "src/database/UIDatabaseBase_DB.h"
 #include "src/pm/Undo/TransactionHelper_PM.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 
@@ -242,6 +243,24 @@ std::vector<uint8_t> sectionBytes(Rack& rack)
     return std::vector<uint8_t>(memory.getBuffer(), memory.getBuffer() + memory.getPos());
 }
 
+// What a new instance tells of a fixed-components file it cannot use: the
+// trouble, the file, what the instance starts with.
+struct tFixFileTrouble {
+    const char* m_pWhat;
+    const char* m_pThen;
+};
+constexpr tFixFileTrouble kFixFileUnreadable{
+    "Sorry, the fixed components file couldn't be read: ",
+    "The fixed components start with their defaults; the file is left as it is."};
+constexpr tFixFileTrouble kFixFileDamaged{"Sorry, the fixed components file is damaged: ",
+                                          "The fixed components start with what could be read of it."};
+
+void tellAboutFixComponentsFile(Database* database, const tFixFileTrouble& trouble, const std::string& path)
+{
+    UIDatabaseBase::tellUserOnce(database, trouble.m_pWhat + path + "\n" + trouble.m_pThen,
+                                 QZ::AB::SessionFiles::eLogType::eWarning);
+}
+
 } // namespace
 
 std::string Rack::getFixComponentsFile()
@@ -273,10 +292,18 @@ bool Rack::saveFixComponents()
 void Rack::restoreFixComponents()
 {
     const std::string path = getFixComponentsFile();
-    std::vector<uint8_t> bytes;
-    if (path.empty() || SettingsFiles::kindOf(path, kFixFileHead) != SettingsFiles::eOwnFile ||
-        !SettingsFiles::read(path, bytes))
+    if (path.empty())
         return;
+    const SettingsFiles::eKind kind = SettingsFiles::kindOf(path, kFixFileHead);
+    std::vector<uint8_t> bytes;
+    if (kind == SettingsFiles::eMissing)
+        return; // made when the editor first closes
+    if (kind != SettingsFiles::eOwnFile || !SettingsFiles::read(path, bytes)) {
+        // Another version's file or none of ours (never written over), or
+        // one that cannot be read.
+        tellAboutFixComponentsFile(getDatabasePtr(), kFixFileUnreadable, path);
+        return;
+    }
     QZ::GP::MemoryStream file;
     file.init(QZ::GP::IStorage::eRead, bytes.data(), bytes.size());
     file.setByteOrder(QZ::GP::Endian::eLittleEndian);
@@ -285,6 +312,7 @@ void Rack::restoreFixComponents()
         restoreFixComponents(file);
     } catch (const ChunkBlockError&) {
         // A damaged file ends the reading; what loaded stays.
+        tellAboutFixComponentsFile(getDatabasePtr(), kFixFileDamaged, path);
     }
     m_aFixFileBytes = std::move(bytes);
 }

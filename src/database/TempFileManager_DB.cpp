@@ -47,12 +47,6 @@ namespace {
 
 constexpr char kSep = FileName::cDIR_SEPERATOR;
 
-void appendSeparator(std::string& path)
-{
-    if (!path.empty() && path.back() != kSep)
-        path += kSep;
-}
-
 // The folder's real path, or empty when it cannot be resolved.
 std::filesystem::path realPath(const std::string& posixPath)
 {

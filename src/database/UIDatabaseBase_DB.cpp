@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <list>
 #include <mutex>
+#include <set>
 
 namespace QZ::VANE::DB {
 
@@ -219,6 +220,18 @@ void UIDatabaseBase::tellUser(Database* database, const std::string& text, QZ::A
     const UIDatabaseBase* ui = database != nullptr ? database->getUIDatabase() : nullptr;
     if (ui == nullptr || !ui->hasOpenWindow())
         std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void UIDatabaseBase::tellUserOnce(Database* database, const std::string& text, QZ::AB::SessionFiles::eLogType type)
+{
+    static std::mutex s_aToldLock;
+    static std::set<std::string> s_aTold;
+    {
+        std::lock_guard<std::mutex> lock(s_aToldLock);
+        if (!s_aTold.insert(text).second)
+            return;
+    }
+    tellUser(database, text, type);
 }
 
 bool UIDatabaseBase::getMessageToShow(std::string& text)

@@ -138,6 +138,10 @@ public:
     // line written there as type (open editor or not: the host keeps it with
     // the session's other messages).
     static void tellUser(Database* database, const std::string& text, QZ::AB::SessionFiles::eLogType type);
+    // tellUser once per process for each text (a settings file every new
+    // instance reads: the host's log, standard error and the editor hear of
+    // it from the first instance that meets it).
+    static void tellUserOnce(Database* database, const std::string& text, QZ::AB::SessionFiles::eLogType type);
 
     // The level meters' scale: the square root of a linear amplitude,
     // limited to 0..1.

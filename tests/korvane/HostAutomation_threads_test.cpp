@@ -79,7 +79,10 @@ TEST(HostAutomationThreads, AValueThatFindsTheConnectionsBusyWaitsForTheNextBloc
 // Rack compiles on another thread clear and rebuild the connections while
 // the audio thread sends a ramp (ThreadSanitizer watches the values that
 // wait and the rebuild's flag): once the compiles have stopped and a block
-// has begun, the parameter holds the last value sent.
+// has begun, the parameter holds the last value sent. The ramp goes on
+// until rebuilds have ended between two of its values 50 times: on a
+// loaded machine the other thread may run a hundred rebuilds before this
+// one sends its first value.
 TEST(HostAutomationThreads, TheLastHostValueSurvivesRebuildsOnAnotherThread)
 {
     HostAutomationRig rig;
@@ -96,10 +99,14 @@ TEST(HostAutomationThreads, TheLastHostValueSurvivesRebuildsOnAnotherThread)
     });
     const QZ::AB::ThreadRole::Scope audio(QZ::AB::eThreadAudio);
     float last = 0.0f;
-    for (int i = 0; rebuilds.load() < 100; ++i) {
+    int rebuildsSeen = rebuilds.load();
+    for (int i = 0, interleaved = 0; interleaved < 50; ++i) {
         rig.m_aAutomation.applyWaitingHostValues();
         last = float(i % 97) / 97.0f;
         send(rig.m_aAutomation, last);
+        const int now = rebuilds.load();
+        interleaved += now != rebuildsSeen ? 1 : 0;
+        rebuildsSeen = now;
     }
     stop.store(true);
     compiles.join();

@@ -63,8 +63,8 @@ std::map<std::string, std::map<std::string, float>> factoryPresets()
 
 } // namespace
 
-// Each factory preset, loaded, with a lane holding a control the preset sets
-// (one acting on the preset's rack) at the control's default: the parameter
+// Each factory preset, loaded, with a lane holding a continuous control the
+// preset sets (one acting on the preset's rack) at the control's default: the parameter
 // takes the lane's value at the first block. (The presets used to carry the
 // ports a fresh instance showed, its defaults, as the values the host's
 // ports held, so a port at its default was taken for a port the preset had
@@ -79,8 +79,11 @@ TEST(FactoryPresetLanes, ALaneAtAControlsDefaultActsOverEveryFactoryPreset)
     for (const auto& [uri, values] : presets) {
         ASSERT_TRUE(host.restorePreset(uri)) << uri;
         std::string lane;
+        // A continuous control: the Vezavadez Amp's voicing switches are
+        // radio buttons, which a lane switching the preset's mode off leaves on.
         for (const auto& [symbol, value] : values)
-            if (std::fabs(value - host.defaultOf(symbol)) > 0.01f && host.isConnected(symbol)) {
+            if (std::fabs(value - host.defaultOf(symbol)) > 0.01f && value != 0.0f && value != 1.0f &&
+                host.isConnected(symbol)) {
                 lane = symbol;
                 break;
             }

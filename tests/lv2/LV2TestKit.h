@@ -1,8 +1,9 @@
 // Shared pieces of the tests through the LV2 boundary: 32-bit float WAV files
 // written and read with libsndfile, and a settings record held for the
-// plug-in's state interface.
+// plug-in's state interface and handed to it.
 #pragma once
 
+#include <lilv/lilv.h>
 #include <lv2/state/state.h>
 #include <sndfile.h>
 
@@ -64,6 +65,18 @@ inline LV2_State_Status storeChunk(LV2_State_Handle handle, uint32_t, const void
     chunk->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
     chunk->type = type;
     return LV2_STATE_SUCCESS;
+}
+
+// Hands a settings record to the instance through its state interface, as a
+// host restores a state it saved: typed atom:Chunk by the URID the host's
+// map gives that (chunkType). Nothing is saved first: the plug-in takes
+// every save for the host's and may write the files it keeps with one.
+inline LV2_State_Status restoreRecord(LilvInstance* instance, uint32_t chunkType, const std::vector<uint8_t>& bytes)
+{
+    const auto* state =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    StoredChunk record{bytes, chunkType};
+    return state->restore(lilv_instance_get_handle(instance), retrieveChunk, &record, 0, nullptr);
 }
 
 } // namespace lv2_test

@@ -55,20 +55,10 @@ std::vector<uint8_t> modifierRecord(const fs::path& folder, bool damagedEnvelope
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-using lv2_test::retrieveChunk;
-using lv2_test::StoredChunk;
-using lv2_test::storeChunk;
-
 // Hands a settings record to the plug-in through its state interface.
 LV2_State_Status restoreChunk(RenderHost& host, const std::vector<uint8_t>& bytes)
 {
-    const auto* state = static_cast<const LV2_State_Interface*>(
-        lilv_instance_get_extension_data(host.getInstance(), LV2_STATE__interface));
-    LV2_Handle handle = lilv_instance_get_handle(host.getInstance());
-    StoredChunk own;
-    state->save(handle, storeChunk, &own, 0, nullptr); // learns the chunk's type
-    StoredChunk record{bytes, own.type};
-    return state->restore(handle, retrieveChunk, &record, 0, nullptr);
+    return lv2_test::restoreRecord(host.getInstance(), host.mapUri(LV2_ATOM__Chunk), bytes);
 }
 
 void writeTake(const fs::path& path, int frames)

@@ -207,4 +207,50 @@ TEST(SessionFiles, ANewInstanceStartsWithTheLastOnesSettingsButNotItsSessionsRec
     EXPECT_EQ(told.find("couldn't be found"), std::string::npos) << told;
 }
 
+// A new instance that cannot use the user's fixed-components file (written
+// by a later version, or damaged) says so while it starts, before the host
+// restores anything: in the host's log as a warning naming the file, and
+// on standard error. (The host's log reached the instance only once it had
+// started: what it said while starting went to standard error alone.)
+TEST(SessionFiles, AFixedComponentsFileANewInstanceCannotUseIsToldInTheHostsLog)
+{
+    // Version word, then the first component's chunk block: magic, format,
+    // item version, count, end position.
+    const auto fileOf = [](std::vector<uint32_t> words) {
+        std::string bytes;
+        for (uint32_t w : words)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(char(w >> shift & 0xFF));
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* told;
+    } cases[] = {
+        {"later version", fileOf({99, 0xCB566362u, 2, 1, 0, 28}),
+         "Sorry, the fixed components file couldn't be read: "},
+        {"damaged", fileOf({7, 0xCB566362u, 2, 1, 3, 0x7FFFFFF0u}),
+         "Sorry, the fixed components file is damaged: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = korvane_test::freshFolder(std::string("fixed-components-unusable-") + c.name);
+        const korvane_test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+        const fs::path file = root / "data" / "Quazar" / "Korvane2" / "Fixed Components.fcf";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        ::testing::internal::CaptureStderr();
+        SessionHost host(kRate, root / "scratch", true);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(host.isRunning());
+        const std::string line = std::string("Korvane: ") + c.told + file.string() + " ";
+        const std::vector<SessionHost::LogLine> logged = host.logged();
+        ASSERT_EQ(logged.size(), 1u) << told;
+        EXPECT_EQ(logged[0].type, LV2_LOG__Warning);
+        EXPECT_EQ(logged[0].text.rfind(line, 0), 0u) << logged[0].text;
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+    }
+}
+
 } // namespace SessionFiles_test

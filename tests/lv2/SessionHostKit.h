@@ -103,13 +103,7 @@ public:
     // interface (no mapping features).
     LV2_State_Status restoreRecord(const std::vector<uint8_t>& bytes)
     {
-        const auto* state = static_cast<const LV2_State_Interface*>(
-            lilv_instance_get_extension_data(m_pInstance, LV2_STATE__interface));
-        LV2_Handle handle = lilv_instance_get_handle(m_pInstance);
-        StoredChunk own;
-        state->save(handle, storeChunk, &own, 0, nullptr); // learns the chunk's type
-        StoredChunk record{bytes, own.type};
-        return state->restore(handle, retrieveChunk, &record, 0, nullptr);
+        return lv2_test::restoreRecord(m_pInstance, m_urids.map(LV2_ATOM__Chunk), bytes);
     }
 
     // By the control's name or symbol; false (and why) for no such control.

@@ -335,7 +335,10 @@ TEST_F(TapeDecksLV2, KorvaneRenderReportsAStatesMissingTake)
         fs::remove(entry.path());
     std::ofstream(folder / "state.ttl") << state;
     const std::string log = renderElsewhere(folder, "--state '" + (folder / "state.ttl").string() + "'");
-    EXPECT_NE(log.find("Sorry, the tape deck's file couldn't be found"), std::string::npos) << log;
+    const std::string message = "Sorry, the tape deck's file couldn't be found";
+    const size_t first = log.find(message);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(message, first + 1), std::string::npos) << "told once\n" << log;
 }
 
 // ---- full disks and crashes

@@ -6,15 +6,13 @@
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
-#include <lilv/lilv.h>
-#include <lv2/state/state.h>
+#include <lv2/atom/atom.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -49,13 +47,7 @@ inline std::vector<uint8_t> toolRecord(const std::filesystem::path& folder, cons
 // Hands a settings record to the plug-in through its state interface.
 inline LV2_State_Status restoreRecord(korvane_render::RenderHost& host, const std::vector<uint8_t>& bytes)
 {
-    const auto* state = static_cast<const LV2_State_Interface*>(
-        lilv_instance_get_extension_data(host.getInstance(), LV2_STATE__interface));
-    LV2_Handle handle = lilv_instance_get_handle(host.getInstance());
-    StoredChunk own;
-    state->save(handle, storeChunk, &own, 0, nullptr); // learns the chunk's type
-    StoredChunk record{bytes, own.type};
-    return state->restore(handle, retrieveChunk, &record, 0, nullptr);
+    return restoreRecord(host.getInstance(), host.mapUri(LV2_ATOM__Chunk), bytes);
 }
 
 // The Turtle state (as korvane-render --state reads it) of an instance with

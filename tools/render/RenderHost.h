@@ -133,6 +133,8 @@ public:
     bool hasPreset(uint32_t program) const;
 
     LilvInstance* getInstance() const { return m_pInstance; }
+    // The host's URID of a URI (what the plug-in's state is typed by).
+    LV2_URID mapUri(const char* uri) { return m_urids.map(uri); }
 
 private:
     static void setPortValue(const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type);

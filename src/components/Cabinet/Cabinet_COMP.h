@@ -44,6 +44,10 @@ public:
     // Form 9 for a cabinet followed by another, 60 for the last of the run.
     uint32_t getMidUIID() const override;
     uint32_t getBigUIID() const override;
+    // Only with a head and a slot of its kernel: a cabinet without them (a
+    // stored rack may hold one) passes its input on, whatever its
+    // parameters say.
+    bool takesHostAutomation() const override { return m_pHead != nullptr && isSubCabIDSet(); }
 
     CabinetHead* getHead() const { return m_pHead; }
     int getSubCabID() const { return m_iSubCabID; }

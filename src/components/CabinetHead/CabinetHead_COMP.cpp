@@ -46,7 +46,8 @@ int32_t checkHeadPreset(QZ::GP::Stream& stream)
 
 CabinetHead::CabinetHead()
 {
-    std::fill(std::begin(m_aSubCabStates), std::end(m_aSubCabStates), eSubCabFree);
+    for (std::atomic<eSubCabStates>& state : m_aSubCabStates)
+        state.store(eSubCabFree, std::memory_order_relaxed);
 }
 
 CabinetHead::~CabinetHead() = default;
@@ -129,19 +130,21 @@ ComponentUI* CabinetHead::createBigUI() { return new CabinetHeadMidBigUI(); }
 
 CabinetHead::eSubCabStates CabinetHead::getSubCabState(int slot) const
 {
-    return slot >= 0 && slot < kNumSubCabs ? m_aSubCabStates[slot] : eSubCabFree;
+    if (slot < 0 || slot >= kNumSubCabs)
+        return eSubCabFree;
+    return m_aSubCabStates[size_t(slot)].load(std::memory_order_relaxed);
 }
 
 void CabinetHead::setSubCabState(int slot, eSubCabStates state)
 {
     if (slot >= 0 && slot < kNumSubCabs)
-        m_aSubCabStates[slot] = state;
+        m_aSubCabStates[size_t(slot)].store(state, std::memory_order_relaxed);
 }
 
 int CabinetHead::getFirstFreeSubCabID() const
 {
     for (int slot = 0; slot < kNumSubCabs; ++slot) {
-        if (m_aSubCabStates[slot] == eSubCabFree)
+        if (getSubCabState(slot) == eSubCabFree)
             return slot;
     }
     return -1;
@@ -149,13 +152,18 @@ int CabinetHead::getFirstFreeSubCabID() const
 
 int CabinetHead::getNumPluggedInSubCabs() const
 {
-    return static_cast<int>(std::count_if(std::begin(m_aSubCabStates), std::end(m_aSubCabStates),
-                                          [](eSubCabStates s) { return s != eSubCabFree; }));
+    int count = 0;
+    for (int slot = 0; slot < kNumSubCabs; ++slot)
+        count += getSubCabState(slot) != eSubCabFree ? 1 : 0;
+    return count;
 }
 
 int CabinetHead::getNumActiveSubCabs() const
 {
-    return static_cast<int>(std::count(std::begin(m_aSubCabStates), std::end(m_aSubCabStates), eSubCabActive));
+    int count = 0;
+    for (int slot = 0; slot < kNumSubCabs; ++slot)
+        count += getSubCabState(slot) == eSubCabActive ? 1 : 0;
+    return count;
 }
 
 bool CabinetHead::isRegistered(const Cabinet* cabinet) const

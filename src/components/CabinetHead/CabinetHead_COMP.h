@@ -6,6 +6,8 @@
 
 #include "src/components/Framework/Component_COMP.h"
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 namespace QZ::VANE::COMP {
@@ -46,6 +48,9 @@ public:
     uint32_t getSmallUIID() const override { return 33; }
     uint32_t getMidUIID() const override { return 59; }
     uint32_t getBigUIID() const override { return 59; }
+    // Only while a cabinet holds one of its slots: without one the head
+    // passes its input on.
+    bool takesHostAutomation() const override { return getNumPluggedInSubCabs() > 0; }
 
     int getNumSubCabs() const { return kNumSubCabs; }
     eSubCabStates getSubCabState(int slot) const;
@@ -80,7 +85,10 @@ private:
     // Rack order; the rack owns the cabinets. getImplicitSubComponent fills
     // it on the first request of a new head.
     mutable std::vector<Cabinet*> m_aCabinets;
-    eSubCabStates m_aSubCabStates[kNumSubCabs];
+    // Written by the editing thread and by the audio thread (a cabinet whose
+    // switch-off fade ends is suspended there), read by both and by the
+    // compile: each state one relaxed atomic.
+    std::array<std::atomic<eSubCabStates>, kNumSubCabs> m_aSubCabStates;
 };
 
 } // namespace QZ::VANE::COMP

@@ -98,6 +98,11 @@ public:
     virtual uint32_t getSmallUIID() const;
     virtual uint32_t getMidUIID() const;
     virtual uint32_t getBigUIID() const;
+    // Whether host automation reaches anything through the component's
+    // parameters. One whose parameters act on nothing (a cabinet without a
+    // head to sound through) leaves its type's host-automation slots to the
+    // next component of the type in the rack.
+    virtual bool takesHostAutomation() const { return true; }
 
     void setID(unsigned long id) { m_uRackID = static_cast<uint32_t>(id); }
     unsigned long getID() const { return m_uRackID; }
