@@ -99,15 +99,6 @@ int iconColumns(const Png& page)
     return columns;
 }
 
-// The page's pixels from the box's frame down: the box and the info pane.
-// (The tabs above it are left out: in the host the tab clicked last may
-// keep its look under the pointer after the pointer left it.)
-std::vector<uint32_t> belowTheTabs(const Png& page)
-{
-    const int top = editor_test::skinRect(kPageForm, kTabsControl).y2;
-    return top < page.height ? page.area(0, top, page.width, page.height) : std::vector<uint32_t>{};
-}
-
 // One host run in a window of the given height preference (-1: the
 // default): every tab clicked and shot with the pointer away; the window's
 // height from the host's log, 0 when the run fails.
@@ -175,7 +166,7 @@ TEST_P(ComponentBoxInHost, TheBoxUsesItsPaneAndItsShotsShowWhatTheHostShows)
         ASSERT_TRUE(editor_test::readPng(shots / ("rack-box-" + std::string(tab.name) + ".png"), drawn));
         ASSERT_EQ(drawn.width, host.width);
         ASSERT_EQ(drawn.height, host.height);
-        EXPECT_TRUE(belowTheTabs(drawn) == belowTheTabs(host)) << "the box shot shows what the host shows";
+        EXPECT_TRUE(drawn.pixels == host.pixels) << "the box shot shows what the host shows, tabs included";
     }
 }
 
