@@ -374,10 +374,16 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
     const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(m_vToneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
     const float weight = a.first();
-    const float rest = (Vec4::splat<1>(ak).first() + Vec4::splat<2>(ak).first() + Vec4::splat<1>(bm).first()) +
-                       bm.first();
-    const Vec4 others(m_fFrameBlockNoise[row] + Vec4::splat<2>(bm).first() + Vec4::splat<3>(bm).first(),
-                      z.first() + c_jcmToneDriverMix * Vec4::splat<3>(m_vToneK).first(), rest, rest);
+    // The block's inputs without the follower, summed in lanes: the pairs
+    // (M2 lanes 2 + 3, M2 lanes 0 + 1, mid + treble twice), then the noise
+    // onto the first and M2's pair onto the stack's (lanes 2 and 3, the rest
+    // of the stack's sum); lane 1 takes the tone driver's input.
+    const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
+                       Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
+    const Vec4 summed =
+        pairs + Vec4(_mm_shuffle_ps(_mm_load_ss(&m_fFrameBlockNoise[row]), pairs, _MM_SHUFFLE(1, 1, 0, 0)));
+    const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(m_vToneK); // lane 0
+    const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
     const Vec4 weights(0.0f, 0.0f, weight, weight);
     const Vec4 k0 = Vec4::splat<0>(k);
 
