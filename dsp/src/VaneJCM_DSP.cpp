@@ -55,11 +55,14 @@ constexpr float c_jcmIdleN3 = 0.6913f;
 // The reciprocal of supply voltages kept at least c_jcmLeastSupply away
 // from zero (sign kept). At the extreme settings the reservoir swings
 // through zero; the reciprocal of an exact zero is infinite, and its product
-// with a grid of zero (NaN) would leave the whole circuit NaN for good.
+// with a grid of zero (NaN) would leave the whole circuit NaN for good. Sign
+// and magnitude are each taken with a mask that the instruction reads from
+// memory (no mask is formed in a register first).
 Vec4 supplyReciprocal(Vec4 v)
 {
     const Vec4 sign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
-    return exactReciprocal(_mm_or_ps(Vec4::max(Vec4::abs(v), Vec4(c_jcmLeastSupply)), sign));
+    const Vec4 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+    return exactReciprocal(_mm_or_ps(Vec4::max(magnitude, Vec4(c_jcmLeastSupply)), sign));
 }
 
 } // namespace
