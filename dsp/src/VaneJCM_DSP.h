@@ -88,6 +88,9 @@ private:
     void applySagRate();
     void applyCorners();
 
+    // Every curve of the kernel (the first stage's, the block's, the power
+    // stage's and m_pRestCurves) is held in line form (tubeLines) and read
+    // with CurveLookup's line reads, never with TubeStages::run.
     TubeStage m_aFirst;
     // Formed once per frame for its four sub-steps (lane 3 the first): the
     // first stage's inputs with their noise, the boosted stage's noise, the
