@@ -24,7 +24,7 @@ using namespace program_host;
 namespace {
 
 // The first two strums of the demo take.
-constexpr size_t kTakeFrames = size_t(2.0 * kRate);
+constexpr size_t kTakeFrames = size_t(2.0 * kRate) / kBlock * kBlock;
 
 // A second-order Butterworth high-pass (bilinear, prewarped) at the corner.
 class HighPass {
