@@ -68,10 +68,18 @@ void Synth::updateControlColorForID(int32_t id)
 
 bool Synth::fillParamInfo(int32_t index, int32_t nameLength, bool)
 {
-    if (getInstrument() == nullptr)
+    QZ::AB::IInstrument* instrument = getInstrument();
+    if (instrument == nullptr)
         return false;
+    // A host asks a control's questions one after another, and a control's
+    // information stays as the instrument set it up: the record already
+    // held for this control answers them all but the names.
+    if (nameLength == 0 && index == m_iInfoIndex && instrument == m_pInfoInstrument)
+        return true;
     m_paramInfo.maxNameLength = nameLength;
-    getInstrument()->getParameterInfo(uint32_t(index), m_paramInfo);
+    instrument->getParameterInfo(uint32_t(index), m_paramInfo);
+    m_iInfoIndex = index;
+    m_pInfoInstrument = instrument;
     return true;
 }
 
@@ -113,14 +121,14 @@ const char* Synth::getControlUnitsString(int32_t index)
 
 const char* Synth::getControlNameString(int32_t index)
 {
-    if (getInstrument() == nullptr)
+    // The control's record first, so that only the names are asked below.
+    if (!fillParamInfo(index, 0, false))
         return nullptr;
     size_t at = 0;
     for (int32_t length : {31, 16, 8, 4}) {
-        if (!fillParamInfo(index, length, false))
-            break;
-        const size_t n = std::min<size_t>(m_paramInfo.name.size(), size_t(length) + 1);
-        std::memcpy(m_aHostText + at, m_paramInfo.name.data(), n);
+        getInstrument()->getParameterName(uint32_t(index), length, m_sName);
+        const size_t n = std::min<size_t>(m_sName.size(), size_t(length) + 1);
+        std::memcpy(m_aHostText + at, m_sName.data(), n);
         at += n;
         m_aHostText[at++] = '\0';
     }

@@ -14,6 +14,7 @@
 #include "rtas/InterfaceRTAS_AB.h"
 
 #include <cstdint>
+#include <string>
 
 namespace QZ::XGL {
 class Control;
@@ -83,6 +84,10 @@ public:
 private:
     QZ::GP::MemoryStream m_chunkStream;
     QZ::AB::ParameterInfo m_paramInfo;
+    // The control m_paramInfo describes, and of which instrument (-1: none).
+    int32_t m_iInfoIndex = -1;
+    const QZ::AB::IInstrument* m_pInfoInstrument = nullptr;
+    std::string m_sName; // the name getControlNameString asks for
     char m_aHostText[kTextBufferSize] = {};
     std::atomic<bool> m_bProgramChanged{false}; // set by the instance's service thread
     EditorBase* m_pEditor = nullptr;

@@ -327,7 +327,14 @@ inline void GuitarPitchDetector::FDetector::run(bool priming)
     if (iAccepted != 0)
         confirm();
 
-    fSmoothedPitch += (fConfirmed - fSmoothedPitch) * fPitchRelease + kDenormalGuard;
+    // A step can be smaller than the pitch's last bit (at 192 kHz the 0.1 s
+    // half-life moves a 41 Hz pitch 2 cents away by less than half a bit):
+    // the carry keeps what rounding dropped, so the pitch still arrives
+    // instead of stalling flat of the note it climbs to.
+    const float step = (fConfirmed - fSmoothedPitch) * fPitchRelease + fSmoothedCarry;
+    const float smoothed = fSmoothedPitch + step;
+    fSmoothedCarry = step - (smoothed - fSmoothedPitch);
+    fSmoothedPitch = smoothed + kDenormalGuard;
 
     const float ai = std::fabs(fInput);
     fLevel = (ai > fLevel ? ai : fLevel + (ai - fLevel) * fLevelRelease) + kDenormalGuard;

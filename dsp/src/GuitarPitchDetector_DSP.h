@@ -50,6 +50,7 @@ public:
         float fLevelRelease;
         float fThresholdLinear;
         float fSmoothedPitch;
+        float fSmoothedCarry;  // what rounding took from the smoothed pitch's steps
         // The filter chain.
         float fLpY1, fLpA, fHpY1, fHpA, fHpB0, fHpX1, fHpB1;
         float fShB0, fShX1, fShB1, fShX2, fShB2, fShY1, fShA1, fShY2, fShA2;

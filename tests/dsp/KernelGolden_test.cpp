@@ -196,8 +196,8 @@ constexpr tGolden kReductionGolden[] = {
     {0x284e9d53dcc3622aull, 0.13376005845093128},
 };
 constexpr tGolden kDetectorGolden[] = {
-    {0xeb832fbfd3fa74f6ull, 413.31648810003622},
-    {0xa665ace26d281610ull, 442.86254385372649},
+    {0x734580e0244e3c40ull, 413.36262131233946},
+    {0xb88536bcae68be16ull, 442.96798476481104},
 };
 
 void expectGolden(const tGoldenSum& sum, const tGolden& golden)

@@ -99,15 +99,6 @@ int iconColumns(const Png& page)
     return columns;
 }
 
-// The page's pixels from the box's frame down: the box and the info pane.
-// (The tabs above it are left out: in the host the tab clicked last may
-// keep its look under the pointer after the pointer left it.)
-std::vector<uint32_t> belowTheTabs(const Png& page)
-{
-    const int top = editor_test::skinRect(kPageForm, kTabsControl).y2;
-    return top < page.height ? page.area(0, top, page.width, page.height) : std::vector<uint32_t>{};
-}
-
 // One host run in a window of the given height preference (-1: the
 // default): every tab clicked and shot with the pointer away; the window's
 // height from the host's log, 0 when the run fails.
@@ -175,8 +166,57 @@ TEST_P(ComponentBoxInHost, TheBoxUsesItsPaneAndItsShotsShowWhatTheHostShows)
         ASSERT_TRUE(editor_test::readPng(shots / ("rack-box-" + std::string(tab.name) + ".png"), drawn));
         ASSERT_EQ(drawn.width, host.width);
         ASSERT_EQ(drawn.height, host.height);
-        EXPECT_TRUE(belowTheTabs(drawn) == belowTheTabs(host)) << "the box shot shows what the host shows";
+        EXPECT_TRUE(drawn.pixels == host.pixels) << "the box shot shows what the host shows, tabs included";
     }
+}
+
+namespace {
+
+// The tab bar's pixels in a host screenshot; empty when the shot is missing.
+std::vector<uint32_t> tabsOf(const fs::path& path)
+{
+    Png png;
+    const editor_test::SkinRect tabs = editor_test::skinRect(kPageForm, kTabsControl);
+    if (!editor_test::readPng(path, png) || png.height < pageTop() + tabs.y2)
+        return {};
+    return png.area(tabs.x1, pageTop() + tabs.y1, tabs.x2, pageTop() + tabs.y2);
+}
+
+fs::path tabsShot(const std::string& name) { return buildFolder() / "screenshots" / ("component-box-tabs-" + name + ".png"); }
+
+class ComponentBoxTabs : public editor_test::UiHostTest {};
+
+} // namespace
+
+// A tab shows its hover look while the pointer is over it and drops it when
+// the pointer leaves for the rack, whether the tab was only passed over or
+// clicked: the tab bar then looks as it did before.
+TEST_F(ComponentBoxTabs, ATabDropsItsHoverLookWhenThePointerLeaves)
+{
+    const Tab& amps = kTabs[0];
+    const Tab& eq = kTabs[3];
+    const char* names[] = {"before", "hovered", "passed", "clicked-away", "clicked-back", "pressed-away", "quick-back"};
+    fs::create_directories(buildFolder() / "screenshots");
+    for (const char* name : names)
+        fs::remove(tabsShot(name));
+    const editor_test::HostLog log = editor_test::runUiHost(
+        {at(0.2, std::string("click:") + kParts), at(0.5, kRest), at(0.7, "shot:" + tabsShot("before").string()),
+         at(0.9, "move:" + tabCentre(eq)), at(1.1, "shot:" + tabsShot("hovered").string()), at(1.3, kRest),
+         at(1.5, "shot:" + tabsShot("passed").string()), at(1.7, "click:" + tabCentre(eq)), at(2.0, kRest),
+         at(2.2, "shot:" + tabsShot("clicked-away").string()), at(2.4, "click:" + tabCentre(amps)), at(2.7, kRest),
+         at(2.9, "shot:" + tabsShot("clicked-back").string()), at(3.1, "press:" + tabCentre(eq)),
+         at(3.3, kRest), at(3.4, "release:900,420"), at(3.6, "shot:" + tabsShot("pressed-away").string()),
+         at(3.8, "click:" + tabCentre(amps)), at(3.9, kRest), at(4.1, "shot:" + tabsShot("quick-back").string())},
+        4.3);
+    ASSERT_EQ(log.status, 0);
+    const std::vector<uint32_t> before = tabsOf(tabsShot("before"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(tabsOf(tabsShot("hovered")), before) << "the tab under the pointer shows it";
+    EXPECT_EQ(tabsOf(tabsShot("passed")), before) << "passed over";
+    EXPECT_NE(tabsOf(tabsShot("clicked-away")), before) << "another tab is on";
+    EXPECT_EQ(tabsOf(tabsShot("clicked-back")), before) << "clicked, then left";
+    EXPECT_EQ(tabsOf(tabsShot("pressed-away")), tabsOf(tabsShot("clicked-away"))) << "pressed, released away";
+    EXPECT_EQ(tabsOf(tabsShot("quick-back")), before) << "left as the button came up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ComponentBoxInHost,

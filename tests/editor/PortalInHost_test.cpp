@@ -304,6 +304,16 @@ Png readShot(const fs::path& path)
     return png;
 }
 
+// The pixels of the skinned chooser's type row ("Type:" and its menu button)
+// that are not the chooser's face.
+size_t typeRowInk(const Png& chooser)
+{
+    size_t ink = 0;
+    for (uint32_t pixel : chooser.area(kChooserX + 6, kChooserY + 302, kChooserX + 506, kChooserY + 328))
+        ink += pixel != kChooserFace ? 1 : 0;
+    return ink;
+}
+
 class PortalInHost : public editor_test::UiHostTest {
 protected:
     void SetUp() override
@@ -369,7 +379,9 @@ TEST_F(PortalInHost, WithoutAPortalTheEditorsOwnChooserComes)
                                                 at(2.0, "move:600,320"), at(2.2, "key:Escape")},
                                                2.6, "", "DBUS_SESSION_BUS_ADDRESS='" + m_bus.address() + "'");
     ASSERT_EQ(log.status, 0);
-    EXPECT_EQ(readShot(up).at(kChooserX, kChooserY), kChooserFace);
+    const Png chooser = readShot(up);
+    EXPECT_EQ(chooser.at(kChooserX, kChooserY), kChooserFace);
+    EXPECT_GT(typeRowInk(chooser), 200u) << "a file is opened by its type: the type menu shows";
 }
 
 // A panel's preset stored with no folder for component presets chosen yet
@@ -418,6 +430,7 @@ TEST_F(PortalInHost, APanelPresetsFirstSaveAsksForTheComponentPresetsFolder)
     for (uint32_t pixel : chooser.area(kChooserX + 6, kChooserY + 2, kChooserX + 200, kChooserY + 20))
         caption += pixel != kChooserFace ? 1 : 0;
     EXPECT_GT(caption, 60u) << "its first line says what it is for";
+    EXPECT_EQ(typeRowInk(chooser), 0u) << "a folder has no type: no type menu";
     fs::remove_all(folder);
     fs::remove_all(preferences);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Tuner_test {
@@ -136,6 +137,63 @@ TEST_F(Tuner, FreqReadsTheInputInATuningOf440)
     param("F")->getValue(freq);
     EXPECT_EQ(freq, 0.0f);
 }
+
+// A plucked string: six harmonics of falling weight, each dying away faster
+// than the one below, after a 2 ms attack.
+std::vector<float> pluck(double f, int frames, double sr)
+{
+    std::vector<float> out(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / sr;
+        double v = 0.0;
+        for (int k = 1; k <= 6; ++k)
+            v += std::sin(2.0 * M_PI * k * f * t) / k * std::exp(-t * (0.7 + 0.5 * k));
+        out[static_cast<size_t>(i)] = static_cast<float>(0.4 * v * std::min(1.0, t / 0.002));
+    }
+    return out;
+}
+
+struct tPitchCase {
+    double frequency;
+    float hostRate;
+    bool doubleRate;
+    bool plucked;
+};
+
+class TunerPitch : public ::testing::TestWithParam<tPitchCase> {
+protected:
+    ProductDatabase m_db;
+};
+
+// The display names the note to the cent, so a held note reads within half a
+// cent of its pitch, at the host's rate and with x2 on.
+TEST_P(TunerPitch, AHeldNoteReadsWithinHalfACent)
+{
+    const tPitchCase c = GetParam();
+    // x2 runs the rack at twice the host's rate, as the audio class sets it.
+    m_db.getSoundDatabase()->setHiResolutionMode(c.doubleRate);
+    m_db.setSampleRate(c.hostRate * (c.doubleRate ? 2.0f : 1.0f));
+    const int frames = static_cast<int>(1.5f * c.hostRate);
+    const std::vector<float> note =
+        c.plucked ? pluck(c.frequency, frames, c.hostRate) : sine(c.frequency, frames, 0.3, c.hostRate);
+    runRack(m_db, note, note);
+    float freq = 0.0f;
+    m_db.getSoundDatabase()->getRack()->getTuner()->getAudio()->findParameterByID("F")->getValue(freq);
+    EXPECT_NEAR(1200.0 * std::log2(freq / c.frequency), 0.0, 0.5) << freq << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TunerPitch,
+    ::testing::Values(tPitchCase{110.0, 44100.0f, false, true}, tPitchCase{110.0, 44100.0f, true, true},
+                      tPitchCase{440.0, 44100.0f, false, false}, tPitchCase{440.0, 44100.0f, true, false},
+                      tPitchCase{82.41, 96000.0f, false, true}, tPitchCase{82.41, 96000.0f, true, true},
+                      tPitchCase{196.0, 44100.0f, true, false}, tPitchCase{110.0, 96000.0f, true, false},
+                      tPitchCase{440.0, 96000.0f, true, true}, tPitchCase{1000.0, 96000.0f, true, false}),
+    [](const ::testing::TestParamInfo<tPitchCase>& info) {
+        const tPitchCase& c = info.param;
+        return std::to_string(static_cast<int>(c.frequency)) + "Hz_" + std::to_string(static_cast<int>(c.hostRate)) +
+               (c.doubleRate ? "_x2" : "") + (c.plucked ? "_plucked" : "_sine");
+    });
 
 TEST_F(Tuner, HidingAndShowingResetsTheDetector)
 {

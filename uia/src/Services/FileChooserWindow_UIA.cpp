@@ -278,8 +278,10 @@ private:
                                 GP::Rect(0, kUpButton.y1, kUpButton.x1 - kMargin, kUpButton.y2));
         DialogDrawing::drawButton(*surface, kUpButton, "Up", false, false);
         paintList(*surface);
-        DialogDrawing::drawText(*surface, kMargin, kTypeButton.y1 + 3, "Type:", colours.text, all);
-        DialogDrawing::drawButton(*surface, kTypeButton, (typeLabel() + "  v").c_str(), false, m_bTypeMenuOpen);
+        if (!m_choices.empty()) { // a folder choice has no types to choose between
+            DialogDrawing::drawText(*surface, kMargin, kTypeButton.y1 + 3, "Type:", colours.text, all);
+            DialogDrawing::drawButton(*surface, kTypeButton, (typeLabel() + "  v").c_str(), false, m_bTypeMenuOpen);
+        }
         if (saving()) {
             DialogDrawing::drawText(*surface, kMargin, kNameField.y1 + 3, "Name:", colours.text, all);
             surface->fillArea(kNameField.x1, kNameField.y1, kNameField.getWidth(), kNameField.getHeight(),

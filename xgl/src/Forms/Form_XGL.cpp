@@ -998,8 +998,14 @@ bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
     }
     if (!isPointerEvent(event))
         return false;
-    if (m_pCaptureControl)
-        return m_pCaptureControl->sendEvent(event, data);
+    if (m_pCaptureControl) {
+        const bool handled = m_pCaptureControl->sendEvent(event, data);
+        // The capture ended (the button came up): the pointer may have left
+        // the control it held, and no move told it so.
+        if (!m_pCaptureControl)
+            hover(findHoverControlAt(data->x, data->y), data);
+        return handled;
+    }
     m_pMouseOverCandidate = nullptr;
     const bool handled = walkControls(event, data, true, [&](const Control& c) {
         if (!c.isEnabled() || !c.getPosition().contains(data->x, data->y))
@@ -1011,19 +1017,31 @@ bool Form::onMouseEvent(uint32_t event, UIA::MouseEventData* data)
     // A disabled control under the pointer (a lamp that shows a state) is
     // still hovered: it hears the pointer come and go, so it can show its
     // hint, but no move, button or wheel reaches it.
-    if (!m_pMouseOverCandidate)
-        m_pMouseOverCandidate = findDisabledControlAt(data->x, data->y);
-    if (m_pMouseOverCandidate != m_pMouseOverControl) {
-        if (m_pMouseOverControl) {
-            m_pMouseOverControl->sendEvent(UIA::eEvtMouseLeave, data);
-            resetCursor();
-        }
-        if (m_pMouseOverCandidate)
-            m_pMouseOverCandidate->sendEvent(UIA::eEvtMouseEnter, data);
-        m_pMouseOverControl = m_pMouseOverCandidate;
-    }
+    Control* hovered = m_pMouseOverCandidate ? m_pMouseOverCandidate : findDisabledControlAt(data->x, data->y);
     m_pMouseOverCandidate = nullptr;
+    hover(hovered, data);
     return handled;
+}
+
+void Form::hover(Control* control, UIA::MouseEventData* data)
+{
+    if (control == m_pMouseOverControl)
+        return;
+    if (m_pMouseOverControl) {
+        m_pMouseOverControl->sendEvent(UIA::eEvtMouseLeave, data);
+        resetCursor();
+    }
+    if (control)
+        control->sendEvent(UIA::eEvtMouseEnter, data);
+    m_pMouseOverControl = control;
+}
+
+Control* Form::findHoverControlAt(int32_t x, int32_t y) const
+{
+    for (auto it = m_collControls.rbegin(); it != m_collControls.rend(); ++it)
+        if ((*it)->isEnabled() && (*it)->getPosition().contains(x, y))
+            return *it;
+    return findDisabledControlAt(x, y);
 }
 
 Control* Form::findDisabledControlAt(int32_t x, int32_t y) const

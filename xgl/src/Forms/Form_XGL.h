@@ -204,6 +204,12 @@ private:
     Control* findBackMost(uint32_t id) const;
     // The front-most visible, disabled control at the point; null for none.
     Control* findDisabledControlAt(int32_t x, int32_t y) const;
+    // The control the pointer hovers at the point: the front-most enabled
+    // one, else the front-most visible, disabled one; null for none.
+    Control* findHoverControlAt(int32_t x, int32_t y) const;
+    // Makes the control the one under the pointer: the one before hears the
+    // pointer leave, the new one hears it enter.
+    void hover(Control* control, UIA::MouseEventData* data);
     // Forgets the control under the pointer and sends it the pointer's
     // leave (with the pointer's event where there is one).
     void forgetHover(UIA::MouseEventData* data = nullptr);
