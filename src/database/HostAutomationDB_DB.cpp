@@ -4,6 +4,7 @@
 #include "ab/src/ThreadRole_AB.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/components/Framework/ParameterBase_COMP.h"
 #include "src/database/ABAutomationEvent_AUDIO.h"
 #include "src/database/AudioClassLink_AUDIO.h"
@@ -95,8 +96,22 @@ COMP::Component* HostAutomationDB::createComponentForAutomationSetup(ComponentsT
         return nullptr;
     component->setRack(database->getSoundDatabase() != nullptr ? database->getSoundDatabase()->getRack() : nullptr);
     component->createComponentParts();
-    if (component->getAudio() != nullptr)
-        component->getAudio()->registerParameters();
+    if (COMP::ComponentAudio* audio = component->getAudio()) {
+        audio->registerParameters();
+        // The sample holds the values a component the user inserts starts
+        // with (its parameters' defaults, then switched on and its type's
+        // own initial values): its slots' defaults are what a host's reset
+        // gives. It is nobody's, so what the changes would tell (the edit
+        // buffer, the host, a panel) is dropped.
+        COMP::NotificationQueue untold;
+        {
+            const COMP::NotificationQueue::Deferral quiet(untold);
+            for (const auto& entry : audio->getParameterCollection())
+                entry.second->sendDefaultValueToAudioEngine();
+            audio->setFreshValues();
+        }
+        untold.discard();
+    }
     return component;
 }
 

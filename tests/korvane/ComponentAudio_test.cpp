@@ -237,7 +237,9 @@ TEST_F(ComponentAudioTest, HostParameterDescriptions)
                            {"Mode", true, false, 0.0f, 1, 5, 2},
                            {"Level", true, true, 0.5f, 1, 8, 1},
                            {"Switch", false, false, 0.0f, 0, 0, 0},
-                           {"On/Off", true, false, 0.0f, 0, 2, 1}};
+                           // On, though its declared default is off: a
+                           // host's reset gives what the parameter holds.
+                           {"On/Off", true, false, 1.0f, 0, 2, 1}};
     m_unit->m_pSwitch->setFlag(ParameterBase::kSwitch, false);
     for (const tCase& c : cases) {
         QZ::AB::ParameterInfo info;

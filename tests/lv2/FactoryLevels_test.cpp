@@ -97,6 +97,8 @@ TEST(FactoryLevels, EveryFactoryPresetPlaysBothTakesAtOneLoudnessWithHeadroom)
                           levels[p].peakDb);
             figures += line;
         }
+        // The figures to level a preset by, printed on every run.
+        std::printf("%s, levels:\n%s", take.name, figures.c_str());
         const auto [quietest, loudest] = std::minmax_element(
             std::begin(levels), std::end(levels), [](const Level& a, const Level& b) { return a.rmsDb < b.rmsDb; });
         EXPECT_LE(loudest->rmsDb - quietest->rmsDb, 1.5) << take.name << ":\n" << figures;

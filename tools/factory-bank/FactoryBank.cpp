@@ -168,7 +168,9 @@ bool buildSound(const PresetSpec& spec, QZ::GP::MemoryStream& sound)
                 ok = fail(s.line, c.type + " has no parameter \"" + s.id + "\" (see --list)");
                 break;
             }
-            parameter->setValue(s.value);
+            // Normalised, as a host control sets it: an int parameter's
+            // own setValue would take 0.56 as choice 1.
+            parameter->setNormedValue(s.value);
         }
         if (!ok)
             break;

@@ -181,14 +181,19 @@ void ComponentAudio::setDefaultParamValues()
 {
     if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()))
         setSampleRate(link->getSampleRate(), link->getControlPeriod());
-    if (ParameterBase* onOff = findParameterByName(kOnOffName))
-        onOff->setValue(true);
-    initParameters();
+    setFreshValues();
     for (const auto& entry : m_aParametersByName)
         entry.second->sendDefaultValueToAudioEngine();
     QZ::VANE::AUDIO::RackBlocker blocker;
     if (ComponentAudioData* data = getInternalAudioData(blocker))
         data->setFadeCounter(0);
+}
+
+void ComponentAudio::setFreshValues()
+{
+    if (ParameterBase* onOff = findParameterByName(kOnOffName))
+        onOff->setValue(true);
+    initParameters();
 }
 
 void ComponentAudio::switchAudioData(bool on)
@@ -237,21 +242,10 @@ void ComponentAudio::setupABParameterInfo(QZ::AB::ParameterInfo& info, Parameter
     info.units.clear();
     info.minimum = 0.0f;
     info.maximum = 1.0f;
-    float normedDefault = 0.0f;
-    parameter->getDefaultValue(normedDefault);
-    if (parameter->isFloat()) {
-        // The default as a normalised value, through the parameter's adaptor.
-        auto* typed = static_cast<Parameter<float>*>(parameter);
-        if (typed->getAdaptor() != nullptr)
-            normedDefault = typed->getAdaptor()->real2Normed(normedDefault);
-    } else if (parameter->isInt()) {
-        auto* typed = static_cast<Parameter<int>*>(parameter);
-        int value = 0;
-        typed->getDefaultValue(value);
-        if (typed->getAdaptor() != nullptr)
-            normedDefault = typed->getAdaptor()->real2Normed(value);
-    }
-    info.defaultValue = ParameterBase::clampNormed(normedDefault);
+    // What a host's reset gives: the value the parameter holds in a component
+    // the user has just inserted (host automation describes components that
+    // hold their fresh values).
+    info.defaultValue = ParameterBase::clampNormed(parameter->getNormedValue());
     if (parameter->hasFlag(ParameterBase::kSwitch)) {
         info.numSteps = 2;
         info.discreteKind = 1;

@@ -82,6 +82,9 @@ public:
     virtual void setSampleRate(float sampleRate, int controlPeriod);
     virtual void onParameterChanged(ParameterBase* parameter);
     virtual void setDefaultParamValues();
+    // The values of a component the user has just inserted: switched on,
+    // then its type's own initial values (initParameters).
+    void setFreshValues();
     // Switch off and on with the fade.
     virtual void suspend();
     virtual void resume();
