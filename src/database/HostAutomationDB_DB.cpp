@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace QZ::VANE::DB {
 
@@ -443,22 +444,33 @@ void HostAutomationDB::getParameterName(uint32_t slot, int32_t maxLength, std::s
         cutTo(name, maxLength);
         return;
     }
-    const std::string& component = record->m_sComponentName;
-    const std::string& parameter = record->m_sParameterName;
-    const auto fits = [maxLength](const std::string& text) {
-        return maxLength >= 0 && text.size() <= static_cast<size_t>(maxLength);
+    if (maxLength <= 0) {
+        name.clear();
+        return;
+    }
+    // The longest form that fits ("Component Parameter", "Com.Parameter",
+    // "Com.Par", else "C.Pa" cut to the length), chosen by the lengths alone
+    // and built once into the caller's text.
+    const std::string_view component = record->m_sComponentName;
+    const std::string_view parameter = record->m_sParameterName;
+    const std::string_view component3 = component.substr(0, 3);
+    const std::string_view parameter3 = parameter.substr(0, 3);
+    const auto limit = static_cast<size_t>(maxLength);
+    const auto join = [&name](std::string_view first, char separator, std::string_view second) {
+        name.assign(first);
+        name += separator;
+        name.append(second);
     };
-    name = component + " " + parameter;
-    if (fits(name))
-        return;
-    name = component.substr(0, 3) + "." + parameter;
-    if (fits(name))
-        return;
-    name = component.substr(0, 3) + "." + parameter.substr(0, 3);
-    if (fits(name))
-        return;
-    name = component.substr(0, 1) + "." + parameter.substr(0, 2);
-    cutTo(name, maxLength);
+    if (component.size() + 1 + parameter.size() <= limit)
+        join(component, ' ', parameter);
+    else if (component3.size() + 1 + parameter.size() <= limit)
+        join(component3, '.', parameter);
+    else if (component3.size() + 1 + parameter3.size() <= limit)
+        join(component3, '.', parameter3);
+    else {
+        join(component.substr(0, 1), '.', parameter.substr(0, 2));
+        cutTo(name, maxLength);
+    }
 }
 
 void HostAutomationDB::getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& info)
@@ -473,6 +485,11 @@ void HostAutomationDB::getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& in
         getParameterName(slot, nameLength, info.name);
     else
         info.name.clear();
+}
+
+bool HostAutomationDB::isSlotConnected(uint32_t slot)
+{
+    return getDatabasePtr() != nullptr && connectedParameter(slot) != nullptr;
 }
 
 float HostAutomationDB::getParameterValue(uint32_t slot)

@@ -132,6 +132,9 @@ public:
     virtual void getParameterName(uint32_t slot, int32_t maxLength, std::string& name);
     // Leaves the record alone for an unknown slot.
     virtual void getParameterInfo(uint32_t slot, QZ::AB::ParameterInfo& info);
+    // Whether a parameter of the rack holds the slot (a slot without one
+    // shows "unused").
+    bool isSlotConnected(uint32_t slot);
     // Normalised 0..1; 0 for a slot without parameter.
     virtual float getParameterValue(uint32_t slot);
     // Display texts of at most 7 characters.

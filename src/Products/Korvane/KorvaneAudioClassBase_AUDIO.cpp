@@ -565,6 +565,12 @@ float KorvaneAudioClassBase::getParameterValue(uint32_t index)
     return automation != nullptr ? automation->getParameterValue(index) : 0.0f;
 }
 
+bool KorvaneAudioClassBase::isParameterConnected(uint32_t index)
+{
+    DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase);
+    return automation != nullptr && automation->isSlotConnected(index);
+}
+
 void KorvaneAudioClassBase::setParameterValue(uint32_t index, float value, QZ::AB::eThread)
 {
     if (DB::HostAutomationDB* automation = hostAutomationOf(m_pDatabase))

@@ -115,6 +115,8 @@ public:
     void getParameterName(uint32_t index, int32_t maxLength, std::string& name) override;
     void getParameterInfo(uint32_t index, QZ::AB::ParameterInfo& info) override;
     float getParameterValue(uint32_t index) override;
+    // Whether a parameter of the rack holds the slot.
+    bool isParameterConnected(uint32_t index);
     void setParameterValue(uint32_t index, float value, QZ::AB::eThread thread) override;
     void getParameterStepName(uint32_t index, float value, std::string& text);
     void getParameterDisplay(uint32_t index, int32_t reserved, std::string& text);

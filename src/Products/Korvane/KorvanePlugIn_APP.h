@@ -7,8 +7,6 @@
 #include "src/Products/Korvane/KorvaneEditor_APP.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 
-#include <string>
-
 namespace QZ::VANE::APP {
 
 class KorvanePlugIn : public QZ::RTAS::XGLSynth<KorvaneEditor> {
@@ -21,15 +19,12 @@ public:
         deInit();
     }
 
-    // A slot without a parameter in the rack shows "unused".
+    // Whether a parameter of the rack holds the slot (a slot without one
+    // shows "unused").
     bool isControlConnected(int32_t index) override
     {
         auto* audio = dynamic_cast<AUDIO::KorvaneAudioClassBase*>(getInstrument());
-        if (audio == nullptr || index < 0)
-            return false;
-        std::string text;
-        audio->getParameterDisplay(uint32_t(index), 0, text);
-        return text != "unused";
+        return audio != nullptr && index >= 0 && audio->isParameterConnected(uint32_t(index));
     }
 };
 
