@@ -35,13 +35,7 @@ constexpr int kNoticeOkX = 706, kNoticeOkY = 371;
 
 std::string place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("assign-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("assign-in-host-" + name); }
 
 // A copy of a shot kept under the name of the view it shows
 // (assign-<view>.png).

@@ -21,13 +21,7 @@ namespace {
 // list, the browser's opening view).
 const char* const kNewBank = "click:21,83";
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("browser-chooser-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("browser-chooser-in-host-" + name); }
 
 } // namespace
 

@@ -81,13 +81,7 @@ editor_test::SkinRect headerSwitches()
             kCabinetTop + std::max(on.y2, del.y2)};
 }
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("cabinets-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("cabinets-in-host-" + name); }
 
 // How many ports of a saved Turtle state hold the value.
 int portsWithValue(const std::string& turtle, double value)

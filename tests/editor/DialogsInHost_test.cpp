@@ -30,13 +30,7 @@ const char* const kLearnEntry = "click:471,42";
 // The notice's "OK", the notice centred over the editor.
 const char* const kNoticeOk = "706,371";
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("dialogs-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("dialogs-in-host-" + name); }
 
 } // namespace
 

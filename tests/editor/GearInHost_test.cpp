@@ -68,13 +68,7 @@ Rect controlRect(unsigned form, unsigned control)
     return Rect{r.x1, r.y1, r.x2, r.y2};
 }
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("gear-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("gear-in-host-" + name); }
 
 // The panel's face below its header row, down to the given height: the
 // header's switches may keep a hover look from the click that opened the

@@ -24,13 +24,7 @@ namespace {
 // The empty well right of the rack's panels, where no hint shows.
 const std::string kWell = "1000,300";
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("hints-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("hints-in-host-" + name); }
 
 size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {

@@ -3,6 +3,7 @@
 // A/B compare, a preset store and an undo in the editor, saved again; the
 // third session plays the loop, and the second wrote no loop file of its
 // own.
+#include "editor/MonoWav.h"
 #include "editor/ToolStateTtl.h"
 #include "editor/UiHostRun.h"
 
@@ -35,24 +36,7 @@ const char* const kUndo = "click:991,41";
 fs::path silenceWav(const fs::path& folder)
 {
     const fs::path path = folder / "silence.wav";
-    const uint32_t frames = 48000;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(48000);
-    u32(96000);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(0);
+    editor_test::writeMonoWav(path, editor_test::kWavRate, [](uint32_t) { return 0.0; });
     return path;
 }
 

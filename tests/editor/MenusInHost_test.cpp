@@ -27,13 +27,7 @@ const char* const kMasterKnobDrag = "drag:442,12,0,20";
 const char* const kBesideTheMenus = "click:1000,400";
 constexpr int kMasterMenuLeft = 440, kMasterMenuTop = 14, kMasterMenuRight = 520, kMasterMenuBottom = 60;
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("menus-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("menus-in-host-" + name); }
 
 Png readShot(const fs::path& path)
 {

@@ -45,13 +45,7 @@ const char* const kCabinetHead = "222,228,481,270";
 const char* const kTremoloPanel = "222,500,481,117";
 const char* const kAboutBox = "440,230,320,180";
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("panel-sheet-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("panel-sheet-in-host-" + name); }
 
 // The number of colours in a rectangle of the picture.
 size_t coloursIn(const Png& png, int x, int y, int width, int height)

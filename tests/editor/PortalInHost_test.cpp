@@ -288,13 +288,7 @@ private:
     std::vector<Heard> m_heard;
 };
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("portal-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("portal-in-host-" + name); }
 
 Png readShot(const fs::path& path)
 {

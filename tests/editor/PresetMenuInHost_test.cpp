@@ -30,13 +30,7 @@ constexpr int kFieldLeft = 486, kFieldTop = 544, kFieldRight = 589, kFieldBottom
 // Below the button, where the menu opens.
 constexpr int kMenuLeft = 590, kMenuTop = 560, kMenuRight = 700, kMenuBottom = 630;
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("preset-menu-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("preset-menu-in-host-" + name); }
 
 Png readShot(const fs::path& path)
 {

@@ -93,13 +93,7 @@ struct NewUser {
     const korvane_test::ScopedEnv plugins{"LV2_PATH", (buildFolder() / "lv2").string()};
 };
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("presets-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("presets-in-host-" + name); }
 
 Png readShot(const fs::path& path)
 {

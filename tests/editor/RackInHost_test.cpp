@@ -63,13 +63,7 @@ editor_test::HostLog runHost(const std::vector<std::string>& script, double seco
 
 using editor_test::renderedLevel;
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("rack-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("rack-in-host-" + name); }
 
 std::string at(double time, const std::string& action) { return std::to_string(time) + ":" + action; }
 

@@ -47,13 +47,7 @@ constexpr unsigned kToolBarForm = 241, kUndoButton = 15;
 constexpr int kUndoX = 992, kUndoY = 42;
 constexpr const char* kRest = "move:900,420";
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("skin-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("skin-in-host-" + name); }
 
 struct Area {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

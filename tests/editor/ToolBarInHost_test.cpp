@@ -53,13 +53,7 @@ Place toolBarButton(unsigned id)
 
 std::string pointer(const char* action, Place p) { return std::string(action) + ":" + std::to_string(p.x) + "," + std::to_string(p.y); }
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("tool-bar-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("tool-bar-in-host-" + name); }
 
 Png readPng(const fs::path& path)
 {

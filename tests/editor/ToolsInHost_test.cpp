@@ -65,13 +65,7 @@ fs::path toolState(const std::string& kind)
     return editor_test::toolStateTtl(buildFolder() / "tools" / "tool-states" / "korvane-tool-state", kind);
 }
 
-fs::path shot(const std::string& name)
-{
-    fs::create_directories(buildFolder() / "screenshots");
-    const fs::path path = buildFolder() / "screenshots" / ("tools-in-host-" + name + ".png");
-    fs::remove(path);
-    return path;
-}
+fs::path shot(const std::string& name) { return editor_test::freshScreenshot("tools-in-host-" + name); }
 
 // The screenshot, or a blank picture of the window's size when it is
 // missing (the failure is reported).

@@ -23,6 +23,17 @@ namespace editor_test {
 
 inline std::filesystem::path buildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
+// Where a test writes the screenshot name: the build's screenshots folder
+// (made when missing), an older picture of that name removed.
+inline std::filesystem::path freshScreenshot(const std::string& name)
+{
+    const std::filesystem::path folder = buildFolder() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / (name + ".png");
+    std::filesystem::remove(path);
+    return path;
+}
+
 inline std::filesystem::path uiHostProgram() { return buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"; }
 
 // The Audio Out master law: the gain of a normalised master value.

@@ -110,26 +110,7 @@ constexpr double kHeard = 0.01;
 // bank.
 std::string stateOfOwnBank()
 {
-    const fs::path folder = korvane_test::freshFolder("cabinet-host-controls");
-    const fs::path banks = folder / "banks";
-    fs::create_directories(banks);
-    std::ofstream(folder / "bank.txt") << kBank;
-    EXPECT_EQ(lv2_test::exitStatusOf(std::string("'") + KORVANE_FACTORY_BANK_TOOL + "' '" +
-                                     (folder / "bank.txt").string() + "' '" + (banks / "Cabinets.bnk").string() +
-                                     "' 2>'" + (folder / "bank.err").string() + "'"),
-              0)
-        << lv2_test::textOf(folder / "bank.err");
-    const fs::path config = folder / "config";
-    fs::create_directories(config / "com.quazar.Korvane2");
-    std::ofstream(config / "com.quazar.Korvane2" / "preferences.txt")
-        << "s\tKorvane2PresetManagerDirectory\t" << folderPreference(banks) << "\n";
-    EXPECT_TRUE(lv2_test::writeWav(folder / "in.wav", std::vector<float>(2 * kBlock, 0.0f), 2, int(kRate)));
-    const auto [status, messages] =
-        render("--program 0 --save-state '" + (folder / "state.ttl").string() + "' '" +
-                   (folder / "in.wav").string() + "' '" + (folder / "out.wav").string() + "'",
-               folder, config);
-    EXPECT_EQ(status, 0) << messages;
-    return lv2_test::textOf(folder / "state.ttl");
+    return stateAfterProgramZeroOf(kBank, korvane_test::freshFolder("cabinet-host-controls"), "Cabinets.bnk");
 }
 
 struct ControlCase {

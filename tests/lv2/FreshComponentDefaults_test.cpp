@@ -52,31 +52,10 @@ constexpr const char* kReserved = "<reserved>";
 // inserted component of every type.
 std::string stateOfEveryType()
 {
-    const fs::path folder = korvane_test::freshFolder("fresh-component-defaults");
-    const fs::path banks = folder / "banks";
-    fs::create_directories(banks);
-    {
-        std::ofstream bank(folder / "bank.txt");
-        bank << "preset Every type\n";
-        for (const char* type : kTypes)
-            bank << "component " << type << "\n";
-    }
-    EXPECT_EQ(lv2_test::exitStatusOf(std::string("'") + KORVANE_FACTORY_BANK_TOOL + "' '" +
-                                     (folder / "bank.txt").string() + "' '" + (banks / "Fresh.bnk").string() +
-                                     "' 2>'" + (folder / "bank.err").string() + "'"),
-              0)
-        << lv2_test::textOf(folder / "bank.err");
-    const fs::path config = folder / "config";
-    fs::create_directories(config / "com.quazar.Korvane2");
-    std::ofstream(config / "com.quazar.Korvane2" / "preferences.txt")
-        << "s\tKorvane2PresetManagerDirectory\t" << folderPreference(banks) << "\n";
-    EXPECT_TRUE(lv2_test::writeWav(folder / "in.wav", std::vector<float>(2 * kBlock, 0.0f), 2, int(kRate)));
-    const auto [status, messages] =
-        render("--program 0 --save-state '" + (folder / "state.ttl").string() + "' '" +
-                   (folder / "in.wav").string() + "' '" + (folder / "out.wav").string() + "'",
-               folder, config);
-    EXPECT_EQ(status, 0) << messages;
-    return lv2_test::textOf(folder / "state.ttl");
+    std::string bank = "preset Every type\n";
+    for (const char* type : kTypes)
+        bank += std::string("component ") + type + "\n";
+    return stateAfterProgramZeroOf(bank, korvane_test::freshFolder("fresh-component-defaults"), "Fresh.bnk");
 }
 
 // The Loop Machine is a tool of the instance, which a preset leaves alone:

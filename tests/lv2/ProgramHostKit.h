@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LV2TestKit.h"
+#include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,34 @@ inline std::string folderPreference(const fs::path& folder)
     for (const auto& part : folder.relative_path())
         name += ":" + part.string();
     return name + ":";
+}
+
+// The state korvane-render saves after the program change to program 0 of
+// a bank of the test's own: description (the factory bank's text form) is
+// compiled by korvane-factory-bank into folder/banks/bankFile, which the
+// render's private preferences name as the bank folder.
+inline std::string stateAfterProgramZeroOf(const std::string& description, const fs::path& folder,
+                                           const std::string& bankFile)
+{
+    const fs::path banks = folder / "banks";
+    fs::create_directories(banks);
+    std::ofstream(folder / "bank.txt") << description;
+    EXPECT_EQ(lv2_test::exitStatusOf(std::string("'") + KORVANE_FACTORY_BANK_TOOL + "' '" +
+                                     (folder / "bank.txt").string() + "' '" + (banks / bankFile).string() +
+                                     "' 2>'" + (folder / "bank.err").string() + "'"),
+              0)
+        << lv2_test::textOf(folder / "bank.err");
+    const fs::path config = folder / "config";
+    fs::create_directories(config / "com.quazar.Korvane2");
+    std::ofstream(config / "com.quazar.Korvane2" / "preferences.txt")
+        << "s\tKorvane2PresetManagerDirectory\t" << folderPreference(banks) << "\n";
+    EXPECT_TRUE(lv2_test::writeWav(folder / "in.wav", std::vector<float>(2 * kBlock, 0.0f), 2, int(kRate)));
+    const auto [status, messages] =
+        render("--program 0 --save-state '" + (folder / "state.ttl").string() + "' '" +
+                   (folder / "in.wav").string() + "' '" + (folder / "out.wav").string() + "'",
+               folder, config);
+    EXPECT_EQ(status, 0) << messages;
+    return lv2_test::textOf(folder / "state.ttl");
 }
 
 } // namespace program_host
