@@ -204,6 +204,7 @@ inline void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, f
     outR = inR * s.gain;
 }
 
+template <bool Writes>
 bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** out, int frames) const
 {
     if (s.learning || s.attackCountdown >= 0 || s.state == eAttacking ||
@@ -246,13 +247,13 @@ bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** 
     // Both channels' frames are read before theirs are written, as frame by
     // frame: the output may be either input's buffer.
     const Vec4 gain(s.gain);
-    for (i = 0; i + 4 <= frames; i += 4) {
+    for (i = 0; Writes && i + 4 <= frames; i += 4) {
         const Vec4 l = Sanitize::lanes(Vec4::loadUnaligned(in[0] + i)) * gain;
         const Vec4 r = Sanitize::lanes(Vec4::loadUnaligned(in[1] + i)) * gain;
         l.storeUnaligned(out[0] + i);
         r.storeUnaligned(out[1] + i);
     }
-    for (; i < frames; ++i) {
+    for (; Writes && i < frames; ++i) {
         const float l = Sanitize::sample(in[0][i]) * s.gain;
         const float r = Sanitize::sample(in[1][i]) * s.gain;
         out[0][i] = l;
@@ -273,23 +274,37 @@ void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
     processBuffer(in, out, 1);
 }
 
-[[gnu::flatten]] void NoiseGate::processBuffer(const float* const* in, float** out, int frames)
+template <bool Writes>
+inline void NoiseGate::runBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;
     takeRequests();
     tFrameState s = loadFrameState();
-    if (passSteadyBlock(s, in, out, frames)) {
+    if (passSteadyBlock<Writes>(s, in, out, frames)) {
         storeFrameState(s);
         return;
     }
     const float* inL = in[0];
     const float* inR = in[1];
-    float* outL = out[0];
-    float* outR = out[1];
-    for (int i = 0; i < frames; ++i)
-        step(s, Sanitize::sample(inL[i]), Sanitize::sample(inR[i]), outL[i], outR[i]);
+    float ignoredL = 0.0f;
+    float ignoredR = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+        float& outL = Writes ? out[0][i] : ignoredL;
+        float& outR = Writes ? out[1][i] : ignoredR;
+        step(s, Sanitize::sample(inL[i]), Sanitize::sample(inR[i]), outL, outR);
+    }
     storeFrameState(s);
+}
+
+[[gnu::flatten]] void NoiseGate::processBuffer(const float* const* in, float** out, int frames)
+{
+    runBuffer<true>(in, out, frames);
+}
+
+[[gnu::flatten]] void NoiseGate::followBuffer(const float* const* in, int frames)
+{
+    runBuffer<false>(in, nullptr, frames);
 }
 
 void NoiseGate::onControlRate()

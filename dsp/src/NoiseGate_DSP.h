@@ -58,6 +58,9 @@ public:
 
     void processSample(float inL, float inR, float& outL, float& outR);
     void processBuffer(const float* const* in, float** out, int frames);
+    // processBuffer's state over the block without its gated signal (a
+    // detector's use).
+    void followBuffer(const float* const* in, int frames);
     void onControlRate();
 
     // Read-outs for tests and owners.
@@ -95,10 +98,14 @@ private:
     tFrameState loadFrameState() const;
     void storeFrameState(const tFrameState& s);
     void step(tFrameState& s, float inL, float inR, float& outL, float& outR) const;
+    // The block, with or without the gated signal written to out.
+    template <bool Writes>
+    void runBuffer(const float* const* in, float** out, int frames);
     // The block with the gain at rest (open, or released onto its floor)
     // and no attack to start: each frame is the input times that gain, and
     // only the hold and the last difference follow the threshold crossings.
     // False (nothing written, s unchanged) when the block needs step().
+    template <bool Writes>
     bool passSteadyBlock(tFrameState& s, const float* const* in, float** out, int frames) const;
 
     KernelRequests m_aRequests;

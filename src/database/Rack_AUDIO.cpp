@@ -712,7 +712,10 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
         ComponentAudioData* live = liveDataOf(entry);
         float gainStart = 1.0f;
         float gainEnd = 1.0f;
-        COMP::FadeGains::compute(entry.getComponent(), live, sampleRate, frames, gainStart, gainEnd);
+        // A component on, not fading and running (nearly every one, nearly
+        // always) plays at full gain without the fade's rules.
+        if (!live->isOn() || live->getFadeCounter() != 0 || entry.getComponent()->isSuspended()) [[unlikely]]
+            COMP::FadeGains::compute(entry.getComponent(), live, sampleRate, frames, gainStart, gainEnd);
         entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
     }
 }

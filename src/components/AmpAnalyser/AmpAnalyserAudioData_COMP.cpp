@@ -21,10 +21,8 @@ void AmpAnalyserAudioData::process(int frames)
     if (frames <= 0)
         return;
     // The detector's gated signal is not used.
-    alignas(32) float ignored[2][kMaxFrames];
     const float* in[2] = {m_pInputs[0], m_pInputs[1]};
-    float* out[2] = {ignored[0], ignored[1]};
-    m_aKernel.processBuffer(in, out, frames);
+    m_aKernel.followBuffer(in, frames);
     std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
     std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
 }

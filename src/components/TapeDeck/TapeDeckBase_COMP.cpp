@@ -399,6 +399,51 @@ void TapeDeckBase::clearBlock(QZ::AB::AudioBlock& block)
             std::fill_n(block.getChannel(c), block.getFrameCount(), 0.0f);
 }
 
+namespace {
+
+// Blocks whose channels can be summed frame by frame without masks.
+bool deckBlocksOfOneShape(const QZ::AB::ConstAudioBlock& x, const QZ::AB::ConstAudioBlock& to)
+{
+    return x.getNumChannels() == to.getNumChannels() && x.getFrameCount() == to.getFrameCount() &&
+           x.getChannelMask() == 0 && to.getChannelMask() == 0 && !x.isInactive();
+}
+
+} // namespace
+
+void TapeDeckBase::passBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioBlock& to)
+{
+    if (!deckBlocksOfOneShape(from, to)) {
+        clearBlock(to);
+        addBlock(from, to);
+        return;
+    }
+    const uint32_t frames = to.getFrameCount();
+    for (uint32_t c = 0; c < to.getNumChannels(); ++c) {
+        const float* source = from.getChannel(c);
+        float* target = to.getChannel(c);
+        for (uint32_t i = 0; i < frames; ++i)
+            target[i] = 0.0f + source[i];
+    }
+}
+
+void TapeDeckBase::sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::ConstAudioBlock& b, QZ::AB::AudioBlock& to)
+{
+    if (!deckBlocksOfOneShape(a, to) || !deckBlocksOfOneShape(b, to)) {
+        clearBlock(to);
+        to.copy(a, 0, 0, a.getFrameCount());
+        addBlock(b, to);
+        return;
+    }
+    const uint32_t frames = to.getFrameCount();
+    for (uint32_t c = 0; c < to.getNumChannels(); ++c) {
+        const float* x = a.getChannel(c);
+        const float* y = b.getChannel(c);
+        float* target = to.getChannel(c);
+        for (uint32_t i = 0; i < frames; ++i)
+            target[i] = x[i] + y[i];
+    }
+}
+
 QZ::AB::AudioBlock& TapeDeckBase::scratchBlock(uint32_t frames)
 {
     QZ::AB::AudioBlock& scratch = m_pMedia->m_aScratch;

@@ -125,6 +125,13 @@ public:
     static void addBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioBlock& to);
     // Silences the channels whose mask bit is clear.
     static void clearBlock(QZ::AB::AudioBlock& block);
+    // In one pass where the blocks have one shape (two active channels
+    // without mask), else step by step, with the same bits either way:
+    // passBlock is clearBlock(to) and addBlock(from, to) (0 + x: a -0
+    // becomes +0); sumBlocks is clearBlock(to), to.copy(a) and addBlock(b,
+    // to).
+    static void passBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioBlock& to);
+    static void sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::ConstAudioBlock& b, QZ::AB::AudioBlock& to);
     // The scratch block with n frames (at most TapeDeckMedia::kScratchFrames).
     QZ::AB::AudioBlock& scratchBlock(uint32_t frames);
 

@@ -71,24 +71,43 @@ bool TapeDeck1AudioData::getTimeStretchEnabled() const
 void TapeDeck1AudioData::doBuffer(const QZ::AB::ConstAudioBlock& in, QZ::AB::AudioBlock& mainOut,
                                   QZ::AB::AudioBlock& sideOut)
 {
-    clearBlock(mainOut);
-    clearBlock(sideOut);
     QZ::DSP::Vec4 g0, g1;
     advanceGains(in.getFrameCount(), g0, g1);
     const bool rec = getRec();
     if (rec)
         recordBlock(in, g0.lane(1), g1.lane(1));
+    QZ::AB::AudioBlock* played = nullptr;
     if (isPlaying()) {
         if (rec) {
             writeRecordedBlock();
         } else if (isPlaybackOpen()) {
-            QZ::AB::AudioBlock& target = isInsertAtInput() ? mainOut : sideOut;
-            QZ::AB::AudioBlock& scratch = scratchBlock(target.getFrameCount());
+            played = isInsertAtInput() ? &mainOut : &sideOut;
+            QZ::AB::AudioBlock& scratch = scratchBlock(played->getFrameCount());
             doPlayback(scratch, g0.lane(0), g1.lane(0));
-            addBlock(scratch, target);
+            clearBlock(*played);
+            addBlock(scratch, *played);
         }
     }
-    addBlock(in, mainOut);
+    if (played == &mainOut)
+        addBlock(in, mainOut);
+    else
+        passBlock(in, mainOut);
+    if (played == &sideOut)
+        m_pSilentSide = nullptr;
+    else
+        keepSideSilent(sideOut);
+}
+
+void TapeDeck1AudioData::keepSideSilent(QZ::AB::AudioBlock& sideOut)
+{
+    // Nothing but playback around the rack writes these buffers, and they
+    // move with every compile: they stay silent from one block to the next.
+    const float* first = sideOut.getNumChannels() > 0 ? sideOut.getChannel(0) : nullptr;
+    if (first != nullptr && first == m_pSilentSide && sideOut.getFrameCount() <= m_uSilentSideFrames)
+        return;
+    clearBlock(sideOut);
+    m_pSilentSide = sideOut.getChannelMask() == 0 ? first : nullptr;
+    m_uSilentSideFrames = sideOut.getFrameCount();
 }
 
 } // namespace QZ::VANE::COMP

@@ -39,6 +39,10 @@ public:
     void doBuffer(const QZ::AB::ConstAudioBlock& in, QZ::AB::AudioBlock& mainOut, QZ::AB::AudioBlock& sideOut);
 
 private:
+    // Silences the side outputs unless they are silent since the last
+    // block that did.
+    void keepSideSilent(QZ::AB::AudioBlock& sideOut);
+
     static int loadInt(const int32_t& v) { return std::atomic_ref<const int32_t>(v).load(std::memory_order_relaxed); }
     static void storeInt(int32_t& v, int value) { std::atomic_ref<int32_t>(v).store(value, std::memory_order_relaxed); }
 
@@ -46,6 +50,10 @@ private:
     int32_t m_iTune = 0;    // cents, -50..50
     int32_t m_iSpeed = 100; // percent, 50..150
     bool m_bInsertAtInput = true;
+    // The side outputs' first channel and frames as the last clearing left
+    // them silent; null after playback wrote them.
+    const float* m_pSilentSide = nullptr;
+    uint32_t m_uSilentSideFrames = 0;
 };
 
 } // namespace QZ::VANE::COMP

@@ -19,11 +19,9 @@ void TapeDeck2AudioData::doBuffer(const QZ::AB::ConstAudioBlock& rack, const QZ:
                                   QZ::AB::AudioBlock& out)
 {
     const uint32_t n = rack.getFrameCount();
-    clearBlock(out);
     QZ::DSP::Vec4 g0, g1;
     advanceGains(n, g0, g1);
-    out.copy(rack, 0, 0, n);
-    addBlock(headDeck, out);
+    sumBlocks(rack, headDeck, out);
     const bool rec = getRec();
     if (rec)
         recordBlock(out, g0.lane(1), g1.lane(1));
