@@ -121,10 +121,39 @@ void VaneLimiter::processSample(float inL, float inR, float& outL, float& outR)
     processBuffer(in, out, 1);
 }
 
-void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
+namespace {
+
+// The input as the limiter reads it: sanitized, or as it is where it was
+// upstream.
+template <bool Sanitizes>
+float limiterInput(float x)
+{
+    return Sanitizes ? Sanitize::sample(x) : x;
+}
+
+template <bool Sanitizes>
+Vec4 limiterInputs(const float* x)
+{
+    return Sanitizes ? Sanitize::lanes(Vec4::loadUnaligned(x)) : Vec4::loadUnaligned(x);
+}
+
+} // namespace
+
+bool VaneLimiter::processBuffer(const float* const* in, float** out, int n)
+{
+    return runBuffer<true>(in, out, n);
+}
+
+bool VaneLimiter::processSanitizedBuffer(const float* const* in, float** out, int n)
+{
+    return runBuffer<false>(in, out, n);
+}
+
+template <bool Sanitizes>
+bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
 {
     if (n <= 0)
-        return;
+        return true;
     takeRequests();
     const float limit = m_fLimit;
     const float threshold = m_fThreshold;
@@ -137,12 +166,12 @@ void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
     // recovery) a block that stays below the threshold changes no state and
     // each frame is the input times the same gain: four frames at a time.
     if (FloatBits::same(volume + step, volume) && FloatBits::same(boundAbove(gain * recovery, 1.0f), gain) &&
-        passQuietBlock(in, out, n, volume * gain, threshold))
-        return;
+        passQuietBlock<Sanitizes>(in, out, n, volume * gain, threshold))
+        return true;
     int32_t holdCounter = m_iHoldCounter;
     for (int i = 0; i < n; ++i) {
-        const float inL = Sanitize::sample(in[0][i]);
-        const float inR = Sanitize::sample(in[1][i]);
+        const float inL = limiterInput<Sanitizes>(in[0][i]);
+        const float inR = limiterInput<Sanitizes>(in[1][i]);
         volume += step;
         const float g = volume * gain;
         float outL = g * inL;
@@ -166,8 +195,10 @@ void VaneLimiter::processBuffer(const float* const* in, float** out, int n)
     storeRelaxed(m_fLimitingGain, gain);
     m_fRecoveryMultiplier = recovery;
     m_iHoldCounter = holdCounter;
+    return false;
 }
 
+template <bool Sanitizes>
 bool VaneLimiter::passQuietBlock(const float* const* in, float** out, int n, float g, float threshold)
 {
     // The outputs are finite (the inputs are bounded): no NaN hides a peak.
@@ -176,27 +207,27 @@ bool VaneLimiter::passQuietBlock(const float* const* in, float** out, int n, flo
     const Vec4 bound(threshold);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const Vec4 peak = Vec4::max(Vec4::abs(gain * Sanitize::lanes(Vec4::loadUnaligned(in[0] + i))),
-                                    Vec4::abs(gain * Sanitize::lanes(Vec4::loadUnaligned(in[1] + i))));
+        const Vec4 peak = Vec4::max(Vec4::abs(gain * limiterInputs<Sanitizes>(in[0] + i)),
+                                    Vec4::abs(gain * limiterInputs<Sanitizes>(in[1] + i)));
         if (Vec4::moveMask(Vec4::cmpGreater(peak, bound)) != 0)
             return false;
     }
     for (int j = i; j < n; ++j) {
-        if (std::fabs(g * Sanitize::sample(in[0][j])) > threshold ||
-            std::fabs(g * Sanitize::sample(in[1][j])) > threshold)
+        if (std::fabs(g * limiterInput<Sanitizes>(in[0][j])) > threshold ||
+            std::fabs(g * limiterInput<Sanitizes>(in[1][j])) > threshold)
             return false;
     }
     // Both channels' frames are read before theirs are written, as frame by
     // frame: the output may be either input's buffer.
     for (i = 0; i + 4 <= n; i += 4) {
-        const Vec4 left = gain * Sanitize::lanes(Vec4::loadUnaligned(in[0] + i));
-        const Vec4 right = gain * Sanitize::lanes(Vec4::loadUnaligned(in[1] + i));
+        const Vec4 left = gain * limiterInputs<Sanitizes>(in[0] + i);
+        const Vec4 right = gain * limiterInputs<Sanitizes>(in[1] + i);
         left.storeUnaligned(out[0] + i);
         right.storeUnaligned(out[1] + i);
     }
     for (; i < n; ++i) {
-        const float left = g * Sanitize::sample(in[0][i]);
-        const float right = g * Sanitize::sample(in[1][i]);
+        const float left = g * limiterInput<Sanitizes>(in[0][i]);
+        const float right = g * limiterInput<Sanitizes>(in[1][i]);
         out[0][i] = left;
         out[1][i] = right;
     }

@@ -44,7 +44,13 @@ public:
     float displayLimitingLamp() const;
 
     void processSample(float inL, float inR, float& outL, float& outR);
-    void processBuffer(const float* const* in, float** out, int n);
+    // True when the block passed at rest: no frame reached the threshold and
+    // each output is the input times one gain (within +-getThreshold()).
+    bool processBuffer(const float* const* in, float** out, int n);
+    // The same for inputs that Sanitize leaves as they are (finite, within
+    // +-Sanitize::kLargest: a buffer sanitized upstream), with the same
+    // bits, without sanitizing them again.
+    bool processSanitizedBuffer(const float* const* in, float** out, int n);
     // Advances the volume ramp and the hold.
     void onControlRate();
 
@@ -61,8 +67,11 @@ private:
     enum : uint32_t { kResume = 1, kLimit = 2 };
 
     void takeRequests();
+    template <bool Sanitizes>
+    bool runBuffer(const float* const* in, float** out, int n);
     // The block at gain g when no frame of it reaches the threshold; false
     // (nothing written) when one does.
+    template <bool Sanitizes>
     static bool passQuietBlock(const float* const* in, float** out, int n, float g, float threshold);
 
     KernelRequests m_aRequests;

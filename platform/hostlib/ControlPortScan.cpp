@@ -1,9 +1,12 @@
 #include "platform/hostlib/ControlPortScan.h"
 
+#include <immintrin.h>
+
 namespace QZ::HOSTLIB {
 
 void ControlPortScan::setUp(float* lastValues, size_t count)
 {
+    m_pNextDiffering = __builtin_cpu_supports("avx") != 0 ? nextDifferingOfSixteenAvx : nextDifferingOfSixteen;
     m_pLast = lastValues;
     m_ports.resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -47,6 +50,32 @@ void ControlPortScan::layOut()
         }
         i += length;
     }
+}
+
+uint32_t ControlPortScan::nextDifferingOfSixteen(const float* values, const float* last, uint32_t from, uint32_t end)
+{
+    for (uint32_t i = from; i < end; i += 16) {
+        const __m128 a = _mm_cmpneq_ps(_mm_loadu_ps(values + i), _mm_loadu_ps(last + i));
+        const __m128 b = _mm_cmpneq_ps(_mm_loadu_ps(values + i + 4), _mm_loadu_ps(last + i + 4));
+        const __m128 c = _mm_cmpneq_ps(_mm_loadu_ps(values + i + 8), _mm_loadu_ps(last + i + 8));
+        const __m128 d = _mm_cmpneq_ps(_mm_loadu_ps(values + i + 12), _mm_loadu_ps(last + i + 12));
+        if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d))) != 0) [[unlikely]]
+            return i;
+    }
+    return end;
+}
+
+// Not equal or unordered, as _mm_cmpneq_ps: a NaN differs from everything.
+uint32_t ControlPortScan::nextDifferingOfSixteenAvx(const float* values, const float* last, uint32_t from,
+                                                    uint32_t end)
+{
+    for (uint32_t i = from; i < end; i += 16) {
+        const __m256 a = _mm256_cmp_ps(_mm256_loadu_ps(values + i), _mm256_loadu_ps(last + i), _CMP_NEQ_UQ);
+        const __m256 b = _mm256_cmp_ps(_mm256_loadu_ps(values + i + 8), _mm256_loadu_ps(last + i + 8), _CMP_NEQ_UQ);
+        if (_mm256_movemask_ps(_mm256_or_ps(a, b)) != 0) [[unlikely]]
+            return i;
+    }
+    return end;
 }
 
 } // namespace QZ::HOSTLIB

@@ -3,8 +3,9 @@
 //
 // Hosts usually keep their control values in one array (a port's value
 // beside the next port's): such runs of ports are compared four at a time
-// with the last values, one test per sixteen ports. Ports
-// whose values lie elsewhere are read one by one. A port the host has not
+// with the last values, one test per sixteen ports (eight ports per compare
+// where the processor has AVX). Ports whose values lie elsewhere are read
+// one by one. A port the host has not
 // connected reads its own last value, which it always equals (or a NaN that
 // is dropped as any), so it is not scanned at all.
 //
@@ -53,15 +54,16 @@ private:
     {
         return uint32_t(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values), _mm_loadu_ps(last))));
     }
-    static bool anyDifferingOfSixteen(const float* values, const float* last)
-    {
-        const __m128 a = _mm_cmpneq_ps(_mm_loadu_ps(values), _mm_loadu_ps(last));
-        const __m128 b = _mm_cmpneq_ps(_mm_loadu_ps(values + 4), _mm_loadu_ps(last + 4));
-        const __m128 c = _mm_cmpneq_ps(_mm_loadu_ps(values + 8), _mm_loadu_ps(last + 8));
-        const __m128 d = _mm_cmpneq_ps(_mm_loadu_ps(values + 12), _mm_loadu_ps(last + 12));
-        return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d))) != 0;
-    }
+    // The first group of sixteen ports at from, from + 16, ... below end
+    // whose values and last values differ somewhere; end when none does.
+    using NextDiffering = uint32_t (*)(const float* values, const float* last, uint32_t from, uint32_t end);
+    static uint32_t nextDifferingOfSixteen(const float* values, const float* last, uint32_t from, uint32_t end);
+    // The same in the AVX encoding, eight ports per compare, where the
+    // processor has it.
+    [[gnu::target("avx")]] static uint32_t nextDifferingOfSixteenAvx(const float* values, const float* last,
+                                                                     uint32_t from, uint32_t end);
 
+    NextDiffering m_pNextDiffering = nextDifferingOfSixteen;
     float* m_pLast = nullptr;
     std::vector<const float*> m_ports; // unconnected: the port's last value
     std::vector<Run> m_runs;           // of four ports or more
@@ -90,11 +92,13 @@ void ControlPortScan::scan(Changed&& changed)
                 }
             }
         };
-        uint32_t i = 0;
-        for (; i + 16 <= run.length; i += 16) {
-            if (anyDifferingOfSixteen(values + i, seen + i)) [[unlikely]]
-                fours(i, i + 16);
-        }
+        // The groups of sixteen ports without a change (nearly all, nearly
+        // always) in one call per run.
+        const uint32_t sixteenEnd = run.length & ~15u;
+        for (uint32_t g = m_pNextDiffering(values, seen, 0, sixteenEnd); g < sixteenEnd;
+             g = m_pNextDiffering(values, seen, g + 16, sixteenEnd))
+            fours(g, g + 16);
+        uint32_t i = sixteenEnd;
         const uint32_t fourEnd = run.length & ~3u;
         fours(i, fourEnd);
         i = fourEnd;

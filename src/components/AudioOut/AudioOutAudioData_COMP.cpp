@@ -35,9 +35,9 @@ constexpr float kAudioOutClip = 1.0f;
 // a burst it cannot follow.
 constexpr float kHostCeiling = 3.9810717f;
 
-// in clamped to +-bound into out, as std::clamp gives it, four samples at a
-// time: max(-bound, x) and then min(bound, .) pass a NaN on, as std::clamp's
-// comparisons do.
+// in clamped to +-bound into out (in == out allowed), as std::clamp gives
+// it, four samples at a time: max(-bound, x) and then min(bound, .) pass a
+// NaN on, as std::clamp's comparisons do.
 void clampInto(const float* in, float* out, int frames, float bound)
 {
     using QZ::DSP::Vec4;
@@ -207,18 +207,30 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
         return;
     // The limiter always follows the signal, also while it is off: the whole
     // block in one call (a call per frame took up its requests and state
-    // every frame).
-    alignas(32) float limited[2][kMaxFrames];
+    // every frame). The held samples are sanitized already.
     const float* limiterIn[2] = {held[0], held[1]};
-    float* limiterOut[2] = {limited[0], limited[1]};
-    m_aKernel.processBuffer(limiterIn, limiterOut, frames);
-    const bool limit = loadRelaxed(m_bLimiterOn);
     const int offset = system->m_iOffset;
-    const float bound = limit ? kHostCeiling : kAudioOutClip;
+    if (loadRelaxed(m_bLimiterOn)) {
+        // Straight into the host's buffers (with one host channel the second
+        // channel's samples, written last, stay). A block at rest lies
+        // within the limiter's threshold, so within the ceiling wherever the
+        // threshold is.
+        float* hostOut[2] = {host[0] + offset, host[1] + offset};
+        const bool quiet = m_aKernel.processSanitizedBuffer(limiterIn, hostOut, frames);
+        if (quiet && m_aKernel.getThreshold() <= kHostCeiling)
+            return;
+        if (host[0] != host[1])
+            clampInto(hostOut[0], hostOut[0], frames, kHostCeiling);
+        clampInto(hostOut[1], hostOut[1], frames, kHostCeiling);
+        return;
+    }
+    alignas(32) float limited[2][kMaxFrames];
+    float* limiterOut[2] = {limited[0], limited[1]};
+    m_aKernel.processSanitizedBuffer(limiterIn, limiterOut, frames);
     // With one host channel it gets the second channel's samples.
     if (host[0] != host[1])
-        clampInto(limit ? limited[0] : held[0], host[0] + offset, frames, bound);
-    clampInto(limit ? limited[1] : held[1], host[1] + offset, frames, bound);
+        clampInto(held[0], host[0] + offset, frames, kAudioOutClip);
+    clampInto(held[1], host[1] + offset, frames, kAudioOutClip);
 }
 
 void AudioOutAudioData::process(AudioSystemData* system, int frames)
