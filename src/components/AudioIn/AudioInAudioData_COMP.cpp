@@ -1,6 +1,7 @@
 #include "src/components/AudioIn/AudioInAudioData_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/FrameQuad_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
@@ -53,6 +54,19 @@ ZOVuruziChannelState* AudioInAudioData::channels()
         return nullptr;
     QZ::VANE::AUDIO::RackBlocker blocker;
     return dynamic_cast<ZOVuruziChannelState*>(controller->getInternalAudioData(blocker));
+}
+
+ZOVuruziChannelState* AudioInAudioData::tickChannels()
+{
+    ComponentAudio* controller = getController();
+    if (controller == nullptr)
+        return nullptr;
+    QZ::VANE::AUDIO::RackBlocker blocker;
+    ComponentAudioData* data = controller->getInternalAudioData(blocker);
+    tChannelsCast& cast = m_aChannelsCast;
+    if (controller != cast.controller || data != cast.data)
+        cast = {controller, data, dynamic_cast<ZOVuruziChannelState*>(data)};
+    return cast.channels;
 }
 
 bool AudioInAudioData::isStompdeskDetecting()
@@ -290,6 +304,33 @@ void AudioInAudioData::learnFromBlock(const float* in0, const float* in1, int fr
     }
 }
 
+namespace {
+
+// The gain current + n x increment of frame n, or current alone for gains
+// at rest (every n gives current's bits then: see rampsAtRest).
+template <bool AtRest, class T>
+T audioInGainAt(T current, T n, T increment)
+{
+    if constexpr (AtRest)
+        return current;
+    else
+        return current + n * increment;
+}
+
+// Every lane's increment is a zero and adding a zero leaves its current
+// value's bits (it is not -0): current + n x increment is current for
+// every frame n.
+bool rampsAtRest(QZ::DSP::Vec4 current, QZ::DSP::Vec4 increment)
+{
+    for (int l = 0; l < 4; ++l) {
+        if (increment.lane(l) != 0.0f || !QZ::DSP::FloatBits::same(current.lane(l) + 0.0f, current.lane(l)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void AudioInAudioData::process(AudioSystemData* system, int frames)
 {
     const float* in0 = m_pInputs[0];
@@ -302,7 +343,18 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     }
     if (loadRelaxed(m_bLearnVolume))
         learnFromBlock(in0, in1, frames);
+    // The blend is lane 0 of the second vector; its other lanes are unused.
+    const QZ::DSP::Vec4 blendLanes(m_aGains.currentLane(eGateBlend), 1.0f, 1.0f, 1.0f);
+    const QZ::DSP::Vec4 blendSteps(m_aGains.step(1).lane(0), 0.0f, 0.0f, 0.0f);
+    if (rampsAtRest(m_aGains.current(0), m_aGains.step(0)) && rampsAtRest(blendLanes, blendSteps))
+        mixAndBlend<true>(in0, in1, frames);
+    else
+        mixAndBlend<false>(in0, in1, frames);
+}
 
+template <bool AtRest>
+void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frames)
+{
     // The matrix: each gain ramps as current + n x increment. Four frames
     // at a time in the lanes of a vector (the same operations per frame as
     // the single frames of the tail).
@@ -321,16 +373,20 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
             const Vec4 k = QZ::DSP::FrameQuad::indices(n);
             const Vec4 x0 = QZ::DSP::Sanitize::lanes(Vec4::loadUnaligned(in0 + n));
             const Vec4 x1 = QZ::DSP::Sanitize::lanes(Vec4::loadUnaligned(in1 + n));
-            ((c00 + k * i00) * x0 + (c10 + k * i10) * x1).storeUnaligned(out0 + n);
-            ((c01 + k * i01) * x0 + (c11 + k * i11) * x1).storeUnaligned(out1 + n);
+            const Vec4 y0 = audioInGainAt<AtRest>(c00, k, i00) * x0 + audioInGainAt<AtRest>(c10, k, i10) * x1;
+            const Vec4 y1 = audioInGainAt<AtRest>(c01, k, i01) * x0 + audioInGainAt<AtRest>(c11, k, i11) * x1;
+            y0.storeUnaligned(out0 + n);
+            y1.storeUnaligned(out1 + n);
         }
     }
     for (int n = quads; n < frames; ++n) {
         const float k = static_cast<float>(n);
         const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
         const float x1 = QZ::DSP::Sanitize::sample(in1[n]);
-        out0[n] = (c.lane(eIn0Out0) + k * inc.lane(eIn0Out0)) * x0 + (c.lane(eIn1Out0) + k * inc.lane(eIn1Out0)) * x1;
-        out1[n] = (c.lane(eIn0Out1) + k * inc.lane(eIn0Out1)) * x0 + (c.lane(eIn1Out1) + k * inc.lane(eIn1Out1)) * x1;
+        out0[n] = audioInGainAt<AtRest>(c.lane(eIn0Out0), k, inc.lane(eIn0Out0)) * x0 +
+                  audioInGainAt<AtRest>(c.lane(eIn1Out0), k, inc.lane(eIn1Out0)) * x1;
+        out1[n] = audioInGainAt<AtRest>(c.lane(eIn0Out1), k, inc.lane(eIn0Out1)) * x0 +
+                  audioInGainAt<AtRest>(c.lane(eIn1Out1), k, inc.lane(eIn1Out1)) * x1;
     }
     // The kernel always runs, so switching the gate cross-fades between two
     // running signals.
@@ -348,7 +404,7 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
         Vec4 peaks0 = Vec4::zero();
         Vec4 peaks1 = Vec4::zero();
         for (int n = 0; n < quads; n += 4) {
-            const Vec4 b = blendStart + QZ::DSP::FrameQuad::indices(n) * blendSteps;
+            const Vec4 b = audioInGainAt<AtRest>(blendStart, QZ::DSP::FrameQuad::indices(n), blendSteps);
             const Vec4 y0 = b * Vec4::load(reduced[0] + n) + (one - b) * Vec4::loadUnaligned(out0 + n);
             const Vec4 y1 = b * Vec4::load(reduced[1] + n) + (one - b) * Vec4::loadUnaligned(out1 + n);
             y0.storeUnaligned(out0 + n);
@@ -360,7 +416,7 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
         peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
     }
     for (int n = quads; n < frames; ++n) {
-        const float b = blend + static_cast<float>(n) * blendStep;
+        const float b = audioInGainAt<AtRest>(blend, static_cast<float>(n), blendStep);
         out0[n] = b * reduced[0][n] + (1.0f - b) * out0[n];
         out1[n] = b * reduced[1][n] + (1.0f - b) * out1[n];
         peak0 = std::max(peak0, std::fabs(out0[n]));
@@ -380,7 +436,7 @@ void AudioInAudioData::onControlRate()
 
 void AudioInAudioData::checkAutoSelectFallback()
 {
-    ZOVuruziChannelState* s = channels();
+    ZOVuruziChannelState* s = tickChannels();
     if (s == nullptr || !loadRelaxed(s->m_bActive) || !loadRelaxed(s->m_bAutoSelect) ||
         loadRelaxed(s->m_uToggleCount) <= kAudioInMaxToggles)
         return;

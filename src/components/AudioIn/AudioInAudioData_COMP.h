@@ -75,7 +75,14 @@ public:
 
 private:
     ZOVuruziChannelState* channels();
+    // channels() for the audio thread's tick: the cast is made again only
+    // when the controller or its data moved.
+    ZOVuruziChannelState* tickChannels();
     void learnFromBlock(const float* in0, const float* in1, int frames);
+    // The matrix, the noise reduction and the gate's blend over the block;
+    // AtRest when no gain ramps (the same bits without the ramps' terms).
+    template <bool AtRest>
+    void mixAndBlend(const float* in0, const float* in1, int frames);
     void setVolumeFromNormalised(float x);
 
     QZ::DSP::ParamRamp8 m_aGains;
@@ -88,6 +95,12 @@ private:
     float m_fThresholdCache = 0.0f;
     bool m_bLearnVolume = false;
     bool m_bReadsHostInput = false;
+    // The audio thread's: what tickChannels() cast last, and from what.
+    struct tChannelsCast {
+        const ComponentAudio* controller = nullptr;
+        const ComponentAudioData* data = nullptr;
+        ZOVuruziChannelState* channels = nullptr;
+    } m_aChannelsCast;
 };
 
 } // namespace QZ::VANE::COMP
