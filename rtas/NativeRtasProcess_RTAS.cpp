@@ -95,32 +95,59 @@ void NativeRtasProcess::positionOfHostTicks(int64_t hostTicks, QZ::AB::BeatTickT
     out.setTotalTicks((hostTicks >> 2) + ((hostTicks & 2) != 0 ? 1 : 0));
 }
 
+QZ::AB::TimeInfo NativeRtasProcess::timeInfoOf(const HOSTLIB::HostTransport& t)
+{
+    QZ::AB::TimeInfo info;
+    info.tempo = float(t.tempo);
+    info.numerator = t.numerator;
+    info.denominator = t.denominator;
+    info.flags = QZ::AB::TimeInfo::eTimeSigValid;
+    positionOfHostTicks(t.songTicks, info.position);
+    // The host counts bars of the current meter from the song's start.
+    const double barTicks = double(t.numerator) * 4.0 / double(t.denominator) * double(t.kTicksPerQuarter);
+    if (barTicks >= 1.0) {
+        const double bars = std::floor(double(t.songTicks) / barTicks);
+        positionOfHostTicks(std::llround(bars * barTicks), info.barStart);
+        info.flags |= QZ::AB::TimeInfo::eBarStartValid;
+    }
+    if (t.playing)
+        info.flags |= QZ::AB::TimeInfo::ePlaying;
+    if (t.cycleActive)
+        info.flags |= QZ::AB::TimeInfo::eCycleActive;
+    info.flags |= QZ::AB::TimeInfo::eCycleValid;
+    // Cycle bounds are host ticks like the song position.
+    positionOfHostTicks(t.cycleStartTicks, info.cycleStart);
+    positionOfHostTicks(t.cycleEndTicks, info.cycleEnd);
+    // LV2 hosts run no look-ahead: the position is the host's own.
+    return info;
+}
+
+bool NativeRtasProcess::sameTransport(const HOSTLIB::HostTransport& a, const HOSTLIB::HostTransport& b)
+{
+    return a.tempo == b.tempo && a.numerator == b.numerator && a.denominator == b.denominator &&
+           a.songTicks == b.songTicks && a.playing == b.playing && a.cycleActive == b.cycleActive &&
+           a.cycleStartTicks == b.cycleStartTicks && a.cycleEndTicks == b.cycleEndTicks;
+}
+
 void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
 {
     const HOSTLIB::HostTransport* t = m_pTransport;
     if (t == nullptr)
         return;
-    info.tempo = float(t->tempo);
-    info.numerator = t->numerator;
-    info.denominator = t->denominator;
-    info.flags = QZ::AB::TimeInfo::eTimeSigValid;
-    positionOfHostTicks(t->songTicks, info.position);
-    // The host counts bars of the current meter from the song's start.
-    const double barTicks = double(t->numerator) * 4.0 / double(t->denominator) * double(t->kTicksPerQuarter);
-    if (barTicks >= 1.0) {
-        const double bars = std::floor(double(t->songTicks) / barTicks);
-        positionOfHostTicks(std::llround(bars * barTicks), info.barStart);
-        info.flags |= QZ::AB::TimeInfo::eBarStartValid;
-    }
-    if (t->playing)
-        info.flags |= QZ::AB::TimeInfo::ePlaying;
-    if (t->cycleActive)
-        info.flags |= QZ::AB::TimeInfo::eCycleActive;
-    info.flags |= QZ::AB::TimeInfo::eCycleValid;
-    // Cycle bounds are host ticks like the song position.
-    positionOfHostTicks(t->cycleStartTicks, info.cycleStart);
-    positionOfHostTicks(t->cycleEndTicks, info.cycleEnd);
-    // LV2 hosts run no look-ahead: the position is the host's own.
+    tTimeInfoMade& made = m_aTimeInfoMade;
+    if (!made.made || !sameTransport(*t, made.transport))
+        made = {true, *t, timeInfoOf(*t)};
+    // The fields the record has of the transport; the caller's others stay.
+    const QZ::AB::TimeInfo& r = made.info;
+    info.tempo = r.tempo;
+    info.numerator = r.numerator;
+    info.denominator = r.denominator;
+    info.flags = r.flags;
+    info.position = r.position;
+    if ((r.flags & QZ::AB::TimeInfo::eBarStartValid) != 0)
+        info.barStart = r.barStart;
+    info.cycleStart = r.cycleStart;
+    info.cycleEnd = r.cycleEnd;
 }
 
 } // namespace QZ::RTAS

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "ab/src/BeatTickTime_AB.h"
+#include "ab/src/TimeInfo_AB.h"
+#include "platform/hostlib/HostLibLV2.h"
 #include "rtas/NativeProcess_RTAS.h"
 
 namespace QZ::RTAS {
@@ -23,7 +25,18 @@ private:
     bool watchOverload(int32_t frames);
     static void silence(float** outputs, int32_t channels, int32_t frames);
 
+    // The time record of a transport (what getTimeInfo writes of it).
+    static QZ::AB::TimeInfo timeInfoOf(const HOSTLIB::HostTransport& t);
+    static bool sameTransport(const HOSTLIB::HostTransport& a, const HOSTLIB::HostTransport& b);
+
     double m_dSampleRate = 44100.0;
+    // The audio thread's: the transport the record was last made of. A host
+    // that stands still hands the same one block after block.
+    struct tTimeInfoMade {
+        bool made = false;
+        HOSTLIB::HostTransport transport;
+        QZ::AB::TimeInfo info;
+    } m_aTimeInfoMade;
 };
 
 // The process factory of every effect type.
