@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace NoiseGate_test {
 
@@ -190,6 +191,48 @@ TEST_F(NoiseGateTest, SingleFramesGiveTheSameOutputAsBlocks)
     setUpGate(single, 44100.0f);
     KernelRunner frames = sampleRunnerFor(single);
     EXPECT_EQ(frames.run(in).right, reference.right);
+}
+
+// A detector that follows the signal without the gated copy (the amp
+// analyser's) goes through the states the gate goes through: opening,
+// attack, hold, release onto the floor and learning, block by block.
+TEST_F(NoiseGateTest, FollowingTheSignalGoesThroughTheStatesOfProcessingIt)
+{
+    struct tReading {
+        float gain;
+        int32_t state;
+        float threshold;
+        bool operator==(const tReading&) const = default;
+    };
+    NoiseGate follower;
+    setUpGate(follower, 44100.0f);
+    std::vector<tReading> processed, followed;
+    const auto reading = [](const NoiseGate& g) { return tReading{g.getGain(), g.getState(), g.getThresholdPower()}; };
+    KernelRunner processing(
+        [&](const float* const* in, float** out, int n) {
+            m_gate.processBuffer(in, out, n);
+            processed.push_back(reading(m_gate));
+        },
+        [&] { m_gate.onControlRate(); });
+    KernelRunner following(
+        [&](const float* const* in, float**, int n) {
+            follower.followBuffer(in, n);
+            followed.push_back(reading(follower));
+        },
+        [&] { follower.onControlRate(); });
+    Stereo in = concat(both(sine(3000, 300.0, 0.05)), Stereo(9000));
+    in = concat(in, both(noise(5000, 0.3f)));
+    in = concat(in, both(constant(3000, 0.01f)));
+    for (int pass = 0; pass < 2; ++pass) {
+        processing.run(in, 37);
+        following.run(in, 37);
+        // The second pass learns a threshold from its first frames.
+        m_gate.setParamLearn();
+        follower.setParamLearn();
+    }
+    ASSERT_EQ(followed.size(), processed.size());
+    for (size_t b = 0; b < processed.size(); ++b)
+        ASSERT_TRUE(followed[b] == processed[b]) << "block " << b;
 }
 
 TEST_F(NoiseGateTest, TinySampleRatesKeepEveryLengthAtLeastOne)

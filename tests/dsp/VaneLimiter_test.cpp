@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace VaneLimiter_test {
 
@@ -167,6 +170,48 @@ TEST_F(VaneLimiterTest, InPlaceProcessingMatchesSeparateBuffers)
     EXPECT_EQ(a.left, separate.left);
     EXPECT_EQ(a.right, separate.right);
     EXPECT_NEAR(std::max(peak(a.left), peak(a.right)), 1.0f, 1e-6f);
+}
+
+// Audio Out hands the limiter samples it sanitized itself: read as they
+// are, they give the bits of the sanitizing path, in quiet blocks and in
+// loud ones, and a block is reported at rest exactly when every output of
+// it lies within the threshold.
+TEST_F(VaneLimiterTest, SanitizedInputsGiveTheBitsOfTheSanitizingPathAndTheBlocksAtRestAreReported)
+{
+    VaneLimiter other;
+    setUpLimiter(other, 44100.0f);
+    // Quiet, loud (limited), quiet again while the gain recovers, quiet at
+    // rest; a -0 and the largest sanitized values among them.
+    Stereo in = concat(both(sine(1000, 300.0, 0.2)), both(noise(700, 1000.0f)));
+    in = concat(in, both(sine(6000, 300.0, 0.2)));
+    in.left[5] = -0.0f;
+    in.right[1200] = -1000.0f;
+    Stereo a(in.size()), b(in.size());
+    int atRest = 0;
+    for (size_t done = 0; done < in.size(); done += 64) {
+        if (done % 128 == 0) {
+            m_limiter.onControlRate();
+            other.onControlRate();
+        }
+        const int n = static_cast<int>(std::min<size_t>(64, in.size() - done));
+        const float* x[2] = {in.left.data() + done, in.right.data() + done};
+        float* outA[2] = {a.left.data() + done, a.right.data() + done};
+        float* outB[2] = {b.left.data() + done, b.right.data() + done};
+        const bool quietA = m_limiter.processBuffer(x, outA, n);
+        const bool quietB = other.processSanitizedBuffer(x, outB, n);
+        ASSERT_EQ(quietA, quietB) << done;
+        if (quietA) {
+            ++atRest;
+            for (int i = 0; i < n; ++i)
+                ASSERT_LE(std::max(std::fabs(outA[0][i]), std::fabs(outA[1][i])), m_limiter.getThreshold()) << done;
+        }
+    }
+    for (size_t i = 0; i < in.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(a.left[i]), std::bit_cast<uint32_t>(b.left[i])) << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(a.right[i]), std::bit_cast<uint32_t>(b.right[i])) << i;
+    }
+    EXPECT_GT(atRest, 10);
+    EXPECT_LT(atRest, static_cast<int>(in.size() / 64));
 }
 
 } // namespace

@@ -388,7 +388,8 @@ TEST_F(TapeDecks, InsertPositionSendsThePlaybackIntoTheRackOrAroundIt)
     headParam("pv")->setValue(1.0f);
     runSilence(2048); // the playback ramp has landed
     const std::vector<float> played = sineWave(8192, 441.0, 0.5f);
-    for (bool around : {false, true}) {
+    // Into the rack again after around it: the side outputs are silent again.
+    for (bool around : {false, true, false}) {
         headParam("iP")->setValue(around);
         head().setPlayPosition(0.0f);
         settle(head());
