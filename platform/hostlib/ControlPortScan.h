@@ -33,6 +33,9 @@ public:
     float valueOf(size_t port) const { return *m_ports[port]; }
     // Null disconnects the port.
     void connect(size_t port, const float* value);
+    // Compares in the baseline encoding from now on, whatever the processor
+    // has (its test compares both).
+    void holdToBaseline() { m_pNextDiffering = nextDifferingOfSixteen; }
 
     // Calls changed(port, value) for every port whose value differs from
     // its last value (compared as floats: a NaN differs from everything),
