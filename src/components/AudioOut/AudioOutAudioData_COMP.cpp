@@ -1,6 +1,7 @@
 #include "src/components/AudioOut/AudioOutAudioData_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/FrameQuad_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
@@ -48,6 +49,40 @@ void clampInto(const float* in, float* out, int frames, float bound)
         Vec4(_mm_min_ps(hi, _mm_max_ps(lo, Vec4::loadUnaligned(in + n).get()))).storeUnaligned(out + n);
     for (; n < frames; ++n)
         out[n] = std::clamp(in[n], -bound, bound);
+}
+
+// The rack's pair and the click bus (either may be null) of a block.
+struct QuadFeed {
+    const float* in0;
+    const float* in1;
+    const float* click0;
+    const float* click1;
+};
+
+// The held samples (sanitized, at the master gain) of the block's first
+// quads frames into held, and the peaks raised by them; Resting leaves out
+// the gain's ramp (the same bits while it rests).
+template <bool Resting>
+void holdQuads(const QuadFeed& feed, int quads, float g0, float inc, float (*held)[AudioOutAudioData::kMaxFrames],
+               float& peak0, float& peak1)
+{
+    using QZ::DSP::Vec4;
+    const Vec4 gainStart(g0), gainSteps(inc);
+    Vec4 peaks0 = Vec4::zero();
+    Vec4 peaks1 = Vec4::zero();
+    for (int n = 0; n < quads; n += 4) {
+        const Vec4 g = Resting ? gainStart : gainStart + QZ::DSP::FrameQuad::indices(n) * gainSteps;
+        const Vec4 click0 = feed.click0 != nullptr ? Vec4::loadUnaligned(feed.click0 + n) : Vec4::zero();
+        const Vec4 click1 = feed.click1 != nullptr ? Vec4::loadUnaligned(feed.click1 + n) : Vec4::zero();
+        const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in0 + n) + click0) * g);
+        const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in1 + n) + click1) * g);
+        peaks0 = Vec4::max(Vec4::abs(h0), peaks0);
+        peaks1 = Vec4::max(Vec4::abs(h1), peaks1);
+        h0.store(held[0] + n);
+        h1.store(held[1] + n);
+    }
+    peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(peaks0));
+    peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
 }
 
 } // namespace
@@ -168,27 +203,15 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     alignas(32) float held[2][kMaxFrames];
     // Four frames at a time in the lanes of a vector (the same operations
     // per frame as the single frames of the tail); the peaks are maxima of
-    // non-negative values, the same in any order.
-    using QZ::DSP::Vec4;
+    // non-negative values, the same in any order. While the master volume
+    // rests (no increment, and a gain that adding a zero leaves as it is)
+    // every frame's gain is the current one.
     const int quads = frames & ~3;
-    {
-        const Vec4 gainStart(g0), gainSteps(inc);
-        Vec4 peaks0 = Vec4::zero();
-        Vec4 peaks1 = Vec4::zero();
-        for (int n = 0; n < quads; n += 4) {
-            const Vec4 g = gainStart + QZ::DSP::FrameQuad::indices(n) * gainSteps;
-            const Vec4 click0 = m_pClick[0] != nullptr ? Vec4::loadUnaligned(m_pClick[0] + n) : Vec4::zero();
-            const Vec4 click1 = m_pClick[1] != nullptr ? Vec4::loadUnaligned(m_pClick[1] + n) : Vec4::zero();
-            const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(m_pInputs[0] + n) + click0) * g);
-            const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(m_pInputs[1] + n) + click1) * g);
-            peaks0 = Vec4::max(Vec4::abs(h0), peaks0);
-            peaks1 = Vec4::max(Vec4::abs(h1), peaks1);
-            h0.store(held[0] + n);
-            h1.store(held[1] + n);
-        }
-        peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(peaks0));
-        peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
-    }
+    const QuadFeed feed{m_pInputs[0], m_pInputs[1], m_pClick[0], m_pClick[1]};
+    if (inc == 0.0f && QZ::DSP::FloatBits::same(g0 + 0.0f, g0))
+        holdQuads<true>(feed, quads, g0, inc, held, peak0, peak1);
+    else
+        holdQuads<false>(feed, quads, g0, inc, held, peak0, peak1);
     for (int n = quads; n < frames; ++n) {
         const float g = g0 + static_cast<float>(n) * inc;
         const float click0 = m_pClick[0] != nullptr ? m_pClick[0][n] : 0.0f;
