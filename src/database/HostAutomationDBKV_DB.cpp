@@ -1,5 +1,13 @@
 #include "src/database/HostAutomationDBKV_DB.h"
 
+#include "ab/src/InterfaceBase_AB.h"
+#include "src/database/AudioClassLink_AUDIO.h"
+#include "src/database/Database_DB.h"
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
 namespace QZ::VANE::DB {
 
 namespace {
@@ -24,6 +32,30 @@ constexpr uint32_t kAutomatableTypes[] = {
 };
 static_assert(std::size(kAutomatableTypes) == 60);
 
+// What the samples see of the instance that forms a table: its rate and the
+// host interface's channels at set-up.
+struct tSlotsView {
+    float m_fRate = 0.0f;
+    uint32_t m_uInputs = 0;
+    uint32_t m_uOutputs = 0;
+    bool operator<(const tSlotsView& other) const
+    {
+        return std::tie(m_fRate, m_uInputs, m_uOutputs) < std::tie(other.m_fRate, other.m_uInputs, other.m_uOutputs);
+    }
+};
+
+// The process's tables, one per view; never changed once formed.
+struct tProcessSlots {
+    std::mutex m_aLock;
+    std::map<tSlotsView, std::shared_ptr<const HostAutomationSlots>> m_aTables;
+};
+
+tProcessSlots& processSlots()
+{
+    static tProcessSlots slots;
+    return slots;
+}
+
 } // namespace
 
 std::span<const uint32_t> HostAutomationDBKV::getAutomatableTypes() { return kAutomatableTypes; }
@@ -32,6 +64,35 @@ void HostAutomationDBKV::createListOfAvailableComponents(std::list<COMP::Compone
 {
     for (uint32_t type : kAutomatableTypes)
         components.push_back(createComponentForAutomationSetup(static_cast<ComponentsTable>(type)));
+}
+
+} // namespace QZ::VANE::DB
+
+namespace QZ::VANE::DB {
+
+std::shared_ptr<const HostAutomationSlots> HostAutomationDBKV::slotsToNumber()
+{
+    tSlotsView view;
+    if (const Database* database = getDatabasePtr()) {
+        view.m_fRate = database->getSampleRate();
+        const AUDIO::AudioClassLink* audioClass = database->getIInstrument();
+        if (const QZ::AB::InterfaceBase* host = audioClass != nullptr ? audioClass->getHostInterface() : nullptr) {
+            view.m_uInputs = host->getNumInputChannels();
+            view.m_uOutputs = host->getNumOutputChannels();
+        }
+    }
+    tProcessSlots& process = processSlots();
+    {
+        const std::lock_guard<std::mutex> hold(process.m_aLock);
+        if (const auto found = process.m_aTables.find(view); found != process.m_aTables.end())
+            return found->second;
+    }
+    // Formed outside the lock (it makes and frees sample components); of two
+    // instances that formed one view at once, the first table kept serves
+    // both, the same records either way.
+    std::shared_ptr<const HostAutomationSlots> formed = formSlots();
+    const std::lock_guard<std::mutex> hold(process.m_aLock);
+    return process.m_aTables.emplace(view, std::move(formed)).first->second;
 }
 
 } // namespace QZ::VANE::DB
