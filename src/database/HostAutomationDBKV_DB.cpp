@@ -1,12 +1,19 @@
 #include "src/database/HostAutomationDBKV_DB.h"
 
 #include "ab/src/InterfaceBase_AB.h"
+#include "src/components/Framework/ComponentDescriptor_COMP.h"
 #include "src/database/AudioClassLink_AUDIO.h"
+#include "src/database/ComponentsDatabase_DB.h"
 #include "src/database/Database_DB.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace QZ::VANE::DB {
 
@@ -32,15 +39,19 @@ constexpr uint32_t kAutomatableTypes[] = {
 };
 static_assert(std::size(kAutomatableTypes) == 60);
 
-// What the samples see of the instance that forms a table: its rate and the
-// host interface's channels at set-up.
+// What the samples are made of and see of the instance that forms a table:
+// each automatable type's descriptor (its code, by the descriptor's type,
+// and its name) in the instance's registry, the rate and the host
+// interface's channels at set-up.
 struct tSlotsView {
+    std::vector<std::pair<std::type_index, std::uintptr_t>> m_aTypes;
     float m_fRate = 0.0f;
     uint32_t m_uInputs = 0;
     uint32_t m_uOutputs = 0;
     bool operator<(const tSlotsView& other) const
     {
-        return std::tie(m_fRate, m_uInputs, m_uOutputs) < std::tie(other.m_fRate, other.m_uInputs, other.m_uOutputs);
+        return std::tie(m_fRate, m_uInputs, m_uOutputs, m_aTypes) <
+               std::tie(other.m_fRate, other.m_uInputs, other.m_uOutputs, other.m_aTypes);
     }
 };
 
@@ -66,14 +77,18 @@ void HostAutomationDBKV::createListOfAvailableComponents(std::list<COMP::Compone
         components.push_back(createComponentForAutomationSetup(static_cast<ComponentsTable>(type)));
 }
 
-} // namespace QZ::VANE::DB
-
-namespace QZ::VANE::DB {
-
 std::shared_ptr<const HostAutomationSlots> HostAutomationDBKV::slotsToNumber()
 {
     tSlotsView view;
-    if (const Database* database = getDatabasePtr()) {
+    if (Database* database = getDatabasePtr()) {
+        const ComponentsDatabase* registry = database->getComponentsDatabase();
+        for (uint32_t type : kAutomatableTypes) {
+            const COMP::ComponentDescriptor* descriptor = registry != nullptr ? registry->getDescriptor(type) : nullptr;
+            if (descriptor != nullptr)
+                view.m_aTypes.emplace_back(typeid(*descriptor), reinterpret_cast<std::uintptr_t>(descriptor->getName()));
+            else
+                view.m_aTypes.emplace_back(typeid(void), 0);
+        }
         view.m_fRate = database->getSampleRate();
         const AUDIO::AudioClassLink* audioClass = database->getIInstrument();
         if (const QZ::AB::InterfaceBase* host = audioClass != nullptr ? audioClass->getHostInterface() : nullptr) {

@@ -2,11 +2,12 @@
 // order. Changing this order renumbers every slot and breaks stored host
 // automation, so new types only ever go at the end.
 //
-// The slot records are the same for every instance that sees the same rate
-// and channels when it numbers its slots: a sample component's names, value
+// The slot records are the same for every instance whose registry holds the
+// same code for the automatable types and that sees the same rate and
+// channels when it numbers its slots: a sample component's names, value
 // texts, steps and fresh values come from its type's code alone (no
 // preference, preset or file reaches a sample). The process keeps one table
-// for each such instance's view and hands it to every later instance.
+// for each such view and hands it to every later instance.
 #pragma once
 
 #include "src/database/HostAutomationDB_DB.h"
@@ -23,9 +24,10 @@ public:
     static std::span<const uint32_t> getAutomatableTypes();
 
 protected:
-    // One table per process and what its samples can see of an instance
-    // (the rate and the channels at set-up), formed by the first instance
-    // that needs it and kept for the process's life.
+    // One table per process and what its samples are made of and see of an
+    // instance (the types' descriptors, the rate and the channels at
+    // set-up), formed by the first instance that needs it and kept for the
+    // process's life.
     std::shared_ptr<const HostAutomationSlots> slotsToNumber() override;
 };
 
