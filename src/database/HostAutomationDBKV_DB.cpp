@@ -58,7 +58,7 @@ struct tSlotsView {
 // The process's tables, one per view; never changed once formed.
 struct tProcessSlots {
     std::mutex m_aLock;
-    std::map<tSlotsView, std::shared_ptr<const HostAutomationSlots>> m_aTables;
+    std::map<tSlotsView, std::shared_ptr<const HostAutomationDBSlots>> m_aTables;
 };
 
 tProcessSlots& processSlots()
@@ -77,7 +77,7 @@ void HostAutomationDBKV::createListOfAvailableComponents(std::list<COMP::Compone
         components.push_back(createComponentForAutomationSetup(static_cast<ComponentsTable>(type)));
 }
 
-std::shared_ptr<const HostAutomationSlots> HostAutomationDBKV::slotsToNumber()
+std::shared_ptr<const HostAutomationDBSlots> HostAutomationDBKV::slotsToNumber()
 {
     tSlotsView view;
     if (Database* database = getDatabasePtr()) {
@@ -85,7 +85,8 @@ std::shared_ptr<const HostAutomationSlots> HostAutomationDBKV::slotsToNumber()
         for (uint32_t type : kAutomatableTypes) {
             const COMP::ComponentDescriptor* descriptor = registry != nullptr ? registry->getDescriptor(type) : nullptr;
             if (descriptor != nullptr)
-                view.m_aTypes.emplace_back(typeid(*descriptor), reinterpret_cast<std::uintptr_t>(descriptor->getName()));
+                view.m_aTypes.emplace_back(typeid(*descriptor),
+                                           reinterpret_cast<std::uintptr_t>(descriptor->getName()));
             else
                 view.m_aTypes.emplace_back(typeid(void), 0);
         }
@@ -105,7 +106,7 @@ std::shared_ptr<const HostAutomationSlots> HostAutomationDBKV::slotsToNumber()
     // Formed outside the lock (it makes and frees sample components); of two
     // instances that formed one view at once, the first table kept serves
     // both, the same records either way.
-    std::shared_ptr<const HostAutomationSlots> formed = formSlots();
+    std::shared_ptr<const HostAutomationDBSlots> formed = formSlots();
     const std::lock_guard<std::mutex> hold(process.m_aLock);
     return process.m_aTables.emplace(view, std::move(formed)).first->second;
 }

@@ -28,7 +28,7 @@ protected:
     // instance (the types' descriptors, the rate and the channels at
     // set-up), formed by the first instance that needs it and kept for the
     // process's life.
-    std::shared_ptr<const HostAutomationSlots> slotsToNumber() override;
+    std::shared_ptr<const HostAutomationDBSlots> slotsToNumber() override;
 };
 
 } // namespace QZ::VANE::DB

@@ -2,7 +2,7 @@
 
 namespace QZ::VANE::DB {
 
-HostAutomationSlots::AutomatableParameter& HostAutomationSlots::append(ComponentsTable type)
+HostAutomationDBSlots::AutomatableParameter& HostAutomationDBSlots::append(ComponentsTable type)
 {
     AutomatableParameter& record = m_aByType[type].emplace_back();
     record.m_iAutomationNumber = static_cast<int32_t>(m_aBySlot.size());
@@ -10,7 +10,7 @@ HostAutomationSlots::AutomatableParameter& HostAutomationSlots::append(Component
     return record;
 }
 
-const std::list<HostAutomationSlots::AutomatableParameter>* HostAutomationSlots::ofType(ComponentsTable type) const
+const std::list<HostAutomationDBSlots::AutomatableParameter>* HostAutomationDBSlots::ofType(ComponentsTable type) const
 {
     const auto it = m_aByType.find(type);
     return it != m_aByType.end() ? &it->second : nullptr;

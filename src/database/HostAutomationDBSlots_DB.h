@@ -17,7 +17,7 @@
 
 namespace QZ::VANE::DB {
 
-class HostAutomationSlots {
+class HostAutomationDBSlots {
 public:
     // The description of one slot. The names are copies: the sample
     // components they come from live only while the table is formed.

@@ -34,9 +34,9 @@ constexpr ComponentsTable kTalkWahType = static_cast<ComponentsTable>(22000);
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 
 // The slot of one automatable parameter of a sample component.
-void addParameter(HostAutomationSlots& slots, ComponentsTable type, COMP::ParameterBase* parameter)
+void addParameter(HostAutomationDBSlots& slots, ComponentsTable type, COMP::ParameterBase* parameter)
 {
-    HostAutomationSlots::AutomatableParameter& record = slots.append(type);
+    HostAutomationDBSlots::AutomatableParameter& record = slots.append(type);
     COMP::Component* component = parameter->getComponent();
     record.m_sComponentName = component != nullptr ? component->getComponentName() : std::string();
     record.m_sParameterName = parameter->getDisplayName() != nullptr ? parameter->getDisplayName() : "";
@@ -45,10 +45,10 @@ void addParameter(HostAutomationSlots& slots, ComponentsTable type, COMP::Parame
         component->getAudio()->setupABParameterInfo(record.m_aInfo, parameter);
 }
 
-void addReserved(HostAutomationSlots& slots, ComponentsTable type, int count)
+void addReserved(HostAutomationDBSlots& slots, ComponentsTable type, int count)
 {
     for (int i = 0; i < count; ++i) {
-        HostAutomationSlots::AutomatableParameter& record = slots.append(type);
+        HostAutomationDBSlots::AutomatableParameter& record = slots.append(type);
         record.m_sComponentName = HostAutomationDB::kReserved;
         record.m_sParameterName = HostAutomationDB::kReserved;
     }
@@ -57,7 +57,7 @@ void addReserved(HostAutomationSlots& slots, ComponentsTable type, int count)
 // Numbers the sample's automatable parameters of the stamp (after the
 // first release's, the reserved slots of its type); returns the smallest
 // later stamp, kNoLaterStamp when none is left.
-uint32_t addParameters(HostAutomationSlots& slots, COMP::Component* component, uint32_t stamp)
+uint32_t addParameters(HostAutomationDBSlots& slots, COMP::Component* component, uint32_t stamp)
 {
     uint32_t later = kNoLaterStamp;
     const auto type = static_cast<ComponentsTable>(component->getComponentsTableID());
@@ -112,9 +112,9 @@ void HostAutomationDB::setupHostAutomatableParameters()
     refreshHostAutomationConnections();
 }
 
-std::shared_ptr<const HostAutomationSlots> HostAutomationDB::formSlots()
+std::shared_ptr<const HostAutomationDBSlots> HostAutomationDB::formSlots()
 {
-    auto slots = std::make_shared<HostAutomationSlots>();
+    auto slots = std::make_shared<HostAutomationDBSlots>();
     std::list<COMP::Component*> samples;
     createListOfAvailableComponents(samples);
     ComponentsDatabase* registry = getDatabasePtr() != nullptr ? getDatabasePtr()->getComponentsDatabase() : nullptr;
@@ -200,7 +200,7 @@ void HostAutomationDB::refreshHostAutomationConnections()
 
 void HostAutomationDB::setupHostAutomationConnections(COMP::Component* component)
 {
-    const HostAutomationSlots* table = m_pSlotsView.load(std::memory_order_acquire);
+    const HostAutomationDBSlots* table = m_pSlotsView.load(std::memory_order_acquire);
     const auto* slots =
         table != nullptr ? table->ofType(static_cast<ComponentsTable>(component->getComponentsTableID())) : nullptr;
     if (slots == nullptr || component->getAudio() == nullptr)
@@ -541,7 +541,7 @@ int32_t HostAutomationDB::getAutomationIDForParameter(COMP::ParameterBase* param
 
 const HostAutomationDB::AutomatableParameter* HostAutomationDB::getAutomatableParameter(uint32_t slot)
 {
-    const HostAutomationSlots* slots = m_pSlotsView.load(std::memory_order_acquire);
+    const HostAutomationDBSlots* slots = m_pSlotsView.load(std::memory_order_acquire);
     return slots != nullptr ? slots->atSlot(slot) : nullptr;
 }
 

@@ -51,7 +51,7 @@ public:
     static constexpr uint32_t kNumSlots = 550;
     static constexpr const char* kReserved = "<reserved>";
 
-    using AutomatableParameter = HostAutomationSlots::AutomatableParameter;
+    using AutomatableParameter = HostAutomationDBSlots::AutomatableParameter;
 
     // While one lives, parameter changes are not reported to the host: the
     // program's own rebuilds (a new sample rate, "x2") set every parameter
@@ -150,10 +150,10 @@ protected:
     // The slot records of this instance's types: by default formed for it
     // alone (formSlots); a product whose records are the same for many
     // instances hands out one table.
-    virtual std::shared_ptr<const HostAutomationSlots> slotsToNumber() { return formSlots(); }
+    virtual std::shared_ptr<const HostAutomationDBSlots> slotsToNumber() { return formSlots(); }
     // Numbers the slots from one new sample component of each type
     // (createListOfAvailableComponents), which it frees again.
-    std::shared_ptr<const HostAutomationSlots> formSlots();
+    std::shared_ptr<const HostAutomationDBSlots> formSlots();
     // A sample component of the type, with its parameters, outside the
     // rack; null for a type the registry does not know.
     COMP::Component* createComponentForAutomationSetup(ComponentsTable type);
@@ -192,8 +192,8 @@ private:
     std::array<std::atomic<COMP::ParameterBase*>, kNumSlots> m_aGrabs{};
     // The slot records, set by the set-up and read without a lock (the
     // table never changes; the view is the table's, for lock-free reads).
-    std::shared_ptr<const HostAutomationSlots> m_pSlots;
-    std::atomic<const HostAutomationSlots*> m_pSlotsView{nullptr};
+    std::shared_ptr<const HostAutomationDBSlots> m_pSlots;
+    std::atomic<const HostAutomationDBSlots*> m_pSlotsView{nullptr};
     std::atomic<int> m_iQuiet{0};
     // Set by the clear of the connections, cleared once the refresh has
     // connected every component again.

@@ -239,7 +239,7 @@ TEST(HostAutomationKV, TheProductListsSixtyTypesOnce)
 // process shared its tables: what a shared table must hold.
 class OwnSlotsKV : public QZ::VANE::DB::HostAutomationDBKV {
 protected:
-    std::shared_ptr<const QZ::VANE::DB::HostAutomationSlots> slotsToNumber() override { return formSlots(); }
+    std::shared_ptr<const QZ::VANE::DB::HostAutomationDBSlots> slotsToNumber() override { return formSlots(); }
 };
 
 // Every slot as "component / parameter", "-" for none.
