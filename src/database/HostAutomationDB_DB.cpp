@@ -33,6 +33,55 @@ constexpr ComponentsTable kTalkWahType = static_cast<ComponentsTable>(22000);
 // A slot without a host value waiting.
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 
+// The slot of one automatable parameter of a sample component.
+void addParameter(HostAutomationDBSlots& slots, ComponentsTable type, COMP::ParameterBase* parameter)
+{
+    HostAutomationDBSlots::AutomatableParameter& record = slots.append(type);
+    COMP::Component* component = parameter->getComponent();
+    record.m_sComponentName = component != nullptr ? component->getComponentName() : std::string();
+    record.m_sParameterName = parameter->getDisplayName() != nullptr ? parameter->getDisplayName() : "";
+    record.m_pValueToText = parameter->getValueToText();
+    if (component != nullptr && component->getAudio() != nullptr)
+        component->getAudio()->setupABParameterInfo(record.m_aInfo, parameter);
+}
+
+void addReserved(HostAutomationDBSlots& slots, ComponentsTable type, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        HostAutomationDBSlots::AutomatableParameter& record = slots.append(type);
+        record.m_sComponentName = HostAutomationDB::kReserved;
+        record.m_sParameterName = HostAutomationDB::kReserved;
+    }
+}
+
+// Numbers the sample's automatable parameters of the stamp (after the
+// first release's, the reserved slots of its type); returns the smallest
+// later stamp, kNoLaterStamp when none is left.
+uint32_t addParameters(HostAutomationDBSlots& slots, COMP::Component* component, uint32_t stamp)
+{
+    uint32_t later = kNoLaterStamp;
+    const auto type = static_cast<ComponentsTable>(component->getComponentsTableID());
+    if (COMP::ComponentAudio* audio = component->getAudio()) {
+        for (const auto& entry : audio->getParameterCollection()) {
+            COMP::ParameterBase* parameter = entry.second;
+            if (!parameter->hasFlag(COMP::ParameterBase::kAutomatable))
+                continue;
+            const uint32_t added = parameter->getVersionStamp();
+            if (added == stamp)
+                addParameter(slots, type, parameter);
+            else if (added > stamp && added < later)
+                later = added;
+        }
+    }
+    if (stamp == 0) {
+        if (type == kWahType)
+            addReserved(slots, type, 1);
+        else if (type == kTalkWahType)
+            addReserved(slots, type, 4);
+    }
+    return later;
+}
+
 void cutTo(std::string& text, int32_t maxLength)
 {
     if (maxLength <= 0)
@@ -55,7 +104,17 @@ HostAutomationDB::~HostAutomationDB() = default;
 
 void HostAutomationDB::setupHostAutomatableParameters()
 {
-    m_iNextSlot = 0;
+    m_pSlots = slotsToNumber();
+    m_pSlotsView.store(m_pSlots.get(), std::memory_order_release);
+    // The rack compiled before the slots existed (its fixed components come
+    // first): its parameters are tied to their slots now, so every control
+    // acts from the first block of a fresh instance.
+    refreshHostAutomationConnections();
+}
+
+std::shared_ptr<const HostAutomationDBSlots> HostAutomationDB::formSlots()
+{
+    auto slots = std::make_shared<HostAutomationDBSlots>();
     std::list<COMP::Component*> samples;
     createListOfAvailableComponents(samples);
     ComponentsDatabase* registry = getDatabasePtr() != nullptr ? getDatabasePtr()->getComponentsDatabase() : nullptr;
@@ -67,7 +126,7 @@ void HostAutomationDB::setupHostAutomatableParameters()
                 it = samples.erase(it);
                 continue;
             }
-            const uint32_t later = addHostAutomatableParameters(*it, stamp);
+            const uint32_t later = addParameters(*slots, *it, stamp);
             if (later == kNoLaterStamp) {
                 COMP::Component* done = *it;
                 if (registry != nullptr)
@@ -82,10 +141,7 @@ void HostAutomationDB::setupHostAutomatableParameters()
         }
         stamp = nextStamp;
     }
-    // The rack compiled before the slots existed (its fixed components come
-    // first): its parameters are tied to their slots now, so every control
-    // acts from the first block of a fresh instance.
-    refreshHostAutomationConnections();
+    return slots;
 }
 
 COMP::Component* HostAutomationDB::createComponentForAutomationSetup(ComponentsTable type)
@@ -116,62 +172,6 @@ COMP::Component* HostAutomationDB::createComponentForAutomationSetup(ComponentsT
     return component;
 }
 
-uint32_t HostAutomationDB::addHostAutomatableParameters(COMP::Component* component, uint32_t stamp)
-{
-    uint32_t later = kNoLaterStamp;
-    const auto type = static_cast<ComponentsTable>(component->getComponentsTableID());
-    if (COMP::ComponentAudio* audio = component->getAudio()) {
-        for (const auto& entry : audio->getParameterCollection()) {
-            COMP::ParameterBase* parameter = entry.second;
-            if (!parameter->hasFlag(COMP::ParameterBase::kAutomatable))
-                continue;
-            const uint32_t added = parameter->getVersionStamp();
-            if (added == stamp)
-                addHostAutomatableParameter(type, parameter);
-            else if (added > stamp && added < later)
-                later = added;
-        }
-    }
-    if (stamp == 0) {
-        if (type == kWahType)
-            addReserved(type, 1);
-        else if (type == kTalkWahType)
-            addReserved(type, 4);
-    }
-    return later;
-}
-
-HostAutomationDB::AutomatableParameter& HostAutomationDB::appendRecord(ComponentsTable type)
-{
-    std::list<AutomatableParameter>& slots = m_aSlotsByType[type];
-    AutomatableParameter& record = slots.emplace_back();
-    record.m_iAutomationNumber = m_iNextSlot++;
-    m_aSlotIndex[static_cast<uint32_t>(record.m_iAutomationNumber)] = &record;
-    return record;
-}
-
-void HostAutomationDB::addHostAutomatableParameter(ComponentsTable type, COMP::ParameterBase* parameter)
-{
-    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
-    AutomatableParameter& record = appendRecord(type);
-    COMP::Component* component = parameter->getComponent();
-    record.m_sComponentName = component != nullptr ? component->getComponentName() : std::string();
-    record.m_sParameterName = parameter->getDisplayName() != nullptr ? parameter->getDisplayName() : "";
-    record.m_pValueToText = parameter->getValueToText();
-    if (component != nullptr && component->getAudio() != nullptr)
-        component->getAudio()->setupABParameterInfo(record.m_aInfo, parameter);
-}
-
-void HostAutomationDB::addReserved(ComponentsTable type, int count)
-{
-    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
-    for (int i = 0; i < count; ++i) {
-        AutomatableParameter& record = appendRecord(type);
-        record.m_sComponentName = kReserved;
-        record.m_sParameterName = kReserved;
-    }
-}
-
 // ---- connections
 
 void HostAutomationDB::clearHostAutomationConnections()
@@ -200,11 +200,13 @@ void HostAutomationDB::refreshHostAutomationConnections()
 
 void HostAutomationDB::setupHostAutomationConnections(COMP::Component* component)
 {
-    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
-    const auto slots = m_aSlotsByType.find(static_cast<ComponentsTable>(component->getComponentsTableID()));
-    if (slots == m_aSlotsByType.end() || component->getAudio() == nullptr)
+    const HostAutomationDBSlots* table = m_pSlotsView.load(std::memory_order_acquire);
+    const auto* slots =
+        table != nullptr ? table->ofType(static_cast<ComponentsTable>(component->getComponentsTableID())) : nullptr;
+    if (slots == nullptr || component->getAudio() == nullptr)
         return;
-    for (const AutomatableParameter& record : slots->second) {
+    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
+    for (const AutomatableParameter& record : *slots) {
         COMP::ParameterBase* parameter = component->getAudio()->findParameterByName(record.m_sParameterName.c_str());
         if (parameter == nullptr)
             continue;
@@ -539,9 +541,8 @@ int32_t HostAutomationDB::getAutomationIDForParameter(COMP::ParameterBase* param
 
 const HostAutomationDB::AutomatableParameter* HostAutomationDB::getAutomatableParameter(uint32_t slot)
 {
-    QZ::GP::CriticalSectionLocker hold(m_aConnections.lock());
-    const auto it = m_aSlotIndex.find(slot);
-    return it != m_aSlotIndex.end() ? it->second : nullptr;
+    const HostAutomationDBSlots* slots = m_pSlotsView.load(std::memory_order_acquire);
+    return slots != nullptr ? slots->atSlot(slot) : nullptr;
 }
 
 void HostAutomationDB::updateControllerAssignmentDisplays()

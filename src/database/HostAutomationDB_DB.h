@@ -26,12 +26,13 @@
 #include "src/database/BiDirectionalMap_DB.h"
 #include "src/database/ComponentsTable_DB.h"
 #include "src/database/DatabaseOwner_DB.h"
+#include "src/database/HostAutomationDBSlots_DB.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -50,15 +51,7 @@ public:
     static constexpr uint32_t kNumSlots = 550;
     static constexpr const char* kReserved = "<reserved>";
 
-    // The description of one slot. The names are copies: the sample
-    // components they come from live only during the numbering.
-    struct AutomatableParameter {
-        std::string m_sComponentName;
-        std::string m_sParameterName;
-        int32_t m_iAutomationNumber = 0;
-        COMP::ValueToTextFunction m_pValueToText = COMP::CONV::zero_to_ten;
-        QZ::AB::ParameterInfo m_aInfo;
-    };
+    using AutomatableParameter = HostAutomationDBSlots::AutomatableParameter;
 
     // While one lives, parameter changes are not reported to the host: the
     // program's own rebuilds (a new sample rate, "x2") set every parameter
@@ -79,7 +72,9 @@ public:
     ~HostAutomationDB() override;
 
     // ---- set-up and connections
-    // Numbers every slot; called once, when the database is set.
+    // Numbers every slot (takes the slot records of the instance's types)
+    // and connects the rack; called once, when the database is set, before
+    // the host asks anything.
     void setupHostAutomatableParameters();
     // Fills the list with one new sample component per automatable type, in
     // slot order (null for a type the registry does not know).
@@ -152,17 +147,18 @@ public:
     void onEditBufferChanged();
 
 protected:
+    // The slot records of this instance's types: by default formed for it
+    // alone (formSlots); a product whose records are the same for many
+    // instances hands out one table.
+    virtual std::shared_ptr<const HostAutomationDBSlots> slotsToNumber() { return formSlots(); }
+    // Numbers the slots from one new sample component of each type
+    // (createListOfAvailableComponents), which it frees again.
+    std::shared_ptr<const HostAutomationDBSlots> formSlots();
     // A sample component of the type, with its parameters, outside the
     // rack; null for a type the registry does not know.
     COMP::Component* createComponentForAutomationSetup(ComponentsTable type);
-    // Numbers the component's parameters of the stamp; returns the smallest
-    // later stamp, 0xFFFFFFFF when none is left.
-    uint32_t addHostAutomatableParameters(COMP::Component* component, uint32_t stamp);
-    void addHostAutomatableParameter(ComponentsTable type, COMP::ParameterBase* parameter);
-    void addReserved(ComponentsTable type, int count);
 
 private:
-    AutomatableParameter& appendRecord(ComponentsTable type);
     // The slot's parameter, or null. Waits for the lock, except on the
     // audio thread, which gives up when another thread holds it.
     COMP::ParameterBase* connectedParameter(uint32_t slot);
@@ -194,9 +190,10 @@ private:
     // (the audio thread's changes ask whether their slot is grabbed).
     std::mutex m_aTouchLock;
     std::array<std::atomic<COMP::ParameterBase*>, kNumSlots> m_aGrabs{};
-    std::map<ComponentsTable, std::list<AutomatableParameter>> m_aSlotsByType;
-    std::map<uint32_t, AutomatableParameter*> m_aSlotIndex;
-    int32_t m_iNextSlot = 0;
+    // The slot records, set by the set-up and read without a lock (the
+    // table never changes; the view is the table's, for lock-free reads).
+    std::shared_ptr<const HostAutomationDBSlots> m_pSlots;
+    std::atomic<const HostAutomationDBSlots*> m_pSlotsView{nullptr};
     std::atomic<int> m_iQuiet{0};
     // Set by the clear of the connections, cleared once the refresh has
     // connected every component again.

@@ -171,11 +171,14 @@ bool LocalPresetsDB::shippedTypeDir(ComponentsTable type, FileName& dir) const
     auto* bundle = module != nullptr ? static_cast<QZ::UIA::DETAIL::ModuleBundle*>(module->getBundle()) : nullptr;
     if (bundle == nullptr)
         return false;
-    const std::string folder = withSeparator(FileName::POSIX2HFSPath(bundle->getFolder())) + kShippedFolder + ":";
-    const FileName name = folderNamed(folder + const_cast<LocalPresetsDB*>(this)->typeFolderName(type) + ":");
-    if (!FileManager::existsDir(name))
+    // Most types ship no presets: the folder is looked for by its system
+    // path (a type's folder name is letters, digits, '-' and blanks, the same
+    // in both forms), and only a folder that is there is named.
+    const std::string typeFolder = const_cast<LocalPresetsDB*>(this)->typeFolderName(type);
+    if (!FileManager::existsSystemDir(bundle->getFolder() + '/' + kShippedFolder + '/' + typeFolder))
         return false;
-    dir = name;
+    const std::string folder = withSeparator(FileName::POSIX2HFSPath(bundle->getFolder())) + kShippedFolder + ":";
+    dir = folderNamed(folder + typeFolder + ":");
     return true;
 }
 

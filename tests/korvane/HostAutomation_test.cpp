@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace HostAutomation_test {
 
@@ -230,6 +233,55 @@ TEST(HostAutomationKV, TheProductListsSixtyTypesOnce)
     EXPECT_EQ(unique.size(), types.size());
     for (uint32_t without : {6000u, 63000u, 7000u, 8000u, 50000u, 51000u, 55000u, 74000u, 75000u, 76000u})
         EXPECT_EQ(unique.count(without), 0u) << without;
+}
+
+// The product's numbering formed for the one instance alone, as before the
+// process shared its tables: what a shared table must hold.
+class OwnSlotsKV : public QZ::VANE::DB::HostAutomationDBKV {
+protected:
+    std::shared_ptr<const QZ::VANE::DB::HostAutomationDBSlots> slotsToNumber() override { return formSlots(); }
+};
+
+// Every slot as "component / parameter", "-" for none.
+std::vector<std::string> slotNames(HostAutomationDB& automation)
+{
+    std::vector<std::string> names;
+    for (uint32_t slot = 0; slot < HostAutomationDB::kNumSlots; ++slot) {
+        const HostAutomationDB::AutomatableParameter* record = automation.getAutomatableParameter(slot);
+        names.push_back(record != nullptr ? record->m_sComponentName + " / " + record->m_sParameterName : "-");
+    }
+    return names;
+}
+
+// The product's slot records serve every instance of a process whose
+// samples would be the same: an instance whose registry holds other types
+// (a wah and a tube compressor of a test's own beside the rack's, or the
+// rack's alone) numbers the slots of its own types, whichever of the two
+// was set up first.
+TEST(HostAutomationKV, InstancesWhoseRegistriesHoldOtherTypesNumberTheSlotsOfTheirOwn)
+{
+    for (const bool wahFirst : {true, false}) {
+        FixedRackDatabase withWah{typesWithAutomation()};
+        FixedRackDatabase withoutWah;
+        QZ::VANE::DB::HostAutomationDBKV wah;
+        QZ::VANE::DB::HostAutomationDBKV rackOnly;
+        OwnSlotsKV wahAlone;
+        OwnSlotsKV rackOnlyAlone;
+        withWah.announceDatabase(&wah);
+        withoutWah.announceDatabase(&rackOnly);
+        for (QZ::VANE::DB::HostAutomationDBKV* automation :
+             wahFirst ? std::vector{&wah, &rackOnly} : std::vector{&rackOnly, &wah})
+            automation->setupHostAutomatableParameters();
+        withWah.announceDatabase(&wahAlone);
+        wahAlone.setupHostAutomatableParameters();
+        withoutWah.announceDatabase(&rackOnlyAlone);
+        rackOnlyAlone.setupHostAutomatableParameters();
+        const std::vector<std::string> wahSlots = slotNames(wah);
+        ASSERT_EQ(wahSlots.front(), "Wah / Gain") << wahFirst;
+        EXPECT_EQ(wahSlots, slotNames(wahAlone)) << wahFirst;
+        EXPECT_EQ(slotNames(rackOnly), slotNames(rackOnlyAlone)) << wahFirst;
+        EXPECT_NE(slotNames(rackOnly), wahSlots) << wahFirst;
+    }
 }
 
 TEST_F(HostAutomationTest, TouchChangeAndReleaseReachTheHost)

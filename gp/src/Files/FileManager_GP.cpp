@@ -337,6 +337,12 @@ bool FileManager::existsDir(const FileName& name)
     return object.lookUp(path) && object.isDirectory();
 }
 
+bool FileManager::existsSystemDir(const std::string& posixPath)
+{
+    FileObjectPosix object;
+    return !posixPath.empty() && object.lookUp(posixPath) && object.isDirectory();
+}
+
 bool FileManager::createDir(const FileName& name)
 {
     if (existsDir(name))

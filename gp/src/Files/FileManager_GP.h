@@ -50,6 +50,9 @@ public:
 
     // Folders.
     static bool existsDir(const FileName& name);
+    // A folder (or a link to one) at a POSIX path: the question of existsDir
+    // without a name in the system's form to make and map back.
+    static bool existsSystemDir(const std::string& posixPath);
     static bool createDir(const FileName& name);
     static bool renameDirTo(const FileName& from, const FileName& to);
     static bool removeDir(const FileName& name);

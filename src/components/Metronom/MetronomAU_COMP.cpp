@@ -12,6 +12,7 @@
 #include "src/Products/Korvane/TargetInfo_DB.h"
 #include "src/components/Framework/ChunkBlockBool_COMP.h"
 #include "src/components/Framework/ComponentUI_COMP.h"
+#include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/components/Metronom/ClickSampleCache_COMP.h"
 #include "src/components/Tuner/ToolBus_COMP.h"
@@ -187,14 +188,13 @@ void MetronomAU::setSampleRate(float sampleRate, int controlPeriod)
     if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
         return;
     m_fSampleRate = sampleRate;
-    // Both samples are decoded anew at the new rate, outside the rack lock.
-    QZ::GP::FileName click, clack;
-    getClickName(click);
-    getClackName(clack);
-    if (click.isFile())
-        loadSample(click, true);
-    if (clack.isFile())
-        loadSample(clack, false);
+    // The samples are decoded anew at a new rate, outside the rack lock; a
+    // sample the instance's start decoded at this rate already stays.
+    for (bool click : {true, false}) {
+        QZ::GP::FileName name;
+        if (needsDecodingAgain(click, name))
+            loadSample(name, click);
+    }
     QZ::VANE::AUDIO::RackBlocker blocker;
     if (D* d = audioData(blocker))
         d->setSampleRate(sampleRate);
@@ -361,9 +361,19 @@ bool MetronomAU::loadSample(const QZ::GP::FileName& name, bool click)
         std::lock_guard<std::recursive_mutex> lock(m_csSamples);
         (click ? m_pClickBlock : m_pClackBlock).swap(block);
         (click ? m_aClickName : m_aClackName) = name;
+        (click ? m_fClickRate : m_fClackRate) = m_fSampleRate;
     }
     m_bSamplesChanged.store(true);
     return true; // the old block goes here, outside the lock
+}
+
+bool MetronomAU::needsDecodingAgain(bool click, QZ::GP::FileName& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_csSamples);
+    if ((click ? m_fClickRate : m_fClackRate) == m_fSampleRate)
+        return false;
+    name = click ? m_aClickName : m_aClackName;
+    return name.isFile();
 }
 
 bool MetronomAU::setClickSample(const QZ::GP::FileName& name)
@@ -378,6 +388,10 @@ bool MetronomAU::setClackSample(const QZ::GP::FileName& name)
 
 void MetronomAU::setupDefaultSamples()
 {
+    // Decoded at the rack's rate when the instance has one already (its
+    // host's), so that the rate reaching the unit next decodes nothing again.
+    if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()); link != nullptr && link->getSampleRate() > 0.0f)
+        m_fSampleRate = link->getSampleRate();
     // The installation folder, or the bundle's when no install set one.
     DB::Database* database = getDatabasePtr();
     std::string folder;

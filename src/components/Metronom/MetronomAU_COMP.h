@@ -92,6 +92,10 @@ private:
     // Loads and swaps in one of the two samples; the message for an
     // unreadable file.
     bool loadSample(const QZ::GP::FileName& name, bool click);
+    // The name of the click (or clack) in use when it was decoded at another
+    // rate than the rack's; false when it is at the rack's rate or there is
+    // none.
+    bool needsDecodingAgain(bool click, QZ::GP::FileName& name);
     // A sample's name as the state holds it: a file of the shipped folder
     // (the installation's, else the bundle's) relative to that folder
     // (":Metronome Content:hiclave.wav"), so a state or preset names the same
@@ -161,6 +165,10 @@ private:
     std::string m_strShippedFolder;
     QZ::GP::FileName m_aClickName;
     QZ::GP::FileName m_aClackName;
+    // The rates the click and the clack in use were decoded at (0: the
+    // file's own), under m_csSamples.
+    float m_fClickRate = 0.0f;
+    float m_fClackRate = 0.0f;
     std::atomic<bool> m_bSamplesChanged{false};
     float m_fSampleRate = 0.0f;
     std::recursive_mutex m_csSamples;
