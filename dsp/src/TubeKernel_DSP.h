@@ -37,7 +37,10 @@
 //   tLoopStates loopStates() const;               the states at a buffer's start
 //   void keepLoopStates(const tLoopStates&);      the states at its end
 // and takes them in beginFrame(tLoopStates&, u, noise) and
-// subStep(tLoopStates&, u, noise, row). In the buffer loop they are a local
+// subStep(tLoopStates&, ramping, u, noise, row), ramping being
+// std::true_type while the ramp runs in the buffer and std::false_type while
+// it rests (it moves only at a tick): the loop is compiled for both, and no
+// sub-step tests it. In the buffer loop the states are a local
 // structure whose address no pointer holds: no store (an output sample, a
 // vector store, which may alias any member) and no read of a curve through a
 // pointer can reach them, so the compiler keeps them in registers or its own
@@ -644,8 +647,8 @@ private:
     // its output, on the kernel's loop states (tNoLoopStates for a kernel
     // whose sub-steps use its members).
     struct tNoLoopStates {};
-    template <class States>
-    float frame(States& states, float x);
+    template <class States, class Ramping>
+    float frame(States& states, Ramping ramping, float x);
 
     // False (nothing changes) for a rate or period that cannot be run.
     bool applyRates(const tTubeRateSetting& setting)
@@ -716,10 +719,10 @@ template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const* in, float** out, int frames)
 {
     SanitizedStereo input;
-    const auto run = [&](auto& states) {
+    const auto run = [&](auto& states, auto ramping) {
         input.forStretches(in, 0, frames, [&](int start, int n) {
             for (int i = 0; i < n; ++i) {
-                const float o = frame(states, input.left()[i] + input.right()[i]);
+                const float o = frame(states, ramping, input.left()[i] + input.right()[i]);
                 out[0][start + i] = o;
                 out[1][start + i] = o;
             }
@@ -727,17 +730,20 @@ void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const*
     };
     if constexpr (requires { typename Kernel::tLoopStates; }) {
         typename Kernel::tLoopStates states = kernel().loopStates();
-        run(states);
+        if (m_aRamp.clock().ticksLeft() > 0)
+            run(states, std::true_type());
+        else
+            run(states, std::false_type());
         kernel().keepLoopStates(states);
     } else {
         tNoLoopStates none;
-        run(none);
+        run(none, std::false_type());
     }
 }
 
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
-template <class States>
-float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, float x)
+template <class States, class Ramping>
+float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping ramping, float x)
 {
     m_aInput.push(Kernel::c_fInputScale * x);
     // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
@@ -757,7 +763,7 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, float x
         kernel().beginFrame(u, noise);
     const auto step = [&](int row) {
         if constexpr (own)
-            return kernel().subStep(states, u[row], noise[row], row);
+            return kernel().subStep(states, ramping, u[row], noise[row], row);
         else
             return kernel().subStep(u[row], noise[row], row);
     };

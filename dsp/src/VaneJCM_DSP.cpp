@@ -301,7 +301,6 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
     s.feedback = m_fFeedback;
-    s.ramping = m_aRamp.clock().ticksLeft() > 0;
     return s;
 }
 
@@ -375,10 +374,11 @@ float VaneJCM::runFirstStage(tLoopStates& s, float input) const
 // output enters the follower through the sum of its section gains. The states
 // themselves are updated in their own form, off those chains. The input u
 // was taken with the frame's inputs (beginFrame).
-float VaneJCM::subStep(tLoopStates& s, float /*u*/, float /*noise*/, int row) const
+template <bool Ramping>
+float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
     const float first = s.framePlates[row];
-    if (s.ramping) {
+    if constexpr (Ramping) {
         s.rampA += s.rampStepA;
         s.rampB += s.rampStepB;
     }

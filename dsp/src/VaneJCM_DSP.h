@@ -89,7 +89,6 @@ private:
         Vec4 supply, reciprocal, powerReciprocal;
         Vec4 rampA, rampB, rampStepA, rampStepB;
         float feedback = 0.0f;
-        bool ramping = false; // the ramp runs in this buffer (it moves only at a tick)
         // Formed once per frame (beginFrame), lane 3 the first sub-step's:
         // the first stage's inputs with their noise and the plate states it
         // reached, the boosted stage's noise, the rectified mains' parabola;
@@ -107,7 +106,8 @@ private:
     inline void keepLoopStates(const tLoopStates& s);
     inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
     inline float runFirstStage(tLoopStates& s, float input) const;
-    inline float subStep(tLoopStates& s, float u, float noise, int row) const;
+    template <bool Ramping>
+    inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
     void applyLevels();
     void applyPresence();
