@@ -73,6 +73,9 @@ void VaneJCM::initModel()
     // which takes two operations off each of the reads on the follower's loop.
     for (int l = 0; l < 4; ++l)
         m_aBlock.pCurve[l] = tubeLines(c_jcmBlockCurves[l]);
+    m_pRestCurves[0] = m_aBlock.pCurve[0];
+    m_pRestCurves[1] = m_aBlock.pCurve[1];
+    m_pRestCurves[2] = tubeLines(c_jcmFirstCurve);
     m_aFirst = TubeStage();
     m_aFirst.pCurve = tubeLines(c_jcmFirstCurve);
     m_aFirst.fScale = c_jcmFirstScale;
@@ -327,8 +330,10 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
 // with the playing and the mains, is taken every sub-step.
 //
 // The first stage depends on the rest of the circuit only through its
-// supply, which a frame holds: its four sub-steps run here, one after the
-// other, and the sub-steps take its plate states from the frame.
+// supply. It runs a sub-step ahead, so that its chain lies beside the next
+// step's rather than at its head: here for the frame's first sub-step, then
+// each sub-step runs the next one's, its curve read with the block's lanes
+// that do not wait for the follower.
 void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) const
 {
     const Vec4 n = Vec4::load(noise);
@@ -341,8 +346,7 @@ void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) con
     s.curveFactor = s.supply * s.block.vPlateCorner *
                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    for (int row = 3; row >= 0; --row)
-        s.framePlates[row] = runFirstStage(s, s.frameFirstInput[row]);
+    s.nextFirst = runFirstStage(s, s.frameFirstInput[3]);
 }
 
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
@@ -351,9 +355,21 @@ void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) con
 // its plate state.
 float VaneJCM::runFirstStage(tLoopStates& s, float input) const
 {
+    return settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, input)));
+}
+
+// The first half of the stage's step: its table position, with the coupling
+// moved (and its 1e-12 added at once, while it is at hand).
+float VaneJCM::firstGridIndex(tLoopStates& s, float input) const
+{
     const float index = s.first.gridIndex(input, s.firstGridScale);
     s.first.fCoupling += c_jcmDenormalGuard;
-    s.first.settle(CurveLookup::readLine(s.first.pCurve, index), s.supply.first());
+    return index;
+}
+
+float VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
+{
+    s.first.settle(curve, s.supply.first());
     s.first.fPlate += c_jcmDenormalGuard;
     s.first.fCathode += c_jcmDenormalGuard;
     return s.first.fPlate;
@@ -377,7 +393,7 @@ float VaneJCM::runFirstStage(tLoopStates& s, float input) const
 template <bool Ramping>
 float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
-    const float first = s.framePlates[row];
+    const float first = s.nextFirst;
     if constexpr (Ramping) {
         s.rampA += s.rampStepA;
         s.rampB += s.rampStepB;
@@ -439,9 +455,15 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + s.screenBias;
 
     // Lanes 0 and 1 of the block are read at the index without the
-    // follower's part (their weight is 0); the splitter sides and the
-    // push-pull pair as single values, each on its own chain.
-    const Vec4 restCurve = CurveLookup::readLinesTwoLanes(s.block.pCurve, restIndex);
+    // follower's part (their weight is 0), with the next sub-step's first
+    // stage in lane 2 (the frame's last sub-step has none: the next frame
+    // starts it); the splitter sides and the push-pull pair as single
+    // values, each on its own chain.
+    const bool firstAhead = row > 0;
+    const Vec4 restRead =
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(s, s.frameFirstInput[row - 1]))))
+                   : restIndex;
+    const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
     const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),
                                       CurveLookup::readLine(s.block.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =
@@ -464,6 +486,8 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     s.feedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
 
     // The states in their own form.
+    if (firstAhead)
+        s.nextFirst = settleFirstStage(s, Vec4::splat<2>(restCurve).first());
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), s.block.vPlate.get());

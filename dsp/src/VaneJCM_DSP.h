@@ -90,22 +90,25 @@ private:
         Vec4 rampA, rampB, rampStepA, rampStepB;
         float feedback = 0.0f;
         // Formed once per frame (beginFrame), lane 3 the first sub-step's:
-        // the first stage's inputs with their noise and the plate states it
-        // reached, the boosted stage's noise, the rectified mains' parabola;
-        // the block's grid scales and table offsets, the power drive's factor
-        // on the block's curves, the power grids' screen term, the first
-        // stage's grid scale.
+        // the first stage's inputs with their noise, the boosted stage's
+        // noise, the rectified mains' parabola; the block's grid scales and
+        // table offsets, the power drive's factor on the block's curves, the
+        // power grids' screen term, the first stage's grid scale. The first
+        // stage runs a sub-step ahead within a frame; nextFirst is the plate
+        // state it left for the sub-step to come.
         alignas(16) float frameFirstInput[4] = {};
-        alignas(16) float framePlates[4] = {};
         alignas(16) float frameBlockNoise[4] = {};
         alignas(16) float frameMains[4] = {};
         Vec4 gridScale, gridOffset, curveFactor, screenBias;
         float firstGridScale = 0.0f;
+        float nextFirst = 0.0f;
     };
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
     inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
     inline float runFirstStage(tLoopStates& s, float input) const;
+    inline float firstGridIndex(tLoopStates& s, float input) const;
+    inline float settleFirstStage(tLoopStates& s, float curve) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
@@ -116,10 +119,14 @@ private:
     void applySagRate();
     void applyCorners();
 
-    // Every curve of the kernel (the first stage's, the block's and the power
-    // stage's) is held in line form (tubeLines) and read with CurveLookup's
-    // line reads, never with TubeStages::run.
+    // Every curve of the kernel (the first stage's, the block's, the power
+    // stage's and m_pRestCurves) is held in line form (tubeLines) and read
+    // with CurveLookup's line reads, never with TubeStages::run.
     TubeStage m_aFirst;
+    // The curves of the block's read at its index without the follower:
+    // lanes 0 and 1 the block's, lane 2 the first stage's (its next sub-step
+    // reads there); lane 3 is not read.
+    const float* m_pRestCurves[3] = {};
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2

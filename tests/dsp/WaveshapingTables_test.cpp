@@ -176,7 +176,7 @@ TEST_F(WaveshapingTablesTest, LookUpsReadTheCurveAndContinueItPastTheEnds)
 // The line form reads the same curves: at every curve's samples, between
 // them, beyond both ends and at the entries' edges it stays within a few
 // units in the last place of the curve's largest value of the read of the
-// expanded table, and its vector read (two lanes) gives the scalar read's
+// expanded table, and its vector read (three lanes) gives the scalar read's
 // bits lane by lane.
 TEST_F(WaveshapingTablesTest, LineFormReadsTheSameCurves)
 {
@@ -198,10 +198,11 @@ TEST_F(WaveshapingTablesTest, LineFormReadsTheSameCurves)
             // Beyond the ends the line's own slope carries the value out.
             const double reach = std::max({1.0, -static_cast<double>(u), u - 255.0});
             EXPECT_NEAR(line, CurveLookup::read(curve, u), reach * tolerance) << "curve " << c << " at " << u;
-            const float* two[2] = {lines, lines};
-            const QZ::DSP::Vec4 lanes = CurveLookup::readLinesTwoLanes(two, QZ::DSP::Vec4(u, 0.5f * u, 1.0f, 0.0f));
+            const float* three[3] = {lines, lines, lines};
+            const QZ::DSP::Vec4 lanes = CurveLookup::readLinesThreeLanes(three, QZ::DSP::Vec4(u, 0.5f * u, 1.0f, 0.0f));
             EXPECT_EQ(lanes.lane(0), line) << "curve " << c << " at " << u;
             EXPECT_EQ(lanes.lane(1), CurveLookup::readLine(lines, 0.5f * u)) << "curve " << c << " at " << u;
+            EXPECT_EQ(lanes.lane(2), CurveLookup::readLine(lines, 1.0f)) << "curve " << c;
         }
     }
 }
