@@ -333,11 +333,19 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
 // supply. It runs a sub-step ahead, so that its chain lies beside the next
 // step's rather than at its head: here for the frame's first sub-step, then
 // each sub-step runs the next one's, its curve read with the block's lanes
-// that do not wait for the follower.
+// that do not wait for the follower. (Its four steps in a row here take
+// fewer instructions but lay the stage's whole chain at the frame's head.)
+// Its input coupling depends on the inputs alone and moves here for the
+// frame's four sub-steps.
 void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) const
 {
     const Vec4 n = Vec4::load(noise);
-    (Vec4::load(u) + n * Vec4(4e-6f)).store(s.frameFirstInput);
+    alignas(16) float input[4];
+    (Vec4::load(u) + n * Vec4(4e-6f)).store(input);
+    for (int row = 3; row >= 0; --row) {
+        s.frameFirstCoupled[row] = OnePole::highPass(s.first.fCoupling, input[row], s.first.fInputCorner);
+        s.first.fCoupling += c_jcmDenormalGuard;
+    }
     (n * Vec4(1e-5f)).store(s.frameBlockNoise);
     s.mains.nextFrameMains().store(s.frameMains);
     s.firstGridScale = s.reciprocal.first() * s.first.fScale;
@@ -346,25 +354,23 @@ void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) con
     s.curveFactor = s.supply * s.block.vPlateCorner *
                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    s.nextFirst = runFirstStage(s, s.frameFirstInput[3]);
+    s.nextFirst = runFirstStage(s, s.frameFirstCoupled[3]);
 }
 
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
 // it runs for. Its states (and the feedback follower, in the sub-step) each
 // gain 1e-12 per update, which keeps them out of the denormal range. Returns
 // its plate state.
-float VaneJCM::runFirstStage(tLoopStates& s, float input) const
+float VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
 {
-    return settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, input)));
+    return settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
 }
 
-// The first half of the stage's step: its table position, with the coupling
-// moved (and its 1e-12 added at once, while it is at hand).
-float VaneJCM::firstGridIndex(tLoopStates& s, float input) const
+// The first half of the stage's step: its table position from its coupled
+// input (beginFrame moves the coupling for the frame's four sub-steps).
+float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
 {
-    const float index = s.first.gridIndex(input, s.firstGridScale);
-    s.first.fCoupling += c_jcmDenormalGuard;
-    return index;
+    return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
 }
 
 float VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
@@ -461,7 +467,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // values, each on its own chain.
     const bool firstAhead = row > 0;
     const Vec4 restRead =
-        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(s, s.frameFirstInput[row - 1]))))
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
                    : restIndex;
     const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
     const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),

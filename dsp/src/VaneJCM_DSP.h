@@ -90,13 +90,14 @@ private:
         Vec4 rampA, rampB, rampStepA, rampStepB;
         float feedback = 0.0f;
         // Formed once per frame (beginFrame), lane 3 the first sub-step's:
-        // the first stage's inputs with their noise, the boosted stage's
-        // noise, the rectified mains' parabola; the block's grid scales and
-        // table offsets, the power drive's factor on the block's curves, the
-        // power grids' screen term, the first stage's grid scale. The first
-        // stage runs a sub-step ahead within a frame; nextFirst is the plate
-        // state it left for the sub-step to come.
-        alignas(16) float frameFirstInput[4] = {};
+        // the first stage's inputs with their noise past its coupling (the
+        // coupling moves there, for the frame's four sub-steps), the boosted
+        // stage's noise, the rectified mains' parabola; the block's grid
+        // scales and table offsets, the power drive's factor on the block's
+        // curves, the power grids' screen term, the first stage's grid scale.
+        // The first stage runs a sub-step ahead within a frame; nextFirst is
+        // the plate state it left for the sub-step to come.
+        alignas(16) float frameFirstCoupled[4] = {};
         alignas(16) float frameBlockNoise[4] = {};
         alignas(16) float frameMains[4] = {};
         Vec4 gridScale, gridOffset, curveFactor, screenBias;
@@ -106,8 +107,8 @@ private:
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
     inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
-    inline float runFirstStage(tLoopStates& s, float input) const;
-    inline float firstGridIndex(tLoopStates& s, float input) const;
+    inline float runFirstStage(tLoopStates& s, float coupled) const;
+    inline float firstGridIndex(tLoopStates& s, float coupled) const;
     inline float settleFirstStage(tLoopStates& s, float curve) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
