@@ -36,6 +36,8 @@
 // provides it as tLoopStates, with
 //   tLoopStates loopStates() const;               the states at a buffer's start
 //   void keepLoopStates(const tLoopStates&);      the states at its end
+// (declared inline like the sub-step: a call that returned the structure
+// would take its address, and it would then live in memory after all)
 // and takes them in beginFrame(tLoopStates&, u, noise) and
 // subStep(tLoopStates&, ramping, u, noise, row), ramping being
 // std::true_type while the ramp runs in the buffer and std::false_type while

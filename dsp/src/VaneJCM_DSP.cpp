@@ -354,16 +354,15 @@ void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) con
     s.curveFactor = s.supply * s.block.vPlateCorner *
                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    s.nextFirst = runFirstStage(s, s.frameFirstCoupled[3]);
+    runFirstStage(s, s.frameFirstCoupled[3]);
 }
 
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
 // it runs for. Its states (and the feedback follower, in the sub-step) each
-// gain 1e-12 per update, which keeps them out of the denormal range. Returns
-// its plate state.
-float VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
+// gain 1e-12 per update, which keeps them out of the denormal range.
+void VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
 {
-    return settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
+    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
 }
 
 // The first half of the stage's step: its table position from its coupled
@@ -373,12 +372,11 @@ float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
     return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
 }
 
-float VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
+void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 {
     s.first.settle(curve, s.supply.first());
     s.first.fPlate += c_jcmDenormalGuard;
     s.first.fCathode += c_jcmDenormalGuard;
-    return s.first.fPlate;
 }
 
 // The lanes move between vectors in registers: a vector stored and read back
@@ -399,7 +397,7 @@ float VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 template <bool Ramping>
 float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
-    const float first = s.nextFirst;
+    const float first = s.first.fPlate; // as the first stage's step ahead left it
     if constexpr (Ramping) {
         s.rampA += s.rampStepA;
         s.rampB += s.rampStepB;
@@ -493,7 +491,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The states in their own form.
     if (firstAhead)
-        s.nextFirst = settleFirstStage(s, Vec4::splat<2>(restCurve).first());
+        settleFirstStage(s, Vec4::splat<2>(restCurve).first());
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
     const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), s.block.vPlate.get());

@@ -95,21 +95,20 @@ private:
         // stage's noise, the rectified mains' parabola; the block's grid
         // scales and table offsets, the power drive's factor on the block's
         // curves, the power grids' screen term, the first stage's grid scale.
-        // The first stage runs a sub-step ahead within a frame; nextFirst is
-        // the plate state it left for the sub-step to come.
+        // The first stage runs a sub-step ahead within a frame: its plate
+        // state is the one of the sub-step to come.
         alignas(16) float frameFirstCoupled[4] = {};
         alignas(16) float frameBlockNoise[4] = {};
         alignas(16) float frameMains[4] = {};
         Vec4 gridScale, gridOffset, curveFactor, screenBias;
         float firstGridScale = 0.0f;
-        float nextFirst = 0.0f;
     };
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
     inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
-    inline float runFirstStage(tLoopStates& s, float coupled) const;
+    inline void runFirstStage(tLoopStates& s, float coupled) const;
     inline float firstGridIndex(tLoopStates& s, float coupled) const;
-    inline float settleFirstStage(tLoopStates& s, float curve) const;
+    inline void settleFirstStage(tLoopStates& s, float curve) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
