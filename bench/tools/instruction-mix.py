@@ -9,7 +9,9 @@ disassembly and prints them by kind, divided by DIVISOR (for instance the
 number of oversampled sub-steps the run made: blocks x frames x 4):
 
 - float: arithmetic, compares, conversions, shuffles, blends and logic on
-  vector registers (what the processor issues on its floating-point ports);
+  vector registers (what the processor issues on its floating-point ports),
+  split below into the float operations proper (arithmetic, compares,
+  conversions, roundings) and the shuffles and logic;
 - load/store: moves between memory and vector registers (a memory operand of
   an arithmetic instruction counts as float);
 - vector move: register to register, and integer/vector transfers;
@@ -97,6 +99,10 @@ def kind(insn):
     return "other"
 
 
+SHUFFLE = re.compile(r"^v?(shuf|unpck|perm|blend|and|andn|or|xor|insert|extract|pshuf|punpck|pand|pandn|por|"
+                     r"pxor|movhlps|movlhps|movss|movsd|broadcast|psll|psrl|psra)")
+
+
 def main():
     path, binary, needle = sys.argv[1:4]
     divisor = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
@@ -106,11 +112,15 @@ def main():
     text = disassembly(binary, costs.keys())
     totals = {}
     for addr, count in costs.items():
-        k = kind(text.get(addr, "?"))
+        insn = text.get(addr, "?")
+        k = kind(insn)
         totals[k] = totals.get(k, 0) + count
-    everything = sum(totals.values())
+        if k == "float":
+            part = "  shuffle/logic" if SHUFFLE.match(insn.partition(" ")[0]) else "  operations"
+            totals[part] = totals.get(part, 0) + count
+    everything = sum(v for k, v in totals.items() if not k.startswith(" "))
     print(f"{'instructions':>12}: {everything / divisor:9.1f}")
-    for k in ("float", "load/store", "vector move", "other"):
+    for k in ("float", "  operations", "  shuffle/logic", "load/store", "vector move", "other"):
         print(f"{k:>12}: {totals.get(k, 0) / divisor:9.1f}")
 
 

@@ -31,6 +31,23 @@
 // sub-steps provides void beginFrame(const float* u, const float* noise),
 // which is handed the frame's four oversampled inputs and noise values (u[3]
 // the first sub-step's) before them.
+//
+// A kernel whose sub-steps carry their states in a structure of their own
+// provides it as tLoopStates, with
+//   tLoopStates loopStates() const;               the states at a buffer's start
+//   void keepLoopStates(const tLoopStates&);      the states at its end
+// (declared inline like the sub-step: a call that returned the structure
+// would take its address, and it would then live in memory after all)
+// and takes them in beginFrame(tLoopStates&, u, noise) and
+// subStep(tLoopStates&, ramping, u, noise, row), ramping being
+// std::true_type while the ramp runs in the buffer and std::false_type while
+// it rests (it moves only at a tick): the loop is compiled for both, and no
+// sub-step tests it. In the buffer loop the states are a local
+// structure whose address no pointer holds: no store (an output sample, a
+// vector store, which may alias any member) and no read of a curve through a
+// pointer can reach them, so the compiler keeps them in registers or its own
+// stack slots across the sub-steps and frames instead of storing every state
+// back to the kernel after each sub-step and reading it again.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -51,6 +68,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace QZ::DSP {
 
@@ -628,8 +646,11 @@ private:
     [[gnu::flatten, gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     void bufferLoop(const float* const* in, float** out, int frames);
     // One input frame (the sanitized sum of the channels): its sub-steps and
-    // its output.
-    float frame(float x);
+    // its output, on the kernel's loop states (tNoLoopStates for a kernel
+    // whose sub-steps use its members).
+    struct tNoLoopStates {};
+    template <class States, class Ramping>
+    float frame(States& states, Ramping ramping, float x);
 
     // False (nothing changes) for a rate or period that cannot be run.
     bool applyRates(const tTubeRateSetting& setting)
@@ -700,17 +721,31 @@ template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const* in, float** out, int frames)
 {
     SanitizedStereo input;
-    input.forStretches(in, 0, frames, [&](int start, int n) {
-        for (int i = 0; i < n; ++i) {
-            const float o = frame(input.left()[i] + input.right()[i]);
-            out[0][start + i] = o;
-            out[1][start + i] = o;
-        }
-    });
+    const auto run = [&](auto& states, auto ramping) {
+        input.forStretches(in, 0, frames, [&](int start, int n) {
+            for (int i = 0; i < n; ++i) {
+                const float o = frame(states, ramping, input.left()[i] + input.right()[i]);
+                out[0][start + i] = o;
+                out[1][start + i] = o;
+            }
+        });
+    };
+    if constexpr (requires { typename Kernel::tLoopStates; }) {
+        typename Kernel::tLoopStates states = kernel().loopStates();
+        if (m_aRamp.clock().ticksLeft() > 0)
+            run(states, std::true_type());
+        else
+            run(states, std::false_type());
+        kernel().keepLoopStates(states);
+    } else {
+        tNoLoopStates none;
+        run(none, std::false_type());
+    }
 }
 
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
-float TubeKernel<Kernel, RampVectors, CornerRule>::frame(float x)
+template <class States, class Ramping>
+float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping ramping, float x)
 {
     m_aInput.push(Kernel::c_fInputScale * x);
     // Lane 3 is the first sub-step (a quarter of the way), lane 0 the
@@ -723,11 +758,21 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(float x)
     alignas(16) float noise[4];
     points.store(u);
     m_aNoise.nextFrame().store(noise);
-    kernel().beginFrame(u, noise);
-    const float y3 = kernel().subStep(u[3], noise[3], 3);
-    const float y2 = kernel().subStep(u[2], noise[2], 2);
-    const float y1 = kernel().subStep(u[1], noise[1], 1);
-    const float y0 = kernel().subStep(u[0], noise[0], 0);
+    constexpr bool own = !std::is_same_v<States, tNoLoopStates>;
+    if constexpr (own)
+        kernel().beginFrame(states, u, noise);
+    else
+        kernel().beginFrame(u, noise);
+    const auto step = [&](int row) {
+        if constexpr (own)
+            return kernel().subStep(states, ramping, u[row], noise[row], row);
+        else
+            return kernel().subStep(u[row], noise[row], row);
+    };
+    const float y3 = step(3);
+    const float y2 = step(2);
+    const float y1 = step(1);
+    const float y0 = step(0);
     return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
 }
 

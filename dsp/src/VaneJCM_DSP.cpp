@@ -286,6 +286,44 @@ void VaneJCM::applyResume()
     m_fFeedback = 0.0f;
 }
 
+VaneJCM::tLoopStates VaneJCM::loopStates() const
+{
+    tLoopStates s;
+    s.first = m_aFirst;
+    s.block = m_aBlock;
+    s.mains = m_aSupply;
+    s.load = m_aLoad;
+    s.toneK = m_vToneK;
+    s.toneM = m_vToneM;
+    s.powerCoupling = m_vPowerCoupling;
+    s.supply = m_vSupply;
+    s.reciprocal = m_vReciprocal;
+    s.powerReciprocal = m_vPowerReciprocal;
+    s.rampA = m_aRamp.current(0);
+    s.rampB = m_aRamp.current(1);
+    s.rampStepA = m_aRamp.step(0);
+    s.rampStepB = m_aRamp.step(1);
+    s.feedback = m_fFeedback;
+    return s;
+}
+
+void VaneJCM::keepLoopStates(const tLoopStates& s)
+{
+    m_aFirst = s.first;
+    m_aBlock = s.block;
+    m_aSupply = s.mains;
+    m_aLoad = s.load;
+    m_vToneK = s.toneK;
+    m_vToneM = s.toneM;
+    m_vPowerCoupling = s.powerCoupling;
+    m_vSupply = s.supply;
+    m_vReciprocal = s.reciprocal;
+    m_vPowerReciprocal = s.powerReciprocal;
+    m_aRamp.setCurrentVector(0, s.rampA);
+    m_aRamp.setCurrentVector(1, s.rampB);
+    m_fFeedback = s.feedback;
+}
+
 // The supply nodes after the choke move slowly: the stages take them (and
 // the screen's filter node) as the frame before left them, and what follows
 // from them alone is formed here once per frame. The reservoir, which swings
@@ -295,46 +333,50 @@ void VaneJCM::applyResume()
 // supply. It runs a sub-step ahead, so that its chain lies beside the next
 // step's rather than at its head: here for the frame's first sub-step, then
 // each sub-step runs the next one's, its curve read with the block's lanes
-// that do not wait for the follower.
-void VaneJCM::beginFrame(const float* u, const float* noise)
+// that do not wait for the follower. (Its four steps in a row here take
+// fewer instructions but lay the stage's whole chain at the frame's head.)
+// Its input coupling depends on the inputs alone and moves here for the
+// frame's four sub-steps.
+void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) const
 {
     const Vec4 n = Vec4::load(noise);
-    (Vec4::load(u) + n * Vec4(4e-6f)).store(m_fFrameFirstInput);
-    (n * Vec4(1e-5f)).store(m_fFrameBlockNoise);
-    m_aSupply.nextFrameMains().store(m_fFrameMains);
-    m_fFirstGridScale = m_vReciprocal.first() * m_aFirst.fScale;
-    m_vGridScale = m_vReciprocal * m_aBlock.vScale;
-    m_vGridOffset = m_aBlock.vOffset - m_aBlock.vCathode * m_vGridScale;
-    m_vCurveFactor = m_vSupply * m_aBlock.vPlateCorner *
-                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
-    m_vScreenBias = Vec4(c_jcmScreenShare * m_aSupply.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    m_fNextFirst = runFirstStage(m_fFrameFirstInput[3]);
+    alignas(16) float input[4];
+    (Vec4::load(u) + n * Vec4(4e-6f)).store(input);
+    for (int row = 3; row >= 0; --row) {
+        s.frameFirstCoupled[row] = OnePole::highPass(s.first.fCoupling, input[row], s.first.fInputCorner);
+        s.first.fCoupling += c_jcmDenormalGuard;
+    }
+    (n * Vec4(1e-5f)).store(s.frameBlockNoise);
+    s.mains.nextFrameMains().store(s.frameMains);
+    s.firstGridScale = s.reciprocal.first() * s.first.fScale;
+    s.gridScale = s.reciprocal * s.block.vScale;
+    s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;
+    s.curveFactor = s.supply * s.block.vPlateCorner *
+                    Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
+    s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
+    runFirstStage(s, s.frameFirstCoupled[3]);
 }
 
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
 // it runs for. Its states (and the feedback follower, in the sub-step) each
-// gain 1e-12 per update, which keeps them out of the denormal range. Returns
-// its plate state.
-float VaneJCM::runFirstStage(float input)
+// gain 1e-12 per update, which keeps them out of the denormal range.
+void VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
 {
-    return settleFirstStage(CurveLookup::readLine(m_aFirst.pCurve, firstGridIndex(input)));
+    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
 }
 
-// The first half of the stage's step: its table position, with the coupling
-// moved (and its 1e-12 added at once, while it is at hand).
-float VaneJCM::firstGridIndex(float input)
+// The first half of the stage's step: its table position from its coupled
+// input (beginFrame moves the coupling for the frame's four sub-steps).
+float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
 {
-    const float index = m_aFirst.gridIndex(input, m_fFirstGridScale);
-    m_aFirst.fCoupling += c_jcmDenormalGuard;
-    return index;
+    return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
 }
 
-float VaneJCM::settleFirstStage(float curve)
+void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 {
-    m_aFirst.settle(curve, m_vSupply.first());
-    m_aFirst.fPlate += c_jcmDenormalGuard;
-    m_aFirst.fCathode += c_jcmDenormalGuard;
-    return m_aFirst.fPlate;
+    s.first.settle(curve, s.supply.first());
+    s.first.fPlate += c_jcmDenormalGuard;
+    s.first.fCathode += c_jcmDenormalGuard;
 }
 
 // The lanes move between vectors in registers: a vector stored and read back
@@ -352,14 +394,18 @@ float VaneJCM::settleFirstStage(float curve)
 // output enters the follower through the sum of its section gains. The states
 // themselves are updated in their own form, off those chains. The input u
 // was taken with the frame's inputs (beginFrame).
-float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
+template <bool Ramping>
+float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
-    const float first = m_fNextFirst;
-    m_aRamp.advanceWhileRunning();
-    const Vec4 a = m_aRamp.current(0);
-    const Vec4 b = m_aRamp.current(1);
-    const Vec4 z = m_aBlock.vPlate;
-    const float feedback = m_fFeedback;
+    const float first = s.first.fPlate; // as the first stage's step ahead left it
+    if constexpr (Ramping) {
+        s.rampA += s.rampStepA;
+        s.rampB += s.rampStepB;
+    }
+    const Vec4 a = s.rampA;
+    const Vec4 b = s.rampB;
+    const Vec4 z = s.block.vPlate;
+    const float feedback = s.feedback;
 
     // Tone stack and level network from the previous step's block plates and
     // feedback, and this step's first stage. The stack's sum is linear in the
@@ -367,15 +413,15 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     // stack = k0 x weight + rest, the weight (A lane 0) and M2 lane 0's share
     // (B lane 0) as the ramp carries them.
     const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(feedback)); // fb, z1, z1, z0
-    const Vec4 k = OnePole::highPass(m_vToneK, toneInput, m_vToneKCorner);
+    const Vec4 k = OnePole::highPass(s.toneK, toneInput, m_vToneKCorner);
     // (M corner 0, A lane 3, M corners 2 and 3), in registers.
     const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
     const Vec4 mCorner = _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
-    const Vec4 mStates = m_vToneM;
-    const Vec4 m = OnePole::highPass(m_vToneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
+    const Vec4 mStates = s.toneM;
+    const Vec4 m = OnePole::highPass(s.toneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
     const Vec4 ak = a * k;
     // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
-    const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(m_vToneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
+    const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(s.toneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
     const float weight = a.first();
     // The block's inputs without the follower, summed in lanes: the pairs
     // (M2 lanes 2 + 3, M2 lanes 0 + 1, mid + treble twice), then the noise
@@ -384,8 +430,8 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
                        Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
     const Vec4 summed =
-        pairs + Vec4(_mm_shuffle_ps(_mm_load_ss(&m_fFrameBlockNoise[row]), pairs, _MM_SHUFFLE(1, 1, 0, 0)));
-    const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(m_vToneK); // lane 0
+        pairs + Vec4(_mm_shuffle_ps(_mm_load_ss(&s.frameBlockNoise[row]), pairs, _MM_SHUFFLE(1, 1, 0, 0)));
+    const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(s.toneK); // lane 0
     const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
     const Vec4 weights(0.0f, 0.0f, weight, weight);
     const Vec4 k0 = Vec4::splat<0>(k);
@@ -393,9 +439,9 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     // The block's grid index: (input - coupling - offset) / supply x scale +
     // table offset (the fixed grid offsets folded into the frame's table
     // offset), with the follower's part as one product.
-    const Vec4 gridScale = m_vGridScale;
-    const Vec4 coupled = others - m_aBlock.vCoupling;
-    const Vec4 restIndex = coupled * gridScale + m_vGridOffset;
+    const Vec4 gridScale = s.gridScale;
+    const Vec4 coupled = others - s.block.vCoupling;
+    const Vec4 restIndex = coupled * gridScale + s.gridOffset;
     const Vec4 blockIndex = k0 * (weights * gridScale) + restIndex;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
@@ -406,11 +452,11 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     // one offset, the reservoir's reciprocal folded into both beside the
     // chain. The sides' curves and their power grids are read as two values,
     // each pair on its own chain.
-    const Vec4 plateCorner = m_aBlock.vPlateCorner;
+    const Vec4 plateCorner = s.block.vPlateCorner;
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
-    const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(m_vPowerCoupling, m_vPowerCoupling));
-    const Vec4 curveFactor = m_vCurveFactor;
-    const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + m_vScreenBias;
+    const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(s.powerCoupling, s.powerCoupling));
+    const Vec4 curveFactor = s.curveFactor;
+    const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + s.screenBias;
 
     // Lanes 0 and 1 of the block are read at the index without the
     // follower's part (their weight is 0), with the next sub-step's first
@@ -419,14 +465,14 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     // values, each on its own chain.
     const bool firstAhead = row > 0;
     const Vec4 restRead =
-        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(m_fFrameFirstInput[row - 1]))))
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
                    : restIndex;
     const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
-    const CurveLookup::tPair sides = {CurveLookup::readLine(m_aBlock.pCurve[2], Vec4::splat<2>(blockIndex).first()),
-                                      CurveLookup::readLine(m_aBlock.pCurve[3], Vec4::splat<3>(blockIndex).first())};
+    const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),
+                                      CurveLookup::readLine(s.block.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =
         _mm_movelh_ps(restCurve, _mm_unpacklo_ps(_mm_set_ss(sides.first), _mm_set_ss(sides.second)));
-    const Vec4 powerReciprocal = m_vPowerReciprocal;
+    const Vec4 powerReciprocal = s.powerReciprocal;
     const Vec4 powerFactor = curveFactor * powerReciprocal;
     const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
     const auto powerCurve = [&](float side, Vec4 factor, Vec4 rest) {
@@ -434,30 +480,30 @@ float VaneJCM::subStep(float /*u*/, float /*noise*/, int row)
     };
     const float push = powerCurve(sides.first, Vec4::splat<2>(powerFactor), Vec4::splat<2>(powerRest));
     const float pull = powerCurve(sides.second, Vec4::splat<3>(powerFactor), Vec4::splat<3>(powerRest));
-    const float reservoir = m_aSupply.fReservoir;
+    const float reservoir = s.mains.fReservoir;
     const float drive = push - pull;
 
     // The follower: the load's output is the drive times the sum of the
     // section gains plus the gains' sum over the sections' first states.
-    const float sectionsRest = m_aLoad.statesTerm();
+    const float sectionsRest = s.load.statesTerm();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
-    m_fFeedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
+    s.feedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
 
     // The states in their own form.
     if (firstAhead)
-        m_fNextFirst = settleFirstStage(Vec4::splat<2>(restCurve).first());
-    m_aBlock.vCoupling += (coupled + k0 * weights) * m_aBlock.vInputCorner;
-    OnePole::lowPass(m_aBlock.vPlate, blockCurve * m_vSupply, plateCorner);
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), m_aBlock.vPlate.get());
-    OnePole::highPass(m_vPowerCoupling, splitPlates, m_vPowerCorner);
-    const float load = m_aLoad.runFrom(drive * reservoir, sectionsRest);
+        settleFirstStage(s, Vec4::splat<2>(restCurve).first());
+    s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
+    OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
+    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), s.block.vPlate.get());
+    OnePole::highPass(s.powerCoupling, splitPlates, m_vPowerCorner);
+    const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 
-    m_aSupply.stepWithMains((push + pull) * reservoir, m_fFrameMains[row]);
-    m_vPowerReciprocal = supplyReciprocal(Vec4(m_aSupply.fReservoir));
+    s.mains.stepWithMains((push + pull) * reservoir, s.frameMains[row]);
+    s.powerReciprocal = supplyReciprocal(Vec4(s.mains.fReservoir));
     if (row == 0) {
-        const float n1 = m_aSupply.node(0);
-        m_vSupply = Vec4(m_aSupply.node(2), m_aSupply.node(1), n1, n1);
-        m_vReciprocal = supplyReciprocal(m_vSupply);
+        const float n1 = s.mains.node(0);
+        s.supply = Vec4(s.mains.node(2), s.mains.node(1), n1, n1);
+        s.reciprocal = supplyReciprocal(s.supply);
     }
     return load * m_fOutputCoupling;
 }

@@ -75,11 +75,42 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline void beginFrame(const float* u, const float* noise);
-    inline float runFirstStage(float input);
-    inline float firstGridIndex(float input);
-    inline float settleFirstStage(float curve);
-    inline float subStep(float u, float noise, int row);
+
+    // What the sub-steps move, as the buffer loop's locals (TubeKernel's
+    // loop states): the circuit's states and the ramp's values, taken from
+    // the kernel at a buffer's start and kept at its end, and what a frame
+    // forms for its four sub-steps.
+    struct tLoopStates {
+        TubeStage first;
+        TubeStages block;
+        TubeSupply mains;
+        SpeakerLoad load;
+        Vec4 toneK, toneM, powerCoupling;
+        Vec4 supply, reciprocal, powerReciprocal;
+        Vec4 rampA, rampB, rampStepA, rampStepB;
+        float feedback = 0.0f;
+        // Formed once per frame (beginFrame), lane 3 the first sub-step's:
+        // the first stage's inputs with their noise past its coupling (the
+        // coupling moves there, for the frame's four sub-steps), the boosted
+        // stage's noise, the rectified mains' parabola; the block's grid
+        // scales and table offsets, the power drive's factor on the block's
+        // curves, the power grids' screen term, the first stage's grid scale.
+        // The first stage runs a sub-step ahead within a frame: its plate
+        // state is the one of the sub-step to come.
+        alignas(16) float frameFirstCoupled[4] = {};
+        alignas(16) float frameBlockNoise[4] = {};
+        alignas(16) float frameMains[4] = {};
+        Vec4 gridScale, gridOffset, curveFactor, screenBias;
+        float firstGridScale = 0.0f;
+    };
+    inline tLoopStates loopStates() const;
+    inline void keepLoopStates(const tLoopStates& s);
+    inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
+    inline void runFirstStage(tLoopStates& s, float coupled) const;
+    inline float firstGridIndex(tLoopStates& s, float coupled) const;
+    inline void settleFirstStage(tLoopStates& s, float curve) const;
+    template <bool Ramping>
+    inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
     void applyLevels();
     void applyPresence();
@@ -92,15 +123,6 @@ private:
     // stage's and m_pRestCurves) is held in line form (tubeLines) and read
     // with CurveLookup's line reads, never with TubeStages::run.
     TubeStage m_aFirst;
-    // Formed once per frame for its four sub-steps (lane 3 the first): the
-    // first stage's inputs with their noise, the boosted stage's noise, the
-    // rectified mains' parabola. The first stage runs a sub-step ahead
-    // within a frame; m_fNextFirst is the plate state it left for the
-    // sub-step to come.
-    alignas(16) float m_fFrameFirstInput[4] = {};
-    alignas(16) float m_fFrameBlockNoise[4] = {};
-    alignas(16) float m_fFrameMains[4] = {};
-    float m_fNextFirst = 0.0f;
     // The curves of the block's read at its index without the follower:
     // lanes 0 and 1 the block's, lane 2 the first stage's (its next sub-step
     // reads there); lane 3 is not read.
@@ -116,11 +138,6 @@ private:
     float m_fFeedbackScale = 0.0f; // the load's gain sum times the follower's corner
     Vec4 m_vSupply, m_vReciprocal; // block: N3, N2, N1, N1, as the last frame left them
     Vec4 m_vPowerReciprocal;       // the reservoir's, in every lane, every sub-step
-    // Formed once per frame from the nodes (beginFrame): the block's grid
-    // scales and table offsets, the power drive's factor on the block's
-    // curves, the power grids' screen term; the first stage's grid scale.
-    Vec4 m_vGridScale, m_vGridOffset, m_vCurveFactor, m_vScreenBias;
-    float m_fFirstGridScale = 0.0f;
     float m_aFixedCorner[8] = {}; // K, then M2 corners that follow the rate
     tModel m_aModel;
 };

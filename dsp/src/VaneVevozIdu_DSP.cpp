@@ -319,62 +319,100 @@ float VaneVevozIdu::settledReservoir() const
     return 0.5f * (lo + hi) * bPlus;
 }
 
-// The mains' parabola for the frame's four sub-steps at once.
-void VaneVevozIdu::beginFrame(const float* /*u*/, const float* /*noise*/)
+VaneVevozIdu::tLoopStates VaneVevozIdu::loopStates() const
 {
-    m_aSupply.nextFrameMains().store(m_fFrameMains);
+    tLoopStates s;
+    s.stages = m_aStages;
+    s.mains = m_aSupply;
+    s.eqLow = m_vEqLow;
+    s.nodes = m_vNodes;
+    s.powerCoupling = m_vPowerCoupling;
+    s.gridState = m_vGridState;
+    for (int v = 0; v < 5; ++v) {
+        s.ramp[v] = m_aRamp.current(v);
+        s.rampStep[v] = m_aRamp.step(v);
+    }
+    s.firstCoupling = m_fFirstCoupling;
+    s.transformer[0] = m_fTransformer[0];
+    s.transformer[1] = m_fTransformer[1];
+    return s;
 }
 
-float VaneVevozIdu::subStep(float u, float noise, int row)
+void VaneVevozIdu::keepLoopStates(const tLoopStates& s)
 {
-    m_aRamp.advanceWhileRunning();
+    m_aStages = s.stages;
+    m_aSupply = s.mains;
+    m_vEqLow = s.eqLow;
+    m_vNodes = s.nodes;
+    m_vPowerCoupling = s.powerCoupling;
+    m_vGridState = s.gridState;
+    for (int v = 0; v < 5; ++v)
+        m_aRamp.setCurrentVector(v, s.ramp[v]);
+    m_fFirstCoupling = s.firstCoupling;
+    m_fTransformer[0] = s.transformer[0];
+    m_fTransformer[1] = s.transformer[1];
+}
+
+// The mains' parabola for the frame's four sub-steps at once.
+void VaneVevozIdu::beginFrame(tLoopStates& s, const float* /*u*/, const float* /*noise*/) const
+{
+    s.mains.nextFrameMains().store(s.frameMains);
+}
+
+template <bool Ramping>
+float VaneVevozIdu::subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const
+{
+    if constexpr (Ramping) {
+        for (int v = 0; v < 5; ++v)
+            s.ramp[v] += s.rampStep[v];
+    }
 
     // The stages' outputs of the previous step, with their noise.
-    const Vec4 out = m_aStages.vPlate + m_vNoise * Vec4(noise);
+    const Vec4 out = s.stages.vPlate + m_vNoise * Vec4(noise);
     alignas(16) float o[4];
     out.store(o);
 
     // Equaliser: the first stage's coupled output into the normal and bright
     // paths, mixed at the second grid.
-    const float first = OnePole::highPass(m_fFirstCoupling, o[0], m_fFirstCouplingCorner);
+    const float first = OnePole::highPass(s.firstCoupling, o[0], m_fFirstCouplingCorner);
     const Vec4 x(first);
-    const Vec4 low = OnePole::lowPass(m_vEqLow, x, m_aRamp.current(eCorners));
-    const Vec4 paths = (m_aRamp.current(eLowWeights) * low + m_aRamp.current(eHighWeights) * (x - low)) *
-                       m_aRamp.current(eGains) * m_aRamp.current(eMix);
+    const Vec4 low = OnePole::lowPass(s.eqLow, x, s.ramp[eCorners]);
+    const Vec4 paths =
+        (s.ramp[eLowWeights] * low + s.ramp[eHighWeights] * (x - low)) * s.ramp[eGains] * s.ramp[eMix];
 
     // The four stages on the common supply.
-    const float supply = std::max(Vec4::splat<2>(m_vNodes).first(), design::kStageSupplyFloor);
-    m_aStages.run(Vec4(u, paths.sum(), o[1], o[1]), Vec4(supply), exactReciprocal(Vec4(supply)));
+    const float supply = std::max(Vec4::splat<2>(s.nodes).first(), design::kStageSupplyFloor);
+    s.stages.run(Vec4(u, paths.sum(), o[1], o[1]), Vec4(supply), exactReciprocal(Vec4(supply)));
 
     // Splitter into the push-pull grids; a drive above its grid state charges
     // it quickly, the state leaks away slowly, and the grids see the rest.
-    const Vec4 drive = OnePole::highPass(m_vPowerCoupling, Vec4(o[2], o[3], 0.0f, 0.0f), m_vPowerCorner) *
+    const Vec4 drive = OnePole::highPass(s.powerCoupling, Vec4(o[2], o[3], 0.0f, 0.0f), m_vPowerCorner) *
                        Vec4(design::kDriveFactor);
-    const Vec4 charging = _mm_cmpgt_ps(drive.get(), m_vGridState.get());
+    const Vec4 charging = _mm_cmpgt_ps(drive.get(), s.gridState.get());
     const Vec4 towards = _mm_and_ps(charging.get(), drive.get());
     const Vec4 rate = _mm_or_ps(_mm_and_ps(charging.get(), Vec4(m_fGridCharge).get()),
                                 _mm_andnot_ps(charging.get(), Vec4(m_fGridDischarge).get()));
-    OnePole::lowPass(m_vGridState, towards, rate);
+    OnePole::lowPass(s.gridState, towards, rate);
     // A tube in cut-off draws nothing (the curve's straight continuation
     // below its first entry would turn negative).
-    const float plateVolts = plateVoltage(m_vNodes.first());
+    const float plateVolts = plateVoltage(s.nodes.first());
     alignas(16) float current[4];
-    Vec4::max(m_aPower.currents(drive - m_vGridState, Vec4::splat<1>(m_vNodes).first(), plateVolts,
+    Vec4::max(m_aPower.currents(drive - s.gridState, Vec4::splat<1>(s.nodes).first(), plateVolts,
                                 exactReciprocal(Vec4(plateVolts)).first()),
               Vec4::zero())
         .store(current);
 
     // The output transformer: the difference of two followers of the
     // difference current.
-    OnePole::lowPass(m_fTransformer[0], current[0] - current[1], m_fTransformerCorner[0]);
-    OnePole::lowPass(m_fTransformer[1], m_fTransformer[0], m_fTransformerCorner[1]);
+    OnePole::lowPass(s.transformer[0], current[0] - current[1], m_fTransformerCorner[0]);
+    OnePole::lowPass(s.transformer[1], s.transformer[0], m_fTransformerCorner[1]);
 
     // Supply: the reservoir, then its nodes (power plates, screens) and the
     // stage supply that follows the power node.
-    m_aSupply.stepReservoir(current[0] + current[1], m_fFrameMains[row]);
-    const Vec4 sources = Vec4(m_aSupply.fReservoir, m_aSupply.fReservoir, m_vNodes.first(), 0.0f);
-    OnePole::lowPass(m_vNodes, m_vNodeWeights * sources, m_vNodeCorners);
-    return m_fTransformer[0] - m_fTransformer[1];
+    s.mains.stepReservoir(current[0] + current[1], s.frameMains[row]);
+    const Vec4 sources = Vec4(s.mains.fReservoir, s.mains.fReservoir, s.nodes.first(), 0.0f);
+    OnePole::lowPass(s.nodes, m_vNodeWeights * sources, m_vNodeCorners);
+    return s.transformer[0] - s.transformer[1];
 }
 
 void VaneVevozIdu::processBuffer(const float* const* in, float** out, int frames)

@@ -76,8 +76,24 @@ private:
     void applyKnobs(uint32_t mask);
     void applySpeakerLoad();
     void applyResume();
-    inline void beginFrame(const float* u, const float* noise);
-    inline float subStep(float u, float noise, int row);
+
+    // What the sub-steps move, as the buffer loop's locals (TubeKernel's
+    // loop states): taken from the kernel at a buffer's start and kept at
+    // its end; the frame's mains parabola (lane 3 the first sub-step's).
+    struct tLoopStates {
+        TubeStages stages;
+        TubeSupply mains;
+        Vec4 eqLow, nodes, powerCoupling, gridState;
+        Vec4 ramp[5], rampStep[5];
+        float firstCoupling = 0.0f;
+        float transformer[2] = {};
+        alignas(16) float frameMains[4] = {};
+    };
+    inline tLoopStates loopStates() const;
+    inline void keepLoopStates(const tLoopStates& s);
+    inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
+    template <bool Ramping>
+    inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
     void setEQ(uint32_t flags);
     void applyGridBias();
@@ -96,7 +112,6 @@ private:
     Vec4 m_vPowerCoupling; // lanes 0 and 1: splitter-to-power coupling states
     Vec4 m_vPowerCorner;
     Vec4 m_vGridState;     // lanes 0 and 1: the power grids' conduction states
-    alignas(16) float m_fFrameMains[4] = {}; // the mains' parabola of the frame's sub-steps, lane 3 the first
     float m_fFirstCoupling = 0.0f; // the first stage's output coupling state
     float m_fFirstCouplingCorner = 0.0f;
     float m_fTransformer[2] = {}; // the follower of the difference current, and its follower
