@@ -133,8 +133,12 @@ public:
         const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
         const __m128i n = _mm_cvttps_epi32(p);
         const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
-        const __m128 a = samples(n, channel);
-        const __m128 b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
+        const __m128i n1 = _mm_add_epi32(n, _mm_set1_epi32(1));
+        __m128 a, b;
+        if (!(Channels == 2 && pairs(n, channel, a, b))) {
+            a = samples(n, channel);
+            b = samples(n1, channel);
+        }
         return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
     }
 
@@ -187,6 +191,33 @@ private:
         const __m128 x = _mm_setr_ps(m_pData[Channels * at[0] + channel[0]], m_pData[Channels * at[1] + channel[1]],
                                      m_pData[Channels * at[2] + channel[2]], m_pData[Channels * at[3] + channel[3]]);
         return _mm_and_ps(x, _mm_castsi128_ps(valid));
+    }
+    // samples() at back and back + 1 for a stereo line, from one load of the
+    // two frames per lane (back + 1 is the next frame in the storage unless
+    // it wraps to the first: then false, and nothing is read).
+    bool pairs(__m128i back, const int (&channel)[4], __m128& x0, __m128& x1) const
+    {
+        const __m128i frames = _mm_set1_epi32(m_iFrames);
+        __m128i i = _mm_add_epi32(_mm_set1_epi32(m_iWrite), back);
+        i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmpgt_epi32(frames, i), frames));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(i, _mm_set1_epi32(m_iFrames - 1))) != 0)
+            return false;
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(i, i));
+        // Lane k's two values of its channel at the bottom: x0, x1.
+        __m128 two[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128 frames01 = _mm_loadu_ps(m_pData + at[k]); // c0, c1 of the frame, c0, c1 of the next
+            two[k] = channel[k] == 0 ? _mm_shuffle_ps(frames01, frames01, _MM_SHUFFLE(3, 1, 2, 0))
+                                     : _mm_shuffle_ps(frames01, frames01, _MM_SHUFFLE(2, 0, 3, 1));
+        }
+        const __m128 low = _mm_movelh_ps(two[0], two[1]);  // x0 x1 of lanes 0, 1
+        const __m128 high = _mm_movelh_ps(two[2], two[3]); // of lanes 2, 3
+        const __m128i valid = _mm_set1_epi32(m_iValid);
+        x0 = _mm_and_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_castsi128_ps(_mm_cmpgt_epi32(valid, back)));
+        x1 = _mm_and_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)),
+                        _mm_castsi128_ps(_mm_cmpgt_epi32(valid, _mm_add_epi32(back, _mm_set1_epi32(1)))));
+        return true;
     }
     // Offset of the frame `back` frames behind the newest; back in [0, frames).
     int32_t index(int32_t back) const

@@ -1,6 +1,7 @@
 #include "dsp/src/VaneFreeverb_DSP.h"
 
 #include "dsp/src/Biquad_DSP.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
@@ -268,40 +269,41 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 namespace {
 
-// Each lane's write entry of one ring as an offset from its read entry, and
-// the frames before the read entry or any write entry wraps.
+// Each lane's write slot of one ring (lanes floats an entry), and the
+// frames before the read entry or any write entry wraps.
 template <int Lanes>
-int32_t ringWriteOffsets(int32_t read, int32_t ring, const int32_t (&lengths)[Lanes], int32_t (&offsets)[Lanes])
+int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes],
+                       float* (&slots)[Lanes])
 {
-    int32_t frames = ring - read;
+    int32_t frames = entries - read;
     for (int lane = 0; lane < Lanes; ++lane) {
-        const int32_t write = (read + lengths[lane]) & (ring - 1);
-        offsets[lane] = Lanes * (write - read) + lane;
-        frames = std::min(frames, ring - write);
+        const int32_t write = (read + lengths[lane]) & (entries - 1);
+        slots[lane] = ring + Lanes * write + lane;
+        frames = std::min(frames, entries - write);
     }
     return frames;
 }
 
 } // namespace
 
-int32_t VaneFreeverb::writeOffsets(tWriteOffsets& offsets) const
+int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
-    return std::min(ringWriteOffsets(m_iCombRead, m_iCombRing, m_iCombLength, offsets.comb),
-                    ringWriteOffsets(m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, offsets.allpass));
+    return std::min(ringWriteSlots(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
+                    ringWriteSlots(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, slots.allpass));
 }
 
 void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
 {
-    tWriteOffsets offsets{};
+    tWriteSlots slots{};
     if (m_pCombRing != nullptr)
-        writeOffsets(offsets);
-    processFrame(inL, inR, outL, outR, offsets);
+        writeSlots(slots);
+    processFrame(inL, inR, outL, outR, slots, 0);
 }
 
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
 inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float& outR,
-                                       const tWriteOffsets& offsets)
+                                       const tWriteSlots& slots, int32_t k)
 {
     m_aGains.advance();
     const float wet = m_aGains.currentLane(eWetGain);
@@ -340,9 +342,8 @@ inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float&
         value.store(v + 4 * g);
         sums += value;
     }
-    float* combEntry = m_pCombRing + kCombLanes * m_iCombRead;
     for (int lane = 0; lane < kCombLanes; ++lane)
-        combEntry[offsets.comb[lane]] = v[lane];
+        slots.comb[lane][kCombLanes * k] = v[lane];
     m_iCombRead = (m_iCombRead + 1) & combMask;
     alignas(16) float sum[4];
     sums.store(sum);
@@ -361,7 +362,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float&
     (a + half * out1).store(stored);
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
-        entry[offsets.allpass[lane]] = stored[lane];
+        slots.allpass[lane][kAllpassLanes * k] = stored[lane];
     m_iAllpassRead = (m_iAllpassRead + 1) & allpassMask;
     m_vAllpassCarry = out2;
 
@@ -372,24 +373,43 @@ inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float&
     outR = wet * (w1 * revR + w2 * revL) + dry * inR;
 }
 
-[[gnu::flatten]] void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
+void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         m_aGains.land();
     // A resume empties the rings before the block, not at the next tick.
     if (m_iCombRing != 0 && Handover::take(m_uResume) != 0)
         applyResume();
-    // Stretches of frames in which no ring position wraps: every lane writes
-    // at a fixed offset from the read entries.
-    tWriteOffsets offsets{};
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
+}
+
+// Stretches of frames in which no ring position wraps: every lane writes
+// the slot k entries on from the stretch's first.
+inline void VaneFreeverb::runFrames(const float* const* in, float** out, int frames)
+{
+    tWriteSlots slots{};
     SanitizedStereo input;
     input.forStretches(in, 0, frames, [&](int start, int n) {
         for (int i = 0; i < n;) {
-            const int end = m_pCombRing != nullptr ? std::min(n, i + writeOffsets(offsets)) : n;
+            const int first = i;
+            const int end = m_pCombRing != nullptr ? std::min(n, i + writeSlots(slots)) : n;
             for (; i < end; ++i)
-                processFrame(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i], offsets);
+                processFrame(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i], slots, i - first);
         }
     });
+}
+
+[[gnu::flatten]] void VaneFreeverb::runBuffer(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
+}
+
+[[gnu::target("avx"), gnu::flatten]] void VaneFreeverb::runBufferAvx(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
 }
 
 } // namespace QZ::DSP

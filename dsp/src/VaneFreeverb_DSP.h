@@ -118,20 +118,25 @@ private:
         uint32_t uInputMute = 0;
     };
 
-    // Float offsets from the common read entries to the entries each lane
-    // writes: they move with the read entries until a ring position wraps.
-    struct tWriteOffsets {
-        int32_t comb[kCombLanes];
-        int32_t allpass[kAllpassLanes];
+    // The slot each lane writes for the common read entries as they stand;
+    // k frames on, until a ring position wraps, the slot k entries further.
+    struct tWriteSlots {
+        float* comb[kCombLanes];
+        float* allpass[kAllpassLanes];
     };
 
     void applySettings();
     void applyResume();
     void placeRings();
-    // The offsets at the read entries as they stand, and the frames (at
-    // least 1) for which they hold. Needs the rings.
-    int32_t writeOffsets(tWriteOffsets& offsets) const;
-    void processFrame(float inL, float inR, float& outL, float& outR, const tWriteOffsets& offsets);
+    // The slots at the read entries as they stand, and the frames (at least
+    // 1) for which they hold. Needs the rings.
+    int32_t writeSlots(tWriteSlots& slots) const;
+    // Frame k of a stretch that started at the slots' read entries.
+    void processFrame(float inL, float inR, float& outL, float& outR, const tWriteSlots& slots, int32_t k);
+    // The block's frames (baseline x86-64 and AVX encodings of one loop).
+    void runBuffer(const float* const* in, float** out, int frames);
+    [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
+    void runFrames(const float* const* in, float** out, int frames);
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;

@@ -122,7 +122,9 @@ TEST(DelayLine, PositionsOutsideTheLineStayInside)
 
 // Four positions in one vector read the bits of four single reads, in
 // both channels, on a line partly filled since a restart and on a full one,
-// with positions outside the line, not a number, -0 and infinities.
+// after every push (so that a pair of frames read together also straddles
+// the end of the storage), with positions outside the line, not a number,
+// -0 and infinities.
 TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
 {
     constexpr int L = 64;
@@ -138,8 +140,6 @@ TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
     for (int n = 0; n < 3 * L; ++n) {
         const float frame[2] = {std::sin(0.37f * n), std::cos(0.11f * n) - 0.5f};
         line.push(frame);
-        if (n != 20 && n != 2 * L)
-            continue;
         for (size_t i = 0; i < std::size(positions); i += 4) {
             alignas(16) float read[4];
             _mm_store_ps(read, line.readLinear4(_mm_loadu_ps(positions + i), channels));

@@ -314,6 +314,17 @@ TEST(ReverbPaths, blocks_give_the_frame_by_frame_bits_across_the_wraps_of_the_ri
     EXPECT_GT(energy(frameByFrame, kPeriod * 100), 1.0);
 }
 
+TEST(ReverbPaths, processor_path_gives_the_baseline_bits)
+{
+    std::vector<float> baseline;
+    {
+        const BaselineOnly hold;
+        EXPECT_FALSE(CpuFeatures::hasAvx());
+        baseline = renderReverb(37);
+    }
+    EXPECT_TRUE(sameBits(renderReverb(37), baseline));
+}
+
 } // namespace
 
 }  // namespace KernelPaths_test
