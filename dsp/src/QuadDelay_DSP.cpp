@@ -1,5 +1,6 @@
 #include "dsp/src/QuadDelay_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NoteSync_DSP.h"
@@ -355,7 +356,7 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     outR = inR * dry + wet * mixR;
 }
 
-[[gnu::flatten]] void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
+void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         settle();
@@ -363,11 +364,30 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     // that no old repeat sounds when the component comes back on.
     if (m_fControlRate > 0.0f && Handover::take(m_uResume) != 0)
         applyResume();
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
+}
+
+// The frames in stretches of the sanitized input.
+inline void QuadDelay::runFrames(const float* const* in, float** out, int frames)
+{
     SanitizedStereo input;
     input.forStretches(in, 0, frames, [&](int start, int n) {
         for (int i = 0; i < n; ++i)
             processSample(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i]);
     });
+}
+
+[[gnu::target("avx"), gnu::flatten]] void QuadDelay::runBufferAvx(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
+}
+
+[[gnu::flatten]] void QuadDelay::runBuffer(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
 }
 
 } // namespace QZ::DSP
