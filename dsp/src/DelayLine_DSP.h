@@ -102,6 +102,48 @@ public:
         push(&x);
     }
 
+    // n pushes of frames [0, n) (interleaved), each followed by at(back) of
+    // every channel into out (interleaved): the same values, in runs in
+    // which neither position wraps.
+    void pushAndRead(const float* frames, int n, int32_t back, float* out)
+    {
+        const int32_t length = m_iFrames;
+        if (length == 0) {
+            std::memset(out, 0, sizeof(float) * Channels * static_cast<std::size_t>(n > 0 ? n : 0));
+            return;
+        }
+        back = back < 0 ? 0 : (back > length - 1 ? length - 1 : back);
+        for (int k = 0; k < n;) {
+            // Pushes at write - 1 downwards, reads back frames behind each.
+            const int32_t write = m_iWrite == 0 ? length : m_iWrite;
+            int32_t run = n - k < write ? n - k : write;
+            int32_t read = write - 1 + back;
+            if (read >= length) {
+                run = run < read - length + 1 ? run : read - length + 1;
+                read -= length;
+            }
+            // Every read of the run finds a frame pushed since a restart
+            // when the first does (the count only grows).
+            if (back >= (m_iValid < length ? m_iValid + 1 : length)) {
+                push(frames + Channels * k);
+                for (int c = 0; c < Channels; ++c)
+                    out[Channels * k + c] = at(back, c);
+                ++k;
+                continue;
+            }
+            float* slot = m_pData + Channels * (write - 1);
+            const float* from = m_pData + Channels * read;
+            for (int j = 0; j < run; ++j, ++k, slot -= Channels, from -= Channels) {
+                for (int c = 0; c < Channels; ++c)
+                    slot[c] = frames[Channels * k + c];
+                for (int c = 0; c < Channels; ++c)
+                    out[Channels * k + c] = from[c];
+            }
+            m_iWrite = write - run;
+            m_iValid = m_iValid + run < length ? m_iValid + run : length;
+        }
+    }
+
     float at(int32_t back, int channel = 0) const
     {
         if (m_iFrames == 0)

@@ -294,20 +294,33 @@ int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 
 void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
 {
-    tWriteSlots slots{};
-    if (m_pCombRing != nullptr)
-        writeSlots(slots);
-    processFrame(inL, inR, outL, outR, slots, 0);
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    runFrames(in, out, 1);
+}
+
+inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
+{
+    alignas(16) float gained[2 * SanitizedStereo::c_iFrames];
+    Vec4 gains = m_aGains.current(0);
+    const Vec4 step = m_aGains.step(0);
+    for (int k = 0; k < n; ++k) {
+        gains += step;
+        const float input = gains.lane(eInputGain);
+        gained[2 * k] = input * inL[k];
+        gained[2 * k + 1] = input * inR[k];
+    }
+    // N samples; 0 behaves as 1.
+    m_aPreDelay.pushAndRead(gained, n, m_iPreDelay > 0 ? m_iPreDelay : 1, delayed);
 }
 
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float& outR,
+inline void VaneFreeverb::processFrame(float inL, float inR, const float* delayed, float& outL, float& outR,
                                        const tWriteSlots& slots, int32_t k)
 {
     m_aGains.advance();
     const float wet = m_aGains.currentLane(eWetGain);
-    const float input = m_aGains.currentLane(eInputGain);
     const float dry = m_aGains.currentLane(eDryGain);
     if (m_pCombRing == nullptr) {
         outL = dry * inL;
@@ -315,12 +328,9 @@ inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float&
         return;
     }
 
-    // Pre-delay of the gained input (N samples; 0 behaves as 1).
-    const float frame[2] = {input * inL, input * inR};
-    m_aPreDelay.push(frame);
-    const int32_t back = m_iPreDelay > 0 ? m_iPreDelay : 1;
-    const float pL = kFreeverbInputGain * m_aPreDelay.at(back, 0);
-    const float pR = kFreeverbInputGain * m_aPreDelay.at(back, 1);
+    // The pre-delayed gained input.
+    const float pL = kFreeverbInputGain * delayed[0];
+    const float pR = kFreeverbInputGain * delayed[1];
 
     // Width at the input, then Treble.
     const float w1 = m_vWidth.first();
@@ -392,12 +402,16 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
 {
     tWriteSlots slots{};
     SanitizedStereo input;
+    alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
+        if (m_pCombRing != nullptr)
+            preDelayFrames(input.left(), input.right(), n, delayed);
         for (int i = 0; i < n;) {
             const int first = i;
             const int end = m_pCombRing != nullptr ? std::min(n, i + writeSlots(slots)) : n;
             for (; i < end; ++i)
-                processFrame(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i], slots, i - first);
+                processFrame(input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i], out[1][start + i],
+                             slots, i - first);
         }
     });
 }

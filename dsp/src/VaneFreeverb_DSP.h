@@ -131,8 +131,14 @@ private:
     // The slots at the read entries as they stand, and the frames (at least
     // 1) for which they hold. Needs the rings.
     int32_t writeSlots(tWriteSlots& slots) const;
-    // Frame k of a stretch that started at the slots' read entries.
-    void processFrame(float inL, float inR, float& outL, float& outR, const tWriteSlots& slots, int32_t k);
+    // The pre-delay over n frames of the input: the input gain's ramp as
+    // the frames will advance it, each frame pushed and the delayed one read
+    // (pairs into delayed).
+    void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
+    // Frame k of a stretch that started at the slots' read entries, with
+    // its pre-delayed pair.
+    void processFrame(float inL, float inR, const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
+                      int32_t k);
     // The block's frames (baseline x86-64 and AVX encodings of one loop).
     void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
