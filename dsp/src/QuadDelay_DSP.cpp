@@ -370,14 +370,22 @@ void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
         runBuffer(in, out, frames);
 }
 
+// The outputs are the host's or the rack's buffers, never the kernel's own
+// state nor its line, so that the frames need not read that state again
+// after each output they store.
+inline void QuadDelay::runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR,
+                                  int n)
+{
+    for (int i = 0; i < n; ++i)
+        processSample(inL[i], inR[i], outL[i], outR[i]);
+}
+
 // The frames in stretches of the sanitized input.
 inline void QuadDelay::runFrames(const float* const* in, float** out, int frames)
 {
     SanitizedStereo input;
-    input.forStretches(in, 0, frames, [&](int start, int n) {
-        for (int i = 0; i < n; ++i)
-            processSample(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i]);
-    });
+    input.forStretches(in, 0, frames,
+                       [&](int start, int n) { runStretch(input.left(), input.right(), out[0] + start, out[1] + start, n); });
 }
 
 [[gnu::target("avx"), gnu::flatten]] void QuadDelay::runBufferAvx(const float* const* in, float** out, int frames)

@@ -141,6 +141,7 @@ private:
     void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     void runFrames(const float* const* in, float** out, int frames);
+    void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n);
     void post(uint32_t bits);
     void applySettings(uint32_t bits);
     void applyGains();
