@@ -288,6 +288,8 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
 
 int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
+    slots.combRead = m_pCombRing + kCombLanes * m_iCombRead;
+    slots.allpassRead = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
     return std::min(ringWriteSlots(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
                     ringWriteSlots(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, slots.allpass));
 }
@@ -322,11 +324,6 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     m_aGains.advance();
     const float wet = m_aGains.currentLane(eWetGain);
     const float dry = m_aGains.currentLane(eDryGain);
-    if (m_pCombRing == nullptr) {
-        outL = dry * inL;
-        outR = dry * inR;
-        return;
-    }
 
     // The pre-delayed gained input.
     const float pL = kFreeverbInputGain * delayed[0];
@@ -341,8 +338,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
 
     // Combs: four groups of four lanes read at the common entry; each lane
     // writes its value its length ahead.
-    const int32_t combMask = m_iCombRing - 1;
-    const float* read = m_pCombRing + kCombLanes * m_iCombRead;
+    const float* read = slots.combRead + kCombLanes * k;
     Vec4 sums;
     alignas(16) float v[kCombLanes];
     for (int g = 0; g < 4; ++g) {
@@ -354,7 +350,6 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     }
     for (int lane = 0; lane < kCombLanes; ++lane)
         slots.comb[lane][kCombLanes * k] = v[lane];
-    m_iCombRead = (m_iCombRead + 1) & combMask;
     alignas(16) float sum[4];
     sums.store(sum);
     const float left = sum[0] + sum[2];
@@ -362,8 +357,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
 
     // All-passes: 556 and 441 in the first vector, 341 and 225 in the
     // second; 441 takes 341's output of the previous sample.
-    const int32_t allpassMask = m_iAllpassRing - 1;
-    float* entry = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
+    const float* entry = slots.allpassRead + kAllpassLanes * k;
     const Vec4 half(0.5f);
     const Vec4 a(left, right, m_vAllpassCarry.lane(0), m_vAllpassCarry.lane(1));
     const Vec4 out1 = Vec4::load(entry) - half * a;
@@ -373,7 +367,6 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
         slots.allpass[lane][kAllpassLanes * k] = stored[lane];
-    m_iAllpassRead = (m_iAllpassRead + 1) & allpassMask;
     m_vAllpassCarry = out2;
 
     // Width at the output.
@@ -404,14 +397,25 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
     SanitizedStereo input;
     alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
-        if (m_pCombRing != nullptr)
-            preDelayFrames(input.left(), input.right(), n, delayed);
+        if (m_pCombRing == nullptr) {
+            // Without rings, the dry path only.
+            for (int i = 0; i < n; ++i) {
+                m_aGains.advance();
+                const float dry = m_aGains.currentLane(eDryGain);
+                out[0][start + i] = dry * input.left()[i];
+                out[1][start + i] = dry * input.right()[i];
+            }
+            return;
+        }
+        preDelayFrames(input.left(), input.right(), n, delayed);
         for (int i = 0; i < n;) {
             const int first = i;
-            const int end = m_pCombRing != nullptr ? std::min(n, i + writeSlots(slots)) : n;
+            const int end = std::min(n, i + writeSlots(slots));
             for (; i < end; ++i)
                 processFrame(input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i], out[1][start + i],
                              slots, i - first);
+            m_iCombRead = (m_iCombRead + (end - first)) & (m_iCombRing - 1);
+            m_iAllpassRead = (m_iAllpassRead + (end - first)) & (m_iAllpassRing - 1);
         }
     });
 }

@@ -118,18 +118,21 @@ private:
         uint32_t uInputMute = 0;
     };
 
-    // The slot each lane writes for the common read entries as they stand;
-    // k frames on, until a ring position wraps, the slot k entries further.
+    // The common read entries as they stand and the slot each lane writes
+    // for them; k frames on, until a ring position wraps, each k entries
+    // further.
     struct tWriteSlots {
         float* comb[kCombLanes];
         float* allpass[kAllpassLanes];
+        const float* combRead;
+        const float* allpassRead;
     };
 
     void applySettings();
     void applyResume();
     void placeRings();
-    // The slots at the read entries as they stand, and the frames (at least
-    // 1) for which they hold. Needs the rings.
+    // The entries and slots as they stand, and the frames (at least 1) for
+    // which they hold. Needs the rings.
     int32_t writeSlots(tWriteSlots& slots) const;
     // The pre-delay over n frames of the input: the input gain's ramp as
     // the frames will advance it, each frame pushed and the delayed one read
