@@ -324,9 +324,14 @@ void QuadDelay::settle()
 
 // --- frames (audio thread) ---
 
+void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
+{
+    processFrame(m_aLine, inL, inR, outL, outR);
+}
+
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
+inline void QuadDelay::processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR)
 {
     m_aGains.advance();
     const __m128 gains = m_aGains.current(0).get();
@@ -345,9 +350,9 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     m_vFilterState += m_vFilterCoef * (Vec4(_mm_movelh_ps(low, v.get())) - m_vFilterState);
 
     m_vTapPos += m_vTapStep;
-    m_aLine.pushStreaming(written);
+    line.pushStreaming(written);
 
-    const Vec4 taps = m_aLine.readLinear4(m_vTapPos.get(), kQuadTapChannel);
+    const Vec4 taps = line.readLinear4(m_vTapPos.get(), kQuadTapChannel);
     const float mixL = (kQuadMatrixL * taps).sum();
     const float mixR = (kQuadMatrixR * taps).sum();
     m_vFeedback = Vec4(mixL, mixR, mixL, mixR);
@@ -372,12 +377,15 @@ void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 
 // The outputs are the host's or the rack's buffers, never the kernel's own
 // state nor its line, so that the frames need not read that state again
-// after each output they store.
+// after each output they store; the line's positions are a local over the
+// stretch, which its stores cannot reach either.
 inline void QuadDelay::runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR,
                                   int n)
 {
+    StereoDelayLine line = m_aLine;
     for (int i = 0; i < n; ++i)
-        processSample(inL[i], inR[i], outL[i], outR[i]);
+        processFrame(line, inL[i], inR[i], outL[i], outR[i]);
+    m_aLine = line;
 }
 
 // The frames in stretches of the sanitized input.

@@ -142,6 +142,7 @@ private:
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     void runFrames(const float* const* in, float** out, int frames);
     void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n);
+    void processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR);
     void post(uint32_t bits);
     void applySettings(uint32_t bits);
     void applyGains();
