@@ -137,9 +137,7 @@ bool VaneFreeverb::init()
     m_uPending = 1u;
     m_uResume = 0;
     m_iRampState = 0;
-    m_vS1 = m_vS2 = m_vAllpassCarry = Vec4::zero();
-    for (Vec4& store : m_vCombStore)
-        store = Vec4::zero();
+    m_aFilters = tFilters();
     m_aGains.clear();
     m_aTickWatch = TickWatch();
     if (m_fSampleRate > 0.0f)
@@ -244,9 +242,7 @@ void VaneFreeverb::applySettings()
 
 void VaneFreeverb::applyResume()
 {
-    m_vS1 = m_vS2 = m_vAllpassCarry = Vec4::zero();
-    for (Vec4& store : m_vCombStore)
-        store = Vec4::zero();
+    m_aFilters = tFilters();
     m_iCombRead = m_iAllpassRead = 0;
     if (m_pCombRing != nullptr) {
         std::memset(m_pCombRing, 0,
@@ -318,8 +314,8 @@ inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int
 
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void VaneFreeverb::processFrame(float inL, float inR, const float* delayed, float& outL, float& outR,
-                                       const tWriteSlots& slots, int32_t k)
+inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL,
+                                       float& outR, const tWriteSlots& slots, int32_t k)
 {
     m_aGains.advance();
     const float wet = m_aGains.currentLane(eWetGain);
@@ -334,7 +330,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     const float w2 = m_vWidth.lane(2);
     const float xL = w1 * pL + w2 * pR;
     const float xR = w1 * pR + w2 * pL;
-    const Vec4 y = Biquad::step(Vec4(xL, xR, xL, xR), m_vS1, m_vS2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
+    const Vec4 y = Biquad::step(Vec4(xL, xR, xL, xR), filters.s1, filters.s2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
 
     // Combs: four groups of four lanes read at the common entry; each lane
     // writes its value its length ahead.
@@ -342,7 +338,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     Vec4 sums;
     alignas(16) float v[kCombLanes];
     for (int g = 0; g < 4; ++g) {
-        Vec4& store = m_vCombStore[g];
+        Vec4& store = filters.combStore[g];
         store = Vec4::load(read + 4 * g) * m_vReadWeight + store * m_vStoreWeight;
         const Vec4 value = store * m_vRoom + y;
         value.store(v + 4 * g);
@@ -359,7 +355,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     // second; 441 takes 341's output of the previous sample.
     const float* entry = slots.allpassRead + kAllpassLanes * k;
     const Vec4 half(0.5f);
-    const Vec4 a(left, right, m_vAllpassCarry.lane(0), m_vAllpassCarry.lane(1));
+    const Vec4 a(left, right, filters.allpassCarry.lane(0), filters.allpassCarry.lane(1));
     const Vec4 out1 = Vec4::load(entry) - half * a;
     const Vec4 out2 = Vec4::load(entry + 4) - half * out1;
     alignas(16) float stored[kAllpassLanes];
@@ -367,7 +363,7 @@ inline void VaneFreeverb::processFrame(float inL, float inR, const float* delaye
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
         slots.allpass[lane][kAllpassLanes * k] = stored[lane];
-    m_vAllpassCarry = out2;
+    filters.allpassCarry = out2;
 
     // Width at the output.
     const float revL = out2.lane(2);
@@ -408,15 +404,17 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
             return;
         }
         preDelayFrames(input.left(), input.right(), n, delayed);
+        tFilters filters = m_aFilters;
         for (int i = 0; i < n;) {
             const int first = i;
             const int end = std::min(n, i + writeSlots(slots));
             for (; i < end; ++i)
-                processFrame(input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i], out[1][start + i],
-                             slots, i - first);
+                processFrame(filters, input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i],
+                             out[1][start + i], slots, i - first);
             m_iCombRead = (m_iCombRead + (end - first)) & (m_iCombRing - 1);
             m_iAllpassRead = (m_iAllpassRead + (end - first)) & (m_iAllpassRing - 1);
         }
+        m_aFilters = filters;
     });
 }
 

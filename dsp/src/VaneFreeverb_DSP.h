@@ -128,6 +128,14 @@ private:
         const float* allpassRead;
     };
 
+    // The filters' states (a local of the buffer loop while it runs, so that
+    // the stores into the rings cannot reach them).
+    struct tFilters {
+        Vec4 s1, s2;           // Treble states
+        Vec4 combStore[4];     // the damping low-pass of the comb lanes
+        Vec4 allpassCarry;     // the second all-pass vector's outputs on the last sample
+    };
+
     void applySettings();
     void applyResume();
     void placeRings();
@@ -140,8 +148,8 @@ private:
     void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
     // Frame k of a stretch that started at the slots' read entries, with
     // its pre-delayed pair.
-    void processFrame(float inL, float inR, const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
-                      int32_t k);
+    void processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL, float& outR,
+                      const tWriteSlots& slots, int32_t k);
     // The block's frames (baseline x86-64 and AVX encodings of one loop).
     void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
@@ -160,9 +168,7 @@ private:
     int32_t m_iRampState = 0;
 
     // Running state.
-    Vec4 m_vS1, m_vS2;       // Treble states
-    Vec4 m_vCombStore[4];    // the damping low-pass of the comb lanes
-    Vec4 m_vAllpassCarry;    // the second all-pass vector's outputs on the last sample
+    tFilters m_aFilters;
     int32_t m_iCombRead = 0; // common read entries
     int32_t m_iAllpassRead = 0;
     int32_t m_iCombLength[kCombLanes] = {};
