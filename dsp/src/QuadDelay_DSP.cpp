@@ -353,9 +353,14 @@ inline void QuadDelay::processFrame(StereoDelayLine& line, float inL, float inR,
     line.pushStreaming(written);
 
     const Vec4 taps = line.readLinear4(m_vTapPos.get(), kQuadTapChannel);
-    const float mixL = (kQuadMatrixL * taps).sum();
-    const float mixR = (kQuadMatrixR * taps).sum();
-    m_vFeedback = Vec4(mixL, mixR, mixL, mixR);
+    // Both mixes in one vector, each summed as Vec4::sum does: (0 + 2) + (1 + 3).
+    const __m128 weightedL = (kQuadMatrixL * taps).get();
+    const __m128 weightedR = (kQuadMatrixR * taps).get();
+    const __m128 pairs = _mm_add_ps(_mm_movelh_ps(weightedL, weightedR), _mm_movehl_ps(weightedR, weightedL));
+    const __m128 mixes = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1))); // L . R .
+    m_vFeedback = _mm_shuffle_ps(mixes, mixes, _MM_SHUFFLE(2, 0, 2, 0));
+    const float mixL = _mm_cvtss_f32(mixes);
+    const float mixR = m_vFeedback.lane(1);
 
     outL = inL * dry + wet * mixL;
     outR = inR * dry + wet * mixR;
