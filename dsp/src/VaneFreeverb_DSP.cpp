@@ -318,19 +318,15 @@ inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, 
                                        float& outR, const tWriteSlots& slots, int32_t k)
 {
     m_aGains.advance();
-    const float wet = m_aGains.currentLane(eWetGain);
-    const float dry = m_aGains.currentLane(eDryGain);
+    const Vec4 gains = m_aGains.current(0);
 
-    // The pre-delayed gained input.
-    const float pL = kFreeverbInputGain * delayed[0];
-    const float pR = kFreeverbInputGain * delayed[1];
-
-    // Width at the input, then Treble.
-    const float w1 = m_vWidth.first();
-    const float w2 = m_vWidth.lane(2);
-    const float xL = w1 * pL + w2 * pR;
-    const float xR = w1 * pR + w2 * pL;
-    const Vec4 y = Biquad::step(Vec4(xL, xR, xL, xR), filters.s1, filters.s2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
+    // The pre-delayed gained input (L R L R), its width, then Treble.
+    const Vec4 w1 = Vec4::splat<0>(m_vWidth);
+    const Vec4 w2 = Vec4::splat<2>(m_vWidth);
+    const __m128 pair = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(delayed));
+    const Vec4 p = Vec4(kFreeverbInputGain) * Vec4(_mm_movelh_ps(pair, pair));
+    const Vec4 x = w1 * p + w2 * Vec4::shuffle<1, 0, 3, 2>(p);
+    const Vec4 y = Biquad::step(x, filters.s1, filters.s2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
 
     // Combs: four groups of four lanes read at the common entry; each lane
     // writes its value its length ahead.
@@ -346,16 +342,14 @@ inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, 
     }
     for (int lane = 0; lane < kCombLanes; ++lane)
         slots.comb[lane][kCombLanes * k] = v[lane];
-    alignas(16) float sum[4];
-    sums.store(sum);
-    const float left = sum[0] + sum[2];
-    const float right = sum[1] + sum[3];
+    // Left and right: lanes 0 + 2 and 1 + 3.
+    const Vec4 sides = sums + Vec4(_mm_movehl_ps(sums, sums));
 
     // All-passes: 556 and 441 in the first vector, 341 and 225 in the
     // second; 441 takes 341's output of the previous sample.
     const float* entry = slots.allpassRead + kAllpassLanes * k;
     const Vec4 half(0.5f);
-    const Vec4 a(left, right, filters.allpassCarry.lane(0), filters.allpassCarry.lane(1));
+    const Vec4 a = _mm_movelh_ps(sides, filters.allpassCarry);
     const Vec4 out1 = Vec4::load(entry) - half * a;
     const Vec4 out2 = Vec4::load(entry + 4) - half * out1;
     alignas(16) float stored[kAllpassLanes];
@@ -365,11 +359,11 @@ inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, 
         slots.allpass[lane][kAllpassLanes * k] = stored[lane];
     filters.allpassCarry = out2;
 
-    // Width at the output.
-    const float revL = out2.lane(2);
-    const float revR = out2.lane(3);
-    outL = wet * (w1 * revL + w2 * revR) + dry * inL;
-    outR = wet * (w1 * revR + w2 * revL) + dry * inR;
+    // Width at the output, the wet and dry mix.
+    const Vec4 wide = w1 * Vec4::shuffle<2, 3, 2, 3>(out2) + w2 * Vec4::shuffle<3, 2, 3, 2>(out2);
+    const Vec4 mixed = Vec4::splat<eWetGain>(gains) * wide + Vec4::splat<eDryGain>(gains) * Vec4(inL, inR, 0.0f, 0.0f);
+    outL = mixed.first();
+    outR = mixed.lane(1);
 }
 
 void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
