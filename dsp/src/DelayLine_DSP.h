@@ -10,6 +10,7 @@
 //   at(n)            the frame n back
 //   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
 //   readLinear4(p)   readLinear at four positions (one vector)
+//   pushAndRead      pushes, each followed by at(n) of every channel
 //   readLagrange(p)  third-order Lagrange through x_{n-1} .. x_{n+2}:
 //                    c1 = (-2x_{n-1} - 3x_n + 6x_{n+1} - x_{n+2}) / 6
 //                    c2 = (3x_{n-1} - 6x_n + 3x_{n+1}) / 6
@@ -175,11 +176,10 @@ public:
         const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
         const __m128i n = _mm_cvttps_epi32(p);
         const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
-        const __m128i n1 = _mm_add_epi32(n, _mm_set1_epi32(1));
         __m128 a, b;
         if (!(Channels == 2 && pairs(n, channel, a, b))) {
             a = samples(n, channel);
-            b = samples(n1, channel);
+            b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
         }
         return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
     }
