@@ -10,6 +10,7 @@
 //   at(n)            the frame n back
 //   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
 //   readLinear4(p)   readLinear at four positions (one vector)
+//   pushAndRead      pushes, each followed by at(n) of every channel
 //   readLagrange(p)  third-order Lagrange through x_{n-1} .. x_{n+2}:
 //                    c1 = (-2x_{n-1} - 3x_n + 6x_{n+1} - x_{n+2}) / 6
 //                    c2 = (3x_{n-1} - 6x_n + 3x_{n+1}) / 6
@@ -102,6 +103,48 @@ public:
         push(&x);
     }
 
+    // n pushes of frames [0, n) (interleaved), each followed by at(back) of
+    // every channel into out (interleaved): the same values, in runs in
+    // which neither position wraps.
+    void pushAndRead(const float* frames, int n, int32_t back, float* out)
+    {
+        const int32_t length = m_iFrames;
+        if (length == 0) {
+            std::memset(out, 0, sizeof(float) * Channels * static_cast<std::size_t>(n > 0 ? n : 0));
+            return;
+        }
+        back = back < 0 ? 0 : (back > length - 1 ? length - 1 : back);
+        for (int k = 0; k < n;) {
+            // Pushes at write - 1 downwards, reads back frames behind each.
+            const int32_t write = m_iWrite == 0 ? length : m_iWrite;
+            int32_t run = n - k < write ? n - k : write;
+            int32_t read = write - 1 + back;
+            if (read >= length) {
+                run = run < read - length + 1 ? run : read - length + 1;
+                read -= length;
+            }
+            // Every read of the run finds a frame pushed since a restart
+            // when the first does (the count only grows).
+            if (back >= (m_iValid < length ? m_iValid + 1 : length)) {
+                push(frames + Channels * k);
+                for (int c = 0; c < Channels; ++c)
+                    out[Channels * k + c] = at(back, c);
+                ++k;
+                continue;
+            }
+            float* slot = m_pData + Channels * (write - 1);
+            const float* from = m_pData + Channels * read;
+            for (int j = 0; j < run; ++j, ++k, slot -= Channels, from -= Channels) {
+                for (int c = 0; c < Channels; ++c)
+                    slot[c] = frames[Channels * k + c];
+                for (int c = 0; c < Channels; ++c)
+                    out[Channels * k + c] = from[c];
+            }
+            m_iWrite = write - run;
+            m_iValid = m_iValid + run < length ? m_iValid + run : length;
+        }
+    }
+
     float at(int32_t back, int channel = 0) const
     {
         if (m_iFrames == 0)
@@ -133,8 +176,11 @@ public:
         const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
         const __m128i n = _mm_cvttps_epi32(p);
         const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
-        const __m128 a = samples(n, channel);
-        const __m128 b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
+        __m128 a, b;
+        if (!(Channels == 2 && pairs(n, channel, a, b))) {
+            a = samples(n, channel);
+            b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
+        }
         return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
     }
 
@@ -187,6 +233,33 @@ private:
         const __m128 x = _mm_setr_ps(m_pData[Channels * at[0] + channel[0]], m_pData[Channels * at[1] + channel[1]],
                                      m_pData[Channels * at[2] + channel[2]], m_pData[Channels * at[3] + channel[3]]);
         return _mm_and_ps(x, _mm_castsi128_ps(valid));
+    }
+    // samples() at back and back + 1 for a stereo line, from one load of the
+    // two frames per lane (back + 1 is the next frame in the storage unless
+    // it wraps to the first: then false, and nothing is read).
+    bool pairs(__m128i back, const int (&channel)[4], __m128& x0, __m128& x1) const
+    {
+        const __m128i frames = _mm_set1_epi32(m_iFrames);
+        __m128i i = _mm_add_epi32(_mm_set1_epi32(m_iWrite), back);
+        i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmpgt_epi32(frames, i), frames));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(i, _mm_set1_epi32(m_iFrames - 1))) != 0)
+            return false;
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(i, i));
+        // Lane k's two values of its channel at the bottom: x0, x1.
+        __m128 two[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128 frames01 = _mm_loadu_ps(m_pData + at[k]); // c0, c1 of the frame, c0, c1 of the next
+            two[k] = channel[k] == 0 ? _mm_shuffle_ps(frames01, frames01, _MM_SHUFFLE(3, 1, 2, 0))
+                                     : _mm_shuffle_ps(frames01, frames01, _MM_SHUFFLE(2, 0, 3, 1));
+        }
+        const __m128 low = _mm_movelh_ps(two[0], two[1]);  // x0 x1 of lanes 0, 1
+        const __m128 high = _mm_movelh_ps(two[2], two[3]); // of lanes 2, 3
+        const __m128i valid = _mm_set1_epi32(m_iValid);
+        x0 = _mm_and_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_castsi128_ps(_mm_cmpgt_epi32(valid, back)));
+        x1 = _mm_and_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)),
+                        _mm_castsi128_ps(_mm_cmpgt_epi32(valid, _mm_add_epi32(back, _mm_set1_epi32(1)))));
+        return true;
     }
     // Offset of the frame `back` frames behind the newest; back in [0, frames).
     int32_t index(int32_t back) const

@@ -1,5 +1,7 @@
 #include "dsp/src/Distortion_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
+
 #include <algorithm>
 
 namespace QZ::DSP {
@@ -72,6 +74,19 @@ void Distortion::applyResume()
 
 void Distortion::processBuffer(const float* const* in, float** out, int frames)
 {
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
+}
+
+[[gnu::target("avx"), gnu::flatten]] void Distortion::runBufferAvx(const float* const* in, float** out, int frames)
+{
+    runBuffer(in, out, frames);
+}
+
+inline void Distortion::runBuffer(const float* const* in, float** out, int frames)
+{
     SanitizedStereo input;
     input.forStretches(in, 0, frames, [&](int start, int n) {
         alignas(16) float x[SanitizedStereo::c_iFrames];
@@ -98,7 +113,7 @@ void Distortion::processFrame(float l, float r, float& outL, float& outR)
 // The Mid-corner high-pass (lane 2) of the sum runs as a scalar beside the
 // vector: it does not depend on the low-passes, and in the vector it would
 // put its operations on their loop.
-void Distortion::runFilters(float* x, int frames)
+inline void Distortion::runFilters(float* x, int frames)
 {
     Vec4 gains = m_aRamp.current(0);
     const Vec4 gainStep = m_aRamp.step(0);
@@ -123,7 +138,7 @@ void Distortion::runFilters(float* x, int frames)
 
 // The clipping stage, its three output gains (direct, low branch, shelf
 // branch) and the tone network's low-passes (post lanes 2 and 3).
-void Distortion::runStage(float* x, int frames)
+inline void Distortion::runStage(float* x, int frames)
 {
     Vec4 gains = m_aRamp.current(1);
     const Vec4 gainStep = m_aRamp.step(1);

@@ -57,6 +57,9 @@ private:
     void applyResume();
     void processFrame(float l, float r, float& outL, float& outR);
 
+    // The buffer's stretches (baseline x86-64 and AVX encodings of one loop).
+    void runBuffer(const float* const* in, float** out, int frames);
+    [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     // In place: the mono sums x become the clipping stage's inputs.
     void runFilters(float* x, int frames);
     // In place: the stage inputs become the output.

@@ -1,5 +1,6 @@
 #include "dsp/src/QuadDelay_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NoteSync_DSP.h"
@@ -323,9 +324,14 @@ void QuadDelay::settle()
 
 // --- frames (audio thread) ---
 
+void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
+{
+    processFrame(m_aLine, inL, inR, outL, outR);
+}
+
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
+inline void QuadDelay::processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR)
 {
     m_aGains.advance();
     const __m128 gains = m_aGains.current(0).get();
@@ -344,18 +350,23 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     m_vFilterState += m_vFilterCoef * (Vec4(_mm_movelh_ps(low, v.get())) - m_vFilterState);
 
     m_vTapPos += m_vTapStep;
-    m_aLine.pushStreaming(written);
+    line.pushStreaming(written);
 
-    const Vec4 taps = m_aLine.readLinear4(m_vTapPos.get(), kQuadTapChannel);
-    const float mixL = (kQuadMatrixL * taps).sum();
-    const float mixR = (kQuadMatrixR * taps).sum();
-    m_vFeedback = Vec4(mixL, mixR, mixL, mixR);
+    const Vec4 taps = line.readLinear4(m_vTapPos.get(), kQuadTapChannel);
+    // Both mixes in one vector, each summed as Vec4::sum does: (0 + 2) + (1 + 3).
+    const __m128 weightedL = (kQuadMatrixL * taps).get();
+    const __m128 weightedR = (kQuadMatrixR * taps).get();
+    const __m128 pairs = _mm_add_ps(_mm_movelh_ps(weightedL, weightedR), _mm_movehl_ps(weightedR, weightedL));
+    const __m128 mixes = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1))); // L . R .
+    m_vFeedback = _mm_shuffle_ps(mixes, mixes, _MM_SHUFFLE(2, 0, 2, 0));
+    const float mixL = _mm_cvtss_f32(mixes);
+    const float mixR = m_vFeedback.lane(1);
 
     outL = inL * dry + wet * mixL;
     outR = inR * dry + wet * mixR;
 }
 
-[[gnu::flatten]] void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
+void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         settle();
@@ -363,11 +374,41 @@ inline void QuadDelay::processSample(float inL, float inR, float& outL, float& o
     // that no old repeat sounds when the component comes back on.
     if (m_fControlRate > 0.0f && Handover::take(m_uResume) != 0)
         applyResume();
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
+}
+
+// The outputs are the host's or the rack's buffers, never the kernel's own
+// state nor its line, so that the frames need not read that state again
+// after each output they store; the line's positions are a local over the
+// stretch, which its stores cannot reach either.
+inline void QuadDelay::runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR,
+                                  int n)
+{
+    StereoDelayLine line = m_aLine;
+    for (int i = 0; i < n; ++i)
+        processFrame(line, inL[i], inR[i], outL[i], outR[i]);
+    m_aLine = line;
+}
+
+// The frames in stretches of the sanitized input.
+inline void QuadDelay::runFrames(const float* const* in, float** out, int frames)
+{
     SanitizedStereo input;
-    input.forStretches(in, 0, frames, [&](int start, int n) {
-        for (int i = 0; i < n; ++i)
-            processSample(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i]);
-    });
+    input.forStretches(in, 0, frames,
+                       [&](int start, int n) { runStretch(input.left(), input.right(), out[0] + start, out[1] + start, n); });
+}
+
+[[gnu::target("avx"), gnu::flatten]] void QuadDelay::runBufferAvx(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
+}
+
+[[gnu::flatten]] void QuadDelay::runBuffer(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
 }
 
 } // namespace QZ::DSP

@@ -137,6 +137,12 @@ private:
         double dBeats = 0.0;
     };
 
+    // The block's frames (baseline x86-64 and AVX encodings of one loop).
+    void runBuffer(const float* const* in, float** out, int frames);
+    [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
+    void runFrames(const float* const* in, float** out, int frames);
+    void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n);
+    void processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR);
     void post(uint32_t bits);
     void applySettings(uint32_t bits);
     void applyGains();

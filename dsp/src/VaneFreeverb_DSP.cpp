@@ -1,6 +1,7 @@
 #include "dsp/src/VaneFreeverb_DSP.h"
 
 #include "dsp/src/Biquad_DSP.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
@@ -136,9 +137,7 @@ bool VaneFreeverb::init()
     m_uPending = 1u;
     m_uResume = 0;
     m_iRampState = 0;
-    m_vS1 = m_vS2 = m_vAllpassCarry = Vec4::zero();
-    for (Vec4& store : m_vCombStore)
-        store = Vec4::zero();
+    m_aFilters = tFilters();
     m_aGains.clear();
     m_aTickWatch = TickWatch();
     if (m_fSampleRate > 0.0f)
@@ -243,9 +242,7 @@ void VaneFreeverb::applySettings()
 
 void VaneFreeverb::applyResume()
 {
-    m_vS1 = m_vS2 = m_vAllpassCarry = Vec4::zero();
-    for (Vec4& store : m_vCombStore)
-        store = Vec4::zero();
+    m_aFilters = tFilters();
     m_iCombRead = m_iAllpassRead = 0;
     if (m_pCombRing != nullptr) {
         std::memset(m_pCombRing, 0,
@@ -268,128 +265,161 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 namespace {
 
-// Each lane's write entry of one ring as an offset from its read entry, and
-// the frames before the read entry or any write entry wraps.
+// Each lane's write slot of one ring (lanes floats an entry), and the
+// frames before the read entry or any write entry wraps.
 template <int Lanes>
-int32_t ringWriteOffsets(int32_t read, int32_t ring, const int32_t (&lengths)[Lanes], int32_t (&offsets)[Lanes])
+int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes],
+                       float* (&slots)[Lanes])
 {
-    int32_t frames = ring - read;
+    int32_t frames = entries - read;
     for (int lane = 0; lane < Lanes; ++lane) {
-        const int32_t write = (read + lengths[lane]) & (ring - 1);
-        offsets[lane] = Lanes * (write - read) + lane;
-        frames = std::min(frames, ring - write);
+        const int32_t write = (read + lengths[lane]) & (entries - 1);
+        slots[lane] = ring + Lanes * write + lane;
+        frames = std::min(frames, entries - write);
     }
     return frames;
 }
 
 } // namespace
 
-int32_t VaneFreeverb::writeOffsets(tWriteOffsets& offsets) const
+int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
-    return std::min(ringWriteOffsets(m_iCombRead, m_iCombRing, m_iCombLength, offsets.comb),
-                    ringWriteOffsets(m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, offsets.allpass));
+    slots.combRead = m_pCombRing + kCombLanes * m_iCombRead;
+    slots.allpassRead = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
+    return std::min(ringWriteSlots(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
+                    ringWriteSlots(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, slots.allpass));
 }
 
 void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
 {
-    tWriteOffsets offsets{};
-    if (m_pCombRing != nullptr)
-        writeOffsets(offsets);
-    processFrame(inL, inR, outL, outR, offsets);
+    const float* in[2] = {&inL, &inR};
+    float* out[2] = {&outL, &outR};
+    runFrames(in, out, 1);
+}
+
+inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
+{
+    alignas(16) float gained[2 * SanitizedStereo::c_iFrames];
+    Vec4 gains = m_aGains.current(0);
+    const Vec4 step = m_aGains.step(0);
+    for (int k = 0; k < n; ++k) {
+        gains += step;
+        const float input = gains.lane(eInputGain);
+        gained[2 * k] = input * inL[k];
+        gained[2 * k + 1] = input * inR[k];
+    }
+    // N samples; 0 behaves as 1.
+    m_aPreDelay.pushAndRead(gained, n, m_iPreDelay > 0 ? m_iPreDelay : 1, delayed);
 }
 
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void VaneFreeverb::processFrame(float inL, float inR, float& outL, float& outR,
-                                       const tWriteOffsets& offsets)
+inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL,
+                                       float& outR, const tWriteSlots& slots, int32_t k)
 {
     m_aGains.advance();
-    const float wet = m_aGains.currentLane(eWetGain);
-    const float input = m_aGains.currentLane(eInputGain);
-    const float dry = m_aGains.currentLane(eDryGain);
-    if (m_pCombRing == nullptr) {
-        outL = dry * inL;
-        outR = dry * inR;
-        return;
-    }
+    const Vec4 gains = m_aGains.current(0);
 
-    // Pre-delay of the gained input (N samples; 0 behaves as 1).
-    const float frame[2] = {input * inL, input * inR};
-    m_aPreDelay.push(frame);
-    const int32_t back = m_iPreDelay > 0 ? m_iPreDelay : 1;
-    const float pL = kFreeverbInputGain * m_aPreDelay.at(back, 0);
-    const float pR = kFreeverbInputGain * m_aPreDelay.at(back, 1);
-
-    // Width at the input, then Treble.
-    const float w1 = m_vWidth.first();
-    const float w2 = m_vWidth.lane(2);
-    const float xL = w1 * pL + w2 * pR;
-    const float xR = w1 * pR + w2 * pL;
-    const Vec4 y = Biquad::step(Vec4(xL, xR, xL, xR), m_vS1, m_vS2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
+    // The pre-delayed gained input (L R L R), its width, then Treble.
+    const Vec4 w1 = Vec4::splat<0>(m_vWidth);
+    const Vec4 w2 = Vec4::splat<2>(m_vWidth);
+    const __m128 pair = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(delayed));
+    const Vec4 p = Vec4(kFreeverbInputGain) * Vec4(_mm_movelh_ps(pair, pair));
+    const Vec4 x = w1 * p + w2 * Vec4::shuffle<1, 0, 3, 2>(p);
+    const Vec4 y = Biquad::step(x, filters.s1, filters.s2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
 
     // Combs: four groups of four lanes read at the common entry; each lane
     // writes its value its length ahead.
-    const int32_t combMask = m_iCombRing - 1;
-    const float* read = m_pCombRing + kCombLanes * m_iCombRead;
+    const float* read = slots.combRead + kCombLanes * k;
     Vec4 sums;
     alignas(16) float v[kCombLanes];
     for (int g = 0; g < 4; ++g) {
-        Vec4& store = m_vCombStore[g];
+        Vec4& store = filters.combStore[g];
         store = Vec4::load(read + 4 * g) * m_vReadWeight + store * m_vStoreWeight;
         const Vec4 value = store * m_vRoom + y;
         value.store(v + 4 * g);
         sums += value;
     }
-    float* combEntry = m_pCombRing + kCombLanes * m_iCombRead;
     for (int lane = 0; lane < kCombLanes; ++lane)
-        combEntry[offsets.comb[lane]] = v[lane];
-    m_iCombRead = (m_iCombRead + 1) & combMask;
-    alignas(16) float sum[4];
-    sums.store(sum);
-    const float left = sum[0] + sum[2];
-    const float right = sum[1] + sum[3];
+        slots.comb[lane][kCombLanes * k] = v[lane];
+    // Left and right: lanes 0 + 2 and 1 + 3.
+    const Vec4 sides = sums + Vec4(_mm_movehl_ps(sums, sums));
 
     // All-passes: 556 and 441 in the first vector, 341 and 225 in the
     // second; 441 takes 341's output of the previous sample.
-    const int32_t allpassMask = m_iAllpassRing - 1;
-    float* entry = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
+    const float* entry = slots.allpassRead + kAllpassLanes * k;
     const Vec4 half(0.5f);
-    const Vec4 a(left, right, m_vAllpassCarry.lane(0), m_vAllpassCarry.lane(1));
+    const Vec4 a = _mm_movelh_ps(sides, filters.allpassCarry);
     const Vec4 out1 = Vec4::load(entry) - half * a;
     const Vec4 out2 = Vec4::load(entry + 4) - half * out1;
     alignas(16) float stored[kAllpassLanes];
     (a + half * out1).store(stored);
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
-        entry[offsets.allpass[lane]] = stored[lane];
-    m_iAllpassRead = (m_iAllpassRead + 1) & allpassMask;
-    m_vAllpassCarry = out2;
+        slots.allpass[lane][kAllpassLanes * k] = stored[lane];
+    filters.allpassCarry = out2;
 
-    // Width at the output.
-    const float revL = out2.lane(2);
-    const float revR = out2.lane(3);
-    outL = wet * (w1 * revL + w2 * revR) + dry * inL;
-    outR = wet * (w1 * revR + w2 * revL) + dry * inR;
+    // Width at the output, the wet and dry mix.
+    const Vec4 wide = w1 * Vec4::shuffle<2, 3, 2, 3>(out2) + w2 * Vec4::shuffle<3, 2, 3, 2>(out2);
+    const Vec4 mixed = Vec4::splat<eWetGain>(gains) * wide + Vec4::splat<eDryGain>(gains) * Vec4(inL, inR, 0.0f, 0.0f);
+    outL = mixed.first();
+    outR = mixed.lane(1);
 }
 
-[[gnu::flatten]] void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
+void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames)
 {
     if (m_aTickWatch.missedTick(frames, m_iControlPeriod))
         m_aGains.land();
     // A resume empties the rings before the block, not at the next tick.
     if (m_iCombRing != 0 && Handover::take(m_uResume) != 0)
         applyResume();
-    // Stretches of frames in which no ring position wraps: every lane writes
-    // at a fixed offset from the read entries.
-    tWriteOffsets offsets{};
+    if (CpuFeatures::hasAvx())
+        runBufferAvx(in, out, frames);
+    else
+        runBuffer(in, out, frames);
+}
+
+// Stretches of frames in which no ring position wraps: every lane writes
+// the slot k entries on from the stretch's first.
+inline void VaneFreeverb::runFrames(const float* const* in, float** out, int frames)
+{
+    tWriteSlots slots{};
     SanitizedStereo input;
+    alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
-        for (int i = 0; i < n;) {
-            const int end = m_pCombRing != nullptr ? std::min(n, i + writeOffsets(offsets)) : n;
-            for (; i < end; ++i)
-                processFrame(input.left()[i], input.right()[i], out[0][start + i], out[1][start + i], offsets);
+        if (m_pCombRing == nullptr) {
+            // Without rings, the dry path only.
+            for (int i = 0; i < n; ++i) {
+                m_aGains.advance();
+                const float dry = m_aGains.currentLane(eDryGain);
+                out[0][start + i] = dry * input.left()[i];
+                out[1][start + i] = dry * input.right()[i];
+            }
+            return;
         }
+        preDelayFrames(input.left(), input.right(), n, delayed);
+        tFilters filters = m_aFilters;
+        for (int i = 0; i < n;) {
+            const int first = i;
+            const int end = std::min(n, i + writeSlots(slots));
+            for (; i < end; ++i)
+                processFrame(filters, input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i],
+                             out[1][start + i], slots, i - first);
+            m_iCombRead = (m_iCombRead + (end - first)) & (m_iCombRing - 1);
+            m_iAllpassRead = (m_iAllpassRead + (end - first)) & (m_iAllpassRing - 1);
+        }
+        m_aFilters = filters;
     });
+}
+
+[[gnu::flatten]] void VaneFreeverb::runBuffer(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
+}
+
+[[gnu::target("avx"), gnu::flatten]] void VaneFreeverb::runBufferAvx(const float* const* in, float** out, int frames)
+{
+    runFrames(in, out, frames);
 }
 
 } // namespace QZ::DSP

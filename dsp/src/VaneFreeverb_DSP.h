@@ -118,20 +118,42 @@ private:
         uint32_t uInputMute = 0;
     };
 
-    // Float offsets from the common read entries to the entries each lane
-    // writes: they move with the read entries until a ring position wraps.
-    struct tWriteOffsets {
-        int32_t comb[kCombLanes];
-        int32_t allpass[kAllpassLanes];
+    // The common read entries as they stand and the slot each lane writes
+    // for them; k frames on, until a ring position wraps, each k entries
+    // further.
+    struct tWriteSlots {
+        float* comb[kCombLanes];
+        float* allpass[kAllpassLanes];
+        const float* combRead;
+        const float* allpassRead;
+    };
+
+    // The filters' states (a local of the buffer loop while it runs, so that
+    // the stores into the rings cannot reach them).
+    struct tFilters {
+        Vec4 s1, s2;           // Treble states
+        Vec4 combStore[4];     // the damping low-pass of the comb lanes
+        Vec4 allpassCarry;     // the second all-pass vector's outputs on the last sample
     };
 
     void applySettings();
     void applyResume();
     void placeRings();
-    // The offsets at the read entries as they stand, and the frames (at
-    // least 1) for which they hold. Needs the rings.
-    int32_t writeOffsets(tWriteOffsets& offsets) const;
-    void processFrame(float inL, float inR, float& outL, float& outR, const tWriteOffsets& offsets);
+    // The entries and slots as they stand, and the frames (at least 1) for
+    // which they hold. Needs the rings.
+    int32_t writeSlots(tWriteSlots& slots) const;
+    // The pre-delay over n frames of the input: the input gain's ramp as
+    // the frames will advance it, each frame pushed and the delayed one read
+    // (pairs into delayed).
+    void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
+    // Frame k of a stretch that started at the slots' read entries, with
+    // its pre-delayed pair.
+    void processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL, float& outR,
+                      const tWriteSlots& slots, int32_t k);
+    // The block's frames (baseline x86-64 and AVX encodings of one loop).
+    void runBuffer(const float* const* in, float** out, int frames);
+    [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
+    void runFrames(const float* const* in, float** out, int frames);
 
     tSettings m_aSettings;
     uint32_t m_uPending = 0;
@@ -146,9 +168,7 @@ private:
     int32_t m_iRampState = 0;
 
     // Running state.
-    Vec4 m_vS1, m_vS2;       // Treble states
-    Vec4 m_vCombStore[4];    // the damping low-pass of the comb lanes
-    Vec4 m_vAllpassCarry;    // the second all-pass vector's outputs on the last sample
+    tFilters m_aFilters;
     int32_t m_iCombRead = 0; // common read entries
     int32_t m_iAllpassRead = 0;
     int32_t m_iCombLength[kCombLanes] = {};

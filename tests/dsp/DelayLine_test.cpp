@@ -122,7 +122,9 @@ TEST(DelayLine, PositionsOutsideTheLineStayInside)
 
 // Four positions in one vector read the bits of four single reads, in
 // both channels, on a line partly filled since a restart and on a full one,
-// with positions outside the line, not a number, -0 and infinities.
+// after every push (so that a pair of frames read together also straddles
+// the end of the storage), with positions outside the line, not a number,
+// -0 and infinities.
 TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
 {
     constexpr int L = 64;
@@ -138,8 +140,6 @@ TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
     for (int n = 0; n < 3 * L; ++n) {
         const float frame[2] = {std::sin(0.37f * n), std::cos(0.11f * n) - 0.5f};
         line.push(frame);
-        if (n != 20 && n != 2 * L)
-            continue;
         for (size_t i = 0; i < std::size(positions); i += 4) {
             alignas(16) float read[4];
             _mm_store_ps(read, line.readLinear4(_mm_loadu_ps(positions + i), channels));
@@ -153,6 +153,47 @@ TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
     alignas(16) float read[4];
     _mm_store_ps(read, detached.readLinear4(_mm_set1_ps(2.5f), channels));
     EXPECT_EQ(read[0] + read[1] + read[2] + read[3], 0.0f);
+}
+
+// Runs of pushes with a read after each give what a push and at() per frame
+// give: on a line restarted part way (reads beyond the frames pushed since
+// give 0), across many wraps of both positions, in runs of every length up
+// to 64, for delays from 0 to beyond the line.
+TEST(DelayLine, PushesAndReadsInRunsGiveThoseOfSingleFrames)
+{
+    constexpr int L = 29;
+    const int32_t backs[] = {0, 1, 2, 7, L - 2, L - 1, L, 1000, -3};
+    for (int32_t back : backs) {
+        std::vector<float> a(2 * L, 5.0f), b(2 * L, 5.0f);
+        StereoDelayLine runs, single;
+        runs.attach(a.data(), L);
+        single.attach(b.data(), L);
+        int n = 0;
+        for (int round = 0; round < 40; ++round) {
+            if (round == 3) {
+                runs.restart();
+                single.restart();
+            }
+            const int length = 1 + (round * 17) % 64;
+            std::vector<float> frames(2 * length), read(2 * length);
+            for (int k = 0; k < length; ++k, ++n) {
+                frames[2 * k] = static_cast<float>(n) + 0.25f;
+                frames[2 * k + 1] = -static_cast<float>(n);
+            }
+            runs.pushAndRead(frames.data(), length, back, read.data());
+            for (int k = 0; k < length; ++k) {
+                single.push(&frames[2 * k]);
+                EXPECT_EQ(read[2 * k], single.at(back, 0)) << back << " " << round << " " << k;
+                EXPECT_EQ(read[2 * k + 1], single.at(back, 1)) << back << " " << round << " " << k;
+            }
+        }
+        EXPECT_EQ(a, b) << back;
+    }
+    StereoDelayLine detached;
+    const float frame[2] = {1.0f, 2.0f};
+    float read[2] = {7.0f, 7.0f};
+    detached.pushAndRead(frame, 1, 0, read);
+    EXPECT_EQ(read[0] + read[1], 0.0f);
 }
 
 TEST(DelayLine, DetachedLineIsSilentAndTooShortStorageIsRefused)

@@ -15,8 +15,10 @@
 #include "dsp/KernelStart.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/CpuFeatures_DSP.h"
+#include "dsp/src/Distortion_DSP.h"
 #include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
+#include "dsp/src/QuadDelay_DSP.h"
 #include "dsp/src/VaneFreeverb_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
 
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace KernelPaths_test {
@@ -313,6 +316,70 @@ TEST(ReverbPaths, blocks_give_the_frame_by_frame_bits_across_the_wraps_of_the_ri
     EXPECT_TRUE(sameBits(renderReverb(37), frameByFrame));
     EXPECT_GT(energy(frameByFrame, kPeriod * 100), 1.0);
 }
+
+// The chain's delay, reverb and Distortion, driven hard with a knob moved
+// midway (the delay's time, so that its taps glide across the line).
+std::vector<float> renderQuadDelay()
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    DelayRig<QuadDelay> rig(48000.0f, kPeriod);
+    rig->setParamTime(0.02f);
+    rig->setParamFeedback(0.9f);
+    rig->setParamDiffusion(0.7f);
+    rig->setParamModDepth(0.8f);
+    return renderInBlocks<QuadDelay>(*rig, {37, 128, 5}, false, [](QuadDelay& k) { k.setParamTime(0.01f); });
+}
+
+std::vector<float> renderStudioReverb()
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    DelayRig<VaneFreeverb> rig(48000.0f, kPeriod);
+    rig->setPreDelay(0.2f);
+    rig->setRoomSize(0.95f);
+    return renderInBlocks<VaneFreeverb>(*rig, {37, 128, 5}, true, [](VaneFreeverb& k) { k.setWet(0.9f); });
+}
+
+std::vector<float> renderDistortion()
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    Distortion drive;
+    startKernel(drive, 48000.0f);
+    drive.setParamDrive(0.8f);
+    drive.setParamTreble(0.7f);
+    drive.setParamVolume(0.8f);
+    drive.setParamTone(0.6f);
+    return renderInBlocks<Distortion>(drive, {37, 128, 5}, false, [](Distortion& k) { k.setParamDrive(0.3f); });
+}
+
+struct tChainCase {
+    const char* name;
+    std::vector<float> (*render)();
+};
+const tChainCase kChainCases[] = {
+    {"QuadDelay", renderQuadDelay}, {"StudioReverb", renderStudioReverb}, {"Distortion", renderDistortion}};
+
+class ChainKernelPaths : public ::testing::TestWithParam<tChainCase> {};
+
+TEST_P(ChainKernelPaths, processor_path_gives_the_baseline_bits)
+{
+    std::vector<float> baseline;
+    {
+        const BaselineOnly hold;
+        EXPECT_FALSE(CpuFeatures::hasAvx());
+        baseline = GetParam().render();
+    }
+    const std::vector<float> free = GetParam().render();
+    ASSERT_EQ(free.size(), baseline.size());
+    const size_t first = firstDifference(free, baseline);
+    EXPECT_EQ(first, free.size()) << "first differing value at " << first;
+    EXPECT_GT(energy(free, 0), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ChainKernelPaths, ::testing::ValuesIn(kChainCases),
+                         [](const ::testing::TestParamInfo<tChainCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

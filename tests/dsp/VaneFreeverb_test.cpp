@@ -196,4 +196,26 @@ TEST_F(VaneFreeverbTest, InputMuteLetsTheTailDieAndTheDryPass)
         ASSERT_NEAR(out.left[i], 0.75f * x[i], 1e-5f);
 }
 
+// An owner that could not give the rings their storage gets the dry signal
+// only, in blocks and frame by frame alike.
+TEST_F(VaneFreeverbTest, WithoutStorageOnlyTheDryPasses)
+{
+    DelayRig<VaneFreeverb> rig(44100.0f);
+    rig->setStorage(nullptr, 0);
+    rig->updateRateDependantValues();
+    ASSERT_FALSE(rig->hasRings());
+    rig->setWet(0.5f);
+    rig.ticks(20);
+    const std::vector<float> x = noise(1000, 0.5f, 3);
+    const tStereo out = rig.run(x, x, 37);
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_EQ(out.left[i], 0.75f * x[i]) << i;
+        ASSERT_EQ(out.right[i], 0.75f * x[i]) << i;
+    }
+    float l = 1.0f, r = 1.0f;
+    rig->processSample(0.5f, -0.25f, l, r);
+    EXPECT_EQ(l, 0.375f);
+    EXPECT_EQ(r, -0.1875f);
+}
+
 }  // namespace VaneFreeverb_test
