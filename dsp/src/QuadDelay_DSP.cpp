@@ -324,11 +324,6 @@ void QuadDelay::settle()
 
 // --- frames (audio thread) ---
 
-void QuadDelay::processSample(float inL, float inR, float& outL, float& outR)
-{
-    processFrame(m_aLine, inL, inR, outL, outR);
-}
-
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
 inline void QuadDelay::processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR)

@@ -88,7 +88,6 @@ public:
     void setParamInputMute(bool on);
 
     void onControlRate();
-    void processSample(float inL, float inR, float& outL, float& outR);
     void processBuffer(const float* const* in, float** out, int frames);
 
     // Read by tests and benchmarks (audio-thread state).

@@ -290,13 +290,6 @@ int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
                     ringWriteSlots(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, slots.allpass));
 }
 
-void VaneFreeverb::processSample(float inL, float inR, float& outL, float& outR)
-{
-    const float* in[2] = {&inL, &inR};
-    float* out[2] = {&outL, &outR};
-    runFrames(in, out, 1);
-}
-
 inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
 {
     alignas(16) float gained[2 * SanitizedStereo::c_iFrames];

@@ -87,7 +87,6 @@ public:
 
     // One tick; returns the ramp state (0 idle, 2 started, 3 ramping, 4 ended).
     int32_t onControlRate();
-    void processSample(float inL, float inR, float& outL, float& outR);
     void processBuffer(const float* const* in, float** out, int frames);
 
     // Read by tests and benchmarks (audio-thread state).

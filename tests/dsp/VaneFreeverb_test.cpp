@@ -213,7 +213,10 @@ TEST_F(VaneFreeverbTest, WithoutStorageOnlyTheDryPasses)
         ASSERT_EQ(out.right[i], 0.75f * x[i]) << i;
     }
     float l = 1.0f, r = 1.0f;
-    rig->processSample(0.5f, -0.25f, l, r);
+    const float inL = 0.5f, inR = -0.25f;
+    const float* in[2] = {&inL, &inR};
+    float* frame[2] = {&l, &r};
+    rig->processBuffer(in, frame, 1);
     EXPECT_EQ(l, 0.375f);
     EXPECT_EQ(r, -0.1875f);
 }
