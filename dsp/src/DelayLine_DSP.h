@@ -11,6 +11,9 @@
 //   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
 //   readLinear4(p)   readLinear at four positions (one vector)
 //   pushAndRead      pushes, each followed by at(n) of every channel
+//   pushRun, readLinearRun
+//                    n pushes in runs, then what readLinear(p) read after
+//                    each of them (holdsRun tells beforehand whether it can)
 //   readLagrange(p)  third-order Lagrange through x_{n-1} .. x_{n+2}:
 //                    c1 = (-2x_{n-1} - 3x_n + 6x_{n+1} - x_{n+2}) / 6
 //                    c2 = (3x_{n-1} - 6x_n + 3x_{n+1}) / 6
@@ -182,6 +185,56 @@ public:
             b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
         }
         return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
+    }
+
+    // n pushes of frames [0, n) (interleaved), in runs in which the write
+    // position does not wrap.
+    void pushRun(const float* frames, int n)
+    {
+        const int32_t length = m_iFrames;
+        if (length == 0)
+            return;
+        for (int k = 0; k < n;) {
+            const int32_t write = m_iWrite == 0 ? length : m_iWrite;
+            const int32_t run = n - k < write ? n - k : write;
+            float* slot = m_pData + Channels * (write - 1);
+            for (int j = 0; j < run; ++j, ++k, slot -= Channels) {
+                for (int c = 0; c < Channels; ++c)
+                    slot[c] = frames[Channels * k + c];
+            }
+            m_iWrite = write - run;
+            m_iValid = m_iValid + run < length ? m_iValid + run : length;
+        }
+    }
+
+    // Whether readLinearRun(back, n) may follow n pushes from now: the line
+    // is full (no frame it reads predates a restart) and the run's farthest
+    // frame, n - 1 pushes before the last and one past the position, is still
+    // in the storage then.
+    bool holdsRun(float back, int n) const
+    {
+        if (m_iFrames == 0 || m_iValid < m_iFrames)
+            return false;
+        const int32_t whole = static_cast<int32_t>(clampPosition(back, 0.0f, 1));
+        return whole + n <= m_iFrames - 1;
+    }
+    // After n pushes that holdsRun(back, n) allowed: out[k] is what
+    // readLinear(back, channel) gave right after push k of the n (the same
+    // operations; each frame's later sample is the earlier sample of the
+    // frame after it).
+    void readLinearRun(float back, int n, float* out, int channel = 0) const
+    {
+        const float p = clampPosition(back, 0.0f, 1);
+        const int32_t whole = static_cast<int32_t>(p); // p >= 0: the floor
+        const float f = p - static_cast<float>(whole);
+        int32_t i = index(whole + n - 1) / Channels; // the earlier sample after push 0
+        float later = m_pData[Channels * (i + 1 == m_iFrames ? 0 : i + 1) + channel];
+        for (int k = 0; k < n; ++k) {
+            const float x0 = m_pData[Channels * i + channel];
+            out[k] = x0 + f * (later - x0);
+            later = x0;
+            i = (i == 0 ? m_iFrames : i) - 1;
+        }
     }
 
     // Positions below 1 read at 1: the point before the position must exist.

@@ -1,6 +1,7 @@
 #include "dsp/src/VaneCabinet_DSP.h"
 
 #include "dsp/src/Biquad_DSP.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/NearestRounding_DSP.h"
@@ -896,105 +897,226 @@ void VaneCabinet::writeShelfLanes(CabinetVoice& voice, Vec4 shelf)
     voice.m_vNegA2[last] = Vec4::select(lane3, cabinetLane<3>(shelf), voice.m_vNegA2[last]);
 }
 
-template <bool Learn, bool Still>
-void VaneCabinet::step(float in, float& outL, float& outR, Vec4& peak)
+// The input line takes each frame's mono sum; each voice reads it at its
+// delay, which moves as the ramp moves it. The line and the delays are locals
+// over the stretch. While no delay moves (every increment +0: after the first
+// frame each delay stays as it is) and the line holds every frame the reads
+// reach, the stretch's sums are pushed in runs and each voice's reads follow
+// as a run; otherwise each frame pushes and reads.
+inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int n, tVoiceInputs& delayed)
 {
-    m_aInputLine.push(in);
-
-    Vec4 acc = Vec4::zero();
-    for (int v = m_iActiveCount - 1; v >= 0; --v) {
-        CabinetVoice& voice = m_aVoices[v];
-        voice.m_fCurrentDelay += voice.m_fDelayIncrement;
-        Vec4 y = _mm_move_ss(voice.m_vPipelineInput.get(), _mm_set_ss(m_aInputLine.readLinear(voice.m_fCurrentDelay)));
-
-        Vec4 gains = Vec4::load(voice.m_fCurrentGains);
-        if constexpr (!Still) {
-            gains += Vec4::load(voice.m_fGainIncrements);
-            gains.store(voice.m_fCurrentGains);
-            const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf) + Vec4::load(voice.m_fShelfIncrements);
-            shelf.store(voice.m_fCurrentShelf);
-            writeShelfLanes(voice, shelf);
+    const int voices = m_iActiveCount;
+    MonoDelayLine line = m_aInputLine;
+    float delays[kNumSlots];
+    float increments[kNumSlots];
+    bool runs = true;
+    for (int v = 0; v < voices; ++v) {
+        delays[v] = m_aVoices[v].m_fCurrentDelay;
+        increments[v] = m_aVoices[v].m_fDelayIncrement;
+        runs = runs && FloatBits::same(increments[v], 0.0f) && line.holdsRun(delays[v] + increments[v], n);
+    }
+    if (runs) {
+        alignas(16) float sums[SanitizedStereo::c_iFrames];
+        for (int i = 0; i < n; ++i)
+            sums[i] = inL[i] + inR[i];
+        line.pushRun(sums, n);
+        for (int v = 0; v < voices; ++v) {
+            delays[v] += increments[v];
+            line.readLinearRun(delays[v], n, delayed[v]);
         }
-        constexpr int last = CabinetVoice::kVectors - 1;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            line.push(inL[i] + inR[i]);
+            for (int v = voices - 1; v >= 0; --v) {
+                delays[v] += increments[v];
+                delayed[v][i] = line.readLinear(delays[v]);
+            }
+        }
+    }
+    m_aInputLine = line;
+    for (int v = 0; v < voices; ++v)
+        m_aVoices[v].m_fCurrentDelay = delays[v];
+}
 
+// One voice's cascade over the stretch, its output added into each frame's
+// sums (dry and send lanes). The states, the pipeline's input and the moving
+// gains and shelf are locals; only the coefficients are read from the voice.
+template <bool Still>
+inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n)
+{
+    constexpr int kLast = CabinetVoice::kVectors - 1;
+    Vec4 s1[CabinetVoice::kVectors];
+    Vec4 s2[CabinetVoice::kVectors];
+    for (int j = 0; j <= kLast; ++j) {
+        s1[j] = voice.m_vState1[j];
+        s2[j] = voice.m_vState2[j];
+    }
+    Vec4 pipeline = voice.m_vPipelineInput;
+    Vec4 gains = Vec4::load(voice.m_fCurrentGains);
+    const Vec4 gainStep = Vec4::load(voice.m_fGainIncrements);
+    Vec4 shelf = Vec4::load(voice.m_fCurrentShelf);
+    const Vec4 shelfStep = Vec4::load(voice.m_fShelfIncrements);
+    // The last vectors, whose lane 3 is the shelf.
+    Vec4 b1 = voice.m_vB1[kLast];
+    Vec4 b2 = voice.m_vB2[kLast];
+    Vec4 negA1 = voice.m_vNegA1[kLast];
+    Vec4 negA2 = voice.m_vNegA2[kLast];
+    const Vec4 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+
+    for (int i = 0; i < n; ++i) {
+        Vec4 y = _mm_move_ss(pipeline.get(), _mm_set_ss(x[i]));
+        if constexpr (!Still) {
+            gains += gainStep;
+            shelf += shelfStep;
+            b1 = Vec4::select(lane3, cabinetLane<0>(shelf), b1);
+            b2 = Vec4::select(lane3, cabinetLane<1>(shelf), b2);
+            negA1 = Vec4::select(lane3, cabinetLane<2>(shelf), negA1);
+            negA2 = Vec4::select(lane3, cabinetLane<3>(shelf), negA2);
+        }
         // Four sections at once: lane l runs sections 20 + l, 16 + l, ... l
         // on what lane l - 1 produced a sample earlier.
-        for (int j = last; j >= 0; --j)
-            y = Biquad::stepUnit(y, voice.m_vState1[j], voice.m_vState2[j], voice.m_vB1[j], voice.m_vB2[j],
-                                 voice.m_vNegA1[j], voice.m_vNegA2[j]);
-        voice.m_vPipelineInput = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
-        acc += cabinetLane<3>(y) * gains;
+        y = Biquad::stepUnit(y, s1[kLast], s2[kLast], b1, b2, negA1, negA2);
+        for (int j = kLast - 1; j >= 0; --j)
+            y = Biquad::stepUnit(y, s1[j], s2[j], voice.m_vB1[j], voice.m_vB2[j], voice.m_vNegA1[j],
+                                 voice.m_vNegA2[j]);
+        pipeline = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
+        sums[i] += cabinetLane<3>(y) * gains;
     }
 
-    if (m_bRoomActive) {
-        // A tap of t frames back from the newest returns what entered t + 1
-        // samples ago; then this sample's sends enter.
-        float sumA = 0.0f;
-        float sumB = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            sumA += m_aRoomLineA.at(m_aTapsA[k]) * m_fWeightsA[k];
-            sumB += m_aRoomLineB.at(m_aTapsB[k]) * m_fWeightsB[k];
-        }
-        const Vec4 send = acc + m_vRoomFeedback * Vec4(sumA + sumB);
-        acc += Vec4(sumA, 0.0f, sumB, 0.0f);
-        const Vec4 highPassed = OnePole::highPass(m_vRoomState1, send, m_vRoomK1);
-        const Vec4 into = OnePole::lowPass(m_vRoomState2, highPassed, m_vRoomK2);
-        m_aRoomLineA.push(into.lane(1));
-        m_aRoomLineB.push(into.lane(3));
+    for (int j = 0; j <= kLast; ++j) {
+        voice.m_vState1[j] = s1[j];
+        voice.m_vState2[j] = s2[j];
     }
-
-    peak = Vec4::max(peak, Vec4::abs(acc));
-    outL = acc.lane(0);
-    outR = acc.lane(2);
-
-    if constexpr (Learn) {
-        m_fMasterShadow += m_fShadowIncrement;
-        const float level = std::max(std::fabs(outL), std::fabs(outR));
-        // While the shadow is 0 the scaled peak is unknown; it is skipped.
-        if (m_fMasterShadow != 0.0f)
-            m_fLearnPeak = std::max(m_fLearnPeak, level * m_fMasterGain / m_fMasterShadow);
-        m_fRawPeak = std::max(m_fRawPeak, level);
+    voice.m_vPipelineInput = pipeline;
+    if constexpr (!Still) {
+        gains.store(voice.m_fCurrentGains);
+        shelf.store(voice.m_fCurrentShelf);
+        voice.m_vB1[kLast] = b1;
+        voice.m_vB2[kLast] = b2;
+        voice.m_vNegA1[kLast] = negA1;
+        voice.m_vNegA2[kLast] = negA2;
     }
 }
 
+// The room's taps and sends, the peaks and the outputs of the stretch's
+// frames (and with Learn the learn measurement). The room lines and filter
+// states are locals over the stretch.
+template <bool Learn>
+inline void VaneCabinet::mixStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n,
+                                    Vec4& peak)
+{
+    const bool room = m_bRoomActive;
+    MonoDelayLine lineA = m_aRoomLineA;
+    MonoDelayLine lineB = m_aRoomLineB;
+    Vec4 highState = m_vRoomState1;
+    Vec4 lowState = m_vRoomState2;
+    for (int i = 0; i < n; ++i) {
+        Vec4 acc = sums[i];
+        if (room) {
+            // A tap of t frames back from the newest returns what entered t + 1
+            // samples ago; then this sample's sends enter.
+            float sumA = 0.0f;
+            float sumB = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sumA += lineA.at(m_aTapsA[k]) * m_fWeightsA[k];
+                sumB += lineB.at(m_aTapsB[k]) * m_fWeightsB[k];
+            }
+            const Vec4 send = acc + m_vRoomFeedback * Vec4(sumA + sumB);
+            acc += Vec4(sumA, 0.0f, sumB, 0.0f);
+            const Vec4 highPassed = OnePole::highPass(highState, send, m_vRoomK1);
+            const Vec4 into = OnePole::lowPass(lowState, highPassed, m_vRoomK2);
+            lineA.push(into.lane(1));
+            lineB.push(into.lane(3));
+        }
+
+        peak = Vec4::max(peak, Vec4::abs(acc));
+        const float left = acc.lane(0);
+        const float right = acc.lane(2);
+        outL[i] = left;
+        outR[i] = right;
+
+        if constexpr (Learn) {
+            m_fMasterShadow += m_fShadowIncrement;
+            const float level = std::max(std::fabs(left), std::fabs(right));
+            // While the shadow is 0 the scaled peak is unknown; it is skipped.
+            if (m_fMasterShadow != 0.0f)
+                m_fLearnPeak = std::max(m_fLearnPeak, level * m_fMasterGain / m_fMasterShadow);
+            m_fRawPeak = std::max(m_fRawPeak, level);
+        }
+    }
+    m_aRoomLineA = lineA;
+    m_aRoomLineB = lineB;
+    m_vRoomState1 = highState;
+    m_vRoomState2 = lowState;
+}
+
+// A stretch of sanitized input: the voices' inputs, each voice's cascade over
+// the stretch (from the last voice to the first, the order in which a frame's
+// sums take them), then the room and the outputs. The outputs are the host's
+// or the rack's buffers, never the kernel's own state, so that the frames
+// need not read that state again after each output they store.
 template <bool Learn, bool Still>
-void VaneCabinet::steps(const float* const* in, float** out, int frames, Vec4& peak)
+inline void VaneCabinet::runStretch(const float* inL, const float* inR, float* __restrict outL,
+                                    float* __restrict outR, int n, Vec4& peak)
+{
+    tVoiceInputs delayed;
+    readVoiceInputs(inL, inR, n, delayed);
+    Vec4 sums[SanitizedStereo::c_iFrames]; // zero
+    for (int v = m_iActiveCount - 1; v >= 0; --v)
+        runVoice<Still>(m_aVoices[v], delayed[v], sums, n);
+    mixStretch<Learn>(sums, outL, outR, n, peak);
+}
+
+// Learn: with the learn measurement (every increment added). Still: no
+// voice's gains or shelf move in this buffer (see voicesStill).
+inline Vec4 VaneCabinet::runFrames(const float* const* in, float** out, int frames, Vec4 peak, eFrames kind)
 {
     SanitizedStereo input;
     input.forStretches(in, 0, frames, [&](int start, int n) {
-        for (int i = 0; i < n; ++i) {
-            float l, r;
-            step<Learn, Still>(input.left()[i] + input.right()[i], l, r, peak);
-            out[0][start + i] = l;
-            out[1][start + i] = r;
+        float* const left = out[0] + start;
+        float* const right = out[1] + start;
+        switch (kind) {
+        case eFrames::Learn:
+            runStretch<true, false>(input.left(), input.right(), left, right, n, peak);
+            break;
+        case eFrames::Still:
+            runStretch<false, true>(input.left(), input.right(), left, right, n, peak);
+            break;
+        case eFrames::Moving:
+            runStretch<false, false>(input.left(), input.right(), left, right, n, peak);
+            break;
         }
     });
+    return peak;
+}
+
+[[gnu::target("avx"), gnu::flatten]] Vec4 VaneCabinet::runBufferAvx(const float* const* in, float** out, int frames,
+                                                                    Vec4 peak, eFrames kind)
+{
+    return runFrames(in, out, frames, peak, kind);
+}
+
+[[gnu::flatten]] Vec4 VaneCabinet::runBuffer(const float* const* in, float** out, int frames, Vec4 peak,
+                                             eFrames kind)
+{
+    return runFrames(in, out, frames, peak, kind);
 }
 
 void VaneCabinet::processBuffer(const float* const* in, float** out, int frames)
 {
     m_fLearnPeak = 0.0f;
     m_fRawPeak = 0.0f;
-    Vec4 peak = Vec4::load(m_fOutputPeak);
+    eFrames kind = eFrames::Moving;
     if (isLearnMeasuring()) {
-        steps<true>(in, out, frames, peak);
+        kind = eFrames::Learn;
     } else if (voicesStill()) {
         for (int v = 0; v < m_iActiveCount; ++v)
             writeShelfLanes(m_aVoices[v], Vec4::load(m_aVoices[v].m_fCurrentShelf));
-        steps<false, true>(in, out, frames, peak);
-    } else {
-        steps<false>(in, out, frames, peak);
+        kind = eFrames::Still;
     }
-    alignas(16) float lanes[4];
-    peak.store(lanes);
-    storeWord(m_fOutputPeak[0], lanes[0]);
-    storeWord(m_fOutputPeak[2], lanes[2]);
-}
-
-void VaneCabinet::processSample(float inL, float inR, float& outL, float& outR)
-{
-    Vec4 peak = Vec4::load(m_fOutputPeak);
-    step<false>(Sanitize::sample(inL) + Sanitize::sample(inR), outL, outR, peak);
+    const Vec4 start = Vec4::load(m_fOutputPeak);
+    const Vec4 peak = CpuFeatures::hasAvx() ? runBufferAvx(in, out, frames, start, kind)
+                                            : runBuffer(in, out, frames, start, kind);
     alignas(16) float lanes[4];
     peak.store(lanes);
     storeWord(m_fOutputPeak[0], lanes[0]);

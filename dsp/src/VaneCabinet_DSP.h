@@ -25,6 +25,7 @@
 #include "dsp/src/DelayLine_DSP.h"
 #include "dsp/src/EffectBase_DSP.h"
 #include "dsp/src/RampClock_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
 
 #include <cstdint>
@@ -151,12 +152,8 @@ public:
     bool isSlotSwitchedOn(int slot) const;
 
     // --- Audio thread ---
-    // Two inputs, two outputs; in place allowed. The sample step compiles
-    // into the loop (flatten), which keeps the voices' addresses and the
-    // lines' fields in registers across the samples.
-    [[gnu::flatten]] void processBuffer(const float* const* in, float** out, int frames);
-    // One sample, without the learn measurement.
-    void processSample(float inL, float inR, float& outL, float& outR);
+    // Two inputs, two outputs; in place allowed.
+    void processBuffer(const float* const* in, float** out, int frames);
     // Once per control period, before the period's samples.
     void onControlRate();
 
@@ -248,14 +245,25 @@ private:
     void clearLines();
     void clearRoomLines();
 
-    // Still: no voice's gains or shelf move in this buffer (every increment
-    // is +0), so they are read as they stand; their shelf lanes were written
-    // once before the samples (writeShelfLanes).
-    template <bool Learn, bool Still = false>
-    void step(float in, float& outL, float& outR, Vec4& peak);
-    // step() over a buffer: the sum of both inputs in, the same out of both.
-    template <bool Learn, bool Still = false>
-    void steps(const float* const* in, float** out, int frames, Vec4& peak);
+    // The frames of a buffer: with the learn measurement, with every voice's
+    // gains and shelf still (read as they stand; their shelf lanes were
+    // written once before the samples, writeShelfLanes), or moving.
+    enum class eFrames { Learn, Still, Moving };
+    using tVoiceInputs = float[kNumSlots][SanitizedStereo::c_iFrames];
+    // The baseline x86-64 and the AVX encodings of one loop (runFrames):
+    // the frames, and the output peaks from those in peak on.
+    Vec4 runBuffer(const float* const* in, float** out, int frames, Vec4 peak, eFrames kind);
+    [[gnu::target("avx")]] Vec4 runBufferAvx(const float* const* in, float** out, int frames, Vec4 peak,
+                                             eFrames kind);
+    Vec4 runFrames(const float* const* in, float** out, int frames, Vec4 peak, eFrames kind);
+    template <bool Learn, bool Still>
+    void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n,
+                    Vec4& peak);
+    void readVoiceInputs(const float* inL, const float* inR, int n, tVoiceInputs& delayed);
+    template <bool Still>
+    void runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n);
+    template <bool Learn>
+    void mixStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
     bool voicesStill() const;
     void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
 

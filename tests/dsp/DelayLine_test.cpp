@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -194,6 +195,63 @@ TEST(DelayLine, PushesAndReadsInRunsGiveThoseOfSingleFrames)
     float read[2] = {7.0f, 7.0f};
     detached.pushAndRead(frame, 1, 0, read);
     EXPECT_EQ(read[0] + read[1], 0.0f);
+}
+
+// A run of pushes and the linear reads after each of them at one position
+// give the bits a push and a readLinear per frame give, whenever holdsRun
+// allows the run: exactly while the line is full and the run's farthest
+// frame is still in the storage (positions up to the end, clamped ones, a
+// NaN, runs up to past the line's length, wraps of both positions, a
+// restart part way). Pushes in runs store what single pushes store.
+TEST(DelayLine, LinearReadsAfterARunOfPushesGiveThoseOfSingleFrames)
+{
+    int allowedRuns = 0;
+    for (int32_t L : {29, 64, 97}) {
+        const float backs[] = {0.0f, 0.3f, 1.0f, 7.75f, static_cast<float>(L) - 3.5f, static_cast<float>(L) - 2.0f,
+                               static_cast<float>(L), 1000.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()};
+        for (float back : backs) {
+            std::vector<float> a(L, 5.0f), b(L, 5.0f);
+            MonoDelayLine runs, single;
+            runs.attach(a.data(), L);
+            single.attach(b.data(), L);
+            int n = 0, allowed = 0;
+            int32_t valid = L; // attached storage counts as audio
+            for (int round = 0; round < 60; ++round) {
+                if (round == 20) {
+                    runs.restart();
+                    single.restart();
+                    valid = 0;
+                }
+                const int length = 1 + (round * 13) % (L + 8);
+                std::vector<float> frames(length), read(length), expected(length);
+                for (int k = 0; k < length; ++k, ++n)
+                    frames[k] = std::sin(0.37f * static_cast<float>(n)) + 0.001f * static_cast<float>(n);
+                const float clamped = back > 0.0f ? std::min(back, static_cast<float>(L) - 2.0f) : 0.0f;
+                const bool fits = static_cast<int32_t>(clamped) + length <= L - 1;
+                const bool holds = runs.holdsRun(back, length);
+                EXPECT_EQ(holds, valid == L && fits) << L << " " << back << " " << round;
+                valid = std::min(valid + length, L);
+                for (int k = 0; k < length; ++k) {
+                    single.push(frames[k]);
+                    expected[k] = single.readLinear(back);
+                }
+                runs.pushRun(frames.data(), length);
+                if (!holds)
+                    continue;
+                ++allowed;
+                runs.readLinearRun(back, length, read.data());
+                EXPECT_EQ(0, std::memcmp(read.data(), expected.data(), sizeof(float) * length))
+                    << L << " " << back << " " << round;
+            }
+            EXPECT_EQ(a, b) << L << " " << back;
+            allowedRuns += allowed;
+        }
+    }
+    EXPECT_GT(allowedRuns, 200);
+    MonoDelayLine detached;
+    EXPECT_FALSE(detached.holdsRun(0.0f, 1));
+    const float frame = 1.0f;
+    detached.pushRun(&frame, 1);
 }
 
 TEST(DelayLine, DetachedLineIsSilentAndTooShortStorageIsRefused)

@@ -9,16 +9,20 @@
 // blocks that limit fall on different frames), and the noise gate, whose
 // blocks with the gain at rest take a vector pass (likewise), and the
 // studio reverb, whose blocks run in stretches between the wraps of its
-// rings (rendered in blocks of several sizes and frame by frame).
+// rings (rendered in blocks of several sizes and frame by frame); and the
+// chain's kernels (the delay, the reverb, the Distortion, the cabinet) on the
+// processor's three-operand path and on the baseline one.
 #include "dsp/DelayKernelRig.h"
 #include "dsp/GoldenTake.h"
 #include "dsp/KernelStart.h"
 #include "dsp/ModulationRig.h"
 #include "dsp/src/CpuFeatures_DSP.h"
+#include "dsp/src/DelayMemory_DSP.h"
 #include "dsp/src/Distortion_DSP.h"
 #include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
 #include "dsp/src/QuadDelay_DSP.h"
+#include "dsp/src/VaneCabinet_DSP.h"
 #include "dsp/src/VaneFreeverb_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
 
@@ -29,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -354,12 +359,40 @@ std::vector<float> renderDistortion()
     return renderInBlocks<Distortion>(drive, {37, 128, 5}, false, [](Distortion& k) { k.setParamDrive(0.3f); });
 }
 
+// Two cabinets at different distances, one panned hard with its phase
+// inverted, both sending into the room; the bass moved midway (the shelf
+// ramps between still control periods).
+std::vector<float> renderCabinet()
+{
+    startDSPOnce();
+    const AudioThreadMode mode;
+    DelayMemory memory;
+    const auto cabinet = std::make_unique<VaneCabinet>();
+    startKernel(*cabinet, 48000.0f);
+    cabinet->setStorage(memory.reserve(VaneCabinet::kStorageFloats));
+    cabinet->setParamMasterVolume(0.9f);
+    for (int slot : {0, 1}) {
+        cabinet->setParamCabType(slot, slot == 0 ? 11 : 16);
+        cabinet->setParamMicType(slot, 2 * slot + 1);
+        cabinet->setParamVolume(slot, 0.6f);
+        cabinet->setParamRoom(slot, 0.4f);
+        cabinet->setParamDistance(slot, 0.3f + 0.5f * static_cast<float>(slot));
+        cabinet->setParamCabOn(slot, true);
+    }
+    cabinet->setParamPan(1, 1.0f);
+    cabinet->setParamPhase(1, true);
+    return renderInBlocks<VaneCabinet>(*cabinet, {37, 128, 5}, true, [](VaneCabinet& k) { k.setParamBass(0, 0.9f); });
+}
+
 struct tChainCase {
     const char* name;
     std::vector<float> (*render)();
 };
 const tChainCase kChainCases[] = {
-    {"QuadDelay", renderQuadDelay}, {"StudioReverb", renderStudioReverb}, {"Distortion", renderDistortion}};
+    {"QuadDelay", renderQuadDelay},
+    {"StudioReverb", renderStudioReverb},
+    {"Distortion", renderDistortion},
+    {"Cabinet", renderCabinet}};
 
 class ChainKernelPaths : public ::testing::TestWithParam<tChainCase> {};
 

@@ -486,9 +486,11 @@ TEST(CabinetKernel, AByteCopyContinuesExactlyLikeTheOriginal)
 TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
 {
     // A buffer whose voices do not move reads their gains and shelves as
-    // they stand; one sample at a time always adds the increments. Through
-    // ramps and the still periods between them, with an inverted phase and
-    // a hard pan (zero gains of either sign), both give the same bits.
+    // they stand; while the level is learnt every increment is added. Blocks
+    // of a control period and buffers of one frame with the learn
+    // measurement on, through ramps and the still periods between them, with
+    // an inverted phase and a hard pan (zero gains of either sign), give the
+    // same bits.
     const korvane_test::AudioThreadMode mode;
     CabinetRig buffered, single;
     std::mt19937 noise(7);
@@ -502,6 +504,7 @@ TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
         rig->k().setParamPhase(1, true);
         rig->k().setParamPan(1, 1.0f);
     }
+    single.k().setLearnMeasuring(true);
     std::vector<float> outL, outR;
     std::vector<float> sampleL(take.size()), sampleR(take.size());
     const std::vector<float> none(take.size(), 0.0f);
@@ -521,8 +524,11 @@ TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
         outL.insert(outL.end(), ol.begin(), ol.end());
         outR.insert(outR.end(), orr.begin(), orr.end());
         single.k().onControlRate();
-        for (int i = 0; i < kPeriod; ++i)
-            single.k().processSample(take[at + i], none[at + i], sampleL[at + i], sampleR[at + i]);
+        for (int i = 0; i < kPeriod; ++i) {
+            const float* in[2] = {&take[at + i], &none[at + i]};
+            float* frame[2] = {&sampleL[at + i], &sampleR[at + i]};
+            single.k().processBuffer(in, frame, 1);
+        }
     }
     ASSERT_EQ(0, std::memcmp(outL.data(), sampleL.data(), outL.size() * sizeof(float)));
     ASSERT_EQ(0, std::memcmp(outR.data(), sampleR.data(), outR.size() * sizeof(float)));
