@@ -901,7 +901,7 @@ void VaneCabinet::writeShelfLanes(CabinetVoice& voice, Vec4 shelf)
 // delay, which moves as the ramp moves it. The line and the delays are locals
 // over the stretch. While no delay moves (every increment +0: after the first
 // frame each delay stays as it is) and the line holds every frame the reads
-// reach, the stretch's sums are pushed in runs and each voice's reads follow
+// reach, the stretch's mono sums are pushed in runs and each voice's reads follow
 // as a run; otherwise each frame pushes and reads.
 inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int n, tVoiceInputs& delayed)
 {
@@ -916,10 +916,10 @@ inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int
         runs = runs && FloatBits::same(increments[v], 0.0f) && line.holdsRun(delays[v] + increments[v], n);
     }
     if (runs) {
-        alignas(16) float sums[SanitizedStereo::c_iFrames];
+        alignas(16) float mono[SanitizedStereo::c_iFrames];
         for (int i = 0; i < n; ++i)
-            sums[i] = inL[i] + inR[i];
-        line.pushRun(sums, n);
+            mono[i] = inL[i] + inR[i];
+        line.pushRun(mono, n);
         for (int v = 0; v < voices; ++v) {
             delays[v] += increments[v];
             line.readLinearRun(delays[v], n, delayed[v]);
