@@ -461,17 +461,18 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // Lanes 0 and 1 of the block are read at the index without the
     // follower's part (their weight is 0), with the next sub-step's first
     // stage in lane 2 (the frame's last sub-step has none: the next frame
-    // starts it); the splitter sides and the push-pull pair as single
-    // values, each on its own chain.
+    // starts it; lane 3 holds what the register held, which the read clamps
+    // and fetches nothing for); the splitter sides and the push-pull pair as
+    // single values, each on its own chain.
     const bool firstAhead = row > 0;
     const Vec4 restRead =
-        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, lowLane(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
                    : restIndex;
     const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
     const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),
                                       CurveLookup::readLine(s.block.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =
-        _mm_movelh_ps(restCurve, _mm_unpacklo_ps(_mm_set_ss(sides.first), _mm_set_ss(sides.second)));
+        _mm_movelh_ps(restCurve, _mm_unpacklo_ps(lowLane(sides.first), lowLane(sides.second)));
     const Vec4 powerReciprocal = s.powerReciprocal;
     const Vec4 powerFactor = curveFactor * powerReciprocal;
     const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
