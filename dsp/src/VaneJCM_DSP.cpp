@@ -52,17 +52,18 @@ constexpr float c_jcmBoostOffCorner = 4.86f;
 constexpr float c_jcmIdleFirstPlate = 0.5128f;
 constexpr float c_jcmIdleN3 = 0.6913f;
 
-// The reciprocal of supply voltages kept at least c_jcmLeastSupply away
-// from zero (sign kept). At the extreme settings the reservoir swings
-// through zero; the reciprocal of an exact zero is infinite, and its product
-// with a grid of zero (NaN) would leave the whole circuit NaN for good. Sign
-// and magnitude are each taken with a mask that the instruction reads from
-// memory (no mask is formed in a register first).
+// The reciprocal of supply voltages moved c_jcmLeastSupply away from zero
+// on their own side. At the extreme settings the reservoir swings through
+// zero; the reciprocal of an exact zero is infinite, and its product with a
+// grid of zero (NaN) would leave the whole circuit NaN for good. The shift
+// leaves every voltage above about 2e-13 V as it is (it is below half the
+// voltage's last bit) and takes three operations where a clamp of the
+// magnitude took four; the sign is taken with a mask that the instruction
+// reads from memory.
 Vec4 supplyReciprocal(Vec4 v)
 {
-    const Vec4 sign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
-    const Vec4 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-    return exactReciprocal(_mm_or_ps(Vec4::max(magnitude, Vec4(c_jcmLeastSupply)), sign));
+    const Vec4 least = _mm_or_ps(_mm_and_ps(v, _mm_set1_ps(-0.0f)), _mm_set1_ps(c_jcmLeastSupply));
+    return exactReciprocal(v + least);
 }
 
 } // namespace
