@@ -102,6 +102,18 @@ inline Vec4 exactReciprocal(Vec4 v)
     return Vec4(1.0f) / v;
 }
 
+// x in lane 0 of a vector whose other lanes are left as the register holds
+// them, for a value that only shuffles or lane-wise operations whose other
+// lanes are not read take on: _mm_set_ss would clear those lanes with an
+// operation of its own (the empty statement only says that the register's
+// float is the vector's lane 0).
+inline __m128 lowLane(float x)
+{
+    __m128 v;
+    asm("" : "=x"(v) : "0"(x));
+    return v;
+}
+
 // The 32-bit noise register: each sub-step shifts in bit 31 xor bit 6; the
 // sub-step's noise value is bit 1 of the new register as +1 or -1. Starts at 1.
 class TubeNoise {
@@ -176,7 +188,7 @@ struct TubeStages {
         halves = {CurveLookup::read(pCurve[2], Vec4::splat<2>(index).first()),
                   CurveLookup::read(pCurve[3], Vec4::splat<3>(index).first())};
         return _mm_movelh_ps(CurveLookup::read(pCurve, restIndex),
-                             _mm_unpacklo_ps(_mm_set_ss(halves.first), _mm_set_ss(halves.second)));
+                             _mm_unpacklo_ps(lowLane(halves.first), lowLane(halves.second)));
     }
     Vec4 settle(Vec4 input, Vec4 curve, Vec4 supply)
     {
@@ -305,7 +317,7 @@ struct TubeSupply {
             fHumPhase += fHumIncrement;
             if (fHumPhase >= 1.0f)
                 fHumPhase -= 2.0f;
-            phase[i] = _mm_set_ss(fHumPhase);
+            phase[i] = lowLane(fHumPhase);
         }
         // (fourth, third, second, first), in registers.
         const Vec4 p = _mm_movelh_ps(_mm_unpacklo_ps(phase[3], phase[2]), _mm_unpacklo_ps(phase[1], phase[0]));

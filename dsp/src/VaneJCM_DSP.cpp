@@ -52,17 +52,18 @@ constexpr float c_jcmBoostOffCorner = 4.86f;
 constexpr float c_jcmIdleFirstPlate = 0.5128f;
 constexpr float c_jcmIdleN3 = 0.6913f;
 
-// The reciprocal of supply voltages kept at least c_jcmLeastSupply away
-// from zero (sign kept). At the extreme settings the reservoir swings
-// through zero; the reciprocal of an exact zero is infinite, and its product
-// with a grid of zero (NaN) would leave the whole circuit NaN for good. Sign
-// and magnitude are each taken with a mask that the instruction reads from
-// memory (no mask is formed in a register first).
+// The reciprocal of supply voltages moved c_jcmLeastSupply away from zero
+// on their own side. At the extreme settings the reservoir swings through
+// zero; the reciprocal of an exact zero is infinite, and its product with a
+// grid of zero (NaN) would leave the whole circuit NaN for good. The shift
+// leaves every voltage above about 2e-13 V as it is (it is below half the
+// voltage's last bit) and takes three operations where a clamp of the
+// magnitude took four; the sign is taken with a mask that the instruction
+// reads from memory.
 Vec4 supplyReciprocal(Vec4 v)
 {
-    const Vec4 sign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
-    const Vec4 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-    return exactReciprocal(_mm_or_ps(Vec4::max(magnitude, Vec4(c_jcmLeastSupply)), sign));
+    const Vec4 least = _mm_or_ps(_mm_and_ps(v, _mm_set1_ps(-0.0f)), _mm_set1_ps(c_jcmLeastSupply));
+    return exactReciprocal(v + least);
 }
 
 } // namespace
@@ -461,17 +462,18 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // Lanes 0 and 1 of the block are read at the index without the
     // follower's part (their weight is 0), with the next sub-step's first
     // stage in lane 2 (the frame's last sub-step has none: the next frame
-    // starts it); the splitter sides and the push-pull pair as single
-    // values, each on its own chain.
+    // starts it; lane 3 holds what the register held, which the read clamps
+    // and fetches nothing for); the splitter sides and the push-pull pair as
+    // single values, each on its own chain.
     const bool firstAhead = row > 0;
     const Vec4 restRead =
-        firstAhead ? Vec4(_mm_movelh_ps(restIndex, _mm_set_ss(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
+        firstAhead ? Vec4(_mm_movelh_ps(restIndex, lowLane(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
                    : restIndex;
     const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
     const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),
                                       CurveLookup::readLine(s.block.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =
-        _mm_movelh_ps(restCurve, _mm_unpacklo_ps(_mm_set_ss(sides.first), _mm_set_ss(sides.second)));
+        _mm_movelh_ps(restCurve, _mm_unpacklo_ps(lowLane(sides.first), lowLane(sides.second)));
     const Vec4 powerReciprocal = s.powerReciprocal;
     const Vec4 powerFactor = curveFactor * powerReciprocal;
     const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
