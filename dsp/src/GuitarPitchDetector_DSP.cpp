@@ -215,12 +215,12 @@ inline int GuitarPitchDetector::FDetector::runSums(const float* a, const float* 
     return i;
 }
 
-[[gnu::flatten]] int GuitarPitchDetector::FDetector::runSumsBaseline(const float* a, const float* b, int frames)
+[[gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] int GuitarPitchDetector::FDetector::runSumsBaseline(const float* a, const float* b, int frames)
 {
     return runSums(a, b, frames);
 }
 
-[[gnu::target("avx"), gnu::flatten]] int GuitarPitchDetector::FDetector::runSumsAvx(const float* a, const float* b,
+[[gnu::target("avx"), gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] int GuitarPitchDetector::FDetector::runSumsAvx(const float* a, const float* b,
                                                                                    int frames)
 {
     return runSums(a, b, frames);

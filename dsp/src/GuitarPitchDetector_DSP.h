@@ -98,7 +98,8 @@ public:
         // The run of processSums; the baseline encoding and the AVX one of
         // the same operations (three operands, fewer register copies; no
         // fused multiply-add, so the same bits), the latter only where the
-        // processor has it.
+        // processor has it. Both are compiled without pairing the loop's
+        // scalar states into vectors, which only shuffled them in and out.
         int runSums(const float* a, const float* b, int frames);
         int runSumsBaseline(const float* a, const float* b, int frames);
         [[gnu::target("avx")]] int runSumsAvx(const float* a, const float* b, int frames);
