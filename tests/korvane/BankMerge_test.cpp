@@ -107,8 +107,9 @@ TEST(BankMerge, ASaveTakesInWhatAnotherWriterSavedAndAsksWhereBothChanged)
         EXPECT_EQ(fileSlots(path), c.file);
         EXPECT_EQ(bank->wasCollectionModified(), !c.saved);
         EXPECT_EQ(view.m_aAsked.size(), c.questions);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_EQ(PresetRig::slots(*bank, 4), c.file) << "the bank shows what its file holds";
+        }
         mine.manager().setView(nullptr);
         fs::remove(path);
     }

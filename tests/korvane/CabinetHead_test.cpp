@@ -319,8 +319,9 @@ TEST(CabinetHead, ANewHeadStartsFromItsOwnPresetNeverAnAmplifiers)
         CabinetHead* head = rig.addHead();
         ASSERT_EQ(head->getCabinets().size(), 1u);
         EXPECT_EQ(parameterValue<int>(head->getCabinets().front(), "Cabinet"), c.cabinet);
-        if (c.extra == nullptr)
+        if (c.extra == nullptr) {
             EXPECT_EQ(head->getComponentTemplateNameFromPreset(), CabinetHeadPresets::kOwnPresetName);
+        }
     }
 }
 

@@ -36,8 +36,9 @@ std::vector<float> render(const char* uri, uint32_t block, const std::string& st
     std::string error;
     EXPECT_TRUE(host.load(uri, kRate, block, error)) << error;
     host.setFreeWheeling(true);
-    if (!state.empty())
+    if (!state.empty()) {
         EXPECT_TRUE(host.restoreState(state, error)) << error;
+    }
     std::vector<float> in(block), left(kFrames), right(kFrames);
     for (uint32_t at = 0; at < kFrames; at += block) {
         const uint32_t n = std::min(block, kFrames - at);

@@ -188,8 +188,9 @@ TEST(BundleTexts, NoLiteralOfAnyTurtleFileOfTheBundleHoldsAControlCharacter)
     for (const fs::path& file : files) {
         Scan scan;
         ASSERT_TRUE(scanFile(file, scan)) << file;
-        if (file.filename() != "manifest.ttl")
+        if (file.filename() != "manifest.ttl") {
             EXPECT_GT(scan.literals, 0u) << file;
+        }
         for (const std::string& fault : scan.faults)
             ADD_FAILURE() << fault;
     }

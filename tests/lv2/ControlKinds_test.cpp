@@ -83,10 +83,12 @@ TEST(ControlKinds, EveryScalePointNamesItsStateAndTwoStateControlsAreTogglesOrTr
             EXPECT_EQ(distinct.size(), c.labels.size()) << name << ": two points share a label";
             EXPECT_EQ(distinct.count(""), 0u) << name << ": a point without a label";
             // The host's own switches (freewheel, enabled) aside.
-            if (c.toggled && !c.trigger && c.symbol.rfind("slot", 0) == 0)
+            if (c.toggled && !c.trigger && c.symbol.rfind("slot", 0) == 0) {
                 EXPECT_EQ(c.points.size(), 2u) << name << ": a switch's two states are labelled";
-            if (c.trigger)
+            }
+            if (c.trigger) {
                 EXPECT_TRUE(c.points.empty()) << name << ": a button has no states to pick";
+            }
         }
         struct Kind {
             const char* control;

@@ -67,8 +67,9 @@ std::vector<float> render(const fs::path& folder, const fs::path& lv2Path, const
                           const fs::path& config = {}, const fs::path& saveState = {})
 {
     const fs::path in = folder / "silence.wav", out = folder / "out.wav";
-    if (!fs::exists(in))
+    if (!fs::exists(in)) {
         EXPECT_TRUE(lv2_test::writeWav(in, std::vector<float>(size_t(2.2 * kRate), 0.0f), 1, kRate));
+    }
     fs::remove(out);
     std::string command = config.empty() ? "" : "XDG_CONFIG_HOME='" + config.string() + "' ";
     command += "LV2_PATH='" + lv2Path.string() + "' '" + KORVANE_RENDER + "' --state '" + state.string() +

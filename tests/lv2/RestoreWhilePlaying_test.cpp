@@ -54,8 +54,9 @@ Played playAndRestore(const char* uri, uint32_t block, uint64_t restoreAt, bool 
     const uint64_t total = restoreAt + uint64_t(0.5 * kRate);
     std::vector<float> in(block), left(total), right(total);
     for (uint64_t at = 0; at < total; at += block) {
-        if (at == restoreAt)
+        if (at == restoreAt) {
             EXPECT_TRUE(host.restoreState(crunchState(), error)) << error;
+        }
         const uint32_t n = uint32_t(std::min<uint64_t>(block, total - at));
         for (uint32_t i = 0; i < n; ++i)
             in[i] = toneAt(at + i);

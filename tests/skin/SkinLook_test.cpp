@@ -689,8 +689,9 @@ TEST(SkinForms, EveryPanelsHeaderRunsInOneOrder)
                 EXPECT_GT(c->rect.x1, onOff->rect.x2) << "control " << c->id << " left of the on/off switch";
                 EXPECT_GT(rank(*c), 0) << "control " << c->id << " is no header control";
                 for (const ControlDef* d : row)
-                    if (rank(*c) < rank(*d))
+                    if (rank(*c) < rank(*d)) {
                         EXPECT_LT(c->rect.x2, d->rect.x1) << "control " << c->id << " and " << d->id;
+                    }
             }
         }
     EXPECT_GT(headers, 0);
