@@ -1,5 +1,7 @@
 #include "dsp/src/GuitarPitchDetector_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
+
 #include "gp/src/Common/Rounding_GP.h"
 
 #include <cmath>
@@ -196,34 +198,73 @@ void GuitarPitchDetector::FDetector::endInit()
     run(false);
 }
 
-[[gnu::flatten]] int GuitarPitchDetector::FDetector::processSums(const float* a, const float* b, int frames)
+inline int GuitarPitchDetector::FDetector::runSums(const float* a, const float* b, int frames)
 {
     FDetector d = *this;
+    tLoop s = d.loopState();
     int i = 0;
     for (; i < frames; ++i) {
         const float input = a[i] + b[i];
         if (!(input - input == 0.0f)) // NaN or infinite
             break;
         d.fInput = input;
-        d.run(false);
+        d.run(false, s);
     }
+    d.keepLoopState(s);
     *this = d;
     return i;
 }
 
-inline float GuitarPitchDetector::FDetector::filter(float x)
+[[gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] int GuitarPitchDetector::FDetector::runSumsBaseline(const float* a, const float* b, int frames)
 {
-    const float hp = fHpB0 * x + fHpB1 * fHpX1 + fHpA * fHpY1;
-    fHpX1 = x;
-    fHpY1 = hp + kDenormalGuard;
-    const float sh = fShB0 * hp + fShB1 * fShX1 + fShB2 * fShX2 + fShA1 * fShY1 + fShA2 * fShY2;
-    fShX2 = fShX1;
-    fShX1 = hp;
-    fShY2 = fShY1;
-    fShY1 = sh + kDenormalGuard;
-    const float lp = fLpB * sh + fLpB * fLpX1 + fLpA * fLpY1;
-    fLpX1 = sh;
-    fLpY1 = lp + kDenormalGuard;
+    return runSums(a, b, frames);
+}
+
+[[gnu::target("avx"), gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] int GuitarPitchDetector::FDetector::runSumsAvx(const float* a, const float* b,
+                                                                                   int frames)
+{
+    return runSums(a, b, frames);
+}
+
+int GuitarPitchDetector::FDetector::processSums(const float* a, const float* b, int frames)
+{
+    return CpuFeatures::hasAvx() ? runSumsAvx(a, b, frames) : runSumsBaseline(a, b, frames);
+}
+
+inline GuitarPitchDetector::FDetector::tLoop GuitarPitchDetector::FDetector::loopState() const
+{
+    return {fHpX1, fHpY1, fShX1, fShX2, fShY1, fShY2, fLpX1, fLpY1, fNormEnv, fSmoothedPitch, fSmoothedCarry, fLevel};
+}
+
+inline void GuitarPitchDetector::FDetector::keepLoopState(const tLoop& s)
+{
+    fHpX1 = s.hpX1;
+    fHpY1 = s.hpY1;
+    fShX1 = s.shX1;
+    fShX2 = s.shX2;
+    fShY1 = s.shY1;
+    fShY2 = s.shY2;
+    fLpX1 = s.lpX1;
+    fLpY1 = s.lpY1;
+    fNormEnv = s.normEnv;
+    fSmoothedPitch = s.smoothedPitch;
+    fSmoothedCarry = s.smoothedCarry;
+    fLevel = s.level;
+}
+
+inline float GuitarPitchDetector::FDetector::filter(float x, tLoop& s) const
+{
+    const float hp = fHpB0 * x + fHpB1 * s.hpX1 + fHpA * s.hpY1;
+    s.hpX1 = x;
+    s.hpY1 = hp + kDenormalGuard;
+    const float sh = fShB0 * hp + fShB1 * s.shX1 + fShB2 * s.shX2 + fShA1 * s.shY1 + fShA2 * s.shY2;
+    s.shX2 = s.shX1;
+    s.shX1 = hp;
+    s.shY2 = s.shY1;
+    s.shY1 = sh + kDenormalGuard;
+    const float lp = fLpB * sh + fLpB * s.lpX1 + fLpA * s.lpY1;
+    s.lpX1 = sh;
+    s.lpY1 = lp + kDenormalGuard;
     return lp * kGain;
 }
 
@@ -305,15 +346,22 @@ inline void GuitarPitchDetector::FDetector::confirm()
 
 inline void GuitarPitchDetector::FDetector::run(bool priming)
 {
+    tLoop s = loopState();
+    run(priming, s);
+    keepLoopState(s);
+}
+
+inline void GuitarPitchDetector::FDetector::run(bool priming, tLoop& s)
+{
     iReported = 0;
     iAccepted = 0;
-    const float g = filter(fInput);
+    const float g = filter(fInput, s);
 
     const float ag = std::fabs(g);
-    fNormEnv = (ag > fNormEnv ? ag : fNormEnv + (ag - fNormEnv) * fNormRelease) + kDenormalGuard;
-    const float s = fNormEnv >= 1.0f ? g / fNormEnv : g;
+    s.normEnv = (ag > s.normEnv ? ag : s.normEnv + (ag - s.normEnv) * fNormRelease) + kDenormalGuard;
+    const float normalised = s.normEnv >= 1.0f ? g / s.normEnv : g;
 
-    measure(s);
+    measure(normalised);
     if (priming) {
         for (int m = 0; m < kMeters; ++m)
             aPrimeMeterFreqs[m] = aMeterWindows[kMeters - 1 - m].fUpper / kWindowUpper;
@@ -331,18 +379,18 @@ inline void GuitarPitchDetector::FDetector::run(bool priming)
     // half-life moves a 41 Hz pitch 2 cents away by less than half a bit):
     // the carry keeps what rounding dropped, so the pitch still arrives
     // instead of stalling flat of the note it climbs to.
-    const float step = (fConfirmed - fSmoothedPitch) * fPitchRelease + fSmoothedCarry;
-    const float smoothed = fSmoothedPitch + step;
-    fSmoothedCarry = step - (smoothed - fSmoothedPitch);
-    fSmoothedPitch = smoothed + kDenormalGuard;
+    const float step = (fConfirmed - s.smoothedPitch) * fPitchRelease + s.smoothedCarry;
+    const float smoothed = s.smoothedPitch + step;
+    s.smoothedCarry = step - (smoothed - s.smoothedPitch);
+    s.smoothedPitch = smoothed + kDenormalGuard;
 
     const float ai = std::fabs(fInput);
-    fLevel = (ai > fLevel ? ai : fLevel + (ai - fLevel) * fLevelRelease) + kDenormalGuard;
+    s.level = (ai > s.level ? ai : s.level + (ai - s.level) * fLevelRelease) + kDenormalGuard;
 
     if (priming && fThresholdEvent != 0.0f)
         processEventInThr();
-    if (fLevel > fThresholdLinear) {
-        float f = fSmoothedPitch;
+    if (s.level > fThresholdLinear) {
+        float f = s.smoothedPitch;
         if (f > kMaxFrequency)
             f = kMaxFrequency;
         else if (!(f > kMinFrequency))

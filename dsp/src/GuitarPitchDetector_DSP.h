@@ -84,10 +84,32 @@ public:
         void processEventInThr();
 
     private:
+        // The states that go round from one sample to the next, held as
+        // locals over a run of samples so that they stay in registers (the
+        // record's own fields are their storage between runs).
+        struct tLoop {
+            float hpX1, hpY1;
+            float shX1, shX2, shY1, shY2;
+            float lpX1, lpY1;
+            float normEnv;
+            float smoothedPitch, smoothedCarry;
+            float level;
+        };
+        // The run of processSums; the baseline encoding and the AVX one of
+        // the same operations (three operands, fewer register copies; no
+        // fused multiply-add, so the same bits), the latter only where the
+        // processor has it. Both are compiled without pairing the loop's
+        // scalar states into vectors, which only shuffled them in and out.
+        int runSums(const float* a, const float* b, int frames);
+        int runSumsBaseline(const float* a, const float* b, int frames);
+        [[gnu::target("avx")]] int runSumsAvx(const float* a, const float* b, int frames);
+        tLoop loopState() const;
+        void keepLoopState(const tLoop& s);
         // One pass of the graph; the priming pass converts the threshold
         // first and latches what it saw.
         void run(bool priming);
-        float filter(float x);
+        void run(bool priming, tLoop& s);
+        float filter(float x, tLoop& s) const;
         void measure(float s);
         void vote();
         void confirm();

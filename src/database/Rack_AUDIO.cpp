@@ -707,7 +707,6 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
     const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
     for (uint32_t c = 0; c < 2; ++c)
         std::fill_n(m_aAuxBus.getChannel(c), cleared, 0.0f);
-    const float sampleRate = getDatabaseSampleRate();
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
         ComponentAudioData* live = liveDataOf(entry);
         float gainStart = 1.0f;
@@ -715,7 +714,8 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
         // A component on, not fading and running (nearly every one, nearly
         // always) plays at full gain without the fade's rules.
         if (!live->isOn() || live->getFadeCounter() != 0 || entry.getComponent()->isSuspended()) [[unlikely]]
-            COMP::FadeGains::compute(entry.getComponent(), live, sampleRate, frames, gainStart, gainEnd);
+            COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart,
+                                     gainEnd);
         entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
     }
 }

@@ -1,7 +1,10 @@
 #include "dsp/src/GuitarPitchDetector_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -241,6 +244,43 @@ TEST(GuitarPitchDetector, ACopyOfTheBytesIsTheSameDetector)
     feed(b, more);
     EXPECT_EQ(a.getFrequency(), b.getFrequency());
     EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a)));
+}
+
+// The tuner measures a block in one call (its two inputs summed): on the
+// baseline path and on the processor's own it goes through the same states
+// bit for bit as sample by sample, through a note, a change of note, silence
+// and a broken sample (which resets) in blocks of several lengths.
+TEST(GuitarPitchDetector, ABlockOfSumsIsTheSamplesOneByOne)
+{
+    using QZ::DSP::CpuFeatures;
+    std::vector<float> left = pluck(110.0, 44100.0, 0.6);
+    const std::vector<float> higher = sine(196.0, 44100.0, 0.4, 0.2);
+    left.insert(left.end(), higher.begin(), higher.end());
+    left.resize(left.size() + 4410, 0.0f);
+    const std::vector<float> again = pluck(82.4, 44100.0, 0.3);
+    left.insert(left.end(), again.begin(), again.end());
+    left[left.size() / 2] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> right(left.size());
+    for (size_t i = 0; i < right.size(); ++i)
+        right[i] = 0.25f * left[(i * 7) % left.size()];
+
+    for (const bool baseline : {true, false}) {
+        SCOPED_TRACE(baseline ? "baseline" : "the processor's path");
+        CpuFeatures::holdToBaseline(baseline);
+        GuitarPitchDetector one;
+        GuitarPitchDetector blocks;
+        size_t done = 0;
+        for (int b = 0; done < left.size(); ++b) {
+            const size_t n = std::min<size_t>(left.size() - done, b % 3 == 0 ? 128 : (b % 3 == 1 ? 1 : 37));
+            blocks.processSums(left.data() + done, right.data() + done, static_cast<int>(n));
+            for (size_t i = done; i < done + n; ++i)
+                one.process(left[i] + right[i]);
+            done += n;
+            ASSERT_EQ(0, std::memcmp(&one, &blocks, sizeof(one))) << "after frame " << done;
+        }
+        EXPECT_EQ(one.getGate(), 1.0f);
+    }
+    CpuFeatures::holdToBaseline(false);
 }
 
 }  // namespace GuitarPitchDetector_test

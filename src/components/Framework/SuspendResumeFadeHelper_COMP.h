@@ -29,8 +29,26 @@ public:
         // more, and this keeps a faulty caller from writing past them.
         if (frames > D::kMaxFrames)
             frames = D::kMaxFrames;
-        D* d = static_cast<D*>(data);
+        // Nearly always every input is fed and the unit plays at full gain:
+        // then it runs as it is, without a frame of its own on the stack.
+        if (gainStart == 1.0f && gainEnd == 1.0f && allInputsFed(static_cast<D*>(data))) [[likely]]
+            return AU::doBuffer(data, system, frames);
+        return doFadedOrUnfed(data, system, frames, gainStart, gainEnd);
+    }
 
+private:
+    static bool allInputsFed(const D* d)
+    {
+        bool fed = true;
+        for (int i = 0; i < D::kNumInputs; ++i)
+            fed &= d->m_pInputs[i] != nullptr;
+        return fed;
+    }
+
+    [[gnu::noinline]] static int doFadedOrUnfed(ComponentAudioData* data, AudioSystemData* system, int frames,
+                                                float gainStart, float gainEnd)
+    {
+        D* d = static_cast<D*>(data);
         float* connected[D::kNumInputs];
         bool silenced = false;
         for (int i = 0; i < D::kNumInputs; ++i) {
@@ -52,7 +70,6 @@ public:
         return result;
     }
 
-private:
     // The cross-fade of channels 0 and 1 between the unit's output and its
     // input; further outputs keep what doBuffer last wrote.
     static int fadedBuffer(D* d, AudioSystemData* system, int frames, float gainStart, float gainEnd)
