@@ -16,6 +16,14 @@ struct FloatBits {
         std::memcpy(&y, &b, sizeof y);
         return x == y;
     }
+
+    // A ramp current + n x increment that gives current's bits at every
+    // frame n: no increment, and adding a zero leaves current as it is (it
+    // is not -0).
+    static bool rampRests(float current, float increment)
+    {
+        return increment == 0.0f && same(current + 0.0f, current);
+    }
 };
 
 } // namespace QZ::DSP

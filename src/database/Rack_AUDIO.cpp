@@ -711,9 +711,7 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
         ComponentAudioData* live = liveDataOf(entry);
         float gainStart = 1.0f;
         float gainEnd = 1.0f;
-        // A component on, not fading and running (nearly every one, nearly
-        // always) plays at full gain without the fade's rules.
-        if (!live->isOn() || live->getFadeCounter() != 0 || entry.getComponent()->isSuspended()) [[unlikely]]
+        if (!COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[unlikely]]
             COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart,
                                      gainEnd);
         entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);

@@ -317,13 +317,12 @@ T audioInGainAt(T current, T n, T increment)
         return current + n * increment;
 }
 
-// Every lane's increment is a zero and adding a zero leaves its current
-// value's bits (it is not -0): current + n x increment is current for
-// every frame n.
+// Every lane's ramp rests: current + n x increment is current for every
+// frame n.
 bool rampsAtRest(QZ::DSP::Vec4 current, QZ::DSP::Vec4 increment)
 {
     for (int l = 0; l < 4; ++l) {
-        if (increment.lane(l) != 0.0f || !QZ::DSP::FloatBits::same(current.lane(l) + 0.0f, current.lane(l)))
+        if (!QZ::DSP::FloatBits::rampRests(current.lane(l), increment.lane(l)))
             return false;
     }
     return true;

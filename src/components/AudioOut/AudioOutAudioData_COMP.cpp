@@ -208,7 +208,7 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     // every frame's gain is the current one.
     const int quads = frames & ~3;
     const QuadFeed feed{m_pInputs[0], m_pInputs[1], m_pClick[0], m_pClick[1]};
-    if (inc == 0.0f && QZ::DSP::FloatBits::same(g0 + 0.0f, g0))
+    if (QZ::DSP::FloatBits::rampRests(g0, inc))
         holdQuads<true>(feed, quads, g0, inc, held, peak0, peak1);
     else
         holdQuads<false>(feed, quads, g0, inc, held, peak0, peak1);

@@ -3,12 +3,12 @@
 // the fade length.
 #pragma once
 
+#include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/ComponentAudioData_COMP.h"
+
 #include <cstdint>
 
 namespace QZ::VANE::COMP {
-
-class Component;
-class ComponentAudioData;
 
 class FadeGains {
 public:
@@ -24,6 +24,14 @@ public:
     // during a fade) is taken as the length, so the gains stay in 0..1.
     static void compute(Component* component, ComponentAudioData* data, float sampleRate,
                         int frames, float& gainStart, float& gainEnd);
+
+    // A component on, not fading and running plays at full gain, and
+    // compute() would change nothing: true of nearly every component nearly
+    // always, so the audio rack asks this first.
+    static bool playsAtFullGain(const Component* component, const ComponentAudioData* data)
+    {
+        return data->isOn() && data->getFadeCounter() == 0 && !component->isSuspended();
+    }
 };
 
 } // namespace QZ::VANE::COMP
