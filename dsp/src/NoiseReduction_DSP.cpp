@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 namespace QZ::DSP {
 
@@ -344,7 +345,138 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
     outR = core.outR;
 }
 
-template <class Floor>
+// The frame of processFrame with the hiss filter on, its states in
+// registers over a stretch and the detector's and hiss filter's left and
+// right states side by side in one vector, [detector L, R, low-pass L, R]:
+// both are y += (u - y) c, so one vector step does the four with the same
+// operations in the same order (the detector takes u - y as its output, the
+// low-pass the new y). Every other step is the scalar one, the log2's and
+// the power's bits formed in vector registers; the compares keep
+// std::min's and std::max's operand order (a NaN and -0 choose as there).
+[[gnu::target("avx")]] void NoiseReduction::runStretchAvx(NoiseReduction_Core& core,
+                                                          NoiseReduction_Core::ReleaseExponent release,
+                                                          const float* inL, const float* inR, float* outL,
+                                                          float* outR, int n)
+{
+    const auto ss = [](float v) { return _mm_set_ss(v); };
+    const __m128 offset = _mm_set1_ps(c_fStateOffset);
+    const __m128 one = ss(1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 detectorCoefficients = _mm_set1_ps(core.detectorCoefficient);
+    const __m128 hissCoefficient = ss(core.hissCoefficient);
+    const __m128 thresholdFactor = ss(core.thresholdFactor);
+    const __m128 hissThreshold = ss(core.hissThreshold);
+    const __m128 hissEnvelopeDecay = ss(core.hissEnvelopeDecay);
+    const __m128 cutoffFactor = ss(core.cutoffFactor);
+    const __m128 releaseFactor = ss(core.releaseFactor);
+    const __m128 releaseBase = ss(release.base);
+    const __m128 releaseSlope = ss(release.slope);
+    __m128 states = _mm_setr_ps(core.detectorL, core.detectorR, core.hissLowPassL, core.hissLowPassR);
+    __m128 stage0 = ss(core.hissStage[0]);
+    __m128 stage1 = ss(core.hissStage[1]);
+    __m128 stage2 = ss(core.hissStage[2]);
+    __m128 hissEnvelope = ss(core.hissEnvelope);
+    __m128 envelope = ss(core.envelope);
+    __m128 smoothedGain = ss(core.smoothedGain);
+    __m128 lag = ss(core.lag);
+    float G = core.gain;
+    __m128 lastIn = _mm_setr_ps(core.inL, core.inR, 0.0f, 0.0f);
+    __m128 lastOut = _mm_setr_ps(core.outL, core.outR, 0.0f, 0.0f);
+    for (int k = 0; k < n; ++k) {
+        const __m128 left = _mm_load_ss(inL + k);
+        const __m128 right = _mm_load_ss(inR + k);
+        lastIn = _mm_unpacklo_ps(left, right);
+        const __m128 difference = _mm_sub_ps(_mm_movelh_ps(lastIn, lastIn), states);
+
+        // Detector.
+        const __m128 level = _mm_and_ps(difference, absMask);
+        const __m128 x = _mm_mul_ss(_mm_max_ss(_mm_movehdup_ps(level), level), thresholdFactor);
+
+        // Adaptive release.
+        const __m128 y = _mm_add_ss(_mm_mul_ss(lag, releaseSlope), releaseBase);
+        const __m128 floorY = _mm_round_ss(y, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m128 f = _mm_sub_ss(y, floorY);
+        const __m128 scaled =
+            _mm_add_ss(_mm_mul_ss(smoothedGain, ss(0.708f)),
+                       _mm_mul_ss(_mm_mul_ss(smoothedGain, f), _mm_add_ss(_mm_mul_ss(f, ss(0.248f)), ss(0.46f))));
+        __m128 q = zero;
+        if (_mm_cvtss_f32(floorY) >= -126.0f) {
+            const __m128i e = _mm_cvttps_epi32(_mm_min_ss(floorY, ss(127.0f)));
+            q = _mm_mul_ss(scaled, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(e, _mm_set1_epi32(127)), 23)));
+        }
+
+        // Hiss filter: the mid signal through three high-passes at 2 kHz.
+        const __m128 mid = _mm_mul_ss(_mm_add_ss(left, right), ss(0.5f));
+        const __m128 h1 = _mm_sub_ss(mid, stage0);
+        stage0 = _mm_add_ss(_mm_add_ss(stage0, _mm_mul_ss(h1, hissCoefficient)), offset);
+        const __m128 h2 = _mm_sub_ss(h1, stage1);
+        stage1 = _mm_add_ss(_mm_add_ss(stage1, _mm_mul_ss(h2, hissCoefficient)), offset);
+        const __m128 h3 = _mm_sub_ss(h2, stage2);
+        stage2 = _mm_add_ss(_mm_add_ss(stage2, _mm_mul_ss(h3, hissCoefficient)), offset);
+        // The log2 of |h3| from its bits, as reductionLog2.
+        const __m128i bits = _mm_castps_si128(_mm_and_ps(h3, absMask));
+        const __m128 exponent = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)));
+        const __m128 m1 = _mm_sub_ss(
+            _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000))),
+            one);
+        const __m128 log2 =
+            _mm_add_ss(exponent, _mm_mul_ss(m1, _mm_sub_ss(ss(1.34625f), _mm_mul_ss(m1, ss(0.346247f)))));
+        const __m128 u = _mm_sub_ss(_mm_mul_ss(log2, ss(0.30103f)), hissThreshold);
+        const __m128 envelopeNow = _mm_max_ss(_mm_add_ss(_mm_min_ss(zero, u), ss(2.0f)),
+                                              _mm_mul_ss(hissEnvelope, hissEnvelopeDecay));
+        hissEnvelope = _mm_add_ss(envelopeNow, offset);
+        const __m128 b =
+            _mm_min_ss(one, _mm_mul_ss(_mm_add_ss(_mm_mul_ss(envelopeNow, ss(9500.0f)), ss(1000.0f)), cutoffFactor));
+
+        // Both pairs' states: detector y += d c, low-pass y += (u - y) b.
+        const __m128 coefficients = _mm_movelh_ps(detectorCoefficients, _mm_unpacklo_ps(b, b));
+        const __m128 filtered = _mm_add_ps(states, _mm_mul_ps(difference, coefficients));
+        states = _mm_add_ps(filtered, offset);
+
+        // The gain: at most 0.002 up a frame, down with the release.
+        const __m128 env = _mm_max_ss(_mm_mul_ss(envelope, releaseFactor), _mm_min_ss(x, one));
+        const __m128 rising = _mm_min_ss(one, _mm_add_ss(q, ss(0.002f)));
+        smoothedGain = _mm_min_ss(rising, _mm_max_ss(env, q));
+        envelope = _mm_add_ss(env, offset);
+        lag = _mm_sub_ss(smoothedGain, env);
+
+        const float g = _mm_cvtss_f32(smoothedGain);
+        if (g <= 1e-10f)
+            G = 0.0f;
+        else if (g >= 0.5f)
+            G = g;
+        else if (g >= 0.25f)
+            G = 2.0f * g * g;
+        else
+            G = 8.0f * g * g * g;
+        lastOut = _mm_mul_ps(_mm_movehl_ps(filtered, filtered), _mm_set1_ps(G));
+        _mm_store_ss(outL + k, lastOut);
+        _mm_store_ss(outR + k, _mm_movehdup_ps(lastOut));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, states);
+    core.detectorL = lanes[0];
+    core.detectorR = lanes[1];
+    core.hissLowPassL = lanes[2];
+    core.hissLowPassR = lanes[3];
+    core.hissStage[0] = _mm_cvtss_f32(stage0);
+    core.hissStage[1] = _mm_cvtss_f32(stage1);
+    core.hissStage[2] = _mm_cvtss_f32(stage2);
+    core.hissEnvelope = _mm_cvtss_f32(hissEnvelope);
+    core.envelope = _mm_cvtss_f32(envelope);
+    core.smoothedGain = _mm_cvtss_f32(smoothedGain);
+    core.lag = _mm_cvtss_f32(lag);
+    core.gain = G;
+    _mm_store_ps(lanes, lastIn);
+    core.inL = lanes[0];
+    core.inR = lanes[1];
+    _mm_store_ps(lanes, lastOut);
+    core.outL = lanes[0];
+    core.outR = lanes[1];
+}
+
+template <class Floor, bool Vector>
 [[gnu::flatten]] void NoiseReduction::runFrames(NoiseReduction_Core& core, const float* const* in, float** out,
                                                 int frames)
 {
@@ -372,6 +504,12 @@ template <class Floor>
     }
     SanitizedStereo input;
     input.forStretches(in, i, frames, [&](int start, int n) {
+        if constexpr (Vector) {
+            if (!learning && local.filterOn > 0.0f) {
+                runStretchAvx(local, release, input.left(), input.right(), out[0] + start, out[1] + start, n);
+                return;
+            }
+        }
         for (int k = 0; k < n; ++k)
             frame<Floor>(local, learning, release, input.left()[k], input.right()[k], out[0][start + k],
                          out[1][start + k]);
@@ -383,14 +521,14 @@ template <class Floor>
                                                                              const float* const* in, float** out,
                                                                              int frames)
 {
-    runFrames<RoundFloor>(core, in, out, frames);
+    runFrames<RoundFloor, false>(core, in, out, frames);
 }
 
 [[gnu::target("avx"), gnu::flatten]] void NoiseReduction::runFramesAvx(NoiseReduction_Core& core,
                                                                         const float* const* in, float** out,
                                                                         int frames)
 {
-    runFrames<RoundFloor>(core, in, out, frames);
+    runFrames<RoundFloor, true>(core, in, out, frames);
 }
 
 void NoiseReduction::processSample(float inL, float inR, float& outL, float& outR)
@@ -410,7 +548,7 @@ void NoiseReduction::processBuffer(const float* const* in, float** out, int fram
     else if (CpuFeatures::hasSse41())
         runFramesSse41(m_aCore, in, out, frames);
     else
-        runFrames<ShortFloor>(m_aCore, in, out, frames);
+        runFrames<ShortFloor, false>(m_aCore, in, out, frames);
     storeRelaxed(m_fShownGain, m_aCore.gain);
 }
 

@@ -126,12 +126,19 @@ private:
     // AVX encoding of the same operations (three operands, so fewer register
     // copies; no fused multiply-add, so the same bits), each only where the
     // processor has it.
-    template <class Floor>
+    // Vector: outside learning with the hiss filter on, a stretch's frames
+    // go through runStretchAvx.
+    template <class Floor, bool Vector>
     void runFrames(NoiseReduction_Core& core, const float* const* in, float** out, int frames);
     [[gnu::target("sse4.1")]] void runFramesSse41(NoiseReduction_Core& core, const float* const* in, float** out,
                                                   int frames);
     [[gnu::target("avx")]] void runFramesAvx(NoiseReduction_Core& core, const float* const* in, float** out,
                                              int frames);
+    // A stretch of frames with the hiss filter on, outside learning (which
+    // alone changes the thresholds within a block), in the AVX encoding.
+    [[gnu::target("avx")]] static void runStretchAvx(NoiseReduction_Core& core,
+                                                     NoiseReduction_Core::ReleaseExponent release, const float* inL,
+                                                     const float* inR, float* outL, float* outR, int n);
     // k for the release setting x at sample rate fs.
     static float releaseFactorFor(float x, float fs);
 
