@@ -478,57 +478,62 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 
 template <class Floor, bool Vector>
 [[gnu::flatten]] void NoiseReduction::runFrames(NoiseReduction_Core& core, const float* const* in, float** out,
-                                                int frames)
+                                                int frames, bool sanitized)
 {
     const bool learning = m_bLearning; // only the audio thread changes it
-    // A local copy: the output buffers cannot alias it, so its coefficients
-    // are not read again after every output sample.
-    NoiseReduction_Core local = core;
     // Learning changes the thresholds only: the release factor stays.
-    const NoiseReduction_Core::ReleaseExponent release = local.releaseExponent();
+    const NoiseReduction_Core::ReleaseExponent release = core.releaseExponent();
     int i = 0;
     if (!learning && frames > 1 && isSteady(in[0], frames) && isSteady(in[1], frames)) {
         // At rest (the same input frame after frame, and a frame that
         // leaves every state as it found it) each frame repeats the one
         // before bit for bit: the first is computed, the others copied.
-        const NoiseReduction_Core before = local;
+        NoiseReduction_Core local = core;
         frame<Floor>(local, learning, release, Sanitize::sample(in[0][0]), Sanitize::sample(in[1][0]), out[0][0],
                      out[1][0]);
-        if (std::memcmp(&before, &local, sizeof local) == 0) {
+        const bool settled = std::memcmp(&core, &local, sizeof local) == 0;
+        core = local;
+        if (settled) {
             std::fill_n(out[0] + 1, frames - 1, out[0][0]);
             std::fill_n(out[1] + 1, frames - 1, out[1][0]);
-            core = local;
             return;
         }
         i = 1;
     }
-    SanitizedStereo input;
-    input.forStretches(in, i, frames, [&](int start, int n) {
+    const auto stretch = [&](const float* left, const float* right, int start, int n) {
         if constexpr (Vector) {
-            if (!learning && local.filterOn > 0.0f) {
-                runStretchAvx(local, release, input.left(), input.right(), out[0] + start, out[1] + start, n);
+            if (!learning && core.filterOn > 0.0f) {
+                runStretchAvx(core, release, left, right, out[0] + start, out[1] + start, n);
                 return;
             }
         }
+        // A local copy: the output buffers cannot alias it, so its
+        // coefficients are not read again after every output sample.
+        NoiseReduction_Core local = core;
         for (int k = 0; k < n; ++k)
-            frame<Floor>(local, learning, release, input.left()[k], input.right()[k], out[0][start + k],
-                         out[1][start + k]);
-    });
-    core = local;
+            frame<Floor>(local, learning, release, left[k], right[k], out[0][start + k], out[1][start + k]);
+        core = local;
+    };
+    if (sanitized) {
+        stretch(in[0] + i, in[1] + i, i, frames - i);
+        return;
+    }
+    SanitizedStereo input;
+    input.forStretches(in, i, frames, [&](int start, int n) { stretch(input.left(), input.right(), start, n); });
 }
 
 [[gnu::target("sse4.1"), gnu::flatten]] void NoiseReduction::runFramesSse41(NoiseReduction_Core& core,
                                                                              const float* const* in, float** out,
-                                                                             int frames)
+                                                                             int frames, bool sanitized)
 {
-    runFrames<RoundFloor, false>(core, in, out, frames);
+    runFrames<RoundFloor, false>(core, in, out, frames, sanitized);
 }
 
 [[gnu::target("avx"), gnu::flatten]] void NoiseReduction::runFramesAvx(NoiseReduction_Core& core,
                                                                         const float* const* in, float** out,
-                                                                        int frames)
+                                                                        int frames, bool sanitized)
 {
-    runFrames<RoundFloor, true>(core, in, out, frames);
+    runFrames<RoundFloor, true>(core, in, out, frames, sanitized);
 }
 
 void NoiseReduction::processSample(float inL, float inR, float& outL, float& outR)
@@ -540,15 +545,25 @@ void NoiseReduction::processSample(float inL, float inR, float& outL, float& out
 
 void NoiseReduction::processBuffer(const float* const* in, float** out, int frames)
 {
+    runBuffer(in, out, frames, false);
+}
+
+void NoiseReduction::processSanitizedBuffer(const float* const* in, float** out, int frames)
+{
+    runBuffer(in, out, frames, true);
+}
+
+void NoiseReduction::runBuffer(const float* const* in, float** out, int frames, bool sanitized)
+{
     if (frames <= 0)
         return;
     takeRequests();
     if (CpuFeatures::hasAvx())
-        runFramesAvx(m_aCore, in, out, frames);
+        runFramesAvx(m_aCore, in, out, frames, sanitized);
     else if (CpuFeatures::hasSse41())
-        runFramesSse41(m_aCore, in, out, frames);
+        runFramesSse41(m_aCore, in, out, frames, sanitized);
     else
-        runFrames<ShortFloor, false>(m_aCore, in, out, frames);
+        runFrames<ShortFloor, false>(m_aCore, in, out, frames, sanitized);
     storeRelaxed(m_fShownGain, m_aCore.gain);
 }
 

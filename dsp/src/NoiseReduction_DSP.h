@@ -101,6 +101,10 @@ public:
 
     void processSample(float inL, float inR, float& outL, float& outR);
     void processBuffer(const float* const* in, float** out, int frames);
+    // processBuffer for inputs that sanitizing leaves as they are (finite,
+    // within +-Sanitize::kLargest): the same bits without the sanitizing
+    // pass.
+    void processSanitizedBuffer(const float* const* in, float** out, int frames);
     // Takes posted work; counts learn mode down.
     void onControlRate();
 
@@ -128,12 +132,14 @@ private:
     // processor has it.
     // Vector: outside learning with the hiss filter on, a stretch's frames
     // go through runStretchAvx.
+    // sanitized: the inputs need no sanitizing (processSanitizedBuffer).
+    void runBuffer(const float* const* in, float** out, int frames, bool sanitized);
     template <class Floor, bool Vector>
-    void runFrames(NoiseReduction_Core& core, const float* const* in, float** out, int frames);
+    void runFrames(NoiseReduction_Core& core, const float* const* in, float** out, int frames, bool sanitized);
     [[gnu::target("sse4.1")]] void runFramesSse41(NoiseReduction_Core& core, const float* const* in, float** out,
-                                                  int frames);
+                                                  int frames, bool sanitized);
     [[gnu::target("avx")]] void runFramesAvx(NoiseReduction_Core& core, const float* const* in, float** out,
-                                             int frames);
+                                             int frames, bool sanitized);
     // A stretch of frames with the hiss filter on, outside learning (which
     // alone changes the thresholds within a block), in the AVX encoding.
     [[gnu::target("avx")]] static void runStretchAvx(NoiseReduction_Core& core,

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace NoiseReduction_test {
 
@@ -192,6 +195,50 @@ TEST_F(NoiseReductionTest, SingleFramesGiveTheSameOutputAsBlocks)
     setUp(single, 44100.0f, 0.5f);
     KernelRunner frames = sampleRunnerFor(single);
     EXPECT_EQ(frames.run(in).right, reference.right);
+}
+
+// Inputs that sanitizing leaves as they are, handed over as they are, give
+// the sanitizing path's bits: with and without the hiss filter, across a
+// learning start, in blocks shorter and longer than a stretch.
+TEST_F(NoiseReductionTest, SanitizedInputsGiveTheBitsOfTheSanitizingPath)
+{
+    const int blocks[] = {1, 37, 64, 65, 128, 3};
+    for (const float hiss : {0.0f, 0.5f}) {
+        NoiseReduction sanitizing;
+        NoiseReduction direct;
+        setUp(sanitizing, 48000.0f, hiss);
+        setUp(direct, 48000.0f, hiss);
+        const Stereo take = concat(both(sine(5000, 440.0, 0.5)), concat(Stereo(3000), both(noise(5000, 0.05f))));
+        std::vector<float> left = take.left;
+        std::vector<float> right = take.right;
+        // The edges of what sanitizing keeps: +-1000, -0 and a denormal.
+        left[100] = 1000.0f;
+        right[101] = -1000.0f;
+        left[102] = -0.0f;
+        right[103] = 1e-40f;
+        size_t at = 0;
+        for (int b = 0; at < left.size(); ++b) {
+            if (b == 20) {
+                sanitizing.setParamLearn();
+                direct.setParamLearn();
+            }
+            if (b % 7 == 0) {
+                sanitizing.onControlRate();
+                direct.onControlRate();
+            }
+            const int n = static_cast<int>(std::min<size_t>(blocks[b % std::size(blocks)], left.size() - at));
+            std::vector<float> a0(n), a1(n), b0(n), b1(n);
+            const float* in[2] = {left.data() + at, right.data() + at};
+            float* outSanitizing[2] = {a0.data(), a1.data()};
+            float* outDirect[2] = {b0.data(), b1.data()};
+            sanitizing.processBuffer(in, outSanitizing, n);
+            direct.processSanitizedBuffer(in, outDirect, n);
+            ASSERT_EQ(std::memcmp(a0.data(), b0.data(), n * sizeof(float)), 0) << "hiss " << hiss << " at " << at;
+            ASSERT_EQ(std::memcmp(a1.data(), b1.data(), n * sizeof(float)), 0) << "hiss " << hiss << " at " << at;
+            at += static_cast<size_t>(n);
+        }
+        EXPECT_EQ(std::memcmp(&sanitizing.getCore(), &direct.getCore(), sizeof(NoiseReduction::NoiseReduction_Core)), 0);
+    }
 }
 
 } // namespace

@@ -263,16 +263,21 @@ bool KorvaneAudioClassBase::isFasterThanRealTime()
 
 bool KorvaneAudioClassBase::guardAgainstOverload()
 {
-    const bool fasterThanRealTime = isFasterThanRealTime();
+    // The clock is read only in an overloaded block, the pace a measure of
+    // overloaded blocks in a row: the first after a block at ease counts as
+    // the first block ever did (its predecessor's start unknown).
+    const bool overloaded = !isProcessingOffline() && m_bOverloadGuard &&
+                            (m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f) > kOverloadLoad;
+    if (!overloaded)
+        m_iLastBlockStart = 0;
     if (isProcessingOffline()) {
         // Offline every block counts: nothing is ever skipped.
         m_iOverloadCounter = 0;
         m_iSilenceCountdown = 0;
     } else if (m_bOverloadGuard) {
-        const float load = m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f;
-        if (load <= kOverloadLoad) {
+        if (!overloaded) {
             m_iOverloadCounter = 0;
-        } else if (!fasterThanRealTime && ++m_iOverloadCounter > kOverloadBlocks) {
+        } else if (!isFasterThanRealTime() && ++m_iOverloadCounter > kOverloadBlocks) {
             // One second of samples; every further overloaded block starts
             // the second again.
             m_iSilenceCountdown = static_cast<int32_t>(m_pDatabase->getSampleRate());

@@ -225,8 +225,9 @@ private:
     // The overload guard of one block; true when the block is to be silent.
     bool guardAgainstOverload();
     // Whether this block came sooner after the previous one than half that
-    // one's duration: a host that calls faster than real time is never
-    // overloaded. Audio thread.
+    // one's duration (never when the previous one's start is unknown): a
+    // host that calls faster than real time is never overloaded. Read only
+    // in overloaded blocks. Audio thread.
     bool isFasterThanRealTime();
     void passTimeInfo();
     // The event walk over the block with the rack between the events.

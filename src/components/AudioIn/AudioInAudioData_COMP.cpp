@@ -363,6 +363,11 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     float* out0 = m_pOutputs[0];
     float* out1 = m_pOutputs[1];
     const int quads = frames & ~3;
+    // Whether every mixed sample is one that sanitizing leaves as it is
+    // (a NaN fails the compare): then the noise reduction reads them as
+    // they are.
+    const Vec4 largest(QZ::DSP::Sanitize::kLargest);
+    __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
     {
         const Vec4 c00 = Vec4::splat<eIn0Out0>(c), i00 = Vec4::splat<eIn0Out0>(inc);
         const Vec4 c10 = Vec4::splat<eIn1Out0>(c), i10 = Vec4::splat<eIn1Out0>(inc);
@@ -376,8 +381,11 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
             const Vec4 y1 = audioInGainAt<AtRest>(c01, k, i01) * x0 + audioInGainAt<AtRest>(c11, k, i11) * x1;
             y0.storeUnaligned(out0 + n);
             y1.storeUnaligned(out1 + n);
+            within = _mm_and_ps(within, _mm_and_ps(Vec4::cmpLessEqual(Vec4::abs(y0), largest).get(),
+                                                   Vec4::cmpLessEqual(Vec4::abs(y1), largest).get()));
         }
     }
+    bool sanitized = Vec4::moveMask(within) == 0xF;
     for (int n = quads; n < frames; ++n) {
         const float k = static_cast<float>(n);
         const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
@@ -386,13 +394,18 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
                   audioInGainAt<AtRest>(c.lane(eIn1Out0), k, inc.lane(eIn1Out0)) * x1;
         out1[n] = audioInGainAt<AtRest>(c.lane(eIn0Out1), k, inc.lane(eIn0Out1)) * x0 +
                   audioInGainAt<AtRest>(c.lane(eIn1Out1), k, inc.lane(eIn1Out1)) * x1;
+        sanitized = sanitized && std::fabs(out0[n]) <= QZ::DSP::Sanitize::kLargest &&
+                    std::fabs(out1[n]) <= QZ::DSP::Sanitize::kLargest;
     }
     // The kernel always runs, so switching the gate cross-fades between two
     // running signals.
     alignas(32) float reduced[2][kMaxFrames];
     const float* mixed[2] = {out0, out1};
     float* gated[2] = {reduced[0], reduced[1]};
-    m_aKernel.processBuffer(mixed, gated, frames);
+    if (sanitized)
+        m_aKernel.processSanitizedBuffer(mixed, gated, frames);
+    else
+        m_aKernel.processBuffer(mixed, gated, frames);
     const float blend = m_aGains.currentLane(eGateBlend);
     const float blendStep = m_aGains.step(1).lane(0);
     float peak0 = m_aPeaks.held(0);
