@@ -430,7 +430,7 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
             _mm_min_ss(one, _mm_mul_ss(_mm_add_ss(_mm_mul_ss(envelopeNow, ss(9500.0f)), ss(1000.0f)), cutoffFactor));
 
         // Both pairs' states: detector y += d c, low-pass y += (u - y) b.
-        const __m128 coefficients = _mm_movelh_ps(detectorCoefficients, _mm_unpacklo_ps(b, b));
+        const __m128 coefficients = _mm_blend_ps(_mm_shuffle_ps(b, b, 0), detectorCoefficients, 0x3);
         const __m128 filtered = _mm_add_ps(states, _mm_mul_ps(difference, coefficients));
         states = _mm_add_ps(filtered, offset);
 
@@ -441,11 +441,13 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
         envelope = _mm_add_ss(env, offset);
         lag = _mm_sub_ss(smoothedGain, env);
 
+        // The expansion's orders as processFrame's, the open gate tested
+        // first (a gain of 0.5 or more is never below 1e-10).
         const float g = _mm_cvtss_f32(smoothedGain);
-        if (g <= 1e-10f)
-            G = 0.0f;
-        else if (g >= 0.5f)
+        if (g >= 0.5f)
             G = g;
+        else if (g <= 1e-10f)
+            G = 0.0f;
         else if (g >= 0.25f)
             G = 2.0f * g * g;
         else

@@ -133,7 +133,6 @@ void Component::setComponentVisible(bool visible)
 }
 void Component::setPluggedIn() { m_bPluggedIn.store(true, std::memory_order_relaxed); }
 void Component::setPluggedOut() { m_bPluggedIn.store(false, std::memory_order_relaxed); }
-bool Component::isSuspended() const { return m_bSuspended.load(std::memory_order_relaxed); }
 
 // On the audio thread (the end of a fade) the panel hears of it later, from
 // the notification queue; the switch of the audio part happens now.

@@ -66,7 +66,7 @@ public:
     virtual bool isComponentVisible() const;
     virtual void setPluggedIn();
     virtual void setPluggedOut();
-    virtual bool isSuspended() const;
+    bool isSuspended() const { return m_bSuspended.load(std::memory_order_relaxed); }
     virtual void suspend();
     virtual void resume();
     virtual bool wantsMIDI() const;
