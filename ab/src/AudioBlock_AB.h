@@ -87,6 +87,14 @@ public:
         m_uFlags &= static_cast<uint8_t>(~eOwnsMap);
     }
 
+    // wrapBuffers for a block that wraps the same buffers block after block:
+    // when it is as wrapBuffers would leave it, it stays as it is.
+    void rewrapBuffers(float* const* buffers, uint32_t frames)
+    {
+        if (!wraps(buffers, frames))
+            wrapBuffers(buffers, frames);
+    }
+
     // Moves the channel pointers back to the start of their allocation.
     void resetStartOffset()
     {
@@ -147,6 +155,20 @@ public:
     bool load(QZ::GP::Stream& stream);
 
 private:
+    // Whether wrapBuffers(buffers, frames) would leave the block as it is.
+    bool wraps(float* const* buffers, uint32_t frames) const
+    {
+        constexpr uint8_t changedByWrapping = eOwnsBuffers | eOwnsMap | eForeignTable;
+        if (m_ppChannels != m_ppTableStorage || m_uFrames != frames || m_uCapacity != frames ||
+            m_uStartOffset != 0 || m_eLayout != eLayoutNone || m_pMap != nullptr ||
+            (m_uFlags & changedByWrapping) != 0)
+            return false;
+        for (uint32_t c = 0; c < m_uChannels; ++c)
+            if (m_ppChannels[c] != buffers[c])
+                return false;
+        return true;
+    }
+
     bool needsAllocation(uint32_t channels, uint32_t frames) const;
     void prepareForLoad(uint32_t channels, uint32_t frames);
 };

@@ -270,7 +270,7 @@ void wrapChannels(AudioBlockArray& array, float* const* channels, uint32_t count
         float* table[kMaxBusChannels] = {};
         for (uint32_t c = 0; c < block.getNumChannels() && c < kMaxBusChannels; ++c)
             table[c] = next < count ? channels[next++] : nullptr;
-        block.wrapBuffers(table, frames);
+        block.rewrapBuffers(table, frames);
     }
     array.setFrames(frames);
 }

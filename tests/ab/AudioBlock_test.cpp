@@ -317,4 +317,46 @@ TEST(AudioBlock, WrapsForeignBuffersWithoutOwningThem)
     // Destruction leaves the host's buffers alone (ASan would report it).
 }
 
+// A block wrapped again, after whatever changed it since, is as a wrap
+// leaves it: the same buffers and frames leave it alone, anything else
+// wraps anew.
+TEST(AudioBlock, WrappingAgainLeavesTheBlockAsAWrapDoes)
+{
+    std::vector<float> left(64, 1.0f), right(64, 2.0f), other(64, 3.0f);
+    float* host[2] = {left.data(), right.data()};
+    float* moved[2] = {left.data(), other.data()};
+    struct Case {
+        const char* name;
+        void (*change)(AudioBlock&);
+        float* const* buffers;
+        uint32_t frames;
+    };
+    const Case cases[] = {
+        {"unchanged", [](AudioBlock&) {}, host, 64},
+        {"fewer frames", [](AudioBlock& b) { b.setFrameCount(10); }, host, 64},
+        {"a map", [](AudioBlock& b) { b.createSourceTargetMap(); }, host, 64},
+        {"a layout", [](AudioBlock& b) { b.setChannelLayout(QZ::AB::eLayoutStereo); }, host, 64},
+        {"own buffers", [](AudioBlock& b) { b.allocateBuffers(2, 16); }, host, 64},
+        {"another buffer", [](AudioBlock&) {}, moved, 64},
+        {"another length", [](AudioBlock&) {}, host, 32},
+    };
+    for (const Case& c : cases) {
+        AudioBlock b;
+        b.setupEmpty(2);
+        b.wrapBuffers(host, 64);
+        c.change(b);
+        b.setChannelMask(0x2);
+        b.rewrapBuffers(c.buffers, c.frames);
+        EXPECT_EQ(b.getChannel(0), c.buffers[0]) << c.name;
+        EXPECT_EQ(b.getChannel(1), c.buffers[1]) << c.name;
+        EXPECT_EQ(b.getFrameCount(), c.frames) << c.name;
+        EXPECT_EQ(b.getFrameCapacity(), c.frames) << c.name;
+        EXPECT_EQ(b.getStartOffset(), 0u) << c.name;
+        EXPECT_EQ(b.getChannelLayout(), QZ::AB::eLayoutNone) << c.name;
+        EXPECT_EQ(b.getSourceTargetMap(), nullptr) << c.name;
+        EXPECT_FALSE(b.ownsBuffers()) << c.name;
+        EXPECT_EQ(b.getChannelMask(), 0x2) << c.name;
+    }
+}
+
 }  // namespace AudioBlock_test

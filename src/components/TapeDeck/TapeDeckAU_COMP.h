@@ -118,9 +118,9 @@ public:
             return frames;
         const TapeDeckMedia::BlockScope mark(*media);
         const auto n = static_cast<uint32_t>(frames);
-        media->m_aWrappers[0].wrapBuffers(first, n);
-        media->m_aWrappers[1].wrapBuffers(second, n);
-        media->m_aWrappers[2].wrapBuffers(third, n);
+        media->m_aWrappers[0].rewrapBuffers(first, n);
+        media->m_aWrappers[1].rewrapBuffers(second, n);
+        media->m_aWrappers[2].rewrapBuffers(third, n);
         block(media->m_aWrappers[0], media->m_aWrappers[1], media->m_aWrappers[2]);
         return frames;
     }
