@@ -1,11 +1,13 @@
 #include "dsp/src/VaneLimiter_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
 
 #include <cmath>
+#include <immintrin.h>
 
 namespace QZ::DSP {
 
@@ -166,7 +168,7 @@ bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
     // recovery) a block that stays below the threshold changes no state and
     // each frame is the input times the same gain: four frames at a time.
     if (FloatBits::same(volume + step, volume) && FloatBits::same(boundAbove(gain * recovery, 1.0f), gain) &&
-        passQuietBlock<Sanitizes>(in, out, n, volume * gain, threshold))
+        passQuiet<Sanitizes>(in, out, n, volume * gain, threshold))
         return true;
     int32_t holdCounter = m_iHoldCounter;
     for (int i = 0; i < n; ++i) {
@@ -232,6 +234,48 @@ bool VaneLimiter::passQuietBlock(const float* const* in, float** out, int n, flo
         out[1][i] = right;
     }
     return true;
+}
+
+bool VaneLimiter::passQuietSanitizedBlockAvx(const float* const* in, float** out, int n, float g, float threshold)
+{
+    const __m256 gain = _mm256_set1_ps(g);
+    const __m256 bound = _mm256_set1_ps(threshold);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const int eights = n & ~7;
+    for (int i = 0; i < eights; i += 8) {
+        const __m256 peak = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_mul_ps(gain, _mm256_loadu_ps(in[0] + i))),
+                                          _mm256_andnot_ps(sign, _mm256_mul_ps(gain, _mm256_loadu_ps(in[1] + i))));
+        if (_mm256_movemask_ps(_mm256_cmp_ps(peak, bound, _CMP_GT_OQ)) != 0)
+            return false;
+    }
+    for (int j = eights; j < n; ++j) {
+        if (std::fabs(g * in[0][j]) > threshold || std::fabs(g * in[1][j]) > threshold)
+            return false;
+    }
+    // Both channels' frames are read before theirs are written.
+    for (int i = 0; i < eights; i += 8) {
+        const __m256 left = _mm256_mul_ps(gain, _mm256_loadu_ps(in[0] + i));
+        const __m256 right = _mm256_mul_ps(gain, _mm256_loadu_ps(in[1] + i));
+        _mm256_storeu_ps(out[0] + i, left);
+        _mm256_storeu_ps(out[1] + i, right);
+    }
+    for (int i = eights; i < n; ++i) {
+        const float left = g * in[0][i];
+        const float right = g * in[1][i];
+        out[0][i] = left;
+        out[1][i] = right;
+    }
+    return true;
+}
+
+template <bool Sanitizes>
+bool VaneLimiter::passQuiet(const float* const* in, float** out, int n, float g, float threshold)
+{
+    if constexpr (!Sanitizes) {
+        if (CpuFeatures::hasAvx())
+            return passQuietSanitizedBlockAvx(in, out, n, g, threshold);
+    }
+    return passQuietBlock<Sanitizes>(in, out, n, g, threshold);
 }
 
 void VaneLimiter::onControlRate()

@@ -73,6 +73,12 @@ private:
     // (nothing written) when one does.
     template <bool Sanitizes>
     static bool passQuietBlock(const float* const* in, float** out, int n, float g, float threshold);
+    // passQuietBlock<false> in the AVX encoding, eight frames per vector
+    // (the same products, so the same bits), where the processor has it.
+    [[gnu::target("avx")]] static bool passQuietSanitizedBlockAvx(const float* const* in, float** out, int n, float g,
+                                                                  float threshold);
+    template <bool Sanitizes>
+    static bool passQuiet(const float* const* in, float** out, int n, float g, float threshold);
 
     KernelRequests m_aRequests;
     StagedValue<KernelRate> m_aRate;

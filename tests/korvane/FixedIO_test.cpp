@@ -4,6 +4,7 @@
 #include "ProductRack.h"
 #include "ProductEngine.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "src/components/AmpAnalyser/AmpAnalyserAU_COMP.h"
 #include "src/components/AmpAnalyser/AmpAnalyserAudioData_COMP.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -421,6 +423,41 @@ TEST_F(FixedIO, InputTriggerFollowsTheInputInTheRack)
 
 // At a tiny sample rate the 20 ms glides round to no tick at all; they last
 // one tick instead, and the learn length is still counted.
+// Audio Out's host write and the limiter at rest, while the master volume
+// glides and while it rests, in blocks of 97 frames (eight, four and single
+// frames at a time): the processor's paths give the baseline path's bits.
+TEST_F(FixedIO, TheHostWriteGivesTheBaselineBitsOnTheProcessorsPaths)
+{
+    constexpr int kBlock = 97;
+    constexpr int kBlocks = 12;
+    std::vector<float> outputs[2][2];
+    for (const bool baseline : {true, false}) {
+        struct Hold {
+            explicit Hold(bool on) { QZ::DSP::CpuFeatures::holdToBaseline(on); }
+            ~Hold() { QZ::DSP::CpuFeatures::holdToBaseline(false); }
+        } hold(baseline);
+        ProductEngine engine;
+        Component* out = engine.rack().getAudioOut();
+        HostBlock block(kBlock * kBlocks, 0.0f, 0.0f);
+        for (int n = 0; n < kBlock * kBlocks; ++n) {
+            block.in(0)[n] = 0.4f * std::sin(0.05f * static_cast<float>(n));
+            block.in(1)[n] = -0.3f * std::sin(0.031f * static_cast<float>(n));
+        }
+        for (int b = 0; b < kBlocks; ++b) {
+            if (b == 3)
+                parameter(out, "MV")->setValue(0.4f); // a glide down
+            block.run(engine.audioRack(), b * kBlock, kBlock, 2, 2);
+        }
+        for (int c = 0; c < 2; ++c)
+            outputs[baseline ? 0 : 1][c] = block.out(c);
+    }
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(outputs[0][c].size(), outputs[1][c].size());
+        EXPECT_EQ(std::memcmp(outputs[0][c].data(), outputs[1][c].data(), outputs[0][c].size() * sizeof(float)), 0)
+            << "channel " << c;
+    }
+}
+
 TEST_F(FixedIO, GlidesLastATickAtTinySampleRates)
 {
     ASSERT_TRUE(m_db.setSampleRate(1000.0f));

@@ -1,5 +1,6 @@
 #include "src/components/AudioOut/AudioOutAudioData_COMP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/FrameQuad_DSP.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace QZ::VANE::COMP {
 
@@ -83,6 +85,65 @@ void holdQuads(const QuadFeed& feed, int quads, float g0, float inc, float (*hel
     }
     peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(peaks0));
     peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
+}
+
+// Sanitize::lanes for eight lanes: the same operations per lane.
+[[gnu::target("avx")]] inline __m256 sanitizedEightAvx(__m256 x)
+{
+    const __m256 bound = _mm256_set1_ps(QZ::DSP::Sanitize::kLargest);
+    const __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
+    const __m256 held = _mm256_max_ps(_mm256_min_ps(x, bound), _mm256_sub_ps(_mm256_setzero_ps(), bound));
+    return _mm256_and_ps(finite, held);
+}
+
+// Eight held samples of one channel from frame n at the gains g.
+[[gnu::target("avx")]] inline __m256 heldEightAvx(const float* in, const float* click, int n, __m256 g)
+{
+    const __m256 clicks = click != nullptr ? _mm256_loadu_ps(click + n) : _mm256_setzero_ps();
+    return sanitizedEightAvx(_mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(in + n), clicks), g));
+}
+
+// holdQuads in the AVX encoding, eight frames per vector (the same
+// operations per frame, so the same bits), a last quad as there.
+template <bool Resting>
+[[gnu::target("avx")]] void holdQuadsAvx(const QuadFeed& feed, int quads, float g0, float inc,
+                                         float (*held)[AudioOutAudioData::kMaxFrames], float& peak0, float& peak1)
+{
+    using QZ::DSP::Vec4;
+    const __m256 gainStart = _mm256_set1_ps(g0);
+    const __m256 gainSteps = _mm256_set1_ps(inc);
+    const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 peaks0 = _mm256_setzero_ps();
+    __m256 peaks1 = _mm256_setzero_ps();
+    const int eights = quads & ~7;
+    for (int n = 0; n < eights; n += 8) {
+        const __m256 g = Resting ? gainStart
+                                 : _mm256_add_ps(gainStart, _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(float(n)), lanes),
+                                                                          gainSteps));
+        const __m256 h0 = heldEightAvx(feed.in0, feed.click0, n, g);
+        const __m256 h1 = heldEightAvx(feed.in1, feed.click1, n, g);
+        peaks0 = _mm256_max_ps(_mm256_andnot_ps(sign, h0), peaks0);
+        peaks1 = _mm256_max_ps(_mm256_andnot_ps(sign, h1), peaks1);
+        _mm256_storeu_ps(held[0] + n, h0);
+        _mm256_storeu_ps(held[1] + n, h1);
+    }
+    Vec4 quad0 = _mm_max_ps(_mm256_castps256_ps128(peaks0), _mm256_extractf128_ps(peaks0, 1));
+    Vec4 quad1 = _mm_max_ps(_mm256_castps256_ps128(peaks1), _mm256_extractf128_ps(peaks1, 1));
+    if (eights < quads) {
+        const int n = eights;
+        const Vec4 g = Resting ? Vec4(g0) : Vec4(g0) + QZ::DSP::FrameQuad::indices(n) * Vec4(inc);
+        const Vec4 click0 = feed.click0 != nullptr ? Vec4::loadUnaligned(feed.click0 + n) : Vec4::zero();
+        const Vec4 click1 = feed.click1 != nullptr ? Vec4::loadUnaligned(feed.click1 + n) : Vec4::zero();
+        const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in0 + n) + click0) * g);
+        const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in1 + n) + click1) * g);
+        quad0 = Vec4::max(Vec4::abs(h0), quad0);
+        quad1 = Vec4::max(Vec4::abs(h1), quad1);
+        h0.store(held[0] + n);
+        h1.store(held[1] + n);
+    }
+    peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(quad0));
+    peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(quad1));
 }
 
 } // namespace
@@ -208,10 +269,17 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     // every frame's gain is the current one.
     const int quads = frames & ~3;
     const QuadFeed feed{m_pInputs[0], m_pInputs[1], m_pClick[0], m_pClick[1]};
-    if (QZ::DSP::FloatBits::rampRests(g0, inc))
+    const bool rests = QZ::DSP::FloatBits::rampRests(g0, inc);
+    if (QZ::DSP::CpuFeatures::hasAvx()) {
+        if (rests)
+            holdQuadsAvx<true>(feed, quads, g0, inc, held, peak0, peak1);
+        else
+            holdQuadsAvx<false>(feed, quads, g0, inc, held, peak0, peak1);
+    } else if (rests) {
         holdQuads<true>(feed, quads, g0, inc, held, peak0, peak1);
-    else
+    } else {
         holdQuads<false>(feed, quads, g0, inc, held, peak0, peak1);
+    }
     for (int n = quads; n < frames; ++n) {
         const float g = g0 + static_cast<float>(n) * inc;
         const float click0 = m_pClick[0] != nullptr ? m_pClick[0][n] : 0.0f;
