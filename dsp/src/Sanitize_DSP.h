@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace QZ::DSP {
 
@@ -33,6 +34,15 @@ public:
         return _mm_and_ps(finite, held);
     }
 
+    // lanes() for eight lanes, in the AVX encoding: the same operations per
+    // lane. Only for code compiled for AVX.
+    [[gnu::target("avx")]] static __m256 eightLanes(__m256 x)
+    {
+        const __m256 bound = _mm256_set1_ps(kLargest);
+        const __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
+        const __m256 held = _mm256_max_ps(_mm256_min_ps(x, bound), _mm256_sub_ps(_mm256_setzero_ps(), bound));
+        return _mm256_and_ps(finite, held);
+    }
     // True when every lane is finite: a kernel whose state fails this
     // clears it instead of running on NaN for good.
     static bool finite(Vec4 x)

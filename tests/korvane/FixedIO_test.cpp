@@ -423,10 +423,11 @@ TEST_F(FixedIO, InputTriggerFollowsTheInputInTheRack)
 
 // At a tiny sample rate the 20 ms glides round to no tick at all; they last
 // one tick instead, and the learn length is still counted.
-// Audio Out's host write and the limiter at rest, while the master volume
-// glides and while it rests, in blocks of 97 frames (eight, four and single
-// frames at a time): the processor's paths give the baseline path's bits.
-TEST_F(FixedIO, TheHostWriteGivesTheBaselineBitsOnTheProcessorsPaths)
+// The fixed chain (Audio In's matrix, noise reduction and blend, Audio
+// Out's host write and the limiter at rest), while the master volume glides
+// and while it rests, in blocks of 97 frames (eight, four and single frames
+// at a time): the processor's paths give the baseline path's bits.
+TEST_F(FixedIO, TheFixedChainGivesTheBaselineBitsOnTheProcessorsPaths)
 {
     constexpr int kBlock = 97;
     constexpr int kBlocks = 12;

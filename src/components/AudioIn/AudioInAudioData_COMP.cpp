@@ -1,5 +1,6 @@
 #include "src/components/AudioIn/AudioInAudioData_COMP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/FrameQuad_DSP.h"
@@ -351,6 +352,60 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
         mixAndBlend<false>(in0, in1, frames);
 }
 
+namespace {
+
+// The resting matrix's first eights frames in the AVX encoding, eight
+// frames per vector (the same operations per frame as the quads): gains
+// g[out][in]; false when a mixed sample lies beyond the sanitizing bounds.
+[[gnu::target("avx")]] bool mixEightsAvx(const float* in0, const float* in1, float* out0, float* out1, int eights,
+                                         const float (&g)[2][2])
+{
+    const __m256 g00 = _mm256_set1_ps(g[0][0]), g01 = _mm256_set1_ps(g[0][1]);
+    const __m256 g10 = _mm256_set1_ps(g[1][0]), g11 = _mm256_set1_ps(g[1][1]);
+    const __m256 largest = _mm256_set1_ps(QZ::DSP::Sanitize::kLargest);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 within = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    for (int n = 0; n < eights; n += 8) {
+        const __m256 x0 = QZ::DSP::Sanitize::eightLanes(_mm256_loadu_ps(in0 + n));
+        const __m256 x1 = QZ::DSP::Sanitize::eightLanes(_mm256_loadu_ps(in1 + n));
+        const __m256 y0 = _mm256_add_ps(_mm256_mul_ps(g00, x0), _mm256_mul_ps(g01, x1));
+        const __m256 y1 = _mm256_add_ps(_mm256_mul_ps(g10, x0), _mm256_mul_ps(g11, x1));
+        _mm256_storeu_ps(out0 + n, y0);
+        _mm256_storeu_ps(out1 + n, y1);
+        within = _mm256_and_ps(within, _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, y0), largest, _CMP_LE_OS),
+                                                     _mm256_cmp_ps(_mm256_andnot_ps(sign, y1), largest, _CMP_LE_OS)));
+    }
+    return _mm256_movemask_ps(within) == 0xFF;
+}
+
+// The resting blend's first eights frames in the AVX encoding, the peaks
+// raised by them (maxima: the same in any order).
+[[gnu::target("avx")]] void blendEightsAvx(const float (*reduced)[AudioInAudioData::kMaxFrames], float* out0,
+                                           float* out1, int eights, float blend, float& peak0, float& peak1)
+{
+    const __m256 b = _mm256_set1_ps(blend);
+    const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), b);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 peaks0 = _mm256_setzero_ps();
+    __m256 peaks1 = _mm256_setzero_ps();
+    for (int n = 0; n < eights; n += 8) {
+        const __m256 y0 =
+            _mm256_add_ps(_mm256_mul_ps(b, _mm256_load_ps(reduced[0] + n)), _mm256_mul_ps(rest, _mm256_loadu_ps(out0 + n)));
+        const __m256 y1 =
+            _mm256_add_ps(_mm256_mul_ps(b, _mm256_load_ps(reduced[1] + n)), _mm256_mul_ps(rest, _mm256_loadu_ps(out1 + n)));
+        _mm256_storeu_ps(out0 + n, y0);
+        _mm256_storeu_ps(out1 + n, y1);
+        peaks0 = _mm256_max_ps(_mm256_andnot_ps(sign, y0), peaks0);
+        peaks1 = _mm256_max_ps(_mm256_andnot_ps(sign, y1), peaks1);
+    }
+    const __m128 quad0 = _mm_max_ps(_mm256_castps256_ps128(peaks0), _mm256_extractf128_ps(peaks0, 1));
+    const __m128 quad1 = _mm_max_ps(_mm256_castps256_ps128(peaks1), _mm256_extractf128_ps(peaks1, 1));
+    peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(quad0));
+    peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(quad1));
+}
+
+} // namespace
+
 template <bool AtRest>
 void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frames)
 {
@@ -368,12 +423,19 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     // they are.
     const Vec4 largest(QZ::DSP::Sanitize::kLargest);
     __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    // At rest, with AVX, eight frames at a time first.
+    const int eights = AtRest && QZ::DSP::CpuFeatures::hasAvx() ? frames & ~7 : 0;
+    bool eightsWithin = true;
+    if (eights > 0) {
+        const float gains[2][2] = {{c.lane(eIn0Out0), c.lane(eIn1Out0)}, {c.lane(eIn0Out1), c.lane(eIn1Out1)}};
+        eightsWithin = mixEightsAvx(in0, in1, out0, out1, eights, gains);
+    }
     {
         const Vec4 c00 = Vec4::splat<eIn0Out0>(c), i00 = Vec4::splat<eIn0Out0>(inc);
         const Vec4 c10 = Vec4::splat<eIn1Out0>(c), i10 = Vec4::splat<eIn1Out0>(inc);
         const Vec4 c01 = Vec4::splat<eIn0Out1>(c), i01 = Vec4::splat<eIn0Out1>(inc);
         const Vec4 c11 = Vec4::splat<eIn1Out1>(c), i11 = Vec4::splat<eIn1Out1>(inc);
-        for (int n = 0; n < quads; n += 4) {
+        for (int n = eights; n < quads; n += 4) {
             const Vec4 k = QZ::DSP::FrameQuad::indices(n);
             const Vec4 x0 = QZ::DSP::Sanitize::lanes(Vec4::loadUnaligned(in0 + n));
             const Vec4 x1 = QZ::DSP::Sanitize::lanes(Vec4::loadUnaligned(in1 + n));
@@ -385,7 +447,7 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
                                                    Vec4::cmpLessEqual(Vec4::abs(y1), largest).get()));
         }
     }
-    bool sanitized = Vec4::moveMask(within) == 0xF;
+    bool sanitized = eightsWithin && Vec4::moveMask(within) == 0xF;
     for (int n = quads; n < frames; ++n) {
         const float k = static_cast<float>(n);
         const float x0 = QZ::DSP::Sanitize::sample(in0[n]);
@@ -415,7 +477,9 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
         const Vec4 blendStart(blend), blendSteps(blendStep), one(1.0f);
         Vec4 peaks0 = Vec4::zero();
         Vec4 peaks1 = Vec4::zero();
-        for (int n = 0; n < quads; n += 4) {
+        if (eights > 0)
+            blendEightsAvx(reduced, out0, out1, eights, blend, peak0, peak1);
+        for (int n = eights; n < quads; n += 4) {
             const Vec4 b = audioInGainAt<AtRest>(blendStart, QZ::DSP::FrameQuad::indices(n), blendSteps);
             const Vec4 y0 = b * Vec4::load(reduced[0] + n) + (one - b) * Vec4::loadUnaligned(out0 + n);
             const Vec4 y1 = b * Vec4::load(reduced[1] + n) + (one - b) * Vec4::loadUnaligned(out1 + n);

@@ -87,20 +87,11 @@ void holdQuads(const QuadFeed& feed, int quads, float g0, float inc, float (*hel
     peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
 }
 
-// Sanitize::lanes for eight lanes: the same operations per lane.
-[[gnu::target("avx")]] inline __m256 sanitizedEightAvx(__m256 x)
-{
-    const __m256 bound = _mm256_set1_ps(QZ::DSP::Sanitize::kLargest);
-    const __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
-    const __m256 held = _mm256_max_ps(_mm256_min_ps(x, bound), _mm256_sub_ps(_mm256_setzero_ps(), bound));
-    return _mm256_and_ps(finite, held);
-}
-
 // Eight held samples of one channel from frame n at the gains g.
 [[gnu::target("avx")]] inline __m256 heldEightAvx(const float* in, const float* click, int n, __m256 g)
 {
     const __m256 clicks = click != nullptr ? _mm256_loadu_ps(click + n) : _mm256_setzero_ps();
-    return sanitizedEightAvx(_mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(in + n), clicks), g));
+    return QZ::DSP::Sanitize::eightLanes(_mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(in + n), clicks), g));
 }
 
 // holdQuads in the AVX encoding, eight frames per vector (the same
