@@ -9,6 +9,7 @@
 
 #include "ab/src/SessionFiles_AB.h"
 #include "ab/src/ThreadRole_AB.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -133,6 +135,54 @@ struct RecordingKit : QZ::MEDIA::TimeStretchKit {
 } // namespace
 
 // ---- recording
+
+// The one-pass pass and sum give the bits of the steps they stand for
+// (clearing and adding: a -0 becomes +0), on the baseline path and the
+// processor's, over eights, a tail and in place.
+TEST(TapeDeckBlocks, TheOnePassPassAndSumGiveTheStepsBits)
+{
+    constexpr uint32_t kFrames = 37;
+    const auto fill = [](QZ::AB::AudioBlock& block, float scale) {
+        block.allocateBuffers(2, kFrames);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < kFrames; ++i)
+                block.getChannel(c)[i] = i % 5 == 0 ? -0.0f : scale * (static_cast<float>(i) - 17.5f) * (c + 1.0f);
+        block.getChannel(1)[3] = 1e-40f;
+    };
+    const auto sameBits = [](const QZ::AB::AudioBlock& x, const QZ::AB::AudioBlock& y) {
+        for (uint32_t c = 0; c < 2; ++c)
+            if (std::memcmp(x.getChannel(c), y.getChannel(c), kFrames * sizeof(float)) != 0)
+                return false;
+        return true;
+    };
+    for (const bool baseline : {true, false}) {
+        struct Hold {
+            explicit Hold(bool on) { QZ::DSP::CpuFeatures::holdToBaseline(on); }
+            ~Hold() { QZ::DSP::CpuFeatures::holdToBaseline(false); }
+        } hold(baseline);
+        QZ::AB::AudioBlock a, b, passed, stepped, summed, inPlace;
+        fill(a, 0.25f);
+        fill(b, -0.5f);
+        fill(passed, 9.0f);
+        fill(stepped, 9.0f);
+        TapeDeckBase::passBlock(a, passed);
+        TapeDeckBase::clearBlock(stepped);
+        TapeDeckBase::addBlock(a, stepped);
+        EXPECT_TRUE(sameBits(passed, stepped)) << "pass, baseline " << baseline;
+
+        fill(summed, 9.0f);
+        TapeDeckBase::sumBlocks(a, b, summed);
+        fill(stepped, 9.0f);
+        TapeDeckBase::clearBlock(stepped);
+        stepped.copy(a, 0, 0, kFrames);
+        TapeDeckBase::addBlock(b, stepped);
+        EXPECT_TRUE(sameBits(summed, stepped)) << "sum, baseline " << baseline;
+
+        fill(inPlace, 0.25f);
+        TapeDeckBase::sumBlocks(inPlace, b, inPlace);
+        EXPECT_TRUE(sameBits(inPlace, stepped)) << "sum in place, baseline " << baseline;
+    }
+}
 
 TEST_F(TapeDecks, ARecordingIsA24BitStereoWavInTheLastingFolderOfTheInputThroughTheLimiter)
 {

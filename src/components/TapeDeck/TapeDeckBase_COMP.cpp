@@ -2,6 +2,7 @@
 
 #include "ab/src/SessionFiles_AB.h"
 #include "ab/src/ThreadRole_AB.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "gp/src/Common/Stream_GP.h"
 #include "gp/src/Files/FileManager_GP.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <filesystem>
 
 namespace QZ::VANE::COMP {
@@ -408,6 +410,50 @@ bool deckBlocksOfOneShape(const QZ::AB::ConstAudioBlock& x, const QZ::AB::ConstA
            x.getChannelMask() == 0 && to.getChannelMask() == 0 && !x.isInactive();
 }
 
+// target[i] = x[i] + y[i] for n samples (target may be x or y), eight at a
+// time in the AVX encoding: the same sums.
+[[gnu::target("avx")]] void sumSamplesAvx(const float* x, const float* y, float* target, uint32_t n)
+{
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(target + i, _mm256_add_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i)));
+    for (; i < n; ++i)
+        target[i] = x[i] + y[i];
+}
+
+// The same sums where the processor has AVX, else one by one (which the
+// compiler takes four at a time).
+void sumSamples(const float* x, const float* y, float* target, uint32_t n)
+{
+    if (QZ::DSP::CpuFeatures::hasAvx()) {
+        sumSamplesAvx(x, y, target, n);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        target[i] = x[i] + y[i];
+}
+
+// 0 + x (a -0 becomes +0), as clearing and adding give it.
+[[gnu::target("avx")]] void passSamplesAvx(const float* x, float* target, uint32_t n)
+{
+    uint32_t i = 0;
+    const __m256 zero = _mm256_setzero_ps();
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(target + i, _mm256_add_ps(zero, _mm256_loadu_ps(x + i)));
+    for (; i < n; ++i)
+        target[i] = 0.0f + x[i];
+}
+
+void passSamples(const float* x, float* target, uint32_t n)
+{
+    if (QZ::DSP::CpuFeatures::hasAvx()) {
+        passSamplesAvx(x, target, n);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        target[i] = 0.0f + x[i];
+}
+
 } // namespace
 
 void TapeDeckBase::passBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioBlock& to)
@@ -418,12 +464,8 @@ void TapeDeckBase::passBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioB
         return;
     }
     const uint32_t frames = to.getFrameCount();
-    for (uint32_t c = 0; c < to.getNumChannels(); ++c) {
-        const float* source = from.getChannel(c);
-        float* target = to.getChannel(c);
-        for (uint32_t i = 0; i < frames; ++i)
-            target[i] = 0.0f + source[i];
-    }
+    for (uint32_t c = 0; c < to.getNumChannels(); ++c)
+        passSamples(from.getChannel(c), to.getChannel(c), frames);
 }
 
 void TapeDeckBase::sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::ConstAudioBlock& b, QZ::AB::AudioBlock& to)
@@ -435,13 +477,8 @@ void TapeDeckBase::sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::Con
         return;
     }
     const uint32_t frames = to.getFrameCount();
-    for (uint32_t c = 0; c < to.getNumChannels(); ++c) {
-        const float* x = a.getChannel(c);
-        const float* y = b.getChannel(c);
-        float* target = to.getChannel(c);
-        for (uint32_t i = 0; i < frames; ++i)
-            target[i] = x[i] + y[i];
-    }
+    for (uint32_t c = 0; c < to.getNumChannels(); ++c)
+        sumSamples(a.getChannel(c), b.getChannel(c), to.getChannel(c), frames);
 }
 
 QZ::AB::AudioBlock& TapeDeckBase::scratchBlock(uint32_t frames)
