@@ -146,12 +146,15 @@ private:
     // (pairs into delayed).
     void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
     // Frame k of a stretch that started at the slots' read entries, with
-    // its pre-delayed pair.
-    void processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL, float& outR,
-                      const tWriteSlots& slots, int32_t k);
-    // The block's frames (baseline x86-64 and AVX encodings of one loop).
+    // its pre-delayed pair; Combs runs the comb lanes' filters.
+    template <class Combs>
+    void processFrame(tFilters& filters, Combs& combs, float inL, float inR, const float* delayed, float& outL,
+                      float& outR, const tWriteSlots& slots, int32_t k);
+    // The block's frames (baseline x86-64 and AVX encodings of one loop, the
+    // AVX one with the comb lanes in eight-lane vectors).
     void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
+    template <class Combs>
     void runFrames(const float* const* in, float** out, int frames);
 
     tSettings m_aSettings;
