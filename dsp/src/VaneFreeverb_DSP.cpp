@@ -140,6 +140,7 @@ bool VaneFreeverb::init()
     m_uResume = 0;
     m_iRampState = 0;
     m_aFilters = tFilters();
+    m_iSlotFrames = 0;
     m_aGains.clear();
     m_aTickWatch = TickWatch();
     if (m_fSampleRate > 0.0f)
@@ -246,6 +247,7 @@ void VaneFreeverb::applyResume()
 {
     m_aFilters = tFilters();
     m_iCombRead = m_iAllpassRead = 0;
+    m_iSlotFrames = 0;
     if (m_pCombRing != nullptr) {
         std::memset(m_pCombRing, 0,
                     sizeof(float) * (kCombLanes * static_cast<std::size_t>(m_iCombRing) +
@@ -405,7 +407,7 @@ private:
 // does not inline a plain member).
 template <class Combs>
 inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, float inL, float inR, const float* delayed,
-                                       float& outL, float& outR, const tWriteSlots& slots, int32_t k)
+                                       float& outL, float& outR, const tWriteSlots& slots, std::ptrdiff_t k)
 {
     m_aGains.advance();
     const Vec4 gains = m_aGains.current(0);
@@ -461,12 +463,12 @@ void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames
         runBuffer(in, out, frames);
 }
 
-// Stretches of frames in which no ring position wraps: every lane writes
-// the slot k entries on from the stretch's first.
+// Runs of frames in which no ring position wraps: every lane writes the slot
+// k entries on from the one of the run's first frame. The slots last across
+// stretches and blocks until a position wraps.
 template <class Combs>
 inline void VaneFreeverb::runFrames(const float* const* in, float** out, int frames)
 {
-    tWriteSlots slots{};
     SanitizedStereo input;
     alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
@@ -484,13 +486,19 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
         tFilters filters = m_aFilters;
         Combs combs(filters.combStore, m_vReadWeight, m_vStoreWeight, m_vRoom);
         for (int i = 0; i < n;) {
-            const int first = i;
-            const int end = std::min(n, i + writeSlots(slots));
-            for (; i < end; ++i)
+            if (m_iSlotFrames == 0) {
+                m_iSlotFrames = writeSlots(m_aSlots);
+                m_iSlotsUsed = 0;
+            }
+            const int run = std::min(n - i, m_iSlotFrames);
+            const std::ptrdiff_t used = m_iSlotsUsed;
+            for (int j = 0; j < run; ++j, ++i)
                 processFrame(filters, combs, input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i],
-                             out[1][start + i], slots, i - first);
-            m_iCombRead = (m_iCombRead + (end - first)) & (m_iCombRing - 1);
-            m_iAllpassRead = (m_iAllpassRead + (end - first)) & (m_iAllpassRing - 1);
+                             out[1][start + i], m_aSlots, used + j);
+            m_iSlotsUsed += run;
+            m_iSlotFrames -= run;
+            m_iCombRead = (m_iCombRead + run) & (m_iCombRing - 1);
+            m_iAllpassRead = (m_iAllpassRead + run) & (m_iAllpassRing - 1);
         }
         combs.save(filters.combStore);
         m_aFilters = filters;

@@ -149,7 +149,7 @@ private:
     // its pre-delayed pair; Combs runs the comb lanes' filters.
     template <class Combs>
     void processFrame(tFilters& filters, Combs& combs, float inL, float inR, const float* delayed, float& outL,
-                      float& outR, const tWriteSlots& slots, int32_t k);
+                      float& outR, const tWriteSlots& slots, std::ptrdiff_t k);
     // The block's frames (baseline x86-64 and AVX encodings of one loop, the
     // AVX one with the comb lanes in eight-lane vectors).
     void runBuffer(const float* const* in, float** out, int frames);
@@ -173,6 +173,11 @@ private:
     tFilters m_aFilters;
     int32_t m_iCombRead = 0; // common read entries
     int32_t m_iAllpassRead = 0;
+    // The write slots formed m_iSlotsUsed frames ago, and the frames left
+    // for which they hold (0: form them anew at the read entries).
+    tWriteSlots m_aSlots{};
+    int32_t m_iSlotsUsed = 0;
+    int32_t m_iSlotFrames = 0;
     int32_t m_iCombLength[kCombLanes] = {};
     int32_t m_iAllpassLength[kAllpassLanes] = {};
     int32_t m_iCombRing = 0;    // V
