@@ -406,11 +406,11 @@ private:
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
 template <class Combs>
-inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, float inL, float inR, const float* delayed,
-                                       float& outL, float& outR, const tWriteSlots& slots, std::ptrdiff_t k)
+inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& gains, float inL, float inR,
+                                       const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
+                                       std::ptrdiff_t k)
 {
-    m_aGains.advance();
-    const Vec4 gains = m_aGains.current(0);
+    gains += m_aGains.step(0);
 
     // The pre-delayed gained input (L R L R), its width, then Treble.
     const Vec4 w1 = Vec4::splat<0>(m_vWidth);
@@ -485,6 +485,7 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
         preDelayFrames(input.left(), input.right(), n, delayed);
         tFilters filters = m_aFilters;
         Combs combs(filters.combStore, m_vReadWeight, m_vStoreWeight, m_vRoom);
+        Vec4 gains = m_aGains.current(0);
         for (int i = 0; i < n;) {
             if (m_iSlotFrames == 0) {
                 m_iSlotFrames = writeSlots(m_aSlots);
@@ -493,8 +494,8 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
             const int run = std::min(n - i, m_iSlotFrames);
             const std::ptrdiff_t used = m_iSlotsUsed;
             for (int j = 0; j < run; ++j, ++i)
-                processFrame(filters, combs, input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i],
-                             out[1][start + i], m_aSlots, used + j);
+                processFrame(filters, combs, gains, input.left()[i], input.right()[i], delayed + 2 * i,
+                             out[0][start + i], out[1][start + i], m_aSlots, used + j);
             m_iSlotsUsed += run;
             m_iSlotFrames -= run;
             m_iCombRead = (m_iCombRead + run) & (m_iCombRing - 1);
@@ -502,6 +503,7 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
         }
         combs.save(filters.combStore);
         m_aFilters = filters;
+        m_aGains.setCurrentVector(0, gains);
     });
 }
 

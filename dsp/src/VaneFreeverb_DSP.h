@@ -146,10 +146,11 @@ private:
     // (pairs into delayed).
     void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
     // Frame k of a stretch that started at the slots' read entries, with
-    // its pre-delayed pair; Combs runs the comb lanes' filters.
+    // its pre-delayed pair; Combs runs the comb lanes' filters, gains are
+    // the ramp's current values.
     template <class Combs>
-    void processFrame(tFilters& filters, Combs& combs, float inL, float inR, const float* delayed, float& outL,
-                      float& outR, const tWriteSlots& slots, std::ptrdiff_t k);
+    void processFrame(tFilters& filters, Combs& combs, Vec4& gains, float inL, float inR, const float* delayed,
+                      float& outL, float& outR, const tWriteSlots& slots, std::ptrdiff_t k);
     // The block's frames (baseline x86-64 and AVX encodings of one loop, the
     // AVX one with the comb lanes in eight-lane vectors).
     void runBuffer(const float* const* in, float** out, int frames);
