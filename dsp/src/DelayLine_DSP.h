@@ -143,14 +143,9 @@ public:
                 ++k;
                 continue;
             }
-            float* slot = m_pData + Channels * (write - 1);
-            const float* from = m_pData + Channels * read;
-            for (int j = 0; j < run; ++j, ++k, slot -= Channels, from -= Channels) {
-                for (int c = 0; c < Channels; ++c)
-                    slot[c] = frames[Channels * k + c];
-                for (int c = 0; c < Channels; ++c)
-                    out[Channels * k + c] = from[c];
-            }
+            readThenPush(frames + Channels * k, run, back, m_pData + Channels * (write - 1), m_pData + Channels * read,
+                         out + Channels * k);
+            k += run;
             m_iWrite = write - run;
             m_iValid = m_iValid + run < length ? m_iValid + run : length;
         }
@@ -196,11 +191,8 @@ public:
         for (int k = 0; k < n;) {
             const int32_t write = m_iWrite == 0 ? length : m_iWrite;
             const int32_t run = n - k < write ? n - k : write;
-            float* slot = m_pData + Channels * (write - 1);
-            for (int j = 0; j < run; ++j, ++k, slot -= Channels) {
-                for (int c = 0; c < Channels; ++c)
-                    slot[c] = frames[Channels * k + c];
-            }
+            pushFrames(frames + Channels * k, run, m_pData + Channels * (write - 1));
+            k += run;
             m_iWrite = write - run;
             m_iValid = m_iValid + run < length ? m_iValid + run : length;
         }
@@ -255,6 +247,32 @@ public:
     }
 
 private:
+    // n frames into the slots from `slot` downwards. The frames are the
+    // caller's, never the storage.
+    static void pushFrames(const float* __restrict frames, int n, float* slot)
+    {
+        for (int j = 0; j < n; ++j)
+            for (int c = 0; c < Channels; ++c)
+                slot[c - Channels * j] = frames[Channels * j + c];
+    }
+    // A run of pushAndRead in which neither position wraps: what a push and a
+    // read each frame give. The read of frame j finds the push of frame
+    // j - back when that lies in the run (taken from the frames), else what
+    // the storage held before the run (`from` downwards: no push of the run
+    // reaches it before that read would). So the storage is read first, then
+    // written, with no frame of one loop depending on another's.
+    static void readThenPush(const float* __restrict frames, int n, int32_t back, float* slot, const float* from,
+                             float* __restrict out)
+    {
+        const int stored = n < back ? n : static_cast<int>(back);
+        for (int j = 0; j < stored; ++j)
+            for (int c = 0; c < Channels; ++c)
+                out[Channels * j + c] = from[c - Channels * j];
+        for (int j = stored; j < n; ++j)
+            for (int c = 0; c < Channels; ++c)
+                out[Channels * j + c] = frames[Channels * (j - back) + c];
+        pushFrames(frames, n, slot);
+    }
     static void stream(float* slot, const float* frame)
     {
         for (int c = 0; c < Channels; ++c) {
