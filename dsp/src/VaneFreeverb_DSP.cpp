@@ -305,7 +305,8 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
 
 } // namespace
 
-int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
+// inline: the buffer loops take it in, each in its own encoding.
+inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
     slots.combRead = m_pCombRing + kCombLanes * m_iCombRead;
     slots.allpassRead = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
