@@ -38,7 +38,8 @@
 //   void keepLoopStates(const tLoopStates&);      the states at its end
 // (declared inline like the sub-step: a call that returned the structure
 // would take its address, and it would then live in memory after all)
-// and takes them in beginFrame(tLoopStates&, u, noise) and
+// and takes them in beginFrame(tLoopStates&, u, noiseSigns) (the frame's
+// noise values as TubeNoise::nextFrameSigns gives them) and
 // subStep(tLoopStates&, ramping, u, noise, row), ramping being
 // std::true_type while the ramp runs in the buffer and std::false_type while
 // it rests (it moves only at a tick): the loop is compiled for both, and no
@@ -124,14 +125,20 @@ public:
     // shifted in are bits 31..28 xor bits 6..3 of the register before them,
     // so they come from one shift pair; the values are then bits 4..1 of the
     // new register.
-    Vec4 nextFrame()
+    Vec4 nextFrame() { return scaled(nextFrameSigns(), 1.0f); }
+    // The same four values as their signs: -0 in a lane whose value is -1,
+    // +0 where it is +1.
+    Vec4 nextFrameSigns()
     {
         const uint32_t r = m_uRegister;
         m_uRegister = (r << 4) | (((r >> 28) ^ (r >> 3)) & 15u);
         const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(m_uRegister)), _mm_setr_epi32(2, 4, 8, 16));
         const __m128 clear = _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()));
-        return Vec4(_mm_or_ps(_mm_set1_ps(1.0f), _mm_and_ps(clear, _mm_set1_ps(-0.0f))));
+        return Vec4(_mm_and_ps(clear, _mm_set1_ps(-0.0f)));
     }
+    // The noise values times a > 0 from their signs: the product's bits
+    // (a value is +1 or -1, so the product is exact), in one operation.
+    static Vec4 scaled(Vec4 signs, float a) { return Vec4(_mm_or_ps(signs, _mm_set1_ps(a))); }
     uint32_t registerValue() const { return m_uRegister; }
 
 private:
@@ -769,10 +776,11 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping
     alignas(16) float u[4];
     alignas(16) float noise[4];
     points.store(u);
-    m_aNoise.nextFrame().store(noise);
+    const Vec4 noiseSigns = m_aNoise.nextFrameSigns();
+    TubeNoise::scaled(noiseSigns, 1.0f).store(noise);
     constexpr bool own = !std::is_same_v<States, tNoLoopStates>;
     if constexpr (own)
-        kernel().beginFrame(states, u, noise);
+        kernel().beginFrame(states, u, noiseSigns);
     else
         kernel().beginFrame(u, noise);
     const auto step = [&](int row) {

@@ -338,16 +338,15 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
 // fewer instructions but lay the stage's whole chain at the frame's head.)
 // Its input coupling depends on the inputs alone and moves here for the
 // frame's four sub-steps.
-void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) const
+void VaneJCM::beginFrame(tLoopStates& s, const float* u, Vec4 noiseSigns) const
 {
-    const Vec4 n = Vec4::load(noise);
     alignas(16) float input[4];
-    (Vec4::load(u) + n * Vec4(4e-6f)).store(input);
+    (Vec4::load(u) + TubeNoise::scaled(noiseSigns, 4e-6f)).store(input);
     for (int row = 3; row >= 0; --row) {
         s.frameFirstCoupled[row] = OnePole::highPass(s.first.fCoupling, input[row], s.first.fInputCorner);
         s.first.fCoupling += c_jcmDenormalGuard;
     }
-    (n * Vec4(1e-5f)).store(s.frameBlockNoise);
+    TubeNoise::scaled(noiseSigns, 1e-5f).store(s.frameBlockNoise);
     s.mains.nextFrameMains().store(s.frameMains);
     s.firstGridScale = s.reciprocal.first() * s.first.fScale;
     s.gridScale = s.reciprocal * s.block.vScale;

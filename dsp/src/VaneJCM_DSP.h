@@ -105,7 +105,7 @@ private:
     };
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
-    inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
+    inline void beginFrame(tLoopStates& s, const float* u, Vec4 noiseSigns) const;
     inline void runFirstStage(tLoopStates& s, float coupled) const;
     inline float firstGridIndex(tLoopStates& s, float coupled) const;
     inline void settleFirstStage(tLoopStates& s, float curve) const;
