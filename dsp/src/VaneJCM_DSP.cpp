@@ -66,6 +66,22 @@ Vec4 supplyReciprocal(Vec4 v)
     return exactReciprocal(v + least);
 }
 
+// (v lane row, v lane row, p lane 1, p lane 1) for a row of the frame
+// (0 .. 3) that is a constant where the sub-step is inlined: one shuffle.
+Vec4 rowBeside(Vec4 v, Vec4 p, int row)
+{
+    switch (row) {
+    case 3:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 3, 3));
+    case 2:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 2, 2));
+    case 1:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 1, 1));
+    default:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 0, 0));
+    }
+}
+
 } // namespace
 
 void VaneJCM::initModel()
@@ -283,7 +299,7 @@ void VaneJCM::applyResume()
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
     m_vToneK = Vec4(0.0f, 0.3737f, 0.3737f, 0.5782f) * scale;
     m_vToneM = Vec4(0.0f, 0.0f, 0.5127f, 0.5129f) * scale;
-    m_vPowerCoupling = Vec4(0.5287f, 0.5314f, 0.0f, 0.0f) * scale;
+    m_vPowerCoupling = Vec4(0.5782f, 0.3737f, 0.5287f, 0.5314f) * scale;
     m_fFeedback = 0.0f;
 }
 
@@ -346,7 +362,7 @@ void VaneJCM::beginFrame(tLoopStates& s, const float* u, Vec4 noiseSigns) const
         s.frameFirstCoupled[row] = OnePole::highPass(s.first.fCoupling, input[row], s.first.fInputCorner);
         s.first.fCoupling += c_jcmDenormalGuard;
     }
-    TubeNoise::scaled(noiseSigns, 1e-5f).store(s.frameBlockNoise);
+    s.frameBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
     s.mains.nextFrameMains().store(s.frameMains);
     s.firstGridScale = s.reciprocal.first() * s.first.fScale;
     s.gridScale = s.reciprocal * s.block.vScale;
@@ -429,8 +445,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // of the stack's sum); lane 1 takes the tone driver's input.
     const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
                        Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
-    const Vec4 summed =
-        pairs + Vec4(_mm_shuffle_ps(_mm_load_ss(&s.frameBlockNoise[row]), pairs, _MM_SHUFFLE(1, 1, 0, 0)));
+    const Vec4 summed = pairs + rowBeside(s.frameBlockNoise, pairs, row);
     const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(s.toneK); // lane 0
     const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
     const Vec4 weights(0.0f, 0.0f, weight, weight);
@@ -454,7 +469,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // each pair on its own chain.
     const Vec4 plateCorner = s.block.vPlateCorner;
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
-    const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(s.powerCoupling, s.powerCoupling));
+    const Vec4 drivenPlates = z - s.powerCoupling;
     const Vec4 curveFactor = s.curveFactor;
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + s.screenBias;
 
@@ -495,8 +510,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
         settleFirstStage(s, Vec4::splat<2>(restCurve).first());
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), s.block.vPlate.get());
-    OnePole::highPass(s.powerCoupling, splitPlates, m_vPowerCorner);
+    OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 
     s.mains.stepWithMains((push + pull) * reservoir, s.frameMains[row]);

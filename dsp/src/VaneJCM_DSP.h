@@ -98,9 +98,8 @@ private:
         // The first stage runs a sub-step ahead within a frame: its plate
         // state is the one of the sub-step to come.
         alignas(16) float frameFirstCoupled[4] = {};
-        alignas(16) float frameBlockNoise[4] = {};
         alignas(16) float frameMains[4] = {};
-        Vec4 gridScale, gridOffset, curveFactor, screenBias;
+        Vec4 frameBlockNoise, gridScale, gridOffset, curveFactor, screenBias;
         float firstGridScale = 0.0f;
     };
     inline tLoopStates loopStates() const;
@@ -131,6 +130,9 @@ private:
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
     Vec4 m_vToneKCorner, m_vToneMCorner;
+    // The splitter-to-power couplings in lanes 2 and 3, beside the splitter
+    // plates they follow (no shuffle either way); lanes 0 and 1 follow the
+    // block's other plates likewise and are not read.
     Vec4 m_vPowerCoupling;
     Vec4 m_vPowerCorner; // the splitter couplings' corner in every lane
     float m_fFeedback = 0.0f; // the follower of the speaker-load output
