@@ -434,7 +434,9 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
     const Vec4 mCorner = _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
     const Vec4 mStates = s.toneM;
-    const Vec4 m = OnePole::highPass(s.toneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
+    // (k0, k1, first, first) in one shuffle.
+    const Vec4 mInput = _mm_shuffle_ps(k, Vec4(first), _MM_SHUFFLE(0, 0, 1, 0));
+    const Vec4 m = OnePole::highPass(s.toneM, mInput, mCorner);
     const Vec4 ak = a * k;
     // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
     const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(s.toneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
