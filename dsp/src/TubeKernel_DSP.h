@@ -27,7 +27,10 @@
 // and, when its input is not the plain sum, c_fInputScale; a kernel with
 // work once per input frame after the decimation (filters at the input rate,
 // an embedded effect's frame) provides float finishFrame(float decimated),
-// which returns the frame's output; a kernel that runs a stage ahead of its
+// which returns the frame's output; a kernel whose sub-steps' outputs all
+// take one factor (the same product per lane) provides Vec4
+// scaleSubSteps(Vec4 outputs), which scales the frame's four at once before
+// the decimation (the sub-steps return them unscaled); a kernel that runs a stage ahead of its
 // sub-steps provides void beginFrame(const float* u, const float* noise),
 // which is handed the frame's four oversampled inputs and noise values (u[3]
 // the first sub-step's) before them.
@@ -647,6 +650,7 @@ protected:
     // Once per input frame after the decimation: the frame's output, the
     // decimated value itself unless a kernel has work of its own there.
     float finishFrame(float decimated) { return decimated; }
+    Vec4 scaleSubSteps(Vec4 outputs) const { return outputs; }
     void beginFrame(const float* /*u*/, const float* /*noise*/) {}
 
     TubeRates m_aRates;
@@ -793,7 +797,7 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping
     const float y2 = step(2);
     const float y1 = step(1);
     const float y0 = step(0);
-    return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
+    return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(kernel().scaleSubSteps(Vec4(y0, y1, y2, y3)))));
 }
 
 } // namespace QZ::DSP

@@ -522,7 +522,13 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
         s.supply = Vec4(s.mains.node(2), s.mains.node(1), n1, n1);
         s.reciprocal = supplyReciprocal(s.supply);
     }
-    return load * m_fOutputCoupling;
+    return load;
+}
+
+// The output coupling on the frame's four sub-steps' outputs at once.
+Vec4 VaneJCM::scaleSubSteps(Vec4 outputs) const
+{
+    return outputs * Vec4(m_fOutputCoupling);
 }
 
 template void TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate>::processBuffer(const float* const*, float**, int);

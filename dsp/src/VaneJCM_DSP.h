@@ -108,6 +108,7 @@ private:
     inline void runFirstStage(tLoopStates& s, float coupled) const;
     inline float firstGridIndex(tLoopStates& s, float coupled) const;
     inline void settleFirstStage(tLoopStates& s, float curve) const;
+    inline Vec4 scaleSubSteps(Vec4 outputs) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
