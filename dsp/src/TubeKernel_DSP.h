@@ -52,6 +52,23 @@
 // pointer can reach them, so the compiler keeps them in registers or its own
 // stack slots across the sub-steps and frames instead of storing every state
 // back to the kernel after each sub-step and reading it again.
+//
+// Such a kernel may run the next frame's head before its frame's last
+// sub-step (in the order the processor takes the instructions: the head
+// does not wait on the last sub-step's chains, and the next frame's first
+// sub-step does not wait on the head). It then provides, in place of
+// beginFrame,
+//   void beginFrameAhead(tLoopStates&, u, noiseSigns)  the next frame's head
+//                          (its inputs as beginFrame's), kept apart from
+//                          what the last sub-step still reads
+//   void beforeLastStep(tLoopStates&)  ahead of that head: what it needs of
+//                          the frame's last sub-step, formed before it
+//   void takeHead(tLoopStates&)        the head's values for the frame's
+//                          sub-steps
+//   void endFrame(tLoopStates&)        after the last sub-step: what the next
+//                          frame takes of it; also once at a buffer's start
+// The last frame of each stretch of the input runs the next frame's head at
+// that frame's start, as the next sample is not at hand.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -336,13 +353,24 @@ struct TubeSupply {
 
     void stepWithMains(float tubeCurrent, float parabola)
     {
-        stepReservoir(tubeCurrent, parabola);
-        const float filter = fFilter;
-        fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - filter);
+        stepNodes();
+        stepReservoirAndFilter(tubeCurrent, parabola);
+    }
+    // stepWithMains() in two parts, for a kernel that takes the nodes
+    // earlier: the nodes, each from its source as the step before left it
+    // (so they do not wait for this step's reservoir), then the reservoir,
+    // the choke and the filter.
+    void stepNodes()
+    {
         const __m128 n = vNodes.get();
         // (filter, a, b, c): each node's source from before this step.
-        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(filter));
+        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(fFilter));
         vNodes += vNodeCorners * (vNodeWeights * sources - vNodes);
+    }
+    void stepReservoirAndFilter(float tubeCurrent, float parabola)
+    {
+        stepReservoir(tubeCurrent, parabola);
+        fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - fFilter);
         fFilter += fChokeCorner * fChoke;
     }
     // The reservoir alone, for a kernel whose supply nodes are its own (the
@@ -674,6 +702,13 @@ private:
     struct tNoLoopStates {};
     template <class States, class Ramping>
     float frame(States& states, Ramping ramping, float x);
+    // The same for a kernel that runs the next frame's head ahead, with the
+    // next frame's input x (Ahead) or without one.
+    static constexpr bool c_bHeadAhead = requires { &Kernel::beforeLastStep; };
+    template <class States>
+    void frameHead(States& states, float x);
+    template <bool Ahead, class States, class Ramping>
+    float frameWithHeadAhead(States& states, Ramping ramping, float next);
 
     // False (nothing changes) for a rate or period that cannot be run.
     bool applyRates(const tTubeRateSetting& setting)
@@ -746,15 +781,29 @@ void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const*
     SanitizedStereo input;
     const auto run = [&](auto& states, auto ramping) {
         input.forStretches(in, 0, frames, [&](int start, int n) {
-            for (int i = 0; i < n; ++i) {
-                const float o = frame(states, ramping, input.left()[i] + input.right()[i]);
+            const float* left = input.left();
+            const float* right = input.right();
+            const auto put = [&](int i, float o) {
                 out[0][start + i] = o;
                 out[1][start + i] = o;
+            };
+            if constexpr (c_bHeadAhead) {
+                // The stretch's last frame has no next sample at hand.
+                frameHead(states, left[0] + right[0]);
+                kernel().takeHead(states);
+                for (int i = 0; i + 1 < n; ++i)
+                    put(i, frameWithHeadAhead<true>(states, ramping, left[i + 1] + right[i + 1]));
+                put(n - 1, frameWithHeadAhead<false>(states, ramping, 0.0f));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    put(i, frame(states, ramping, left[i] + right[i]));
             }
         });
     };
     if constexpr (requires { typename Kernel::tLoopStates; }) {
         typename Kernel::tLoopStates states = kernel().loopStates();
+        if constexpr (c_bHeadAhead)
+            kernel().endFrame(states);
         if (m_aRamp.clock().ticksLeft() > 0)
             run(states, std::true_type());
         else
@@ -798,6 +847,38 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping
     const float y1 = step(1);
     const float y0 = step(0);
     return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(kernel().scaleSubSteps(Vec4(y0, y1, y2, y3)))));
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+template <class States>
+void TubeKernel<Kernel, RampVectors, CornerRule>::frameHead(States& states, float x)
+{
+    m_aInput.push(Kernel::c_fInputScale * x);
+    Vec4 points;
+    m_aInput.points(&points);
+    alignas(16) float u[4];
+    points.store(u);
+    kernel().beginFrameAhead(states, u, m_aNoise.nextFrameSigns());
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+template <bool Ahead, class States, class Ramping>
+float TubeKernel<Kernel, RampVectors, CornerRule>::frameWithHeadAhead(States& states, Ramping ramping, float next)
+{
+    const auto step = [&](int row) { return kernel().subStep(states, ramping, 0.0f, 0.0f, row); };
+    const float y3 = step(3);
+    const float y2 = step(2);
+    const float y1 = step(1);
+    kernel().beforeLastStep(states);
+    if constexpr (Ahead)
+        frameHead(states, next);
+    const float y0 = step(0);
+    const float o =
+        m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(kernel().scaleSubSteps(Vec4(y0, y1, y2, y3)))));
+    kernel().endFrame(states);
+    if constexpr (Ahead)
+        kernel().takeHead(states);
+    return o;
 }
 
 } // namespace QZ::DSP

@@ -321,6 +321,8 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
     s.feedback = m_fFeedback;
+    s.nextSupply = m_vSupply;
+    s.nextReciprocal = m_vReciprocal;
     return s;
 }
 
@@ -343,54 +345,85 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
 
 // The supply nodes after the choke move slowly: the stages take them (and
 // the screen's filter node) as the frame before left them, and what follows
-// from them alone is formed here once per frame. The reservoir, which swings
+// from them alone is formed once per frame. The reservoir, which swings
 // with the playing and the mains, is taken every sub-step.
 //
 // The first stage depends on the rest of the circuit only through its
 // supply. It runs a sub-step ahead, so that its chain lies beside the next
-// step's rather than at its head: here for the frame's first sub-step, then
-// each sub-step runs the next one's, its curve read with the block's lanes
-// that do not wait for the follower. (Its four steps in a row here take
-// fewer instructions but lay the stage's whole chain at the frame's head.)
-// Its input coupling depends on the inputs alone and moves here for the
-// frame's four sub-steps.
-void VaneJCM::beginFrame(tLoopStates& s, const float* u, Vec4 noiseSigns) const
+// step's rather than at its head: the frame's head runs it for the frame's
+// first sub-step, then each sub-step runs the next one's, its curve read
+// with the block's lanes that do not wait for the follower. (Its four steps
+// in a row in the head take fewer instructions but lay the stage's whole
+// chain at the frame's head.) Its input coupling depends on the inputs
+// alone and moves for the frame's four sub-steps in order, the first in the
+// head and the others after the frame before (takeHead).
+//
+// The head runs before the frame before's last sub-step, so that neither
+// waits for the other: that sub-step's supply nodes, which the head's first
+// stage takes, follow from the sub-step before and are formed ahead of it
+// (beforeLastStep).
+void VaneJCM::beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) const
 {
-    alignas(16) float input[4];
-    (Vec4::load(u) + TubeNoise::scaled(noiseSigns, 4e-6f)).store(input);
-    for (int row = 3; row >= 0; --row) {
-        s.frameFirstCoupled[row] = OnePole::highPass(s.first.fCoupling, input[row], s.first.fInputCorner);
-        s.first.fCoupling += c_jcmDenormalGuard;
-    }
-    s.frameBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
+    (Vec4::load(u) + TubeNoise::scaled(noiseSigns, 4e-6f)).store(s.nextInput);
+    s.nextBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
+    s.firstGridScale = s.nextReciprocal.first() * s.first.fScale;
+    runFirstStage(s, coupleFirstInput(s, 3), s.nextSupply.first());
+}
+
+// The first stage's input of a sub-step (its row) past its coupling.
+float VaneJCM::coupleFirstInput(tLoopStates& s, int row) const
+{
+    const float coupled = OnePole::highPass(s.first.fCoupling, s.nextInput[row], s.first.fInputCorner);
+    s.first.fCoupling += c_jcmDenormalGuard;
+    return coupled;
+}
+
+void VaneJCM::beforeLastStep(tLoopStates& s) const
+{
+    s.lastStepFirst = s.first.fPlate;
+    s.mains.stepNodes();
+    const float n1 = s.mains.node(0);
+    s.nextSupply = Vec4(s.mains.node(2), s.mains.node(1), n1, n1);
+    s.nextReciprocal = supplyReciprocal(s.nextSupply);
+}
+
+void VaneJCM::takeHead(tLoopStates& s) const
+{
+    for (int row = 2; row >= 0; --row)
+        s.frameFirstCoupled[row] = coupleFirstInput(s, row);
+    s.frameBlockNoise = s.nextBlockNoise;
     s.mains.nextFrameMains().store(s.frameMains);
-    s.firstGridScale = s.reciprocal.first() * s.first.fScale;
+}
+
+void VaneJCM::endFrame(tLoopStates& s) const
+{
+    s.supply = s.nextSupply;
+    s.reciprocal = s.nextReciprocal;
     s.gridScale = s.reciprocal * s.block.vScale;
     s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;
     s.curveFactor = s.supply * s.block.vPlateCorner *
                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    runFirstStage(s, s.frameFirstCoupled[3]);
 }
 
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
 // it runs for. Its states (and the feedback follower, in the sub-step) each
 // gain 1e-12 per update, which keeps them out of the denormal range.
-void VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
+void VaneJCM::runFirstStage(tLoopStates& s, float coupled, float supply) const
 {
-    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
+    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)), supply);
 }
 
 // The first half of the stage's step: its table position from its coupled
-// input (beginFrame moves the coupling for the frame's four sub-steps).
+// input (the head moves the coupling for the frame's four sub-steps).
 float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
 {
     return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
 }
 
-void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
+void VaneJCM::settleFirstStage(tLoopStates& s, float curve, float supply) const
 {
-    s.first.settle(curve, s.supply.first());
+    s.first.settle(curve, supply);
     s.first.fPlate += c_jcmDenormalGuard;
     s.first.fCathode += c_jcmDenormalGuard;
 }
@@ -409,11 +442,12 @@ void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 // and reciprocal folded into one factor and one offset), and the load's
 // output enters the follower through the sum of its section gains. The states
 // themselves are updated in their own form, off those chains. The input u
-// was taken with the frame's inputs (beginFrame).
+// was taken with the frame's inputs (the frame's head).
 template <bool Ramping>
 float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
-    const float first = s.first.fPlate; // as the first stage's step ahead left it
+    // As the first stage's step ahead left it.
+    const float first = row == 0 ? s.lastStepFirst : s.first.fPlate;
     if constexpr (Ramping) {
         s.rampA += s.rampStepA;
         s.rampB += s.rampStepB;
@@ -509,19 +543,18 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The states in their own form.
     if (firstAhead)
-        settleFirstStage(s, Vec4::splat<2>(restCurve).first());
+        settleFirstStage(s, Vec4::splat<2>(restCurve).first(), s.supply.first());
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 
-    s.mains.stepWithMains((push + pull) * reservoir, s.frameMains[row]);
+    // The last sub-step's nodes were taken ahead of it (beforeLastStep).
+    if (row == 0)
+        s.mains.stepReservoirAndFilter((push + pull) * reservoir, s.frameMains[row]);
+    else
+        s.mains.stepWithMains((push + pull) * reservoir, s.frameMains[row]);
     s.powerReciprocal = supplyReciprocal(Vec4(s.mains.fReservoir));
-    if (row == 0) {
-        const float n1 = s.mains.node(0);
-        s.supply = Vec4(s.mains.node(2), s.mains.node(1), n1, n1);
-        s.reciprocal = supplyReciprocal(s.supply);
-    }
     return load;
 }
 
