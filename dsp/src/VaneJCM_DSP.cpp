@@ -82,6 +82,13 @@ Vec4 rowBeside(Vec4 v, Vec4 p, int row)
     }
 }
 
+// The block's supplies as the nodes give them: N3, N2, N1, N1.
+Vec4 frameSupply(const TubeSupply& mains)
+{
+    const float n1 = mains.node(0);
+    return Vec4(mains.node(2), mains.node(1), n1, n1);
+}
+
 } // namespace
 
 void VaneJCM::initModel()
@@ -321,7 +328,6 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
     s.feedback = m_fFeedback;
-    s.nextSupply = m_vSupply;
     s.nextReciprocal = m_vReciprocal;
     return s;
 }
@@ -367,7 +373,7 @@ void VaneJCM::beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) c
     (Vec4::load(u) + TubeNoise::scaled(noiseSigns, 4e-6f)).store(s.nextInput);
     s.nextBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
     s.firstGridScale = s.nextReciprocal.first() * s.first.fScale;
-    runFirstStage(s, coupleFirstInput(s, 3), s.nextSupply.first());
+    runFirstStage(s, coupleFirstInput(s, 3), s.mains.node(2));
 }
 
 // The first stage's input of a sub-step (its row) past its coupling.
@@ -382,9 +388,7 @@ void VaneJCM::beforeLastStep(tLoopStates& s) const
 {
     s.lastStepFirst = s.first.fPlate;
     s.mains.stepNodes();
-    const float n1 = s.mains.node(0);
-    s.nextSupply = Vec4(s.mains.node(2), s.mains.node(1), n1, n1);
-    s.nextReciprocal = supplyReciprocal(s.nextSupply);
+    s.nextReciprocal = supplyReciprocal(frameSupply(s.mains));
 }
 
 void VaneJCM::takeHead(tLoopStates& s) const
@@ -397,7 +401,7 @@ void VaneJCM::takeHead(tLoopStates& s) const
 
 void VaneJCM::endFrame(tLoopStates& s) const
 {
-    s.supply = s.nextSupply;
+    s.supply = frameSupply(s.mains);
     s.reciprocal = s.nextReciprocal;
     s.gridScale = s.reciprocal * s.block.vScale;
     s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;

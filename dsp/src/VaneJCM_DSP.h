@@ -113,7 +113,7 @@ private:
         // The supply nodes (and their reciprocals) after the frame's last
         // sub-step, formed before it (they follow the nodes and the filter of
         // the sub-step before): the next frame's, which its head takes.
-        Vec4 nextSupply, nextReciprocal;
+        Vec4 nextReciprocal;
     };
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
