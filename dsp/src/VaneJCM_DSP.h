@@ -110,9 +110,10 @@ private:
         alignas(16) float nextInput[4] = {};
         float firstGridScale = 0.0f;
         float lastStepFirst = 0.0f;
-        // The supply nodes (and their reciprocals) after the frame's last
-        // sub-step, formed before it (they follow the nodes and the filter of
-        // the sub-step before): the next frame's, which its head takes.
+        // The reciprocals of the supplies after the frame's last sub-step,
+        // formed before it (the nodes follow the nodes and the filter of the
+        // sub-step before): the next frame's, which its head takes (N3 it
+        // takes from the nodes, which the last sub-step does not move).
         Vec4 nextReciprocal;
     };
     inline tLoopStates loopStates() const;
