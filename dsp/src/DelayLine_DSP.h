@@ -10,6 +10,8 @@
 //   at(n)            the frame n back
 //   readLinear(p)    n = floor(p), f = p - n: x_n + f (x_{n+1} - x_n)
 //   readLinear4(p)   readLinear at four positions (one vector)
+//   pushStreamingFull, readLinear4Full
+//                    the same on a line that isFull(), without its checks
 //   pushAndRead      pushes, each followed by at(n) of every channel
 //   pushRun, readLinearRun
 //                    n pushes in runs, then what readLinear(p) read after
@@ -82,24 +84,30 @@ public:
 
     void push(const float* frame)
     {
-        float* slot = nextSlot();
-        if (slot == nullptr)
+        if (m_iFrames == 0)
             return;
+        float* slot = nextSlot();
         for (int c = 0; c < Channels; ++c)
             slot[c] = frame[c];
     }
     // As push, with non-temporal stores.
     void pushStreaming(const float* frame)
     {
-        float* slot = nextSlot();
-        if (slot == nullptr)
-            return;
-        for (int c = 0; c < Channels; ++c) {
-            int bits;
-            std::memcpy(&bits, frame + c, sizeof bits);
-            _mm_stream_si32(reinterpret_cast<int*>(slot + c), bits);
-        }
+        if (m_iFrames > 0)
+            stream(nextSlot(), frame);
     }
+
+    // Every frame of the attached line pushed since its last restart: no read
+    // reaches a frame from before it, and pushes need no counting.
+    bool isFull() const { return m_iFrames > 0 && m_iValid == m_iFrames; }
+    // pushStreaming() and readLinear4() of a line that isFull(): the same
+    // stores and values without the checks of a line that is filling.
+    void pushStreamingFull(const float* frame)
+    {
+        m_iWrite = (m_iWrite == 0 ? m_iFrames : m_iWrite) - 1;
+        stream(m_pData + Channels * m_iWrite, frame);
+    }
+    __m128 readLinear4Full(__m128 back, const int (&channel)[4]) const { return linear4<true>(back, channel); }
     void push(float x)
     {
         static_assert(Channels == 1, "push a whole frame");
@@ -135,14 +143,9 @@ public:
                 ++k;
                 continue;
             }
-            float* slot = m_pData + Channels * (write - 1);
-            const float* from = m_pData + Channels * read;
-            for (int j = 0; j < run; ++j, ++k, slot -= Channels, from -= Channels) {
-                for (int c = 0; c < Channels; ++c)
-                    slot[c] = frames[Channels * k + c];
-                for (int c = 0; c < Channels; ++c)
-                    out[Channels * k + c] = from[c];
-            }
+            readThenPush(frames + Channels * k, run, back, m_pData + Channels * (write - 1), m_pData + Channels * read,
+                         out + Channels * k);
+            k += run;
             m_iWrite = write - run;
             m_iValid = m_iValid + run < length ? m_iValid + run : length;
         }
@@ -175,16 +178,7 @@ public:
     {
         if (m_iFrames == 0)
             return _mm_setzero_ps();
-        const __m128 hi = _mm_set1_ps(static_cast<float>(m_iFrames - 2));
-        const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
-        const __m128i n = _mm_cvttps_epi32(p);
-        const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
-        __m128 a, b;
-        if (!(Channels == 2 && pairs(n, channel, a, b))) {
-            a = samples(n, channel);
-            b = samples(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
-        }
-        return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
+        return linear4<false>(back, channel);
     }
 
     // n pushes of frames [0, n) (interleaved), in runs in which the write
@@ -197,11 +191,8 @@ public:
         for (int k = 0; k < n;) {
             const int32_t write = m_iWrite == 0 ? length : m_iWrite;
             const int32_t run = n - k < write ? n - k : write;
-            float* slot = m_pData + Channels * (write - 1);
-            for (int j = 0; j < run; ++j, ++k, slot -= Channels) {
-                for (int c = 0; c < Channels; ++c)
-                    slot[c] = frames[Channels * k + c];
-            }
+            pushFrames(frames + Channels * k, run, m_pData + Channels * (write - 1));
+            k += run;
             m_iWrite = write - run;
             m_iValid = m_iValid + run < length ? m_iValid + run : length;
         }
@@ -256,11 +247,59 @@ public:
     }
 
 private:
-    // The slot of a new newest frame; null while detached.
+    // n frames into the slots from `slot` downwards. The frames are the
+    // caller's, never the storage.
+    static void pushFrames(const float* __restrict frames, int n, float* slot)
+    {
+        for (int j = 0; j < n; ++j)
+            for (int c = 0; c < Channels; ++c)
+                slot[c - Channels * j] = frames[Channels * j + c];
+    }
+    // A run of pushAndRead in which neither position wraps: what a push and a
+    // read each frame give. The read of frame j finds the push of frame
+    // j - back when that lies in the run (taken from the frames), else what
+    // the storage held before the run (`from` downwards: no push of the run
+    // reaches it before that read would). So the storage is read first, then
+    // written, with no frame of one loop depending on another's.
+    static void readThenPush(const float* __restrict frames, int n, int32_t back, float* slot, const float* from,
+                             float* __restrict out)
+    {
+        const int stored = n < back ? n : static_cast<int>(back);
+        for (int j = 0; j < stored; ++j)
+            for (int c = 0; c < Channels; ++c)
+                out[Channels * j + c] = from[c - Channels * j];
+        for (int j = stored; j < n; ++j)
+            for (int c = 0; c < Channels; ++c)
+                out[Channels * j + c] = frames[Channels * (j - back) + c];
+        pushFrames(frames, n, slot);
+    }
+    static void stream(float* slot, const float* frame)
+    {
+        for (int c = 0; c < Channels; ++c) {
+            int bits;
+            std::memcpy(&bits, frame + c, sizeof bits);
+            _mm_stream_si32(reinterpret_cast<int*>(slot + c), bits);
+        }
+    }
+    // readLinear4 of an attached line; Full: the line isFull(), every frame
+    // it reads valid.
+    template <bool Full>
+    __m128 linear4(__m128 back, const int (&channel)[4]) const
+    {
+        const __m128 hi = _mm_set1_ps(static_cast<float>(m_iFrames - 2));
+        const __m128 p = _mm_min_ps(_mm_max_ps(back, _mm_setzero_ps()), hi);
+        const __m128i n = _mm_cvttps_epi32(p);
+        const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(n));
+        __m128 a, b;
+        if (!(Channels == 2 && pairs<Full>(n, channel, a, b))) {
+            a = samples<Full>(n, channel);
+            b = samples<Full>(_mm_add_epi32(n, _mm_set1_epi32(1)), channel);
+        }
+        return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
+    }
+    // The slot of a new newest frame of an attached line.
     float* nextSlot()
     {
-        if (m_iFrames == 0)
-            return nullptr;
         m_iWrite = (m_iWrite == 0 ? m_iFrames : m_iWrite) - 1;
         if (m_iValid < m_iFrames)
             ++m_iValid;
@@ -274,22 +313,26 @@ private:
     }
     // sample() for four lanes, lane k in channel channel[k]: the positions
     // wrapped and checked in vectors. A frame not pushed since the last
-    // restart is read all the same (it lies in the storage) and masked to 0.
+    // restart is read all the same (it lies in the storage) and masked to 0
+    // (Full: no frame is).
+    template <bool Full>
     __m128 samples(__m128i back, const int (&channel)[4]) const
     {
         const __m128i frames = _mm_set1_epi32(m_iFrames);
         __m128i i = _mm_add_epi32(_mm_set1_epi32(m_iWrite), back);
         i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmpgt_epi32(frames, i), frames));
-        const __m128i valid = _mm_cmpgt_epi32(_mm_set1_epi32(m_iValid), back);
-        alignas(16) int32_t at[4];
+        alignas(16) uint32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
         const __m128 x = _mm_setr_ps(m_pData[Channels * at[0] + channel[0]], m_pData[Channels * at[1] + channel[1]],
                                      m_pData[Channels * at[2] + channel[2]], m_pData[Channels * at[3] + channel[3]]);
-        return _mm_and_ps(x, _mm_castsi128_ps(valid));
+        if (Full)
+            return x;
+        return _mm_and_ps(x, _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(m_iValid), back)));
     }
     // samples() at back and back + 1 for a stereo line, from one load of the
     // two frames per lane (back + 1 is the next frame in the storage unless
     // it wraps to the first: then false, and nothing is read).
+    template <bool Full>
     bool pairs(__m128i back, const int (&channel)[4], __m128& x0, __m128& x1) const
     {
         const __m128i frames = _mm_set1_epi32(m_iFrames);
@@ -297,7 +340,8 @@ private:
         i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmpgt_epi32(frames, i), frames));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(i, _mm_set1_epi32(m_iFrames - 1))) != 0)
             return false;
-        alignas(16) int32_t at[4];
+        // Unsigned: the offsets (below 2^31) widen without a sign extension.
+        alignas(16) uint32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(i, i));
         // Lane k's two values of its channel at the bottom: x0, x1.
         __m128 two[4];
@@ -308,10 +352,13 @@ private:
         }
         const __m128 low = _mm_movelh_ps(two[0], two[1]);  // x0 x1 of lanes 0, 1
         const __m128 high = _mm_movelh_ps(two[2], two[3]); // of lanes 2, 3
-        const __m128i valid = _mm_set1_epi32(m_iValid);
-        x0 = _mm_and_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_castsi128_ps(_mm_cmpgt_epi32(valid, back)));
-        x1 = _mm_and_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)),
-                        _mm_castsi128_ps(_mm_cmpgt_epi32(valid, _mm_add_epi32(back, _mm_set1_epi32(1)))));
+        x0 = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        x1 = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        if (!Full) {
+            const __m128i valid = _mm_set1_epi32(m_iValid);
+            x0 = _mm_and_ps(x0, _mm_castsi128_ps(_mm_cmpgt_epi32(valid, back)));
+            x1 = _mm_and_ps(x1, _mm_castsi128_ps(_mm_cmpgt_epi32(valid, _mm_add_epi32(back, _mm_set1_epi32(1)))));
+        }
         return true;
     }
     // Offset of the frame `back` frames behind the newest; back in [0, frames).

@@ -325,37 +325,43 @@ void QuadDelay::settle()
 // --- frames (audio thread) ---
 
 // inline: the buffer loop below takes it in (code built position-independent
-// does not inline a plain member).
-inline void QuadDelay::processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR)
+// does not inline a plain member). Full: the line isFull().
+template <bool Full>
+inline void QuadDelay::processFrame(tRunning& run, float inL, float inR, float& outL, float& outR) const
 {
-    m_aGains.advance();
-    const __m128 gains = m_aGains.current(0).get();
+    run.gains += m_aGains.step(0);
+    const __m128 gains = run.gains.get();
     const Vec4 feedbackGain = _mm_shuffle_ps(gains, gains, _MM_SHUFFLE(0, 0, 0, 0));
     const Vec4 inputGain = _mm_shuffle_ps(gains, gains, _MM_SHUFFLE(3, 3, 3, 3));
-    const float wet = m_aGains.currentLane(eWetGain);
-    const float dry = m_aGains.currentLane(eDryGain);
+    const float wet = run.gains.lane(eWetGain);
+    const float dry = run.gains.lane(eDryGain);
 
     // Line input, then Treble (low-pass) and Bass (high-pass of the
     // low-passed signal), both from the states before this frame.
-    const Vec4 v = feedbackGain * m_vFeedback + inputGain * Vec4(inL, inR, 0.0f, 0.0f);
-    const __m128 state = m_vFilterState.get();
+    const Vec4 v = feedbackGain * run.feedback + inputGain * Vec4(inL, inR, 0.0f, 0.0f);
+    const __m128 state = run.filterState.get();
     const __m128 low = _mm_movehl_ps(state, state);
     alignas(16) float written[4];
-    (Vec4(low) - m_vFilterState).store(written);
-    m_vFilterState += m_vFilterCoef * (Vec4(_mm_movelh_ps(low, v.get())) - m_vFilterState);
+    (Vec4(low) - run.filterState).store(written);
+    run.filterState += m_vFilterCoef * (Vec4(_mm_movelh_ps(low, v.get())) - run.filterState);
 
-    m_vTapPos += m_vTapStep;
-    line.pushStreaming(written);
-
-    const Vec4 taps = line.readLinear4(m_vTapPos.get(), kQuadTapChannel);
+    run.tapPos += m_vTapStep;
+    Vec4 taps;
+    if constexpr (Full) {
+        run.line.pushStreamingFull(written);
+        taps = run.line.readLinear4Full(run.tapPos.get(), kQuadTapChannel);
+    } else {
+        run.line.pushStreaming(written);
+        taps = run.line.readLinear4(run.tapPos.get(), kQuadTapChannel);
+    }
     // Both mixes in one vector, each summed as Vec4::sum does: (0 + 2) + (1 + 3).
     const __m128 weightedL = (kQuadMatrixL * taps).get();
     const __m128 weightedR = (kQuadMatrixR * taps).get();
     const __m128 pairs = _mm_add_ps(_mm_movelh_ps(weightedL, weightedR), _mm_movehl_ps(weightedR, weightedL));
     const __m128 mixes = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1))); // L . R .
-    m_vFeedback = _mm_shuffle_ps(mixes, mixes, _MM_SHUFFLE(2, 0, 2, 0));
+    run.feedback = _mm_shuffle_ps(mixes, mixes, _MM_SHUFFLE(2, 0, 2, 0));
     const float mixL = _mm_cvtss_f32(mixes);
-    const float mixR = m_vFeedback.lane(1);
+    const float mixR = run.feedback.lane(1);
 
     outL = inL * dry + wet * mixL;
     outR = inR * dry + wet * mixR;
@@ -377,15 +383,24 @@ void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 
 // The outputs are the host's or the rack's buffers, never the kernel's own
 // state nor its line, so that the frames need not read that state again
-// after each output they store; the line's positions are a local over the
-// stretch, which its stores cannot reach either.
+// after each output they store; the running state is a local over the
+// stretch (in registers), which the line's stores cannot reach either.
 inline void QuadDelay::runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR,
                                   int n)
 {
-    StereoDelayLine line = m_aLine;
-    for (int i = 0; i < n; ++i)
-        processFrame(line, inL[i], inR[i], outL[i], outR[i]);
-    m_aLine = line;
+    tRunning run{m_aLine, m_aGains.current(0), m_vFilterState, m_vFeedback, m_vTapPos};
+    if (run.line.isFull()) {
+        for (int i = 0; i < n; ++i)
+            processFrame<true>(run, inL[i], inR[i], outL[i], outR[i]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            processFrame<false>(run, inL[i], inR[i], outL[i], outR[i]);
+    }
+    m_aLine = run.line;
+    m_aGains.setCurrentVector(0, run.gains);
+    m_vFilterState = run.filterState;
+    m_vFeedback = run.feedback;
+    m_vTapPos = run.tapPos;
 }
 
 // The frames in stretches of the sanitized input.

@@ -141,7 +141,16 @@ private:
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     void runFrames(const float* const* in, float** out, int frames);
     void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n);
-    void processFrame(StereoDelayLine& line, float inL, float inR, float& outL, float& outR);
+    // What a frame changes (a local of the stretch while it runs).
+    struct tRunning {
+        StereoDelayLine line;
+        Vec4 gains; // the ramp's current values
+        Vec4 filterState;
+        Vec4 feedback;
+        Vec4 tapPos;
+    };
+    template <bool Full>
+    void processFrame(tRunning& run, float inL, float inR, float& outL, float& outR) const;
     void post(uint32_t bits);
     void applySettings(uint32_t bits);
     void applyGains();

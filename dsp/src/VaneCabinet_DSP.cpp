@@ -873,15 +873,16 @@ void VaneCabinet::clearLines()
 // True when every voice's gain and shelf increments are +0: adding them
 // leaves each value's bits as they are (the audio thread rounds toward minus
 // infinity, where -0 + +0 is -0 too), so the step may skip the additions.
+// Every increment +0 (all its bits 0): the gains' and the shelf's four
+// lanes of a voice at once.
 bool VaneCabinet::voicesStill() const
 {
     for (int v = 0; v < m_iActiveCount; ++v) {
         const CabinetVoice& voice = m_aVoices[v];
-        for (int l = 0; l < 4; ++l) {
-            if (!FloatBits::same(voice.m_fGainIncrements[l], 0.0f) ||
-                !FloatBits::same(voice.m_fShelfIncrements[l], 0.0f))
-                return false;
-        }
+        const __m128i bits = _mm_or_si128(_mm_castps_si128(Vec4::load(voice.m_fGainIncrements)),
+                                          _mm_castps_si128(Vec4::load(voice.m_fShelfIncrements)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xffff)
+            return false;
     }
     return true;
 }

@@ -9,6 +9,8 @@
 #include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -138,6 +140,7 @@ bool VaneFreeverb::init()
     m_uResume = 0;
     m_iRampState = 0;
     m_aFilters = tFilters();
+    m_iSlotFrames = 0;
     m_aGains.clear();
     m_aTickWatch = TickWatch();
     if (m_fSampleRate > 0.0f)
@@ -244,6 +247,7 @@ void VaneFreeverb::applyResume()
 {
     m_aFilters = tFilters();
     m_iCombRead = m_iAllpassRead = 0;
+    m_iSlotFrames = 0;
     if (m_pCombRing != nullptr) {
         std::memset(m_pCombRing, 0,
                     sizeof(float) * (kCombLanes * static_cast<std::size_t>(m_iCombRing) +
@@ -265,24 +269,44 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 namespace {
 
-// Each lane's write slot of one ring (lanes floats an entry), and the
-// frames before the read entry or any write entry wraps.
+// Each lane's write slot of one ring (lanes floats an entry), and the frames
+// before the read entry or any write entry wraps; four lanes at a time, the
+// slots' addresses two at a time.
 template <int Lanes>
 int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes],
                        float* (&slots)[Lanes])
 {
-    int32_t frames = entries - read;
-    for (int lane = 0; lane < Lanes; ++lane) {
-        const int32_t write = (read + lengths[lane]) & (entries - 1);
-        slots[lane] = ring + Lanes * write + lane;
-        frames = std::min(frames, entries - write);
+    static_assert(Lanes % 4 == 0 && (Lanes & (Lanes - 1)) == 0, "whole vectors of lanes, a power of two");
+    constexpr int shift = Lanes == 16 ? 4 : (Lanes == 8 ? 3 : 2);
+    static_assert(Lanes == 1 << shift, "16, 8 or 4 lanes");
+    const __m128i at = _mm_set1_epi32(read);
+    const __m128i mask = _mm_set1_epi32(entries - 1);
+    const __m128i all = _mm_set1_epi32(entries);
+    const __m128i base = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(ring)));
+    __m128i frames = _mm_sub_epi32(all, at);
+    for (int lane = 0; lane < Lanes; lane += 4) {
+        const __m128i write =
+            _mm_and_si128(_mm_add_epi32(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lengths + lane))), mask);
+        const __m128i left = _mm_sub_epi32(all, write);
+        const __m128i fewer = _mm_cmpgt_epi32(frames, left);
+        frames = _mm_or_si128(_mm_and_si128(fewer, left), _mm_andnot_si128(fewer, frames));
+        // Floats from the ring's start: Lanes x write + lane.
+        const __m128i slot = _mm_add_epi32(_mm_slli_epi32(write, shift),
+                                           _mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3));
+        const __m128i low = _mm_slli_epi64(_mm_unpacklo_epi32(slot, _mm_setzero_si128()), 2);
+        const __m128i high = _mm_slli_epi64(_mm_unpackhi_epi32(slot, _mm_setzero_si128()), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + lane), _mm_add_epi64(base, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + lane + 2), _mm_add_epi64(base, high));
     }
-    return frames;
+    alignas(16) int32_t least[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(least), frames);
+    return std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
 }
 
 } // namespace
 
-int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
+// inline: the buffer loops take it in, each in its own encoding.
+inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
     slots.combRead = m_pCombRing + kCombLanes * m_iCombRead;
     slots.allpassRead = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
@@ -305,13 +329,89 @@ inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int
     m_aPreDelay.pushAndRead(gained, n, m_iPreDelay > 0 ? m_iPreDelay : 1, delayed);
 }
 
+namespace {
+
+// The comb lanes' damping low-passes and values over a stretch, as four
+// four-lane vectors (any x86-64 processor).
+class NarrowCombs {
+public:
+    NarrowCombs(const Vec4 (&state)[4], Vec4 readWeight, Vec4 storeWeight, Vec4 room)
+        : m_vState{state[0], state[1], state[2], state[3]}, m_vReadWeight(readWeight), m_vStoreWeight(storeWeight),
+          m_vRoom(room)
+    {
+    }
+    // One frame: the lanes read at `read`, their values into v (16 floats,
+    // 32-byte aligned), and the sum of the four vectors (0 + 0 + 1 + 2 + 3).
+    Vec4 frame(const float* read, Vec4 y, float* v)
+    {
+        Vec4 sums;
+        for (int g = 0; g < 4; ++g) {
+            m_vState[g] = Vec4::load(read + 4 * g) * m_vReadWeight + m_vState[g] * m_vStoreWeight;
+            const Vec4 value = m_vState[g] * m_vRoom + y;
+            value.store(v + 4 * g);
+            sums += value;
+        }
+        return sums;
+    }
+    void save(Vec4 (&state)[4]) const
+    {
+        for (int g = 0; g < 4; ++g)
+            state[g] = m_vState[g];
+    }
+
+private:
+    Vec4 m_vState[4];
+    Vec4 m_vReadWeight, m_vStoreWeight, m_vRoom;
+};
+
+// The same as two eight-lane vectors (AVX): every lane's operations and the
+// sums' order as in NarrowCombs.
+class WideCombs {
+public:
+    [[gnu::target("avx")]] WideCombs(const Vec4 (&state)[4], Vec4 readWeight, Vec4 storeWeight, Vec4 room)
+        : m_vState{_mm256_set_m128(state[1], state[0]), _mm256_set_m128(state[3], state[2])},
+          m_vReadWeight(_mm256_set_m128(readWeight, readWeight)),
+          m_vStoreWeight(_mm256_set_m128(storeWeight, storeWeight)), m_vRoom(_mm256_set_m128(room, room))
+    {
+    }
+    [[gnu::target("avx")]] Vec4 frame(const float* read, Vec4 y, float* v)
+    {
+        const __m256 input = _mm256_set_m128(y, y);
+        __m256 value[2];
+        for (int h = 0; h < 2; ++h) {
+            m_vState[h] = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(read + 8 * h), m_vReadWeight),
+                                        _mm256_mul_ps(m_vState[h], m_vStoreWeight));
+            value[h] = _mm256_add_ps(_mm256_mul_ps(m_vState[h], m_vRoom), input);
+            _mm256_store_ps(v + 8 * h, value[h]);
+        }
+        Vec4 sums = Vec4() + Vec4(_mm256_castps256_ps128(value[0]));
+        sums += Vec4(_mm256_extractf128_ps(value[0], 1));
+        sums += Vec4(_mm256_castps256_ps128(value[1]));
+        return sums + Vec4(_mm256_extractf128_ps(value[1], 1));
+    }
+    [[gnu::target("avx")]] void save(Vec4 (&state)[4]) const
+    {
+        for (int h = 0; h < 2; ++h) {
+            state[2 * h] = _mm256_castps256_ps128(m_vState[h]);
+            state[2 * h + 1] = _mm256_extractf128_ps(m_vState[h], 1);
+        }
+    }
+
+private:
+    __m256 m_vState[2];
+    __m256 m_vReadWeight, m_vStoreWeight, m_vRoom;
+};
+
+} // namespace
+
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
-inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL,
-                                       float& outR, const tWriteSlots& slots, int32_t k)
+template <class Combs>
+inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& gains, float inL, float inR,
+                                       const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
+                                       std::ptrdiff_t k)
 {
-    m_aGains.advance();
-    const Vec4 gains = m_aGains.current(0);
+    gains += m_aGains.step(0);
 
     // The pre-delayed gained input (L R L R), its width, then Treble.
     const Vec4 w1 = Vec4::splat<0>(m_vWidth);
@@ -323,16 +423,8 @@ inline void VaneFreeverb::processFrame(tFilters& filters, float inL, float inR, 
 
     // Combs: four groups of four lanes read at the common entry; each lane
     // writes its value its length ahead.
-    const float* read = slots.combRead + kCombLanes * k;
-    Vec4 sums;
-    alignas(16) float v[kCombLanes];
-    for (int g = 0; g < 4; ++g) {
-        Vec4& store = filters.combStore[g];
-        store = Vec4::load(read + 4 * g) * m_vReadWeight + store * m_vStoreWeight;
-        const Vec4 value = store * m_vRoom + y;
-        value.store(v + 4 * g);
-        sums += value;
-    }
+    alignas(32) float v[kCombLanes];
+    const Vec4 sums = combs.frame(slots.combRead + kCombLanes * k, y, v);
     for (int lane = 0; lane < kCombLanes; ++lane)
         slots.comb[lane][kCombLanes * k] = v[lane];
     // Left and right: lanes 0 + 2 and 1 + 3.
@@ -372,11 +464,12 @@ void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames
         runBuffer(in, out, frames);
 }
 
-// Stretches of frames in which no ring position wraps: every lane writes
-// the slot k entries on from the stretch's first.
+// Runs of frames in which no ring position wraps: every lane writes the slot
+// k entries on from the one of the run's first frame. The slots last across
+// stretches and blocks until a position wraps.
+template <class Combs>
 inline void VaneFreeverb::runFrames(const float* const* in, float** out, int frames)
 {
-    tWriteSlots slots{};
     SanitizedStereo input;
     alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
@@ -392,27 +485,37 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
         }
         preDelayFrames(input.left(), input.right(), n, delayed);
         tFilters filters = m_aFilters;
+        Combs combs(filters.combStore, m_vReadWeight, m_vStoreWeight, m_vRoom);
+        Vec4 gains = m_aGains.current(0);
         for (int i = 0; i < n;) {
-            const int first = i;
-            const int end = std::min(n, i + writeSlots(slots));
-            for (; i < end; ++i)
-                processFrame(filters, input.left()[i], input.right()[i], delayed + 2 * i, out[0][start + i],
-                             out[1][start + i], slots, i - first);
-            m_iCombRead = (m_iCombRead + (end - first)) & (m_iCombRing - 1);
-            m_iAllpassRead = (m_iAllpassRead + (end - first)) & (m_iAllpassRing - 1);
+            if (m_iSlotFrames == 0) {
+                m_iSlotFrames = writeSlots(m_aSlots);
+                m_iSlotsUsed = 0;
+            }
+            const int run = std::min(n - i, m_iSlotFrames);
+            const std::ptrdiff_t used = m_iSlotsUsed;
+            for (int j = 0; j < run; ++j, ++i)
+                processFrame(filters, combs, gains, input.left()[i], input.right()[i], delayed + 2 * i,
+                             out[0][start + i], out[1][start + i], m_aSlots, used + j);
+            m_iSlotsUsed += run;
+            m_iSlotFrames -= run;
+            m_iCombRead = (m_iCombRead + run) & (m_iCombRing - 1);
+            m_iAllpassRead = (m_iAllpassRead + run) & (m_iAllpassRing - 1);
         }
+        combs.save(filters.combStore);
         m_aFilters = filters;
+        m_aGains.setCurrentVector(0, gains);
     });
 }
 
 [[gnu::flatten]] void VaneFreeverb::runBuffer(const float* const* in, float** out, int frames)
 {
-    runFrames(in, out, frames);
+    runFrames<NarrowCombs>(in, out, frames);
 }
 
 [[gnu::target("avx"), gnu::flatten]] void VaneFreeverb::runBufferAvx(const float* const* in, float** out, int frames)
 {
-    runFrames(in, out, frames);
+    runFrames<WideCombs>(in, out, frames);
 }
 
 } // namespace QZ::DSP

@@ -146,12 +146,16 @@ private:
     // (pairs into delayed).
     void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
     // Frame k of a stretch that started at the slots' read entries, with
-    // its pre-delayed pair.
-    void processFrame(tFilters& filters, float inL, float inR, const float* delayed, float& outL, float& outR,
-                      const tWriteSlots& slots, int32_t k);
-    // The block's frames (baseline x86-64 and AVX encodings of one loop).
+    // its pre-delayed pair; Combs runs the comb lanes' filters, gains are
+    // the ramp's current values.
+    template <class Combs>
+    void processFrame(tFilters& filters, Combs& combs, Vec4& gains, float inL, float inR, const float* delayed,
+                      float& outL, float& outR, const tWriteSlots& slots, std::ptrdiff_t k);
+    // The block's frames (baseline x86-64 and AVX encodings of one loop, the
+    // AVX one with the comb lanes in eight-lane vectors).
     void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
+    template <class Combs>
     void runFrames(const float* const* in, float** out, int frames);
 
     tSettings m_aSettings;
@@ -170,6 +174,11 @@ private:
     tFilters m_aFilters;
     int32_t m_iCombRead = 0; // common read entries
     int32_t m_iAllpassRead = 0;
+    // The write slots formed m_iSlotsUsed frames ago, and the frames left
+    // for which they hold (0: form them anew at the read entries).
+    tWriteSlots m_aSlots{};
+    int32_t m_iSlotsUsed = 0;
+    int32_t m_iSlotFrames = 0;
     int32_t m_iCombLength[kCombLanes] = {};
     int32_t m_iAllpassLength[kAllpassLanes] = {};
     int32_t m_iCombRing = 0;    // V

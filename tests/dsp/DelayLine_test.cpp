@@ -141,12 +141,19 @@ TEST(DelayLine, FourLinearReadsInAVectorGiveTheSingleReadsBits)
     for (int n = 0; n < 3 * L; ++n) {
         const float frame[2] = {std::sin(0.37f * n), std::cos(0.11f * n) - 0.5f};
         line.push(frame);
+        // Full from the L-th push on, not before.
+        EXPECT_EQ(line.isFull(), n >= L - 1) << n;
         for (size_t i = 0; i < std::size(positions); i += 4) {
-            alignas(16) float read[4];
+            alignas(16) float read[4], full[4];
             _mm_store_ps(read, line.readLinear4(_mm_loadu_ps(positions + i), channels));
+            if (line.isFull())
+                _mm_store_ps(full, line.readLinear4Full(_mm_loadu_ps(positions + i), channels));
             for (int k = 0; k < 4; ++k) {
                 const float single = line.readLinear(positions[i + k], channels[k]);
                 EXPECT_EQ(std::memcmp(&read[k], &single, sizeof single), 0) << n << " " << positions[i + k];
+                if (line.isFull()) {
+                    EXPECT_EQ(std::memcmp(&full[k], &single, sizeof single), 0) << n << " " << positions[i + k];
+                }
             }
         }
     }
@@ -339,21 +346,34 @@ TEST(DelayLine, RestartEmptiesWithoutTouchingTheStorage)
     EXPECT_EQ(line.at(L - 1, 0), 2.0f);
 }
 
+// Streaming pushes, and once the line is full those of a full line, store
+// what plain pushes store, at the same positions across the wraps.
 TEST(DelayLine, StreamingPushesStoreLikePushes)
 {
     constexpr int L = 64;
-    std::vector<float> a(2 * L), b(2 * L);
-    StereoDelayLine plain, streaming;
+    std::vector<float> a(2 * L), b(2 * L), c(2 * L);
+    StereoDelayLine plain, streaming, full;
     plain.attach(a.data(), L);
     streaming.attach(b.data(), L);
+    full.attach(c.data(), L);
+    plain.restart();
+    streaming.restart();
+    full.restart();
     for (int n = 0; n < 3 * L + 7; ++n) {
         const float frame[2] = {std::sin(0.1f * n), -0.5f * n};
         plain.push(frame);
         streaming.pushStreaming(frame);
+        if (full.isFull())
+            full.pushStreamingFull(frame);
+        else
+            full.pushStreaming(frame);
         ASSERT_EQ(streaming.at(0, 0), frame[0]); // the frame just written reads back at once
+        ASSERT_EQ(full.at(0, 1), frame[1]);
         ASSERT_EQ(streaming.readLinear(3.25f, 1), plain.readLinear(3.25f, 1));
+        ASSERT_EQ(full.readLinear(L - 2.5f, 0), plain.readLinear(L - 2.5f, 0));
     }
     EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
     StereoDelayLine detached;
     const float frame[2] = {1.0f, 1.0f};
     detached.pushStreaming(frame);

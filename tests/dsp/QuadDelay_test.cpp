@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace QuadDelay_test {
 
@@ -309,6 +310,35 @@ TEST_F(QuadDelayTest, ARateChangeClearsTheLineAPeriodChangeKeepsIt)
     rig.run(noise(4096));
     rig.setRate(48000.0f, 64);
     EXPECT_EQ(peak(rig.silence(48000).right), 0.0f);
+}
+
+// A line full since its start (its storage all zeros) and a line filling
+// since a resume play the same bits: the frames the filling one has not
+// pushed read 0 as the zeros of the full one do. The taps read the frames
+// before the first push for the first 6000 frames, with feedback and
+// modulation.
+TEST_F(QuadDelayTest, AFullLinePlaysTheBitsOfALineThatIsFilling)
+{
+    const std::vector<float> x = noise(20000);
+    tStereo out[2];
+    for (int full = 0; full < 2; ++full) {
+        DelayRig<QuadDelay> rig(48000.0f);
+        rig->setParamTime(timeSetting(0.125));
+        rig->setParamFeedback(0.8f);
+        rig->setParamDiffusion(0.6f);
+        rig->setParamModDepth(0.7f);
+        // The resume is taken at the first buffer, before its frames.
+        const float* in[2] = {x.data(), x.data()};
+        float* none[2] = {nullptr, nullptr};
+        rig->onControlRate();
+        rig->processBuffer(in, none, 0);
+        if (full == 1)
+            rig->setStorage(rig.memory().data(), rig.memory().size());
+        out[full] = rig.run(x);
+    }
+    EXPECT_GT(peak(out[0].left), 0.1f);
+    EXPECT_EQ(0, std::memcmp(out[0].left.data(), out[1].left.data(), sizeof(float) * x.size()));
+    EXPECT_EQ(0, std::memcmp(out[0].right.data(), out[1].right.data(), sizeof(float) * x.size()));
 }
 
 TEST_F(QuadDelayTest, WithoutItsLineTheKernelPassesTheDrySignal)

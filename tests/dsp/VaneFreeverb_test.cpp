@@ -162,23 +162,27 @@ TEST_F(VaneFreeverbTest, TrebleIsAButterworthLowPassWithoutPrewarping)
 
 TEST_F(VaneFreeverbTest, ResumeRestartsEveryLaneAtItsTunedLength)
 {
-    // After noise and a resume, an impulse gives exactly what a new kernel gives.
-    DelayRig<VaneFreeverb> fresh(44100.0f);
-    DelayRig<VaneFreeverb> used(44100.0f);
-    for (auto* rig : {&fresh, &used}) {
-        (*rig)->setWet(1.0f);
-        (*rig)->setPreDelay(0.1f);
-        rig->ticks(20);
+    // After noise and a resume, an impulse gives exactly what a new kernel
+    // gives; without a pre-delay the impulse reaches the rings in the first
+    // frames after the resume.
+    for (const float preDelay : {0.1f, 0.0f}) {
+        DelayRig<VaneFreeverb> fresh(44100.0f);
+        DelayRig<VaneFreeverb> used(44100.0f);
+        for (auto* rig : {&fresh, &used}) {
+            (*rig)->setWet(1.0f);
+            (*rig)->setPreDelay(preDelay);
+            rig->ticks(20);
+        }
+        used.run(noise(30080)); // whole control periods: both resume at the same frame
+        used->resume();
+        fresh->resume();
+        const std::vector<float> x = impulse(20000, 5);
+        const tStereo a = fresh.run(x);
+        const tStereo b = used.run(x);
+        EXPECT_EQ(a.left, b.left) << preDelay;
+        EXPECT_EQ(a.right, b.right) << preDelay;
+        EXPECT_EQ(used->combLength(0), 1116);
     }
-    used.run(noise(30080)); // whole control periods: both resume at the same frame
-    used->resume();
-    fresh->resume();
-    const std::vector<float> x = impulse(20000, 5);
-    const tStereo a = fresh.run(x);
-    const tStereo b = used.run(x);
-    EXPECT_EQ(a.left, b.left);
-    EXPECT_EQ(a.right, b.right);
-    EXPECT_EQ(used->combLength(0), 1116);
 }
 
 TEST_F(VaneFreeverbTest, InputMuteLetsTheTailDieAndTheDryPass)
