@@ -27,7 +27,10 @@
 // and, when its input is not the plain sum, c_fInputScale; a kernel with
 // work once per input frame after the decimation (filters at the input rate,
 // an embedded effect's frame) provides float finishFrame(float decimated),
-// which returns the frame's output; a kernel that runs a stage ahead of its
+// which returns the frame's output; a kernel whose sub-steps' outputs all
+// take one factor (the same product per lane) provides Vec4
+// scaleSubSteps(Vec4 outputs), which scales the frame's four at once before
+// the decimation (the sub-steps return them unscaled); a kernel that runs a stage ahead of its
 // sub-steps provides void beginFrame(const float* u, const float* noise),
 // which is handed the frame's four oversampled inputs and noise values (u[3]
 // the first sub-step's) before them.
@@ -38,7 +41,8 @@
 //   void keepLoopStates(const tLoopStates&);      the states at its end
 // (declared inline like the sub-step: a call that returned the structure
 // would take its address, and it would then live in memory after all)
-// and takes them in beginFrame(tLoopStates&, u, noise) and
+// and takes them in beginFrame(tLoopStates&, u, noiseSigns) (the frame's
+// noise values as TubeNoise::nextFrameSigns gives them) and
 // subStep(tLoopStates&, ramping, u, noise, row), ramping being
 // std::true_type while the ramp runs in the buffer and std::false_type while
 // it rests (it moves only at a tick): the loop is compiled for both, and no
@@ -48,6 +52,23 @@
 // pointer can reach them, so the compiler keeps them in registers or its own
 // stack slots across the sub-steps and frames instead of storing every state
 // back to the kernel after each sub-step and reading it again.
+//
+// Such a kernel may run the next frame's head before its frame's last
+// sub-step (in the order the processor takes the instructions: the head
+// does not wait on the last sub-step's chains, and the next frame's first
+// sub-step does not wait on the head). It then provides, in place of
+// beginFrame,
+//   void beginFrameAhead(tLoopStates&, u, noiseSigns)  the next frame's head
+//                          (its inputs as beginFrame's), kept apart from
+//                          what the last sub-step still reads
+//   void beforeLastStep(tLoopStates&)  ahead of that head: what it needs of
+//                          the frame's last sub-step, formed before it
+//   void takeHead(tLoopStates&)        the head's values for the frame's
+//                          sub-steps
+//   void endFrame(tLoopStates&)        after the last sub-step: what the next
+//                          frame takes of it; also once at a buffer's start
+// The last frame of each stretch of the input runs the next frame's head at
+// that frame's start, as the next sample is not at hand.
 #pragma once
 
 #include "dsp/src/CatmullRom_DSP.h"
@@ -124,14 +145,20 @@ public:
     // shifted in are bits 31..28 xor bits 6..3 of the register before them,
     // so they come from one shift pair; the values are then bits 4..1 of the
     // new register.
-    Vec4 nextFrame()
+    Vec4 nextFrame() { return scaled(nextFrameSigns(), 1.0f); }
+    // The same four values as their signs: -0 in a lane whose value is -1,
+    // +0 where it is +1.
+    Vec4 nextFrameSigns()
     {
         const uint32_t r = m_uRegister;
         m_uRegister = (r << 4) | (((r >> 28) ^ (r >> 3)) & 15u);
         const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(m_uRegister)), _mm_setr_epi32(2, 4, 8, 16));
         const __m128 clear = _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()));
-        return Vec4(_mm_or_ps(_mm_set1_ps(1.0f), _mm_and_ps(clear, _mm_set1_ps(-0.0f))));
+        return Vec4(_mm_and_ps(clear, _mm_set1_ps(-0.0f)));
     }
+    // The noise values times a > 0 from their signs: the product's bits
+    // (a value is +1 or -1, so the product is exact), in one operation.
+    static Vec4 scaled(Vec4 signs, float a) { return Vec4(_mm_or_ps(signs, _mm_set1_ps(a))); }
     uint32_t registerValue() const { return m_uRegister; }
 
 private:
@@ -326,13 +353,24 @@ struct TubeSupply {
 
     void stepWithMains(float tubeCurrent, float parabola)
     {
-        stepReservoir(tubeCurrent, parabola);
-        const float filter = fFilter;
-        fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - filter);
+        stepNodes();
+        stepReservoirAndFilter(tubeCurrent, parabola);
+    }
+    // stepWithMains() in two parts, for a kernel that takes the nodes
+    // earlier: the nodes, each from its source as the step before left it
+    // (so they do not wait for this step's reservoir), then the reservoir,
+    // the choke and the filter.
+    void stepNodes()
+    {
         const __m128 n = vNodes.get();
         // (filter, a, b, c): each node's source from before this step.
-        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(filter));
+        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(fFilter));
         vNodes += vNodeCorners * (vNodeWeights * sources - vNodes);
+    }
+    void stepReservoirAndFilter(float tubeCurrent, float parabola)
+    {
+        stepReservoir(tubeCurrent, parabola);
+        fChoke += fChokeCorner * (fReservoir - c_fChokeLoss * fChoke - fFilter);
         fFilter += fChokeCorner * fChoke;
     }
     // The reservoir alone, for a kernel whose supply nodes are its own (the
@@ -640,6 +678,7 @@ protected:
     // Once per input frame after the decimation: the frame's output, the
     // decimated value itself unless a kernel has work of its own there.
     float finishFrame(float decimated) { return decimated; }
+    Vec4 scaleSubSteps(Vec4 outputs) const { return outputs; }
     void beginFrame(const float* /*u*/, const float* /*noise*/) {}
 
     TubeRates m_aRates;
@@ -663,6 +702,13 @@ private:
     struct tNoLoopStates {};
     template <class States, class Ramping>
     float frame(States& states, Ramping ramping, float x);
+    // The same for a kernel that runs the next frame's head ahead, with the
+    // next frame's input x (Ahead) or without one.
+    static constexpr bool c_bHeadAhead = requires { &Kernel::beforeLastStep; };
+    template <class States>
+    void frameHead(States& states, float x);
+    template <bool Ahead, class States, class Ramping>
+    float frameWithHeadAhead(States& states, Ramping ramping, float next);
 
     // False (nothing changes) for a rate or period that cannot be run.
     bool applyRates(const tTubeRateSetting& setting)
@@ -735,15 +781,29 @@ void TubeKernel<Kernel, RampVectors, CornerRule>::bufferLoop(const float* const*
     SanitizedStereo input;
     const auto run = [&](auto& states, auto ramping) {
         input.forStretches(in, 0, frames, [&](int start, int n) {
-            for (int i = 0; i < n; ++i) {
-                const float o = frame(states, ramping, input.left()[i] + input.right()[i]);
+            const float* left = input.left();
+            const float* right = input.right();
+            const auto put = [&](int i, float o) {
                 out[0][start + i] = o;
                 out[1][start + i] = o;
+            };
+            if constexpr (c_bHeadAhead) {
+                // The stretch's last frame has no next sample at hand.
+                frameHead(states, left[0] + right[0]);
+                kernel().takeHead(states);
+                for (int i = 0; i + 1 < n; ++i)
+                    put(i, frameWithHeadAhead<true>(states, ramping, left[i + 1] + right[i + 1]));
+                put(n - 1, frameWithHeadAhead<false>(states, ramping, 0.0f));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    put(i, frame(states, ramping, left[i] + right[i]));
             }
         });
     };
     if constexpr (requires { typename Kernel::tLoopStates; }) {
         typename Kernel::tLoopStates states = kernel().loopStates();
+        if constexpr (c_bHeadAhead)
+            kernel().endFrame(states);
         if (m_aRamp.clock().ticksLeft() > 0)
             run(states, std::true_type());
         else
@@ -769,10 +829,11 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping
     alignas(16) float u[4];
     alignas(16) float noise[4];
     points.store(u);
-    m_aNoise.nextFrame().store(noise);
+    const Vec4 noiseSigns = m_aNoise.nextFrameSigns();
+    TubeNoise::scaled(noiseSigns, 1.0f).store(noise);
     constexpr bool own = !std::is_same_v<States, tNoLoopStates>;
     if constexpr (own)
-        kernel().beginFrame(states, u, noise);
+        kernel().beginFrame(states, u, noiseSigns);
     else
         kernel().beginFrame(u, noise);
     const auto step = [&](int row) {
@@ -785,7 +846,39 @@ float TubeKernel<Kernel, RampVectors, CornerRule>::frame(States& states, Ramping
     const float y2 = step(2);
     const float y1 = step(1);
     const float y0 = step(0);
-    return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(Vec4(y0, y1, y2, y3))));
+    return m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(kernel().scaleSubSteps(Vec4(y0, y1, y2, y3)))));
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+template <class States>
+void TubeKernel<Kernel, RampVectors, CornerRule>::frameHead(States& states, float x)
+{
+    m_aInput.push(Kernel::c_fInputScale * x);
+    Vec4 points;
+    m_aInput.points(&points);
+    alignas(16) float u[4];
+    points.store(u);
+    kernel().beginFrameAhead(states, u, m_aNoise.nextFrameSigns());
+}
+
+template <class Kernel, int RampVectors, eCornerFactor CornerRule>
+template <bool Ahead, class States, class Ramping>
+float TubeKernel<Kernel, RampVectors, CornerRule>::frameWithHeadAhead(States& states, Ramping ramping, float next)
+{
+    const auto step = [&](int row) { return kernel().subStep(states, ramping, 0.0f, 0.0f, row); };
+    const float y3 = step(3);
+    const float y2 = step(2);
+    const float y1 = step(1);
+    kernel().beforeLastStep(states);
+    if constexpr (Ahead)
+        frameHead(states, next);
+    const float y0 = step(0);
+    const float o =
+        m_aOutputDC.process(kernel().finishFrame(m_aDecimator.push(kernel().scaleSubSteps(Vec4(y0, y1, y2, y3)))));
+    kernel().endFrame(states);
+    if constexpr (Ahead)
+        kernel().takeHead(states);
+    return o;
 }
 
 } // namespace QZ::DSP

@@ -66,6 +66,29 @@ Vec4 supplyReciprocal(Vec4 v)
     return exactReciprocal(v + least);
 }
 
+// (v lane row, v lane row, p lane 1, p lane 1) for a row of the frame
+// (0 .. 3) that is a constant where the sub-step is inlined: one shuffle.
+Vec4 rowBeside(Vec4 v, Vec4 p, int row)
+{
+    switch (row) {
+    case 3:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 3, 3));
+    case 2:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 2, 2));
+    case 1:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 1, 1));
+    default:
+        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 0, 0));
+    }
+}
+
+// The block's supplies as the nodes give them: N3, N2, N1, N1.
+Vec4 frameSupply(const TubeSupply& mains)
+{
+    const float n1 = mains.node(0);
+    return Vec4(mains.node(2), mains.node(1), n1, n1);
+}
+
 } // namespace
 
 void VaneJCM::initModel()
@@ -283,7 +306,7 @@ void VaneJCM::applyResume()
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
     m_vToneK = Vec4(0.0f, 0.3737f, 0.3737f, 0.5782f) * scale;
     m_vToneM = Vec4(0.0f, 0.0f, 0.5127f, 0.5129f) * scale;
-    m_vPowerCoupling = Vec4(0.5287f, 0.5314f, 0.0f, 0.0f) * scale;
+    m_vPowerCoupling = Vec4(0.5782f, 0.3737f, 0.5287f, 0.5314f) * scale;
     m_fFeedback = 0.0f;
 }
 
@@ -305,6 +328,7 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
     s.feedback = m_fFeedback;
+    s.nextReciprocal = m_vReciprocal;
     return s;
 }
 
@@ -327,55 +351,83 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
 
 // The supply nodes after the choke move slowly: the stages take them (and
 // the screen's filter node) as the frame before left them, and what follows
-// from them alone is formed here once per frame. The reservoir, which swings
+// from them alone is formed once per frame. The reservoir, which swings
 // with the playing and the mains, is taken every sub-step.
 //
 // The first stage depends on the rest of the circuit only through its
 // supply. It runs a sub-step ahead, so that its chain lies beside the next
-// step's rather than at its head: here for the frame's first sub-step, then
-// each sub-step runs the next one's, its curve read with the block's lanes
-// that do not wait for the follower. (Its four steps in a row here take
-// fewer instructions but lay the stage's whole chain at the frame's head.)
-// Its input coupling depends on the inputs alone and moves here for the
-// frame's four sub-steps.
-void VaneJCM::beginFrame(tLoopStates& s, const float* u, const float* noise) const
+// step's rather than at its head: the frame's head runs it for the frame's
+// first sub-step, then each sub-step runs the next one's, its curve read
+// with the block's lanes that do not wait for the follower. (Its four steps
+// in a row in the head take fewer instructions but lay the stage's whole
+// chain at the frame's head.) Its input coupling depends on the inputs
+// alone and moves for the frame's four sub-steps in order, the first in the
+// head and the others after the frame before (takeHead).
+//
+// The head runs before the frame before's last sub-step, so that neither
+// waits for the other: that sub-step's supply nodes, which the head's first
+// stage takes, follow from the sub-step before and are formed ahead of it
+// (beforeLastStep).
+void VaneJCM::beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) const
 {
-    const Vec4 n = Vec4::load(noise);
-    alignas(16) float input[4];
-    (Vec4::load(u) + n * Vec4(4e-6f)).store(input);
-    for (int row = 3; row >= 0; --row) {
-        s.frameFirstCoupled[row] = OnePole::highPass(s.first.fCoupling, input[row], s.first.fInputCorner);
-        s.first.fCoupling += c_jcmDenormalGuard;
-    }
-    (n * Vec4(1e-5f)).store(s.frameBlockNoise);
+    (Vec4::load(u) + TubeNoise::scaled(noiseSigns, 4e-6f)).store(s.nextInput);
+    s.nextBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
+    s.firstGridScale = s.nextReciprocal.first() * s.first.fScale;
+    runFirstStage(s, coupleFirstInput(s, 3), s.mains.node(2));
+}
+
+// The first stage's input of a sub-step (its row) past its coupling.
+float VaneJCM::coupleFirstInput(tLoopStates& s, int row) const
+{
+    const float coupled = OnePole::highPass(s.first.fCoupling, s.nextInput[row], s.first.fInputCorner);
+    s.first.fCoupling += c_jcmDenormalGuard;
+    return coupled;
+}
+
+void VaneJCM::beforeLastStep(tLoopStates& s) const
+{
+    s.lastStepFirst = s.first.fPlate;
+    s.mains.stepNodes();
+    s.nextReciprocal = supplyReciprocal(frameSupply(s.mains));
+}
+
+void VaneJCM::takeHead(tLoopStates& s) const
+{
+    for (int row = 2; row >= 0; --row)
+        s.frameFirstCoupled[row] = coupleFirstInput(s, row);
+    s.frameBlockNoise = s.nextBlockNoise;
     s.mains.nextFrameMains().store(s.frameMains);
-    s.firstGridScale = s.reciprocal.first() * s.first.fScale;
+}
+
+void VaneJCM::endFrame(tLoopStates& s) const
+{
+    s.supply = frameSupply(s.mains);
+    s.reciprocal = s.nextReciprocal;
     s.gridScale = s.reciprocal * s.block.vScale;
     s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;
     s.curveFactor = s.supply * s.block.vPlateCorner *
                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
-    runFirstStage(s, s.frameFirstCoupled[3]);
 }
 
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
 // it runs for. Its states (and the feedback follower, in the sub-step) each
 // gain 1e-12 per update, which keeps them out of the denormal range.
-void VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
+void VaneJCM::runFirstStage(tLoopStates& s, float coupled, float supply) const
 {
-    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
+    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)), supply);
 }
 
 // The first half of the stage's step: its table position from its coupled
-// input (beginFrame moves the coupling for the frame's four sub-steps).
+// input (the head moves the coupling for the frame's four sub-steps).
 float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
 {
     return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
 }
 
-void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
+void VaneJCM::settleFirstStage(tLoopStates& s, float curve, float supply) const
 {
-    s.first.settle(curve, s.supply.first());
+    s.first.settle(curve, supply);
     s.first.fPlate += c_jcmDenormalGuard;
     s.first.fCathode += c_jcmDenormalGuard;
 }
@@ -394,11 +446,12 @@ void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 // and reciprocal folded into one factor and one offset), and the load's
 // output enters the follower through the sum of its section gains. The states
 // themselves are updated in their own form, off those chains. The input u
-// was taken with the frame's inputs (beginFrame).
+// was taken with the frame's inputs (the frame's head).
 template <bool Ramping>
 float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
-    const float first = s.first.fPlate; // as the first stage's step ahead left it
+    // As the first stage's step ahead left it.
+    const float first = row == 0 ? s.lastStepFirst : s.first.fPlate;
     if constexpr (Ramping) {
         s.rampA += s.rampStepA;
         s.rampB += s.rampStepB;
@@ -419,7 +472,9 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
     const Vec4 mCorner = _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
     const Vec4 mStates = s.toneM;
-    const Vec4 m = OnePole::highPass(s.toneM, Vec4(_mm_movelh_ps(k, Vec4(first))), mCorner);
+    // (k0, k1, first, first) in one shuffle.
+    const Vec4 mInput = _mm_shuffle_ps(k, Vec4(first), _MM_SHUFFLE(0, 0, 1, 0));
+    const Vec4 m = OnePole::highPass(s.toneM, mInput, mCorner);
     const Vec4 ak = a * k;
     // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
     const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(s.toneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
@@ -430,8 +485,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // of the stack's sum); lane 1 takes the tone driver's input.
     const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
                        Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
-    const Vec4 summed =
-        pairs + Vec4(_mm_shuffle_ps(_mm_load_ss(&s.frameBlockNoise[row]), pairs, _MM_SHUFFLE(1, 1, 0, 0)));
+    const Vec4 summed = pairs + rowBeside(s.frameBlockNoise, pairs, row);
     const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(s.toneK); // lane 0
     const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
     const Vec4 weights(0.0f, 0.0f, weight, weight);
@@ -455,7 +509,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // each pair on its own chain.
     const Vec4 plateCorner = s.block.vPlateCorner;
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
-    const Vec4 drivenPlates = z - Vec4(_mm_movelh_ps(s.powerCoupling, s.powerCoupling));
+    const Vec4 drivenPlates = z - s.powerCoupling;
     const Vec4 curveFactor = s.curveFactor;
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + s.screenBias;
 
@@ -493,21 +547,25 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The states in their own form.
     if (firstAhead)
-        settleFirstStage(s, Vec4::splat<2>(restCurve).first());
+        settleFirstStage(s, Vec4::splat<2>(restCurve).first(), s.supply.first());
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
-    const Vec4 splitPlates = _mm_movehl_ps(Vec4::zero(), s.block.vPlate.get());
-    OnePole::highPass(s.powerCoupling, splitPlates, m_vPowerCorner);
+    OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 
-    s.mains.stepWithMains((push + pull) * reservoir, s.frameMains[row]);
+    // The last sub-step's nodes were taken ahead of it (beforeLastStep).
+    if (row == 0)
+        s.mains.stepReservoirAndFilter((push + pull) * reservoir, s.frameMains[row]);
+    else
+        s.mains.stepWithMains((push + pull) * reservoir, s.frameMains[row]);
     s.powerReciprocal = supplyReciprocal(Vec4(s.mains.fReservoir));
-    if (row == 0) {
-        const float n1 = s.mains.node(0);
-        s.supply = Vec4(s.mains.node(2), s.mains.node(1), n1, n1);
-        s.reciprocal = supplyReciprocal(s.supply);
-    }
-    return load * m_fOutputCoupling;
+    return load;
+}
+
+// The output coupling on the frame's four sub-steps' outputs at once.
+Vec4 VaneJCM::scaleSubSteps(Vec4 outputs) const
+{
+    return outputs * Vec4(m_fOutputCoupling);
 }
 
 template void TubeKernel<VaneJCM, 2, eCornerFactor::eTwoPiOverRate>::processBuffer(const float* const*, float**, int);

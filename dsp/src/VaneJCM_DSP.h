@@ -89,26 +89,44 @@ private:
         Vec4 supply, reciprocal, powerReciprocal;
         Vec4 rampA, rampB, rampStepA, rampStepB;
         float feedback = 0.0f;
-        // Formed once per frame (beginFrame), lane 3 the first sub-step's:
-        // the first stage's inputs with their noise past its coupling (the
-        // coupling moves there, for the frame's four sub-steps), the boosted
-        // stage's noise, the rectified mains' parabola; the block's grid
-        // scales and table offsets, the power drive's factor on the block's
-        // curves, the power grids' screen term, the first stage's grid scale.
-        // The first stage runs a sub-step ahead within a frame: its plate
-        // state is the one of the sub-step to come.
+        // Formed once per frame, lane 3 the first sub-step's. By the frame's
+        // head (beginFrameAhead, which runs before the frame before's last
+        // sub-step): the first stage's inputs with their noise (nextInput),
+        // the first sub-step's past the stage's coupling, the boosted stage's
+        // noise (nextBlockNoise, until the frame before's last sub-step has
+        // taken its own), the first stage's grid scale. After that last
+        // sub-step (endFrame, takeHead): the other sub-steps' first-stage
+        // inputs past the coupling (the coupling moves for the frame's four
+        // sub-steps in order), the rectified mains' parabola, the block's
+        // grid scales and table offsets, the power drive's factor on the
+        // block's curves, the power grids' screen term. The first stage runs
+        // a sub-step ahead: its plate state is the one of the sub-step to
+        // come (lastStepFirst the frame's last sub-step's, as the next
+        // frame's head moves the state before that sub-step).
         alignas(16) float frameFirstCoupled[4] = {};
-        alignas(16) float frameBlockNoise[4] = {};
         alignas(16) float frameMains[4] = {};
-        Vec4 gridScale, gridOffset, curveFactor, screenBias;
+        Vec4 frameBlockNoise, gridScale, gridOffset, curveFactor, screenBias;
+        Vec4 nextBlockNoise;
+        alignas(16) float nextInput[4] = {};
         float firstGridScale = 0.0f;
+        float lastStepFirst = 0.0f;
+        // The reciprocals of the supplies after the frame's last sub-step,
+        // formed before it (the nodes follow the nodes and the filter of the
+        // sub-step before): the next frame's, which its head takes (N3 it
+        // takes from the nodes, which the last sub-step does not move).
+        Vec4 nextReciprocal;
     };
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
-    inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
-    inline void runFirstStage(tLoopStates& s, float coupled) const;
+    inline void beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) const;
+    inline void beforeLastStep(tLoopStates& s) const;
+    inline void takeHead(tLoopStates& s) const;
+    inline void endFrame(tLoopStates& s) const;
+    inline void runFirstStage(tLoopStates& s, float coupled, float supply) const;
+    inline float coupleFirstInput(tLoopStates& s, int row) const;
     inline float firstGridIndex(tLoopStates& s, float coupled) const;
-    inline void settleFirstStage(tLoopStates& s, float curve) const;
+    inline void settleFirstStage(tLoopStates& s, float curve, float supply) const;
+    inline Vec4 scaleSubSteps(Vec4 outputs) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 
@@ -131,6 +149,9 @@ private:
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
     Vec4 m_vToneKCorner, m_vToneMCorner;
+    // The splitter-to-power couplings in lanes 2 and 3, beside the splitter
+    // plates they follow (no shuffle either way); lanes 0 and 1 follow the
+    // block's other plates likewise and are not read.
     Vec4 m_vPowerCoupling;
     Vec4 m_vPowerCorner; // the splitter couplings' corner in every lane
     float m_fFeedback = 0.0f; // the follower of the speaker-load output

@@ -354,7 +354,7 @@ void VaneVevozIdu::keepLoopStates(const tLoopStates& s)
 }
 
 // The mains' parabola for the frame's four sub-steps at once.
-void VaneVevozIdu::beginFrame(tLoopStates& s, const float* /*u*/, const float* /*noise*/) const
+void VaneVevozIdu::beginFrame(tLoopStates& s, const float* /*u*/, Vec4 /*noiseSigns*/) const
 {
     s.mains.nextFrameMains().store(s.frameMains);
 }

@@ -91,7 +91,7 @@ private:
     };
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
-    inline void beginFrame(tLoopStates& s, const float* u, const float* noise) const;
+    inline void beginFrame(tLoopStates& s, const float* u, Vec4 noiseSigns) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
 

@@ -128,6 +128,64 @@ INSTANTIATE_TEST_SUITE_P(Kernels, TubePaths, ::testing::Range(0, 2 * kKernelCoun
                              return tubeCaseName(tubeCases({eSetting::eExtreme})[static_cast<size_t>(info.param)]);
                          });
 
+// A host may hand a control period over in pieces. The buffer loop carries
+// every state from one buffer to the next (the frame's head, which a
+// kernel may run ahead of the frame before's last sub-step, included): a
+// period in buffers of 1, 37, 64 and 26 frames (so buffers that end inside
+// the input's stretches, a one-frame buffer and one of a whole stretch)
+// gives the bits of the period in one buffer, on the extreme settings with
+// the resonant load.
+template <class Kernel>
+std::vector<float> renderInPieces(const std::vector<float>& input, float rate, const std::vector<int>& pieces)
+{
+    startCurvesAsAtStartUp();
+    const AudioThreadMode mode;
+    auto kernel = std::make_unique<Kernel>();
+    prepareKernel(*kernel, rate);
+    defaults(*kernel);
+    extreme(*kernel);
+    kernel->setCabinetImpedance(3, kResonantSpeakerRow);
+    std::vector<float> left(input.size()), right(input.size());
+    size_t done = 0;
+    size_t piece = 0;
+    while (done < input.size()) {
+        kernel->onControlRate();
+        const size_t periodEnd = std::min(done + kControlPeriod, input.size());
+        while (done < periodEnd) {
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(pieces[piece]), periodEnd - done));
+            piece = (piece + 1) % pieces.size();
+            const float* in[2] = {input.data() + done, input.data() + done};
+            float* out[2] = {left.data() + done, right.data() + done};
+            kernel->processBuffer(in, out, n);
+            done += static_cast<size_t>(n);
+        }
+    }
+    return left;
+}
+
+template <class Kernel>
+void expectSplitPeriodsGiveTheSameBits()
+{
+    const float rate = 44100.0f;
+    std::vector<float> take = goldenTake(rate);
+    take.resize(std::min<size_t>(take.size(), 20000));
+    const std::vector<float> whole = renderInPieces<Kernel>(take, rate, {kControlPeriod});
+    const std::vector<float> pieces = renderInPieces<Kernel>(take, rate, {1, 37, 64, 26});
+    ASSERT_EQ(whole.size(), pieces.size());
+    size_t first = 0;
+    while (first < whole.size() && std::memcmp(&whole[first], &pieces[first], sizeof(float)) == 0)
+        ++first;
+    EXPECT_EQ(first, whole.size()) << "first differing frame";
+}
+
+TEST(TubeBuffers, a_control_period_in_pieces_gives_the_bits_of_one_buffer)
+{
+    expectSplitPeriodsGiveTheSameBits<VaneJCM>();
+    expectSplitPeriodsGiveTheSameBits<VaneVevozIdu>();
+    expectSplitPeriodsGiveTheSameBits<VaneZeruz>();
+    expectSplitPeriodsGiveTheSameBits<VaneFender>();
+}
+
 TEST(TubeGoldenTable, covers_every_case)
 {
     EXPECT_EQ(allCases().size(), c_iGoldenCases);
