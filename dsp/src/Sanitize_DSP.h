@@ -60,14 +60,59 @@ public:
         return _mm_or_ps(_mm_and_ps(within, x.get()), _mm_andnot_ps(within, lanes(x).get()));
     }
 
-    // n samples from in to out as sample() gives them (in == out allowed),
-    // four at a time; a null input gives silence.
+    // n samples from in to out as sample() gives them (in == out allowed);
+    // a null input gives silence. A stretch within the bounds, the usual
+    // one, is copied as it is (sample() leaves each of its samples as it
+    // is): the copy notes per vector whether every sample is within, and
+    // only a stretch holding a NaN, an infinity or an absurd sample takes
+    // the sanitizing pass.
     static void block(const float* in, float* out, int n)
     {
         if (in == nullptr) {
             std::fill_n(out, n, 0.0f);
             return;
         }
+        if (!copyWithin(in, out, n))
+            sanitizeBlock(in, out, n);
+    }
+
+private:
+    // Copies n samples and tells whether every one has |x| <= kLargest
+    // (false for a NaN: the compare is ordered). A stretch of four or more
+    // ends with a vector overlapping the one before it.
+    static bool copyWithin(const float* in, float* out, int n)
+    {
+        if (n < 4) {
+            bool within = true;
+            for (int i = 0; i < n; ++i) {
+                out[i] = in[i];
+                within = within && std::fabs(in[i]) <= kLargest;
+            }
+            return within;
+        }
+        const Vec4 bound(kLargest);
+        Vec4 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        const auto copy = [&](int i) {
+            const Vec4 x = Vec4::loadUnaligned(in + i);
+            x.storeUnaligned(out + i);
+            within = _mm_and_ps(within, Vec4::cmpLessEqual(Vec4::abs(x), bound));
+        };
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            copy(i);
+            copy(i + 4);
+        }
+        if (i + 4 <= n) {
+            copy(i);
+            i += 4;
+        }
+        if (i < n)
+            copy(n - 4);
+        return Vec4::moveMask(within) == 0xF;
+    }
+
+    static void sanitizeBlock(const float* in, float* out, int n)
+    {
         int i = 0;
         for (; i + 4 <= n; i += 4)
             sameAsSample(Vec4::loadUnaligned(in + i)).storeUnaligned(out + i);

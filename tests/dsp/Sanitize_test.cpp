@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Sanitize_test {
@@ -80,6 +82,70 @@ TEST(Sanitize, BlockGivesTheBitsOfSampleInEveryMode)
                     EXPECT_TRUE(sameBits(out[i], Sanitize::sample(values[start + i])))
                         << "mode " << audioMode << " start " << start << " n " << n << " at " << i;
                 EXPECT_EQ(out[n], 7.0f) << "written past the block";
+            }
+        }
+    }
+}
+
+namespace {
+// The first index of out[0, n) whose bits differ from sample() of in, or -1.
+int firstDifferenceFromSample(const float* in, const float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!sameBits(out[i], Sanitize::sample(in[i])))
+            return i;
+    return -1;
+}
+} // namespace
+
+// A stretch within the bounds is copied as it is, any other is sanitized:
+// one bad sample anywhere (the first, a middle one, the last; in the vectors
+// or the tail) must send its stretch down the sanitizing path, and a clean
+// stretch must keep every bit, -0, denormals and the bounds themselves.
+TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
+{
+    const float denormal = std::numeric_limits<float>::min() / 8.0f;
+    const float pastBound = std::nextafter(Sanitize::kLargest, c_inf);
+    const float clean[] = {0.25f, -0.0f, -0.75f, c_denormal, 1e-30f, -Sanitize::kLargest, 3.0f, Sanitize::kLargest, -denormal};
+    const float odd[] = {c_nan,   -c_nan,      c_inf, -c_inf,      pastBound, -pastBound,
+                         c_max,   -1e20f,      c_denormal, -denormal, -0.0f, Sanitize::kLargest};
+    constexpr int c_guard = 3;
+    for (bool audioMode : {false, true}) {
+        std::optional<korvane_test::AudioThreadMode> mode;
+        if (audioMode)
+            mode.emplace();
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 31, 33, 37, 63, 64}) {
+            for (float value : odd) {
+                for (int at : {0, n / 2, n - 1}) {
+                    // The stretch sits inside a buffer whose neighbours are
+                    // NaN: a pass reading outside it would sanitize or copy them.
+                    std::vector<float> buffer(n + 2 * c_guard, c_nan);
+                    float* stretch = buffer.data() + c_guard;
+                    for (int i = 0; i < n; ++i)
+                        stretch[i] = clean[(i * 5 + n) % std::size(clean)];
+                    stretch[at] = value;
+                    const std::string where = "mode " + std::to_string(audioMode) + " n " + std::to_string(n) +
+                                              " value " + std::to_string(value) + " at " + std::to_string(at);
+
+                    std::vector<float> out(n + 1, 7.0f);
+                    Sanitize::block(stretch, out.data(), n);
+                    EXPECT_EQ(firstDifferenceFromSample(stretch, out.data(), n), -1) << where;
+                    EXPECT_EQ(out[n], 7.0f) << where << ": written past the stretch";
+
+                    SanitizedStereo input;
+                    const float* leftOnly[2] = {buffer.data(), nullptr};
+                    input.load(leftOnly, c_guard, n);
+                    EXPECT_EQ(firstDifferenceFromSample(stretch, input.left(), n), -1) << where << " stereo left";
+                    const float* rightOnly[2] = {nullptr, buffer.data()};
+                    input.load(rightOnly, c_guard, n);
+                    EXPECT_EQ(firstDifferenceFromSample(stretch, input.right(), n), -1) << where << " stereo right";
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_TRUE(sameBits(input.left()[i], 0.0f)) << where << ": a null channel is silence";
+
+                    std::vector<float> inPlace(stretch, stretch + n);
+                    Sanitize::block(inPlace.data(), inPlace.data(), n);
+                    EXPECT_EQ(firstDifferenceFromSample(stretch, inPlace.data(), n), -1) << where << " in place";
+                }
             }
         }
     }
