@@ -4,8 +4,10 @@
 // component's faded buffer function with its controller-rate step, and the
 // chain Noise Gate -> Stomp Compressor -> Volume Pedal.
 #include "dsp/src/CompressorPedal_DSP.h"
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/NoiseGate_DSP.h"
 #include "dsp/src/NoiseReduction_DSP.h"
+#include "dsp/src/SanitizedStereo_DSP.h"
 #include "dsp/src/SmoothVolume_DSP.h"
 #include "dsp/src/TubeCompressor_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
@@ -215,6 +217,24 @@ void BM_GateCompressorVolumeChain(benchmark::State& state)
     perFrame(state, kPeriod);
 }
 
+// The sanitized stereo input every kernel reads its stretches through, a
+// stretch of range(0) frames within the bounds; range(1) 1: held to the
+// baseline path (the processor's otherwise).
+void BM_SanitizedStereoLoad(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(0));
+    CpuFeatures::holdToBaseline(state.range(1) != 0);
+    const float* in[2] = {benchInput().left, benchInput().right};
+    SanitizedStereo input;
+    for (auto _ : state) {
+        input.load(in, 0, frames);
+        benchmark::DoNotOptimize(input.left()[frames - 1]);
+        benchmark::ClobberMemory();
+    }
+    CpuFeatures::holdToBaseline(false);
+    perFrame(state, frames);
+}
+
 } // namespace
 
 BENCHMARK(BM_SmoothVolumeSteady);
@@ -234,3 +254,4 @@ BENCHMARK(BM_NoiseReductionBuffer);
 BENCHMARK(BM_StompCompressorBuffer);
 BENCHMARK(BM_TubeCompressorBuffer);
 BENCHMARK(BM_GateCompressorVolumeChain);
+BENCHMARK(BM_SanitizedStereoLoad)->ArgNames({"frames", "baseline"})->ArgsProduct({{32, 64}, {0, 1}});

@@ -5,6 +5,7 @@
 // kernel reads its inputs through these.
 #pragma once
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/Vec4_DSP.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ private:
     // ends with a vector overlapping the one before it.
     static bool copyWithin(const float* in, float* out, int n)
     {
+        if (n >= 8 && CpuFeatures::hasAvx())
+            return copyWithinAvx(in, out, n);
         if (n < 4) {
             bool within = true;
             for (int i = 0; i < n; ++i) {
@@ -109,6 +112,26 @@ private:
         if (i < n)
             copy(n - 4);
         return Vec4::moveMask(within) == 0xF;
+    }
+
+    // copyWithin() eight samples a vector, for a stretch of eight or more.
+    [[gnu::target("avx")]] static bool copyWithinAvx(const float* in, float* out, int n)
+    {
+        __m256 within = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            within = copyEight(in + i, out + i, within);
+        if (i < n)
+            within = copyEight(in + n - 8, out + n - 8, within);
+        return _mm256_movemask_ps(within) == 0xFF;
+    }
+    // Copies eight samples, within and-ed with their |x| <= kLargest.
+    [[gnu::target("avx")]] static __m256 copyEight(const float* in, float* out, __m256 within)
+    {
+        const __m256 x = _mm256_loadu_ps(in);
+        _mm256_storeu_ps(out, x);
+        const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+        return _mm256_and_ps(within, _mm256_cmp_ps(magnitude, _mm256_set1_ps(kLargest), _CMP_LE_OQ));
     }
 
     static void sanitizeBlock(const float* in, float* out, int n)

@@ -107,10 +107,18 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
     const float denormal = std::numeric_limits<float>::min() / 8.0f;
     const float pastBound = std::nextafter(Sanitize::kLargest, c_inf);
     const float clean[] = {0.25f, -0.0f, -0.75f, c_denormal, 1e-30f, -Sanitize::kLargest, 3.0f, Sanitize::kLargest, -denormal};
-    const float odd[] = {c_nan,   -c_nan,      c_inf, -c_inf,      pastBound, -pastBound,
-                         c_max,   -1e20f,      c_denormal, -denormal, -0.0f, Sanitize::kLargest};
+    const float odd[] = {c_nan, -c_nan,  c_inf,      -c_inf,    pastBound, -pastBound,
+                         c_max, -1e20f, c_denormal, -denormal, -0.0f,     Sanitize::kLargest};
     constexpr int c_guard = 3;
-    for (bool audioMode : {false, true}) {
+    struct HoldToBaseline {
+        explicit HoldToBaseline(bool hold) { CpuFeatures::holdToBaseline(hold); }
+        ~HoldToBaseline() { CpuFeatures::holdToBaseline(false); }
+    };
+    // Each path (the processor's and the baseline) in each denormal mode.
+    for (int run = 0; run < 4; ++run) {
+        const bool baseline = (run & 1) != 0;
+        const bool audioMode = (run & 2) != 0;
+        const HoldToBaseline path(baseline);
         std::optional<korvane_test::AudioThreadMode> mode;
         if (audioMode)
             mode.emplace();
@@ -124,7 +132,8 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
                     for (int i = 0; i < n; ++i)
                         stretch[i] = clean[(i * 5 + n) % std::size(clean)];
                     stretch[at] = value;
-                    const std::string where = "mode " + std::to_string(audioMode) + " n " + std::to_string(n) +
+                    const std::string where = "baseline " + std::to_string(baseline) + " mode " +
+                                              std::to_string(audioMode) + " n " + std::to_string(n) +
                                               " value " + std::to_string(value) + " at " + std::to_string(at);
 
                     std::vector<float> out(n + 1, 7.0f);
