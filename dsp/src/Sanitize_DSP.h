@@ -25,6 +25,17 @@ public:
         return x < -kLargest ? -kLargest : (x > kLargest ? kLargest : x);
     }
 
+    // Whether sample() leaves x as it is: |x| <= kLargest (a NaN fails the
+    // ordered compare). Its lane forms below give the same answer per lane,
+    // as masks.
+    static bool leavesAsIs(float x) { return std::fabs(x) <= kLargest; }
+    static Vec4 leavesAsIsLanes(Vec4 x) { return Vec4::cmpLessEqual(Vec4::abs(x), Vec4(kLargest)); }
+    // Only for code compiled for AVX.
+    [[gnu::target("avx")]] static __m256 leavesAsIsEightLanes(__m256 x)
+    {
+        return _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), x), _mm256_set1_ps(kLargest), _CMP_LE_OQ);
+    }
+
     // Lanes that are NaN or infinite become 0 (x - x is 0 only when x is
     // finite), the others are held within +-kLargest.
     static Vec4 lanes(Vec4 x)
@@ -56,8 +67,7 @@ public:
     // lanes() gives 0 for one where denormals read as zero).
     static Vec4 sameAsSample(Vec4 x)
     {
-        const __m128 bound = _mm_set1_ps(kLargest);
-        const __m128 within = _mm_cmple_ps(Vec4::abs(x).get(), bound);
+        const __m128 within = leavesAsIsLanes(x).get();
         return _mm_or_ps(_mm_and_ps(within, x.get()), _mm_andnot_ps(within, lanes(x).get()));
     }
 
@@ -89,16 +99,15 @@ private:
             bool within = true;
             for (int i = 0; i < n; ++i) {
                 out[i] = in[i];
-                within = within && std::fabs(in[i]) <= kLargest;
+                within = within && leavesAsIs(in[i]);
             }
             return within;
         }
-        const Vec4 bound(kLargest);
         Vec4 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
         const auto copy = [&](int i) {
             const Vec4 x = Vec4::loadUnaligned(in + i);
             x.storeUnaligned(out + i);
-            within = _mm_and_ps(within, Vec4::cmpLessEqual(Vec4::abs(x), bound));
+            within = _mm_and_ps(within.get(), leavesAsIsLanes(x).get());
         };
         int i = 0;
         for (; i + 8 <= n; i += 8) {
@@ -130,8 +139,7 @@ private:
     {
         const __m256 x = _mm256_loadu_ps(in);
         _mm256_storeu_ps(out, x);
-        const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
-        return _mm256_and_ps(within, _mm256_cmp_ps(magnitude, _mm256_set1_ps(kLargest), _CMP_LE_OQ));
+        return _mm256_and_ps(within, leavesAsIsEightLanes(x));
     }
 
     static void sanitizeBlock(const float* in, float* out, int n)

@@ -362,8 +362,6 @@ namespace {
 {
     const __m256 g00 = _mm256_set1_ps(g[0][0]), g01 = _mm256_set1_ps(g[0][1]);
     const __m256 g10 = _mm256_set1_ps(g[1][0]), g11 = _mm256_set1_ps(g[1][1]);
-    const __m256 largest = _mm256_set1_ps(QZ::DSP::Sanitize::kLargest);
-    const __m256 sign = _mm256_set1_ps(-0.0f);
     __m256 within = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
     for (int n = 0; n < eights; n += 8) {
         const __m256 x0 = QZ::DSP::Sanitize::eightLanes(_mm256_loadu_ps(in0 + n));
@@ -372,8 +370,8 @@ namespace {
         const __m256 y1 = _mm256_add_ps(_mm256_mul_ps(g10, x0), _mm256_mul_ps(g11, x1));
         _mm256_storeu_ps(out0 + n, y0);
         _mm256_storeu_ps(out1 + n, y1);
-        within = _mm256_and_ps(within, _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, y0), largest, _CMP_LE_OS),
-                                                     _mm256_cmp_ps(_mm256_andnot_ps(sign, y1), largest, _CMP_LE_OS)));
+        within = _mm256_and_ps(within, _mm256_and_ps(QZ::DSP::Sanitize::leavesAsIsEightLanes(y0),
+                                                     QZ::DSP::Sanitize::leavesAsIsEightLanes(y1)));
     }
     return _mm256_movemask_ps(within) == 0xFF;
 }
@@ -421,7 +419,6 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     // Whether every mixed sample is one that sanitizing leaves as it is
     // (a NaN fails the compare): then the noise reduction reads them as
     // they are.
-    const Vec4 largest(QZ::DSP::Sanitize::kLargest);
     __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
     // At rest, with AVX, eight frames at a time first.
     const int eights = AtRest && QZ::DSP::CpuFeatures::hasAvx() ? frames & ~7 : 0;
@@ -443,8 +440,8 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
             const Vec4 y1 = audioInGainAt<AtRest>(c01, k, i01) * x0 + audioInGainAt<AtRest>(c11, k, i11) * x1;
             y0.storeUnaligned(out0 + n);
             y1.storeUnaligned(out1 + n);
-            within = _mm_and_ps(within, _mm_and_ps(Vec4::cmpLessEqual(Vec4::abs(y0), largest).get(),
-                                                   Vec4::cmpLessEqual(Vec4::abs(y1), largest).get()));
+            within = _mm_and_ps(within, _mm_and_ps(QZ::DSP::Sanitize::leavesAsIsLanes(y0).get(),
+                                                   QZ::DSP::Sanitize::leavesAsIsLanes(y1).get()));
         }
     }
     bool sanitized = eightsWithin && Vec4::moveMask(within) == 0xF;
@@ -456,8 +453,7 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
                   audioInGainAt<AtRest>(c.lane(eIn1Out0), k, inc.lane(eIn1Out0)) * x1;
         out1[n] = audioInGainAt<AtRest>(c.lane(eIn0Out1), k, inc.lane(eIn0Out1)) * x0 +
                   audioInGainAt<AtRest>(c.lane(eIn1Out1), k, inc.lane(eIn1Out1)) * x1;
-        sanitized = sanitized && std::fabs(out0[n]) <= QZ::DSP::Sanitize::kLargest &&
-                    std::fabs(out1[n]) <= QZ::DSP::Sanitize::kLargest;
+        sanitized = sanitized && QZ::DSP::Sanitize::leavesAsIs(out0[n]) && QZ::DSP::Sanitize::leavesAsIs(out1[n]);
     }
     // The kernel always runs, so switching the gate cross-fades between two
     // running signals.

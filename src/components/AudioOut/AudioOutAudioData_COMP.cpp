@@ -61,28 +61,36 @@ struct QuadFeed {
     const float* click1;
 };
 
-// The held samples (sanitized, at the master gain) of the block's first
-// quads frames into held, and the peaks raised by them; Resting leaves out
-// the gain's ramp (the same bits while it rests).
+// The four held samples (sanitized, at the master gain) of frames n..n+3
+// into held, the peaks raised by them; Resting leaves out the gain's ramp
+// (the same bits while it rests).
+template <bool Resting>
+inline void holdQuad(const QuadFeed& feed, int n, float g0, float inc, float (*held)[AudioOutAudioData::kMaxFrames],
+                     QZ::DSP::Vec4& peaks0, QZ::DSP::Vec4& peaks1)
+{
+    using QZ::DSP::Vec4;
+    const Vec4 g = Resting ? Vec4(g0) : Vec4(g0) + QZ::DSP::FrameQuad::indices(n) * Vec4(inc);
+    const Vec4 click0 = feed.click0 != nullptr ? Vec4::loadUnaligned(feed.click0 + n) : Vec4::zero();
+    const Vec4 click1 = feed.click1 != nullptr ? Vec4::loadUnaligned(feed.click1 + n) : Vec4::zero();
+    const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in0 + n) + click0) * g);
+    const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in1 + n) + click1) * g);
+    peaks0 = Vec4::max(Vec4::abs(h0), peaks0);
+    peaks1 = Vec4::max(Vec4::abs(h1), peaks1);
+    h0.store(held[0] + n);
+    h1.store(held[1] + n);
+}
+
+// The held samples of the block's first quads frames, and the peaks raised
+// by them.
 template <bool Resting>
 void holdQuads(const QuadFeed& feed, int quads, float g0, float inc, float (*held)[AudioOutAudioData::kMaxFrames],
                float& peak0, float& peak1)
 {
     using QZ::DSP::Vec4;
-    const Vec4 gainStart(g0), gainSteps(inc);
     Vec4 peaks0 = Vec4::zero();
     Vec4 peaks1 = Vec4::zero();
-    for (int n = 0; n < quads; n += 4) {
-        const Vec4 g = Resting ? gainStart : gainStart + QZ::DSP::FrameQuad::indices(n) * gainSteps;
-        const Vec4 click0 = feed.click0 != nullptr ? Vec4::loadUnaligned(feed.click0 + n) : Vec4::zero();
-        const Vec4 click1 = feed.click1 != nullptr ? Vec4::loadUnaligned(feed.click1 + n) : Vec4::zero();
-        const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in0 + n) + click0) * g);
-        const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in1 + n) + click1) * g);
-        peaks0 = Vec4::max(Vec4::abs(h0), peaks0);
-        peaks1 = Vec4::max(Vec4::abs(h1), peaks1);
-        h0.store(held[0] + n);
-        h1.store(held[1] + n);
-    }
+    for (int n = 0; n < quads; n += 4)
+        holdQuad<Resting>(feed, n, g0, inc, held, peaks0, peaks1);
     peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(peaks0));
     peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(peaks1));
 }
@@ -121,18 +129,8 @@ template <bool Resting>
     }
     Vec4 quad0 = _mm_max_ps(_mm256_castps256_ps128(peaks0), _mm256_extractf128_ps(peaks0, 1));
     Vec4 quad1 = _mm_max_ps(_mm256_castps256_ps128(peaks1), _mm256_extractf128_ps(peaks1, 1));
-    if (eights < quads) {
-        const int n = eights;
-        const Vec4 g = Resting ? Vec4(g0) : Vec4(g0) + QZ::DSP::FrameQuad::indices(n) * Vec4(inc);
-        const Vec4 click0 = feed.click0 != nullptr ? Vec4::loadUnaligned(feed.click0 + n) : Vec4::zero();
-        const Vec4 click1 = feed.click1 != nullptr ? Vec4::loadUnaligned(feed.click1 + n) : Vec4::zero();
-        const Vec4 h0 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in0 + n) + click0) * g);
-        const Vec4 h1 = QZ::DSP::Sanitize::lanes((Vec4::loadUnaligned(feed.in1 + n) + click1) * g);
-        quad0 = Vec4::max(Vec4::abs(h0), quad0);
-        quad1 = Vec4::max(Vec4::abs(h1), quad1);
-        h0.store(held[0] + n);
-        h1.store(held[1] + n);
-    }
+    if (eights < quads)
+        holdQuad<Resting>(feed, eights, g0, inc, held, quad0, quad1);
     peak0 = std::max(peak0, QZ::DSP::FrameQuad::maximum(quad0));
     peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(quad1));
 }
