@@ -144,15 +144,13 @@ inline void Distortion::runStage(float* x, int frames)
     const Vec4 gainStep = m_aRamp.step(1);
     const Vec4 postCoeff = m_aPostCoeff.get();
     Vec4 post = m_vPostState;
-    OversampledShaper shaper = m_aShaper;
-    for (int i = 0; i < frames; ++i) {
+    m_aShaper.run(x, frames, [&](int i, float shaped) {
         gains += gainStep;
-        const Vec4 out = Vec4(shaper.process(x[i])) * gains;
+        const Vec4 out = Vec4(shaped) * gains;
         OnePole::lowPass(post, out, postCoeff);
         x[i] = out.first() + Vec4::splat<2>(post).first() + Vec4::splat<3>(post).first();
-    }
+    });
     m_aRamp.setCurrentVector(1, gains);
-    m_aShaper = shaper;
     m_vPostState = _mm_shuffle_ps(m_vPostState, post, _MM_SHUFFLE(3, 2, 1, 0));
 }
 

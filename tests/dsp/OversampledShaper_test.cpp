@@ -1,5 +1,6 @@
 // The drive pedals' shared clipping stage and smoother, run under the audio
 // thread's floating-point mode.
+#include "dsp/src/Distortion_DSP.h"
 #include "dsp/src/GainBoost_DSP.h"
 #include "dsp/src/OversampledShaper_DSP.h"
 #include "dsp/src/Zedavedo_DSP.h"
@@ -8,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace OversampledShaper_test {
@@ -16,6 +21,13 @@ using namespace korvane_test;
 using namespace QZ::DSP;
 
 namespace {
+
+uint32_t bitsOf(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
 
 // A test curve of 256 (value, slope) pairs: value(i) = a i + b, slope a.
 std::vector<float> lineCurve(float a, float b)
@@ -108,6 +120,49 @@ TEST(OversampledShaper, DelaysByOneAndSevenQuarterSamples)
     }
     EXPECT_NEAR(sum, 1.0, 1e-6);
     EXPECT_NEAR(moment / sum, 2.75, 1e-6);
+}
+
+// run() keeps the stage in registers four samples at a time: over stretches
+// of every length from 1 to 13 (whole groups, remainders, fewer than a
+// group), one after another on the same stage, it gives process()'s bits
+// sample by sample, and leaves the stage where process() leaves it. The
+// take (a drive curve, plucks driven past both ends of the table, silence,
+// a -0) reaches every lane of the rows and the taps.
+TEST(OversampledShaper, RunsGiveTheBitsOfSampleBySample)
+{
+    startDSPOnce();
+    AudioThreadMode mode;
+    std::vector<float> take(600);
+    for (std::size_t i = 0; i < take.size(); ++i) {
+        const float t = static_cast<float>(i);
+        take[i] = (i % 150 < 90 ? 140.0f * std::sin(0.37f * t) * std::exp(-0.03f * static_cast<float>(i % 150)) : 0.0f);
+    }
+    take[95] = -0.0f;
+    ASSERT_NE(driveCurve(Distortion::c_iCurve)[2 * 200], 0.0f); // the tables are expanded
+    take[300] = 1e6f;
+    take[301] = -1e6f;
+    OversampledShaper single(driveCurve(Distortion::c_iCurve), Distortion::c_fBias);
+    OversampledShaper runs(driveCurve(Distortion::c_iCurve), Distortion::c_fBias);
+    single.clear(0.25f);
+    runs.clear(0.25f);
+    std::size_t at = 0;
+    for (int length = 1; at < take.size(); length = length % 13 + 1) {
+        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(length), take.size() - at));
+        std::vector<float> got(static_cast<std::size_t>(n), 0.0f);
+        int expectedIndex = 0;
+        runs.run(take.data() + at, n, [&](int i, float y) {
+            EXPECT_EQ(i, expectedIndex++);
+            got[static_cast<std::size_t>(i)] = y;
+        });
+        ASSERT_EQ(expectedIndex, n);
+        for (int i = 0; i < n; ++i) {
+            const float want = single.process(take[at + static_cast<std::size_t>(i)]);
+            ASSERT_EQ(bitsOf(want), bitsOf(got[static_cast<std::size_t>(i)])) << "sample " << at + i << " in a run of " << n;
+        }
+        ASSERT_EQ(bitsOf(single.input(0)), bitsOf(runs.input(0))) << at;
+        ASSERT_EQ(bitsOf(single.input(1)), bitsOf(runs.input(1))) << at;
+        at += static_cast<std::size_t>(n);
+    }
 }
 
 TEST(DriveSmoother, RampTicksFollowTheControlPeriod)
