@@ -105,7 +105,8 @@ public:
     void pushStreamingFull(const float* frame)
     {
         m_iWrite = (m_iWrite == 0 ? m_iFrames : m_iWrite) - 1;
-        stream(m_pData + Channels * m_iWrite, frame);
+        // The position is never negative: unsigned, it needs no sign extension.
+        stream(m_pData + Channels * static_cast<uint32_t>(m_iWrite), frame);
     }
     __m128 readLinear4Full(__m128 back, const int (&channel)[4]) const { return linear4<true>(back, channel); }
     void push(float x)
@@ -275,10 +276,17 @@ private:
     }
     static void stream(float* slot, const float* frame)
     {
-        for (int c = 0; c < Channels; ++c) {
-            int bits;
-            std::memcpy(&bits, frame + c, sizeof bits);
-            _mm_stream_si32(reinterpret_cast<int*>(slot + c), bits);
+        if constexpr (Channels == 2) {
+            // A stereo frame in one 8-byte store.
+            long long bits;
+            std::memcpy(&bits, frame, sizeof bits);
+            _mm_stream_si64(reinterpret_cast<long long*>(slot), bits);
+        } else {
+            for (int c = 0; c < Channels; ++c) {
+                int bits;
+                std::memcpy(&bits, frame + c, sizeof bits);
+                _mm_stream_si32(reinterpret_cast<int*>(slot + c), bits);
+            }
         }
     }
     // readLinear4 of an attached line; Full: the line isFull(), every frame

@@ -333,12 +333,13 @@ inline void QuadDelay::processFrame(tRunning& run, float inL, float inR, float& 
     const __m128 gains = run.gains.get();
     const Vec4 feedbackGain = _mm_shuffle_ps(gains, gains, _MM_SHUFFLE(0, 0, 0, 0));
     const Vec4 inputGain = _mm_shuffle_ps(gains, gains, _MM_SHUFFLE(3, 3, 3, 3));
-    const float wet = run.gains.lane(eWetGain);
-    const float dry = run.gains.lane(eDryGain);
+    const Vec4 wet = _mm_shuffle_ps(gains, gains, _MM_SHUFFLE(1, 1, 1, 1));
+    const Vec4 dry = _mm_unpackhi_ps(gains, gains); // lanes 0 and 1
 
     // Line input, then Treble (low-pass) and Bass (high-pass of the
     // low-passed signal), both from the states before this frame.
-    const Vec4 v = feedbackGain * run.feedback + inputGain * Vec4(inL, inR, 0.0f, 0.0f);
+    const Vec4 in(inL, inR, 0.0f, 0.0f);
+    const Vec4 v = feedbackGain * run.feedback + inputGain * in;
     const __m128 state = run.filterState.get();
     const __m128 low = _mm_movehl_ps(state, state);
     alignas(16) float written[4];
@@ -359,12 +360,12 @@ inline void QuadDelay::processFrame(tRunning& run, float inL, float inR, float& 
     const __m128 weightedR = (kQuadMatrixR * taps).get();
     const __m128 pairs = _mm_add_ps(_mm_movelh_ps(weightedL, weightedR), _mm_movehl_ps(weightedR, weightedL));
     const __m128 mixes = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1))); // L . R .
-    run.feedback = _mm_shuffle_ps(mixes, mixes, _MM_SHUFFLE(2, 0, 2, 0));
-    const float mixL = _mm_cvtss_f32(mixes);
-    const float mixR = run.feedback.lane(1);
+    run.feedback = _mm_shuffle_ps(mixes, mixes, _MM_SHUFFLE(2, 0, 2, 0)); // L R L R
 
-    outL = inL * dry + wet * mixL;
-    outR = inR * dry + wet * mixR;
+    // in x dry + wet x mix, left and right in lanes 0 and 1.
+    const Vec4 outs = in * dry + wet * run.feedback;
+    outL = outs.first();
+    outR = outs.lane(1);
 }
 
 void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
