@@ -317,13 +317,25 @@ inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
 {
     alignas(16) float gained[2 * SanitizedStereo::c_iFrames];
-    Vec4 gains = m_aGains.current(0);
-    const Vec4 step = m_aGains.step(0);
-    for (int k = 0; k < n; ++k) {
-        gains += step;
-        const float input = gains.lane(eInputGain);
-        gained[2 * k] = input * inL[k];
-        gained[2 * k + 1] = input * inR[k];
+    // The input gain's lane of the ramp, one sum a frame as the frames add
+    // it; four frames' pairs in two vectors.
+    float gain = m_aGains.current(0).lane(eInputGain);
+    const float step = m_aGains.step(0).lane(eInputGain);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const float g0 = gain + step;
+        const float g1 = g0 + step;
+        const float g2 = g1 + step;
+        gain = g2 + step;
+        const Vec4 left = Vec4::loadUnaligned(inL + k);
+        const Vec4 right = Vec4::loadUnaligned(inR + k);
+        (Vec4(g0, g0, g1, g1) * Vec4(_mm_unpacklo_ps(left, right))).store(gained + 2 * k);
+        (Vec4(g2, g2, gain, gain) * Vec4(_mm_unpackhi_ps(left, right))).store(gained + 2 * k + 4);
+    }
+    for (; k < n; ++k) {
+        gain += step;
+        gained[2 * k] = gain * inL[k];
+        gained[2 * k + 1] = gain * inR[k];
     }
     // N samples; 0 behaves as 1.
     m_aPreDelay.pushAndRead(gained, n, m_iPreDelay > 0 ? m_iPreDelay : 1, delayed);

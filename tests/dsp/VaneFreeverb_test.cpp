@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace VaneFreeverb_test {
 
@@ -223,6 +225,49 @@ TEST_F(VaneFreeverbTest, WithoutStorageOnlyTheDryPasses)
     rig->processBuffer(in, frame, 1);
     EXPECT_EQ(l, 0.375f);
     EXPECT_EQ(r, -0.1875f);
+}
+
+// Input Mute on and off again ramps the input gain, which the pre-delay's
+// pushes take frame by frame (four frames' pairs at a time within a block,
+// the rest one by one). Blocks of 64 and of 37 frames give the bits of a
+// frame at a time through both ramps, with a pre-delay shorter than a block
+// (its reads then take the block's own pushes).
+TEST_F(VaneFreeverbTest, TheInputGainsRampsGiveTheFrameByFrameBitsInBlocks)
+{
+    constexpr int kPeriod = 64;
+    constexpr int kPart = kPeriod * 60;
+    const std::vector<float> left = noise(3 * kPart, 0.5f, 3);
+    const std::vector<float> right = noise(3 * kPart, 0.4f, 8);
+    auto render = [&](int block) {
+        const AudioThreadMode mode;
+        DelayRig<VaneFreeverb> rig(48000.0f, kPeriod);
+        rig->setPreDelay(0.005f); // 44 frames
+        rig->setRoomSize(0.0f);
+        rig->setWet(1.0f);
+        std::vector<float> out; // each part's left, then its right
+        for (int part = 0; part < 3; ++part) {
+            if (part > 0)
+                rig->setParamInputMute(part == 1);
+            const auto from = static_cast<std::ptrdiff_t>(part * kPart);
+            const tStereo o = rig.run({left.begin() + from, left.begin() + from + kPart},
+                                      {right.begin() + from, right.begin() + from + kPart}, block);
+            out.insert(out.end(), o.left.begin(), o.left.end());
+            out.insert(out.end(), o.right.begin(), o.right.end());
+        }
+        return out;
+    };
+    const std::vector<float> frameByFrame = render(1);
+    ASSERT_EQ(frameByFrame.size(), left.size() * 2);
+    for (const int block : {64, 37}) {
+        const std::vector<float> blocks = render(block);
+        ASSERT_EQ(blocks.size(), frameByFrame.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            ASSERT_EQ(std::memcmp(&blocks[i], &frameByFrame[i], sizeof(float)), 0) << "block " << block << " at " << i;
+    }
+    // The mute's ramps reach the output: the muted part's last quarter
+    // (left) lies well below the last part's, after the mute is off again.
+    EXPECT_LT(energy(frameByFrame, 3 * kPart - kPart / 4, 3 * kPart),
+              0.25 * energy(frameByFrame, 5 * kPart - kPart / 4, 5 * kPart));
 }
 
 }  // namespace VaneFreeverb_test
