@@ -144,9 +144,9 @@ inline void Distortion::runStage(float* x, int frames)
     const Vec4 gainStep = m_aRamp.step(1);
     const Vec4 postCoeff = m_aPostCoeff.get();
     Vec4 post = m_vPostState;
-    m_aShaper.run(x, frames, [&](int i, float shaped) {
+    m_aShaper.run(x, frames, [&](int i, Vec4 shaped) {
         gains += gainStep;
-        const Vec4 out = Vec4(shaped) * gains;
+        const Vec4 out = shaped * gains;
         OnePole::lowPass(post, out, postCoeff);
         x[i] = out.first() + Vec4::splat<2>(post).first() + Vec4::splat<3>(post).first();
     });

@@ -47,7 +47,8 @@ public:
         return m_aDecimator.push(CurveLookup::read(m_pCurve, points + Vec4(m_fBias)));
     }
 
-    // process() of x[0 .. n - 1], each output handed to each(i, y) in order.
+    // process() of x[0 .. n - 1], each output handed to each(i, y) in order,
+    // y holding it in all four lanes.
     template <class Each>
     void run(const float* x, int n, Each&& each)
     {
@@ -63,7 +64,7 @@ public:
             spread.save(*this);
         }
         for (; i < n; ++i)
-            each(i, process(x[i]));
+            each(i, Vec4(process(x[i])));
     }
 
     // The stage input of this sample (0) and of the one before (1).
@@ -97,9 +98,12 @@ private:
                 stage.m_aDecimator.push(m_vBlocks[b]);
         }
         // process() as sample P of a group: Upsampler::points' and
-        // Decimator::push's operations on the held inputs and blocks.
+        // Decimator::push's operations on the held inputs and blocks, the sum
+        // of the lanes as Vec4::sum adds them, (0 + 2) + (1 + 3), formed in
+        // every lane (each lane's sums are those of lane 0 in another order
+        // of their operands).
         template <int P>
-        float step(float x)
+        Vec4 step(float x)
         {
             Vec4& newest = m_vInputs[P];
             newest = Vec4(x);
@@ -110,7 +114,8 @@ private:
             acc = Vec4::mulAdd(m_vBlocks[(P + 3) & 3], Decimator<4>::taps(1), acc);
             acc = Vec4::mulAdd(m_vBlocks[(P + 2) & 3], Decimator<4>::taps(2), acc);
             acc = Vec4::mulAdd(m_vBlocks[(P + 1) & 3], Decimator<4>::taps(3), acc);
-            return acc.sum();
+            const Vec4 pairs = acc + Vec4::shuffle<2, 3, 0, 1>(acc);
+            return pairs + Vec4::shuffle<1, 0, 3, 2>(pairs);
         }
 
     private:

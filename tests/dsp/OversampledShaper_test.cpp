@@ -125,7 +125,8 @@ TEST(OversampledShaper, DelaysByOneAndSevenQuarterSamples)
 // run() keeps the stage in registers four samples at a time: over stretches
 // of every length from 1 to 13 (whole groups, remainders, fewer than a
 // group), one after another on the same stage, it gives process()'s bits
-// sample by sample, and leaves the stage where process() leaves it. The
+// sample by sample in every lane, and leaves the stage where process()
+// leaves it. The
 // take (a drive curve, plucks driven past both ends of the table, silence,
 // a -0) reaches every lane of the rows and the taps.
 TEST(OversampledShaper, RunsGiveTheBitsOfSampleBySample)
@@ -150,9 +151,11 @@ TEST(OversampledShaper, RunsGiveTheBitsOfSampleBySample)
         const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(length), take.size() - at));
         std::vector<float> got(static_cast<std::size_t>(n), 0.0f);
         int expectedIndex = 0;
-        runs.run(take.data() + at, n, [&](int i, float y) {
+        runs.run(take.data() + at, n, [&](int i, Vec4 y) {
             EXPECT_EQ(i, expectedIndex++);
-            got[static_cast<std::size_t>(i)] = y;
+            got[static_cast<std::size_t>(i)] = y.first();
+            for (int lane = 1; lane < 4; ++lane)
+                EXPECT_EQ(bitsOf(y.lane(lane)), bitsOf(y.first())) << lane;
         });
         ASSERT_EQ(expectedIndex, n);
         for (int i = 0; i < n; ++i) {
