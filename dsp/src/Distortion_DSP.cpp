@@ -110,29 +110,35 @@ void Distortion::processFrame(float l, float r, float& outL, float& outR)
 // The high-passes c on the mono sum and on the Treble low-passes of the frame
 // before, the drive and pre-emphasis gains, and the Treble low-passes (post
 // lanes 0 and 1) of the 25.957 Hz high-pass and of the pre-emphasised sum.
-// The Mid-corner high-pass (lane 2) of the sum runs as a scalar beside the
-// vector: it does not depend on the low-passes, and in the vector it would
-// put its operations on their loop.
+// The Mid-corner high-pass (lane 2) of the sum runs in lane 0 of its own
+// vector beside the others (scalar operations, whose upper lanes keep those
+// of their first operand: the sum's load leaves them 0, so the pre-emphasised
+// sum needs no insertion): it does not depend on the low-passes, and in the
+// vector it would put its operations on their loop. Lanes 2 and 3 of the
+// vector high-pass take post lanes 2 and 3 as they are; nothing reads them
+// (lane 2's state is the scalar one's at the end).
 inline void Distortion::runFilters(float* x, int frames)
 {
     Vec4 gains = m_aRamp.current(0);
     const Vec4 gainStep = m_aRamp.step(0);
     const Vec4 preCoeff = m_aPreCoeff.get();
-    const float midCoeff = m_aPreCoeff[2];
+    const __m128 midCoeff = _mm_set_ss(m_aPreCoeff[2]);
     const Vec4 postCoeff = m_aPostCoeff.get();
     Vec4 pre = m_vPreState;
-    float preMid = pre.lane(2);
+    __m128 preMid = Vec4::splat<2>(pre).get();
     Vec4 post = m_vPostState;
     for (int i = 0; i < frames; ++i) {
         gains += gainStep;
-        const float mid = OnePole::highPass(preMid, x[i], midCoeff);
-        const float emphasised = x[i] + Vec4::splat<2>(gains).first() * mid;
-        const Vec4 u = OnePole::highPass(pre, Vec4(_mm_movelh_ps(post, _mm_setzero_ps())), preCoeff);
-        OnePole::lowPass(post, Vec4(_mm_unpacklo_ps(Vec4::splat<1>(u), _mm_set_ss(emphasised))), postCoeff);
+        const __m128 sum = _mm_load_ss(x + i);
+        const __m128 mid = _mm_sub_ss(sum, preMid); // OnePole::highPass in lane 0
+        preMid = _mm_add_ss(preMid, _mm_mul_ss(mid, midCoeff));
+        const __m128 emphasised = _mm_add_ss(sum, _mm_mul_ss(_mm_unpackhi_ps(gains.get(), gains.get()), mid));
+        const Vec4 u = OnePole::highPass(pre, post, preCoeff);
+        OnePole::lowPass(post, Vec4(_mm_unpacklo_ps(Vec4::splat<1>(u), emphasised)), postCoeff);
         x[i] = (gains * u).first();
     }
     m_aRamp.setCurrentVector(0, gains);
-    m_vPreState = pre.withLane(2, preMid);
+    m_vPreState = pre.withLane(2, _mm_cvtss_f32(preMid));
     m_vPostState = _mm_shuffle_ps(post, m_vPostState, _MM_SHUFFLE(3, 2, 1, 0));
 }
 
