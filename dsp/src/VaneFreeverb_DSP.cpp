@@ -419,15 +419,13 @@ private:
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member).
 template <class Combs>
-inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& gains, float inL, float inR,
-                                       const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
-                                       std::ptrdiff_t k)
+inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2,
+                                       const float* inL, const float* inR, const float* delayed, float& outL,
+                                       float& outR, const tWriteSlots& slots, std::ptrdiff_t k)
 {
     gains += m_aGains.step(0);
 
     // The pre-delayed gained input (L R L R), its width, then Treble.
-    const Vec4 w1 = Vec4::splat<0>(m_vWidth);
-    const Vec4 w2 = Vec4::splat<2>(m_vWidth);
     const __m128 pair = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(delayed));
     const Vec4 p = Vec4(kFreeverbInputGain) * Vec4(_mm_movelh_ps(pair, pair));
     const Vec4 x = w1 * p + w2 * Vec4::shuffle<1, 0, 3, 2>(p);
@@ -458,7 +456,9 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
 
     // Width at the output, the wet and dry mix.
     const Vec4 wide = w1 * Vec4::shuffle<2, 3, 2, 3>(out2) + w2 * Vec4::shuffle<3, 2, 3, 2>(out2);
-    const Vec4 mixed = Vec4::splat<eWetGain>(gains) * wide + Vec4::splat<eDryGain>(gains) * Vec4(inL, inR, 0.0f, 0.0f);
+    // The dry pair as (L, R, 0, 0): the loads leave lanes 1 to 3 at 0.
+    const Vec4 dry = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
+    const Vec4 mixed = Vec4::splat<eWetGain>(gains) * wide + Vec4::splat<eDryGain>(gains) * dry;
     outL = mixed.first();
     outR = mixed.lane(1);
 }
@@ -499,6 +499,10 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
         tFilters filters = m_aFilters;
         Combs combs(filters.combStore, m_vReadWeight, m_vStoreWeight, m_vRoom);
         Vec4 gains = m_aGains.current(0);
+        // The width's weights, locals of the stretch (the rings' stores
+        // might reach the member, so the frames would read it anew).
+        const Vec4 w1 = Vec4::splat<0>(m_vWidth);
+        const Vec4 w2 = Vec4::splat<2>(m_vWidth);
         for (int i = 0; i < n;) {
             if (m_iSlotFrames == 0) {
                 m_iSlotFrames = writeSlots(m_aSlots);
@@ -507,7 +511,7 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
             const int run = std::min(n - i, m_iSlotFrames);
             const std::ptrdiff_t used = m_iSlotsUsed;
             for (int j = 0; j < run; ++j, ++i)
-                processFrame(filters, combs, gains, input.left()[i], input.right()[i], delayed + 2 * i,
+                processFrame(filters, combs, gains, w1, w2, input.left() + i, input.right() + i, delayed + 2 * i,
                              out[0][start + i], out[1][start + i], m_aSlots, used + j);
             m_iSlotsUsed += run;
             m_iSlotFrames -= run;
