@@ -119,14 +119,20 @@ void Distortion::processFrame(float l, float r, float& outL, float& outR)
 // (lane 2's state is the scalar one's at the end).
 inline void Distortion::runFilters(float* x, int frames)
 {
+    // Lanes 0 and 1 of the filter states and coefficients swapped for the
+    // loop: the 25.957 Hz high-pass in lane 0 and the Bass one in lane 1, the
+    // Treble low-pass of the pre-emphasised sum in lane 0 and that of the
+    // 25.957 Hz high-pass in lane 1, so that the low-passes' input is one
+    // unpack of the sum and the high-passes (one shuffle fewer on the
+    // filters' loop).
     Vec4 gains = m_aRamp.current(0);
     const Vec4 gainStep = m_aRamp.step(0);
-    const Vec4 preCoeff = m_aPreCoeff.get();
+    const Vec4 preCoeff = Vec4::shuffle<1, 0, 2, 3>(m_aPreCoeff.get());
     const __m128 midCoeff = _mm_set_ss(m_aPreCoeff[2]);
-    const Vec4 postCoeff = m_aPostCoeff.get();
-    Vec4 pre = m_vPreState;
-    __m128 preMid = Vec4::splat<2>(pre).get();
-    Vec4 post = m_vPostState;
+    const Vec4 postCoeff = Vec4::shuffle<1, 0, 2, 3>(m_aPostCoeff.get());
+    Vec4 pre = Vec4::shuffle<1, 0, 2, 3>(m_vPreState);
+    __m128 preMid = Vec4::splat<2>(m_vPreState).get();
+    Vec4 post = Vec4::shuffle<1, 0, 2, 3>(m_vPostState);
     for (int i = 0; i < frames; ++i) {
         gains += gainStep;
         const __m128 sum = _mm_load_ss(x + i);
@@ -134,12 +140,12 @@ inline void Distortion::runFilters(float* x, int frames)
         preMid = _mm_add_ss(preMid, _mm_mul_ss(mid, midCoeff));
         const __m128 emphasised = _mm_add_ss(sum, _mm_mul_ss(_mm_unpackhi_ps(gains.get(), gains.get()), mid));
         const Vec4 u = OnePole::highPass(pre, post, preCoeff);
-        OnePole::lowPass(post, Vec4(_mm_unpacklo_ps(Vec4::splat<1>(u), emphasised)), postCoeff);
-        x[i] = (gains * u).first();
+        OnePole::lowPass(post, Vec4(_mm_unpacklo_ps(emphasised, u)), postCoeff);
+        x[i] = (gains * Vec4::splat<1>(u)).first();
     }
     m_aRamp.setCurrentVector(0, gains);
-    m_vPreState = pre.withLane(2, _mm_cvtss_f32(preMid));
-    m_vPostState = _mm_shuffle_ps(post, m_vPostState, _MM_SHUFFLE(3, 2, 1, 0));
+    m_vPreState = Vec4::shuffle<1, 0, 2, 3>(pre).withLane(2, _mm_cvtss_f32(preMid));
+    m_vPostState = _mm_shuffle_ps(post, m_vPostState, _MM_SHUFFLE(3, 2, 0, 1));
 }
 
 // The clipping stage, its three output gains (direct, low branch, shelf
