@@ -27,20 +27,7 @@ void sectionFromRoots(tRoot w1, tRoot w2, float& first, float& second)
     second = w1.re * w2.re - w1.im * w2.im;
 }
 
-bool wideRegistersUsable()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-}
-
 } // namespace
-
-std::atomic<bool> TubeLoopPaths::s_bWideRegisters{wideRegistersUsable()};
-
-void TubeLoopPaths::holdToAvx(bool hold)
-{
-    s_bWideRegisters.store(!hold && wideRegistersUsable(), std::memory_order_relaxed);
-}
 
 void SpeakerLoad::setFlat()
 {

@@ -24,10 +24,7 @@
 //                                     one oversampled step of the circuit, with
 //                                     the step's noise value (+1 or -1) and its
 //                                     row in the frame (3 the first, 0 the last)
-// and, when its input is not the plain sum, c_fInputScale; a kernel whose
-// loop holds more values than sixteen vector registers take sets
-// c_bWideRegisterLoop (its loop is compiled a third time, see
-// processBuffer); a kernel with
+// and, when its input is not the plain sum, c_fInputScale; a kernel with
 // work once per input frame after the decimation (filters at the input rate,
 // an embedded effect's frame) provides float finishFrame(float decimated),
 // which returns the frame's output; a kernel whose sub-steps' outputs all
@@ -168,19 +165,6 @@ public:
 
 private:
     uint32_t m_uRegister = 1;
-};
-
-// Whether a buffer loop compiled for AVX-512 (the EVEX encoding of the AVX
-// loop's operations, with 32 vector registers) may run: the processor has
-// AVX-512F and VL, the system saves their registers, the AVX path is not
-// held back, and the loop is not held to AVX (for comparing the two).
-class TubeLoopPaths {
-public:
-    static bool hasWideRegisters() { return CpuFeatures::hasAvx() && s_bWideRegisters.load(std::memory_order_relaxed); }
-    static void holdToAvx(bool hold);
-
-private:
-    static std::atomic<bool> s_bWideRegisters;
 };
 
 // The rates of the oversampled loop: F = 4 fs, T = 1/F and the corner factor
@@ -560,7 +544,6 @@ class TubeKernel : public EffectKernel<Kernel> {
 public:
     static constexpr int c_iSubSteps = 4;
     static constexpr float c_fInputScale = 1.0f;
-    static constexpr bool c_bWideRegisterLoop = false;
 
     static float Hermite(int tap, float x) { return CatmullRom::Hermite(tap, x); }
 
@@ -717,8 +700,6 @@ private:
 
     [[gnu::flatten]] void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::flatten, gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
-    [[gnu::flatten, gnu::target("avx512f,avx512vl")]] void runBufferAvx512(const float* const* in, float** out,
-                                                                           int frames);
     void bufferLoop(const float* const* in, float** out, int frames);
     // One input frame (the sanitized sum of the channels): its sub-steps and
     // its output, on the kernel's loop states (tNoLoopStates for a kernel
@@ -777,12 +758,6 @@ void TubeKernel<Kernel, RampVectors, CornerRule>::processBuffer(const float* con
             std::fill_n(out[c], frames, 0.0f);
         return;
     }
-    if constexpr (Kernel::c_bWideRegisterLoop) {
-        if (TubeLoopPaths::hasWideRegisters()) {
-            runBufferAvx512(in, out, frames);
-            return;
-        }
-    }
     if (CpuFeatures::hasAvx())
         runBufferAvx(in, out, frames);
     else
@@ -801,13 +776,6 @@ template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 template <class Kernel, int RampVectors, eCornerFactor CornerRule>
 [[gnu::flatten, gnu::target("avx")]] void
 TubeKernel<Kernel, RampVectors, CornerRule>::runBufferAvx(const float* const* in, float** out, int frames)
-{
-    bufferLoop(in, out, frames);
-}
-
-template <class Kernel, int RampVectors, eCornerFactor CornerRule>
-[[gnu::flatten, gnu::target("avx512f,avx512vl")]] void
-TubeKernel<Kernel, RampVectors, CornerRule>::runBufferAvx512(const float* const* in, float** out, int frames)
 {
     bufferLoop(in, out, frames);
 }

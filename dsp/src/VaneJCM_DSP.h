@@ -40,9 +40,6 @@ public:
     void setParamBias(float x) { setKnob(eBias, x); }
     void setParamHiGain(bool on) { setKnob(eHiGain, on ? 1.0f : 0.0f); }
 
-    // The loop's values outnumber sixteen vector registers.
-    static constexpr bool c_bWideRegisterLoop = true;
-
     // The factor on the gains of the load's two resonant sections.
     static constexpr float c_fLoadSectionFactor = 1.33f;
 

@@ -105,11 +105,9 @@ TEST_P(TubeGolden, output_stays_within_minus_100_dB_of_the_stored_take)
 INSTANTIATE_TEST_SUITE_P(Kernels, TubeGolden, ::testing::Range(0, static_cast<int>(c_iGoldenCases)),
                          [](const ::testing::TestParamInfo<int>& info) { return tubeCaseName(allCases()[static_cast<size_t>(info.param)]); });
 
-// The buffer loop runs in the AVX encoding where the processor has it (in
-// the AVX-512 one for a kernel with wide-register loops, where the processor
-// has that) and in the baseline one elsewhere: all give the same bits, shown
-// on the extreme cases, where the resonant load carries any difference to
-// the whole take.
+// The buffer loop runs in the AVX encoding where the processor has it and in
+// the baseline one elsewhere: both give the same bits, shown on the extreme
+// cases, where the resonant load carries any difference to the whole take.
 class TubePaths : public ::testing::TestWithParam<int> {};
 
 TEST_P(TubePaths, processor_path_gives_the_baseline_bits)
@@ -118,16 +116,11 @@ TEST_P(TubePaths, processor_path_gives_the_baseline_bits)
         GTEST_SKIP() << "this processor takes the baseline path only";
     const tTubeCase c = tubeCases({eSetting::eExtreme})[static_cast<size_t>(GetParam())];
     const std::vector<float> own = renderTake(c);
-    TubeLoopPaths::holdToAvx(true);
-    const std::vector<float> avx = renderTake(c);
-    TubeLoopPaths::holdToAvx(false);
     CpuFeatures::holdToBaseline(true);
     const std::vector<float> baseline = renderTake(c);
     CpuFeatures::holdToBaseline(false);
     ASSERT_EQ(own.size(), baseline.size());
-    ASSERT_EQ(avx.size(), baseline.size());
     EXPECT_EQ(0, std::memcmp(own.data(), baseline.data(), own.size() * sizeof(float)));
-    EXPECT_EQ(0, std::memcmp(avx.data(), baseline.data(), avx.size() * sizeof(float))) << "the AVX loop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, TubePaths, ::testing::Range(0, 2 * kKernelCount),
