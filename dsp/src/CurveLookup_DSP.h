@@ -74,6 +74,13 @@ public:
         return readPairs<3, true>(lines[0], lines[1], lines[2], nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
     }
 
+    // Lanes 0 and 1 read lines[0] and lines[1] so; lanes 2 and 3 are left
+    // undefined and fetch nothing.
+    static Vec4 readLinesTwoLanes(const float* const* lines, Vec4 u)
+    {
+        return readPairs<2, true>(lines[0], lines[1], nullptr, nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
+    }
+
     // All lanes read one curve.
     static Vec4 read(const float* curve, Vec4 u)
     {
@@ -153,7 +160,7 @@ private:
     static Vec4 readPairs(const float* c0, const float* c1, const float* c2, const float* c3, Vec4 u, Vec4 lo,
                           Vec4 hi)
     {
-        static_assert(Lanes == 3 || Lanes == 4, "three or four lanes");
+        static_assert(Lanes >= 2 && Lanes <= 4, "two, three or four lanes");
         // max first: a NaN lane becomes lo (max returns its second operand).
         const __m128 clamped = _mm_min_ps(_mm_max_ps(u.get(), lo.get()), hi.get());
         const __m128i index = _mm_cvttps_epi32(clamped);
@@ -162,7 +169,9 @@ private:
         // (value, slope) of lanes 0 and 1, then of lanes 2 and 3.
         __m128 low = _mm_loadl_pi(_mm_setzero_ps(), entry(c0, i[0]));
         low = _mm_loadh_pi(low, entry(c1, i[1]));
-        __m128 high = _mm_loadl_pi(_mm_setzero_ps(), entry(c2, i[2]));
+        __m128 high = low;
+        if constexpr (Lanes >= 3)
+            high = _mm_loadl_pi(_mm_setzero_ps(), entry(c2, i[2]));
         if constexpr (Lanes == 4)
             high = _mm_loadh_pi(high, entry(c3, i[3]));
         const Vec4 values = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));

@@ -144,14 +144,16 @@ public:
     // lane 0 the last's (the order of the frame's inputs). The four bits
     // shifted in are bits 31..28 xor bits 6..3 of the register before them,
     // so they come from one shift pair; the values are then bits 4..1 of the
-    // new register.
+    // new register. Bits 31..28 xor 6..3 are bits 31..28 of the register xor
+    // itself shifted up by 25, one shift and one xor fewer than the two
+    // fields apart.
     Vec4 nextFrame() { return scaled(nextFrameSigns(), 1.0f); }
     // The same four values as their signs: -0 in a lane whose value is -1,
     // +0 where it is +1.
     Vec4 nextFrameSigns()
     {
         const uint32_t r = m_uRegister;
-        m_uRegister = (r << 4) | (((r >> 28) ^ (r >> 3)) & 15u);
+        m_uRegister = (r << 4) | ((r ^ (r << 25)) >> 28);
         const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(m_uRegister)), _mm_setr_epi32(2, 4, 8, 16));
         const __m128 clear = _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()));
         return Vec4(_mm_and_ps(clear, _mm_set1_ps(-0.0f)));
@@ -364,7 +366,10 @@ struct TubeSupply {
     {
         const __m128 n = vNodes.get();
         // (filter, a, b, c): each node's source from before this step.
-        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(fFilter));
+        // (The filter in a register's low lane: through _mm_set_ss the compiler
+        // takes it through an integer register, two transfers on the supply's
+        // chain.)
+        const Vec4 sources = _mm_move_ss(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 1, 0, 0)), lowLane(fFilter));
         vNodes += vNodeCorners * (vNodeWeights * sources - vNodes);
     }
     void stepReservoirAndFilter(float tubeCurrent, float parabola)

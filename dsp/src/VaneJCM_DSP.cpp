@@ -99,7 +99,6 @@ void VaneJCM::initModel()
         m_aBlock.pCurve[l] = tubeLines(c_jcmBlockCurves[l]);
     m_pRestCurves[0] = m_aBlock.pCurve[0];
     m_pRestCurves[1] = m_aBlock.pCurve[1];
-    m_pRestCurves[2] = tubeLines(c_jcmFirstCurve);
     m_aFirst = TubeStage();
     m_aFirst.pCurve = tubeLines(c_jcmFirstCurve);
     m_aFirst.fScale = c_jcmFirstScale;
@@ -310,6 +309,20 @@ void VaneJCM::applyResume()
     m_fFeedback = 0.0f;
 }
 
+// The M2 corners with lane 1 the ramped A lane 3: (M corner 0, A lane 3, M
+// corners 2 and 3), in registers.
+Vec4 VaneJCM::toneMCorner(Vec4 a) const
+{
+    const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
+    return _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
+}
+
+// The follower's weight (A lane 0) on the splitter sides (lanes 2 and 3).
+Vec4 VaneJCM::followerWeights(Vec4 a)
+{
+    return Vec4(0.0f, 0.0f, a.first(), a.first());
+}
+
 VaneJCM::tLoopStates VaneJCM::loopStates() const
 {
     tLoopStates s;
@@ -328,6 +341,12 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
     s.feedback = m_fFeedback;
+    s.restingMCorner = toneMCorner(s.rampA);
+    s.restingWeights = followerWeights(s.rampA);
+    // The follower's lanes of K and M2 are up to date: their first late
+    // update (a high-pass of the lane's own value) leaves them as they are.
+    s.lateFeedback = m_vToneK.first();
+    s.lateK0 = m_vToneM.first();
     s.nextReciprocal = m_vReciprocal;
     return s;
 }
@@ -338,8 +357,13 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
     m_aBlock = s.block;
     m_aSupply = s.mains;
     m_aLoad = s.load;
-    m_vToneK = s.toneK;
-    m_vToneM = s.toneM;
+    // The last sub-step's late updates of K and M2 lanes 0.
+    Vec4 toneK = s.toneK;
+    Vec4 toneM = s.toneM;
+    OnePole::highPass(toneK, Vec4(s.lateFeedback), m_vToneKCorner);
+    OnePole::highPass(toneM, Vec4(s.lateK0), m_vToneMCorner);
+    m_vToneK = _mm_move_ss(s.toneK, toneK);
+    m_vToneM = _mm_move_ss(s.toneM, toneM);
     m_vPowerCoupling = s.powerCoupling;
     m_vSupply = s.supply;
     m_vReciprocal = s.reciprocal;
@@ -405,6 +429,7 @@ void VaneJCM::endFrame(tLoopStates& s) const
     s.reciprocal = s.nextReciprocal;
     s.gridScale = s.reciprocal * s.block.vScale;
     s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;
+    s.followerScale = s.restingWeights * s.gridScale;
     s.curveFactor = s.supply * s.block.vPlateCorner *
                     Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
@@ -466,19 +491,27 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // follower's high-passed value k0 (K lane 0, which M2 lane 0 follows):
     // stack = k0 x weight + rest, the weight (A lane 0) and M2 lane 0's share
     // (B lane 0) as the ramp carries them.
-    const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), _mm_set_ss(feedback)); // fb, z1, z1, z0
+    //
+    // k0 itself is formed apart, on the follower's chain, and lanes 0 of K
+    // and M2 take their updates a sub-step late, with the follower and the
+    // k0 of the step before (lateFeedback, lateK0; see loopStates): a lane
+    // that waited for this step's follower would hold back the lanes beside
+    // it in its vector, and with them the whole of the stack's rest, which
+    // the follower does not enter. So k0 takes K lane 0 as the late update
+    // leaves it, and M2 lane 0 before this step is the lane as this step's
+    // update leaves it.
+    const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), lowLane(s.lateFeedback)); // fb, z1, z1, z0
     const Vec4 k = OnePole::highPass(s.toneK, toneInput, m_vToneKCorner);
-    // (M corner 0, A lane 3, M corners 2 and 3), in registers.
-    const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
-    const Vec4 mCorner = _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
-    const Vec4 mStates = s.toneM;
-    // (k0, k1, first, first) in one shuffle.
-    const Vec4 mInput = _mm_shuffle_ps(k, Vec4(first), _MM_SHUFFLE(0, 0, 1, 0));
+    const float k0Value = feedback - s.toneK.first();
+    const Vec4 mCorner = Ramping ? toneMCorner(a) : s.restingMCorner;
+    // (k0 of the step before, k1, first, first).
+    const Vec4 mInput = _mm_move_ss(_mm_shuffle_ps(k, Vec4(first), _MM_SHUFFLE(0, 0, 1, 0)), lowLane(s.lateK0));
     const Vec4 m = OnePole::highPass(s.toneM, mInput, mCorner);
+    s.lateFeedback = feedback;
+    s.lateK0 = k0Value;
     const Vec4 ak = a * k;
     // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
-    const Vec4 bm = b * Vec4(_mm_shuffle_ps(_mm_move_ss(s.toneM, mStates), m, _MM_SHUFFLE(3, 2, 1, 0)));
-    const float weight = a.first();
+    const Vec4 bm = b * Vec4(_mm_shuffle_ps(s.toneM, m, _MM_SHUFFLE(3, 2, 1, 0)));
     // The block's inputs without the follower, summed in lanes: the pairs
     // (M2 lanes 2 + 3, M2 lanes 0 + 1, mid + treble twice), then the noise
     // onto the first and M2's pair onto the stack's (lanes 2 and 3, the rest
@@ -488,8 +521,8 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 summed = pairs + rowBeside(s.frameBlockNoise, pairs, row);
     const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(s.toneK); // lane 0
     const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
-    const Vec4 weights(0.0f, 0.0f, weight, weight);
-    const Vec4 k0 = Vec4::splat<0>(k);
+    const Vec4 weights = Ramping ? followerWeights(a) : s.restingWeights;
+    const Vec4 k0(k0Value);
 
     // The block's grid index: (input - coupling - offset) / supply x scale +
     // table offset (the fixed grid offsets folded into the frame's table
@@ -497,7 +530,9 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 gridScale = s.gridScale;
     const Vec4 coupled = others - s.block.vCoupling;
     const Vec4 restIndex = coupled * gridScale + s.gridOffset;
-    const Vec4 blockIndex = k0 * (weights * gridScale) + restIndex;
+    // (The follower's weight over the supply: per frame while the ramp rests.)
+    const Vec4 followerScale = Ramping ? weights * gridScale : s.followerScale;
+    const Vec4 blockIndex = k0 * followerScale + restIndex;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
     // coupling) x drive + screen share, times the grid scale, plus the bias;
@@ -514,16 +549,15 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + s.screenBias;
 
     // Lanes 0 and 1 of the block are read at the index without the
-    // follower's part (their weight is 0), with the next sub-step's first
-    // stage in lane 2 (the frame's last sub-step has none: the next frame
-    // starts it; lane 3 holds what the register held, which the read clamps
-    // and fetches nothing for); the splitter sides and the push-pull pair as
-    // single values, each on its own chain.
+    // follower's part (their weight is 0); the next sub-step's first stage
+    // on its own (the frame's last sub-step has none: the next frame starts
+    // it), so that its chain does not wait for the block's index, which
+    // waits for it; the splitter sides and the push-pull pair as single
+    // values, each on its own chain.
     const bool firstAhead = row > 0;
-    const Vec4 restRead =
-        firstAhead ? Vec4(_mm_movelh_ps(restIndex, lowLane(firstGridIndex(s, s.frameFirstCoupled[row - 1]))))
-                   : restIndex;
-    const Vec4 restCurve = CurveLookup::readLinesThreeLanes(m_pRestCurves, restRead);
+    const float firstCurve =
+        firstAhead ? CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, s.frameFirstCoupled[row - 1])) : 0.0f;
+    const Vec4 restCurve = CurveLookup::readLinesTwoLanes(m_pRestCurves, restIndex);
     const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),
                                       CurveLookup::readLine(s.block.pCurve[3], Vec4::splat<3>(blockIndex).first())};
     const Vec4 blockCurve =
@@ -547,7 +581,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The states in their own form.
     if (firstAhead)
-        settleFirstStage(s, Vec4::splat<2>(restCurve).first(), s.supply.first());
+        settleFirstStage(s, firstCurve, s.supply.first());
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);

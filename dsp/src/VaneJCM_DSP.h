@@ -89,6 +89,10 @@ private:
         Vec4 supply, reciprocal, powerReciprocal;
         Vec4 rampA, rampB, rampStepA, rampStepB;
         float feedback = 0.0f;
+        // The follower and k0 that lanes 0 of toneK and toneM take a sub-step
+        // late (the sub-step's).
+        float lateFeedback = 0.0f;
+        float lateK0 = 0.0f;
         // Formed once per frame, lane 3 the first sub-step's. By the frame's
         // head (beginFrameAhead, which runs before the frame before's last
         // sub-step): the first stage's inputs with their noise (nextInput),
@@ -106,6 +110,11 @@ private:
         alignas(16) float frameFirstCoupled[4] = {};
         alignas(16) float frameMains[4] = {};
         Vec4 frameBlockNoise, gridScale, gridOffset, curveFactor, screenBias;
+        // While the ramp rests (it moves only at a tick), what follows from
+        // its values alone is formed once: per buffer the M2 corners and the
+        // follower's weights, per frame the follower's weight in the sides'
+        // grid scales. While it runs the sub-step forms them.
+        Vec4 restingMCorner, restingWeights, followerScale;
         Vec4 nextBlockNoise;
         alignas(16) float nextInput[4] = {};
         float firstGridScale = 0.0f;
@@ -116,6 +125,8 @@ private:
         // takes from the nodes, which the last sub-step does not move).
         Vec4 nextReciprocal;
     };
+    inline Vec4 toneMCorner(Vec4 a) const;
+    static inline Vec4 followerWeights(Vec4 a);
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
     inline void beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) const;
@@ -141,10 +152,9 @@ private:
     // stage's and m_pRestCurves) is held in line form (tubeLines) and read
     // with CurveLookup's line reads, never with TubeStages::run.
     TubeStage m_aFirst;
-    // The curves of the block's read at its index without the follower:
-    // lanes 0 and 1 the block's, lane 2 the first stage's (its next sub-step
-    // reads there); lane 3 is not read.
-    const float* m_pRestCurves[3] = {};
+    // The curves of the block's lanes 0 and 1, read at its index without the
+    // follower.
+    const float* m_pRestCurves[2] = {};
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
     Vec4 m_vToneK, m_vToneM; // tone stack states K and M2

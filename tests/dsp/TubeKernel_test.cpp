@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <xmmintrin.h>
 #include <type_traits>
@@ -84,6 +85,32 @@ TEST(TubeKernelFrame, NoiseFrameMatchesFourSingleSteps)
             ASSERT_EQ(values[3 - step], expected) << "frame " << frame << " step " << step;
         }
         ASSERT_EQ(noise.registerValue(), reference) << "frame " << frame;
+    }
+}
+
+// The Zedo 800 reads its block's lanes 0 and 1 with the two-lane line read:
+// each lane gives readLine's bits at its own position and curve, in the
+// table, at both ends, beyond them and for a NaN (entry 0), whatever lanes
+// 2 and 3 hold.
+TEST(TubeKernelFrame, TwoLaneLineReadGivesTheBitsOfSingleReads)
+{
+    const float* lines[2] = {tubeLines(9), tubeLines(24)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float positions[] = {-40.0f, -1.0f, -0.5f, 0.0f, 0.25f, 1.0f, 127.5f, 253.99998f,
+                               254.0f, 254.5f, 255.0f, 255.5f, 300.0f, 1e30f, nan};
+    for (float u0 : positions) {
+        for (float u1 : positions) {
+            const Vec4 read = CurveLookup::readLinesTwoLanes(lines, Vec4(u0, u1, nan, 1e30f));
+            const float expected[2] = {CurveLookup::readLine(lines[0], u0), CurveLookup::readLine(lines[1], u1)};
+            for (int l = 0; l < 2; ++l) {
+                uint32_t got = 0;
+                uint32_t want = 0;
+                const float value = read.lane(l);
+                std::memcpy(&got, &value, sizeof got);
+                std::memcpy(&want, &expected[l], sizeof want);
+                EXPECT_EQ(got, want) << "lane " << l << " at " << u0 << ", " << u1;
+            }
+        }
     }
 }
 
