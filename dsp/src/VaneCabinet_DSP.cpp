@@ -917,13 +917,19 @@ inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int
         runs = runs && FloatBits::same(increments[v], 0.0f) && line.holdsRun(delays[v] + increments[v], n);
     }
     if (runs) {
-        alignas(16) float mono[SanitizedStereo::c_iFrames];
+        // The newest frame before the run, then the run's mono sums.
+        alignas(16) float history[1 + SanitizedStereo::c_iFrames];
+        history[0] = line.at(0);
+        float* const mono = history + 1;
         for (int i = 0; i < n; ++i)
             mono[i] = inL[i] + inR[i];
         line.pushRun(mono, n);
         for (int v = 0; v < voices; ++v) {
             delays[v] += increments[v];
-            line.readLinearRun(delays[v], n, delayed[v]);
+            if (delays[v] >= 1.0f)
+                line.readLinearRun(delays[v], n, delayed[v]);
+            else
+                readNewestRun(history, delays[v], n, delayed[v]);
         }
     } else {
         for (int i = 0; i < n; ++i) {

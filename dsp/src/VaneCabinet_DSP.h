@@ -176,6 +176,23 @@ public:
     // Audio thread: output peaks above the limit are multiplied by it.
     void scaleOutputPeaksAbove(float limit);
 
+    // What the input line's readLinearRun(back, n, out) gives after the run's
+    // n pushes, for a position below one frame (the nearest voice's, 0 once its
+    // ramp ends): frame k interpolates between its own sum and the one before,
+    // history[k + 1] and history[k] (history[0] the newest frame before the run),
+    // with the line's operations: its clamp (a position at or below 0, or NaN,
+    // reads at 0) and its fraction, the position less its whole frames (at 0 a
+    // -0 where the audio thread rounds toward minus infinity). The frames do not
+    // depend on each other, so the compiler forms them in vectors, where the
+    // line's loop steps its storage's wrap frame by frame.
+    static void readNewestRun(const float* history, float back, int n, float* out)
+    {
+        const float p = back > 0.0f ? back : 0.0f;
+        const float f = p - static_cast<float>(static_cast<int32_t>(p));
+        for (int k = 0; k < n; ++k)
+            out[k] = history[k + 1] + f * (history[k] - history[k + 1]);
+    }
+
     // --- Meters (user interface) ---
     // Output peaks of left and right since the last call (0 while suspended).
     void displayVolume(float* left, float* right);

@@ -536,6 +536,49 @@ TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
     EXPECT_GT(peakOf(outR, 0, outR.size()), 0.01f);
 }
 
+TEST(CabinetKernel, TheNearestVoicesRunReadsGiveTheLinesBits)
+{
+    // A run of pushes onto a full input line, read at a position below one
+    // frame (and at -0 and NaN, which the line reads at 0): readNewestRun
+    // from the run's frames and the newest before them gives readLinearRun's
+    // bits, in both rounding modes, whether the run wraps the line's storage
+    // or not. The frames hold zeros of both signs beside each other and
+    // beside other values (where the fraction's own zero decides the sign),
+    // a denormal and large values.
+    const float samples[] = {0.0f, 0.0f, -0.0f, -0.0f, 0.0f, 0.75f, -0.0f, 1e-40f, -2.5f, 0.0f, 3e30f, -3e30f, 0.1f};
+    const int kinds = static_cast<int>(std::size(samples));
+    const float positions[] = {0.0f, -0.0f, std::nanf(""), -3.0f, 1e-30f, 0.25f, 0.5f, 0.99999994f};
+    for (bool audioMode : {false, true}) {
+        std::unique_ptr<korvane_test::AudioThreadMode> mode(audioMode ? new korvane_test::AudioThreadMode : nullptr);
+        for (int length : {29, 64}) {
+            for (int n : {1, 5, 8, 13, length - 1}) {
+                for (int before = length; before < 2 * length + 9; before += 3) {
+                    std::vector<float> storage(static_cast<size_t>(length));
+                    QZ::DSP::MonoDelayLine line;
+                    line.attach(storage.data(), length);
+                    for (int i = 0; i < before; ++i)
+                        line.push(samples[(i * 5) % kinds]);
+                    std::vector<float> history(static_cast<size_t>(n) + 1);
+                    history[0] = line.at(0);
+                    for (int k = 0; k < n; ++k)
+                        history[static_cast<size_t>(k) + 1] = samples[(k + before) % kinds];
+                    for (float back : positions) {
+                        QZ::DSP::MonoDelayLine read = line;
+                        ASSERT_TRUE(read.holdsRun(back, n));
+                        read.pushRun(history.data() + 1, n);
+                        std::vector<float> expected(static_cast<size_t>(n)), got(static_cast<size_t>(n), 7.0f);
+                        read.readLinearRun(back, n, expected.data());
+                        VaneCabinet::readNewestRun(history.data(), back, n, got.data());
+                        ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), expected.size() * sizeof(float)))
+                            << "length " << length << ", run " << n << ", after " << before << " pushes, position "
+                            << back << (audioMode ? ", rounding down" : "");
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(CabinetKernel, LinesFollowTheRateFormula)
 {
     // 15 ms of input history and 45 ms of room at every rate up to 192 kHz
