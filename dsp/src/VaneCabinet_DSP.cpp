@@ -1005,6 +1005,30 @@ inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sum
     }
 }
 
+// The peaks and the outputs of a stretch without the room and the learn
+// measurement: four frames' sums at a time, their left and right lanes
+// gathered into one vector each, the peaks taken frame after frame as one
+// frame at a time takes them.
+inline void VaneCabinet::mixDryStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n,
+                                       Vec4& peak)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int k = 0; k < 4; ++k)
+            peak = Vec4::max(peak, Vec4::abs(sums[i + k]));
+        // (frame i left, frame i right, frame i + 1 left, ... right) per pair.
+        const __m128 first = _mm_shuffle_ps(sums[i].get(), sums[i + 1].get(), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 second = _mm_shuffle_ps(sums[i + 2].get(), sums[i + 3].get(), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_ps(outL + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(outR + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < n; ++i) {
+        peak = Vec4::max(peak, Vec4::abs(sums[i]));
+        outL[i] = sums[i].lane(0);
+        outR[i] = sums[i].lane(2);
+    }
+}
+
 // The room's taps and sends, the peaks and the outputs of the stretch's
 // frames (and with Learn the learn measurement). The room lines and filter
 // states are locals over the stretch.
@@ -1013,6 +1037,10 @@ inline void VaneCabinet::mixStretch(const Vec4* sums, float* __restrict outL, fl
                                     Vec4& peak)
 {
     const bool room = m_bRoomActive;
+    if (!Learn && !room) {
+        mixDryStretch(sums, outL, outR, n, peak);
+        return;
+    }
     MonoDelayLine lineA = m_aRoomLineA;
     MonoDelayLine lineB = m_aRoomLineB;
     Vec4 highState = m_vRoomState1;

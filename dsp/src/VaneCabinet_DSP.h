@@ -281,6 +281,7 @@ private:
     void runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n);
     template <bool Learn>
     void mixStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
+    static void mixDryStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
     bool voicesStill() const;
     void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
 

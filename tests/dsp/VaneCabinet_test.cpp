@@ -534,6 +534,14 @@ TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
     ASSERT_EQ(0, std::memcmp(outR.data(), sampleR.data(), outR.size() * sizeof(float)));
     EXPECT_GT(peakOf(outL, 0, outL.size()), 0.01f);
     EXPECT_GT(peakOf(outR, 0, outR.size()), 0.01f);
+    // The meters' peaks, taken four frames at a time in the blocks.
+    float meters[2][2];
+    buffered.k().displayVolume(&meters[0][0], &meters[0][1]);
+    single.k().displayVolume(&meters[1][0], &meters[1][1]);
+    EXPECT_EQ(meters[0][0], meters[1][0]);
+    EXPECT_EQ(meters[0][1], meters[1][1]);
+    EXPECT_EQ(meters[0][0], peakOf(outL, 0, outL.size()));
+    EXPECT_EQ(meters[0][1], peakOf(outR, 0, outR.size()));
 }
 
 TEST(CabinetKernel, TheNearestVoicesRunReadsGiveTheLinesBits)
