@@ -945,11 +945,12 @@ inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int
         m_aVoices[v].m_fCurrentDelay = delays[v];
 }
 
-// One voice's cascade over the stretch, its output added into each frame's
-// sums (dry and send lanes). The states, the pipeline's input and the moving
-// gains and shelf are locals; only the coefficients are read from the voice.
-template <bool Still>
-inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n)
+// One voice's cascade over the stretch, its output (dry and send lanes) for
+// frame i handed to emit(i, output). The states, the pipeline's input and the
+// moving gains and shelf are locals; only the coefficients are read from the
+// voice.
+template <bool Still, class Emit>
+inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, int n, Emit emit)
 {
     constexpr int kLast = CabinetVoice::kVectors - 1;
     Vec4 s1[CabinetVoice::kVectors];
@@ -987,7 +988,7 @@ inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sum
             y = Biquad::stepUnit(y, s1[j], s2[j], voice.m_vB1[j], voice.m_vB2[j], voice.m_vNegA1[j],
                                  voice.m_vNegA2[j]);
         pipeline = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
-        sums[i] += cabinetLane<3>(y) * gains;
+        emit(i, cabinetLane<3>(y) * gains);
     }
 
     for (int j = 0; j <= kLast; ++j) {
@@ -1096,9 +1097,21 @@ inline void VaneCabinet::runStretch(const float* inL, const float* inR, float* _
 {
     tVoiceInputs delayed;
     readVoiceInputs(inL, inR, n, delayed);
+    if (!Learn && !m_bRoomActive && m_iActiveCount == 1) {
+        // One voice without the room: its sums are +0 plus its output, the
+        // outputs and peaks as mixDryStretch forms them, frame by frame.
+        const Vec4 zero = Vec4::zero();
+        runVoice<Still>(m_aVoices[0], delayed[0], n, [&](int i, Vec4 output) {
+            const Vec4 acc = zero + output;
+            peak = Vec4::max(peak, Vec4::abs(acc));
+            outL[i] = acc.lane(0);
+            outR[i] = acc.lane(2);
+        });
+        return;
+    }
     Vec4 sums[SanitizedStereo::c_iFrames]; // zero
     for (int v = m_iActiveCount - 1; v >= 0; --v)
-        runVoice<Still>(m_aVoices[v], delayed[v], sums, n);
+        runVoice<Still>(m_aVoices[v], delayed[v], n, [&](int i, Vec4 output) { sums[i] += output; });
     mixStretch<Learn>(sums, outL, outR, n, peak);
 }
 

@@ -277,8 +277,8 @@ private:
     void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n,
                     Vec4& peak);
     void readVoiceInputs(const float* inL, const float* inR, int n, tVoiceInputs& delayed);
-    template <bool Still>
-    void runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n);
+    template <bool Still, class Emit>
+    void runVoice(CabinetVoice& voice, const float* x, int n, Emit emit);
     template <bool Learn>
     void mixStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
     static void mixDryStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
