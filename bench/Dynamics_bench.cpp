@@ -11,6 +11,7 @@
 #include "dsp/src/SmoothVolume_DSP.h"
 #include "dsp/src/TubeCompressor_DSP.h"
 #include "dsp/src/VaneLimiter_DSP.h"
+#include "src/components/AmpAnalyser/AmpAnalyserAU_COMP.h"
 #include "src/components/CompPedal/CompPedalAU_COMP.h"
 #include "src/components/Limiter/LimiterAU_COMP.h"
 #include "src/components/NoiseGate/NoiseGateAU_COMP.h"
@@ -195,6 +196,9 @@ void runComponent(benchmark::State& state)
 void BM_VolumePedalBuffer(benchmark::State& s) { runComponent<VolumePedalAU, VolumePedalAudioData>(s); }
 void BM_LimiterBuffer(benchmark::State& s) { runComponent<LimiterAU, LimiterAudioData>(s); }
 void BM_NoiseGateBuffer(benchmark::State& s) { runComponent<NoiseGateAU, NoiseGateAudioData>(s); }
+// The amp analyser's detector (the gate's state without its gated signal)
+// and its pass of the audio.
+void BM_AmpAnalyserBuffer(benchmark::State& s) { runComponent<AmpAnalyserAU, AmpAnalyserAudioData>(s); }
 void BM_NoiseReductionBuffer(benchmark::State& s) { runComponent<NoiseReductionAU, NoiseReductionAudioData>(s); }
 void BM_StompCompressorBuffer(benchmark::State& s) { runComponent<CompPedalAU, CompPedalAudioData>(s); }
 void BM_TubeCompressorBuffer(benchmark::State& s) { runComponent<TubeCompressorAU, TubeCompressorAudioData>(s); }
@@ -250,6 +254,7 @@ BENCHMARK(BM_TubeCompressorRamping);
 BENCHMARK(BM_VolumePedalBuffer);
 BENCHMARK(BM_LimiterBuffer);
 BENCHMARK(BM_NoiseGateBuffer);
+BENCHMARK(BM_AmpAnalyserBuffer);
 BENCHMARK(BM_NoiseReductionBuffer);
 BENCHMARK(BM_StompCompressorBuffer);
 BENCHMARK(BM_TubeCompressorBuffer);

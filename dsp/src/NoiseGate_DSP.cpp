@@ -7,6 +7,7 @@
 #include "dsp/src/Vec4_DSP.h"
 
 #include <cmath>
+#include <immintrin.h>
 
 namespace QZ::DSP {
 
@@ -15,6 +16,42 @@ namespace {
 // The release adds this to the gain every sample, so it settles at
 // 1e-12 / (1 - release factor) and never becomes denormal.
 constexpr float c_fGateFloorStep = 1e-12f;
+
+// The threshold crossings of a steady block's first `end` frames (a multiple
+// of eight), eight frames a vector in the AVX encoding: each lane's
+// difference and its frame before as the four-lane loop of passSteadyBlock
+// forms them (the same operations, the same compares). False at an upward
+// crossing while releasing; else last and lastCrossing as that loop leaves
+// them after those frames.
+[[gnu::target("avx")]] bool steadyCrossingsAvx(const float* inL, const float* inR, int end, float threshold,
+                                               bool releasing, float& last, int& lastCrossing)
+{
+    const __m256 bound = _mm256_set1_ps(threshold);
+    const __m256 zero = _mm256_setzero_ps();
+    for (int i = 0; i < end; i += 8) {
+        const __m256 l = Sanitize::eightLanes(_mm256_loadu_ps(inL + i));
+        const __m256 r = Sanitize::eightLanes(_mm256_loadu_ps(inR + i));
+        const __m256 difference = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(l, l), _mm256_mul_ps(r, r)), bound);
+        // (last, d0, .., d6): the low half moved up into the high one, then
+        // each half's lanes one up with the lane below them in front.
+        const __m256 lowUp = _mm256_permute2f128_ps(difference, difference, 0x08); // (0, 0, 0, 0, d0, .., d3)
+        const __m256 pairs = _mm256_shuffle_ps(lowUp, difference, _MM_SHUFFLE(0, 0, 3, 3));
+        const __m256 before = _mm256_blend_ps(_mm256_shuffle_ps(pairs, difference, _MM_SHUFFLE(2, 1, 2, 0)),
+                                              _mm256_set1_ps(last), 0x01);
+        const int crossing = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_mul_ps(difference, before), zero, _CMP_LT_OS));
+        if (crossing != 0) {
+            const int upward = crossing & _mm256_movemask_ps(_mm256_cmp_ps(difference, zero, _CMP_GT_OS));
+            // An upward crossing while releasing starts the attack.
+            if (upward != 0 && releasing)
+                return false;
+            const int lastLane = 31 - __builtin_clz(static_cast<unsigned>(crossing));
+            lastCrossing = (upward >> lastLane) & 1 ? 1 : -1;
+        }
+        const __m128 high = _mm256_extractf128_ps(difference, 1);
+        last = _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -217,6 +254,12 @@ bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** 
     float last = s.previousDifference;
     int lastCrossing = 0; // 1 upward, -1 downward
     int i = 0;
+    if (CpuFeatures::hasAvx()) {
+        const int eights = frames - frames % 8;
+        if (!steadyCrossingsAvx(in[0], in[1], eights, s.threshold, s.state == eReleasing, last, lastCrossing))
+            return false;
+        i = eights;
+    }
     for (; i + 4 <= frames; i += 4) {
         const Vec4 l = Sanitize::lanes(Vec4::loadUnaligned(in[0] + i));
         const Vec4 r = Sanitize::lanes(Vec4::loadUnaligned(in[1] + i));

@@ -917,13 +917,19 @@ inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int
         runs = runs && FloatBits::same(increments[v], 0.0f) && line.holdsRun(delays[v] + increments[v], n);
     }
     if (runs) {
-        alignas(16) float mono[SanitizedStereo::c_iFrames];
+        // The newest frame before the run, then the run's mono sums.
+        alignas(16) float history[1 + SanitizedStereo::c_iFrames];
+        history[0] = line.at(0);
+        float* const mono = history + 1;
         for (int i = 0; i < n; ++i)
             mono[i] = inL[i] + inR[i];
         line.pushRun(mono, n);
         for (int v = 0; v < voices; ++v) {
             delays[v] += increments[v];
-            line.readLinearRun(delays[v], n, delayed[v]);
+            if (delays[v] >= 1.0f)
+                line.readLinearRun(delays[v], n, delayed[v]);
+            else
+                readNewestRun(history, delays[v], n, delayed[v]);
         }
     } else {
         for (int i = 0; i < n; ++i) {
@@ -939,11 +945,12 @@ inline void VaneCabinet::readVoiceInputs(const float* inL, const float* inR, int
         m_aVoices[v].m_fCurrentDelay = delays[v];
 }
 
-// One voice's cascade over the stretch, its output added into each frame's
-// sums (dry and send lanes). The states, the pipeline's input and the moving
-// gains and shelf are locals; only the coefficients are read from the voice.
-template <bool Still>
-inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n)
+// One voice's cascade over the stretch, its output (dry and send lanes) for
+// frame i handed to emit(i, output). The states, the pipeline's input and the
+// moving gains and shelf are locals; only the coefficients are read from the
+// voice.
+template <bool Still, class Emit>
+inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, int n, Emit emit)
 {
     constexpr int kLast = CabinetVoice::kVectors - 1;
     Vec4 s1[CabinetVoice::kVectors];
@@ -981,7 +988,7 @@ inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sum
             y = Biquad::stepUnit(y, s1[j], s2[j], voice.m_vB1[j], voice.m_vB2[j], voice.m_vNegA1[j],
                                  voice.m_vNegA2[j]);
         pipeline = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y.get()), 4));
-        sums[i] += cabinetLane<3>(y) * gains;
+        emit(i, cabinetLane<3>(y) * gains);
     }
 
     for (int j = 0; j <= kLast; ++j) {
@@ -999,6 +1006,30 @@ inline void VaneCabinet::runVoice(CabinetVoice& voice, const float* x, Vec4* sum
     }
 }
 
+// The peaks and the outputs of a stretch without the room and the learn
+// measurement: four frames' sums at a time, their left and right lanes
+// gathered into one vector each, the peaks taken frame after frame as one
+// frame at a time takes them.
+inline void VaneCabinet::mixDryStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n,
+                                       Vec4& peak)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int k = 0; k < 4; ++k)
+            peak = Vec4::max(peak, Vec4::abs(sums[i + k]));
+        // (frame i left, frame i right, frame i + 1 left, ... right) per pair.
+        const __m128 first = _mm_shuffle_ps(sums[i].get(), sums[i + 1].get(), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 second = _mm_shuffle_ps(sums[i + 2].get(), sums[i + 3].get(), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_ps(outL + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(outR + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < n; ++i) {
+        peak = Vec4::max(peak, Vec4::abs(sums[i]));
+        outL[i] = sums[i].lane(0);
+        outR[i] = sums[i].lane(2);
+    }
+}
+
 // The room's taps and sends, the peaks and the outputs of the stretch's
 // frames (and with Learn the learn measurement). The room lines and filter
 // states are locals over the stretch.
@@ -1007,6 +1038,10 @@ inline void VaneCabinet::mixStretch(const Vec4* sums, float* __restrict outL, fl
                                     Vec4& peak)
 {
     const bool room = m_bRoomActive;
+    if (!Learn && !room) {
+        mixDryStretch(sums, outL, outR, n, peak);
+        return;
+    }
     MonoDelayLine lineA = m_aRoomLineA;
     MonoDelayLine lineB = m_aRoomLineB;
     Vec4 highState = m_vRoomState1;
@@ -1062,9 +1097,21 @@ inline void VaneCabinet::runStretch(const float* inL, const float* inR, float* _
 {
     tVoiceInputs delayed;
     readVoiceInputs(inL, inR, n, delayed);
+    if (!Learn && !m_bRoomActive && m_iActiveCount == 1) {
+        // One voice without the room: its sums are +0 plus its output, the
+        // outputs and peaks as mixDryStretch forms them, frame by frame.
+        const Vec4 zero = Vec4::zero();
+        runVoice<Still>(m_aVoices[0], delayed[0], n, [&](int i, Vec4 output) {
+            const Vec4 acc = zero + output;
+            peak = Vec4::max(peak, Vec4::abs(acc));
+            outL[i] = acc.lane(0);
+            outR[i] = acc.lane(2);
+        });
+        return;
+    }
     Vec4 sums[SanitizedStereo::c_iFrames]; // zero
     for (int v = m_iActiveCount - 1; v >= 0; --v)
-        runVoice<Still>(m_aVoices[v], delayed[v], sums, n);
+        runVoice<Still>(m_aVoices[v], delayed[v], n, [&](int i, Vec4 output) { sums[i] += output; });
     mixStretch<Learn>(sums, outL, outR, n, peak);
 }
 

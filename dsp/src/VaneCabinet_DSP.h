@@ -176,6 +176,23 @@ public:
     // Audio thread: output peaks above the limit are multiplied by it.
     void scaleOutputPeaksAbove(float limit);
 
+    // What the input line's readLinearRun(back, n, out) gives after the run's
+    // n pushes, for a position below one frame (the nearest voice's, 0 once its
+    // ramp ends): frame k interpolates between its own sum and the one before,
+    // history[k + 1] and history[k] (history[0] the newest frame before the run),
+    // with the line's operations: its clamp (a position at or below 0, or NaN,
+    // reads at 0) and its fraction, the position less its whole frames (at 0 a
+    // -0 where the audio thread rounds toward minus infinity). The frames do not
+    // depend on each other, so the compiler forms them in vectors, where the
+    // line's loop steps its storage's wrap frame by frame.
+    static void readNewestRun(const float* history, float back, int n, float* out)
+    {
+        const float p = back > 0.0f ? back : 0.0f;
+        const float f = p - static_cast<float>(static_cast<int32_t>(p));
+        for (int k = 0; k < n; ++k)
+            out[k] = history[k + 1] + f * (history[k] - history[k + 1]);
+    }
+
     // --- Meters (user interface) ---
     // Output peaks of left and right since the last call (0 while suspended).
     void displayVolume(float* left, float* right);
@@ -260,10 +277,11 @@ private:
     void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n,
                     Vec4& peak);
     void readVoiceInputs(const float* inL, const float* inR, int n, tVoiceInputs& delayed);
-    template <bool Still>
-    void runVoice(CabinetVoice& voice, const float* x, Vec4* sums, int n);
+    template <bool Still, class Emit>
+    void runVoice(CabinetVoice& voice, const float* x, int n, Emit emit);
     template <bool Learn>
     void mixStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
+    static void mixDryStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
     bool voicesStill() const;
     void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/src/CpuFeatures_DSP.h"
+
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace NoiseGate_test {
@@ -191,6 +195,76 @@ TEST_F(NoiseGateTest, SingleFramesGiveTheSameOutputAsBlocks)
     setUpGate(single, 44100.0f);
     KernelRunner frames = sampleRunnerFor(single);
     EXPECT_EQ(frames.run(in).right, reference.right);
+}
+
+// Crossings at every frame of blocks in which the gate rests open (the
+// blocks it passes whole, eight or four frames a vector): a block that ends
+// below the threshold starts the hold, one whose last crossing is upward
+// cancels it, and a crossing between two blocks is found at the second's
+// first frame. First a quiet blip of one and of two frames at each frame of
+// a 32-frame stretch, each followed by loud frames for longer than the hold
+// (a hold started by a crossing missed or made up releases the gate there);
+// then level changes at random frames, some quiet stretches long enough for
+// the hold to run out and the gate to release, then open again. Blocks of
+// 32 and 40 frames, on the processor's path and held to the baseline, give
+// the frame-by-frame output.
+TEST_F(NoiseGateTest, CrossingsAtAnyFrameOfAnOpenBlockGiveTheFrameByFrameOutput)
+{
+    const auto level = [](bool loud, size_t i, Stereo& s) {
+        s.left[i] = loud ? 0.1f : 0.001f;
+        s.right[i] = loud ? -0.08f : 0.0008f;
+    };
+    Stereo in;
+    for (size_t length : {1u, 2u}) {
+        for (size_t at = 0; at < 32; ++at) {
+            Stereo stretch(32 * 140); // 0.1 s and more
+            for (size_t i = 0; i < stretch.size(); ++i)
+                level(i < at || i >= at + length, i, stretch);
+            in = concat(in, stretch);
+        }
+    }
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> frame(0, 31), changes(0, 4), pause(0, 2);
+    bool loud = true;
+    for (int b = 0; b < 300; ++b) {
+        std::vector<bool> change(32, false);
+        for (int c = changes(random); c > 0; --c)
+            change[static_cast<size_t>(frame(random))] = true;
+        Stereo stretch(32);
+        for (size_t i = 0; i < 32; ++i) {
+            loud = loud != change[i];
+            level(loud, i, stretch);
+        }
+        in = concat(in, stretch);
+        if (!loud && pause(random) == 0) {
+            in = concat(in, both(constant(32 * 210, 0.001f))); // 0.15 s: the hold and the release
+            loud = true;
+        }
+    }
+    NoiseGate single;
+    setUpGate(single, 44100.0f);
+    const Stereo reference = sampleRunnerFor(single).run(in);
+    for (bool baseline : {false, true}) {
+        for (int block : {32, 40}) {
+            CpuFeatures::holdToBaseline(baseline);
+            NoiseGate gate;
+            setUpGate(gate, 44100.0f);
+            const Stereo out = runnerFor(gate).run(in, block);
+            CpuFeatures::holdToBaseline(false);
+            ASSERT_EQ(0, std::memcmp(out.left.data(), reference.left.data(), out.left.size() * sizeof(float)))
+                << "blocks of " << block << (baseline ? " on the baseline path" : "");
+            ASSERT_EQ(0, std::memcmp(out.right.data(), reference.right.data(), out.right.size() * sizeof(float)))
+                << "blocks of " << block << (baseline ? " on the baseline path" : "");
+        }
+    }
+    // The gate passed loud frames whole and released in the long pauses.
+    size_t passed = 0, released = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        passed += reference.left[i] == in.left[i] && in.left[i] == 0.1f ? 1 : 0;
+        released += std::fabs(reference.left[i]) < 1e-6f ? 1 : 0;
+    }
+    EXPECT_GT(passed, 1000u);
+    EXPECT_GT(released, 1000u);
 }
 
 // A detector that follows the signal without the gated copy (the amp

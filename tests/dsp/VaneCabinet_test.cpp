@@ -490,50 +490,108 @@ TEST(CabinetKernel, BuffersPlayBitForBitAsSingleSamples)
     // of a control period and buffers of one frame with the learn
     // measurement on, through ramps and the still periods between them, with
     // an inverted phase and a hard pan (zero gains of either sign), give the
-    // same bits.
+    // same bits: with one cabinet (whose frames go to the outputs without
+    // the sums of several) and with two.
     const korvane_test::AudioThreadMode mode;
-    CabinetRig buffered, single;
-    std::mt19937 noise(7);
-    std::uniform_real_distribution<float> spread(-0.3f, 0.3f);
-    std::vector<float> take = sine(90 * kPeriod, 220.0);
-    for (float& x : take)
-        x += spread(noise);
-    for (CabinetRig* rig : {&buffered, &single}) {
-        rig->addSlot(0, 10, 1, 2);
-        rig->addSlot(1, 16, 3, 4);
-        rig->k().setParamPhase(1, true);
-        rig->k().setParamPan(1, 1.0f);
-    }
-    single.k().setLearnMeasuring(true);
-    std::vector<float> outL, outR;
-    std::vector<float> sampleL(take.size()), sampleR(take.size());
-    const std::vector<float> none(take.size(), 0.0f);
-    for (int p = 0; p < 90; ++p) {
+    for (int voices : {1, 2}) {
+        CabinetRig buffered, single;
+        std::mt19937 noise(7);
+        std::uniform_real_distribution<float> spread(-0.3f, 0.3f);
+        std::vector<float> take = sine(90 * kPeriod, 220.0);
+        for (float& x : take)
+            x += spread(noise);
         for (CabinetRig* rig : {&buffered, &single}) {
-            if (p == 30) {
-                rig->k().setParamBass(0, 0.8f);
-                rig->k().setParamTreble(0, 0.2f);
-                rig->k().setParamVolume(1, 0.3f);
+            rig->addSlot(0, 10, 1, 2);
+            if (voices == 1) {
+                rig->k().setParamPhase(0, true);
+                continue;
             }
-            if (p == 60)
-                rig->k().setParamPan(0, 0.0f);
+            rig->addSlot(1, 16, 3, 4);
+            rig->k().setParamPhase(1, true);
+            rig->k().setParamPan(1, 1.0f);
         }
-        const size_t at = static_cast<size_t>(p) * kPeriod;
-        std::vector<float> l(take.begin() + at, take.begin() + at + kPeriod), r(kPeriod, 0.0f), ol, orr;
-        buffered.run(l, r, ol, orr);
-        outL.insert(outL.end(), ol.begin(), ol.end());
-        outR.insert(outR.end(), orr.begin(), orr.end());
-        single.k().onControlRate();
-        for (int i = 0; i < kPeriod; ++i) {
-            const float* in[2] = {&take[at + i], &none[at + i]};
-            float* frame[2] = {&sampleL[at + i], &sampleR[at + i]};
-            single.k().processBuffer(in, frame, 1);
+        single.k().setLearnMeasuring(true);
+        std::vector<float> outL, outR;
+        std::vector<float> sampleL(take.size()), sampleR(take.size());
+        const std::vector<float> none(take.size(), 0.0f);
+        for (int p = 0; p < 90; ++p) {
+            for (CabinetRig* rig : {&buffered, &single}) {
+                if (p == 30) {
+                    rig->k().setParamBass(0, 0.8f);
+                    rig->k().setParamTreble(0, 0.2f);
+                    rig->k().setParamVolume(1, 0.3f);
+                }
+                if (p == 60)
+                    rig->k().setParamPan(0, 0.0f);
+            }
+            const size_t at = static_cast<size_t>(p) * kPeriod;
+            std::vector<float> l(take.begin() + at, take.begin() + at + kPeriod), r(kPeriod, 0.0f), ol, orr;
+            buffered.run(l, r, ol, orr);
+            outL.insert(outL.end(), ol.begin(), ol.end());
+            outR.insert(outR.end(), orr.begin(), orr.end());
+            single.k().onControlRate();
+            for (int i = 0; i < kPeriod; ++i) {
+                const float* in[2] = {&take[at + i], &none[at + i]};
+                float* frame[2] = {&sampleL[at + i], &sampleR[at + i]};
+                single.k().processBuffer(in, frame, 1);
+            }
+        }
+        ASSERT_EQ(0, std::memcmp(outL.data(), sampleL.data(), outL.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(outR.data(), sampleR.data(), outR.size() * sizeof(float)));
+        EXPECT_GT(peakOf(outL, 0, outL.size()), 0.01f);
+        EXPECT_GT(peakOf(outR, 0, outR.size()), 0.01f);
+        // The meters' peaks, taken four frames at a time in the blocks.
+        float meters[2][2];
+        buffered.k().displayVolume(&meters[0][0], &meters[0][1]);
+        single.k().displayVolume(&meters[1][0], &meters[1][1]);
+        EXPECT_EQ(meters[0][0], meters[1][0]);
+        EXPECT_EQ(meters[0][1], meters[1][1]);
+        EXPECT_EQ(meters[0][0], peakOf(outL, 0, outL.size()));
+        EXPECT_EQ(meters[0][1], peakOf(outR, 0, outR.size()));
+    }
+}
+
+TEST(CabinetKernel, TheNearestVoicesRunReadsGiveTheLinesBits)
+{
+    // A run of pushes onto a full input line, read at a position below one
+    // frame (and at -0 and NaN, which the line reads at 0): readNewestRun
+    // from the run's frames and the newest before them gives readLinearRun's
+    // bits, in both rounding modes, whether the run wraps the line's storage
+    // or not. The frames hold zeros of both signs beside each other and
+    // beside other values (where the fraction's own zero decides the sign),
+    // a denormal and large values.
+    const float samples[] = {0.0f, 0.0f, -0.0f, -0.0f, 0.0f, 0.75f, -0.0f, 1e-40f, -2.5f, 0.0f, 3e30f, -3e30f, 0.1f};
+    const int kinds = static_cast<int>(std::size(samples));
+    const float positions[] = {0.0f, -0.0f, std::nanf(""), -3.0f, 1e-30f, 0.25f, 0.5f, 0.99999994f};
+    for (bool audioMode : {false, true}) {
+        std::unique_ptr<korvane_test::AudioThreadMode> mode(audioMode ? new korvane_test::AudioThreadMode : nullptr);
+        for (int length : {29, 64}) {
+            for (int n : {1, 5, 8, 13, length - 1}) {
+                for (int before = length; before < 2 * length + 9; before += 3) {
+                    std::vector<float> storage(static_cast<size_t>(length));
+                    QZ::DSP::MonoDelayLine line;
+                    line.attach(storage.data(), length);
+                    for (int i = 0; i < before; ++i)
+                        line.push(samples[(i * 5) % kinds]);
+                    std::vector<float> history(static_cast<size_t>(n) + 1);
+                    history[0] = line.at(0);
+                    for (int k = 0; k < n; ++k)
+                        history[static_cast<size_t>(k) + 1] = samples[(k + before) % kinds];
+                    for (float back : positions) {
+                        QZ::DSP::MonoDelayLine read = line;
+                        ASSERT_TRUE(read.holdsRun(back, n));
+                        read.pushRun(history.data() + 1, n);
+                        std::vector<float> expected(static_cast<size_t>(n)), got(static_cast<size_t>(n), 7.0f);
+                        read.readLinearRun(back, n, expected.data());
+                        VaneCabinet::readNewestRun(history.data(), back, n, got.data());
+                        ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), expected.size() * sizeof(float)))
+                            << "length " << length << ", run " << n << ", after " << before << " pushes, position "
+                            << back << (audioMode ? ", rounding down" : "");
+                    }
+                }
+            }
         }
     }
-    ASSERT_EQ(0, std::memcmp(outL.data(), sampleL.data(), outL.size() * sizeof(float)));
-    ASSERT_EQ(0, std::memcmp(outR.data(), sampleR.data(), outR.size() * sizeof(float)));
-    EXPECT_GT(peakOf(outL, 0, outL.size()), 0.01f);
-    EXPECT_GT(peakOf(outR, 0, outR.size()), 0.01f);
 }
 
 TEST(CabinetKernel, LinesFollowTheRateFormula)
