@@ -29,6 +29,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <emmintrin.h>
 
 namespace QZ::VANE::AUDIO {
@@ -561,7 +562,11 @@ void Rack::doAudio(AudioSystemData* data)
         m_iParkedSkipped += frames;
         return;
     }
-    COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
+    // Notifications wait for the main thread: in the caller's deferral when
+    // it holds one on this queue, else in the rack's own.
+    std::optional<COMP::NotificationQueue::Deferral> deferral;
+    if (!data->m_bDeferred)
+        deferral.emplace(m_pDatabase->getNotificationQueue());
 
     if (call.isSwapPending() && !m_bFadeOutStarted) {
         // The fade-out starts from the gain a running fade-in has reached.
