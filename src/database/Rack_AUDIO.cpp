@@ -712,13 +712,18 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
     const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
     for (uint32_t c = 0; c < 2; ++c)
         std::fill_n(m_aAuxBus.getChannel(c), cleared, 0.0f);
+    // The lists and the data block change only while the audio thread is
+    // parked (swapIntermediateAndActive), never within a call.
+    uint8_t* const block = m_pActiveBlock->m_pData;
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
-        ComponentAudioData* live = liveDataOf(entry);
+        ComponentAudioData* live = liveDataIn(block, entry);
+        if (COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[likely]] {
+            entry.getBufferFunction()(live, data, frames, 1.0f, 1.0f);
+            continue;
+        }
         float gainStart = 1.0f;
         float gainEnd = 1.0f;
-        if (!COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[unlikely]]
-            COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart,
-                                     gainEnd);
+        COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart, gainEnd);
         entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
     }
 }
