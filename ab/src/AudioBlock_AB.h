@@ -68,14 +68,17 @@ public:
     // the block has channels; frames becomes both frame count and capacity.
     // The inactive mark and the channel mask stay; the layout byte and the
     // source-position map are cleared. No allocation once the table exists.
-    void wrapBuffers(float* const* buffers, uint32_t frames)
+    void wrapBuffers(float* const* buffers, uint32_t frames) { wrapBuffers(buffers, m_uChannels, frames); }
+    // The same with buffers for the first available channels only: the
+    // channels after them wrap none (null).
+    void wrapBuffers(float* const* buffers, uint32_t available, uint32_t frames)
     {
         uint32_t channels = m_uChannels;
         freeBuffers();
         growTableStorage(channels);
         m_ppChannels = m_ppTableStorage;
         for (uint32_t c = 0; c < channels; ++c)
-            m_ppChannels[c] = buffers[c];
+            m_ppChannels[c] = c < available ? buffers[c] : nullptr;
         m_uChannels = channels;
         m_uFrames = frames;
         m_uCapacity = frames;
@@ -89,10 +92,13 @@ public:
 
     // wrapBuffers for a block that wraps the same buffers block after block:
     // when it is as wrapBuffers would leave it, it stays as it is.
-    void rewrapBuffers(float* const* buffers, uint32_t frames)
+    void rewrapBuffers(float* const* buffers, uint32_t frames) { rewrapBuffers(buffers, m_uChannels, frames); }
+    // The same with buffers for the first available channels only (the
+    // host's channel table read in place, the block's part of it).
+    void rewrapBuffers(float* const* buffers, uint32_t available, uint32_t frames)
     {
-        if (!wraps(buffers, frames))
-            wrapBuffers(buffers, frames);
+        if (!wraps(buffers, available, frames))
+            wrapBuffers(buffers, available, frames);
     }
 
     // Moves the channel pointers back to the start of their allocation.
@@ -155,16 +161,21 @@ public:
     bool load(QZ::GP::Stream& stream);
 
 private:
-    // Whether wrapBuffers(buffers, frames) would leave the block as it is.
-    bool wraps(float* const* buffers, uint32_t frames) const
+    // Whether wrapBuffers(buffers, available, frames) would leave the block
+    // as it is.
+    bool wraps(float* const* buffers, uint32_t available, uint32_t frames) const
     {
         constexpr uint8_t changedByWrapping = eOwnsBuffers | eOwnsMap | eForeignTable;
         if (m_ppChannels != m_ppTableStorage || m_uFrames != frames || m_uCapacity != frames ||
             m_uStartOffset != 0 || m_eLayout != eLayoutNone || m_pMap != nullptr ||
             (m_uFlags & changedByWrapping) != 0)
             return false;
-        for (uint32_t c = 0; c < m_uChannels; ++c)
+        const uint32_t wrapped = available < m_uChannels ? available : m_uChannels;
+        for (uint32_t c = 0; c < wrapped; ++c)
             if (m_ppChannels[c] != buffers[c])
+                return false;
+        for (uint32_t c = wrapped; c < m_uChannels; ++c)
+            if (m_ppChannels[c] != nullptr)
                 return false;
         return true;
     }

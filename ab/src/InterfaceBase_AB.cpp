@@ -261,16 +261,18 @@ void silenceChannels(float* const* channels, uint32_t count, uint32_t frames)
             std::fill(channels[c], channels[c] + frames, 0.0f);
 }
 
-// Places the host's channel buffers, in order, into the blocks of an array.
+// Places the host's channel buffers, in order, into the blocks of an array:
+// each block compares its channels with its part of the host's table in
+// place (at most kMaxBusChannels; channels the host has no buffer left for
+// wrap none).
 void wrapChannels(AudioBlockArray& array, float* const* channels, uint32_t count, uint32_t frames)
 {
     uint32_t next = 0;
     for (uint32_t b = 0; b < array.getNumBlocks(); ++b) {
         AudioBlock& block = *array.getBlock(b);
-        float* table[kMaxBusChannels] = {};
-        for (uint32_t c = 0; c < block.getNumChannels() && c < kMaxBusChannels; ++c)
-            table[c] = next < count ? channels[next++] : nullptr;
-        block.rewrapBuffers(table, frames);
+        const uint32_t available = std::min({block.getNumChannels(), kMaxBusChannels, count - next});
+        block.rewrapBuffers(channels + next, available, frames);
+        next += available;
     }
     array.setFrames(frames);
 }

@@ -69,7 +69,18 @@ uint32_t ControlPortScan::nextDifferingOfSixteen(const float* values, const floa
 uint32_t ControlPortScan::nextDifferingOfSixteenAvx(const float* values, const float* last, uint32_t from,
                                                     uint32_t end)
 {
-    for (uint32_t i = from; i < end; i += 16) {
+    uint32_t i = from;
+    // Sixty-four ports per test; the groups of sixteen below find the group
+    // within a test that differs.
+    for (; i + 64 <= end; i += 64) {
+        __m256 any = _mm256_cmp_ps(_mm256_loadu_ps(values + i), _mm256_loadu_ps(last + i), _CMP_NEQ_UQ);
+        for (uint32_t k = 8; k < 64; k += 8)
+            any = _mm256_or_ps(any, _mm256_cmp_ps(_mm256_loadu_ps(values + i + k), _mm256_loadu_ps(last + i + k),
+                                                  _CMP_NEQ_UQ));
+        if (_mm256_movemask_ps(any) != 0) [[unlikely]]
+            break;
+    }
+    for (; i < end; i += 16) {
         const __m256 a = _mm256_cmp_ps(_mm256_loadu_ps(values + i), _mm256_loadu_ps(last + i), _CMP_NEQ_UQ);
         const __m256 b = _mm256_cmp_ps(_mm256_loadu_ps(values + i + 8), _mm256_loadu_ps(last + i + 8), _CMP_NEQ_UQ);
         if (_mm256_movemask_ps(_mm256_or_ps(a, b)) != 0) [[unlikely]]

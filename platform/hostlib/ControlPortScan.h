@@ -3,8 +3,9 @@
 //
 // Hosts usually keep their control values in one array (a port's value
 // beside the next port's): such runs of ports are compared four at a time
-// with the last values, one test per sixteen ports (eight ports per compare
-// where the processor has AVX). Ports whose values lie elsewhere are read
+// with the last values, one test per sixteen ports (where the processor has
+// AVX: eight ports per compare, one test per sixty-four ports, then per
+// sixteen within the sixty-four that differ). Ports whose values lie elsewhere are read
 // one by one. A port the host has not
 // connected reads its own last value, which it always equals (or a NaN that
 // is dropped as any), so it is not scanned at all.

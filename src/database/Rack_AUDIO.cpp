@@ -29,6 +29,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <emmintrin.h>
 
 namespace QZ::VANE::AUDIO {
@@ -561,7 +562,11 @@ void Rack::doAudio(AudioSystemData* data)
         m_iParkedSkipped += frames;
         return;
     }
-    COMP::NotificationQueue::Deferral deferral(m_pDatabase->getNotificationQueue());
+    // Notifications wait for the main thread: in the caller's deferral when
+    // it holds one on this queue, else in the rack's own.
+    std::optional<COMP::NotificationQueue::Deferral> deferral;
+    if (!data->m_bDeferred)
+        deferral.emplace(m_pDatabase->getNotificationQueue());
 
     if (call.isSwapPending() && !m_bFadeOutStarted) {
         // The fade-out starts from the gain a running fade-in has reached.
@@ -707,13 +712,18 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
     const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
     for (uint32_t c = 0; c < 2; ++c)
         std::fill_n(m_aAuxBus.getChannel(c), cleared, 0.0f);
+    // The lists and the data block change only while the audio thread is
+    // parked (swapIntermediateAndActive), never within a call.
+    uint8_t* const block = m_pActiveBlock->m_pData;
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
-        ComponentAudioData* live = liveDataOf(entry);
+        ComponentAudioData* live = liveDataIn(block, entry);
+        if (COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[likely]] {
+            entry.getBufferFunction()(live, data, frames, 1.0f, 1.0f);
+            continue;
+        }
         float gainStart = 1.0f;
         float gainEnd = 1.0f;
-        if (!COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[unlikely]]
-            COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart,
-                                     gainEnd);
+        COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart, gainEnd);
         entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
     }
 }

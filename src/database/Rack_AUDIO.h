@@ -230,7 +230,11 @@ private:
     // Inline: the buffer loop takes it for every entry of every stretch.
     COMP::ComponentAudioData* liveDataOf(const COMP::ComponentCallData& entry) const
     {
-        return reinterpret_cast<COMP::ComponentAudioData*>(m_pActiveBlock->m_pData + entry.getOffset());
+        return liveDataIn(m_pActiveBlock->m_pData, entry);
+    }
+    static COMP::ComponentAudioData* liveDataIn(uint8_t* block, const COMP::ComponentCallData& entry)
+    {
+        return reinterpret_cast<COMP::ComponentAudioData*>(block + entry.getOffset());
     }
     bool isAudioRunning() const;
     // A processing call runs, or one began so recently that the host is

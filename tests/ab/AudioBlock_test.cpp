@@ -359,4 +359,31 @@ TEST(AudioBlock, WrappingAgainLeavesTheBlockAsAWrapDoes)
     }
 }
 
+// Buffers for the first channels only: the others wrap none, and a wrap
+// again sees a channel that gained or lost its buffer.
+TEST(AudioBlock, WrappingFewerBuffersThanChannelsLeavesTheRestNull)
+{
+    std::vector<float> a(16), b(16), c(16);
+    float* host[3] = {a.data(), b.data(), c.data()};
+    AudioBlock block;
+    block.setupEmpty(3);
+    block.rewrapBuffers(host, 2, 16);
+    EXPECT_EQ(block.getChannel(0), a.data());
+    EXPECT_EQ(block.getChannel(1), b.data());
+    EXPECT_EQ(block.getChannel(2), nullptr);
+    block.rewrapBuffers(host, 3, 16);
+    EXPECT_EQ(block.getChannel(2), c.data());
+    block.rewrapBuffers(host, 2, 16); // only the last channel loses its buffer
+    EXPECT_EQ(block.getChannel(1), b.data());
+    EXPECT_EQ(block.getChannel(2), nullptr);
+    block.rewrapBuffers(host + 1, 1, 16);
+    EXPECT_EQ(block.getChannel(0), b.data());
+    EXPECT_EQ(block.getChannel(1), nullptr);
+    EXPECT_EQ(block.getChannel(2), nullptr);
+    block.rewrapBuffers(host, 0, 8);
+    for (uint32_t ch = 0; ch < 3; ++ch)
+        EXPECT_EQ(block.getChannel(ch), nullptr) << ch;
+    EXPECT_EQ(block.getFrameCount(), 8u);
+}
+
 }  // namespace AudioBlock_test

@@ -388,6 +388,67 @@ TEST(InterfaceBase, OverloadDetectionSwitch)
     EXPECT_EQ(iface.getOverloadThreshold(), 90.0f);
 }
 
+// A host may hand new buffers every block, the same buffer for an input
+// and its output (processing in place), or go back to buffers it used
+// before: every block reads and writes exactly the buffers of its call.
+TEST(InterfaceBase, EveryBlockRunsOnTheBuffersItsHostHandsIt)
+{
+    // out = 2 in + 1, each sample read before it is written.
+    class Doubling : public PassThroughInstrument {
+    public:
+        using PassThroughInstrument::PassThroughInstrument;
+        void processAudio() override
+        {
+            for (uint32_t b = 0; b < m_outputs.getNumBlocks(); ++b) {
+                AudioBlock& out = *m_outputs.getBlock(b);
+                const AudioBlock& in = *m_inputs.getBlock(b);
+                for (uint32_t c = 0; c < out.getNumChannels(); ++c)
+                    for (uint32_t i = 0; i < m_outputs.getFrames(); ++i)
+                        out.getChannel(c)[i] = 2.0f * in.getChannel(c)[i] + 1.0f;
+            }
+        }
+    };
+    constexpr uint32_t kFrames = 32;
+    TestInterface iface;
+    iface.attachInstrument(new Doubling(&iface));
+    ASSERT_TRUE(iface.init());
+    // Six buffers; each block's input, output, and a check of every buffer.
+    std::vector<std::vector<float>> buffers(6, std::vector<float>(kFrames));
+    struct Block {
+        int in[2];
+        int out[2];
+    };
+    const Block blocks[] = {
+        {{0, 1}, {2, 3}}, // separate buffers
+        {{4, 5}, {0, 1}}, // new inputs, outputs where the inputs were
+        {{2, 3}, {2, 3}}, // in place
+        {{4, 5}, {4, 5}}, // in place, other buffers
+        {{0, 1}, {2, 3}}, // the first buffers again
+        {{2, 3}, {0, 1}}, // input and output swapped
+    };
+    float value = 0.0f;
+    for (const Block& block : blocks) {
+        value += 1.0f;
+        for (size_t k = 0; k < buffers.size(); ++k)
+            std::fill(buffers[k].begin(), buffers[k].end(), -100.0f - float(k));
+        for (int c = 0; c < 2; ++c)
+            std::fill(buffers[block.in[c]].begin(), buffers[block.in[c]].end(), value + 0.5f * float(c));
+        float* in[2] = {buffers[block.in[0]].data(), buffers[block.in[1]].data()};
+        float* out[2] = {buffers[block.out[0]].data(), buffers[block.out[1]].data()};
+        ASSERT_TRUE(iface.renderHostBlock(in, out, kFrames));
+        for (size_t k = 0; k < buffers.size(); ++k) {
+            float expected = -100.0f - float(k);
+            for (int c = 0; c < 2; ++c) {
+                if (block.in[c] == int(k))
+                    expected = value + 0.5f * float(c);
+                if (block.out[c] == int(k))
+                    expected = 2.0f * (value + 0.5f * float(c)) + 1.0f;
+            }
+            EXPECT_EQ(buffers[k], std::vector<float>(kFrames, expected)) << "block " << value << " buffer " << k;
+        }
+    }
+}
+
 TEST(InterfaceBase, AnEventIntakeThatThrowsSilencesTheBlockAndFreesTheInterface)
 {
     class ThrowingIntake : public TestInterface {

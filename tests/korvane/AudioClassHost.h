@@ -7,11 +7,13 @@
 #include "ProductRack.h"
 
 #include "ab/src/InterfaceBase_AB.h"
+#include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
 #include "src/Products/Korvane/KorvaneAudioClassKV_AUDIO.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/PresetCollection_PM.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -33,6 +35,10 @@ public:
     static inline CallLog* s_pTrace = nullptr;
     static inline int s_iThrowAtOffset = -1; // a piece that starts here throws
     static inline uint32_t s_uSeenMXCSR = 0;  // the mode of the last piece
+    // Set: every piece notifies this counter (through the notification
+    // queue's one entry) and records the queue its thread defers to.
+    static inline std::atomic<int>* s_pNotices = nullptr;
+    static inline std::vector<QZ::VANE::COMP::NotificationQueue*> s_aDeferringQueues;
 
     static int doBuffer(ComponentAudioData* data, AudioSystemData* system, int frames)
     {
@@ -41,6 +47,11 @@ public:
         if (s_pTrace != nullptr)
             s_pTrace->add("audio " + std::to_string(system->m_iOffset) + " " + std::to_string(frames) + " " +
                           std::to_string(system->m_iSkipped));
+        if (s_pNotices != nullptr) {
+            s_aDeferringQueues.push_back(QZ::VANE::COMP::NotificationQueue::getDeferring());
+            QZ::VANE::COMP::NotificationQueue::runOrDefer(
+                [](void* target, int32_t) { static_cast<std::atomic<int>*>(target)->fetch_add(1); }, s_pNotices);
+        }
         if (system->m_iOffset == s_iThrowAtOffset)
             throw std::runtime_error("component failed");
         for (int c = 0; c < 2; ++c)
@@ -222,6 +233,8 @@ public:
     {
         TraceAU::s_pTrace = nullptr;
         TraceAU::s_iThrowAtOffset = -1;
+        TraceAU::s_pNotices = nullptr;
+        TraceAU::s_aDeferringQueues.clear();
     }
 
     TestAudioClass& audioClass() { return *m_pClass; }

@@ -119,6 +119,31 @@ TEST(AudioClassRealTime, EveryEventOfABlockIsHandledWithItsNotificationsDeferred
                             [](bool deferred) { return deferred; }));
 }
 
+// A unit's notification raised while the rack runs the block's stretches
+// waits in the Database's queue (the audio class's deferral holds around
+// them) and reaches its listener once when the queue is delivered.
+TEST(AudioClassRealTime, NotificationsOfTheRacksUnitsWaitForTheMainThreadAndArriveOnce)
+{
+    AudioClassHost host;
+    host.addTrace();
+    std::atomic<int> notices{0};
+    TraceAU::s_pNotices = &notices;
+    // The MIDI event cuts the block into two stretches: two rack calls.
+    host.interface().hostMidi = {hostEvent(QZ::AB::eEventMidi, 100)};
+    host.render(256);
+    COMP::NotificationQueue* queue = &host.database().getNotificationQueue();
+    const std::vector<COMP::NotificationQueue*> seen = TraceAU::s_aDeferringQueues;
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](COMP::NotificationQueue* q) { return q == queue; }));
+    EXPECT_EQ(COMP::NotificationQueue::getDeferring(), nullptr);
+    queue->deliver();
+    EXPECT_EQ(notices.load(), int(seen.size()));
+    TraceAU::s_pNotices = nullptr;
+    host.render(256);
+    queue->deliver();
+    EXPECT_EQ(notices.load(), int(seen.size()));
+}
+
 TEST(AudioClassRealTime, DeferredWorkIsServicedWithoutAnIdleCallFromTheHost)
 {
     ProbeHost host;

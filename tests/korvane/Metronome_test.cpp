@@ -321,6 +321,47 @@ TEST(MetronomeClicks, MuteKeepsCounting)
     EXPECT_FALSE(starts[0].second);
 }
 
+// A silent block (muted) moves a playing click as a sounding block does,
+// whether it reads the lengths from the blocks or from the lengths given
+// without blocks, passes the audio and adds nothing to the tool bus.
+TEST(MetronomeClicks, SilentBlocksMoveAPlayingClickAsSoundingOnesDo)
+{
+    ClickRig sounding(3, 1000.0f, 400.0f), muted(3, 1000.0f, 400.0f), lengthsOnly(3, 1000.0f, 400.0f);
+    for (ClickRig* rig : {&sounding, &muted, &lengthsOnly}) {
+        rig->click.allocateBuffers(2, 120);
+        rig->clack.allocateBuffers(2, 70);
+        for (QZ::AB::AudioBlock* b : {&rig->click, &rig->clack})
+            for (uint32_t c = 0; c < 2; ++c)
+                std::fill_n(b->getChannel(c), b->getFrameCount(), 0.25f);
+        for (int i = 0; i < 128; ++i)
+            rig->in[i] = 0.001f * static_cast<float>(i) - 0.05f;
+    }
+    muted.d.setMute(true);
+    lengthsOnly.d.setMute(true);
+    lengthsOnly.d.m_pClickBlock = lengthsOnly.d.m_pClackBlock = nullptr;
+    lengthsOnly.d.m_aSampleFrames[0] = 120;
+    lengthsOnly.d.m_aSampleFrames[1] = 70;
+    int midClick = 0;
+    for (int block = 0; block < 40; ++block) {
+        const int n = 37 + (block * 13) % 60; // 150 samples a beat: clicks across block edges
+        sounding.run(n, n);
+        muted.run(n, n);
+        lengthsOnly.run(n, n);
+        for (ClickRig* rig : {&muted, &lengthsOnly}) {
+            ASSERT_EQ(rig->d.m_nClickPos, sounding.d.m_nClickPos) << block;
+            ASSERT_EQ(rig->d.m_nClackPos, sounding.d.m_nClackPos) << block;
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(rig->bus[0][i], 0.0f) << block << " " << i;
+                ASSERT_EQ(rig->d.m_pOutputs[0][i], rig->in[i]) << block << " " << i;
+                ASSERT_EQ(rig->d.m_pOutputs[1][i], rig->in[i]) << block << " " << i;
+            }
+        }
+        midClick += (sounding.d.m_nClickPos > 0 && sounding.d.m_nClickPos < 120) ||
+                    (sounding.d.m_nClackPos > 0 && sounding.d.m_nClackPos < 70);
+    }
+    EXPECT_GT(midClick, 5);
+}
+
 TEST(MetronomeClicks, WithoutARateOrATempoTheAudioPasses)
 {
     MetronomAudioData d;
@@ -535,6 +576,38 @@ TEST_F(Metronome, ItsBlocksNeitherAllocateNorFree)
     EXPECT_EQ(calls, 0);
     EXPECT_NEAR(listener.position - start, 400.0 * 128.0 / 44100.0 * 400.0 / 60.0, 0.1); // at 400 BPM
     m_db.getTimeInfoManager().unregisterListener(&listener);
+    std::filesystem::remove(clickPath);
+}
+
+// The unit's hidden blocks take the click lengths each sample swap
+// publishes: a click goes on from the place a shown metronome leaves it.
+TEST_F(Metronome, HiddenBlocksMoveTheClicksAsShownOnes)
+{
+    const std::string clickPath = useClick("metronome-length-click.wav", 44100, true);
+    param("Sn")->setValue(false);
+    param("Tmp")->setValue(400.0f); // 6615 samples a beat: beats inside blocks
+    MetronomAudioData* d = live();
+    ASSERT_NE(d->m_pAudio, nullptr);
+    float in[128] = {};
+    d->m_pInputs[0] = d->m_pInputs[1] = in;
+    const auto positions = [&](bool shown) {
+        metronome()->setComponentVisible(shown);
+        d->m_nClickPos = d->m_nClackPos = 1 << 20; // nothing playing
+        d->resume();
+        std::vector<std::pair<int32_t, int32_t>> seen;
+        for (int block = 0; block < 300; ++block) {
+            MetronomAU::doBuffer(d, nullptr, 128);
+            seen.emplace_back(d->m_nClickPos, d->m_nClackPos);
+        }
+        return seen;
+    };
+    const auto shown = positions(true);
+    const auto hidden = positions(false);
+    EXPECT_EQ(hidden, shown);
+    int midClick = 0;
+    for (const auto& [click, clack] : shown)
+        midClick += (click > 0 && click < 64) || (clack > 0 && clack < 64);
+    EXPECT_GT(midClick, 0);
     std::filesystem::remove(clickPath);
 }
 

@@ -33,6 +33,7 @@ struct ProbeAU : AudioComponentAU<ProbeAU, ProbeData> {
     static inline std::vector<int> s_aSkipped;
     static inline std::vector<int> s_aFrames;
     static inline float s_fInputPeak[2] = {0.0f, 0.0f};
+    static inline std::vector<COMP::NotificationQueue*> s_aDeferring; // the thread's, each piece
 
     ControllerRateFunction getControllerRateFunction() const override { return &ProbeAU::onControlRate; }
     static void onControlRate(ComponentAudioData* data, AudioSystemData*)
@@ -46,6 +47,7 @@ struct ProbeAU : AudioComponentAU<ProbeAU, ProbeData> {
         auto* d = static_cast<ProbeData*>(data);
         if (d->m_iTag == 1) {
             s_aFrames.push_back(frames);
+            s_aDeferring.push_back(COMP::NotificationQueue::getDeferring());
             s_aSkipped.push_back(system->m_iSkipped);
             s_pLog->add(std::to_string(frames));
             float* aux = s_pRack->getAuxBus().getChannel(0);
@@ -84,6 +86,7 @@ protected:
         ProbeAU::s_bThrow = false;
         ProbeAU::s_aSkipped.clear();
         ProbeAU::s_aFrames.clear();
+        ProbeAU::s_aDeferring.clear();
         ProbeAU::s_fInputPeak[0] = ProbeAU::s_fInputPeak[1] = 0.0f;
         insertIntoRack(m_db, new HostInComponent());
         insertIntoRack(m_db, new HostOutComponent());
@@ -216,6 +219,38 @@ TEST_F(RackProcessing, OneFrameDuringAFadeMovesTheCountdownAtTheReachedGain)
     HostBlock next(1);
     next.run(rack());
     EXPECT_NEAR(next.out(0)[0], 0.5f / 441.0f, 1e-7f);
+}
+
+// Called without a deferral of the caller's, the rack defers its units'
+// notifications to the Database's queue itself, for every piece, and leaves
+// the thread as it found it; a caller that says it defers to that queue
+// keeps its own deferral around the call.
+TEST_F(RackProcessing, TheUnitsOfARackCallDeferTheirNotificationsToTheDatabasesQueue)
+{
+    COMP::NotificationQueue* queue = &m_db.getNotificationQueue();
+    HostBlock block(300);
+    block.run(rack());
+    ASSERT_EQ(ProbeAU::s_aDeferring.size(), 3u);
+    EXPECT_EQ(ProbeAU::s_aDeferring, std::vector<COMP::NotificationQueue*>(3, queue));
+    EXPECT_EQ(COMP::NotificationQueue::getDeferring(), nullptr);
+
+    ProbeAU::s_aDeferring.clear();
+    AudioSystemData data;
+    float* in[2] = {block.in(0).data(), block.in(1).data()};
+    float* out[2] = {block.out(0).data(), block.out(1).data()};
+    data.m_ppInputs = in;
+    data.m_ppOutputs = out;
+    data.m_iNumInputChannels = data.m_iNumOutputChannels = 2;
+    data.m_iFrames = 100;
+    data.m_bDeferred = true;
+    {
+        const COMP::NotificationQueue::Deferral caller(*queue);
+        rack().doAudio(&data);
+        EXPECT_EQ(COMP::NotificationQueue::getDeferring(), queue);
+    }
+    EXPECT_EQ(ProbeAU::s_aDeferring, std::vector<COMP::NotificationQueue*>(ProbeAU::s_aDeferring.size(), queue));
+    EXPECT_FALSE(ProbeAU::s_aDeferring.empty());
+    EXPECT_EQ(COMP::NotificationQueue::getDeferring(), nullptr);
 }
 
 TEST_F(RackProcessing, AComponentsExceptionLeavesTheRackUsable)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace SuspendResumeFadeHelper_test {
@@ -105,6 +106,18 @@ TEST_F(DoFaded, RampsRunFromStartToEndGainAccumulatedInSinglePrecision)
         h += hStep;
     }
     EXPECT_FLOAT_EQ(m_data.m_pOutputs[1][4], 0.75f + 0.25f * 0.25f);
+}
+
+// A ramp that starts or ends at full gain is a ramp, not the running
+// unit alone: the frame at 0.5 gets half of the dry input.
+TEST_F(DoFaded, ARampFromOrToFullGainFades)
+{
+    for (const auto& [start, end, halfFrame] : {std::tuple{1.0f, 0.5f, 4}, std::tuple{0.5f, 1.0f, 0}}) {
+        std::fill_n(m_data.m_pOutputs[0], 5, 9.0f);
+        Faded::doFaded(&m_data, &m_system, 5, start, end);
+        EXPECT_EQ(m_data.m_pOutputs[0][halfFrame], 0.5f * 1.0f + 0.5f * -0.5f) << start << " " << end;
+        EXPECT_EQ(m_data.m_pOutputs[0][4 - halfFrame], 1.0f) << start << " " << end;
+    }
 }
 
 TEST_F(DoFaded, MissingInputRunsTheUnitUnfadedOnSilence)

@@ -181,6 +181,21 @@ TEST(TapeDeckBlocks, TheOnePassPassAndSumGiveTheStepsBits)
         fill(inPlace, 0.25f);
         TapeDeckBase::sumBlocks(inPlace, b, inPlace);
         EXPECT_TRUE(sameBits(inPlace, stepped)) << "sum in place, baseline " << baseline;
+
+        // The idle decks' pairs of pointers.
+        fill(passed, 9.0f);
+        TapeDeckBase::passPair(a.getChannelTable(), passed.getChannelTable(), kFrames);
+        fill(stepped, 9.0f);
+        TapeDeckBase::clearBlock(stepped);
+        TapeDeckBase::addBlock(a, stepped);
+        EXPECT_TRUE(sameBits(passed, stepped)) << "pair passed, baseline " << baseline;
+        fill(summed, 9.0f);
+        TapeDeckBase::sumPairs(a.getChannelTable(), b.getChannelTable(), summed.getChannelTable(), kFrames);
+        fill(stepped, 9.0f);
+        TapeDeckBase::clearBlock(stepped);
+        stepped.copy(a, 0, 0, kFrames);
+        TapeDeckBase::addBlock(b, stepped);
+        EXPECT_TRUE(sameBits(summed, stepped)) << "pairs summed, baseline " << baseline;
     }
 }
 
@@ -460,6 +475,91 @@ TEST_F(TapeDecks, InsertPositionSendsThePlaybackIntoTheRackOrAroundIt)
             }
         }
     }
+}
+
+// A deck that neither records nor plays passes its input on (the head as
+// 0 + x, the tail as rack + head pair), keeps the head's side outputs
+// silent after playback wrote them, and moves its volume ramp meanwhile: a
+// volume set while idle ramps as it does while the deck plays.
+TEST_F(TapeDecks, IdleDecksPassTheirInputAndMoveTheirVolumeRamp)
+{
+    constexpr size_t kIdle = 256;
+    const QZ::GP::FileName file = makeFile("idle.wav", 8192);
+    head().open(file);
+    headParam("pv")->setValue(1.0f);
+    headParam("iP")->setValue(true); // around the rack, into the tail
+    runSilence(2048);
+    // What the tail takes in and gives out, channel by channel.
+    std::vector<float> rack, side, out;
+    const auto captureTail = [&](int) {
+        TapeDeck2AudioData& t = tail();
+        for (int c = 0; c < 2; ++c) {
+            rack.insert(rack.end(), t.m_pInputs[c], t.m_pInputs[c] + 128);
+            side.insert(side.end(), t.m_pInputs[2 + c], t.m_pInputs[2 + c] + 128);
+            out.insert(out.end(), t.m_pOutputs[c], t.m_pOutputs[c] + 128);
+        }
+    };
+    const auto playAround = [&](size_t frames) {
+        head().setPlayPosition(0.0f);
+        settle(head());
+        head().setPlay(true);
+        Outputs o;
+        run(std::vector<float>(frames, 0.25f), std::vector<float>(frames, -0.125f), [&](int offset) {
+            captureHead(o)(offset);
+            captureTail(offset);
+        });
+        head().setPlay(false);
+        return o;
+    };
+    const auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    const Outputs loud = playAround(1024 + kIdle);
+    EXPECT_GT(peakOf(loud.side[0]), 0.4f);
+    // The ramp from the first played frame on.
+    headParam("pv")->setValue(0.5f);
+    const Outputs playing = playAround(1024 + kIdle);
+
+    // The idle tail adds the head's playback.
+    EXPECT_GT(peakOf(side), 0.4f);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(bits(out[i]), bits(rack[i] + side[i])) << i;
+
+    headParam("pv")->setValue(1.0f);
+    Outputs idle;
+    rack.clear(), side.clear(), out.clear();
+    std::vector<float> left = sineWave(2048, 97.0, 0.75f);
+    std::vector<float> right(left.rbegin(), left.rend());
+    run(left, right, [&](int offset) {
+        captureHead(idle)(offset);
+        captureTail(offset);
+    });
+    for (int c = 0; c < 2; ++c) {
+        for (size_t i = 0; i < left.size(); ++i) {
+            ASSERT_EQ(bits(idle.main[c][i]), bits(0.0f + idle.in[c][i])) << c << " " << i;
+            ASSERT_EQ(bits(idle.side[c][i]), 0u) << c << " " << i;
+        }
+    }
+    EXPECT_GT(peakOf(idle.main[0]), 0.1f);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(bits(out[i]), bits(rack[i] + side[i])) << i;
+
+    // The same ramp with its first frames idle.
+    headParam("pv")->setValue(0.5f);
+    runSilence(kIdle);
+    const Outputs later = playAround(1024);
+    size_t compared = 0;
+    for (size_t i = 0; i < 1024; ++i) {
+        if (std::fabs(loud.side[0][i]) < 0.2f || std::fabs(loud.side[0][kIdle + i]) < 0.2f)
+            continue;
+        ++compared;
+        ASSERT_NEAR(later.side[0][i] / loud.side[0][i], playing.side[0][kIdle + i] / loud.side[0][kIdle + i], 1e-3f)
+            << i;
+    }
+    EXPECT_GT(compared, 100u);
+    EXPECT_LT(later.side[0][975] / loud.side[0][975], 0.9f);
 }
 
 TEST_F(TapeDecks, TempoTransposeAndTuneReachTheTimeStretchStage)

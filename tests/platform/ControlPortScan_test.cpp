@@ -1,7 +1,9 @@
 // The control-port scan reports exactly the ports whose host value differs
 // from the last value, on the processor's own path and on the baseline one:
-// changes at a run's ends, at the edges of its groups of sixteen, inside the
-// four-port tail and in the ports read one by one, a NaN, several at once.
+// changes at a run's ends, at the edges of its groups of sixteen and of
+// sixty-four (the first, a middle and the last whole group of sixty-four, and
+// the groups of sixteen after them), inside the four-port tail and in the
+// ports read one by one, a NaN, several at once.
 #include "platform/hostlib/ControlPortScan.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,8 @@ using QZ::HOSTLIB::ControlPortScan;
 
 namespace {
 
-// 551 ports: 0..538 in the host's array (a run of 539: 33 groups of sixteen
+// 551 ports: 0..538 in the host's array (a run of 539: 33 groups of sixteen,
+// that is eight groups of sixty-four, 0..511, and one of sixteen, 512..527,
 // and a tail of eleven), 539..544 each at a value of its own, 545..550 not
 // connected.
 constexpr size_t kPorts = 551;
@@ -60,6 +63,16 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
         {15},
         {16},
         {31, 32},
+        {63},
+        {64},
+        {200},
+        {447},
+        {448},
+        {500},
+        {511},
+        {512},
+        {63, 64, 448, 511},
+        {20, 470},
         {527},
         {528},
         {538},
@@ -79,10 +92,13 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
         }
         // A NaN differs from every value, its own last one too, block after
         // block; a port not connected is never read.
-        host.value(300) = NAN;
-        EXPECT_EQ(host.changed(), std::set<size_t>{300}) << baseline;
-        EXPECT_EQ(host.changed(), std::set<size_t>{300}) << baseline;
-        host.value(300) = 0.5f;
+        for (const size_t port : {size_t(0), size_t(300), size_t(511), size_t(520)}) {
+            const float held = host.value(port);
+            host.value(port) = NAN;
+            EXPECT_EQ(host.changed(), std::set<size_t>{port}) << baseline << " " << port;
+            EXPECT_EQ(host.changed(), std::set<size_t>{port}) << baseline << " " << port;
+            host.value(port) = held;
+        }
         host.last[550] = 0.75f;
         EXPECT_TRUE(host.changed().empty()) << baseline;
     }

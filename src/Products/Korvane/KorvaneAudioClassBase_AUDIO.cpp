@@ -307,6 +307,7 @@ void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
     data.m_iNumInputChannels = numInputs;
     data.m_iNumOutputChannels = numOutputs;
     data.m_bOffline = isProcessingOffline();
+    data.m_bDeferred = true; // processAudio's deferral holds for the whole block
     for (int32_t position = 0; position < frames;) {
         // Events at this position come before the stretch that starts here.
         const int32_t end = processHostEventsAt(position, frames);

@@ -14,6 +14,10 @@ struct AudioSystemData {
     int m_iOffset = 0;              // first frame of this call in the host buffers
     int m_iSkipped = 0;             // samples skipped since the previous processing
     bool m_bOffline = false;        // the host renders offline (freewheeling): waiting is allowed
+    // The caller defers this thread's notifications to the rack's Database's
+    // queue for the whole call (the audio class around its block): the rack
+    // opens no deferral of its own.
+    bool m_bDeferred = false;
 };
 
 } // namespace QZ::VANE::COMP

@@ -7,9 +7,10 @@
 // thread that may block and allocate: the main thread's idle, or the rack's
 // compilation right before it frees components.
 //
-// A thread defers while a Deferral lives on its stack: the audio rack opens
-// one around every processing call, and real-time control around the events
-// it handles on the audio thread. runOrDefer() is the one entry that the
+// A thread defers while a Deferral lives on its stack: the audio class opens
+// one around every block it processes, the audio rack one around a
+// processing call whose caller holds none, and real-time control one around
+// the events it handles on the audio thread. runOrDefer() is the one entry that the
 // framework's notifying code goes through: it posts when the calling thread
 // defers and runs the notification at once otherwise.
 //

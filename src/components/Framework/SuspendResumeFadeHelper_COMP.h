@@ -6,6 +6,9 @@
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/ComponentAudioData_COMP.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace QZ::VANE::COMP {
 
 // Read-only silence for inputs that nothing feeds. Kernels never write their
@@ -31,12 +34,20 @@ public:
             frames = D::kMaxFrames;
         // Nearly always every input is fed and the unit plays at full gain:
         // then it runs as it is, without a frame of its own on the stack.
-        if (gainStart == 1.0f && gainEnd == 1.0f && allInputsFed(static_cast<D*>(data))) [[likely]]
+        if (bothUnity(gainStart, gainEnd) && allInputsFed(static_cast<D*>(data))) [[likely]]
             return AU::doBuffer(data, system, frames);
         return doFadedOrUnfed(data, system, frames, gainStart, gainEnd);
     }
 
 private:
+    // a == 1 and b == 1, by their bits (1 has but the one pattern): fewer
+    // instructions than two ordered compares.
+    static bool bothUnity(float a, float b)
+    {
+        constexpr uint32_t kOne = 0x3f800000u;
+        return ((std::bit_cast<uint32_t>(a) ^ kOne) | (std::bit_cast<uint32_t>(b) ^ kOne)) == 0;
+    }
+
     static bool allInputsFed(const D* d)
     {
         bool fed = true;

@@ -238,11 +238,19 @@ int MetronomAU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
         std::copy_n(d->m_pInputs[1], frames, d->m_pOutputs[1]);
         return frames;
     }
+    const bool audible = d->isAudible();
+    if (!audible) {
+        // No click sounds: the block needs the samples' lengths alone.
+        for (int s = 0; s < 2; ++s)
+            d->m_aSampleFrames[s] = unit->m_aSampleFrames[s].load(std::memory_order_relaxed);
+        d->process(frames, false);
+        return frames;
+    }
     std::unique_lock<std::recursive_mutex> samples(unit->m_csSamples, std::try_to_lock);
     // While a sample is being swapped in, the beats go on without sound.
     d->m_pClickBlock = samples.owns_lock() ? unit->m_pClickBlock.get() : nullptr;
     d->m_pClackBlock = samples.owns_lock() ? unit->m_pClackBlock.get() : nullptr;
-    d->process(frames);
+    d->process(frames, true);
     d->m_pClickBlock = nullptr;
     d->m_pClackBlock = nullptr;
     return frames;
@@ -360,6 +368,8 @@ bool MetronomAU::loadSample(const QZ::GP::FileName& name, bool click)
     {
         std::lock_guard<std::recursive_mutex> lock(m_csSamples);
         (click ? m_pClickBlock : m_pClackBlock).swap(block);
+        m_aSampleFrames[click ? 0 : 1].store((click ? m_pClickBlock : m_pClackBlock)->getFrameCount(),
+                                             std::memory_order_relaxed);
         (click ? m_aClickName : m_aClackName) = name;
         (click ? m_fClickRate : m_fClackRate) = m_fSampleRate;
     }

@@ -3,7 +3,9 @@
 //
 // The click samples are decoded outside every lock into new blocks, which
 // are swapped in under m_csSamples; the audio thread only tries that lock
-// and skips the clicks for one block when a swap is in progress.
+// and skips the clicks for one block when a swap is in progress. A block
+// that sounds no click (the metronome hidden or muted) reads none of the
+// samples, only their lengths, which each swap publishes: it takes no lock.
 #pragma once
 
 #include "ab/src/AudioBlock_AB.h"
@@ -159,6 +161,9 @@ private:
     QZ::DSP::TempoTap m_aTempoTap{40};
     std::shared_ptr<const QZ::AB::AudioBlock> m_pClickBlock;
     std::shared_ptr<const QZ::AB::AudioBlock> m_pClackBlock;
+    // The click's and the clack's frames, stored with each swap under
+    // m_csSamples, read by the silent blocks (relaxed: numbers alone).
+    std::atomic<uint32_t> m_aSampleFrames[2] = {0, 0};
     std::vector<Metrum> m_collMetrums;
     // The folder shipped data is read from, in the program's form ending in
     // ':' (empty when none): found once, with the default samples.

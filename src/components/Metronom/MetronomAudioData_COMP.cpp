@@ -234,8 +234,30 @@ void MetronomAudioData::sendTimeInfo()
     database->getTimeInfoManager().setTimeInfo(&info);
 }
 
+void MetronomAudioData::passSilently(int offset, int count)
+{
+    if (m_pOutputs[0] != m_pInputs[0])
+        std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
+    if (m_pOutputs[1] != m_pInputs[1])
+        std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
+    const QZ::AB::AudioBlock* blocks[2] = {m_pClickBlock, m_pClackBlock};
+    int32_t* positions[2] = {&m_nClickPos, &m_nClackPos};
+    for (int s = 0; s < 2; ++s) {
+        const uint32_t length = blocks[s] != nullptr ? blocks[s]->getFrameCount() : m_aSampleFrames[s];
+        // A position moves one frame a frame while its click plays.
+        const int32_t position = loadRelaxed(*positions[s]);
+        if (position >= 0 && static_cast<uint32_t>(position) < length)
+            storeRelaxed(*positions[s], static_cast<int32_t>(std::min<uint64_t>(
+                                            static_cast<uint64_t>(position) + static_cast<uint64_t>(count), length)));
+    }
+}
+
 void MetronomAudioData::playFrames(int offset, int count, bool audible)
 {
+    if (!audible) {
+        passSilently(offset, count);
+        return;
+    }
     const QZ::AB::AudioBlock* blocks[2] = {m_pClickBlock, m_pClackBlock};
     // A tap on the editing thread may restart a click meanwhile; the block
     // plays from the positions it read.
@@ -245,7 +267,7 @@ void MetronomAudioData::playFrames(int offset, int count, bool audible)
         return blocks[s] != nullptr && positions[s] >= 0 &&
                static_cast<uint32_t>(positions[s]) < blocks[s]->getFrameCount();
     };
-    const bool toBus = audible && m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr;
+    const bool toBus = m_pToolBus[0] != nullptr && m_pToolBus[1] != nullptr;
     if (!playing(0) && !playing(1)) {
         // Between clicks (a position only moves while its click plays): the
         // audio passes and the tool bus gets the silent click's +0 x gain,
@@ -284,7 +306,12 @@ void MetronomAudioData::playFrames(int offset, int count, bool audible)
     storeRelaxed(m_nClackPos, positions[1]);
 }
 
-void MetronomAudioData::process(int frames)
+bool MetronomAudioData::isAudible() const
+{
+    return (m_pAudio == nullptr || m_pAudio->isShown()) && !loadRelaxed(m_bMute);
+}
+
+void MetronomAudioData::process(int frames, bool audible)
 {
     // Without a rate or a tempo there is no beat: the audio passes.
     if (loadRelaxed(m_nSamplesPerBeat) <= 0) {
@@ -292,7 +319,6 @@ void MetronomAudioData::process(int frames)
         std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
         return;
     }
-    const bool audible = (m_pAudio == nullptr || m_pAudio->isShown()) && !loadRelaxed(m_bMute);
     const bool sync = getSync();
     if (!sync)
         sendTimeInfo();

@@ -56,7 +56,12 @@ public:
     static bool isExternalMidiClock(const QZ::AB::TimeInfo* info);
 
     // Audio thread: passes the input on and adds the clicks to the tool bus.
-    void process(int frames);
+    void process(int frames) { process(frames, isAudible()); }
+    // The same with the audibility read before (a silent block adds
+    // nothing to the tool bus and reads no sample).
+    void process(int frames, bool audible);
+    // Shown (or without a unit) and not muted.
+    bool isAudible() const;
 
     // Beat counting, also for the unit's tap and metre choice.
     void advanceBeat();
@@ -81,6 +86,9 @@ public:
     Metrum m_aMetrum;
     const QZ::AB::AudioBlock* m_pClickBlock = nullptr;
     const QZ::AB::AudioBlock* m_pClackBlock = nullptr;
+    // A silent block's click and clack lengths where their blocks are not
+    // given.
+    uint32_t m_aSampleFrames[2] = {0, 0};
     int32_t m_nClickPos = 0;
     int32_t m_nClackPos = 0;
     MetronomAU* m_pAudio = nullptr;
@@ -89,6 +97,9 @@ public:
 private:
     void tellAudioClassSync(bool sync);
     void playFrames(int offset, int count, bool audible);
+    // playFrames while nothing sounds: the audio passes and a playing click
+    // moves on by count frames.
+    void passSilently(int offset, int count);
 };
 
 // The volume law: 0 at 0, about -18 dB at 0.5, +6 dB at 1.

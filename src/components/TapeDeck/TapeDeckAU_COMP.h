@@ -106,18 +106,23 @@ public:
         this->findParameterByID("rv")->setDefaultValue(1.0f);
     }
 
-    // Audio thread: lays the media's three wrappers over three channel
-    // pairs of the rack's buffers and runs the deck's block inside the
-    // media's block mark.
-    template <typename Block>
+    // Audio thread: runs the deck's block inside the media's block mark,
+    // the idle block (neither armed nor playing) on the rack's buffers as
+    // they are, else the block on the media's three wrappers laid over the
+    // three channel pairs.
+    template <typename Block, typename Idle>
     static int runBlock(ComponentAudioData* data, float* const* first, float* const* second, float* const* third,
-                        int frames, Block block)
+                        int frames, Block block, Idle idle)
     {
         TapeDeckMedia* media = static_cast<D*>(data)->getMedia();
         if (media == nullptr)
             return frames;
         const TapeDeckMedia::BlockScope mark(*media);
         const auto n = static_cast<uint32_t>(frames);
+        if (static_cast<D*>(data)->isIdle()) [[likely]] {
+            idle(n);
+            return frames;
+        }
         media->m_aWrappers[0].rewrapBuffers(first, n);
         media->m_aWrappers[1].rewrapBuffers(second, n);
         media->m_aWrappers[2].rewrapBuffers(third, n);

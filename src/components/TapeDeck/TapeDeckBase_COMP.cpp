@@ -481,6 +481,18 @@ void TapeDeckBase::sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::Con
         sumSamples(a.getChannel(c), b.getChannel(c), to.getChannel(c), frames);
 }
 
+void TapeDeckBase::passPair(const float* const* from, float* const* to, uint32_t frames)
+{
+    for (uint32_t c = 0; c < 2; ++c)
+        passSamples(from[c], to[c], frames);
+}
+
+void TapeDeckBase::sumPairs(const float* const* a, const float* const* b, float* const* to, uint32_t frames)
+{
+    for (uint32_t c = 0; c < 2; ++c)
+        sumSamples(a[c], b[c], to[c], frames);
+}
+
 QZ::AB::AudioBlock& TapeDeckBase::scratchBlock(uint32_t frames)
 {
     QZ::AB::AudioBlock& scratch = m_pMedia->m_aScratch;

@@ -132,6 +132,14 @@ public:
     // to).
     static void passBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioBlock& to);
     static void sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::ConstAudioBlock& b, QZ::AB::AudioBlock& to);
+    // The same on two channels given as pointers, where both blocks would
+    // have one shape (the idle decks' blocks on the rack's buffers).
+    static void passPair(const float* const* from, float* const* to, uint32_t frames);
+    static void sumPairs(const float* const* a, const float* const* b, float* const* to, uint32_t frames);
+    // Neither armed nor playing: the block passes the audio and advances
+    // the gains, nothing else (a flag that changes meanwhile is taken up
+    // by the next block, as by any block).
+    bool isIdle() const { return !getRec() && !isPlaying(); }
     // The scratch block with n frames (at most TapeDeckMedia::kScratchFrames).
     QZ::AB::AudioBlock& scratchBlock(uint32_t frames);
 

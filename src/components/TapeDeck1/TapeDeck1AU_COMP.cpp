@@ -49,7 +49,8 @@ int TapeDeck1AU::doBuffer(ComponentAudioData* data, AudioSystemData* system, int
     return runBlock(data, d.m_pInputs, d.m_pOutputs, d.m_pOutputs + 2, frames,
                     [&d](QZ::AB::AudioBlock& in, QZ::AB::AudioBlock& mainOut, QZ::AB::AudioBlock& sideOut) {
                         d.doBuffer(in, mainOut, sideOut);
-                    });
+                    },
+                    [&d](uint32_t n) { d.doIdleBuffer(d.m_pInputs, d.m_pOutputs, d.m_pOutputs + 2, n); });
 }
 
 void TapeDeck1AU::onControlRate(ComponentAudioData* data, AudioSystemData*)

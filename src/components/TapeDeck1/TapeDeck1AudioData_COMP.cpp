@@ -95,19 +95,28 @@ void TapeDeck1AudioData::doBuffer(const QZ::AB::ConstAudioBlock& in, QZ::AB::Aud
     if (played == &sideOut)
         m_pSilentSide = nullptr;
     else
-        keepSideSilent(sideOut);
+        keepSideSilent(sideOut.getChannelTable(), sideOut.getFrameCount());
 }
 
-void TapeDeck1AudioData::keepSideSilent(QZ::AB::AudioBlock& sideOut)
+void TapeDeck1AudioData::doIdleBuffer(const float* const* in, float* const* mainOut, float* const* sideOut,
+                                      uint32_t frames)
+{
+    QZ::DSP::Vec4 g0, g1;
+    advanceGains(frames, g0, g1);
+    passPair(in, mainOut, frames);
+    keepSideSilent(sideOut, frames);
+}
+
+void TapeDeck1AudioData::keepSideSilent(float* const* sideOut, uint32_t frames)
 {
     // Nothing but playback around the rack writes these buffers, and they
     // move with every compile: they stay silent from one block to the next.
-    const float* first = sideOut.getNumChannels() > 0 ? sideOut.getChannel(0) : nullptr;
-    if (first != nullptr && first == m_pSilentSide && sideOut.getFrameCount() <= m_uSilentSideFrames)
+    if (sideOut[0] == m_pSilentSide && frames <= m_uSilentSideFrames)
         return;
-    clearBlock(sideOut);
-    m_pSilentSide = sideOut.getChannelMask() == 0 ? first : nullptr;
-    m_uSilentSideFrames = sideOut.getFrameCount();
+    for (uint32_t c = 0; c < 2; ++c)
+        std::fill_n(sideOut[c], frames, 0.0f);
+    m_pSilentSide = sideOut[0];
+    m_uSilentSideFrames = frames;
 }
 
 } // namespace QZ::VANE::COMP

@@ -37,11 +37,14 @@ public:
 
     // Audio thread: in = the previous component's outputs 0-1.
     void doBuffer(const QZ::AB::ConstAudioBlock& in, QZ::AB::AudioBlock& mainOut, QZ::AB::AudioBlock& sideOut);
+    // Audio thread, while idle (isIdle): doBuffer's result on two-channel
+    // pointer pairs, without blocks.
+    void doIdleBuffer(const float* const* in, float* const* mainOut, float* const* sideOut, uint32_t frames);
 
 private:
-    // Silences the side outputs unless they are silent since the last
-    // block that did.
-    void keepSideSilent(QZ::AB::AudioBlock& sideOut);
+    // Silences the side outputs' pair (frames samples each) unless they
+    // are silent since the last block that did.
+    void keepSideSilent(float* const* sideOut, uint32_t frames);
 
     static int loadInt(const int32_t& v) { return std::atomic_ref<const int32_t>(v).load(std::memory_order_relaxed); }
     static void storeInt(int32_t& v, int value) { std::atomic_ref<int32_t>(v).store(value, std::memory_order_relaxed); }

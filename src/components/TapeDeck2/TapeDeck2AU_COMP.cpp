@@ -74,7 +74,8 @@ int TapeDeck2AU::doBuffer(ComponentAudioData* data, AudioSystemData* system, int
     return runBlock(data, d.m_pInputs, d.m_pInputs + 2, d.m_pOutputs, frames,
                     [&d](QZ::AB::AudioBlock& rack, QZ::AB::AudioBlock& head, QZ::AB::AudioBlock& out) {
                         d.doBuffer(rack, head, out);
-                    });
+                    },
+                    [&d](uint32_t n) { d.doIdleBuffer(d.m_pInputs, d.m_pInputs + 2, d.m_pOutputs, n); });
 }
 
 void TapeDeck2AU::onControlRate(ComponentAudioData* data, AudioSystemData*)

@@ -38,6 +38,14 @@ void TapeDeck2AudioData::doBuffer(const QZ::AB::ConstAudioBlock& rack, const QZ:
     addBlock(scratch, out);
 }
 
+void TapeDeck2AudioData::doIdleBuffer(const float* const* rack, const float* const* headDeck, float* const* out,
+                                      uint32_t frames)
+{
+    QZ::DSP::Vec4 g0, g1;
+    advanceGains(frames, g0, g1);
+    sumPairs(rack, headDeck, out, frames);
+}
+
 void TapeDeck2AudioData::setSyncToMaster(bool sync)
 {
     if (TransportRequests* requests = getTransportRequests())

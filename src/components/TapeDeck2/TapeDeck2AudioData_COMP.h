@@ -19,6 +19,9 @@ public:
     // the recording is (rack + head pair) x record gain through the limiter.
     void doBuffer(const QZ::AB::ConstAudioBlock& rack, const QZ::AB::ConstAudioBlock& headDeck,
                   QZ::AB::AudioBlock& out);
+    // Audio thread, while idle (isIdle): doBuffer's result on two-channel
+    // pointer pairs, without blocks.
+    void doIdleBuffer(const float* const* rack, const float* const* headDeck, float* const* out, uint32_t frames);
     // "Sync To Master": the decks are linked while it is off.
     void setSyncToMaster(bool sync);
     // Stops the deck, finishes a running recording and opens the deck's
