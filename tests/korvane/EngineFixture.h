@@ -385,6 +385,13 @@ public:
     // are taken here: a caller may have assigned a new vector to a channel.
     void run(AUDIO::Rack& rack, int offset, int frames, int inputs = 2, int outputs = 2)
     {
+        AudioSystemData data = systemData(frames, offset, inputs, outputs);
+        rack.doAudio(&data);
+    }
+    // The system data of such a stretch, on this block's channels, for a
+    // caller that sets more of it before its own doAudio.
+    AudioSystemData systemData(int frames, int offset = 0, int inputs = 2, int outputs = 2)
+    {
         m_pIn[0] = m_aIn[0].data();
         m_pIn[1] = m_aIn[1].data();
         m_pOut[0] = m_aOut[0].data();
@@ -396,7 +403,7 @@ public:
         data.m_iNumOutputChannels = outputs;
         data.m_iFrames = frames;
         data.m_iOffset = offset;
-        rack.doAudio(&data);
+        return data;
     }
     void run(AUDIO::Rack& rack) { run(rack, 0, frames()); }
     int frames() const { return static_cast<int>(m_aIn[0].size()); }

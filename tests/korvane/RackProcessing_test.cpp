@@ -124,13 +124,7 @@ TEST_F(RackProcessing, QueuedEventsAreDrainedAtTheBoundary)
 TEST_F(RackProcessing, SkippedSamplesReachTheFirstPieceOnly)
 {
     HostBlock block(300);
-    AudioSystemData data;
-    float* in[2] = {block.in(0).data(), block.in(1).data()};
-    float* out[2] = {block.out(0).data(), block.out(1).data()};
-    data.m_ppInputs = in;
-    data.m_ppOutputs = out;
-    data.m_iNumInputChannels = data.m_iNumOutputChannels = 2;
-    data.m_iFrames = 300;
+    AudioSystemData data = block.systemData(300);
     data.m_iSkipped = 768;
     rack().doAudio(&data);
     EXPECT_EQ(ProbeAU::s_aSkipped, (std::vector<int>{768, 0, 0}));
@@ -235,13 +229,7 @@ TEST_F(RackProcessing, TheUnitsOfARackCallDeferTheirNotificationsToTheDatabasesQ
     EXPECT_EQ(COMP::NotificationQueue::getDeferring(), nullptr);
 
     ProbeAU::s_aDeferring.clear();
-    AudioSystemData data;
-    float* in[2] = {block.in(0).data(), block.in(1).data()};
-    float* out[2] = {block.out(0).data(), block.out(1).data()};
-    data.m_ppInputs = in;
-    data.m_ppOutputs = out;
-    data.m_iNumInputChannels = data.m_iNumOutputChannels = 2;
-    data.m_iFrames = 100;
+    AudioSystemData data = block.systemData(100);
     data.m_bDeferred = true;
     {
         const COMP::NotificationQueue::Deferral caller(*queue);

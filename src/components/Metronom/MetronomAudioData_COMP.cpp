@@ -234,12 +234,17 @@ void MetronomAudioData::sendTimeInfo()
     database->getTimeInfoManager().setTimeInfo(&info);
 }
 
-void MetronomAudioData::passSilently(int offset, int count)
+void MetronomAudioData::passAudio(int offset, int count)
 {
     if (m_pOutputs[0] != m_pInputs[0])
         std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
     if (m_pOutputs[1] != m_pInputs[1])
         std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
+}
+
+void MetronomAudioData::passSilently(int offset, int count)
+{
+    passAudio(offset, count);
     const QZ::AB::AudioBlock* blocks[2] = {m_pClickBlock, m_pClackBlock};
     int32_t* positions[2] = {&m_nClickPos, &m_nClackPos};
     for (int s = 0; s < 2; ++s) {
@@ -272,10 +277,7 @@ void MetronomAudioData::playFrames(int offset, int count, bool audible)
         // Between clicks (a position only moves while its click plays): the
         // audio passes and the tool bus gets the silent click's +0 x gain,
         // as below.
-        if (m_pOutputs[0] != m_pInputs[0])
-            std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
-        if (m_pOutputs[1] != m_pInputs[1])
-            std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
+        passAudio(offset, count);
         if (toBus) {
             const float silent = 0.0f * gain;
             for (int i = offset; i < offset + count; ++i) {

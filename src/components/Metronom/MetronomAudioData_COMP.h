@@ -97,6 +97,9 @@ public:
 private:
     void tellAudioClassSync(bool sync);
     void playFrames(int offset, int count, bool audible);
+    // The input's count frames from offset on to the output (where the two
+    // are not one buffer).
+    void passAudio(int offset, int count);
     // playFrames while nothing sounds: the audio passes and a playing click
     // moves on by count frames.
     void passSilently(int offset, int count);
