@@ -519,8 +519,11 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
                        Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
     const Vec4 summed = pairs + rowBeside(s.frameBlockNoise, pairs, row);
-    const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(s.toneK); // lane 0
-    const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
+    // The tone driver's input in lane 3, where the stack's input holds the
+    // boosted stage's plate beside K's high-pass of it: no broadcast.
+    const Vec4 driver = toneInput + Vec4(c_jcmToneDriverMix) * s.toneK;
+    const Vec4 others = _mm_shuffle_ps(_mm_shuffle_ps(summed, driver, _MM_SHUFFLE(3, 3, 0, 0)), summed,
+                                       _MM_SHUFFLE(3, 2, 2, 0));
     const Vec4 weights = Ramping ? followerWeights(a) : s.restingWeights;
     const Vec4 k0(k0Value);
 
@@ -533,6 +536,10 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // (The follower's weight over the supply: per frame while the ramp rests.)
     const Vec4 followerScale = Ramping ? weights * gridScale : s.followerScale;
     const Vec4 blockIndex = k0 * followerScale + restIndex;
+    // The couplings move at once: the coupled input, held to the end of the
+    // step, would leave its register and come back from the stack on the
+    // index's chain.
+    s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
     // coupling) x drive + screen share, times the grid scale, plus the bias;
@@ -582,7 +589,6 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // The states in their own form.
     if (firstAhead)
         settleFirstStage(s, firstCurve, s.supply.first());
-    s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
     OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
