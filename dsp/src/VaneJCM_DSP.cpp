@@ -343,6 +343,7 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.feedback = m_fFeedback;
     s.restingMCorner = toneMCorner(s.rampA);
     s.restingWeights = followerWeights(s.rampA);
+    s.plateKeep = Vec4(1.0f) - m_aBlock.vPlateCorner;
     // The follower's lanes of K and M2 are up to date: their first late
     // update (a high-pass of the lane's own value) leaves them as they are.
     s.lateFeedback = m_vToneK.first();
@@ -430,8 +431,8 @@ void VaneJCM::endFrame(tLoopStates& s) const
     s.gridScale = s.reciprocal * s.block.vScale;
     s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;
     s.followerScale = s.restingWeights * s.gridScale;
-    s.curveFactor = s.supply * s.block.vPlateCorner *
-                    Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
+    s.plateGain = s.supply * s.block.vPlateCorner;
+    s.curveFactor = s.plateGain * Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
 }
 
@@ -586,10 +587,13 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
     s.feedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
 
-    // The states in their own form.
+    // The states in their own form; the block's plates as plate x keep +
+    // curve x gain (tLoopStates), on the chain from the curve to the tone
+    // stack a product and a sum where the low-pass of the curve times the
+    // supply took two products, a difference and a sum.
     if (firstAhead)
         settleFirstStage(s, firstCurve, s.supply.first());
-    OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
+    s.block.vPlate = s.block.vPlate * s.plateKeep + blockCurve * s.plateGain;
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 
