@@ -75,10 +75,22 @@ public:
     }
 
     // Lanes 0 and 1 read lines[0] and lines[1] so; lanes 2 and 3 are left
-    // undefined and fetch nothing.
+    // undefined and fetch nothing. Positions from just above -1 to below 256
+    // truncate to their entries as the clamped ones do, so the clamps are
+    // taken only where a lane lies beyond (one predicted branch on the
+    // truncated pair, not two operations before the entries' loads): NaN and
+    // positions beyond the integer's range truncate to 0x80000000.
     static Vec4 readLinesTwoLanes(const float* const* lines, Vec4 u)
     {
-        return readPairs<2, true>(lines[0], lines[1], nullptr, nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
+        const __m128i index = _mm_cvttps_epi32(u.get());
+        const uint64_t pair = static_cast<uint64_t>(_mm_cvtsi128_si64(index));
+        if ((pair & c_uPairBeyond) != 0) [[unlikely]]
+            return readPairs<2, true>(lines[0], lines[1], nullptr, nullptr, u, Vec4::zero(), Vec4(c_fLastEntry));
+        __m128 entries = _mm_loadl_pi(_mm_setzero_ps(), entry(lines[0], static_cast<uint32_t>(pair)));
+        entries = _mm_loadh_pi(entries, entry(lines[1], pair >> 32));
+        const Vec4 values = _mm_shuffle_ps(entries, entries, _MM_SHUFFLE(2, 0, 2, 0));
+        const Vec4 slopes = _mm_shuffle_ps(entries, entries, _MM_SHUFFLE(3, 1, 3, 1));
+        return values + u * slopes;
     }
 
     // All lanes read one curve.
@@ -130,6 +142,10 @@ public:
     }
 
 private:
+    // The bits of two truncated 32-bit positions, side by side, that lie
+    // beyond the entries 0 .. 255.
+    static constexpr uint64_t c_uPairBeyond = 0xFFFFFF00FFFFFF00ull;
+
     // Entry i of a curve: its (value, slope) pair as one 8-byte unit, so the
     // address is the curve plus 8 i in one addressing mode. i is unsigned
     // (entries are never negative), so nothing sign-extends it.

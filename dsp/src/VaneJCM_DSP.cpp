@@ -343,6 +343,7 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.feedback = m_fFeedback;
     s.restingMCorner = toneMCorner(s.rampA);
     s.restingWeights = followerWeights(s.rampA);
+    s.plateKeep = Vec4(1.0f) - m_aBlock.vPlateCorner;
     // The follower's lanes of K and M2 are up to date: their first late
     // update (a high-pass of the lane's own value) leaves them as they are.
     s.lateFeedback = m_vToneK.first();
@@ -430,8 +431,8 @@ void VaneJCM::endFrame(tLoopStates& s) const
     s.gridScale = s.reciprocal * s.block.vScale;
     s.gridOffset = s.block.vOffset - s.block.vCathode * s.gridScale;
     s.followerScale = s.restingWeights * s.gridScale;
-    s.curveFactor = s.supply * s.block.vPlateCorner *
-                    Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
+    s.plateGain = s.supply * s.block.vPlateCorner;
+    s.curveFactor = s.plateGain * Vec4(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     s.screenBias = Vec4(c_jcmScreenShare * s.mains.fFilter * c_jcmGridScale + m_aPower.fGridBias);
 }
 
@@ -519,8 +520,11 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
                        Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
     const Vec4 summed = pairs + rowBeside(s.frameBlockNoise, pairs, row);
-    const Vec4 driver = z + Vec4(c_jcmToneDriverMix) * Vec4::splat<3>(s.toneK); // lane 0
-    const Vec4 others = _mm_shuffle_ps(_mm_unpacklo_ps(summed, driver), summed, _MM_SHUFFLE(3, 2, 1, 0));
+    // The tone driver's input in lane 3, where the stack's input holds the
+    // boosted stage's plate beside K's high-pass of it: no broadcast.
+    const Vec4 driver = toneInput + Vec4(c_jcmToneDriverMix) * s.toneK;
+    const Vec4 others = _mm_shuffle_ps(_mm_shuffle_ps(summed, driver, _MM_SHUFFLE(3, 3, 0, 0)), summed,
+                                       _MM_SHUFFLE(3, 2, 2, 0));
     const Vec4 weights = Ramping ? followerWeights(a) : s.restingWeights;
     const Vec4 k0(k0Value);
 
@@ -533,6 +537,10 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // (The follower's weight over the supply: per frame while the ramp rests.)
     const Vec4 followerScale = Ramping ? weights * gridScale : s.followerScale;
     const Vec4 blockIndex = k0 * followerScale + restIndex;
+    // The couplings move at once: the coupled input, held to the end of the
+    // step, would leave its register and come back from the stack on the
+    // index's chain.
+    s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
     // coupling) x drive + screen share, times the grid scale, plus the bias;
@@ -579,11 +587,13 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
     s.feedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
 
-    // The states in their own form.
+    // The states in their own form; the block's plates as plate x keep +
+    // curve x gain (tLoopStates), on the chain from the curve to the tone
+    // stack a product and a sum where the low-pass of the curve times the
+    // supply took two products, a difference and a sum.
     if (firstAhead)
         settleFirstStage(s, firstCurve, s.supply.first());
-    s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
-    OnePole::lowPass(s.block.vPlate, blockCurve * s.supply, plateCorner);
+    s.block.vPlate = s.block.vPlate * s.plateKeep + blockCurve * s.plateGain;
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 

@@ -110,6 +110,11 @@ private:
         alignas(16) float frameFirstCoupled[4] = {};
         alignas(16) float frameMains[4] = {};
         Vec4 frameBlockNoise, gridScale, gridOffset, curveFactor, screenBias;
+        // The block's plates settle as plate x keep + curve x gain: what they
+        // keep (one less the corner) formed per buffer, the curve's gain (the
+        // supply times the corner) per frame, so the curve enters the plates
+        // in one product and one sum.
+        Vec4 plateKeep, plateGain;
         // While the ramp rests (it moves only at a tick), what follows from
         // its values alone is formed once: per buffer the M2 corners and the
         // follower's weights, per frame the follower's weight in the sides'

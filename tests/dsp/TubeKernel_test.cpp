@@ -96,8 +96,10 @@ TEST(TubeKernelFrame, TwoLaneLineReadGivesTheBitsOfSingleReads)
 {
     const float* lines[2] = {tubeLines(9), tubeLines(24)};
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float positions[] = {-40.0f, -1.0f, -0.5f, 0.0f, 0.25f, 1.0f, 127.5f, 253.99998f,
-                               254.0f, 254.5f, 255.0f, 255.5f, 300.0f, 1e30f, nan};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float positions[] = {-inf, -1e30f, -40.0f, -1.0f, -0.99999994f, -0.5f, -0.0f, 0.0f, 0.25f, 1.0f,
+                               127.5f, 253.99998f, 254.0f, 254.5f, 255.0f, 255.5f, 255.99998f, 256.0f,
+                               300.0f, 2147483648.0f, 1e30f, inf, nan};
     for (float u0 : positions) {
         for (float u1 : positions) {
             const Vec4 read = CurveLookup::readLinesTwoLanes(lines, Vec4(u0, u1, nan, 1e30f));
