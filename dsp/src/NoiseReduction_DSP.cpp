@@ -331,6 +331,26 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
     applyThresholds(core, t);
 }
 
+// Over a stretch the gain and the envelope stay within 0..1 (the release
+// factor is at most 1, the detector's level at least 0) and so their
+// difference, the lag, within -1..1. The release exponent base + slope x lag
+// then lies between base - |slope| and base + |slope| (rounding is
+// monotone, in every mode). Where both lie in 0..1, excluding the ends (for
+// every release at every rate above about 1.3 kHz), its floor is 0, the
+// fraction the exponent itself and the power of two 1: the gain's recursion
+// can leave the floor, the subtraction and the product by the power out
+// with the same bits. A state outside those ranges (or a NaN) keeps the
+// whole recursion.
+bool NoiseReduction::exponentFloorIsZero(const NoiseReduction_Core& core,
+                                         NoiseReduction_Core::ReleaseExponent release)
+{
+    const float reach = std::fabs(release.slope);
+    return core.releaseFactor >= 0.0f && core.releaseFactor <= 1.0f && core.thresholdFactor >= 0.0f &&
+           core.envelope >= 0.0f && core.envelope <= 1.0f && core.smoothedGain >= 0.0f &&
+           core.smoothedGain <= 1.0f && core.lag >= -1.0f && core.lag <= 1.0f && release.base - reach > 0.0f &&
+           release.base + reach < 1.0f;
+}
+
 template <class Floor>
 inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
                                   NoiseReduction_Core::ReleaseExponent release, float inL, float inR, float& outL,
@@ -353,6 +373,7 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 // low-pass the new y). Every other step is the scalar one, the log2's and
 // the power's bits formed in vector registers; the compares keep
 // std::min's and std::max's operand order (a NaN and -0 choose as there).
+template <bool WholeOctave>
 [[gnu::target("avx")]] void NoiseReduction::runStretchAvx(NoiseReduction_Core& core,
                                                           NoiseReduction_Core::ReleaseExponent release,
                                                           const float* inL, const float* inR, float* outL,
@@ -395,15 +416,21 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 
         // Adaptive release.
         const __m128 y = _mm_add_ss(_mm_mul_ss(lag, releaseSlope), releaseBase);
-        const __m128 floorY = _mm_round_ss(y, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m128 f = _mm_sub_ss(y, floorY);
-        const __m128 scaled =
-            _mm_add_ss(_mm_mul_ss(smoothedGain, ss(0.708f)),
-                       _mm_mul_ss(_mm_mul_ss(smoothedGain, f), _mm_add_ss(_mm_mul_ss(f, ss(0.248f)), ss(0.46f))));
+        const auto scaledBy = [&](__m128 f) {
+            return _mm_add_ss(_mm_mul_ss(smoothedGain, ss(0.708f)),
+                              _mm_mul_ss(_mm_mul_ss(smoothedGain, f), _mm_add_ss(_mm_mul_ss(f, ss(0.248f)), ss(0.46f))));
+        };
         __m128 q = zero;
-        if (_mm_cvtss_f32(floorY) >= -126.0f) {
-            const __m128i e = _mm_cvttps_epi32(_mm_min_ss(floorY, ss(127.0f)));
-            q = _mm_mul_ss(scaled, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(e, _mm_set1_epi32(127)), 23)));
+        if constexpr (WholeOctave) {
+            // The floor is 0: the fraction is y itself, the power 1.
+            q = scaledBy(y);
+        } else {
+            const __m128 floorY = _mm_round_ss(y, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            const __m128 scaled = scaledBy(_mm_sub_ss(y, floorY));
+            if (_mm_cvtss_f32(floorY) >= -126.0f) {
+                const __m128i e = _mm_cvttps_epi32(_mm_min_ss(floorY, ss(127.0f)));
+                q = _mm_mul_ss(scaled, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(e, _mm_set1_epi32(127)), 23)));
+            }
         }
 
         // Hiss filter: the mid signal through three high-passes at 2 kHz.
@@ -436,8 +463,15 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 
         // The gain: at most 0.002 up a frame, down with the release.
         const __m128 env = _mm_max_ss(_mm_mul_ss(envelope, releaseFactor), _mm_min_ss(x, one));
-        const __m128 rising = _mm_min_ss(one, _mm_add_ss(q, ss(0.002f)));
-        smoothedGain = _mm_min_ss(rising, _mm_max_ss(env, q));
+        const __m128 rising = _mm_add_ss(q, ss(0.002f));
+        if constexpr (WholeOctave) {
+            // The least of the three as below, q + 0.002 taken last: it is
+            // above 0, like 1, so the least is one value alone or equal
+            // values of the same bits.
+            smoothedGain = _mm_min_ss(rising, _mm_min_ss(one, _mm_max_ss(env, q)));
+        } else {
+            smoothedGain = _mm_min_ss(_mm_min_ss(one, rising), _mm_max_ss(env, q));
+        }
         envelope = _mm_add_ss(env, offset);
         lag = _mm_sub_ss(smoothedGain, env);
 
@@ -505,7 +539,10 @@ template <class Floor, bool Vector>
     const auto stretch = [&](const float* left, const float* right, int start, int n) {
         if constexpr (Vector) {
             if (!learning && core.filterOn > 0.0f) {
-                runStretchAvx(core, release, left, right, out[0] + start, out[1] + start, n);
+                if (exponentFloorIsZero(core, release))
+                    runStretchAvx<true>(core, release, left, right, out[0] + start, out[1] + start, n);
+                else
+                    runStretchAvx<false>(core, release, left, right, out[0] + start, out[1] + start, n);
                 return;
             }
         }

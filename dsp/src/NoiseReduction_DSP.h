@@ -142,9 +142,15 @@ private:
                                              int frames, bool sanitized);
     // A stretch of frames with the hiss filter on, outside learning (which
     // alone changes the thresholds within a block), in the AVX encoding.
+    // WholeOctave: the release exponent's floor is 0 over the stretch
+    // (exponentFloorIsZero), so its power of two is 1.
+    template <bool WholeOctave>
     [[gnu::target("avx")]] static void runStretchAvx(NoiseReduction_Core& core,
                                                      NoiseReduction_Core::ReleaseExponent release, const float* inL,
                                                      const float* inR, float* outL, float* outR, int n);
+    // The release exponent's floor is 0 in every frame of a stretch that
+    // starts from this state.
+    static bool exponentFloorIsZero(const NoiseReduction_Core& core, NoiseReduction_Core::ReleaseExponent release);
     // k for the release setting x at sample rate fs.
     static float releaseFactorFor(float x, float fs);
 
