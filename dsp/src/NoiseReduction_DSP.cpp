@@ -366,11 +366,13 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 }
 
 // The frame of processFrame with the hiss filter on, its states in
-// registers over a stretch and the detector's and hiss filter's left and
-// right states side by side in one vector, [detector L, R, low-pass L, R]:
-// both are y += (u - y) c, so one vector step does the four with the same
-// operations in the same order (the detector takes u - y as its output, the
-// low-pass the new y). Every other step is the scalar one, the log2's and
+// registers over a stretch, the left and right states of the detector in
+// one vector and those of the hiss low-pass in another: both are
+// y += (u - y) c, so one vector step does a pair with the same operations in
+// the same order (the detector takes u - y as its output, the low-pass the
+// new y). The two pairs stay apart so that the detector, and through it the
+// gain of the next frame, does not wait for the low-pass's coefficient at
+// the end of the hiss band's long chain. Every other step is the scalar one, the log2's and
 // the power's bits formed in vector registers; the compares keep
 // std::min's and std::max's operand order (a NaN and -0 choose as there).
 template <bool WholeOctave>
@@ -393,7 +395,8 @@ template <bool WholeOctave>
     const __m128 releaseFactor = ss(core.releaseFactor);
     const __m128 releaseBase = ss(release.base);
     const __m128 releaseSlope = ss(release.slope);
-    __m128 states = _mm_setr_ps(core.detectorL, core.detectorR, core.hissLowPassL, core.hissLowPassR);
+    __m128 detector = _mm_setr_ps(core.detectorL, core.detectorR, 0.0f, 0.0f);
+    __m128 lowPass = _mm_setr_ps(core.hissLowPassL, core.hissLowPassR, 0.0f, 0.0f);
     __m128 stage0 = ss(core.hissStage[0]);
     __m128 stage1 = ss(core.hissStage[1]);
     __m128 stage2 = ss(core.hissStage[2]);
@@ -408,7 +411,7 @@ template <bool WholeOctave>
         const __m128 left = _mm_load_ss(inL + k);
         const __m128 right = _mm_load_ss(inR + k);
         lastIn = _mm_unpacklo_ps(left, right);
-        const __m128 difference = _mm_sub_ps(_mm_movelh_ps(lastIn, lastIn), states);
+        const __m128 difference = _mm_sub_ps(lastIn, detector);
 
         // Detector.
         const __m128 level = _mm_and_ps(difference, absMask);
@@ -457,9 +460,10 @@ template <bool WholeOctave>
             _mm_min_ss(one, _mm_mul_ss(_mm_add_ss(_mm_mul_ss(envelopeNow, ss(9500.0f)), ss(1000.0f)), cutoffFactor));
 
         // Both pairs' states: detector y += d c, low-pass y += (u - y) b.
-        const __m128 coefficients = _mm_blend_ps(_mm_shuffle_ps(b, b, 0), detectorCoefficients, 0x3);
-        const __m128 filtered = _mm_add_ps(states, _mm_mul_ps(difference, coefficients));
-        states = _mm_add_ps(filtered, offset);
+        detector = _mm_add_ps(_mm_add_ps(detector, _mm_mul_ps(difference, detectorCoefficients)), offset);
+        const __m128 filtered =
+            _mm_add_ps(lowPass, _mm_mul_ps(_mm_sub_ps(lastIn, lowPass), _mm_shuffle_ps(b, b, 0)));
+        lowPass = _mm_add_ps(filtered, offset);
 
         // The gain: at most 0.002 up a frame, down with the release.
         const __m128 env = _mm_max_ss(_mm_mul_ss(envelope, releaseFactor), _mm_min_ss(x, one));
@@ -486,16 +490,17 @@ template <bool WholeOctave>
             G = 2.0f * g * g;
         else
             G = 8.0f * g * g * g;
-        lastOut = _mm_mul_ps(_mm_movehl_ps(filtered, filtered), _mm_set1_ps(G));
+        lastOut = _mm_mul_ps(filtered, _mm_set1_ps(G));
         _mm_store_ss(outL + k, lastOut);
         _mm_store_ss(outR + k, _mm_movehdup_ps(lastOut));
     }
     alignas(16) float lanes[4];
-    _mm_store_ps(lanes, states);
+    _mm_store_ps(lanes, detector);
     core.detectorL = lanes[0];
     core.detectorR = lanes[1];
-    core.hissLowPassL = lanes[2];
-    core.hissLowPassR = lanes[3];
+    _mm_store_ps(lanes, lowPass);
+    core.hissLowPassL = lanes[0];
+    core.hissLowPassR = lanes[1];
     core.hissStage[0] = _mm_cvtss_f32(stage0);
     core.hissStage[1] = _mm_cvtss_f32(stage1);
     core.hissStage[2] = _mm_cvtss_f32(stage2);
