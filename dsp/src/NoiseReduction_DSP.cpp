@@ -33,6 +33,29 @@ float reductionLog2(float x)
     return static_cast<float>(exponent) + f * (1.34625f - 0.346247f * f);
 }
 
+// The hiss band's level in units of 20 dB, 0.30103 log2|h|, plus an offset,
+// its log2 as reductionLog2's in a shorter order: with e the exponent and m
+// the mantissa in 1..2, reductionLog2 is e + 1.34625 (m - 1) - 0.346247
+// (m - 1)^2, here formed as (0.30103 e + offset) + (0.30103 x 2.038744 m -
+// 0.30103 x 0.346247 m^2), the constant term in the offset
+// (c_fHissLevelConstant). The vector frames form the same operations.
+constexpr float c_fLog2ToTwentyDb = 0.30103f;
+constexpr float c_fHissLevelLinear = c_fLog2ToTwentyDb * (1.34625f + 2.0f * 0.346247f);
+constexpr float c_fHissLevelSquare = c_fLog2ToTwentyDb * 0.346247f;
+constexpr float c_fHissLevelConstant = c_fLog2ToTwentyDb * (1.34625f + 0.346247f);
+
+float hissBandLevel(float h, float offset)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
+    bits &= 0x7FFFFFFFu;
+    const float exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    return (exponent * c_fLog2ToTwentyDb + offset) + (m * c_fHissLevelLinear - (m * m) * c_fHissLevelSquare);
+}
+
 // floor(x), exact under every rounding mode: the short floor over the
 // range of the powers of two below, the library's outside it.
 struct ShortFloor {
@@ -127,7 +150,9 @@ void NoiseReduction::NoiseReduction_Core::endInit()
 {
     detectorCoefficient = reductionCoefficient(1960.35f, fs);
     hissCoefficient = reductionCoefficient(12566.4f, fs);
-    cutoffFactor = fs > 0.0f ? 6.28319f / fs : 0.0f;
+    const float cutoffFactor = fs > 0.0f ? 6.28319f / fs : 0.0f;
+    cutoffBase = 1000.0f * cutoffFactor;
+    cutoffSlope = 9500.0f * cutoffFactor;
     hissEnvelopeDecay = fs > 0.0f ? reductionExp2(-2.22222f * 1.4427f / fs) : 0.0f;
 }
 
@@ -158,18 +183,22 @@ inline void NoiseReduction::NoiseReduction_Core::processFrame(ReleaseExponent re
     float yL = inL;
     float yR = inR;
     if (filterOn > 0.0f) {
-        // The mid signal through three first-order high-passes at 2 kHz.
-        float h = (inL + inR) * 0.5f;
+        // Twice the mid signal through three first-order high-passes at
+        // 2 kHz (the stages hold twice the mid's states, so their offset is
+        // doubled too: the same values scaled by 2, one product fewer).
+        float h = inL + inR;
         for (float& stage : hissStage) {
             h = OnePole::highPass(stage, h, hissCoefficient);
-            stage += c_fStateOffset;
+            stage += 2.0f * c_fStateOffset;
         }
-        const float h3 = h;
-        // The hiss band's level against the hiss threshold, in units of 20 dB.
-        const float u = 0.30103f * reductionLog2(std::fabs(h3)) - hissThreshold;
-        const float envelopeNow = std::max(hissEnvelope * hissEnvelopeDecay, 2.0f + std::min(u, 0.0f));
+        // The hiss band's level against the hiss threshold, in units of
+        // 20 dB, plus 2 (the offset holds the 2, the threshold and the
+        // doubled band's 20 log10 2): the envelope's lower bound is 2 + the
+        // level below the threshold, 2 above it.
+        const float lowest = std::min(hissBandLevel(h, hissLevelOffset), 2.0f);
+        const float envelopeNow = std::max(hissEnvelope * hissEnvelopeDecay, lowest);
         hissEnvelope = envelopeNow + c_fStateOffset;
-        const float b = std::min((1000.0f + 9500.0f * envelopeNow) * cutoffFactor, 1.0f);
+        const float b = std::min(envelopeNow * cutoffSlope + cutoffBase, 1.0f);
         yR = OnePole::lowPass(hissLowPassR, inR, b);
         yL = OnePole::lowPass(hissLowPassL, inL, b);
         hissLowPassR += c_fStateOffset;
@@ -277,7 +306,9 @@ void NoiseReduction::applyThresholds(NoiseReduction_Core& core, float t)
     const float h = loadRelaxed(m_fHissFilter);
     core.thresholdFactor = ExpTable::getGainFromDB(80.0f - 90.0f * t);
     m_fLearnLevel = 1.0f / core.thresholdFactor;
-    core.hissThreshold = (90.0f * t - 80.0f + 40.0f * h) * 0.05f;
+    const float hissThreshold = (90.0f * t - 80.0f + 40.0f * h) * 0.05f;
+    // 2 above the level, the doubled band's 20 log10 2 off it.
+    core.hissLevelOffset = (2.0f - c_fLog2ToTwentyDb - c_fHissLevelConstant) - hissThreshold;
     core.filterOnInput = h;
     core.processEventInFilterOn();
 }
@@ -383,15 +414,17 @@ template <bool WholeOctave>
 {
     const auto ss = [](float v) { return _mm_set_ss(v); };
     const __m128 offset = _mm_set1_ps(c_fStateOffset);
+    const __m128 stageOffset = _mm_set_ss(2.0f * c_fStateOffset);
     const __m128 one = ss(1.0f);
     const __m128 zero = _mm_setzero_ps();
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 detectorCoefficients = _mm_set1_ps(core.detectorCoefficient);
     const __m128 hissCoefficient = ss(core.hissCoefficient);
     const __m128 thresholdFactor = ss(core.thresholdFactor);
-    const __m128 hissThreshold = ss(core.hissThreshold);
+    const __m128 hissLevelOffset = ss(core.hissLevelOffset);
     const __m128 hissEnvelopeDecay = ss(core.hissEnvelopeDecay);
-    const __m128 cutoffFactor = ss(core.cutoffFactor);
+    const __m128 cutoffBase = ss(core.cutoffBase);
+    const __m128 cutoffSlope = ss(core.cutoffSlope);
     const __m128 releaseFactor = ss(core.releaseFactor);
     const __m128 releaseBase = ss(release.base);
     const __m128 releaseSlope = ss(release.slope);
@@ -436,28 +469,27 @@ template <bool WholeOctave>
             }
         }
 
-        // Hiss filter: the mid signal through three high-passes at 2 kHz.
-        const __m128 mid = _mm_mul_ss(_mm_add_ss(left, right), ss(0.5f));
+        // Hiss filter: twice the mid signal through three high-passes at
+        // 2 kHz.
+        const __m128 mid = _mm_add_ss(left, right);
         const __m128 h1 = _mm_sub_ss(mid, stage0);
-        stage0 = _mm_add_ss(_mm_add_ss(stage0, _mm_mul_ss(h1, hissCoefficient)), offset);
+        stage0 = _mm_add_ss(_mm_add_ss(stage0, _mm_mul_ss(h1, hissCoefficient)), stageOffset);
         const __m128 h2 = _mm_sub_ss(h1, stage1);
-        stage1 = _mm_add_ss(_mm_add_ss(stage1, _mm_mul_ss(h2, hissCoefficient)), offset);
+        stage1 = _mm_add_ss(_mm_add_ss(stage1, _mm_mul_ss(h2, hissCoefficient)), stageOffset);
         const __m128 h3 = _mm_sub_ss(h2, stage2);
-        stage2 = _mm_add_ss(_mm_add_ss(stage2, _mm_mul_ss(h3, hissCoefficient)), offset);
-        // The log2 of |h3| from its bits, as reductionLog2.
+        stage2 = _mm_add_ss(_mm_add_ss(stage2, _mm_mul_ss(h3, hissCoefficient)), stageOffset);
+        // The band's level plus 2 from the bits of |h3|, as hissBandLevel.
         const __m128i bits = _mm_castps_si128(_mm_and_ps(h3, absMask));
         const __m128 exponent = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)));
-        const __m128 m1 = _mm_sub_ss(
-            _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000))),
-            one);
-        const __m128 log2 =
-            _mm_add_ss(exponent, _mm_mul_ss(m1, _mm_sub_ss(ss(1.34625f), _mm_mul_ss(m1, ss(0.346247f)))));
-        const __m128 u = _mm_sub_ss(_mm_mul_ss(log2, ss(0.30103f)), hissThreshold);
-        const __m128 envelopeNow = _mm_max_ss(_mm_add_ss(_mm_min_ss(zero, u), ss(2.0f)),
-                                              _mm_mul_ss(hissEnvelope, hissEnvelopeDecay));
+        const __m128 m =
+            _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000)));
+        const __m128 bandLevel =
+            _mm_add_ss(_mm_add_ss(_mm_mul_ss(exponent, ss(c_fLog2ToTwentyDb)), hissLevelOffset),
+                       _mm_sub_ss(_mm_mul_ss(m, ss(c_fHissLevelLinear)), _mm_mul_ss(_mm_mul_ss(m, m), ss(c_fHissLevelSquare))));
+        const __m128 envelopeNow =
+            _mm_max_ss(_mm_min_ss(ss(2.0f), bandLevel), _mm_mul_ss(hissEnvelope, hissEnvelopeDecay));
         hissEnvelope = _mm_add_ss(envelopeNow, offset);
-        const __m128 b =
-            _mm_min_ss(one, _mm_mul_ss(_mm_add_ss(_mm_mul_ss(envelopeNow, ss(9500.0f)), ss(1000.0f)), cutoffFactor));
+        const __m128 b = _mm_min_ss(one, _mm_add_ss(_mm_mul_ss(envelopeNow, cutoffSlope), cutoffBase));
 
         // Both pairs' states: detector y += d c, low-pass y += (u - y) b.
         detector = _mm_add_ps(_mm_add_ps(detector, _mm_mul_ps(difference, detectorCoefficients)), offset);
