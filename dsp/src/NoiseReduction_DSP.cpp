@@ -362,20 +362,22 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
     applyThresholds(core, t);
 }
 
-// Over a stretch the gain and the envelope stay within 0..1 (the release
-// factor is at most 1, the detector's level at least 0) and so their
-// difference, the lag, within -1..1. The release exponent base + slope x lag
-// then lies between base - |slope| and base + |slope| (rounding is
-// monotone, in every mode). Where both lie in 0..1, excluding the ends (for
-// every release at every rate above about 1.3 kHz), its floor is 0, the
-// fraction the exponent itself and the power of two 1: the gain's recursion
-// can leave the floor, the subtraction and the product by the power out
-// with the same bits. A state outside those ranges (or a NaN) keeps the
-// whole recursion.
+// Over a stretch that starts with the states below in range, the gain stays
+// within 0..1 and the envelope within 0..1 (the release factor is at most 1,
+// the detector's level at least 0; where the processor rounds upwards, the
+// envelope's offset can carry it a few steps of 2^-23 above 1 within a
+// stretch). The lag, their difference, stays within -2..2, and the release
+// exponent base + slope x lag between base - 2 |slope| and base + 2 |slope|
+// (rounding is monotone, in every mode, and the product by 2 exact). Where
+// both lie in 0..1, excluding the ends (for every release at every rate
+// above about 2.5 kHz), its floor is 0, the fraction the exponent itself
+// and the power of two 1: the gain's recursion can leave the floor, the
+// subtraction and the product by the power out with the same bits. A state
+// outside those ranges (or a NaN) keeps the whole recursion.
 bool NoiseReduction::exponentFloorIsZero(const NoiseReduction_Core& core,
                                          NoiseReduction_Core::ReleaseExponent release)
 {
-    const float reach = std::fabs(release.slope);
+    const float reach = 2.0f * std::fabs(release.slope);
     return core.releaseFactor >= 0.0f && core.releaseFactor <= 1.0f && core.thresholdFactor >= 0.0f &&
            core.envelope >= 0.0f && core.envelope <= 1.0f && core.smoothedGain >= 0.0f &&
            core.smoothedGain <= 1.0f && core.lag >= -1.0f && core.lag <= 1.0f && release.base - reach > 0.0f &&

@@ -243,13 +243,14 @@ TEST_F(NoiseReductionTest, SanitizedInputsGiveTheBitsOfTheSanitizingPath)
     }
 }
 
-// At low rates the quickest release's exponent reaches past 0..1 during a
-// release (below about 1.24 kHz), so its power of two is not 1 there: the
-// processor's path keeps the whole recursion and gives the baseline's bits
-// on either side of the edge, where the gain opens and where it closes.
+// At low rates the quickest release's exponent may reach past 0..1 (below
+// about 1.24 kHz it does during a release), so its power of two is not 1
+// there: the processor's path keeps the whole recursion below about 2.5 kHz
+// and gives the baseline's bits on either side of that edge, where the gain
+// opens and where it closes.
 TEST_F(NoiseReductionTest, AtLowRatesTheProcessorsPathGivesTheBaselineBits)
 {
-    for (const float fs : {600.0f, 1000.0f, 1230.0f, 1250.0f, 2000.0f}) {
+    for (const float fs : {600.0f, 1000.0f, 1250.0f, 2450.0f, 2500.0f, 4000.0f}) {
         SCOPED_TRACE(fs);
         const Stereo in = concat(concat(both(noise(3000, 0.6f)), Stereo(2000)),
                                  concat(both(noise(1500, 0.05f, 3)), Stereo(2500)));
