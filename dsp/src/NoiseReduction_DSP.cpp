@@ -430,8 +430,12 @@ template <bool WholeOctave>
     const __m128 releaseFactor = ss(core.releaseFactor);
     const __m128 releaseBase = ss(release.base);
     const __m128 releaseSlope = ss(release.slope);
-    __m128 detector = _mm_setr_ps(core.detectorL, core.detectorR, 0.0f, 0.0f);
-    __m128 lowPass = _mm_setr_ps(core.hissLowPassL, core.hissLowPassR, 0.0f, 0.0f);
+    // Pairs in lanes 0 and 1 (lanes 2 and 3 zero, unread), formed from two
+    // scalars: a set of four lanes would clear the upper half with a vmovq
+    // from a high register, whose encoding callgrind's decoder does not know.
+    const auto pair = [&](float a, float b) { return _mm_unpacklo_ps(ss(a), ss(b)); };
+    __m128 detector = pair(core.detectorL, core.detectorR);
+    __m128 lowPass = pair(core.hissLowPassL, core.hissLowPassR);
     __m128 stage0 = ss(core.hissStage[0]);
     __m128 stage1 = ss(core.hissStage[1]);
     __m128 stage2 = ss(core.hissStage[2]);
@@ -440,8 +444,8 @@ template <bool WholeOctave>
     __m128 smoothedGain = ss(core.smoothedGain);
     __m128 lag = ss(core.lag);
     float G = core.gain;
-    __m128 lastIn = _mm_setr_ps(core.inL, core.inR, 0.0f, 0.0f);
-    __m128 lastOut = _mm_setr_ps(core.outL, core.outR, 0.0f, 0.0f);
+    __m128 lastIn = pair(core.inL, core.inR);
+    __m128 lastOut = pair(core.outL, core.outR);
     for (int k = 0; k < n; ++k) {
         const __m128 left = _mm_load_ss(inL + k);
         const __m128 right = _mm_load_ss(inR + k);
