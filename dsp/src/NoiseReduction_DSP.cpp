@@ -33,6 +33,29 @@ float reductionLog2(float x)
     return static_cast<float>(exponent) + f * (1.34625f - 0.346247f * f);
 }
 
+// The hiss band's level in units of 20 dB, 0.30103 log2|h|, plus an offset,
+// its log2 as reductionLog2's in a shorter order: with e the exponent and m
+// the mantissa in 1..2, reductionLog2 is e + 1.34625 (m - 1) - 0.346247
+// (m - 1)^2, here formed as (0.30103 e + offset) + (0.30103 x 2.038744 m -
+// 0.30103 x 0.346247 m^2), the constant term in the offset
+// (c_fHissLevelConstant). The vector frames form the same operations.
+constexpr float c_fLog2ToTwentyDb = 0.30103f;
+constexpr float c_fHissLevelLinear = c_fLog2ToTwentyDb * (1.34625f + 2.0f * 0.346247f);
+constexpr float c_fHissLevelSquare = c_fLog2ToTwentyDb * 0.346247f;
+constexpr float c_fHissLevelConstant = c_fLog2ToTwentyDb * (1.34625f + 0.346247f);
+
+float hissBandLevel(float h, float offset)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
+    bits &= 0x7FFFFFFFu;
+    const float exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    return (exponent * c_fLog2ToTwentyDb + offset) + (m * c_fHissLevelLinear - (m * m) * c_fHissLevelSquare);
+}
+
 // floor(x), exact under every rounding mode: the short floor over the
 // range of the powers of two below, the library's outside it.
 struct ShortFloor {
@@ -127,7 +150,9 @@ void NoiseReduction::NoiseReduction_Core::endInit()
 {
     detectorCoefficient = reductionCoefficient(1960.35f, fs);
     hissCoefficient = reductionCoefficient(12566.4f, fs);
-    cutoffFactor = fs > 0.0f ? 6.28319f / fs : 0.0f;
+    const float cutoffFactor = fs > 0.0f ? 6.28319f / fs : 0.0f;
+    cutoffBase = 1000.0f * cutoffFactor;
+    cutoffSlope = 9500.0f * cutoffFactor;
     hissEnvelopeDecay = fs > 0.0f ? reductionExp2(-2.22222f * 1.4427f / fs) : 0.0f;
 }
 
@@ -158,18 +183,22 @@ inline void NoiseReduction::NoiseReduction_Core::processFrame(ReleaseExponent re
     float yL = inL;
     float yR = inR;
     if (filterOn > 0.0f) {
-        // The mid signal through three first-order high-passes at 2 kHz.
-        float h = (inL + inR) * 0.5f;
+        // Twice the mid signal through three first-order high-passes at
+        // 2 kHz (the stages hold twice the mid's states, so their offset is
+        // doubled too: the same values scaled by 2, one product fewer).
+        float h = inL + inR;
         for (float& stage : hissStage) {
             h = OnePole::highPass(stage, h, hissCoefficient);
-            stage += c_fStateOffset;
+            stage += 2.0f * c_fStateOffset;
         }
-        const float h3 = h;
-        // The hiss band's level against the hiss threshold, in units of 20 dB.
-        const float u = 0.30103f * reductionLog2(std::fabs(h3)) - hissThreshold;
-        const float envelopeNow = std::max(hissEnvelope * hissEnvelopeDecay, 2.0f + std::min(u, 0.0f));
+        // The hiss band's level against the hiss threshold, in units of
+        // 20 dB, plus 2 (the offset holds the 2, the threshold and the
+        // doubled band's 20 log10 2): the envelope's lower bound is 2 + the
+        // level below the threshold, 2 above it.
+        const float lowest = std::min(hissBandLevel(h, hissLevelOffset), 2.0f);
+        const float envelopeNow = std::max(hissEnvelope * hissEnvelopeDecay, lowest);
         hissEnvelope = envelopeNow + c_fStateOffset;
-        const float b = std::min((1000.0f + 9500.0f * envelopeNow) * cutoffFactor, 1.0f);
+        const float b = std::min(envelopeNow * cutoffSlope + cutoffBase, 1.0f);
         yR = OnePole::lowPass(hissLowPassR, inR, b);
         yL = OnePole::lowPass(hissLowPassL, inL, b);
         hissLowPassR += c_fStateOffset;
@@ -277,7 +306,9 @@ void NoiseReduction::applyThresholds(NoiseReduction_Core& core, float t)
     const float h = loadRelaxed(m_fHissFilter);
     core.thresholdFactor = ExpTable::getGainFromDB(80.0f - 90.0f * t);
     m_fLearnLevel = 1.0f / core.thresholdFactor;
-    core.hissThreshold = (90.0f * t - 80.0f + 40.0f * h) * 0.05f;
+    const float hissThreshold = (90.0f * t - 80.0f + 40.0f * h) * 0.05f;
+    // 2 above the level, the doubled band's 20 log10 2 off it.
+    core.hissLevelOffset = (2.0f - c_fLog2ToTwentyDb - c_fHissLevelConstant) - hissThreshold;
     core.filterOnInput = h;
     core.processEventInFilterOn();
 }
@@ -331,6 +362,28 @@ void NoiseReduction::learnFrom(NoiseReduction_Core& core, float inL, float inR)
     applyThresholds(core, t);
 }
 
+// Over a stretch that starts with the states below in range, the gain stays
+// within 0..1 and the envelope within 0..1 (the release factor is at most 1,
+// the detector's level at least 0; where the processor rounds upwards, the
+// envelope's offset can carry it a few steps of 2^-23 above 1 within a
+// stretch). The lag, their difference, stays within -2..2, and the release
+// exponent base + slope x lag between base - 2 |slope| and base + 2 |slope|
+// (rounding is monotone, in every mode, and the product by 2 exact). Where
+// both lie in 0..1, excluding the ends (for every release at every rate
+// above about 2.5 kHz), its floor is 0, the fraction the exponent itself
+// and the power of two 1: the gain's recursion can leave the floor, the
+// subtraction and the product by the power out with the same bits. A state
+// outside those ranges (or a NaN) keeps the whole recursion.
+bool NoiseReduction::exponentFloorIsZero(const NoiseReduction_Core& core,
+                                         NoiseReduction_Core::ReleaseExponent release)
+{
+    const float reach = 2.0f * std::fabs(release.slope);
+    return core.releaseFactor >= 0.0f && core.releaseFactor <= 1.0f && core.thresholdFactor >= 0.0f &&
+           core.envelope >= 0.0f && core.envelope <= 1.0f && core.smoothedGain >= 0.0f &&
+           core.smoothedGain <= 1.0f && core.lag >= -1.0f && core.lag <= 1.0f && release.base - reach > 0.0f &&
+           release.base + reach < 1.0f;
+}
+
 template <class Floor>
 inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
                                   NoiseReduction_Core::ReleaseExponent release, float inL, float inR, float& outL,
@@ -346,13 +399,16 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 }
 
 // The frame of processFrame with the hiss filter on, its states in
-// registers over a stretch and the detector's and hiss filter's left and
-// right states side by side in one vector, [detector L, R, low-pass L, R]:
-// both are y += (u - y) c, so one vector step does the four with the same
-// operations in the same order (the detector takes u - y as its output, the
-// low-pass the new y). Every other step is the scalar one, the log2's and
+// registers over a stretch, the left and right states of the detector in
+// one vector and those of the hiss low-pass in another: both are
+// y += (u - y) c, so one vector step does a pair with the same operations in
+// the same order (the detector takes u - y as its output, the low-pass the
+// new y). The two pairs stay apart so that the detector, and through it the
+// gain of the next frame, does not wait for the low-pass's coefficient at
+// the end of the hiss band's long chain. Every other step is the scalar one, the log2's and
 // the power's bits formed in vector registers; the compares keep
 // std::min's and std::max's operand order (a NaN and -0 choose as there).
+template <bool WholeOctave>
 [[gnu::target("avx")]] void NoiseReduction::runStretchAvx(NoiseReduction_Core& core,
                                                           NoiseReduction_Core::ReleaseExponent release,
                                                           const float* inL, const float* inR, float* outL,
@@ -360,19 +416,26 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 {
     const auto ss = [](float v) { return _mm_set_ss(v); };
     const __m128 offset = _mm_set1_ps(c_fStateOffset);
+    const __m128 stageOffset = _mm_set_ss(2.0f * c_fStateOffset);
     const __m128 one = ss(1.0f);
     const __m128 zero = _mm_setzero_ps();
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 detectorCoefficients = _mm_set1_ps(core.detectorCoefficient);
     const __m128 hissCoefficient = ss(core.hissCoefficient);
     const __m128 thresholdFactor = ss(core.thresholdFactor);
-    const __m128 hissThreshold = ss(core.hissThreshold);
+    const __m128 hissLevelOffset = ss(core.hissLevelOffset);
     const __m128 hissEnvelopeDecay = ss(core.hissEnvelopeDecay);
-    const __m128 cutoffFactor = ss(core.cutoffFactor);
+    const __m128 cutoffBase = ss(core.cutoffBase);
+    const __m128 cutoffSlope = ss(core.cutoffSlope);
     const __m128 releaseFactor = ss(core.releaseFactor);
     const __m128 releaseBase = ss(release.base);
     const __m128 releaseSlope = ss(release.slope);
-    __m128 states = _mm_setr_ps(core.detectorL, core.detectorR, core.hissLowPassL, core.hissLowPassR);
+    // Pairs in lanes 0 and 1 (lanes 2 and 3 zero, unread), formed from two
+    // scalars: a set of four lanes would clear the upper half with a vmovq
+    // from a high register, whose encoding callgrind's decoder does not know.
+    const auto pair = [&](float a, float b) { return _mm_unpacklo_ps(ss(a), ss(b)); };
+    __m128 detector = pair(core.detectorL, core.detectorR);
+    __m128 lowPass = pair(core.hissLowPassL, core.hissLowPassR);
     __m128 stage0 = ss(core.hissStage[0]);
     __m128 stage1 = ss(core.hissStage[1]);
     __m128 stage2 = ss(core.hissStage[2]);
@@ -381,13 +444,13 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
     __m128 smoothedGain = ss(core.smoothedGain);
     __m128 lag = ss(core.lag);
     float G = core.gain;
-    __m128 lastIn = _mm_setr_ps(core.inL, core.inR, 0.0f, 0.0f);
-    __m128 lastOut = _mm_setr_ps(core.outL, core.outR, 0.0f, 0.0f);
+    __m128 lastIn = pair(core.inL, core.inR);
+    __m128 lastOut = pair(core.outL, core.outR);
     for (int k = 0; k < n; ++k) {
         const __m128 left = _mm_load_ss(inL + k);
         const __m128 right = _mm_load_ss(inR + k);
         lastIn = _mm_unpacklo_ps(left, right);
-        const __m128 difference = _mm_sub_ps(_mm_movelh_ps(lastIn, lastIn), states);
+        const __m128 difference = _mm_sub_ps(lastIn, detector);
 
         // Detector.
         const __m128 level = _mm_and_ps(difference, absMask);
@@ -395,49 +458,62 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 
         // Adaptive release.
         const __m128 y = _mm_add_ss(_mm_mul_ss(lag, releaseSlope), releaseBase);
-        const __m128 floorY = _mm_round_ss(y, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m128 f = _mm_sub_ss(y, floorY);
-        const __m128 scaled =
-            _mm_add_ss(_mm_mul_ss(smoothedGain, ss(0.708f)),
-                       _mm_mul_ss(_mm_mul_ss(smoothedGain, f), _mm_add_ss(_mm_mul_ss(f, ss(0.248f)), ss(0.46f))));
+        const auto scaledBy = [&](__m128 f) {
+            return _mm_add_ss(_mm_mul_ss(smoothedGain, ss(0.708f)),
+                              _mm_mul_ss(_mm_mul_ss(smoothedGain, f), _mm_add_ss(_mm_mul_ss(f, ss(0.248f)), ss(0.46f))));
+        };
         __m128 q = zero;
-        if (_mm_cvtss_f32(floorY) >= -126.0f) {
-            const __m128i e = _mm_cvttps_epi32(_mm_min_ss(floorY, ss(127.0f)));
-            q = _mm_mul_ss(scaled, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(e, _mm_set1_epi32(127)), 23)));
+        if constexpr (WholeOctave) {
+            // The floor is 0: the fraction is y itself, the power 1.
+            q = scaledBy(y);
+        } else {
+            const __m128 floorY = _mm_round_ss(y, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            const __m128 scaled = scaledBy(_mm_sub_ss(y, floorY));
+            if (_mm_cvtss_f32(floorY) >= -126.0f) {
+                const __m128i e = _mm_cvttps_epi32(_mm_min_ss(floorY, ss(127.0f)));
+                q = _mm_mul_ss(scaled, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(e, _mm_set1_epi32(127)), 23)));
+            }
         }
 
-        // Hiss filter: the mid signal through three high-passes at 2 kHz.
-        const __m128 mid = _mm_mul_ss(_mm_add_ss(left, right), ss(0.5f));
+        // Hiss filter: twice the mid signal through three high-passes at
+        // 2 kHz.
+        const __m128 mid = _mm_add_ss(left, right);
         const __m128 h1 = _mm_sub_ss(mid, stage0);
-        stage0 = _mm_add_ss(_mm_add_ss(stage0, _mm_mul_ss(h1, hissCoefficient)), offset);
+        stage0 = _mm_add_ss(_mm_add_ss(stage0, _mm_mul_ss(h1, hissCoefficient)), stageOffset);
         const __m128 h2 = _mm_sub_ss(h1, stage1);
-        stage1 = _mm_add_ss(_mm_add_ss(stage1, _mm_mul_ss(h2, hissCoefficient)), offset);
+        stage1 = _mm_add_ss(_mm_add_ss(stage1, _mm_mul_ss(h2, hissCoefficient)), stageOffset);
         const __m128 h3 = _mm_sub_ss(h2, stage2);
-        stage2 = _mm_add_ss(_mm_add_ss(stage2, _mm_mul_ss(h3, hissCoefficient)), offset);
-        // The log2 of |h3| from its bits, as reductionLog2.
+        stage2 = _mm_add_ss(_mm_add_ss(stage2, _mm_mul_ss(h3, hissCoefficient)), stageOffset);
+        // The band's level plus 2 from the bits of |h3|, as hissBandLevel.
         const __m128i bits = _mm_castps_si128(_mm_and_ps(h3, absMask));
         const __m128 exponent = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)));
-        const __m128 m1 = _mm_sub_ss(
-            _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000))),
-            one);
-        const __m128 log2 =
-            _mm_add_ss(exponent, _mm_mul_ss(m1, _mm_sub_ss(ss(1.34625f), _mm_mul_ss(m1, ss(0.346247f)))));
-        const __m128 u = _mm_sub_ss(_mm_mul_ss(log2, ss(0.30103f)), hissThreshold);
-        const __m128 envelopeNow = _mm_max_ss(_mm_add_ss(_mm_min_ss(zero, u), ss(2.0f)),
-                                              _mm_mul_ss(hissEnvelope, hissEnvelopeDecay));
+        const __m128 m =
+            _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000)));
+        const __m128 bandLevel =
+            _mm_add_ss(_mm_add_ss(_mm_mul_ss(exponent, ss(c_fLog2ToTwentyDb)), hissLevelOffset),
+                       _mm_sub_ss(_mm_mul_ss(m, ss(c_fHissLevelLinear)), _mm_mul_ss(_mm_mul_ss(m, m), ss(c_fHissLevelSquare))));
+        const __m128 envelopeNow =
+            _mm_max_ss(_mm_min_ss(ss(2.0f), bandLevel), _mm_mul_ss(hissEnvelope, hissEnvelopeDecay));
         hissEnvelope = _mm_add_ss(envelopeNow, offset);
-        const __m128 b =
-            _mm_min_ss(one, _mm_mul_ss(_mm_add_ss(_mm_mul_ss(envelopeNow, ss(9500.0f)), ss(1000.0f)), cutoffFactor));
+        const __m128 b = _mm_min_ss(one, _mm_add_ss(_mm_mul_ss(envelopeNow, cutoffSlope), cutoffBase));
 
         // Both pairs' states: detector y += d c, low-pass y += (u - y) b.
-        const __m128 coefficients = _mm_blend_ps(_mm_shuffle_ps(b, b, 0), detectorCoefficients, 0x3);
-        const __m128 filtered = _mm_add_ps(states, _mm_mul_ps(difference, coefficients));
-        states = _mm_add_ps(filtered, offset);
+        detector = _mm_add_ps(_mm_add_ps(detector, _mm_mul_ps(difference, detectorCoefficients)), offset);
+        const __m128 filtered =
+            _mm_add_ps(lowPass, _mm_mul_ps(_mm_sub_ps(lastIn, lowPass), _mm_shuffle_ps(b, b, 0)));
+        lowPass = _mm_add_ps(filtered, offset);
 
         // The gain: at most 0.002 up a frame, down with the release.
         const __m128 env = _mm_max_ss(_mm_mul_ss(envelope, releaseFactor), _mm_min_ss(x, one));
-        const __m128 rising = _mm_min_ss(one, _mm_add_ss(q, ss(0.002f)));
-        smoothedGain = _mm_min_ss(rising, _mm_max_ss(env, q));
+        const __m128 rising = _mm_add_ss(q, ss(0.002f));
+        if constexpr (WholeOctave) {
+            // The least of the three as below, q + 0.002 taken last: it is
+            // above 0, like 1, so the least is one value alone or equal
+            // values of the same bits.
+            smoothedGain = _mm_min_ss(rising, _mm_min_ss(one, _mm_max_ss(env, q)));
+        } else {
+            smoothedGain = _mm_min_ss(_mm_min_ss(one, rising), _mm_max_ss(env, q));
+        }
         envelope = _mm_add_ss(env, offset);
         lag = _mm_sub_ss(smoothedGain, env);
 
@@ -452,16 +528,17 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
             G = 2.0f * g * g;
         else
             G = 8.0f * g * g * g;
-        lastOut = _mm_mul_ps(_mm_movehl_ps(filtered, filtered), _mm_set1_ps(G));
+        lastOut = _mm_mul_ps(filtered, _mm_set1_ps(G));
         _mm_store_ss(outL + k, lastOut);
         _mm_store_ss(outR + k, _mm_movehdup_ps(lastOut));
     }
     alignas(16) float lanes[4];
-    _mm_store_ps(lanes, states);
+    _mm_store_ps(lanes, detector);
     core.detectorL = lanes[0];
     core.detectorR = lanes[1];
-    core.hissLowPassL = lanes[2];
-    core.hissLowPassR = lanes[3];
+    _mm_store_ps(lanes, lowPass);
+    core.hissLowPassL = lanes[0];
+    core.hissLowPassR = lanes[1];
     core.hissStage[0] = _mm_cvtss_f32(stage0);
     core.hissStage[1] = _mm_cvtss_f32(stage1);
     core.hissStage[2] = _mm_cvtss_f32(stage2);
@@ -505,7 +582,10 @@ template <class Floor, bool Vector>
     const auto stretch = [&](const float* left, const float* right, int start, int n) {
         if constexpr (Vector) {
             if (!learning && core.filterOn > 0.0f) {
-                runStretchAvx(core, release, left, right, out[0] + start, out[1] + start, n);
+                if (exponentFloorIsZero(core, release))
+                    runStretchAvx<true>(core, release, left, right, out[0] + start, out[1] + start, n);
+                else
+                    runStretchAvx<false>(core, release, left, right, out[0] + start, out[1] + start, n);
                 return;
             }
         }

@@ -43,11 +43,13 @@ public:
         float filterOn;            // the setting in force
         float filterOnPrevious;    // before the last FilterOn event
         float hissLowPassL, hissLowPassR;
-        float hissStage[3];        // three high-pass stages at 2 kHz on the mid signal
-        float hissThreshold;       // H, in units of 20 dB
+        float hissStage[3];        // three high-pass stages at 2 kHz on twice the mid signal (L + R)
+        float hissLevelOffset;     // 2 - H - 0.30103 less the log2's constant terms (H the hiss
+                                   // threshold in units of 20 dB; see hissBandLevel)
         float hissEnvelope;        // e_h, 0..2
         float hissEnvelopeDecay;   // per sample, time constant 0.45 s
-        float cutoffFactor;        // 6.28319 / fs
+        float cutoffBase;          // 1000 x 6.28319 / fs
+        float cutoffSlope;         // 9500 x 6.28319 / fs
         float hissCoefficient;     // 2 pi x 2000 Hz / fs
         float detectorCoefficient; // 2 pi x 312 Hz / fs
         float detectorL, detectorR;
@@ -142,9 +144,15 @@ private:
                                              int frames, bool sanitized);
     // A stretch of frames with the hiss filter on, outside learning (which
     // alone changes the thresholds within a block), in the AVX encoding.
+    // WholeOctave: the release exponent's floor is 0 over the stretch
+    // (exponentFloorIsZero), so its power of two is 1.
+    template <bool WholeOctave>
     [[gnu::target("avx")]] static void runStretchAvx(NoiseReduction_Core& core,
                                                      NoiseReduction_Core::ReleaseExponent release, const float* inL,
                                                      const float* inR, float* outL, float* outR, int n);
+    // The release exponent's floor is 0 in every frame of a stretch that
+    // starts from this state.
+    static bool exponentFloorIsZero(const NoiseReduction_Core& core, NoiseReduction_Core::ReleaseExponent release);
     // k for the release setting x at sample rate fs.
     static float releaseFactorFor(float x, float fs);
 

@@ -1,5 +1,7 @@
 #include "dsp/src/NoiseReduction_DSP.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
+
 #include "KernelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,40 @@ TEST_F(NoiseReductionTest, SanitizedInputsGiveTheBitsOfTheSanitizingPath)
             at += static_cast<size_t>(n);
         }
         EXPECT_EQ(std::memcmp(&sanitizing.getCore(), &direct.getCore(), sizeof(NoiseReduction::NoiseReduction_Core)), 0);
+    }
+}
+
+// At low rates the quickest release's exponent may reach past 0..1 (below
+// about 1.24 kHz it does during a release), so its power of two is not 1
+// there: the processor's path keeps the whole recursion below about 2.5 kHz
+// and gives the baseline's bits on either side of that edge, where the gain
+// opens and where it closes.
+TEST_F(NoiseReductionTest, AtLowRatesTheProcessorsPathGivesTheBaselineBits)
+{
+    for (const float fs : {600.0f, 1000.0f, 1250.0f, 2450.0f, 2500.0f, 4000.0f}) {
+        SCOPED_TRACE(fs);
+        const Stereo in = concat(concat(both(noise(3000, 0.6f)), Stereo(2000)),
+                                 concat(both(noise(1500, 0.05f, 3)), Stereo(2500)));
+        const auto render = [&](bool baseline) {
+            CpuFeatures::holdToBaseline(baseline);
+            NoiseReduction nr;
+            startKernel(nr, fs);
+            nr.setParamThreshold(0.5f);
+            nr.setParamRelease(0.0f);
+            nr.setParamHissFilter(1.0f);
+            nr.resume();
+            KernelRunner runner = runnerFor(nr);
+            const Stereo out = runner.run(in, 96);
+            CpuFeatures::holdToBaseline(false);
+            return out;
+        };
+        const Stereo baseline = render(true);
+        const Stereo free = render(false);
+        EXPECT_EQ(std::memcmp(free.left.data(), baseline.left.data(), in.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(free.right.data(), baseline.right.data(), in.size() * sizeof(float)), 0);
+        // The gain opened and closed again.
+        EXPECT_GT(peak(free.left, 0, 3000), 0.3f);
+        EXPECT_EQ(peak(free.left, 4000, 5000), 0.0f);
     }
 }
 
