@@ -151,12 +151,48 @@ bool VaneLimiter::processSanitizedBuffer(const float* const* in, float** out, in
     return runBuffer<false>(in, out, n);
 }
 
+bool VaneLimiter::startBlock(float& restingGain)
+{
+    takeRequests();
+    const float volume = m_aRamp.currentLane(0);
+    const float gain = m_fLimitingGain;
+    restingGain = volume * gain;
+    // At rest the volume's step is lost in it and the recovery keeps the
+    // limiting gain: a block that stays below the threshold changes no state
+    // and each frame is the input times the same gain.
+    return FloatBits::same(volume + m_aRamp.step(0).first(), volume) &&
+           FloatBits::same(boundAbove(gain * m_fRecoveryMultiplier, 1.0f), gain);
+}
+
+bool VaneLimiter::staysQuiet(float lowest, float highest, float restingGain) const
+{
+    // A product g x is monotonic in x in every rounding mode (and with
+    // denormals flushed), so the block's products lie between those of its
+    // extremes: no frame's level exceeds the threshold when neither
+    // extreme's does. The inputs are finite (sanitized upstream).
+    return std::fabs(restingGain * lowest) <= m_fThreshold && std::fabs(restingGain * highest) <= m_fThreshold;
+}
+
+void VaneLimiter::runSanitizedFrames(const float* const* in, float** out, int n)
+{
+    runFrames<false>(in, out, n);
+}
+
 template <bool Sanitizes>
 bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
 {
     if (n <= 0)
         return true;
-    takeRequests();
+    float restingGain = 0.0f;
+    if (startBlock(restingGain) && passQuiet<Sanitizes>(in, out, n, restingGain, m_fThreshold))
+        return true;
+    runFrames<Sanitizes>(in, out, n);
+    return false;
+}
+
+template <bool Sanitizes>
+void VaneLimiter::runFrames(const float* const* in, float** out, int n)
+{
     const float limit = m_fLimit;
     const float threshold = m_fThreshold;
     const int32_t holdLength = loadRelaxed(m_iHoldLength);
@@ -164,12 +200,6 @@ bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
     float volume = m_aRamp.currentLane(0);
     float gain = m_fLimitingGain;
     float recovery = m_fRecoveryMultiplier;
-    // At rest (the volume's step lost in it, the limiting gain kept by its
-    // recovery) a block that stays below the threshold changes no state and
-    // each frame is the input times the same gain: four frames at a time.
-    if (FloatBits::same(volume + step, volume) && FloatBits::same(boundAbove(gain * recovery, 1.0f), gain) &&
-        passQuiet<Sanitizes>(in, out, n, volume * gain, threshold))
-        return true;
     int32_t holdCounter = m_iHoldCounter;
     for (int i = 0; i < n; ++i) {
         const float inL = limiterInput<Sanitizes>(in[0][i]);
@@ -197,7 +227,6 @@ bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
     storeRelaxed(m_fLimitingGain, gain);
     m_fRecoveryMultiplier = recovery;
     m_iHoldCounter = holdCounter;
-    return false;
 }
 
 template <bool Sanitizes>

@@ -51,6 +51,17 @@ public:
     // +-Sanitize::kLargest: a buffer sanitized upstream), with the same
     // bits, without sanitizing them again.
     bool processSanitizedBuffer(const float* const* in, float** out, int n);
+    // processSanitizedBuffer in steps, for an owner that finds the quiet
+    // case from its own pass over the block: startBlock takes up the
+    // requests posted since the last block or tick and gives the gain of a
+    // block at rest (false while the volume ramps or the limiting gain
+    // recovers); staysQuiet tells whether a block at rest whose samples lie
+    // within [lowest, highest] stays within the threshold at that gain (then
+    // each output is the input times it and no state changes); any other
+    // block of n > 0 frames goes through runSanitizedFrames.
+    bool startBlock(float& restingGain);
+    bool staysQuiet(float lowest, float highest, float restingGain) const;
+    void runSanitizedFrames(const float* const* in, float** out, int n);
     // Advances the volume ramp and the hold.
     void onControlRate();
 
@@ -69,6 +80,9 @@ private:
     void takeRequests();
     template <bool Sanitizes>
     bool runBuffer(const float* const* in, float** out, int n);
+    // The frame loop of a block that is not at rest or not quiet.
+    template <bool Sanitizes>
+    void runFrames(const float* const* in, float** out, int n);
     // The block at gain g when no frame of it reaches the threshold; false
     // (nothing written) when one does.
     template <bool Sanitizes>
