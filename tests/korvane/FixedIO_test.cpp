@@ -461,14 +461,16 @@ TEST_F(FixedIO, TheFixedChainGivesTheBaselineBitsOnTheProcessorsPaths)
     }
 }
 
-// Host blocks of whole eights with the master volume at rest take Audio
+// Host blocks of whole eights with the gains at rest take Audio In's
+// resting eights (the matrix, the noise reduction, the blend) and Audio
 // Out's one pass (the pass-through copy, the held samples, the limiter's
 // quiet test from their range, the host's samples): in the audio thread's
 // floating-point mode, through quiet blocks, a loud burst the limiter holds
-// and releases, a NaN and an absurd sample, the limiter switched off (clip)
-// and on, one host channel, and a glide of the master volume, the host's
-// samples, the meters and the limiting gain after every block are the
-// baseline path's, and the unit passes its input on.
+// and releases, a NaN and an absurd sample, the gate off and on, the
+// limiter switched off (clip) and on, one host channel, and a glide of the
+// master volume, the host's samples, both units' meters and the limiting
+// gain after every block are the baseline path's, and Audio Out passes its
+// input on.
 TEST_F(FixedIO, BlocksOfWholeEightsGiveTheBaselineBits)
 {
     constexpr int kBlock = 32;
@@ -494,6 +496,7 @@ TEST_F(FixedIO, BlocksOfWholeEightsGiveTheBaselineBits)
         } hold(baseline);
         const AUDIO::AudioThreadFPMode mode;
         ProductEngine engine;
+        Component* in = engine.rack().getAudioIn();
         Component* out = engine.rack().getAudioOut();
         Trace& trace = traces[baseline ? 0 : 1];
         int frame = 0;
@@ -512,6 +515,8 @@ TEST_F(FixedIO, BlocksOfWholeEightsGiveTheBaselineBits)
                     host.in(0)[n] = step.left * s;
                     host.in(1)[n] = step.right * std::sin(0.031f * static_cast<float>(frame));
                 }
+                if (block == 3000 || block == 3300)
+                    parameter(in, "G")->setValue(block == 3300);
                 if (block == 3805) {
                     host.in(0)[5] = std::numeric_limits<float>::quiet_NaN();
                     host.in(1)[17] = 3.0e30f;
@@ -529,6 +534,11 @@ TEST_F(FixedIO, BlocksOfWholeEightsGiveTheBaselineBits)
                 trace.peaks.push_back(left);
                 trace.peaks.push_back(right);
                 trace.gains.push_back(d->getKernel().getLimitingGain());
+                auto* input = static_cast<AudioInAudioData*>(in->getAudioData(blocker));
+                input->getLeftChannelLevel(left);
+                input->getRightChannelLevel(right);
+                trace.peaks.push_back(left);
+                trace.peaks.push_back(right);
                 for (int c = 0; c < 2; ++c)
                     ASSERT_TRUE(std::equal(d->m_pInputs[c], d->m_pInputs[c] + kBlock, d->m_pOutputs[c])) << block;
             }
