@@ -556,6 +556,45 @@ TEST_F(FixedIO, BlocksOfWholeEightsGiveTheBaselineBits)
     EXPECT_EQ(traces[0].gains, traces[1].gains);
 }
 
+// The preset volume's glide, played in pieces of a control period as the
+// host's blocks cut it: every frame's gain follows from its place in the
+// period and each period starts from the gain the last one reached, so the
+// glide rises without a step back and ends on its target.
+TEST(PresetVolumeGlide, RisesFramebyFrameAcrossPiecesAndPeriods)
+{
+    PresetVolumeComponentAudioData d;
+    d.setSampleRate(44100.0f, 128);
+    std::vector<float> input(128, 0.5f);
+    d.m_pInputs[0] = input.data();
+    d.m_pInputs[1] = input.data();
+    d.setPresetVolume(0.5f);
+    const auto period = [&](std::vector<float>& played) {
+        d.onControlRate();
+        for (int done = 0; done < 128;) {
+            const int n = std::min(37, 128 - done);
+            d.m_pInputs[0] = input.data() + done;
+            d.m_pInputs[1] = input.data() + done;
+            d.process(n);
+            played.insert(played.end(), d.m_pOutputs[0], d.m_pOutputs[0] + n);
+            done += n;
+        }
+    };
+    std::vector<float> played;
+    for (int t = 0; t < 20; ++t)
+        period(played);
+    ASSERT_EQ(played.back(), 0.5f);
+    played.clear();
+    d.setPresetVolume(0.8f);
+    for (int t = 0; t < 20; ++t)
+        period(played);
+    const float target = 0.5f * PresetVolumeComponentAudioData::gainOf(0.8f);
+    EXPECT_EQ(played.back(), target);
+    EXPECT_GT(played[128 * 3], 0.6f); // gliding
+    EXPECT_LT(played[128 * 3], target);
+    for (size_t i = 1; i < played.size(); ++i)
+        ASSERT_GE(played[i], played[i - 1]) << i;
+}
+
 TEST_F(FixedIO, GlidesLastATickAtTinySampleRates)
 {
     ASSERT_TRUE(m_db.setSampleRate(1000.0f));
