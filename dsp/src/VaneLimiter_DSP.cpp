@@ -151,28 +151,6 @@ bool VaneLimiter::processSanitizedBuffer(const float* const* in, float** out, in
     return runBuffer<false>(in, out, n);
 }
 
-bool VaneLimiter::startBlock(float& restingGain)
-{
-    takeRequests();
-    const float volume = m_aRamp.currentLane(0);
-    const float gain = m_fLimitingGain;
-    restingGain = volume * gain;
-    // At rest the volume's step is lost in it and the recovery keeps the
-    // limiting gain: a block that stays below the threshold changes no state
-    // and each frame is the input times the same gain.
-    return FloatBits::same(volume + m_aRamp.step(0).first(), volume) &&
-           FloatBits::same(boundAbove(gain * m_fRecoveryMultiplier, 1.0f), gain);
-}
-
-bool VaneLimiter::staysQuiet(float lowest, float highest, float restingGain) const
-{
-    // A product g x is monotonic in x in every rounding mode (and with
-    // denormals flushed), so the block's products lie between those of its
-    // extremes: no frame's level exceeds the threshold when neither
-    // extreme's does. The inputs are finite (sanitized upstream).
-    return std::fabs(restingGain * lowest) <= m_fThreshold && std::fabs(restingGain * highest) <= m_fThreshold;
-}
-
 void VaneLimiter::runSanitizedFrames(const float* const* in, float** out, int n)
 {
     runFrames<false>(in, out, n);

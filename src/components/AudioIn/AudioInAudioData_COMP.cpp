@@ -359,7 +359,7 @@ namespace {
 // The resting matrix's first eights frames in the AVX encoding, eight
 // frames per vector (the same operations per frame as the quads): gains
 // g[out][in]; false when a mixed sample lies beyond the sanitizing bounds.
-[[gnu::target("avx")]] bool mixEightsAvx(const float* in0, const float* in1, float* out0, float* out1, int eights,
+[[gnu::target("avx")]] inline bool mixEightsAvx(const float* in0, const float* in1, float* out0, float* out1, int eights,
                                          const float (&g)[2][2])
 {
     const __m256 g00 = _mm256_set1_ps(g[0][0]), g01 = _mm256_set1_ps(g[0][1]);
@@ -380,7 +380,7 @@ namespace {
 
 // The resting blend's first eights frames in the AVX encoding, the peaks
 // raised by them (maxima: the same in any order).
-[[gnu::target("avx")]] void blendEightsAvx(const float (*reduced)[AudioInAudioData::kMaxFrames], float* out0,
+[[gnu::target("avx")]] inline void blendEightsAvx(const float (*reduced)[AudioInAudioData::kMaxFrames], float* out0,
                                            float* out1, int eights, float blend, float& peak0, float& peak1)
 {
     const __m256 b = _mm256_set1_ps(blend);
@@ -497,7 +497,8 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     m_aPeaks.store(peak0, peak1);
 }
 
-void AudioInAudioData::reduce(bool sanitized, float (&reduced)[2][kMaxFrames], int frames)
+// inline: both block paths take it in.
+inline void AudioInAudioData::reduce(bool sanitized, float (&reduced)[2][kMaxFrames], int frames)
 {
     const float* mixed[2] = {m_pOutputs[0], m_pOutputs[1]};
     float* gated[2] = {reduced[0], reduced[1]};

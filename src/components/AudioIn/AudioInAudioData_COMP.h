@@ -84,7 +84,7 @@ private:
     template <bool AtRest>
     void mixAndBlend(const float* in0, const float* in1, int frames);
     // mixAndBlend<true> for a block of a multiple of eight frames (AVX).
-    void mixAndBlendRestingEights(const float* in0, const float* in1, int frames);
+    [[gnu::target("avx")]] void mixAndBlendRestingEights(const float* in0, const float* in1, int frames);
     // The noise reduction of the mixed block (the outputs) into reduced;
     // sanitized: every mixed sample lies within the sanitizing bounds.
     void reduce(bool sanitized, float (&reduced)[2][kMaxFrames], int frames);

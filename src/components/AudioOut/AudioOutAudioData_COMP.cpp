@@ -136,6 +136,34 @@ template <bool Resting>
     peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(quad1));
 }
 
+// The host's pair (offset into the block) of a block; false when the host
+// has no channel or a null buffer (host[1] is host[0] with one).
+bool hostChannels(const AudioSystemData* system, float* (&host)[2])
+{
+    const int channels = system->m_ppOutputs != nullptr ? system->m_iNumOutputChannels : 0;
+    host[0] = host[1] = nullptr;
+    if (channels >= 1)
+        host[0] = host[1] = system->m_ppOutputs[0];
+    if (channels >= 2)
+        host[1] = system->m_ppOutputs[1];
+    if (host[0] == nullptr || host[1] == nullptr)
+        return false;
+    host[0] += system->m_iOffset;
+    host[1] += system->m_iOffset;
+    return true;
+}
+
+// The limiter's output in the host's pair within the host's ceiling, unless
+// a quiet block lies within it already (its threshold within the ceiling).
+void clampLimitedHost(float* const (&host)[2], int frames, bool quiet, float threshold)
+{
+    if (quiet && threshold <= kHostCeiling)
+        return;
+    if (host[0] != host[1])
+        clampInto(host[0], host[0], frames, kHostCeiling);
+    clampInto(host[1], host[1], frames, kHostCeiling);
+}
+
 // What the one-pass block writes to the host.
 enum class HostWrite { eLimited, eClipped, eNone };
 
@@ -314,21 +342,6 @@ bool AudioOutAudioData::getLearnVolumeButtonState()
 
 // ---- audio thread
 
-bool AudioOutAudioData::hostChannels(AudioSystemData* system, float* (&host)[2])
-{
-    const int channels = system->m_ppOutputs != nullptr ? system->m_iNumOutputChannels : 0;
-    host[0] = host[1] = nullptr;
-    if (channels >= 1)
-        host[0] = host[1] = system->m_ppOutputs[0];
-    if (channels >= 2)
-        host[1] = system->m_ppOutputs[1];
-    if (host[0] == nullptr || host[1] == nullptr)
-        return false;
-    host[0] += system->m_iOffset;
-    host[1] += system->m_iOffset;
-    return true;
-}
-
 void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int frames)
 {
     const float g0 = m_aMaster.currentLane(0);
@@ -381,7 +394,7 @@ void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int fram
         // threshold is.
         float* hostOut[2] = {host[0], host[1]};
         const bool quiet = m_aKernel.processSanitizedBuffer(limiterIn, hostOut, frames);
-        clampLimitedHost(host, frames, quiet);
+        clampLimitedHost(host, frames, quiet, m_aKernel.getThreshold());
         return;
     }
     alignas(32) float limited[2][kMaxFrames];
@@ -391,15 +404,6 @@ void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int fram
     if (host[0] != host[1])
         clampInto(held[0], host[0], frames, kAudioOutClip);
     clampInto(held[1], host[1], frames, kAudioOutClip);
-}
-
-void AudioOutAudioData::clampLimitedHost(float* const (&host)[2], int frames, bool quiet)
-{
-    if (quiet && m_aKernel.getThreshold() <= kHostCeiling)
-        return;
-    if (host[0] != host[1])
-        clampInto(host[0], host[0], frames, kHostCeiling);
-    clampInto(host[1], host[1], frames, kHostCeiling);
 }
 
 void AudioOutAudioData::passRestingBlock(float* const (&host)[2], int frames)
@@ -431,7 +435,7 @@ void AudioOutAudioData::passRestingBlock(float* const (&host)[2], int frames)
             float* hostOut[2] = {host[0], host[1]};
             m_aKernel.runSanitizedFrames(limiterIn, hostOut, frames);
         }
-        clampLimitedHost(host, frames, quiet);
+        clampLimitedHost(host, frames, quiet, m_aKernel.getThreshold());
     } else if (!quiet) {
         // The limiter follows the signal unheard.
         alignas(32) float limited[2][kMaxFrames];

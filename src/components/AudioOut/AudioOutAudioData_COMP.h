@@ -51,18 +51,12 @@ private:
     ComponentAudio* presetVolumeUnit() const;
     PresetVolumeComponentAudioData* presetVolume();
     PresetVolumeComponentAudioData* presetVolumeCopy();
-    // The host's pair (offset into the block) of a block; false when the
-    // host has no channel or a null buffer (host[1] is host[0] with one).
-    static bool hostChannels(AudioSystemData* system, float* (&host)[2]);
     // The rack's pair at the master gain, sanitized, into the meters' peaks
     // and through the limiter (or clipped) into the host's pair.
     void writeHost(float* const (&host)[2], bool toHost, int frames);
     // writeHost and the pass-through copy for a block of a multiple of
     // eight frames with the master gain at rest, in one pass (AVX).
     void passRestingBlock(float* const (&host)[2], int frames);
-    // The limiter's output within the host's ceiling, unless a quiet block
-    // lies within it already.
-    void clampLimitedHost(float* const (&host)[2], int frames, bool quiet);
 
     QZ::DSP::ParamRamp4 m_aMaster;
     const float* m_pClick[2] = {nullptr, nullptr};
