@@ -22,15 +22,24 @@ constexpr float c_fGateFloorStep = 1e-12f;
 // difference and its frame before as the four-lane loop of passSteadyBlock
 // forms them (the same operations, the same compares). False at an upward
 // crossing while releasing; else last and lastCrossing as that loop leaves
-// them after those frames.
+// them after those frames. Copies, the input goes to copyL and copyR as it
+// is, as far as the frames read.
+template <bool Copies>
 [[gnu::target("avx")]] bool steadyCrossingsAvx(const float* inL, const float* inR, int end, float threshold,
-                                               bool releasing, float& last, int& lastCrossing)
+                                               bool releasing, float& last, int& lastCrossing, float* copyL,
+                                               float* copyR)
 {
     const __m256 bound = _mm256_set1_ps(threshold);
     const __m256 zero = _mm256_setzero_ps();
     for (int i = 0; i < end; i += 8) {
-        const __m256 l = Sanitize::eightLanes(_mm256_loadu_ps(inL + i));
-        const __m256 r = Sanitize::eightLanes(_mm256_loadu_ps(inR + i));
+        const __m256 rawL = _mm256_loadu_ps(inL + i);
+        const __m256 rawR = _mm256_loadu_ps(inR + i);
+        if constexpr (Copies) {
+            _mm256_storeu_ps(copyL + i, rawL);
+            _mm256_storeu_ps(copyR + i, rawR);
+        }
+        const __m256 l = Sanitize::eightLanes(rawL);
+        const __m256 r = Sanitize::eightLanes(rawR);
         const __m256 difference = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(l, l), _mm256_mul_ps(r, r)), bound);
         // (last, d0, .., d6): the low half moved up into the high one, then
         // each half's lanes one up with the lane below them in front.
@@ -184,13 +193,14 @@ void NoiseGate::takeRequests()
     storeFrameState(s);
 }
 
-NoiseGate::tFrameState NoiseGate::loadFrameState() const
+// inline, as step() below.
+inline NoiseGate::tFrameState NoiseGate::loadFrameState() const
 {
     return tFrameState{loadRelaxed(m_fThreshold), m_fGainFactor, m_fGainStep, m_iState, m_fPreviousDifference,
                        m_iAttackCountdown, m_fGain, m_iHoldCountdown, loadRelaxed(m_bLearning)};
 }
 
-void NoiseGate::storeFrameState(const tFrameState& s)
+inline void NoiseGate::storeFrameState(const tFrameState& s)
 {
     storeRelaxed(m_fThreshold, s.threshold);
     m_fGainFactor = s.gainFactor;
@@ -241,7 +251,7 @@ inline void NoiseGate::step(tFrameState& s, float inL, float inR, float& outL, f
     outR = inR * s.gain;
 }
 
-template <bool Writes>
+template <bool Gated>
 bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** out, int frames) const
 {
     if (s.learning || s.attackCountdown >= 0 || s.state == eAttacking ||
@@ -256,13 +266,20 @@ bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** 
     int i = 0;
     if (CpuFeatures::hasAvx()) {
         const int eights = frames - frames % 8;
-        if (!steadyCrossingsAvx(in[0], in[1], eights, s.threshold, s.state == eReleasing, last, lastCrossing))
+        if (!steadyCrossingsAvx<!Gated>(in[0], in[1], eights, s.threshold, s.state == eReleasing, last,
+                                        lastCrossing, out[0], out[1]))
             return false;
         i = eights;
     }
     for (; i + 4 <= frames; i += 4) {
-        const Vec4 l = Sanitize::lanes(Vec4::loadUnaligned(in[0] + i));
-        const Vec4 r = Sanitize::lanes(Vec4::loadUnaligned(in[1] + i));
+        const Vec4 rawL = Vec4::loadUnaligned(in[0] + i);
+        const Vec4 rawR = Vec4::loadUnaligned(in[1] + i);
+        if constexpr (!Gated) {
+            rawL.storeUnaligned(out[0] + i);
+            rawR.storeUnaligned(out[1] + i);
+        }
+        const Vec4 l = Sanitize::lanes(rawL);
+        const Vec4 r = Sanitize::lanes(rawR);
         const Vec4 difference = (l * l + r * r) - threshold;
         const Vec4 before = _mm_move_ss(Vec4::shuffle<0, 0, 1, 2>(difference), _mm_set_ss(last));
         const int crossing = Vec4::moveMask(Vec4::cmpLess(difference * before, zero));
@@ -277,8 +294,14 @@ bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** 
         last = Vec4::splat<3>(difference).first();
     }
     for (int j = i; j < frames; ++j) {
-        const float l = Sanitize::sample(in[0][j]);
-        const float r = Sanitize::sample(in[1][j]);
+        const float rawL = in[0][j];
+        const float rawR = in[1][j];
+        if constexpr (!Gated) {
+            out[0][j] = rawL;
+            out[1][j] = rawR;
+        }
+        const float l = Sanitize::sample(rawL);
+        const float r = Sanitize::sample(rawR);
         const float difference = l * l + r * r - s.threshold;
         if (difference * last < 0.0f) {
             if (difference > 0.0f && s.state == eReleasing)
@@ -290,13 +313,13 @@ bool NoiseGate::passSteadyBlock(tFrameState& s, const float* const* in, float** 
     // Both channels' frames are read before theirs are written, as frame by
     // frame: the output may be either input's buffer.
     const Vec4 gain(s.gain);
-    for (i = 0; Writes && i + 4 <= frames; i += 4) {
+    for (i = 0; Gated && i + 4 <= frames; i += 4) {
         const Vec4 l = Sanitize::lanes(Vec4::loadUnaligned(in[0] + i)) * gain;
         const Vec4 r = Sanitize::lanes(Vec4::loadUnaligned(in[1] + i)) * gain;
         l.storeUnaligned(out[0] + i);
         r.storeUnaligned(out[1] + i);
     }
-    for (; Writes && i < frames; ++i) {
+    for (; Gated && i < frames; ++i) {
         const float l = Sanitize::sample(in[0][i]) * s.gain;
         const float r = Sanitize::sample(in[1][i]) * s.gain;
         out[0][i] = l;
@@ -317,14 +340,14 @@ void NoiseGate::processSample(float inL, float inR, float& outL, float& outR)
     processBuffer(in, out, 1);
 }
 
-template <bool Writes>
+template <bool Gated>
 inline void NoiseGate::runBuffer(const float* const* in, float** out, int frames)
 {
     if (frames <= 0)
         return;
     takeRequests();
     tFrameState s = loadFrameState();
-    if (passSteadyBlock<Writes>(s, in, out, frames)) {
+    if (passSteadyBlock<Gated>(s, in, out, frames)) {
         storeFrameState(s);
         return;
     }
@@ -333,9 +356,15 @@ inline void NoiseGate::runBuffer(const float* const* in, float** out, int frames
     float ignoredL = 0.0f;
     float ignoredR = 0.0f;
     for (int i = 0; i < frames; ++i) {
-        float& outL = Writes ? out[0][i] : ignoredL;
-        float& outR = Writes ? out[1][i] : ignoredR;
-        step(s, Sanitize::sample(inL[i]), Sanitize::sample(inR[i]), outL, outR);
+        const float rawL = inL[i];
+        const float rawR = inR[i];
+        if constexpr (!Gated) {
+            out[0][i] = rawL;
+            out[1][i] = rawR;
+        }
+        float& outL = Gated ? out[0][i] : ignoredL;
+        float& outR = Gated ? out[1][i] : ignoredR;
+        step(s, Sanitize::sample(rawL), Sanitize::sample(rawR), outL, outR);
     }
     storeFrameState(s);
 }
@@ -345,9 +374,9 @@ inline void NoiseGate::runBuffer(const float* const* in, float** out, int frames
     runBuffer<true>(in, out, frames);
 }
 
-[[gnu::flatten]] void NoiseGate::followBuffer(const float* const* in, int frames)
+[[gnu::flatten]] void NoiseGate::followBuffer(const float* const* in, float** copy, int frames)
 {
-    runBuffer<false>(in, nullptr, frames);
+    runBuffer<false>(in, copy, frames);
 }
 
 void NoiseGate::onControlRate()

@@ -59,8 +59,9 @@ public:
     void processSample(float inL, float inR, float& outL, float& outR);
     void processBuffer(const float* const* in, float** out, int frames);
     // processBuffer's state over the block without its gated signal (a
-    // detector's use).
-    void followBuffer(const float* const* in, int frames);
+    // detector's use); the input goes to copy as it is (in == copy allowed),
+    // in the pass that reads it.
+    void followBuffer(const float* const* in, float** copy, int frames);
     void onControlRate();
 
     // Read-outs for tests and owners.
@@ -98,14 +99,15 @@ private:
     tFrameState loadFrameState() const;
     void storeFrameState(const tFrameState& s);
     void step(tFrameState& s, float inL, float inR, float& outL, float& outR) const;
-    // The block, with or without the gated signal written to out.
-    template <bool Writes>
+    // The block, with the gated signal written to out (Gated) or the input
+    // as it is.
+    template <bool Gated>
     void runBuffer(const float* const* in, float** out, int frames);
     // The block with the gain at rest (open, or released onto its floor)
     // and no attack to start: each frame is the input times that gain, and
     // only the hold and the last difference follow the threshold crossings.
-    // False (nothing written, s unchanged) when the block needs step().
-    template <bool Writes>
+    // False (s unchanged, out not whole) when the block needs step().
+    template <bool Gated>
     bool passSteadyBlock(tFrameState& s, const float* const* in, float** out, int frames) const;
 
     KernelRequests m_aRequests;

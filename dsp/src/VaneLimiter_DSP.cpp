@@ -151,12 +151,26 @@ bool VaneLimiter::processSanitizedBuffer(const float* const* in, float** out, in
     return runBuffer<false>(in, out, n);
 }
 
+void VaneLimiter::runSanitizedFrames(const float* const* in, float** out, int n)
+{
+    runFrames<false>(in, out, n);
+}
+
 template <bool Sanitizes>
 bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
 {
     if (n <= 0)
         return true;
-    takeRequests();
+    float restingGain = 0.0f;
+    if (startBlock(restingGain) && passQuiet<Sanitizes>(in, out, n, restingGain, m_fThreshold))
+        return true;
+    runFrames<Sanitizes>(in, out, n);
+    return false;
+}
+
+template <bool Sanitizes>
+void VaneLimiter::runFrames(const float* const* in, float** out, int n)
+{
     const float limit = m_fLimit;
     const float threshold = m_fThreshold;
     const int32_t holdLength = loadRelaxed(m_iHoldLength);
@@ -164,12 +178,6 @@ bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
     float volume = m_aRamp.currentLane(0);
     float gain = m_fLimitingGain;
     float recovery = m_fRecoveryMultiplier;
-    // At rest (the volume's step lost in it, the limiting gain kept by its
-    // recovery) a block that stays below the threshold changes no state and
-    // each frame is the input times the same gain: four frames at a time.
-    if (FloatBits::same(volume + step, volume) && FloatBits::same(boundAbove(gain * recovery, 1.0f), gain) &&
-        passQuiet<Sanitizes>(in, out, n, volume * gain, threshold))
-        return true;
     int32_t holdCounter = m_iHoldCounter;
     for (int i = 0; i < n; ++i) {
         const float inL = limiterInput<Sanitizes>(in[0][i]);
@@ -197,7 +205,6 @@ bool VaneLimiter::runBuffer(const float* const* in, float** out, int n)
     storeRelaxed(m_fLimitingGain, gain);
     m_fRecoveryMultiplier = recovery;
     m_iHoldCounter = holdCounter;
-    return false;
 }
 
 template <bool Sanitizes>

@@ -14,10 +14,12 @@
 #pragma once
 
 #include "dsp/src/EffectBase_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/StagedValue_DSP.h"
 #include "dsp/src/ParamRamp_DSP.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace QZ::DSP {
@@ -51,6 +53,40 @@ public:
     // +-Sanitize::kLargest: a buffer sanitized upstream), with the same
     // bits, without sanitizing them again.
     bool processSanitizedBuffer(const float* const* in, float** out, int n);
+    // processSanitizedBuffer in steps, for an owner that finds the quiet
+    // case from its own pass over the block: startBlock takes up the
+    // requests posted since the last block or tick and gives the gain of a
+    // block at rest (false while the volume ramps or the limiting gain
+    // recovers); staysQuiet tells whether a block at rest whose samples lie
+    // within [lowest, highest] stays within the threshold at that gain (then
+    // each output is the input times it and no state changes); any other
+    // block of n > 0 frames goes through runSanitizedFrames.
+    // (Both inline: an owner calls them every block.)
+    bool startBlock(float& restingGain)
+    {
+        if (m_aRequests.isPending(~0u) || m_aRate.isPosted())
+            takeRequests();
+        const float volume = m_aRamp.currentLane(0);
+        const float gain = m_fLimitingGain;
+        const float recovered = gain * m_fRecoveryMultiplier;
+        restingGain = volume * gain;
+        // At rest the volume's step is lost in it and the recovery keeps the
+        // limiting gain: a block that stays below the threshold changes no
+        // state and each frame is the input times the same gain.
+        return FloatBits::same(volume + m_aRamp.step(0).first(), volume) &&
+               FloatBits::same(recovered < 1.0f ? recovered : 1.0f, gain);
+    }
+    bool staysQuiet(float lowest, float highest, float restingGain) const
+    {
+        // A product g x is monotonic in x in every rounding mode (and with
+        // denormals flushed), so the block's products lie between those of
+        // its extremes: no frame's level exceeds the threshold when neither
+        // extreme's does. The inputs are finite (sanitized upstream).
+        const float low = restingGain * lowest;
+        const float high = restingGain * highest;
+        return std::fabs(low) <= m_fThreshold && std::fabs(high) <= m_fThreshold;
+    }
+    void runSanitizedFrames(const float* const* in, float** out, int n);
     // Advances the volume ramp and the hold.
     void onControlRate();
 
@@ -69,6 +105,9 @@ private:
     void takeRequests();
     template <bool Sanitizes>
     bool runBuffer(const float* const* in, float** out, int n);
+    // The frame loop of a block that is not at rest or not quiet.
+    template <bool Sanitizes>
+    void runFrames(const float* const* in, float** out, int n);
     // The block at gain g when no frame of it reaches the threshold; false
     // (nothing written) when one does.
     template <bool Sanitizes>

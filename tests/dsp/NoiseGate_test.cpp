@@ -6,8 +6,11 @@
 
 #include "dsp/src/CpuFeatures_DSP.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -269,7 +272,9 @@ TEST_F(NoiseGateTest, CrossingsAtAnyFrameOfAnOpenBlockGiveTheFrameByFrameOutput)
 
 // A detector that follows the signal without the gated copy (the amp
 // analyser's) goes through the states the gate goes through: opening,
-// attack, hold, release onto the floor and learning, block by block.
+// attack, hold, release onto the floor and learning, block by block; and it
+// passes its input on bit for bit (a NaN, a -0 and an absurd sample too),
+// in blocks of eights, a quad and a single frame, steady or not.
 TEST_F(NoiseGateTest, FollowingTheSignalGoesThroughTheStatesOfProcessingIt)
 {
     struct tReading {
@@ -289,17 +294,25 @@ TEST_F(NoiseGateTest, FollowingTheSignalGoesThroughTheStatesOfProcessingIt)
         },
         [&] { m_gate.onControlRate(); });
     KernelRunner following(
-        [&](const float* const* in, float**, int n) {
-            follower.followBuffer(in, n);
+        [&](const float* const* in, float** out, int n) {
+            follower.followBuffer(in, out, n);
             followed.push_back(reading(follower));
         },
         [&] { follower.onControlRate(); });
     Stereo in = concat(both(sine(3000, 300.0, 0.05)), Stereo(9000));
     in = concat(in, both(noise(5000, 0.3f)));
     in = concat(in, both(constant(3000, 0.01f)));
+    in.left[100] = std::numeric_limits<float>::quiet_NaN();
+    in.right[4001] = -0.0f;
+    in.left[12000] = 5000.0f;
     for (int pass = 0; pass < 2; ++pass) {
         processing.run(in, 37);
-        following.run(in, 37);
+        const Stereo passed = following.run(in, 37);
+        ASSERT_EQ(passed.size(), in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(passed.left[i]), std::bit_cast<uint32_t>(in.left[i])) << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(passed.right[i]), std::bit_cast<uint32_t>(in.right[i])) << i;
+        }
         // The second pass learns a threshold from its first frames.
         m_gate.setParamLearn();
         follower.setParamLearn();

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <xmmintrin.h>
 
 namespace VaneLimiter_test {
 
@@ -212,6 +213,77 @@ TEST_F(VaneLimiterTest, SanitizedInputsGiveTheBitsOfTheSanitizingPathAndTheBlock
     }
     EXPECT_GT(atRest, 10);
     EXPECT_LT(atRest, static_cast<int>(in.size() / 64));
+}
+
+
+// An owner that passes a block at rest itself (Audio Out) tests it for
+// quiet from the block's lowest and highest sample: at every gain at rest
+// (the volume alone, and the volume with a held limiting gain), in the
+// rounding to nearest and the audio thread's rounding toward minus
+// infinity, for samples of either sign within a few hundred steps of the
+// threshold on either channel, that test says what the frame test of the
+// block says.
+TEST_F(VaneLimiterTest, TheQuietTestFromABlocksRangeIsTheFrameTest)
+{
+    m_limiter.setParamVolume(0.43f);
+    m_limiter.setParamHold(1.0f);
+    KernelRunner runner = runnerFor(m_limiter);
+    runner.run(both(constant(128 * 10, 0.1f)));
+    struct Rounding {
+        explicit Rounding(unsigned mode) : m_uSaved(_mm_getcsr()) { _mm_setcsr((m_uSaved & ~0x6000u) | mode); }
+        ~Rounding() { _mm_setcsr(m_uSaved); }
+        unsigned m_uSaved;
+    };
+    for (const bool held : {false, true}) {
+        if (held) {
+            // A loud frame: the limiting gain falls and is held.
+            Stereo loud = both(constant(64, 0.1f));
+            loud.left[3] = 7.0f;
+            runner.run(loud);
+            ASSERT_LT(m_limiter.getLimitingGain(), 1.0f);
+        }
+        for (const unsigned mode : {0x0000u, 0x2000u}) {
+            const Rounding rounding(mode);
+            int quietBlocks = 0;
+            int loudBlocks = 0;
+            VaneLimiter probe = m_limiter;
+            float g = 0.0f;
+            ASSERT_TRUE(probe.startBlock(g)) << held;
+            const float edge = probe.getThreshold() / g;
+            for (int channel = 0; channel < 2; ++channel) {
+                for (const float sign : {1.0f, -1.0f}) {
+                    float x = sign * edge;
+                    for (int k = 0; k < 300; ++k)
+                        x = std::nextafter(x, 0.0f);
+                    for (int k = 0; k < 600; ++k, x = std::nextafter(x, sign * 2.0f * edge)) {
+                        Stereo block = both(constant(8, 0.1f));
+                        block.right[6] = -0.2f;
+                        (channel == 0 ? block.left : block.right)[3] = x;
+                        const float* in[2] = {block.left.data(), block.right.data()};
+                        Stereo out(8);
+                        float* outs[2] = {out.left.data(), out.right.data()};
+                        VaneLimiter frames = m_limiter;
+                        const bool quiet = frames.processSanitizedBuffer(in, outs, 8);
+                        float lowest = 0.0f;
+                        float highest = 0.0f;
+                        for (int i = 0; i < 8; ++i) {
+                            lowest = std::min({lowest, block.left[i], block.right[i]});
+                            highest = std::max({highest, block.left[i], block.right[i]});
+                        }
+                        VaneLimiter range = m_limiter;
+                        float gain = 0.0f;
+                        ASSERT_TRUE(range.startBlock(gain));
+                        ASSERT_EQ(gain, g);
+                        ASSERT_EQ(range.staysQuiet(lowest, highest, gain), quiet)
+                            << held << " " << mode << " " << channel << " " << x;
+                        ++(quiet ? quietBlocks : loudBlocks);
+                    }
+                }
+            }
+            EXPECT_GT(quietBlocks, 1000) << held << " " << mode;
+            EXPECT_GT(loudBlocks, 1000) << held << " " << mode;
+        }
+    }
 }
 
 } // namespace

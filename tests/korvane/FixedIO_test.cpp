@@ -16,10 +16,12 @@
 #include "src/components/AudioOut/AudioOutComponent_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponentAudioData_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
+#include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -457,6 +459,140 @@ TEST_F(FixedIO, TheFixedChainGivesTheBaselineBitsOnTheProcessorsPaths)
         EXPECT_EQ(std::memcmp(outputs[0][c].data(), outputs[1][c].data(), outputs[0][c].size() * sizeof(float)), 0)
             << "channel " << c;
     }
+}
+
+// Host blocks of whole eights with the gains at rest take Audio In's
+// resting eights (the matrix, the noise reduction, the blend) and Audio
+// Out's one pass (the pass-through copy, the held samples, the limiter's
+// quiet test from their range, the host's samples): in the audio thread's
+// floating-point mode, through quiet blocks, a loud burst the limiter holds
+// and releases, a NaN and an absurd sample, the gate off and on, the
+// limiter switched off (clip) and on, one host channel, and a glide of the
+// master volume, the host's samples, both units' meters and the limiting
+// gain after every block are the baseline path's, and Audio Out passes its
+// input on.
+TEST_F(FixedIO, BlocksOfWholeEightsGiveTheBaselineBits)
+{
+    constexpr int kBlock = 32;
+    struct Step {
+        int blocks;
+        float left;
+        float right;
+        int outputs;
+    };
+    const Step program[] = {{200, 0.0f, 0.0f, 2},   {150, 0.3f, -0.25f, 2}, {60, 1.6f, -1.2f, 2},
+                            {200, 0.4f, 0.35f, 2},  {3200, 0.4f, -0.3f, 2}, {40, 0.5f, 0.5f, 1},
+                            {60, 1.4f, 0.2f, 1},    {100, 0.3f, 0.2f, 2},   {60, 1.5f, -1.5f, 2},
+                            {100, 0.2f, 0.1f, 2}};
+    struct Trace {
+        std::vector<uint32_t> bits;
+        std::vector<float> peaks;
+        std::vector<float> gains;
+    } traces[2];
+    for (const bool baseline : {true, false}) {
+        struct Hold {
+            explicit Hold(bool on) { QZ::DSP::CpuFeatures::holdToBaseline(on); }
+            ~Hold() { QZ::DSP::CpuFeatures::holdToBaseline(false); }
+        } hold(baseline);
+        const AUDIO::AudioThreadFPMode mode;
+        ProductEngine engine;
+        Component* in = engine.rack().getAudioIn();
+        Component* out = engine.rack().getAudioOut();
+        Trace& trace = traces[baseline ? 0 : 1];
+        int frame = 0;
+        int block = 0;
+        for (const Step& step : program) {
+            for (int b = 0; b < step.blocks; ++b, ++block) {
+                if (block == 3810)
+                    parameter(out, "LP")->setValue(false);
+                if (block == 3950)
+                    parameter(out, "LP")->setValue(true);
+                if (block == 4100)
+                    parameter(out, "MV")->setValue(0.7f);
+                HostBlock host(kBlock, 0.0f, 0.0f);
+                for (int n = 0; n < kBlock; ++n, ++frame) {
+                    const float s = std::sin(0.05f * static_cast<float>(frame));
+                    host.in(0)[n] = step.left * s;
+                    host.in(1)[n] = step.right * std::sin(0.031f * static_cast<float>(frame));
+                }
+                if (block == 3000 || block == 3300)
+                    parameter(in, "G")->setValue(block == 3300);
+                if (block == 3805) {
+                    host.in(0)[5] = std::numeric_limits<float>::quiet_NaN();
+                    host.in(1)[17] = 3.0e30f;
+                }
+                host.run(engine.audioRack(), 0, kBlock, 2, step.outputs);
+                for (int c = 0; c < 2; ++c) {
+                    for (float x : host.out(c))
+                        trace.bits.push_back(std::bit_cast<uint32_t>(x));
+                }
+                AUDIO::RackBlocker blocker;
+                auto* d = static_cast<AudioOutAudioData*>(out->getAudioData(blocker));
+                float left = 0.0f, right = 0.0f;
+                d->getMaxLeftLevel(left);
+                d->getMaxRightLevel(right);
+                trace.peaks.push_back(left);
+                trace.peaks.push_back(right);
+                trace.gains.push_back(d->getKernel().getLimitingGain());
+                auto* input = static_cast<AudioInAudioData*>(in->getAudioData(blocker));
+                input->getLeftChannelLevel(left);
+                input->getRightChannelLevel(right);
+                trace.peaks.push_back(left);
+                trace.peaks.push_back(right);
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_TRUE(std::equal(d->m_pInputs[c], d->m_pInputs[c] + kBlock, d->m_pOutputs[c])) << block;
+            }
+        }
+        // The program reaches the limiter: it limits, holds and recovers
+        // before the limiter is switched off, and limits again.
+        EXPECT_LT(trace.gains[400], 0.7f) << baseline;
+        EXPECT_EQ(trace.gains[3800], 1.0f) << baseline;
+        EXPECT_LT(trace.gains.back(), 0.7f) << baseline;
+    }
+    ASSERT_EQ(traces[0].bits.size(), traces[1].bits.size());
+    for (size_t i = 0; i < traces[0].bits.size(); ++i)
+        ASSERT_EQ(traces[0].bits[i], traces[1].bits[i]) << "block " << i / (2 * kBlock);
+    EXPECT_EQ(traces[0].peaks, traces[1].peaks);
+    EXPECT_EQ(traces[0].gains, traces[1].gains);
+}
+
+// The preset volume's glide, played in pieces of a control period as the
+// host's blocks cut it: every frame's gain follows from its place in the
+// period and each period starts from the gain the last one reached, so the
+// glide rises without a step back and ends on its target.
+TEST(PresetVolumeGlide, RisesFramebyFrameAcrossPiecesAndPeriods)
+{
+    PresetVolumeComponentAudioData d;
+    d.setSampleRate(44100.0f, 128);
+    std::vector<float> input(128, 0.5f);
+    d.m_pInputs[0] = input.data();
+    d.m_pInputs[1] = input.data();
+    d.setPresetVolume(0.5f);
+    const auto period = [&](std::vector<float>& played) {
+        d.onControlRate();
+        for (int done = 0; done < 128;) {
+            const int n = std::min(37, 128 - done);
+            d.m_pInputs[0] = input.data() + done;
+            d.m_pInputs[1] = input.data() + done;
+            d.process(n);
+            played.insert(played.end(), d.m_pOutputs[0], d.m_pOutputs[0] + n);
+            done += n;
+        }
+    };
+    std::vector<float> played;
+    for (int t = 0; t < 20; ++t)
+        period(played);
+    ASSERT_EQ(played.back(), 0.5f);
+    played.clear();
+    d.setPresetVolume(0.8f);
+    for (int t = 0; t < 20; ++t)
+        period(played);
+    const float target = 0.5f * PresetVolumeComponentAudioData::gainOf(0.8f);
+    EXPECT_EQ(played.back(), target);
+    EXPECT_GT(played[128 * 3], 0.6f); // gliding
+    EXPECT_LT(played[128 * 3], target);
+    for (size_t i = 1; i < played.size(); ++i)
+        ASSERT_GE(played[i], played[i - 1]) << i;
 }
 
 TEST_F(FixedIO, GlidesLastATickAtTinySampleRates)

@@ -2,7 +2,6 @@
 
 #include "src/components/Framework/Modulator_COMP.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace QZ::VANE::COMP {
@@ -20,11 +19,10 @@ void AmpAnalyserAudioData::process(int frames)
 {
     if (frames <= 0)
         return;
-    // The detector's gated signal is not used.
+    // The detector's gated signal is not used: the input passes on as it
+    // is, copied in the detector's pass over it.
     const float* in[2] = {m_pInputs[0], m_pInputs[1]};
-    m_aKernel.followBuffer(in, frames);
-    std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
-    std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
+    m_aKernel.followBuffer(in, m_pOutputs, frames);
 }
 
 void AmpAnalyserAudioData::onControlRate()

@@ -2,7 +2,6 @@
 
 #include "dsp/src/CpuFeatures_DSP.h"
 #include "dsp/src/ExpTable_DSP.h"
-#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/FrameQuad_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 #include "dsp/src/Sanitize_DSP.h"
@@ -319,14 +318,14 @@ T audioInGainAt(T current, T n, T increment)
 }
 
 // Every lane's ramp rests: current + n x increment is current for every
-// frame n.
+// frame n (FloatBits::rampRests lane by lane: no increment, and adding a
+// zero leaves the bits of current).
 bool rampsAtRest(QZ::DSP::Vec4 current, QZ::DSP::Vec4 increment)
 {
-    for (int l = 0; l < 4; ++l) {
-        if (!QZ::DSP::FloatBits::rampRests(current.lane(l), increment.lane(l)))
-            return false;
-    }
-    return true;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 noStep = _mm_cmpeq_ps(increment.get(), zero);
+    const __m128i kept = _mm_cmpeq_epi32(_mm_castps_si128(_mm_add_ps(current.get(), zero)), _mm_castps_si128(current.get()));
+    return _mm_movemask_ps(_mm_and_ps(noStep, _mm_castsi128_ps(kept))) == 0xF;
 }
 
 } // namespace
@@ -346,7 +345,10 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     // The blend is lane 0 of the second vector; its other lanes are unused.
     const QZ::DSP::Vec4 blendLanes(m_aGains.currentLane(eGateBlend), 1.0f, 1.0f, 1.0f);
     const QZ::DSP::Vec4 blendSteps(m_aGains.step(1).lane(0), 0.0f, 0.0f, 0.0f);
-    if (rampsAtRest(m_aGains.current(0), m_aGains.step(0)) && rampsAtRest(blendLanes, blendSteps))
+    const bool atRest = rampsAtRest(m_aGains.current(0), m_aGains.step(0)) && rampsAtRest(blendLanes, blendSteps);
+    if (atRest && frames > 0 && frames % 8 == 0 && QZ::DSP::CpuFeatures::hasAvx())
+        mixAndBlendRestingEights(in0, in1, frames);
+    else if (atRest)
         mixAndBlend<true>(in0, in1, frames);
     else
         mixAndBlend<false>(in0, in1, frames);
@@ -357,7 +359,7 @@ namespace {
 // The resting matrix's first eights frames in the AVX encoding, eight
 // frames per vector (the same operations per frame as the quads): gains
 // g[out][in]; false when a mixed sample lies beyond the sanitizing bounds.
-[[gnu::target("avx")]] bool mixEightsAvx(const float* in0, const float* in1, float* out0, float* out1, int eights,
+[[gnu::target("avx")]] inline bool mixEightsAvx(const float* in0, const float* in1, float* out0, float* out1, int eights,
                                          const float (&g)[2][2])
 {
     const __m256 g00 = _mm256_set1_ps(g[0][0]), g01 = _mm256_set1_ps(g[0][1]);
@@ -378,7 +380,7 @@ namespace {
 
 // The resting blend's first eights frames in the AVX encoding, the peaks
 // raised by them (maxima: the same in any order).
-[[gnu::target("avx")]] void blendEightsAvx(const float (*reduced)[AudioInAudioData::kMaxFrames], float* out0,
+[[gnu::target("avx")]] inline void blendEightsAvx(const float (*reduced)[AudioInAudioData::kMaxFrames], float* out0,
                                            float* out1, int eights, float blend, float& peak0, float& peak1)
 {
     const __m256 b = _mm256_set1_ps(blend);
@@ -458,12 +460,7 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     // The kernel always runs, so switching the gate cross-fades between two
     // running signals.
     alignas(32) float reduced[2][kMaxFrames];
-    const float* mixed[2] = {out0, out1};
-    float* gated[2] = {reduced[0], reduced[1]};
-    if (sanitized)
-        m_aKernel.processSanitizedBuffer(mixed, gated, frames);
-    else
-        m_aKernel.processBuffer(mixed, gated, frames);
+    reduce(sanitized, reduced, frames);
     const float blend = m_aGains.currentLane(eGateBlend);
     const float blendStep = m_aGains.step(1).lane(0);
     float peak0 = m_aPeaks.held(0);
@@ -497,6 +494,32 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     const float advance = static_cast<float>(frames);
     m_aGains.setCurrentVector(0, c + inc * QZ::DSP::Vec4(advance));
     m_aGains.setCurrentLane(eGateBlend, blend + advance * blendStep);
+    m_aPeaks.store(peak0, peak1);
+}
+
+// inline: both block paths take it in.
+inline void AudioInAudioData::reduce(bool sanitized, float (&reduced)[2][kMaxFrames], int frames)
+{
+    const float* mixed[2] = {m_pOutputs[0], m_pOutputs[1]};
+    float* gated[2] = {reduced[0], reduced[1]};
+    if (sanitized)
+        m_aKernel.processSanitizedBuffer(mixed, gated, frames);
+    else
+        m_aKernel.processBuffer(mixed, gated, frames);
+}
+
+void AudioInAudioData::mixAndBlendRestingEights(const float* in0, const float* in1, int frames)
+{
+    // mixAndBlend<true> for a block of whole eights with AVX: no quads, no
+    // single frames, and every gain stays where it is.
+    const QZ::DSP::Vec4 c = m_aGains.current(0);
+    const float gains[2][2] = {{c.lane(eIn0Out0), c.lane(eIn1Out0)}, {c.lane(eIn0Out1), c.lane(eIn1Out1)}};
+    const bool sanitized = mixEightsAvx(in0, in1, m_pOutputs[0], m_pOutputs[1], frames, gains);
+    alignas(32) float reduced[2][kMaxFrames];
+    reduce(sanitized, reduced, frames);
+    float peak0 = m_aPeaks.held(0);
+    float peak1 = m_aPeaks.held(1);
+    blendEightsAvx(reduced, m_pOutputs[0], m_pOutputs[1], frames, m_aGains.currentLane(eGateBlend), peak0, peak1);
     m_aPeaks.store(peak0, peak1);
 }
 

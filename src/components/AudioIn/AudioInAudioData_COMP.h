@@ -83,6 +83,11 @@ private:
     // AtRest when no gain ramps (the same bits without the ramps' terms).
     template <bool AtRest>
     void mixAndBlend(const float* in0, const float* in1, int frames);
+    // mixAndBlend<true> for a block of a multiple of eight frames (AVX).
+    [[gnu::target("avx")]] void mixAndBlendRestingEights(const float* in0, const float* in1, int frames);
+    // The noise reduction of the mixed block (the outputs) into reduced;
+    // sanitized: every mixed sample lies within the sanitizing bounds.
+    void reduce(bool sanitized, float (&reduced)[2][kMaxFrames], int frames);
     void setVolumeFromNormalised(float x);
 
     QZ::DSP::ParamRamp8 m_aGains;

@@ -9,6 +9,7 @@
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
 #include "src/components/Framework/Component_COMP.h"
+#include "src/components/Framework/SuspendResumeFadeHelper_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponentAudioData_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
@@ -135,6 +136,111 @@ template <bool Resting>
     peak1 = std::max(peak1, QZ::DSP::FrameQuad::maximum(quad1));
 }
 
+// The host's pair (offset into the block) of a block; false when the host
+// has no channel or a null buffer (host[1] is host[0] with one).
+bool hostChannels(const AudioSystemData* system, float* (&host)[2])
+{
+    const int channels = system->m_ppOutputs != nullptr ? system->m_iNumOutputChannels : 0;
+    host[0] = host[1] = nullptr;
+    if (channels >= 1)
+        host[0] = host[1] = system->m_ppOutputs[0];
+    if (channels >= 2)
+        host[1] = system->m_ppOutputs[1];
+    if (host[0] == nullptr || host[1] == nullptr)
+        return false;
+    host[0] += system->m_iOffset;
+    host[1] += system->m_iOffset;
+    return true;
+}
+
+// The limiter's output in the host's pair within the host's ceiling, unless
+// a quiet block lies within it already (its threshold within the ceiling).
+void clampLimitedHost(float* const (&host)[2], int frames, bool quiet, float threshold)
+{
+    if (quiet && threshold <= kHostCeiling)
+        return;
+    if (host[0] != host[1])
+        clampInto(host[0], host[0], frames, kHostCeiling);
+    clampInto(host[1], host[1], frames, kHostCeiling);
+}
+
+// What the one-pass block writes to the host.
+enum class HostWrite { eLimited, eClipped, eNone };
+
+// The lowest and the highest held sample of each channel over a block (0
+// among them).
+struct HeldRange {
+    float lowest[2];
+    float highest[2];
+};
+
+[[gnu::target("avx")]] inline float lowestLane(__m256 v)
+{
+    const __m128 q = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    const __m128 pair = _mm_min_ps(q, _mm_movehl_ps(q, q));
+    return _mm_cvtss_f32(_mm_min_ss(pair, _mm_shuffle_ps(pair, pair, 1)));
+}
+
+[[gnu::target("avx")]] inline float highestLane(__m256 v)
+{
+    const __m128 q = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    const __m128 pair = _mm_max_ps(q, _mm_movehl_ps(q, q));
+    return _mm_cvtss_f32(_mm_max_ss(pair, _mm_shuffle_ps(pair, pair, 1)));
+}
+
+// A block of a multiple of eight frames with the master gain g at rest, in
+// one pass eight frames per vector: the rack's pair passed on, the held
+// samples (those of holdQuadsAvx), their range, and the host's samples:
+// the held ones at the limiter's resting gain (those of its quiet pass),
+// clipped to +-1 (those of clampInto), or none. With one host channel both
+// host pointers are the same and the second channel's samples, written
+// last, stay.
+template <HostWrite Write>
+[[gnu::target("avx")]] HeldRange passRestingEightsAvx(const QuadFeed& feed, float* const* pass, int frames, float g,
+                                                      float hostGain, float (*held)[AudioOutAudioData::kMaxFrames],
+                                                      float* const* host)
+{
+    // The pointers in locals (the stores could alias the tables), a missing
+    // click bus read as the silence buffer's zeros (adding them is adding
+    // the zero vector).
+    const float* const in0 = feed.in0;
+    const float* const in1 = feed.in1;
+    const float* const click0 = feed.click0 != nullptr ? feed.click0 : SilenceBuffer::s_aSilence;
+    const float* const click1 = feed.click1 != nullptr ? feed.click1 : SilenceBuffer::s_aSilence;
+    float* const pass0 = pass[0];
+    float* const pass1 = pass[1];
+    float* const host0 = host[0];
+    float* const host1 = host[1];
+    const __m256 gain = _mm256_set1_ps(g);
+    const __m256 toHost = _mm256_set1_ps(hostGain);
+    const __m256 clipHigh = _mm256_set1_ps(kAudioOutClip);
+    const __m256 clipLow = _mm256_set1_ps(-kAudioOutClip);
+    // Ties of zeros keep the second operand: the ranges start at +0 and no
+    // lane becomes -0.
+    __m256 low0 = _mm256_setzero_ps(), high0 = _mm256_setzero_ps();
+    __m256 low1 = _mm256_setzero_ps(), high1 = _mm256_setzero_ps();
+    for (int n = 0; n < frames; n += 8) {
+        _mm256_storeu_ps(pass0 + n, _mm256_loadu_ps(in0 + n));
+        _mm256_storeu_ps(pass1 + n, _mm256_loadu_ps(in1 + n));
+        const __m256 h0 = heldEightAvx(in0, click0, n, gain);
+        const __m256 h1 = heldEightAvx(in1, click1, n, gain);
+        _mm256_store_ps(held[0] + n, h0);
+        _mm256_store_ps(held[1] + n, h1);
+        low0 = _mm256_min_ps(h0, low0);
+        high0 = _mm256_max_ps(h0, high0);
+        low1 = _mm256_min_ps(h1, low1);
+        high1 = _mm256_max_ps(h1, high1);
+        if constexpr (Write == HostWrite::eLimited) {
+            _mm256_storeu_ps(host0 + n, _mm256_mul_ps(toHost, h0));
+            _mm256_storeu_ps(host1 + n, _mm256_mul_ps(toHost, h1));
+        } else if constexpr (Write == HostWrite::eClipped) {
+            _mm256_storeu_ps(host0 + n, _mm256_min_ps(clipHigh, _mm256_max_ps(clipLow, h0)));
+            _mm256_storeu_ps(host1 + n, _mm256_min_ps(clipHigh, _mm256_max_ps(clipLow, h1)));
+        }
+    }
+    return {{lowestLane(low0), lowestLane(low1)}, {highestLane(high0), highestLane(high1)}};
+}
+
 } // namespace
 
 AudioOutAudioData::AudioOutAudioData() { m_aMaster.clear(); }
@@ -236,16 +342,8 @@ bool AudioOutAudioData::getLearnVolumeButtonState()
 
 // ---- audio thread
 
-void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
+void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int frames)
 {
-    const int channels = system->m_ppOutputs != nullptr ? system->m_iNumOutputChannels : 0;
-    float* host[2] = {nullptr, nullptr};
-    if (channels >= 1)
-        host[0] = host[1] = system->m_ppOutputs[0];
-    if (channels >= 2)
-        host[1] = system->m_ppOutputs[1];
-    const bool toHost = host[0] != nullptr && host[1] != nullptr;
-
     const float g0 = m_aMaster.currentLane(0);
     const float inc = m_aMaster.step(0).lane(0);
     float peak0 = m_aPeaks.held(0);
@@ -289,19 +387,14 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     // block in one call (a call per frame took up its requests and state
     // every frame). The held samples are sanitized already.
     const float* limiterIn[2] = {held[0], held[1]};
-    const int offset = system->m_iOffset;
     if (loadRelaxed(m_bLimiterOn)) {
         // Straight into the host's buffers (with one host channel the second
         // channel's samples, written last, stay). A block at rest lies
         // within the limiter's threshold, so within the ceiling wherever the
         // threshold is.
-        float* hostOut[2] = {host[0] + offset, host[1] + offset};
+        float* hostOut[2] = {host[0], host[1]};
         const bool quiet = m_aKernel.processSanitizedBuffer(limiterIn, hostOut, frames);
-        if (quiet && m_aKernel.getThreshold() <= kHostCeiling)
-            return;
-        if (host[0] != host[1])
-            clampInto(hostOut[0], hostOut[0], frames, kHostCeiling);
-        clampInto(hostOut[1], hostOut[1], frames, kHostCeiling);
+        clampLimitedHost(host, frames, quiet, m_aKernel.getThreshold());
         return;
     }
     alignas(32) float limited[2][kMaxFrames];
@@ -309,15 +402,62 @@ void AudioOutAudioData::writeHost(AudioSystemData* system, int frames)
     m_aKernel.processSanitizedBuffer(limiterIn, limiterOut, frames);
     // With one host channel it gets the second channel's samples.
     if (host[0] != host[1])
-        clampInto(held[0], host[0] + offset, frames, kAudioOutClip);
-    clampInto(held[1], host[1] + offset, frames, kAudioOutClip);
+        clampInto(held[0], host[0], frames, kAudioOutClip);
+    clampInto(held[1], host[1], frames, kAudioOutClip);
+}
+
+void AudioOutAudioData::passRestingBlock(float* const (&host)[2], int frames)
+{
+    // The pass, the hold and the host's samples of writeHost in one pass
+    // over the block, the limiter's quiet test from the held samples' range.
+    const QuadFeed feed{m_pInputs[0], m_pInputs[1], m_pClick[0], m_pClick[1]};
+    const float g = m_aMaster.currentLane(0);
+    const bool limiterOn = loadRelaxed(m_bLimiterOn);
+    float restingGain = 0.0f;
+    const bool limiterRests = m_aKernel.startBlock(restingGain);
+    alignas(32) float held[2][kMaxFrames];
+    HeldRange range;
+    if (!limiterOn)
+        range = passRestingEightsAvx<HostWrite::eClipped>(feed, m_pOutputs, frames, g, 0.0f, held, host);
+    else if (limiterRests)
+        range = passRestingEightsAvx<HostWrite::eLimited>(feed, m_pOutputs, frames, g, restingGain, held, host);
+    else
+        range = passRestingEightsAvx<HostWrite::eNone>(feed, m_pOutputs, frames, g, 0.0f, held, host);
+    // The peaks: the largest magnitude of each channel (the range holds no
+    // -0, so a silent block's is +0, as the magnitudes' maximum).
+    m_aPeaks.store(std::max(m_aPeaks.held(0), std::max(range.highest[0], -range.lowest[0])),
+                   std::max(m_aPeaks.held(1), std::max(range.highest[1], -range.lowest[1])));
+    const bool quiet = limiterRests && m_aKernel.staysQuiet(std::min(range.lowest[0], range.lowest[1]),
+                                                            std::max(range.highest[0], range.highest[1]), restingGain);
+    const float* limiterIn[2] = {held[0], held[1]};
+    if (limiterOn) {
+        if (!quiet) {
+            float* hostOut[2] = {host[0], host[1]};
+            m_aKernel.runSanitizedFrames(limiterIn, hostOut, frames);
+        }
+        clampLimitedHost(host, frames, quiet, m_aKernel.getThreshold());
+    } else if (!quiet) {
+        // The limiter follows the signal unheard.
+        alignas(32) float limited[2][kMaxFrames];
+        float* limiterOut[2] = {limited[0], limited[1]};
+        m_aKernel.runSanitizedFrames(limiterIn, limiterOut, frames);
+    }
 }
 
 void AudioOutAudioData::process(AudioSystemData* system, int frames)
 {
+    float* host[2];
+    const bool toHost = hostChannels(system, host);
+    // The usual block: a whole number of eights, the master volume at rest
+    // (its current value stays), the host there.
+    if (toHost && frames > 0 && frames % 8 == 0 && QZ::DSP::CpuFeatures::hasAvx() &&
+        QZ::DSP::FloatBits::rampRests(m_aMaster.currentLane(0), m_aMaster.step(0).lane(0))) {
+        passRestingBlock(host, frames);
+        return;
+    }
     std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
     std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
-    writeHost(system, frames);
+    writeHost(host, toHost, frames);
 }
 
 void AudioOutAudioData::onControlRate()

@@ -51,7 +51,12 @@ private:
     ComponentAudio* presetVolumeUnit() const;
     PresetVolumeComponentAudioData* presetVolume();
     PresetVolumeComponentAudioData* presetVolumeCopy();
-    void writeHost(AudioSystemData* system, int frames);
+    // The rack's pair at the master gain, sanitized, into the meters' peaks
+    // and through the limiter (or clipped) into the host's pair.
+    void writeHost(float* const (&host)[2], bool toHost, int frames);
+    // writeHost and the pass-through copy for a block of a multiple of
+    // eight frames with the master gain at rest, in one pass (AVX).
+    void passRestingBlock(float* const (&host)[2], int frames);
 
     QZ::DSP::ParamRamp4 m_aMaster;
     const float* m_pClick[2] = {nullptr, nullptr};

@@ -1,6 +1,7 @@
 #include "src/components/PresetVolume/PresetVolumeComponentAudioData_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
 
 #include <algorithm>
@@ -118,7 +119,11 @@ void PresetVolumeComponentAudioData::process(int frames)
     const float x = gainAt(first);
     const bool ramping = m_aGain.step(0).lane(0) != 0.0f;
     m_iPeriodFrames += frames;
-    m_aGain.setCurrentLane(0, gainAt(m_iPeriodFrames));
+    // The gain reached, written back only when it moved (a gain at rest
+    // keeps its bits, and the write is a call).
+    const float reached = gainAt(m_iPeriodFrames);
+    if (!QZ::DSP::FloatBits::same(reached, m_aGain.currentLane(0)))
+        m_aGain.setCurrentLane(0, reached);
     for (int c = 0; c < 2; ++c) {
         const float* in = m_pInputs[c];
         float* out = m_pOutputs[c];
