@@ -14,6 +14,7 @@
 #include "src/components/AudioIn/ZOVuruziChannelState_COMP.h"
 #include "src/components/AudioOut/AudioOutAudioData_COMP.h"
 #include "src/components/AudioOut/AudioOutComponent_COMP.h"
+#include "src/components/Framework/HeldPeaks_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponentAudioData_COMP.h"
 #include "src/components/PresetVolume/PresetVolumeComponent_COMP.h"
 #include "src/Products/Korvane/AudioThreadFPMode_AUDIO.h"
@@ -21,11 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FixedIO_test {
@@ -679,5 +682,45 @@ TEST_F(FixedIO, AnAbsurdInputSampleStaysWithinTwelveDecibelsAndTheChainRecovers)
 }
 
 } // namespace
+
+TEST(HeldPeaks, APeakThePanelTakesWhileABlockRunsStaysTaken)
+{
+    HeldPeaks peaks;
+    peaks.raise(1.0f, 0.5f); // a loud block
+    // The next block forms its own peaks from its samples; the panel takes
+    // the held ones before that block ends.
+    EXPECT_EQ(peaks.take(0), 1.0f);
+    EXPECT_EQ(peaks.take(1), 0.5f);
+    peaks.raise(0.25f, 0.125f);
+    EXPECT_EQ(peaks.take(0), 0.25f);
+    EXPECT_EQ(peaks.take(1), 0.125f);
+    // Blocks nobody reads between keep the larger.
+    peaks.raise(0.75f, 0.0f);
+    peaks.raise(0.5f, 0.25f);
+    EXPECT_EQ(peaks.take(0), 0.75f);
+    EXPECT_EQ(peaks.take(1), 0.25f);
+    EXPECT_EQ(peaks.take(0), 0.0f);
+}
+
+TEST(HeldPeaks, EachPeakIsTakenOnceWhileBlocksRaiseAndThePanelTakes)
+{
+    // One loud block, then quiet ones, while a panel takes as fast as it can:
+    // the loud peaks are read exactly once, whatever the interleaving.
+    HeldPeaks peaks;
+    std::atomic<bool> stop{false};
+    int loud = 0;
+    std::thread panel([&] {
+        const auto takeBoth = [&] { loud += int(peaks.take(0) == 1.0f) + int(peaks.take(1) == 1.0f); };
+        while (!stop.load())
+            takeBoth();
+        takeBoth();
+    });
+    peaks.raise(1.0f, 1.0f);
+    for (int block = 0; block < 20000; ++block)
+        peaks.raise(0.25f, 0.125f);
+    stop = true;
+    panel.join();
+    EXPECT_EQ(loud, 2);
+}
 
 }  // namespace FixedIO_test

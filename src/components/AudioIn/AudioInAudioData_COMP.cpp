@@ -463,8 +463,8 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     reduce(sanitized, reduced, frames);
     const float blend = m_aGains.currentLane(eGateBlend);
     const float blendStep = m_aGains.step(1).lane(0);
-    float peak0 = m_aPeaks.held(0);
-    float peak1 = m_aPeaks.held(1);
+    float peak0 = 0.0f;
+    float peak1 = 0.0f;
     {
         // The peaks are maxima of non-negative values: the same in any order.
         const Vec4 blendStart(blend), blendSteps(blendStep), one(1.0f);
@@ -494,7 +494,7 @@ void AudioInAudioData::mixAndBlend(const float* in0, const float* in1, int frame
     const float advance = static_cast<float>(frames);
     m_aGains.setCurrentVector(0, c + inc * QZ::DSP::Vec4(advance));
     m_aGains.setCurrentLane(eGateBlend, blend + advance * blendStep);
-    m_aPeaks.store(peak0, peak1);
+    m_aPeaks.raise(peak0, peak1);
 }
 
 // inline: both block paths take it in.
@@ -517,10 +517,10 @@ void AudioInAudioData::mixAndBlendRestingEights(const float* in0, const float* i
     const bool sanitized = mixEightsAvx(in0, in1, m_pOutputs[0], m_pOutputs[1], frames, gains);
     alignas(32) float reduced[2][kMaxFrames];
     reduce(sanitized, reduced, frames);
-    float peak0 = m_aPeaks.held(0);
-    float peak1 = m_aPeaks.held(1);
+    float peak0 = 0.0f;
+    float peak1 = 0.0f;
     blendEightsAvx(reduced, m_pOutputs[0], m_pOutputs[1], frames, m_aGains.currentLane(eGateBlend), peak0, peak1);
-    m_aPeaks.store(peak0, peak1);
+    m_aPeaks.raise(peak0, peak1);
 }
 
 void AudioInAudioData::onControlRate()

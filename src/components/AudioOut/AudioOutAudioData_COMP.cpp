@@ -346,8 +346,8 @@ void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int fram
 {
     const float g0 = m_aMaster.currentLane(0);
     const float inc = m_aMaster.step(0).lane(0);
-    float peak0 = m_aPeaks.held(0);
-    float peak1 = m_aPeaks.held(1);
+    float peak0 = 0.0f;
+    float peak1 = 0.0f;
     alignas(32) float held[2][kMaxFrames];
     // Four frames at a time in the lanes of a vector (the same operations
     // per frame as the single frames of the tail); the peaks are maxima of
@@ -380,7 +380,7 @@ void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int fram
         held[1][n] = h1;
     }
     m_aMaster.setCurrentLane(0, g0 + static_cast<float>(frames) * inc);
-    m_aPeaks.store(peak0, peak1);
+    m_aPeaks.raise(peak0, peak1);
     if (!toHost)
         return;
     // The limiter always follows the signal, also while it is off: the whole
@@ -425,8 +425,7 @@ void AudioOutAudioData::passRestingBlock(float* const (&host)[2], int frames)
         range = passRestingEightsAvx<HostWrite::eNone>(feed, m_pOutputs, frames, g, 0.0f, held, host);
     // The peaks: the largest magnitude of each channel (the range holds no
     // -0, so a silent block's is +0, as the magnitudes' maximum).
-    m_aPeaks.store(std::max(m_aPeaks.held(0), std::max(range.highest[0], -range.lowest[0])),
-                   std::max(m_aPeaks.held(1), std::max(range.highest[1], -range.lowest[1])));
+    m_aPeaks.raise(std::max(range.highest[0], -range.lowest[0]), std::max(range.highest[1], -range.lowest[1]));
     const bool quiet = limiterRests && m_aKernel.staysQuiet(std::min(range.lowest[0], range.lowest[1]),
                                                             std::max(range.highest[0], range.highest[1]), restingGain);
     const float* limiterIn[2] = {held[0], held[1]};
