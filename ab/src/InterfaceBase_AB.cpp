@@ -322,6 +322,7 @@ bool InterfaceBase::renderHostBlock(float* const* inputs, float* const* outputs,
 void InterfaceBase::processAudio()
 {
     const int64_t start = nowTicks();
+    m_iRenderStart = start;
     if (m_inputStates.get() != 0)
         applyInputBusStates();
     if (m_outputStates.get() != 0)

@@ -166,6 +166,9 @@ public:
     bool renderHostBlock(float* const* inputs, float* const* outputs, uint32_t frames);
     // Audio thread, inside renderHostBlock: renders one host block.
     void processAudio();
+    // Audio thread, inside processAudio: when the block's render began
+    // (monotonic clock, GP::Timer's nanoseconds); 0 before the first one.
+    int64_t getRenderStart() const { return m_iRenderStart; }
     // Processing enabled, initialised and not muted.
     bool isReadyToRender() const
     {
@@ -306,6 +309,7 @@ private:
     uint32_t m_uOutputConverterChannels = 0;
     std::atomic<float> m_fCPULoad{0.0f};
     float m_fLoadScale = 0.0f;
+    int64_t m_iRenderStart = 0; // the audio thread's: see getRenderStart
     bool m_bOverloadDetection = false;
     float m_fOverloadThreshold = 0.0f;
     int32_t m_iOverloadCount = 0;

@@ -121,7 +121,10 @@ public:
     explicit AudioCall(Rack& rack) : m_rRack(rack)
     {
         if (m_rRack.m_iAudioCallDepth++ == 0) {
-            m_rRack.m_iLastCallStart.store(steadyNanoseconds(), std::memory_order_relaxed);
+            // The clock costs as much as a small unit's block: the host
+            // block's start, when its caller noted it, stands for the call's.
+            const int64_t start = m_rRack.m_iHostBlockStart;
+            m_rRack.m_iLastCallStart.store(start != 0 ? start : steadyNanoseconds(), std::memory_order_relaxed);
             m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
             m_rRack.m_iOuterCallState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
         }

@@ -211,6 +211,9 @@ void KorvaneAudioClassBase::processAudio()
     }
     // The rack writes the first two channels; every other one is silent.
     silenceOutputs(true);
+    // The rack's calls of this block began when the host's render did.
+    if (Rack* rack = m_pDatabase->getAudioRack(); rack != nullptr && m_pInterface != nullptr)
+        rack->noteHostBlockStart(m_pInterface->getRenderStart());
     const bool overloaded = guardAgainstOverload();
     const bool audioEnabled = m_pDatabase->getSoundDatabase()->getAudioEnabled();
     // What the events of this block would tell others (parameter notices,
