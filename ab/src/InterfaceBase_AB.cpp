@@ -305,6 +305,7 @@ bool InterfaceBase::renderHostBlock(float* const* inputs, float* const* outputs,
         InterfaceBase& owner;
         ~tUnlock() { owner.unlockAfterRender(); }
     } unlock{*this};
+    m_bBlockTimeInfo = false; // the host may have moved its transport
     try {
         takeHostBuffers(inputs, outputs, frames);
         prepareProcessAudio(frames);

@@ -293,10 +293,8 @@ void KorvaneAudioClassBase::passTimeInfo()
 {
     if (!m_bHostSync.load(std::memory_order_relaxed) || !DB::TargetInfo::isPlugIn() || m_pInterface == nullptr)
         return;
-    QZ::AB::TimeInfo info; // 120 beats per minute, 4/4 until the host fills it
-    m_pInterface->getTimeInfo(info);
     if (Rack* rack = m_pDatabase->getAudioRack())
-        rack->doTimeInfo(&info);
+        rack->doTimeInfo(&m_pInterface->getBlockTimeInfo());
 }
 
 void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
