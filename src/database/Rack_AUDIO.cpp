@@ -132,8 +132,11 @@ public:
     }
     ~AudioCall()
     {
+        // The processing thread alone counts the calls (its depth is its
+        // own): the count's end needs a release store, no locked addition.
         if (--m_rRack.m_iAudioCallDepth == 0)
-            m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release);
+            m_rRack.m_uAudioCalls.store(m_rRack.m_uAudioCalls.load(std::memory_order_relaxed) + 1,
+                                        std::memory_order_release);
     }
     AudioCall(const AudioCall&) = delete;
     AudioCall& operator=(const AudioCall&) = delete;
