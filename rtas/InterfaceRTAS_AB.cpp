@@ -164,9 +164,7 @@ void InterfaceRTAS::getInterfaceTimeInfo(TimeInfo& info)
 
 void InterfaceRTAS::prepareProcessAudio(uint32_t frames)
 {
-    TimeInfo info; // 120 beats per minute, 4/4 until the host says otherwise
-    getInterfaceTimeInfo(info);
-    m_pSyncedClock->syncTo(info, frames, false);
+    m_pSyncedClock->syncTo(readBlockTimeInfo(), frames, false);
     m_pSyncedClock->createEvents(getEventBuffer(), getEventFilter());
     if ((getEventFilter() & eFilterHostMidi) != 0)
         takeHostMidi();

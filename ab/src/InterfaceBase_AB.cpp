@@ -305,6 +305,7 @@ bool InterfaceBase::renderHostBlock(float* const* inputs, float* const* outputs,
         InterfaceBase& owner;
         ~tUnlock() { owner.unlockAfterRender(); }
     } unlock{*this};
+    m_bBlockTimeInfo = false; // the host may have moved its transport
     try {
         takeHostBuffers(inputs, outputs, frames);
         prepareProcessAudio(frames);
@@ -322,6 +323,7 @@ bool InterfaceBase::renderHostBlock(float* const* inputs, float* const* outputs,
 void InterfaceBase::processAudio()
 {
     const int64_t start = nowTicks();
+    m_iRenderStart = start;
     if (m_inputStates.get() != 0)
         applyInputBusStates();
     if (m_outputStates.get() != 0)

@@ -166,6 +166,9 @@ public:
     bool renderHostBlock(float* const* inputs, float* const* outputs, uint32_t frames);
     // Audio thread, inside renderHostBlock: renders one host block.
     void processAudio();
+    // Audio thread, inside processAudio: when the block's render began
+    // (monotonic clock, GP::Timer's nanoseconds); 0 before the first one.
+    int64_t getRenderStart() const { return m_iRenderStart; }
     // Processing enabled, initialised and not muted.
     bool isReadyToRender() const
     {
@@ -173,6 +176,19 @@ public:
                m_iMuteCount.load(std::memory_order_acquire) <= 0;
     }
     void getTimeInfo(TimeInfo& info) { getInterfaceTimeInfo(info); }
+    // Audio thread, inside renderHostBlock: the host's time record of this
+    // block (120 beats per minute, 4/4 where the host says nothing), read
+    // from the host by the block's first call and kept for the others.
+    const TimeInfo& getBlockTimeInfo() { return m_bBlockTimeInfo ? m_aBlockTimeInfo : readBlockTimeInfo(); }
+    // Reads the block's time record from the host again (an adaptor's event
+    // intake, which may run without a render around it) and keeps it.
+    const TimeInfo& readBlockTimeInfo()
+    {
+        m_aBlockTimeInfo = TimeInfo();
+        getInterfaceTimeInfo(m_aBlockTimeInfo);
+        m_bBlockTimeInfo = true;
+        return m_aBlockTimeInfo;
+    }
     // Counts nested mute requests; with a tempo-sync service attached, each
     // counted request sets its `active` flag to "initialised and unmuted".
     void doMute(bool mute);
@@ -306,6 +322,10 @@ private:
     uint32_t m_uOutputConverterChannels = 0;
     std::atomic<float> m_fCPULoad{0.0f};
     float m_fLoadScale = 0.0f;
+    int64_t m_iRenderStart = 0; // the audio thread's: see getRenderStart
+    // The audio thread's: the block's time record, read once a render.
+    TimeInfo m_aBlockTimeInfo;
+    bool m_bBlockTimeInfo = false;
     bool m_bOverloadDetection = false;
     float m_fOverloadThreshold = 0.0f;
     int32_t m_iOverloadCount = 0;

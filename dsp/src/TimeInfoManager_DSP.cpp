@@ -42,8 +42,11 @@ public:
     }
     ~tPass()
     {
+        // One feeding thread counts the passes: its exit needs a release
+        // store, no locked addition.
         if (--m_manager.m_iPassDepth == 0)
-            m_manager.m_uPasses.fetch_add(1, std::memory_order_release);
+            m_manager.m_uPasses.store(m_manager.m_uPasses.load(std::memory_order_relaxed) + 1,
+                                      std::memory_order_release);
     }
     tPass(const tPass&) = delete;
     tPass& operator=(const tPass&) = delete;

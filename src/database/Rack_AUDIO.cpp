@@ -87,6 +87,25 @@ float peakOfSamples(const float* samples, int n)
     return _mm_cvtss_f32(m0);
 }
 
+// n samples to +0, four a store, sixteen a step: for the few dozen samples
+// of a stretch far quicker than the string store a fill compiles to, whose
+// start-up costs more than the stores themselves.
+void clearSamples(float* samples, uint32_t n)
+{
+    const __m128 zero = _mm_setzero_ps();
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        _mm_storeu_ps(samples + i, zero);
+        _mm_storeu_ps(samples + i + 4, zero);
+        _mm_storeu_ps(samples + i + 8, zero);
+        _mm_storeu_ps(samples + i + 12, zero);
+    }
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(samples + i, zero);
+    for (; i < n; ++i)
+        samples[i] = 0.0f;
+}
+
 void raisePeak(std::atomic<float>& level, float peak)
 {
     if (peak > level.load(std::memory_order_relaxed))
@@ -121,7 +140,10 @@ public:
     explicit AudioCall(Rack& rack) : m_rRack(rack)
     {
         if (m_rRack.m_iAudioCallDepth++ == 0) {
-            m_rRack.m_iLastCallStart.store(steadyNanoseconds(), std::memory_order_relaxed);
+            // The clock costs as much as a small unit's block: the host
+            // block's start, when its caller noted it, stands for the call's.
+            const int64_t start = m_rRack.m_iHostBlockStart;
+            m_rRack.m_iLastCallStart.store(start != 0 ? start : steadyNanoseconds(), std::memory_order_relaxed);
             m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_seq_cst);
             m_rRack.m_iOuterCallState = m_rRack.m_iSwapState.load(std::memory_order_seq_cst);
         }
@@ -129,8 +151,11 @@ public:
     }
     ~AudioCall()
     {
+        // The processing thread alone counts the calls (its depth is its
+        // own): the count's end needs a release store, no locked addition.
         if (--m_rRack.m_iAudioCallDepth == 0)
-            m_rRack.m_uAudioCalls.fetch_add(1, std::memory_order_release);
+            m_rRack.m_uAudioCalls.store(m_rRack.m_uAudioCalls.load(std::memory_order_relaxed) + 1,
+                                        std::memory_order_release);
     }
     AudioCall(const AudioCall&) = delete;
     AudioCall& operator=(const AudioCall&) = delete;
@@ -711,7 +736,7 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
     // The tool bus's adders and Audio Out use the stretch's frames only.
     const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
     for (uint32_t c = 0; c < 2; ++c)
-        std::fill_n(m_aAuxBus.getChannel(c), cleared, 0.0f);
+        clearSamples(m_aAuxBus.getChannel(c), cleared);
     // The lists and the data block change only while the audio thread is
     // parked (swapIntermediateAndActive), never within a call.
     uint8_t* const block = m_pActiveBlock->m_pData;

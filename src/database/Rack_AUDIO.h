@@ -152,6 +152,11 @@ public:
     ReadWriteLock& getReadWriteLock() { return m_aRackLock; }
 
     // ---- the audio thread
+    // The audio class's, before its first call of every host block: when
+    // the block began (monotonic clock, nanoseconds; 0: unknown). The
+    // processing calls take it as their start instead of reading the clock;
+    // a caller that never notes one leaves them to read it.
+    void noteHostBlockStart(int64_t steadyNanoseconds) { m_iHostBlockStart = steadyNanoseconds; }
     // One stretch of a host block: the rack at its own rate or at twice the
     // host rate, with the swap fade on the output.
     void doAudio(COMP::AudioSystemData* data);
@@ -294,6 +299,7 @@ private:
     // The audio thread's pace: when its latest outermost processing call
     // began (steady clock) and how long its latest stretch lasts.
     std::atomic<int64_t> m_iLastCallStart{0};
+    int64_t m_iHostBlockStart = 0; // the audio thread's: noteHostBlockStart
     std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
     ReadWriteLock m_aRackLock;

@@ -301,6 +301,41 @@ TEST(InterfaceBase, LoadEstimate)
     EXPECT_FLOAT_EQ(iface.getLoadScale(), float(48000 * 110 / 1e9));
 }
 
+TEST(InterfaceBase, EveryRenderHandsItsInstrumentTheHostsTimeRecordOfThatBlockAndItsStart)
+{
+    auto iface = std::make_unique<TestInterface>();
+    PassThroughInstrument* inst = iface->attachPassThrough();
+    ASSERT_TRUE(iface->init());
+    iface->notifySampleRateChange(44100);
+    iface->timeInfo.tempo = 100.0f;
+    renderOnce(*iface, 32);
+    // The host moves its transport between two blocks: the next block's
+    // record is the new one, not the one the last block kept.
+    iface->timeInfo.tempo = 140.0f;
+    iface->timeInfo.flags = TimeInfo::ePlaying | TimeInfo::eTimeSigValid;
+    iface->timeInfo.position.position = 3.5;
+    iface->timeInfo.numerator = 7;
+    iface->timeInfo.denominator = 8;
+    renderOnce(*iface, 32);
+    renderOnce(*iface, 32);
+    ASSERT_EQ(inst->timeInfos.size(), 3u);
+    EXPECT_EQ(inst->timeInfos[0].tempo, 100.0f);
+    EXPECT_EQ(inst->timeInfos[0].flags, 0u);
+    EXPECT_EQ(inst->timeInfos[0].numerator, 4);
+    for (size_t i : {1, 2}) {
+        EXPECT_EQ(inst->timeInfos[i].tempo, 140.0f);
+        EXPECT_EQ(inst->timeInfos[i].flags, TimeInfo::ePlaying | TimeInfo::eTimeSigValid);
+        EXPECT_EQ(inst->timeInfos[i].position.position, 3.5);
+        EXPECT_EQ(inst->timeInfos[i].numerator, 7);
+        EXPECT_EQ(inst->timeInfos[i].denominator, 8);
+    }
+    // Each render's start is its own, on the monotonic clock.
+    ASSERT_EQ(inst->renderStarts.size(), 3u);
+    EXPECT_GT(inst->renderStarts[0], 0);
+    EXPECT_GT(inst->renderStarts[1], inst->renderStarts[0]);
+    EXPECT_GT(inst->renderStarts[2], inst->renderStarts[1]);
+}
+
 TEST(InterfaceBase, MuteCounts)
 {
     auto iface = makeInterface();

@@ -40,6 +40,9 @@ public:
     uint32_t ioStateChanges = 0;
     uint32_t ioConfigChanges = 0;
     uint32_t lastFrames = 0;
+    // Per render: the interface's time record of the block and its start.
+    std::vector<TimeInfo> timeInfos;
+    std::vector<int64_t> renderStarts;
     bool* deleted = nullptr;
 
     ~PassThroughInstrument() override
@@ -71,6 +74,8 @@ public:
             throw std::runtime_error("render failed");
         const uint32_t frames = m_outputs.getFrames();
         lastFrames = frames;
+        timeInfos.push_back(m_pInterface->getBlockTimeInfo());
+        renderStarts.push_back(m_pInterface->getRenderStart());
         int32_t pos = 0;
         Event e;
         int32_t next = -1;

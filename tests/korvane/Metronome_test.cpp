@@ -446,6 +446,41 @@ TEST(MetronomeSync, HostTempoAndSignature)
     EXPECT_EQ(rig.d.m_aMetrum.numerator, 3);
 }
 
+TEST(MetronomeSync, EveryHostBlockLeavesTheBeatLengthOfTheRateTempoAndSubdivisionAsTheyStand)
+{
+    // 44.1 kHz at the host's 120 beats per minute: 22050 samples a quarter.
+    ClickRig rig;
+    rig.d.setSync(true);
+    QZ::AB::TimeInfo info;
+    info.tempo = 120.0f;
+    info.numerator = rig.d.m_aMetrum.numerator;
+    info.denominator = rig.d.m_aMetrum.denominator;
+    rig.d.onTimeInfoChanged(&info);
+    ASSERT_EQ(rig.d.m_nSamplesPerBeat, 22050 / rig.d.m_aMetrum.subdivision);
+    // The editor's metre sets a subdivision without a count: the next block
+    // brings the count to it.
+    Metrum metre = rig.d.metrum();
+    metre.subdivision = 2 * metre.subdivision;
+    rig.d.setMetrum(metre);
+    rig.d.onTimeInfoChanged(&info);
+    EXPECT_EQ(rig.d.m_nSamplesPerBeat, 22050 / metre.subdivision);
+    // A count another thread stored from a tempo the host's has replaced
+    // (the metronome free-running for a moment) does not outlast a block,
+    // though rate, tempo and subdivision are those of the last block's.
+    rig.d.setSync(false);
+    rig.d.setBPM(90.0f);
+    rig.d.setSync(true);
+    ASSERT_EQ(rig.d.m_nSamplesPerBeat, 29400 / metre.subdivision);
+    rig.d.onTimeInfoChanged(&info);
+    EXPECT_EQ(rig.d.m_fBPM, 120.0f);
+    EXPECT_EQ(rig.d.m_nSamplesPerBeat, 22050 / metre.subdivision);
+    // A new rate and a new tempo count at once.
+    rig.d.setSampleRate(48000.0f);
+    info.tempo = 100.0f;
+    rig.d.onTimeInfoChanged(&info);
+    EXPECT_EQ(rig.d.m_nSamplesPerBeat, 28800 / metre.subdivision);
+}
+
 // A playing host with a valid bar start (flags 0x802) places the beat:
 // the position past the bar start, less half a beat, rounded (ties to even)
 // and wrapped at the numerator; the beat sounds at once.

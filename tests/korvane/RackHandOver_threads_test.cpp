@@ -224,4 +224,35 @@ TEST(RackHandOver, AnInstanceTheHostDoesNotRunSwapsAtOnce)
     EXPECT_EQ(rack.getSelfSwapCount(), swaps + 2);
 }
 
+TEST(RackHandOver, AHostThatKeepsCallingGetsTheFadeOutPastTheRunningGap)
+{
+    // The processing calls take the start of the host block they belong to:
+    // a host that has called for longer than the gap the compiling thread
+    // allows since a call began (100 ms) still counts as calling, so the
+    // compile waits for the audio thread's fade-out and never takes the lists
+    // over itself.
+    AudioClassHost host;
+    AUDIO::Rack& rack = host.database().audioRack();
+    insertIntoRack(host.database(), new GainStageComponent());
+    const uint32_t swaps = rack.getSelfSwapCount();
+    const auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - since < std::chrono::milliseconds(250))
+        host.render(32);
+    std::atomic<bool> compiled{false};
+    std::thread compile([&] {
+        host.rack().onStructureChange(true);
+        compiled = true;
+    });
+    // The compile asks for the swap between two blocks, as a host's next
+    // block is due: the latest call began a block ago.
+    EXPECT_TRUE(waitFor([&] { return rack.isSwapPending(); }));
+    EXPECT_TRUE(waitFor([&] {
+        host.render(32);
+        return compiled.load();
+    }));
+    compile.join();
+    EXPECT_EQ(rack.getSelfSwapCount(), swaps);
+    EXPECT_EQ(rack.getSwapTimeoutCount(), 0u);
+}
+
 }  // namespace RackHandOver_threads_test

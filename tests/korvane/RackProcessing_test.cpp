@@ -50,10 +50,14 @@ struct ProbeAU : AudioComponentAU<ProbeAU, ProbeData> {
             s_aDeferring.push_back(COMP::NotificationQueue::getDeferring());
             s_aSkipped.push_back(system->m_iSkipped);
             s_pLog->add(std::to_string(frames));
-            float* aux = s_pRack->getAuxBus().getChannel(0);
-            if (aux[0] != 0.0f)
-                s_pLog->add("aux not cleared");
-            aux[0] = 5.0f;
+            // Every frame of the piece on both channels of the bus is clear,
+            // whatever the last piece left there.
+            for (int c = 0; c < 2; ++c) {
+                float* aux = s_pRack->getAuxBus().getChannel(c);
+                if (std::any_of(aux, aux + frames, [](float v) { return v != 0.0f; }))
+                    s_pLog->add("aux not cleared");
+                std::fill_n(aux, frames, 5.0f);
+            }
             for (int c = 0; c < 2; ++c) {
                 for (int i = 0; i < frames; ++i)
                     s_fInputPeak[c] = std::max(s_fInputPeak[c], std::fabs(system->m_ppInputs[c][system->m_iOffset + i]));
@@ -135,6 +139,11 @@ TEST_F(RackProcessing, TheAuxiliaryBusIsClearedForEveryPiece)
 {
     HostBlock block(512);
     block.run(rack());
+    // Stretches of every length a vector of the clearing leaves a tail of,
+    // shorter and longer ones after each other, pieces cut at a boundary.
+    int offset = 0;
+    for (int frames : {37, 90, 1, 3, 127, 128, 2, 126, 5, 64})
+        block.run(rack(), (offset += frames) % 256, frames);
     const Calls calls = m_db.log().take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "aux not cleared"), 0);
 }

@@ -211,6 +211,9 @@ void KorvaneAudioClassBase::processAudio()
     }
     // The rack writes the first two channels; every other one is silent.
     silenceOutputs(true);
+    // The rack's calls of this block began when the host's render did.
+    if (Rack* rack = m_pDatabase->getAudioRack(); rack != nullptr && m_pInterface != nullptr)
+        rack->noteHostBlockStart(m_pInterface->getRenderStart());
     const bool overloaded = guardAgainstOverload();
     const bool audioEnabled = m_pDatabase->getSoundDatabase()->getAudioEnabled();
     // What the events of this block would tell others (parameter notices,
@@ -290,10 +293,8 @@ void KorvaneAudioClassBase::passTimeInfo()
 {
     if (!m_bHostSync.load(std::memory_order_relaxed) || !DB::TargetInfo::isPlugIn() || m_pInterface == nullptr)
         return;
-    QZ::AB::TimeInfo info; // 120 beats per minute, 4/4 until the host fills it
-    m_pInterface->getTimeInfo(info);
     if (Rack* rack = m_pDatabase->getAudioRack())
-        rack->doTimeInfo(&info);
+        rack->doTimeInfo(&m_pInterface->getBlockTimeInfo());
 }
 
 void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)

@@ -10,6 +10,7 @@
 #include "src/database/Database_DB.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace QZ::VANE::COMP {
@@ -35,6 +36,13 @@ uint32_t accentAfterSignature(int32_t numerator, int32_t denominator, uint32_t a
 bool bitSet(uint32_t mask, int32_t bit)
 {
     return bit >= 0 && bit < 32 && ((mask >> bit) & 1u) != 0;
+}
+
+// Samples per beat (the subdivision's) at a rate and tempo; 0 for none.
+int32_t samplesPerBeatOf(float rate, float bpm, int32_t subdivision)
+{
+    const double beat = static_cast<double>(rate) * 60.0 / static_cast<double>(bpm) / static_cast<double>(subdivision);
+    return std::isfinite(beat) && beat > 0.0 ? QZ::GP::saturatingTruncToInt32(beat) : 0;
 }
 
 } // namespace
@@ -85,10 +93,23 @@ void MetronomAudioData::setMetrum(const Metrum& metre)
 
 void MetronomAudioData::updateSamplesPerBeat()
 {
-    const double beat = static_cast<double>(loadRelaxed(m_fSampleRate)) * 60.0 /
-                        static_cast<double>(loadRelaxed(m_fBPM)) /
-                        static_cast<double>(loadRelaxed(m_aMetrum.subdivision));
-    storeRelaxed(m_nSamplesPerBeat, std::isfinite(beat) && beat > 0.0 ? QZ::GP::saturatingTruncToInt32(beat) : 0);
+    storeRelaxed(m_nSamplesPerBeat,
+                 samplesPerBeatOf(loadRelaxed(m_fSampleRate), loadRelaxed(m_fBPM), loadRelaxed(m_aMetrum.subdivision)));
+}
+
+void MetronomAudioData::refreshSamplesPerBeat()
+{
+    // The count of the same rate, tempo and subdivision is the one stored
+    // last time: unless another thread has stored another since, it stands.
+    const float rate = loadRelaxed(m_fSampleRate);
+    const float bpm = loadRelaxed(m_fBPM);
+    const int32_t subdivision = loadRelaxed(m_aMetrum.subdivision);
+    if (std::bit_cast<uint32_t>(rate) == std::bit_cast<uint32_t>(m_aRefreshed.rate) &&
+        std::bit_cast<uint32_t>(bpm) == std::bit_cast<uint32_t>(m_aRefreshed.bpm) &&
+        subdivision == m_aRefreshed.subdivision && loadRelaxed(m_nSamplesPerBeat) == m_aRefreshed.samplesPerBeat)
+        return;
+    m_aRefreshed = {rate, bpm, subdivision, samplesPerBeatOf(rate, bpm, subdivision)};
+    storeRelaxed(m_nSamplesPerBeat, m_aRefreshed.samplesPerBeat);
 }
 
 void MetronomAudioData::advanceBeat()
@@ -188,9 +209,12 @@ void MetronomAudioData::onTimeInfoChanged(const QZ::AB::TimeInfo* info)
     if (info->tempo > 0.0f && std::isfinite(info->tempo))
         storeRelaxed(m_fBPM, info->tempo);
     if (!loadRelaxed(m_bMetrumChosen)) {
-        Metrum m = metrum();
-        const bool signatureChanged = info->numerator != m.numerator || info->denominator != m.denominator;
+        // The whole metre only for a new signature (a block of a standing
+        // one reads its two fields).
+        const bool signatureChanged = info->numerator != loadRelaxed(m_aMetrum.numerator) ||
+                                      info->denominator != loadRelaxed(m_aMetrum.denominator);
         if (signatureChanged) {
+            Metrum m = metrum();
             m.numerator = info->numerator;
             m.denominator = info->denominator;
             m.accentMask = accentAfterSignature(m.numerator, m.denominator, m.accentMask);
@@ -205,7 +229,7 @@ void MetronomAudioData::onTimeInfoChanged(const QZ::AB::TimeInfo* info)
             }
         }
     }
-    updateSamplesPerBeat();
+    refreshSamplesPerBeat();
     const int32_t samplesPerBeat = loadRelaxed(m_nSamplesPerBeat);
     if ((info->flags & kPlaying) != 0 && samplesPerBeat > 0) {
         const double p = info->position.position;

@@ -17,6 +17,7 @@
 #include "src/components/Metronom/Metrum_COMP.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace QZ::AB {
 class AudioBlock;
@@ -93,8 +94,19 @@ public:
     int32_t m_nClackPos = 0;
     MetronomAU* m_pAudio = nullptr;
     float* m_pToolBus[2] = {nullptr, nullptr};
+    // The feeding thread's: the inputs and the count of its last
+    // updateSamplesPerBeat (a NaN rate: none yet).
+    struct tRefreshed {
+        float rate;
+        float bpm;
+        int32_t subdivision;
+        int32_t samplesPerBeat;
+    } m_aRefreshed = {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0, 0};
 
 private:
+    // The time listener's updateSamplesPerBeat (the feeding thread's): only
+    // when its inputs or the stored count moved since its last one.
+    void refreshSamplesPerBeat();
     void tellAudioClassSync(bool sync);
     void playFrames(int offset, int count, bool audible);
     // The input's count frames from offset on to the output (where the two

@@ -106,10 +106,11 @@ public:
         this->findParameterByID("rv")->setDefaultValue(1.0f);
     }
 
-    // Audio thread: runs the deck's block inside the media's block mark,
-    // the idle block (neither armed nor playing) on the rack's buffers as
-    // they are, else the block on the media's three wrappers laid over the
-    // three channel pairs.
+    // Audio thread: runs the idle block (neither armed nor playing) on the
+    // rack's buffers as they are, else the block inside the media's block
+    // mark on the media's three wrappers laid over the three channel pairs.
+    // An idle block reaches neither recording nor playback chain, so a
+    // thread closing one has no block of it to wait for.
     template <typename Block, typename Idle>
     static int runBlock(ComponentAudioData* data, float* const* first, float* const* second, float* const* third,
                         int frames, Block block, Idle idle)
@@ -117,12 +118,12 @@ public:
         TapeDeckMedia* media = static_cast<D*>(data)->getMedia();
         if (media == nullptr)
             return frames;
-        const TapeDeckMedia::BlockScope mark(*media);
         const auto n = static_cast<uint32_t>(frames);
         if (static_cast<D*>(data)->isIdle()) [[likely]] {
             idle(n);
             return frames;
         }
+        const TapeDeckMedia::BlockScope mark(*media);
         media->m_aWrappers[0].rewrapBuffers(first, n);
         media->m_aWrappers[1].rewrapBuffers(second, n);
         media->m_aWrappers[2].rewrapBuffers(third, n);
