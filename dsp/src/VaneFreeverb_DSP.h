@@ -11,10 +11,12 @@
 // with gain 0.5, in the order 556, 341, then one sample later 441, 225; all
 // lengths scale with the sample rate.
 //
-// Rings: sixteen comb lanes share one ring of V entries (sixteen floats
-// each) and eight all-pass lanes one of P entries (eight floats); every lane
-// is written its length ahead of one common read entry, so one read position
-// serves every line.
+// Rings: the sixteen comb lanes lie in four rings of V entries (four lanes'
+// floats each), the eight all-pass lanes in two of P entries; every lane is
+// written its length ahead of one common read entry, so one read position
+// serves every line. A ring of four lanes whose lengths lie close together
+// keeps the entries its lanes write within a few kilobytes (a ring of all
+// sixteen would spread a frame's writes over some 570 cache lines).
 //
 // Hand-over (see Handover): setters store their inputs and post a pending
 // bit; the next control tick recomputes coefficients and targets. Wet, dry
@@ -117,14 +119,14 @@ private:
         uint32_t uInputMute = 0;
     };
 
-    // The common read entries as they stand and the slot each lane writes
-    // for them; k frames on, until a ring position wraps, each k entries
-    // further.
+    // The common read entries of each ring of four lanes as they stand and
+    // the slot each lane writes for them; k frames on, until a ring position
+    // wraps, each k entries (4 k floats) further.
     struct tWriteSlots {
         float* comb[kCombLanes];
         float* allpass[kAllpassLanes];
-        const float* combRead;
-        const float* allpassRead;
+        const float* combRead[kCombLanes / 4];
+        const float* allpassRead[kAllpassLanes / 4];
     };
 
     // The filters' states (a local of the buffer loop while it runs, so that
