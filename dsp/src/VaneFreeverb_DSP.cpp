@@ -270,14 +270,16 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 namespace {
 
 // Each lane's write slot of one ring (lanes floats an entry, in rings of
-// four lanes: lane l's entry e at 4 x entries x (l / 4) + 4 e + l % 4), and
-// the frames before the read entry or any write entry wraps; four lanes at a
-// time, the slots' addresses two at a time.
-template <int Lanes>
+// Width lanes: lane l's entry e at Width x (entries x (l / Width) + e) +
+// l % Width), and the frames before the read entry or any write entry wraps;
+// four lanes at a time, the slots' addresses two at a time.
+template <int Width, int Lanes>
 int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes],
                        float* (&slots)[Lanes])
 {
-    static_assert(Lanes % 4 == 0, "whole rings of four lanes");
+    static_assert(Width == 4 || Width == 8, "rings of whole four-lane vectors");
+    static_assert(Lanes % Width == 0, "whole rings");
+    constexpr int shift = Width == 8 ? 3 : 2;
     const __m128i at = _mm_set1_epi32(read);
     const __m128i mask = _mm_set1_epi32(entries - 1);
     const __m128i all = _mm_set1_epi32(entries);
@@ -289,9 +291,10 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
         const __m128i left = _mm_sub_epi32(all, write);
         const __m128i fewer = _mm_cmpgt_epi32(frames, left);
         frames = _mm_or_si128(_mm_and_si128(fewer, left), _mm_andnot_si128(fewer, frames));
-        // Floats from the ring's start: the four lanes' ring, 4 x write + lane % 4.
-        const int32_t four = entries * lane;
-        const __m128i slot = _mm_add_epi32(_mm_slli_epi32(write, 2), _mm_setr_epi32(four, four + 1, four + 2, four + 3));
+        // Floats from the ring's start: the lanes' ring, Width x write + lane % Width.
+        const int32_t first = entries * Width * (lane / Width) + lane % Width;
+        const __m128i slot =
+            _mm_add_epi32(_mm_slli_epi32(write, shift), _mm_setr_epi32(first, first + 1, first + 2, first + 3));
         const __m128i low = _mm_slli_epi64(_mm_unpacklo_epi32(slot, _mm_setzero_si128()), 2);
         const __m128i high = _mm_slli_epi64(_mm_unpackhi_epi32(slot, _mm_setzero_si128()), 2);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + lane), _mm_add_epi64(base, low));
@@ -307,12 +310,14 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
 // inline: the buffer loops take it in, each in its own encoding.
 inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
-    for (int g = 0; g < kCombLanes / 4; ++g)
-        slots.combRead[g] = m_pCombRing + 4 * (g * m_iCombRing + m_iCombRead);
-    for (int g = 0; g < kAllpassLanes / 4; ++g)
-        slots.allpassRead[g] = m_pAllpassRing + 4 * (g * m_iAllpassRing + m_iAllpassRead);
-    return std::min(ringWriteSlots(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
-                    ringWriteSlots(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, slots.allpass));
+    for (int r = 0; r < kCombLanes / kCombRingLanes; ++r)
+        slots.combRead[r] = m_pCombRing + kCombRingLanes * (r * m_iCombRing + m_iCombRead);
+    for (int r = 0; r < kAllpassLanes / kAllpassRingLanes; ++r)
+        slots.allpassRead[r] = m_pAllpassRing + kAllpassRingLanes * (r * m_iAllpassRing + m_iAllpassRead);
+    return std::min(
+        ringWriteSlots<kCombRingLanes>(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
+        ringWriteSlots<kAllpassRingLanes>(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength,
+                                          slots.allpass));
 }
 
 inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
@@ -353,14 +358,14 @@ public:
           m_vRoom(room)
     {
     }
-    // One frame: the four lanes of ring g read at read[g] + at, their values
-    // into v (16 floats, 32-byte aligned), and the sum of the four vectors
-    // (0 + 0 + 1 + 2 + 3).
-    Vec4 frame(const float* const (&read)[4], std::ptrdiff_t at, Vec4 y, float* v)
+    // One frame: the eight lanes of ring r read at read[r] + at, their
+    // values into v (16 floats, 32-byte aligned), and the sum of the four
+    // vectors (0 + 0 + 1 + 2 + 3).
+    Vec4 frame(const float* const (&read)[2], std::ptrdiff_t at, Vec4 y, float* v)
     {
         Vec4 sums;
         for (int g = 0; g < 4; ++g) {
-            m_vState[g] = Vec4::load(read[g] + at) * m_vReadWeight + m_vState[g] * m_vStoreWeight;
+            m_vState[g] = Vec4::load(read[g / 2] + 4 * (g % 2) + at) * m_vReadWeight + m_vState[g] * m_vStoreWeight;
             const Vec4 value = m_vState[g] * m_vRoom + y;
             value.store(v + 4 * g);
             sums += value;
@@ -388,13 +393,12 @@ public:
           m_vStoreWeight(_mm256_set_m128(storeWeight, storeWeight)), m_vRoom(_mm256_set_m128(room, room))
     {
     }
-    [[gnu::target("avx")]] Vec4 frame(const float* const (&read)[4], std::ptrdiff_t at, Vec4 y, float* v)
+    [[gnu::target("avx")]] Vec4 frame(const float* const (&read)[2], std::ptrdiff_t at, Vec4 y, float* v)
     {
         const __m256 input = _mm256_set_m128(y, y);
         __m256 value[2];
         for (int h = 0; h < 2; ++h) {
-            const __m256 lanes = _mm256_set_m128(_mm_load_ps(read[2 * h + 1] + at), _mm_load_ps(read[2 * h] + at));
-            m_vState[h] = _mm256_add_ps(_mm256_mul_ps(lanes, m_vReadWeight),
+            m_vState[h] = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(read[h] + at), m_vReadWeight),
                                         _mm256_mul_ps(m_vState[h], m_vStoreWeight));
             value[h] = _mm256_add_ps(_mm256_mul_ps(m_vState[h], m_vRoom), input);
             _mm256_store_ps(v + 8 * h, value[h]);
@@ -434,12 +438,12 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
     const Vec4 x = w1 * p + w2 * Vec4::shuffle<1, 0, 3, 2>(p);
     const Vec4 y = Biquad::step(x, filters.s1, filters.s2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
 
-    // Combs: four rings of four lanes read at the common entry; each lane
+    // Combs: two rings of eight lanes read at the common entry; each lane
     // writes its value its length ahead.
     alignas(32) float v[kCombLanes];
-    const Vec4 sums = combs.frame(slots.combRead, 4 * k, y, v);
+    const Vec4 sums = combs.frame(slots.combRead, kCombRingLanes * k, y, v);
     for (int lane = 0; lane < kCombLanes; ++lane)
-        slots.comb[lane][4 * k] = v[lane];
+        slots.comb[lane][kCombRingLanes * k] = v[lane];
     // Left and right: lanes 0 + 2 and 1 + 3.
     const Vec4 sides = sums + Vec4(_mm_movehl_ps(sums, sums));
 
@@ -447,13 +451,13 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
     // second; 441 takes 341's output of the previous sample.
     const Vec4 half(0.5f);
     const Vec4 a = _mm_movelh_ps(sides, filters.allpassCarry);
-    const Vec4 out1 = Vec4::load(slots.allpassRead[0] + 4 * k) - half * a;
-    const Vec4 out2 = Vec4::load(slots.allpassRead[1] + 4 * k) - half * out1;
+    const Vec4 out1 = Vec4::load(slots.allpassRead[0] + kAllpassRingLanes * k) - half * a;
+    const Vec4 out2 = Vec4::load(slots.allpassRead[1] + kAllpassRingLanes * k) - half * out1;
     alignas(16) float stored[kAllpassLanes];
     (a + half * out1).store(stored);
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
-        slots.allpass[lane][4 * k] = stored[lane];
+        slots.allpass[lane][kAllpassRingLanes * k] = stored[lane];
     filters.allpassCarry = out2;
 
     // Width at the output, the wet and dry mix.

@@ -11,12 +11,15 @@
 // with gain 0.5, in the order 556, 341, then one sample later 441, 225; all
 // lengths scale with the sample rate.
 //
-// Rings: the sixteen comb lanes lie in four rings of V entries (four lanes'
-// floats each), the eight all-pass lanes in two of P entries; every lane is
-// written its length ahead of one common read entry, so one read position
-// serves every line. A ring of four lanes whose lengths lie close together
-// keeps the entries its lanes write within a few kilobytes (a ring of all
-// sixteen would spread a frame's writes over some 570 cache lines).
+// Rings: the sixteen comb lanes lie in two rings of V entries (eight lanes'
+// floats each: combs 0 to 3, then 4 to 7), the eight all-pass lanes in two
+// of P entries (four lanes each: 556 and 441, then 341 and 225); every lane
+// is written its length ahead of one common read entry, so one read position
+// serves every line. The entries a ring's lanes write lie between its
+// shortest and its longest lane ahead of the read entry: with the lanes of
+// close lengths in a ring of their own, some 22 KB at 48 kHz in all, where
+// one ring of all sixteen comb lanes alone spreads them over 36 KB (570
+// cache lines), more than the first-level cache holds.
 //
 // Hand-over (see Handover): setters store their inputs and post a pending
 // bit; the next control tick recomputes coefficients and targets. Wet, dry
@@ -119,14 +122,18 @@ private:
         uint32_t uInputMute = 0;
     };
 
-    // The common read entries of each ring of four lanes as they stand and
-    // the slot each lane writes for them; k frames on, until a ring position
-    // wraps, each k entries (4 k floats) further.
+    // Lanes a ring.
+    static constexpr int kCombRingLanes = 8;
+    static constexpr int kAllpassRingLanes = 4;
+
+    // The common read entries of each ring as they stand and the slot each
+    // lane writes for them; k frames on, until a ring position wraps, each k
+    // entries further.
     struct tWriteSlots {
         float* comb[kCombLanes];
         float* allpass[kAllpassLanes];
-        const float* combRead[kCombLanes / 4];
-        const float* allpassRead[kAllpassLanes / 4];
+        const float* combRead[kCombLanes / kCombRingLanes];
+        const float* allpassRead[kAllpassLanes / kAllpassRingLanes];
     };
 
     // The filters' states (a local of the buffer loop while it runs, so that
