@@ -87,16 +87,18 @@ void Distortion::processBuffer(const float* const* in, float** out, int frames)
 
 inline void Distortion::runBuffer(const float* const* in, float** out, int frames)
 {
-    SanitizedStereo input;
-    input.forStretches(in, 0, frames, [&](int start, int n) {
-        alignas(16) float x[SanitizedStereo::c_iFrames];
-        for (int i = 0; i < n; ++i)
-            x[i] = input.left()[i] + input.right()[i];
+    // The mono sum of the sanitized channels, a stretch at a time, in one
+    // pass over both.
+    constexpr int stretch = SanitizedStereo::c_iFrames;
+    for (int start = 0; start < frames; start += stretch) {
+        const int n = frames - start < stretch ? frames - start : stretch;
+        alignas(16) float x[stretch];
+        Sanitize::sum(in[0] != nullptr ? in[0] + start : nullptr, in[1] != nullptr ? in[1] + start : nullptr, x, n);
         runFilters(x, n);
         runStage(x, n);
         std::copy_n(x, n, out[0] + start);
         std::copy_n(x, n, out[1] + start);
-    });
+    }
 }
 
 void Distortion::processFrame(float l, float r, float& outL, float& outR)
