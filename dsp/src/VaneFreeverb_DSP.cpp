@@ -6,7 +6,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NearestRounding_DSP.h"
-#include "dsp/src/SanitizedStereo_DSP.h"
+#include "dsp/src/SanitizedPairs_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
 #include <immintrin.h>
@@ -320,9 +320,9 @@ inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
                                           slots.allpass));
 }
 
-inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
+inline void VaneFreeverb::preDelayFrames(const float* pairs, int n, float* delayed)
 {
-    alignas(16) float gained[2 * SanitizedStereo::c_iFrames];
+    alignas(16) float gained[2 * SanitizedPairs::c_iFrames];
     // The input gain's lane of the ramp, one sum a frame as the frames add
     // it; four frames' pairs in two vectors.
     float gain = m_aGains.current(0).lane(eInputGain);
@@ -333,15 +333,13 @@ inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int
         const float g1 = g0 + step;
         const float g2 = g1 + step;
         gain = g2 + step;
-        const Vec4 left = Vec4::loadUnaligned(inL + k);
-        const Vec4 right = Vec4::loadUnaligned(inR + k);
-        (Vec4(g0, g0, g1, g1) * Vec4(_mm_unpacklo_ps(left, right))).store(gained + 2 * k);
-        (Vec4(g2, g2, gain, gain) * Vec4(_mm_unpackhi_ps(left, right))).store(gained + 2 * k + 4);
+        (Vec4(g0, g0, g1, g1) * Vec4::load(pairs + 2 * k)).store(gained + 2 * k);
+        (Vec4(g2, g2, gain, gain) * Vec4::load(pairs + 2 * k + 4)).store(gained + 2 * k + 4);
     }
     for (; k < n; ++k) {
         gain += step;
-        gained[2 * k] = gain * inL[k];
-        gained[2 * k + 1] = gain * inR[k];
+        gained[2 * k] = gain * pairs[2 * k];
+        gained[2 * k + 1] = gain * pairs[2 * k + 1];
     }
     // N samples; 0 behaves as 1.
     m_aPreDelay.pushAndRead(gained, n, m_iPreDelay > 0 ? m_iPreDelay : 1, delayed);
@@ -427,8 +425,8 @@ private:
 // does not inline a plain member).
 template <class Combs>
 inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2,
-                                       const float* inL, const float* inR, const float* delayed, float& outL,
-                                       float& outR, const tWriteSlots& slots, std::ptrdiff_t k)
+                                       Vec4 dry, const float* delayed, float& outL, float& outR,
+                                       const tWriteSlots& slots, std::ptrdiff_t k)
 {
     gains += m_aGains.step(0);
 
@@ -462,8 +460,6 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
 
     // Width at the output, the wet and dry mix.
     const Vec4 wide = w1 * Vec4::shuffle<2, 3, 2, 3>(out2) + w2 * Vec4::shuffle<3, 2, 3, 2>(out2);
-    // The dry pair as (L, R, 0, 0): the loads leave lanes 1 to 3 at 0.
-    const Vec4 dry = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
     const Vec4 mixed = Vec4::splat<eWetGain>(gains) * wide + Vec4::splat<eDryGain>(gains) * dry;
     outL = mixed.first();
     outR = mixed.lane(1);
@@ -488,20 +484,20 @@ void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames
 template <class Combs>
 inline void VaneFreeverb::runFrames(const float* const* in, float** out, int frames)
 {
-    SanitizedStereo input;
-    alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
+    SanitizedPairs input;
+    alignas(16) float delayed[2 * SanitizedPairs::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
         if (m_pCombRing == nullptr) {
             // Without rings, the dry path only.
             for (int i = 0; i < n; ++i) {
                 m_aGains.advance();
                 const float dry = m_aGains.currentLane(eDryGain);
-                out[0][start + i] = dry * input.left()[i];
-                out[1][start + i] = dry * input.right()[i];
+                out[0][start + i] = dry * input.pairs()[2 * i];
+                out[1][start + i] = dry * input.pairs()[2 * i + 1];
             }
             return;
         }
-        preDelayFrames(input.left(), input.right(), n, delayed);
+        preDelayFrames(input.pairs(), n, delayed);
         tFilters filters = m_aFilters;
         Combs combs(filters.combStore, m_vReadWeight, m_vStoreWeight, m_vRoom);
         Vec4 gains = m_aGains.current(0);
@@ -517,8 +513,8 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
             const int run = std::min(n - i, m_iSlotFrames);
             const std::ptrdiff_t used = m_iSlotsUsed;
             for (int j = 0; j < run; ++j, ++i)
-                processFrame(filters, combs, gains, w1, w2, input.left() + i, input.right() + i, delayed + 2 * i,
-                             out[0][start + i], out[1][start + i], m_aSlots, used + j);
+                processFrame(filters, combs, gains, w1, w2, input.pair(i), delayed + 2 * i, out[0][start + i],
+                             out[1][start + i], m_aSlots, used + j);
             m_iSlotsUsed += run;
             m_iSlotFrames -= run;
             m_iCombRead = (m_iCombRead + run) & (m_iCombRing - 1);

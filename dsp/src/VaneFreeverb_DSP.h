@@ -150,18 +150,17 @@ private:
     // The entries and slots as they stand, and the frames (at least 1) for
     // which they hold. Needs the rings.
     int32_t writeSlots(tWriteSlots& slots) const;
-    // The pre-delay over n frames of the input: the input gain's ramp as
-    // the frames will advance it, each frame pushed and the delayed one read
-    // (pairs into delayed).
-    void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
+    // The pre-delay over n frames of the input's (L, R) pairs (16-byte
+    // aligned): the input gain's ramp as the frames will advance it, each
+    // frame pushed and the delayed one read (pairs into delayed).
+    void preDelayFrames(const float* pairs, int n, float* delayed);
     // Frame k of a stretch that started at the slots' read entries, with
-    // its dry input and pre-delayed pair; Combs runs the comb lanes'
-    // filters, gains are the ramp's current values, w1 and w2 the width's
-    // weights in every lane.
+    // its dry input (L, R, 0, 0) and pre-delayed pair; Combs runs the comb
+    // lanes' filters, gains are the ramp's current values, w1 and w2 the
+    // width's weights in every lane.
     template <class Combs>
-    void processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2, const float* inL,
-                      const float* inR, const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
-                      std::ptrdiff_t k);
+    void processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2, Vec4 dry, const float* delayed,
+                      float& outL, float& outR, const tWriteSlots& slots, std::ptrdiff_t k);
     // The block's frames (baseline x86-64 and AVX encodings of one loop, the
     // AVX one with the comb lanes in eight-lane vectors).
     void runBuffer(const float* const* in, float** out, int frames);

@@ -160,11 +160,12 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
     }
 }
 
-// The sum of two sanitized channels in one pass: an odd sample in either
-// input (or two absurd ones at one frame whose raw sum is sane, or whose raw
-// sum is a NaN) must send the stretch down the sanitizing sum; a clean one
-// keeps the raw sum's bits; a missing input reads as silence (+0).
-TEST(Sanitize, SumsGiveTheBitsOfTheSanitizedSamplesSumWhereverTheOddSampleLies)
+// The sum and the pairs of two sanitized channels in one pass: an odd sample
+// in either input (or two absurd ones at one frame whose raw sum is sane, or
+// whose raw sum is a NaN) must send the stretch down the sanitizing pass; a
+// clean one keeps the raw samples' bits; a missing input reads as silence
+// (+0).
+TEST(Sanitize, SumsAndPairsGiveTheBitsOfTheSanitizedSamplesWhereverTheOddSampleLies)
 {
     const float pastBound = std::nextafter(Sanitize::kLargest, c_inf);
     const float clean[] = {0.25f, -0.0f, -0.75f, c_denormal, 1e-30f, -Sanitize::kLargest, 3.0f, Sanitize::kLargest, -0.0f};
@@ -177,9 +178,7 @@ TEST(Sanitize, SumsGiveTheBitsOfTheSanitizedSamplesSumWhereverTheOddSampleLies)
         explicit HoldToBaseline(bool hold) { CpuFeatures::holdToBaseline(hold); }
         ~HoldToBaseline() { CpuFeatures::holdToBaseline(false); }
     };
-    const auto expected = [](const float* a, const float* b, int i) {
-        return (a != nullptr ? Sanitize::sample(a[i]) : 0.0f) + (b != nullptr ? Sanitize::sample(b[i]) : 0.0f);
-    };
+    const auto sampleOf = [](const float* in, int i) { return in != nullptr ? Sanitize::sample(in[i]) : 0.0f; };
     for (int run = 0; run < 4; ++run) {
         const bool baseline = (run & 1) != 0;
         const bool audioMode = (run & 2) != 0;
@@ -207,12 +206,20 @@ TEST(Sanitize, SumsGiveTheBitsOfTheSanitizedSamplesSumWhereverTheOddSampleLies)
                     for (int missing = 0; missing < 3; ++missing) {
                         const float* x = missing == 1 ? nullptr : a;
                         const float* y = missing == 2 ? nullptr : b;
-                        std::vector<float> out(n + 1, 7.0f);
-                        Sanitize::sum(x, y, out.data(), n);
-                        for (int i = 0; i < n; ++i)
-                            ASSERT_TRUE(sameBits(out[i], expected(x, y, i)))
-                                << where << " missing " << missing << " frame " << i;
-                        EXPECT_EQ(out[n], 7.0f) << where << ": written past the stretch";
+                        std::vector<float> sum(n + 1, 7.0f);
+                        Sanitize::sum(x, y, sum.data(), n);
+                        std::vector<float> pairs(2 * n + 1, 7.0f);
+                        Sanitize::interleave(x, y, pairs.data(), n);
+                        for (int i = 0; i < n; ++i) {
+                            ASSERT_TRUE(sameBits(sum[i], sampleOf(x, i) + sampleOf(y, i)))
+                                << where << " missing " << missing << " sum " << i;
+                            ASSERT_TRUE(sameBits(pairs[2 * i], sampleOf(x, i)))
+                                << where << " missing " << missing << " left " << i;
+                            ASSERT_TRUE(sameBits(pairs[2 * i + 1], sampleOf(y, i)))
+                                << where << " missing " << missing << " right " << i;
+                        }
+                        EXPECT_EQ(sum[n], 7.0f) << where << ": sum written past the stretch";
+                        EXPECT_EQ(pairs[2 * n], 7.0f) << where << ": pairs written past the stretch";
                     }
                 }
             }
