@@ -2,9 +2,32 @@
 
 #include "dsp/src/CpuFeatures_DSP.h"
 
-#include <algorithm>
-
 namespace QZ::DSP {
+
+namespace {
+
+// The mono output x (16-byte aligned) into both channels, one load and two
+// stores per four frames, the last four frames again where n is not a
+// multiple of four. (Two library copies of a stretch this short become the
+// processor's string moves, whose start-up costs more than the copy.)
+inline void copyToBoth(const float* x, int n, float* left, float* right)
+{
+    if (n < 4) {
+        for (int i = 0; i < n; ++i)
+            left[i] = right[i] = x[i];
+        return;
+    }
+    const auto copyFour = [&](int i, Vec4 v) {
+        v.storeUnaligned(left + i);
+        v.storeUnaligned(right + i);
+    };
+    for (int i = 0; i + 4 <= n; i += 4)
+        copyFour(i, Vec4::load(x + i));
+    if (n % 4 != 0)
+        copyFour(n - 4, Vec4::loadUnaligned(x + n - 4));
+}
+
+} // namespace
 
 void Distortion::initModel()
 {
@@ -87,16 +110,17 @@ void Distortion::processBuffer(const float* const* in, float** out, int frames)
 
 inline void Distortion::runBuffer(const float* const* in, float** out, int frames)
 {
-    SanitizedStereo input;
-    input.forStretches(in, 0, frames, [&](int start, int n) {
-        alignas(16) float x[SanitizedStereo::c_iFrames];
-        for (int i = 0; i < n; ++i)
-            x[i] = input.left()[i] + input.right()[i];
+    // The mono sum of the sanitized channels, a stretch at a time, in one
+    // pass over both.
+    constexpr int stretch = SanitizedStereo::c_iFrames;
+    for (int start = 0; start < frames; start += stretch) {
+        const int n = frames - start < stretch ? frames - start : stretch;
+        alignas(16) float x[stretch];
+        Sanitize::sum(in[0] != nullptr ? in[0] + start : nullptr, in[1] != nullptr ? in[1] + start : nullptr, x, n);
         runFilters(x, n);
         runStage(x, n);
-        std::copy_n(x, n, out[0] + start);
-        std::copy_n(x, n, out[1] + start);
-    });
+        copyToBoth(x, n, out[0] + start, out[1] + start);
+    }
 }
 
 void Distortion::processFrame(float l, float r, float& outL, float& outR)

@@ -5,7 +5,7 @@
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NoteSync_DSP.h"
 #include "dsp/src/OnePole_DSP.h"
-#include "dsp/src/SanitizedStereo_DSP.h"
+#include "dsp/src/SanitizedPairs_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
 #include <cmath>
@@ -327,7 +327,7 @@ void QuadDelay::settle()
 // inline: the buffer loop below takes it in (code built position-independent
 // does not inline a plain member). Full: the line isFull().
 template <bool Full>
-inline void QuadDelay::processFrame(tRunning& run, float inL, float inR, float& outL, float& outR) const
+inline void QuadDelay::processFrame(tRunning& run, Vec4 in, float& outL, float& outR) const
 {
     run.gains += m_aGains.step(0);
     const __m128 gains = run.gains.get();
@@ -337,8 +337,8 @@ inline void QuadDelay::processFrame(tRunning& run, float inL, float inR, float& 
     const Vec4 dry = _mm_unpackhi_ps(gains, gains); // lanes 0 and 1
 
     // Line input, then Treble (low-pass) and Bass (high-pass of the
-    // low-passed signal), both from the states before this frame.
-    const Vec4 in(inL, inR, 0.0f, 0.0f);
+    // low-passed signal), both from the states before this frame; in is
+    // (L, R, 0, 0).
     const Vec4 v = feedbackGain * run.feedback + inputGain * in;
     const __m128 state = run.filterState.get();
     const __m128 low = _mm_movehl_ps(state, state);
@@ -386,16 +386,15 @@ void QuadDelay::processBuffer(const float* const* in, float** out, int frames)
 // state nor its line, so that the frames need not read that state again
 // after each output they store; the running state is a local over the
 // stretch (in registers), which the line's stores cannot reach either.
-inline void QuadDelay::runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR,
-                                  int n)
+inline void QuadDelay::runStretch(const SanitizedPairs& in, float* __restrict outL, float* __restrict outR, int n)
 {
     tRunning run{m_aLine, m_aGains.current(0), m_vFilterState, m_vFeedback, m_vTapPos};
     if (run.line.isFull()) {
         for (int i = 0; i < n; ++i)
-            processFrame<true>(run, inL[i], inR[i], outL[i], outR[i]);
+            processFrame<true>(run, in.pair(i), outL[i], outR[i]);
     } else {
         for (int i = 0; i < n; ++i)
-            processFrame<false>(run, inL[i], inR[i], outL[i], outR[i]);
+            processFrame<false>(run, in.pair(i), outL[i], outR[i]);
     }
     m_aLine = run.line;
     m_aGains.setCurrentVector(0, run.gains);
@@ -404,12 +403,11 @@ inline void QuadDelay::runStretch(const float* inL, const float* inR, float* __r
     m_vTapPos = run.tapPos;
 }
 
-// The frames in stretches of the sanitized input.
+// The frames in stretches of the sanitized input's pairs.
 inline void QuadDelay::runFrames(const float* const* in, float** out, int frames)
 {
-    SanitizedStereo input;
-    input.forStretches(in, 0, frames,
-                       [&](int start, int n) { runStretch(input.left(), input.right(), out[0] + start, out[1] + start, n); });
+    SanitizedPairs input;
+    input.forStretches(in, 0, frames, [&](int start, int n) { runStretch(input, out[0] + start, out[1] + start, n); });
 }
 
 [[gnu::target("avx"), gnu::flatten]] void QuadDelay::runBufferAvx(const float* const* in, float** out, int frames)

@@ -36,6 +36,8 @@
 
 namespace QZ::DSP {
 
+class SanitizedPairs;
+
 class QuadDelay : public EffectKernel<QuadDelay> {
 public:
     static constexpr int32_t kLineFrames = 0x40000; // a power of two above 1.6 s at 96 kHz (309620 with full diffusion is held)
@@ -140,7 +142,7 @@ private:
     void runBuffer(const float* const* in, float** out, int frames);
     [[gnu::target("avx")]] void runBufferAvx(const float* const* in, float** out, int frames);
     void runFrames(const float* const* in, float** out, int frames);
-    void runStretch(const float* inL, const float* inR, float* __restrict outL, float* __restrict outR, int n);
+    void runStretch(const SanitizedPairs& in, float* __restrict outL, float* __restrict outR, int n);
     // What a frame changes (a local of the stretch while it runs).
     struct tRunning {
         StereoDelayLine line;
@@ -150,7 +152,7 @@ private:
         Vec4 tapPos;
     };
     template <bool Full>
-    void processFrame(tRunning& run, float inL, float inR, float& outL, float& outR) const;
+    void processFrame(tRunning& run, Vec4 in, float& outL, float& outR) const;
     void post(uint32_t bits);
     void applySettings(uint32_t bits);
     void applyGains();

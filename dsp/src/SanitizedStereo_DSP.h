@@ -26,11 +26,19 @@ public:
     template <class Stretch>
     void forStretches(const float* const* in, int first, int frames, Stretch&& stretch)
     {
-        for (int start = first; start < frames; start += c_iFrames) {
-            const int n = frames - start < c_iFrames ? frames - start : c_iFrames;
+        eachStretch(first, frames, [&](int start, int n) {
             load(in, start, n);
             stretch(start, n);
-        }
+        });
+    }
+
+    // each(start, n) over frames [first, frames) in stretches of up to
+    // c_iFrames.
+    template <class Each>
+    static void eachStretch(int first, int frames, Each&& each)
+    {
+        for (int start = first; start < frames; start += c_iFrames)
+            each(start, frames - start < c_iFrames ? frames - start : c_iFrames);
     }
 
 private:

@@ -6,7 +6,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/Handover_DSP.h"
 #include "dsp/src/NearestRounding_DSP.h"
-#include "dsp/src/SanitizedStereo_DSP.h"
+#include "dsp/src/SanitizedPairs_DSP.h"
 #include "dsp/src/UnitValue_DSP.h"
 
 #include <immintrin.h>
@@ -269,16 +269,17 @@ void VaneFreeverb::trebleCoefficients(float out[5]) const
 
 namespace {
 
-// Each lane's write slot of one ring (lanes floats an entry), and the frames
-// before the read entry or any write entry wraps; four lanes at a time, the
-// slots' addresses two at a time.
-template <int Lanes>
+// Each lane's write slot of one ring (lanes floats an entry, in rings of
+// Width lanes: lane l's entry e at Width x (entries x (l / Width) + e) +
+// l % Width), and the frames before the read entry or any write entry wraps;
+// four lanes at a time, the slots' addresses two at a time.
+template <int Width, int Lanes>
 int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes],
                        float* (&slots)[Lanes])
 {
-    static_assert(Lanes % 4 == 0 && (Lanes & (Lanes - 1)) == 0, "whole vectors of lanes, a power of two");
-    constexpr int shift = Lanes == 16 ? 4 : (Lanes == 8 ? 3 : 2);
-    static_assert(Lanes == 1 << shift, "16, 8 or 4 lanes");
+    static_assert(Width == 4 || Width == 8, "rings of whole four-lane vectors");
+    static_assert(Lanes % Width == 0, "whole rings");
+    constexpr int shift = Width == 8 ? 3 : 2;
     const __m128i at = _mm_set1_epi32(read);
     const __m128i mask = _mm_set1_epi32(entries - 1);
     const __m128i all = _mm_set1_epi32(entries);
@@ -290,9 +291,10 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
         const __m128i left = _mm_sub_epi32(all, write);
         const __m128i fewer = _mm_cmpgt_epi32(frames, left);
         frames = _mm_or_si128(_mm_and_si128(fewer, left), _mm_andnot_si128(fewer, frames));
-        // Floats from the ring's start: Lanes x write + lane.
-        const __m128i slot = _mm_add_epi32(_mm_slli_epi32(write, shift),
-                                           _mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3));
+        // Floats from the ring's start: the lanes' ring, Width x write + lane % Width.
+        const int32_t first = entries * Width * (lane / Width) + lane % Width;
+        const __m128i slot =
+            _mm_add_epi32(_mm_slli_epi32(write, shift), _mm_setr_epi32(first, first + 1, first + 2, first + 3));
         const __m128i low = _mm_slli_epi64(_mm_unpacklo_epi32(slot, _mm_setzero_si128()), 2);
         const __m128i high = _mm_slli_epi64(_mm_unpackhi_epi32(slot, _mm_setzero_si128()), 2);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + lane), _mm_add_epi64(base, low));
@@ -308,15 +310,19 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
 // inline: the buffer loops take it in, each in its own encoding.
 inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
-    slots.combRead = m_pCombRing + kCombLanes * m_iCombRead;
-    slots.allpassRead = m_pAllpassRing + kAllpassLanes * m_iAllpassRead;
-    return std::min(ringWriteSlots(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
-                    ringWriteSlots(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength, slots.allpass));
+    for (int r = 0; r < kCombLanes / kCombRingLanes; ++r)
+        slots.combRead[r] = m_pCombRing + kCombRingLanes * (r * m_iCombRing + m_iCombRead);
+    for (int r = 0; r < kAllpassLanes / kAllpassRingLanes; ++r)
+        slots.allpassRead[r] = m_pAllpassRing + kAllpassRingLanes * (r * m_iAllpassRing + m_iAllpassRead);
+    return std::min(
+        ringWriteSlots<kCombRingLanes>(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
+        ringWriteSlots<kAllpassRingLanes>(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength,
+                                          slots.allpass));
 }
 
-inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int n, float* delayed)
+inline void VaneFreeverb::preDelayFrames(const float* pairs, int n, float* delayed)
 {
-    alignas(16) float gained[2 * SanitizedStereo::c_iFrames];
+    alignas(16) float gained[2 * SanitizedPairs::c_iFrames];
     // The input gain's lane of the ramp, one sum a frame as the frames add
     // it; four frames' pairs in two vectors.
     float gain = m_aGains.current(0).lane(eInputGain);
@@ -327,15 +333,13 @@ inline void VaneFreeverb::preDelayFrames(const float* inL, const float* inR, int
         const float g1 = g0 + step;
         const float g2 = g1 + step;
         gain = g2 + step;
-        const Vec4 left = Vec4::loadUnaligned(inL + k);
-        const Vec4 right = Vec4::loadUnaligned(inR + k);
-        (Vec4(g0, g0, g1, g1) * Vec4(_mm_unpacklo_ps(left, right))).store(gained + 2 * k);
-        (Vec4(g2, g2, gain, gain) * Vec4(_mm_unpackhi_ps(left, right))).store(gained + 2 * k + 4);
+        (Vec4(g0, g0, g1, g1) * Vec4::load(pairs + 2 * k)).store(gained + 2 * k);
+        (Vec4(g2, g2, gain, gain) * Vec4::load(pairs + 2 * k + 4)).store(gained + 2 * k + 4);
     }
     for (; k < n; ++k) {
         gain += step;
-        gained[2 * k] = gain * inL[k];
-        gained[2 * k + 1] = gain * inR[k];
+        gained[2 * k] = gain * pairs[2 * k];
+        gained[2 * k + 1] = gain * pairs[2 * k + 1];
     }
     // N samples; 0 behaves as 1.
     m_aPreDelay.pushAndRead(gained, n, m_iPreDelay > 0 ? m_iPreDelay : 1, delayed);
@@ -352,13 +356,14 @@ public:
           m_vRoom(room)
     {
     }
-    // One frame: the lanes read at `read`, their values into v (16 floats,
-    // 32-byte aligned), and the sum of the four vectors (0 + 0 + 1 + 2 + 3).
-    Vec4 frame(const float* read, Vec4 y, float* v)
+    // One frame: the eight lanes of ring r read at read[r] + at, their
+    // values into v (16 floats, 32-byte aligned), and the sum of the four
+    // vectors (0 + 0 + 1 + 2 + 3).
+    Vec4 frame(const float* const (&read)[2], std::ptrdiff_t at, Vec4 y, float* v)
     {
         Vec4 sums;
         for (int g = 0; g < 4; ++g) {
-            m_vState[g] = Vec4::load(read + 4 * g) * m_vReadWeight + m_vState[g] * m_vStoreWeight;
+            m_vState[g] = Vec4::load(read[g / 2] + 4 * (g % 2) + at) * m_vReadWeight + m_vState[g] * m_vStoreWeight;
             const Vec4 value = m_vState[g] * m_vRoom + y;
             value.store(v + 4 * g);
             sums += value;
@@ -386,12 +391,12 @@ public:
           m_vStoreWeight(_mm256_set_m128(storeWeight, storeWeight)), m_vRoom(_mm256_set_m128(room, room))
     {
     }
-    [[gnu::target("avx")]] Vec4 frame(const float* read, Vec4 y, float* v)
+    [[gnu::target("avx")]] Vec4 frame(const float* const (&read)[2], std::ptrdiff_t at, Vec4 y, float* v)
     {
         const __m256 input = _mm256_set_m128(y, y);
         __m256 value[2];
         for (int h = 0; h < 2; ++h) {
-            m_vState[h] = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(read + 8 * h), m_vReadWeight),
+            m_vState[h] = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(read[h] + at), m_vReadWeight),
                                         _mm256_mul_ps(m_vState[h], m_vStoreWeight));
             value[h] = _mm256_add_ps(_mm256_mul_ps(m_vState[h], m_vRoom), input);
             _mm256_store_ps(v + 8 * h, value[h]);
@@ -420,8 +425,8 @@ private:
 // does not inline a plain member).
 template <class Combs>
 inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2,
-                                       const float* inL, const float* inR, const float* delayed, float& outL,
-                                       float& outR, const tWriteSlots& slots, std::ptrdiff_t k)
+                                       Vec4 dry, const float* delayed, float& outL, float& outR,
+                                       const tWriteSlots& slots, std::ptrdiff_t k)
 {
     gains += m_aGains.step(0);
 
@@ -431,33 +436,30 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
     const Vec4 x = w1 * p + w2 * Vec4::shuffle<1, 0, 3, 2>(p);
     const Vec4 y = Biquad::step(x, filters.s1, filters.s2, m_vB0, m_vB1, m_vB2, m_vNegA1, m_vNegA2);
 
-    // Combs: four groups of four lanes read at the common entry; each lane
+    // Combs: two rings of eight lanes read at the common entry; each lane
     // writes its value its length ahead.
     alignas(32) float v[kCombLanes];
-    const Vec4 sums = combs.frame(slots.combRead + kCombLanes * k, y, v);
+    const Vec4 sums = combs.frame(slots.combRead, kCombRingLanes * k, y, v);
     for (int lane = 0; lane < kCombLanes; ++lane)
-        slots.comb[lane][kCombLanes * k] = v[lane];
+        slots.comb[lane][kCombRingLanes * k] = v[lane];
     // Left and right: lanes 0 + 2 and 1 + 3.
     const Vec4 sides = sums + Vec4(_mm_movehl_ps(sums, sums));
 
     // All-passes: 556 and 441 in the first vector, 341 and 225 in the
     // second; 441 takes 341's output of the previous sample.
-    const float* entry = slots.allpassRead + kAllpassLanes * k;
     const Vec4 half(0.5f);
     const Vec4 a = _mm_movelh_ps(sides, filters.allpassCarry);
-    const Vec4 out1 = Vec4::load(entry) - half * a;
-    const Vec4 out2 = Vec4::load(entry + 4) - half * out1;
+    const Vec4 out1 = Vec4::load(slots.allpassRead[0] + kAllpassRingLanes * k) - half * a;
+    const Vec4 out2 = Vec4::load(slots.allpassRead[1] + kAllpassRingLanes * k) - half * out1;
     alignas(16) float stored[kAllpassLanes];
     (a + half * out1).store(stored);
     (out1 + half * out2).store(stored + 4);
     for (int lane = 0; lane < kAllpassLanes; ++lane)
-        slots.allpass[lane][kAllpassLanes * k] = stored[lane];
+        slots.allpass[lane][kAllpassRingLanes * k] = stored[lane];
     filters.allpassCarry = out2;
 
     // Width at the output, the wet and dry mix.
     const Vec4 wide = w1 * Vec4::shuffle<2, 3, 2, 3>(out2) + w2 * Vec4::shuffle<3, 2, 3, 2>(out2);
-    // The dry pair as (L, R, 0, 0): the loads leave lanes 1 to 3 at 0.
-    const Vec4 dry = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
     const Vec4 mixed = Vec4::splat<eWetGain>(gains) * wide + Vec4::splat<eDryGain>(gains) * dry;
     outL = mixed.first();
     outR = mixed.lane(1);
@@ -482,20 +484,20 @@ void VaneFreeverb::processBuffer(const float* const* in, float** out, int frames
 template <class Combs>
 inline void VaneFreeverb::runFrames(const float* const* in, float** out, int frames)
 {
-    SanitizedStereo input;
-    alignas(16) float delayed[2 * SanitizedStereo::c_iFrames];
+    SanitizedPairs input;
+    alignas(16) float delayed[2 * SanitizedPairs::c_iFrames];
     input.forStretches(in, 0, frames, [&](int start, int n) {
         if (m_pCombRing == nullptr) {
             // Without rings, the dry path only.
             for (int i = 0; i < n; ++i) {
                 m_aGains.advance();
                 const float dry = m_aGains.currentLane(eDryGain);
-                out[0][start + i] = dry * input.left()[i];
-                out[1][start + i] = dry * input.right()[i];
+                out[0][start + i] = dry * input.pairs()[2 * i];
+                out[1][start + i] = dry * input.pairs()[2 * i + 1];
             }
             return;
         }
-        preDelayFrames(input.left(), input.right(), n, delayed);
+        preDelayFrames(input.pairs(), n, delayed);
         tFilters filters = m_aFilters;
         Combs combs(filters.combStore, m_vReadWeight, m_vStoreWeight, m_vRoom);
         Vec4 gains = m_aGains.current(0);
@@ -511,8 +513,8 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
             const int run = std::min(n - i, m_iSlotFrames);
             const std::ptrdiff_t used = m_iSlotsUsed;
             for (int j = 0; j < run; ++j, ++i)
-                processFrame(filters, combs, gains, w1, w2, input.left() + i, input.right() + i, delayed + 2 * i,
-                             out[0][start + i], out[1][start + i], m_aSlots, used + j);
+                processFrame(filters, combs, gains, w1, w2, input.pair(i), delayed + 2 * i, out[0][start + i],
+                             out[1][start + i], m_aSlots, used + j);
             m_iSlotsUsed += run;
             m_iSlotFrames -= run;
             m_iCombRead = (m_iCombRead + run) & (m_iCombRing - 1);

@@ -11,10 +11,15 @@
 // with gain 0.5, in the order 556, 341, then one sample later 441, 225; all
 // lengths scale with the sample rate.
 //
-// Rings: sixteen comb lanes share one ring of V entries (sixteen floats
-// each) and eight all-pass lanes one of P entries (eight floats); every lane
+// Rings: the sixteen comb lanes lie in two rings of V entries (eight lanes'
+// floats each: combs 0 to 3, then 4 to 7), the eight all-pass lanes in two
+// of P entries (four lanes each: 556 and 441, then 341 and 225); every lane
 // is written its length ahead of one common read entry, so one read position
-// serves every line.
+// serves every line. The entries a ring's lanes write lie between its
+// shortest and its longest lane ahead of the read entry: with the lanes of
+// close lengths in a ring of their own, some 22 KB at 48 kHz in all, where
+// one ring of all sixteen comb lanes alone spreads them over 36 KB (570
+// cache lines), more than the first-level cache holds.
 //
 // Hand-over (see Handover): setters store their inputs and post a pending
 // bit; the next control tick recomputes coefficients and targets. Wet, dry
@@ -117,14 +122,18 @@ private:
         uint32_t uInputMute = 0;
     };
 
-    // The common read entries as they stand and the slot each lane writes
-    // for them; k frames on, until a ring position wraps, each k entries
-    // further.
+    // Lanes a ring.
+    static constexpr int kCombRingLanes = 8;
+    static constexpr int kAllpassRingLanes = 4;
+
+    // The common read entries of each ring as they stand and the slot each
+    // lane writes for them; k frames on, until a ring position wraps, each k
+    // entries further.
     struct tWriteSlots {
         float* comb[kCombLanes];
         float* allpass[kAllpassLanes];
-        const float* combRead;
-        const float* allpassRead;
+        const float* combRead[kCombLanes / kCombRingLanes];
+        const float* allpassRead[kAllpassLanes / kAllpassRingLanes];
     };
 
     // The filters' states (a local of the buffer loop while it runs, so that
@@ -141,18 +150,17 @@ private:
     // The entries and slots as they stand, and the frames (at least 1) for
     // which they hold. Needs the rings.
     int32_t writeSlots(tWriteSlots& slots) const;
-    // The pre-delay over n frames of the input: the input gain's ramp as
-    // the frames will advance it, each frame pushed and the delayed one read
-    // (pairs into delayed).
-    void preDelayFrames(const float* inL, const float* inR, int n, float* delayed);
+    // The pre-delay over n frames of the input's (L, R) pairs (16-byte
+    // aligned): the input gain's ramp as the frames will advance it, each
+    // frame pushed and the delayed one read (pairs into delayed).
+    void preDelayFrames(const float* pairs, int n, float* delayed);
     // Frame k of a stretch that started at the slots' read entries, with
-    // its dry input and pre-delayed pair; Combs runs the comb lanes'
-    // filters, gains are the ramp's current values, w1 and w2 the width's
-    // weights in every lane.
+    // its dry input (L, R, 0, 0) and pre-delayed pair; Combs runs the comb
+    // lanes' filters, gains are the ramp's current values, w1 and w2 the
+    // width's weights in every lane.
     template <class Combs>
-    void processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2, const float* inL,
-                      const float* inR, const float* delayed, float& outL, float& outR, const tWriteSlots& slots,
-                      std::ptrdiff_t k);
+    void processFrame(tFilters& filters, Combs& combs, Vec4& gains, Vec4 w1, Vec4 w2, Vec4 dry, const float* delayed,
+                      float& outL, float& outR, const tWriteSlots& slots, std::ptrdiff_t k);
     // The block's frames (baseline x86-64 and AVX encodings of one loop, the
     // AVX one with the comb lanes in eight-lane vectors).
     void runBuffer(const float* const* in, float** out, int frames);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace Distortion_test {
 
 using namespace korvane_test;
@@ -78,6 +83,41 @@ TEST(Distortion, VolumeIsLinear)
     auto full = configured(0.5f, 1.0f);
     auto half = configured(0.5f, 0.5f);
     expectScaled(runMono(*half, x), runMono(*full, x), 0.5f);
+}
+
+// Each block's mono output reaches both channels whole, whatever the block's
+// length (shorter than four frames, or with a tail past its last four), and
+// nothing past the block is written.
+TEST(Distortion, EveryBlockLengthSendsTheMonoOutputToBothChannels)
+{
+    const int frames = 600;
+    const auto x = sine(196.0f, 0.3f, 44100.0f, frames);
+    auto whole = settled(0.7f);
+    std::vector<float> refL(frames), refR(frames);
+    const float* in[2] = {x.data(), x.data()};
+    float* ref[2] = {refL.data(), refR.data()};
+    whole->processBuffer(in, ref, frames);
+    EXPECT_EQ(refR, refL);
+    for (int block : {1, 2, 3, 4, 5, 6, 7, 9, 31, 33, 63, 64, 65, 100}) {
+        auto cut = settled(0.7f);
+        constexpr int guard = 8;
+        for (int start = 0; start + block <= frames; start += block) {
+            const float* part[2] = {x.data() + start, x.data() + start};
+            std::vector<float> left(block + guard, std::nanf("")), right(block + guard, std::nanf(""));
+            float* out[2] = {left.data(), right.data()};
+            cut->processBuffer(part, out, block);
+            for (int i = 0; i < block; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(left[i]), std::bit_cast<uint32_t>(refL[start + i]))
+                    << block << " " << start + i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(right[i]), std::bit_cast<uint32_t>(refL[start + i]))
+                    << block << " " << start + i;
+            }
+            for (int i = block; i < block + guard; ++i) {
+                ASSERT_TRUE(std::isnan(left[i])) << block << " " << i;
+                ASSERT_TRUE(std::isnan(right[i])) << block << " " << i;
+            }
+        }
+    }
 }
 
 }  // namespace Distortion_test

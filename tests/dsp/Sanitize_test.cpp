@@ -160,6 +160,73 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
     }
 }
 
+// The sum and the pairs of two sanitized channels in one pass: an odd sample
+// in either input (or two absurd ones at one frame whose raw sum is sane, or
+// whose raw sum is a NaN) must send the stretch down the sanitizing pass; a
+// clean one keeps the raw samples' bits; a missing input reads as silence
+// (+0).
+TEST(Sanitize, SumsAndPairsGiveTheBitsOfTheSanitizedSamplesWhereverTheOddSampleLies)
+{
+    const float pastBound = std::nextafter(Sanitize::kLargest, c_inf);
+    const float clean[] = {0.25f, -0.0f, -0.75f, c_denormal, 1e-30f, -Sanitize::kLargest, 3.0f, Sanitize::kLargest, -0.0f};
+    // Pairs (left, right) at one frame.
+    const float odd[][2] = {{c_nan, 0.5f},         {0.5f, -c_nan},     {c_inf, 1.0f},      {-1.0f, -c_inf},
+                            {c_inf, -c_inf},       {pastBound, -2.0f}, {3.0f, -pastBound}, {2000.0f, -1500.0f},
+                            {1e30f, -1e30f},       {c_max, c_max},     {-0.0f, -0.0f},     {c_denormal, -c_denormal}};
+    constexpr int c_guard = 3;
+    struct HoldToBaseline {
+        explicit HoldToBaseline(bool hold) { CpuFeatures::holdToBaseline(hold); }
+        ~HoldToBaseline() { CpuFeatures::holdToBaseline(false); }
+    };
+    const auto sampleOf = [](const float* in, int i) { return in != nullptr ? Sanitize::sample(in[i]) : 0.0f; };
+    for (int run = 0; run < 4; ++run) {
+        const bool baseline = (run & 1) != 0;
+        const bool audioMode = (run & 2) != 0;
+        const HoldToBaseline path(baseline);
+        std::optional<korvane_test::AudioThreadMode> mode;
+        if (audioMode)
+            mode.emplace();
+        for (int n : {1, 3, 4, 5, 7, 8, 9, 13, 16, 31, 33, 63, 64}) {
+            for (const auto& pair : odd) {
+                for (int at : {0, n / 2, n - 1}) {
+                    // Each stretch inside a buffer whose neighbours are NaN.
+                    std::vector<float> left(n + 2 * c_guard, c_nan), right(n + 2 * c_guard, c_nan);
+                    float* a = left.data() + c_guard;
+                    float* b = right.data() + c_guard;
+                    for (int i = 0; i < n; ++i) {
+                        a[i] = clean[(i * 5 + n) % std::size(clean)];
+                        b[i] = clean[(i * 7 + 2) % std::size(clean)];
+                    }
+                    a[at] = pair[0];
+                    b[at] = pair[1];
+                    const std::string where = "baseline " + std::to_string(baseline) + " mode " +
+                                              std::to_string(audioMode) + " n " + std::to_string(n) + " pair " +
+                                              std::to_string(pair[0]) + ", " + std::to_string(pair[1]) + " at " +
+                                              std::to_string(at);
+                    for (int missing = 0; missing < 3; ++missing) {
+                        const float* x = missing == 1 ? nullptr : a;
+                        const float* y = missing == 2 ? nullptr : b;
+                        std::vector<float> sum(n + 1, 7.0f);
+                        Sanitize::sum(x, y, sum.data(), n);
+                        std::vector<float> pairs(2 * n + 1, 7.0f);
+                        Sanitize::interleave(x, y, pairs.data(), n);
+                        for (int i = 0; i < n; ++i) {
+                            ASSERT_TRUE(sameBits(sum[i], sampleOf(x, i) + sampleOf(y, i)))
+                                << where << " missing " << missing << " sum " << i;
+                            ASSERT_TRUE(sameBits(pairs[2 * i], sampleOf(x, i)))
+                                << where << " missing " << missing << " left " << i;
+                            ASSERT_TRUE(sameBits(pairs[2 * i + 1], sampleOf(y, i)))
+                                << where << " missing " << missing << " right " << i;
+                        }
+                        EXPECT_EQ(sum[n], 7.0f) << where << ": sum written past the stretch";
+                        EXPECT_EQ(pairs[2 * n], 7.0f) << where << ": pairs written past the stretch";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Sanitize, StereoStretchesCoverTheBufferAndReadAMissingChannelAsSilence)
 {
     std::vector<float> left(150);
