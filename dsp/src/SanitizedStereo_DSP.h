@@ -26,10 +26,14 @@ public:
     template <class Stretch>
     void forStretches(const float* const* in, int first, int frames, Stretch&& stretch)
     {
-        eachStretch(first, frames, [&](int start, int n) {
+        // The stretches of eachStretch, written out: the tube kernels flatten
+        // this loop into theirs, and a closure there costs GCC's sanitizer
+        // builds of those files minutes.
+        for (int start = first; start < frames; start += c_iFrames) {
+            const int n = frames - start < c_iFrames ? frames - start : c_iFrames;
             load(in, start, n);
             stretch(start, n);
-        });
+        }
     }
 
     // each(start, n) over frames [first, frames) in stretches of up to
