@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,8 +43,40 @@ struct Played {
     double after = 0.0;  // RMS of the last 0.2 s of the render
 };
 
+// The last 0.2 s a host played, both channels.
+class Tail {
+public:
+    void add(const float* left, const float* right, uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i, ++m_frames) {
+            m_left[m_frames % kFrames] = left[i];
+            m_right[m_frames % kFrames] = right[i];
+        }
+    }
+    // RMS of the last `seconds` (at most 0.2) played.
+    double rms(double seconds) const
+    {
+        const uint64_t count = uint64_t(seconds * kRate);
+        double sum = 0.0;
+        for (uint64_t frame = m_frames - count; frame < m_frames; ++frame)
+            sum += double(m_left[frame % kFrames]) * m_left[frame % kFrames] +
+                   double(m_right[frame % kFrames]) * m_right[frame % kFrames];
+        return std::sqrt(sum / double(2 * count));
+    }
+
+private:
+    static constexpr uint64_t kFrames = uint64_t(0.2 * kRate);
+    std::vector<float> m_left = std::vector<float>(kFrames), m_right = std::vector<float>(kFrames);
+    uint64_t m_frames = 0;
+};
+
 // Plays the tone in blocks of block frames, restores the state between the
 // two runs at frame restoreAt (a multiple of block) and goes on for 0.5 s.
+// In real time the new rack is compiled on a worker while the host plays on,
+// and a host that plays faster than real time may reach the end of those
+// 0.5 s before the worker is done (a loaded machine): such a host plays on
+// until the rack sounds, for at most a minute, as the user would hear it
+// come in. A lost rack stays silent.
 Played playAndRestore(const char* uri, uint32_t block, uint64_t restoreAt, bool freewheeling)
 {
     ::setenv("LV2_PATH", KORVANE_LV2_PATH, 1);
@@ -51,26 +84,32 @@ Played playAndRestore(const char* uri, uint32_t block, uint64_t restoreAt, bool 
     std::string error;
     EXPECT_TRUE(host.load(uri, kRate, block, error)) << error;
     host.setFreeWheeling(freewheeling);
-    const uint64_t total = restoreAt + uint64_t(0.5 * kRate);
-    std::vector<float> in(block), left(total), right(total);
-    for (uint64_t at = 0; at < total; at += block) {
+    const uint64_t least = restoreAt + uint64_t(0.5 * kRate);
+    std::vector<float> in(block), left(block), right(block);
+    Tail tail;
+    Played played;
+    std::chrono::steady_clock::time_point restored;
+    const auto playingOn = [&](uint64_t at) {
+        return at < least || (!freewheeling && tail.rms(0.2) <= 0.01 &&
+                              std::chrono::steady_clock::now() - restored < std::chrono::minutes(1));
+    };
+    for (uint64_t at = 0; playingOn(at);) {
         if (at == restoreAt) {
+            played.before = tail.rms(0.1);
             EXPECT_TRUE(host.restoreState(crunchState(), error)) << error;
+            restored = std::chrono::steady_clock::now();
         }
-        const uint32_t n = uint32_t(std::min<uint64_t>(block, total - at));
+        const uint32_t n = at < least ? uint32_t(std::min<uint64_t>(block, least - at)) : block;
         for (uint32_t i = 0; i < n; ++i)
             in[i] = toneAt(at + i);
         const float* inputs[2] = {in.data(), in.data()};
-        float* outputs[2] = {left.data() + at, right.data() + at};
+        float* outputs[2] = {left.data(), right.data()};
         host.run(inputs, outputs, n);
+        tail.add(left.data(), right.data(), n);
+        at += n;
     }
-    auto rmsOf = [&](uint64_t from, uint64_t to) {
-        double sum = 0.0;
-        for (uint64_t i = from; i < to; ++i)
-            sum += double(left[i]) * left[i] + double(right[i]) * right[i];
-        return std::sqrt(sum / double(2 * (to - from)));
-    };
-    return {rmsOf(restoreAt - uint64_t(0.1 * kRate), restoreAt), rmsOf(total - uint64_t(0.2 * kRate), total)};
+    played.after = tail.rms(0.2);
+    return played;
 }
 
 } // namespace
