@@ -144,6 +144,7 @@ function(korvane_tests folder)
   # is what gtest makes of TEST_F; batched, GCC would warn about every one.
   target_compile_options(${folder}_tests PRIVATE -Wno-subobject-linkage)
   target_include_directories(${folder}_tests PRIVATE ${KORVANE_ROOT} ${KORVANE_ROOT}/tests)
+  target_compile_definitions(${folder}_tests PRIVATE KORVANE_TEST_DATA_DIR="${KORVANE_ROOT}/tests/data")
   target_link_libraries(${folder}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   # One process per shard rather than per test: a sanitizer build spends
   # most of a short test's time starting up.

@@ -4,6 +4,7 @@
 // a settings record as the plug-in stores it; the outside tests load it
 // through lilv. KORVANE_WRITE_LOOPSTATION_STATE=1 writes it anew.
 #include "AudioClassHost.h"
+#include "support/TestSupport.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
 #include "src/components/LoopStation/LoopStation_COMP.h"
@@ -87,7 +88,7 @@ private:
 
 std::string storedStatePath()
 {
-    return std::string(std::getenv("KORVANE_TEST_DATA")) + "/loopmachine/tail-state.bin";
+    return korvane_test::testDataPath("loopmachine/tail-state.bin");
 }
 
 } // namespace

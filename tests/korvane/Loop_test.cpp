@@ -1,4 +1,5 @@
 #include "LoopFixture.h"
+#include "support/TestSupport.h"
 
 #include "src/database/ChunkBlock_DB.h"
 #include "src/database/StreamHeader_DB.h"
@@ -303,7 +304,7 @@ TEST(Loop, TheRecordMatchesTheGoldenBytes)
     h.loop.onStopRecord(1);
     h.settle();
     const auto bytes = saveToBytes(h.loop);
-    const std::string path = std::string(std::getenv("KORVANE_TEST_DATA")) + "/loopmachine/loop-record.bin";
+    const std::string path = korvane_test::testDataPath("loopmachine/loop-record.bin");
     if (std::getenv("KORVANE_WRITE_GOLDEN") != nullptr)
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::ifstream in(path, std::ios::binary);

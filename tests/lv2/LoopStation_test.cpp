@@ -44,9 +44,7 @@ constexpr uint32_t kBlock = 512;
 
 std::vector<uint8_t> storedState()
 {
-    std::ifstream in(std::string(std::getenv("KORVANE_TEST_DATA")) + "/loopmachine/tail-state.bin",
-                     std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return korvane_test::readTestData("loopmachine/tail-state.bin");
 }
 
 // The signal (the same on both inputs) through the host; the left output.

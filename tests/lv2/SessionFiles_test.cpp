@@ -32,9 +32,7 @@ constexpr double kRate = 48000.0;
 // product tests).
 std::vector<uint8_t> loopMachineState()
 {
-    std::ifstream in(std::string(std::getenv("KORVANE_TEST_DATA")) + "/loopmachine/tail-state.bin",
-                     std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return korvane_test::readTestData("loopmachine/tail-state.bin");
 }
 
 // A press and release of a button, one block each.

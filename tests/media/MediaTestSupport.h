@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ab/src/AudioBlock_AB.h"
+#include "support/TestSupport.h"
 #include "gp/src/Common/MemoryStorage_GP.h"
 #include "media/src/Services/AudioDecoderStream_MEDIA.h"
 
@@ -88,8 +89,7 @@ public:
 
 inline std::string dataPath(const std::string& name)
 {
-    const char* dir = std::getenv("KORVANE_TEST_DATA");
-    return std::string(dir ? dir : "tests/data") + "/media/" + name;
+    return korvane_test::testDataPath("media/" + name);
 }
 
 inline Bytes loadFile(const std::string& name)

@@ -1,9 +1,13 @@
 // Small helpers shared by the tests.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace korvane_test {
 
@@ -21,6 +25,26 @@ inline std::filesystem::path freshFolder(const std::string& name)
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;
+}
+
+// A file of the tests' stored data (tests/data): below the folder CTest names
+// in KORVANE_TEST_DATA, else the source tree's (a test program run by hand).
+inline std::string testDataPath(const std::string& relative)
+{
+    const char* dir = std::getenv("KORVANE_TEST_DATA");
+#ifdef KORVANE_TEST_DATA_DIR
+    const char* fallback = KORVANE_TEST_DATA_DIR;
+#else
+    const char* fallback = "tests/data";
+#endif
+    return std::string(dir != nullptr ? dir : fallback) + "/" + relative;
+}
+
+// That file's bytes (none when it cannot be read).
+inline std::vector<uint8_t> readTestData(const std::string& relative)
+{
+    std::ifstream in(testDataPath(relative), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // Sets an environment variable for a scope and restores the earlier value.
