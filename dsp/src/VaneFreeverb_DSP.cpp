@@ -342,8 +342,8 @@ inline void VaneFreeverb::writeSlots(tWriteSlots& slots) const
                                       slots.allpass);
 }
 
-// Only the slots whose position wraps here change, apart from the k frames
-// every one has moved on since the last wrap: the table gives which, and the
+// Every slot moves on by the k frames since the last wrap, and those whose
+// position wraps here move back by one ring: the table gives which, and the
 // frames to the next wrap.
 inline int32_t VaneFreeverb::nextSlots()
 {

@@ -148,9 +148,11 @@ private:
         int16_t allpass;
         int16_t slot;
     };
-    // Comb lanes, and all-pass lanes and reads for each of the V / P <= 4
-    // all-pass cycles of a comb cycle (see placeWraps).
-    static constexpr int kMaxWraps = kCombLanes / kCombRingLanes + kCombLanes + 4 * (kAllpassLanes + kAllpassLanes / kAllpassRingLanes);
+    // The comb rings' reads and lanes, then the all-pass rings' reads and
+    // lanes in each of the V / P <= 4 all-pass cycles of a comb cycle (see
+    // placeWraps).
+    static constexpr int kMaxWraps =
+        kCombLanes / kCombRingLanes + kCombLanes + 4 * (kAllpassLanes / kAllpassRingLanes + kAllpassLanes);
 
     // The filters' states (a local of the buffer loop while it runs, so that
     // the stores into the rings cannot reach them).
