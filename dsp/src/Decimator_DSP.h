@@ -74,8 +74,9 @@ public:
         return push(&block);
     }
 
-    // Value m steps back (0 = the newest of the last block).
-    float value(int m) const { return m_vValues[m >> 2].lane(m & 3); }
+    // Values 4v .. 4v + 3 steps back (0 = the newest of the last block),
+    // the ones taps(v) weights.
+    Vec4 values(int v) const { return m_vValues[v]; }
 
 private:
     Vec4 m_vValues[Factor]; // the newest 4 x Factor values, newest first

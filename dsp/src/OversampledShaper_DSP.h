@@ -86,8 +86,7 @@ private:
             m_vInputs[2] = Vec4::splat<1>(history);
             m_vInputs[1] = Vec4::splat<2>(history);
             for (int b = 0; b < 3; ++b)
-                m_vBlocks[3 - b] = Vec4(stage.m_aDecimator.value(4 * b), stage.m_aDecimator.value(4 * b + 1),
-                                        stage.m_aDecimator.value(4 * b + 2), stage.m_aDecimator.value(4 * b + 3));
+                m_vBlocks[3 - b] = stage.m_aDecimator.values(b);
         }
         // Back in the stage, after a whole number of groups.
         void save(OversampledShaper& stage) const

@@ -92,11 +92,7 @@ public:
     // the bounds, the usual case, are summed as they are in one pass that
     // notes whether every sample of both is within; only a stretch holding
     // a NaN, an infinity or an absurd sample takes the sanitizing sum.
-    static void sum(const float* a, const float* b, float* out, int n)
-    {
-        if (a == nullptr || b == nullptr || !sumWithin(a, b, out, n))
-            sanitizedSum(a, b, out, n);
-    }
+    static void sum(const float* a, const float* b, float* out, int n) { pairwise<SumStore>(a, b, out, n); }
 
     // out[2 i] = sample(a[i]) and out[2 i + 1] = sample(b[i]) for n samples
     // (the (a, b) pairs of a stereo stretch), a null input reading as
@@ -104,135 +100,106 @@ public:
     // bounds is moved as it is in one pass that checks both inputs.
     static void interleave(const float* a, const float* b, float* out, int n)
     {
-        if (a == nullptr || b == nullptr || !interleaveWithin(a, b, out, n))
-            sanitizedInterleave(a, b, out, n);
+        pairwise<PairStore>(a, b, out, n);
     }
 
 private:
-    // Interleaves n samples of a and b and tells whether every one of both
-    // has |x| <= kLargest.
-    static bool interleaveWithin(const float* a, const float* b, float* out, int n)
-    {
-        if (n >= 8 && CpuFeatures::hasAvx())
-            return interleaveWithinAvx(a, b, out, n);
-        if (n < 4) {
-            bool within = true;
-            for (int i = 0; i < n; ++i) {
-                out[2 * i] = a[i];
-                out[2 * i + 1] = b[i];
-                within = within && leavesAsIs(a[i]) && leavesAsIs(b[i]);
-            }
-            return within;
+    // How sum() and interleave() store the samples x of a and y of b of one
+    // frame, of four (Vec4) and of eight (AVX) at out, the place of the
+    // first of them: c_iFloats floats a frame.
+    struct SumStore {
+        static constexpr int c_iFloats = 1;
+        static void one(float x, float y, float* out) { *out = x + y; }
+        static void four(Vec4 x, Vec4 y, float* out) { (x + y).storeUnaligned(out); }
+        [[gnu::target("avx")]] static void eight(__m256 x, __m256 y, float* out)
+        {
+            _mm256_storeu_ps(out, _mm256_add_ps(x, y));
         }
-        // Whole vectors, then one overlapping the one before it.
-        Vec4 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        const auto interleaveFour = [&](int i) {
-            const Vec4 x = Vec4::loadUnaligned(a + i);
-            const Vec4 y = Vec4::loadUnaligned(b + i);
-            Vec4(_mm_unpacklo_ps(x.get(), y.get())).storeUnaligned(out + 2 * i);
-            Vec4(_mm_unpackhi_ps(x.get(), y.get())).storeUnaligned(out + 2 * i + 4);
-            within = _mm_and_ps(within.get(), _mm_and_ps(leavesAsIsLanes(x).get(), leavesAsIsLanes(y).get()));
-        };
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-            interleaveFour(i);
-        if (i < n)
-            interleaveFour(n - 4);
-        return Vec4::moveMask(within) == 0xF;
-    }
-    // interleaveWithin() eight frames a vector, for a stretch of eight or more.
-    [[gnu::target("avx")]] static bool interleaveWithinAvx(const float* a, const float* b, float* out, int n)
-    {
-        __m256 within = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-        int i = 0;
-        for (; i + 8 <= n; i += 8)
-            within = interleaveEight(a + i, b + i, out + 2 * i, within);
-        if (i < n)
-            within = interleaveEight(a + n - 8, b + n - 8, out + 2 * (n - 8), within);
-        return _mm256_movemask_ps(within) == 0xFF;
-    }
-    // Interleaves eight samples of each, within and-ed with both's |x| <= kLargest.
-    [[gnu::target("avx")]] static __m256 interleaveEight(const float* a, const float* b, float* out, __m256 within)
-    {
-        const __m256 x = _mm256_loadu_ps(a);
-        const __m256 y = _mm256_loadu_ps(b);
-        const __m256 low = _mm256_unpacklo_ps(x, y);  // pairs 0, 1 | 4, 5
-        const __m256 high = _mm256_unpackhi_ps(x, y); // pairs 2, 3 | 6, 7
-        _mm256_storeu_ps(out, _mm256_permute2f128_ps(low, high, 0x20));
-        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(low, high, 0x31));
-        return _mm256_and_ps(within, _mm256_and_ps(leavesAsIsEightLanes(x), leavesAsIsEightLanes(y)));
-    }
-    // interleave() where a stretch is not within or an input is missing.
-    static void sanitizedInterleave(const float* a, const float* b, float* out, int n)
-    {
-        const auto lanesOf = [](const float* in, int i) {
-            return in != nullptr ? sameAsSample(Vec4::loadUnaligned(in + i)) : Vec4::zero();
-        };
-        const auto sampleOf = [](const float* in, int i) { return in != nullptr ? sample(in[i]) : 0.0f; };
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const Vec4 x = lanesOf(a, i);
-            const Vec4 y = lanesOf(b, i);
-            Vec4(_mm_unpacklo_ps(x.get(), y.get())).storeUnaligned(out + 2 * i);
-            Vec4(_mm_unpackhi_ps(x.get(), y.get())).storeUnaligned(out + 2 * i + 4);
+    };
+    struct PairStore {
+        static constexpr int c_iFloats = 2;
+        static void one(float x, float y, float* out)
+        {
+            out[0] = x;
+            out[1] = y;
         }
-        for (; i < n; ++i) {
-            out[2 * i] = sampleOf(a, i);
-            out[2 * i + 1] = sampleOf(b, i);
+        static void four(Vec4 x, Vec4 y, float* out)
+        {
+            Vec4(_mm_unpacklo_ps(x.get(), y.get())).storeUnaligned(out);
+            Vec4(_mm_unpackhi_ps(x.get(), y.get())).storeUnaligned(out + 4);
         }
+        [[gnu::target("avx")]] static void eight(__m256 x, __m256 y, float* out)
+        {
+            const __m256 low = _mm256_unpacklo_ps(x, y);  // pairs 0, 1 | 4, 5
+            const __m256 high = _mm256_unpackhi_ps(x, y); // pairs 2, 3 | 6, 7
+            _mm256_storeu_ps(out, _mm256_permute2f128_ps(low, high, 0x20));
+            _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(low, high, 0x31));
+        }
+    };
+
+    // sum() or interleave() by the way Store stores a frame's two samples.
+    template <class Store>
+    static void pairwise(const float* a, const float* b, float* out, int n)
+    {
+        if (a == nullptr || b == nullptr || !storeWithin<Store>(a, b, out, n))
+            sanitizedStore<Store>(a, b, out, n);
     }
 
-    // Sums n samples of a and b and tells whether every one of both has
+    // Stores n frames of a and b and tells whether every sample of both has
     // |x| <= kLargest (each apart: two absurd samples may sum to a sane one).
-    static bool sumWithin(const float* a, const float* b, float* out, int n)
+    template <class Store>
+    static bool storeWithin(const float* a, const float* b, float* out, int n)
     {
         if (n >= 8 && CpuFeatures::hasAvx())
-            return sumWithinAvx(a, b, out, n);
+            return storeWithinAvx<Store>(a, b, out, n);
         if (n < 4) {
             bool within = true;
             for (int i = 0; i < n; ++i) {
-                out[i] = a[i] + b[i];
+                Store::one(a[i], b[i], out + Store::c_iFloats * i);
                 within = within && leavesAsIs(a[i]) && leavesAsIs(b[i]);
             }
             return within;
         }
         // Whole vectors, then one overlapping the one before it.
         Vec4 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        const auto sumFour = [&](int i) {
+        const auto storeFour = [&](int i) {
             const Vec4 x = Vec4::loadUnaligned(a + i);
             const Vec4 y = Vec4::loadUnaligned(b + i);
-            (x + y).storeUnaligned(out + i);
+            Store::four(x, y, out + Store::c_iFloats * i);
             within = _mm_and_ps(within.get(), _mm_and_ps(leavesAsIsLanes(x).get(), leavesAsIsLanes(y).get()));
         };
         int i = 0;
         for (; i + 4 <= n; i += 4)
-            sumFour(i);
+            storeFour(i);
         if (i < n)
-            sumFour(n - 4);
+            storeFour(n - 4);
         return Vec4::moveMask(within) == 0xF;
     }
-    // sumWithin() eight samples a vector, for a stretch of eight or more.
-    [[gnu::target("avx")]] static bool sumWithinAvx(const float* a, const float* b, float* out, int n)
+    // storeWithin() eight frames a vector, for a stretch of eight or more.
+    template <class Store>
+    [[gnu::target("avx")]] static bool storeWithinAvx(const float* a, const float* b, float* out, int n)
     {
         __m256 within = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
         int i = 0;
         for (; i + 8 <= n; i += 8)
-            within = sumEight(a + i, b + i, out + i, within);
+            within = storeEight<Store>(a + i, b + i, out + Store::c_iFloats * i, within);
         if (i < n)
-            within = sumEight(a + n - 8, b + n - 8, out + n - 8, within);
+            within = storeEight<Store>(a + n - 8, b + n - 8, out + Store::c_iFloats * (n - 8), within);
         return _mm256_movemask_ps(within) == 0xFF;
     }
-    // Sums eight samples of each, within and-ed with both's |x| <= kLargest.
-    [[gnu::target("avx")]] static __m256 sumEight(const float* a, const float* b, float* out, __m256 within)
+    // Stores eight frames, within and-ed with both's |x| <= kLargest.
+    template <class Store>
+    [[gnu::target("avx")]] static __m256 storeEight(const float* a, const float* b, float* out, __m256 within)
     {
         const __m256 x = _mm256_loadu_ps(a);
         const __m256 y = _mm256_loadu_ps(b);
-        _mm256_storeu_ps(out, _mm256_add_ps(x, y));
+        Store::eight(x, y, out);
         return _mm256_and_ps(within, _mm256_and_ps(leavesAsIsEightLanes(x), leavesAsIsEightLanes(y)));
     }
-    // sum() where a stretch is not within or an input is missing: each
-    // input as sample() gives it (0 when missing), then the sum.
-    static void sanitizedSum(const float* a, const float* b, float* out, int n)
+    // pairwise() where a stretch is not within or an input is missing: each
+    // input as sample() gives it (0 when missing), then stored.
+    template <class Store>
+    static void sanitizedStore(const float* a, const float* b, float* out, int n)
     {
         const auto lanesOf = [](const float* in, int i) {
             return in != nullptr ? sameAsSample(Vec4::loadUnaligned(in + i)) : Vec4::zero();
@@ -240,9 +207,9 @@ private:
         const auto sampleOf = [](const float* in, int i) { return in != nullptr ? sample(in[i]) : 0.0f; };
         int i = 0;
         for (; i + 4 <= n; i += 4)
-            (lanesOf(a, i) + lanesOf(b, i)).storeUnaligned(out + i);
+            Store::four(lanesOf(a, i), lanesOf(b, i), out + Store::c_iFloats * i);
         for (; i < n; ++i)
-            out[i] = sampleOf(a, i) + sampleOf(b, i);
+            Store::one(sampleOf(a, i), sampleOf(b, i), out + Store::c_iFloats * i);
     }
 
     // Copies n samples and tells whether every one has |x| <= kLargest

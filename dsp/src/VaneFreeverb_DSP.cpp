@@ -141,6 +141,7 @@ bool VaneFreeverb::init()
     m_iRampState = 0;
     m_aFilters = tFilters();
     m_iSlotFrames = 0;
+    m_iNextWrap = -1;
     m_aGains.clear();
     m_aTickWatch = TickWatch();
     if (m_fSampleRate > 0.0f)
@@ -188,6 +189,37 @@ void VaneFreeverb::placeRings()
     m_pCombRing = m_pStorage;
     m_pAllpassRing = m_pStorage + comb;
     m_aPreDelay.attach(m_pAllpassRing + allpass, pairs);
+    placeWraps();
+}
+
+// V / P is 2 or 4 at every rate (1 where both rings are of the least size):
+// the longest comb is less than four times the longest all-pass, and each
+// ring the power of two above its longest lane.
+static_assert(kFreeverbLongestComb < 4.0 * kFreeverbLongestAllpass, "at most four all-pass cycles a comb cycle");
+
+// The wraps of a comb cycle at the comb rings' read entry: a read entry
+// wraps where it comes back to 0, a lane where its write entry (read entry
+// plus its length) does; the all-pass rings' read entry is the comb rings'
+// modulo P.
+void VaneFreeverb::placeWraps()
+{
+    const int32_t v = m_iCombRing;
+    const int32_t p = m_iAllpassRing;
+    m_iWraps = 0;
+    const auto add = [&](int32_t at, bool allpass, int slot) {
+        m_aWraps[m_iWraps++] = tWrap{at, static_cast<int16_t>(allpass ? 1 : 0), static_cast<int16_t>(slot)};
+    };
+    for (int r = 0; r < kCombLanes / kCombRingLanes; ++r)
+        add(0, false, kCombRead + r);
+    for (int lane = 0; lane < kCombLanes; ++lane)
+        add((v - m_iCombLength[lane]) & (v - 1), false, lane);
+    for (int32_t cycle = 0; cycle < v; cycle += p) {
+        for (int r = 0; r < kAllpassLanes / kAllpassRingLanes; ++r)
+            add(cycle, true, kAllpassRead + r);
+        for (int lane = 0; lane < kAllpassLanes; ++lane)
+            add(cycle + ((p - m_iAllpassLength[lane]) & (p - 1)), true, lane);
+    }
+    std::sort(m_aWraps, m_aWraps + m_iWraps, [](const tWrap& a, const tWrap& b) { return a.at < b.at; });
 }
 
 // --- control tick (audio thread) ---
@@ -248,6 +280,7 @@ void VaneFreeverb::applyResume()
     m_aFilters = tFilters();
     m_iCombRead = m_iAllpassRead = 0;
     m_iSlotFrames = 0;
+    m_iNextWrap = -1;
     if (m_pCombRing != nullptr) {
         std::memset(m_pCombRing, 0,
                     sizeof(float) * (kCombLanes * static_cast<std::size_t>(m_iCombRing) +
@@ -271,26 +304,19 @@ namespace {
 
 // Each lane's write slot of one ring (lanes floats an entry, in rings of
 // Width lanes: lane l's entry e at Width x (entries x (l / Width) + e) +
-// l % Width), and the frames before the read entry or any write entry wraps;
-// four lanes at a time, the slots' addresses two at a time.
+// l % Width), four lanes at a time, the slots' addresses two at a time.
 template <int Width, int Lanes>
-int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes],
-                       float* (&slots)[Lanes])
+void ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t (&lengths)[Lanes], float** slots)
 {
     static_assert(Width == 4 || Width == 8, "rings of whole four-lane vectors");
     static_assert(Lanes % Width == 0, "whole rings");
     constexpr int shift = Width == 8 ? 3 : 2;
     const __m128i at = _mm_set1_epi32(read);
     const __m128i mask = _mm_set1_epi32(entries - 1);
-    const __m128i all = _mm_set1_epi32(entries);
     const __m128i base = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(ring)));
-    __m128i frames = _mm_sub_epi32(all, at);
     for (int lane = 0; lane < Lanes; lane += 4) {
         const __m128i write =
             _mm_and_si128(_mm_add_epi32(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lengths + lane))), mask);
-        const __m128i left = _mm_sub_epi32(all, write);
-        const __m128i fewer = _mm_cmpgt_epi32(frames, left);
-        frames = _mm_or_si128(_mm_and_si128(fewer, left), _mm_andnot_si128(fewer, frames));
         // Floats from the ring's start: the lanes' ring, Width x write + lane % Width.
         const int32_t first = entries * Width * (lane / Width) + lane % Width;
         const __m128i slot =
@@ -300,24 +326,54 @@ int32_t ringWriteSlots(float* ring, int32_t read, int32_t entries, const int32_t
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + lane), _mm_add_epi64(base, low));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + lane + 2), _mm_add_epi64(base, high));
     }
-    alignas(16) int32_t least[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(least), frames);
-    return std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
 }
 
 } // namespace
 
 // inline: the buffer loops take it in, each in its own encoding.
-inline int32_t VaneFreeverb::writeSlots(tWriteSlots& slots) const
+inline void VaneFreeverb::writeSlots(tWriteSlots& slots) const
 {
     for (int r = 0; r < kCombLanes / kCombRingLanes; ++r)
-        slots.combRead[r] = m_pCombRing + kCombRingLanes * (r * m_iCombRing + m_iCombRead);
+        slots.comb[kCombRead + r] = m_pCombRing + kCombRingLanes * (r * m_iCombRing + m_iCombRead);
     for (int r = 0; r < kAllpassLanes / kAllpassRingLanes; ++r)
-        slots.allpassRead[r] = m_pAllpassRing + kAllpassRingLanes * (r * m_iAllpassRing + m_iAllpassRead);
-    return std::min(
-        ringWriteSlots<kCombRingLanes>(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb),
-        ringWriteSlots<kAllpassRingLanes>(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength,
-                                          slots.allpass));
+        slots.allpass[kAllpassRead + r] = m_pAllpassRing + kAllpassRingLanes * (r * m_iAllpassRing + m_iAllpassRead);
+    ringWriteSlots<kCombRingLanes>(m_pCombRing, m_iCombRead, m_iCombRing, m_iCombLength, slots.comb);
+    ringWriteSlots<kAllpassRingLanes>(m_pAllpassRing, m_iAllpassRead, m_iAllpassRing, m_iAllpassLength,
+                                      slots.allpass);
+}
+
+// Every slot moves on by the k frames since the last wrap, and those whose
+// position wraps here move back by one ring: the table gives which, and the
+// frames to the next wrap.
+inline int32_t VaneFreeverb::nextSlots()
+{
+    const int32_t at = m_iCombRead;
+    if (m_iNextWrap < 0) {
+        writeSlots(m_aSlots);
+        // The first wrap after this entry (the slots take in those at it).
+        m_iNextWrap = 0;
+        while (m_iNextWrap < m_iWraps && m_aWraps[m_iNextWrap].at <= at)
+            ++m_iNextWrap;
+        if (m_iNextWrap == m_iWraps)
+            m_iNextWrap = 0;
+    } else {
+        const std::ptrdiff_t k = m_iSlotsUsed;
+        for (float*& slot : m_aSlots.comb)
+            slot += kCombRingLanes * k;
+        for (float*& slot : m_aSlots.allpass)
+            slot += kAllpassRingLanes * k;
+        for (int n = 0; n < m_iWraps && m_aWraps[m_iNextWrap].at == at; ++n) {
+            const tWrap& wrap = m_aWraps[m_iNextWrap];
+            if (wrap.allpass != 0)
+                m_aSlots.allpass[wrap.slot] -= kAllpassRingLanes * m_iAllpassRing;
+            else
+                m_aSlots.comb[wrap.slot] -= kCombRingLanes * m_iCombRing;
+            m_iNextWrap = m_iNextWrap + 1 < m_iWraps ? m_iNextWrap + 1 : 0;
+        }
+    }
+    m_iSlotsUsed = 0;
+    // 1 .. V: a next wrap at this entry is one cycle on.
+    return ((m_aWraps[m_iNextWrap].at - at - 1) & (m_iCombRing - 1)) + 1;
 }
 
 inline void VaneFreeverb::preDelayFrames(const float* pairs, int n, float* delayed)
@@ -359,7 +415,7 @@ public:
     // One frame: the eight lanes of ring r read at read[r] + at, their
     // values into v (16 floats, 32-byte aligned), and the sum of the four
     // vectors (0 + 0 + 1 + 2 + 3).
-    Vec4 frame(const float* const (&read)[2], std::ptrdiff_t at, Vec4 y, float* v)
+    Vec4 frame(const float* const* read, std::ptrdiff_t at, Vec4 y, float* v)
     {
         Vec4 sums;
         for (int g = 0; g < 4; ++g) {
@@ -391,7 +447,7 @@ public:
           m_vStoreWeight(_mm256_set_m128(storeWeight, storeWeight)), m_vRoom(_mm256_set_m128(room, room))
     {
     }
-    [[gnu::target("avx")]] Vec4 frame(const float* const (&read)[2], std::ptrdiff_t at, Vec4 y, float* v)
+    [[gnu::target("avx")]] Vec4 frame(const float* const* read, std::ptrdiff_t at, Vec4 y, float* v)
     {
         const __m256 input = _mm256_set_m128(y, y);
         __m256 value[2];
@@ -439,7 +495,7 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
     // Combs: two rings of eight lanes read at the common entry; each lane
     // writes its value its length ahead.
     alignas(32) float v[kCombLanes];
-    const Vec4 sums = combs.frame(slots.combRead, kCombRingLanes * k, y, v);
+    const Vec4 sums = combs.frame(slots.comb + kCombRead, kCombRingLanes * k, y, v);
     for (int lane = 0; lane < kCombLanes; ++lane)
         slots.comb[lane][kCombRingLanes * k] = v[lane];
     // Left and right: lanes 0 + 2 and 1 + 3.
@@ -449,8 +505,8 @@ inline void VaneFreeverb::processFrame(tFilters& filters, Combs& combs, Vec4& ga
     // second; 441 takes 341's output of the previous sample.
     const Vec4 half(0.5f);
     const Vec4 a = _mm_movelh_ps(sides, filters.allpassCarry);
-    const Vec4 out1 = Vec4::load(slots.allpassRead[0] + kAllpassRingLanes * k) - half * a;
-    const Vec4 out2 = Vec4::load(slots.allpassRead[1] + kAllpassRingLanes * k) - half * out1;
+    const Vec4 out1 = Vec4::load(slots.allpass[kAllpassRead] + kAllpassRingLanes * k) - half * a;
+    const Vec4 out2 = Vec4::load(slots.allpass[kAllpassRead + 1] + kAllpassRingLanes * k) - half * out1;
     alignas(16) float stored[kAllpassLanes];
     (a + half * out1).store(stored);
     (out1 + half * out2).store(stored + 4);
@@ -506,10 +562,8 @@ inline void VaneFreeverb::runFrames(const float* const* in, float** out, int fra
         const Vec4 w1 = Vec4::splat<0>(m_vWidth);
         const Vec4 w2 = Vec4::splat<2>(m_vWidth);
         for (int i = 0; i < n;) {
-            if (m_iSlotFrames == 0) {
-                m_iSlotFrames = writeSlots(m_aSlots);
-                m_iSlotsUsed = 0;
-            }
+            if (m_iSlotFrames == 0)
+                m_iSlotFrames = nextSlots();
             const int run = std::min(n - i, m_iSlotFrames);
             const std::ptrdiff_t used = m_iSlotsUsed;
             for (int j = 0; j < run; ++j, ++i)

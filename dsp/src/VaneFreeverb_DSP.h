@@ -126,15 +126,33 @@ private:
     static constexpr int kCombRingLanes = 8;
     static constexpr int kAllpassRingLanes = 4;
 
-    // The common read entries of each ring as they stand and the slot each
-    // lane writes for them; k frames on, until a ring position wraps, each k
-    // entries further.
+    // The slot each lane writes for the common read entries as they stand,
+    // then each ring's read entry (comb lanes, comb rings' reads; all-pass
+    // lanes, all-pass rings' reads); k frames on, until a ring position
+    // wraps, each k entries further.
+    static constexpr int kCombRead = kCombLanes;
+    static constexpr int kAllpassRead = kAllpassLanes;
     struct tWriteSlots {
-        float* comb[kCombLanes];
-        float* allpass[kAllpassLanes];
-        const float* combRead[kCombLanes / kCombRingLanes];
-        const float* allpassRead[kAllpassLanes / kAllpassRingLanes];
+        float* comb[kCombLanes + kCombLanes / kCombRingLanes];
+        float* allpass[kAllpassLanes + kAllpassLanes / kAllpassRingLanes];
     };
+
+    // Where a ring position wraps: at the comb rings' read entry `at`, slot
+    // `slot` of the comb rings (allpass 0) or of the all-pass rings
+    // (allpass 1) moves back by one ring. The positions all advance
+    // together (the all-pass rings' P divides the comb rings' V), so the
+    // wraps repeat every V frames: a table made when the rings are placed,
+    // in order of `at`.
+    struct tWrap {
+        int32_t at;
+        int16_t allpass;
+        int16_t slot;
+    };
+    // The comb rings' reads and lanes, then the all-pass rings' reads and
+    // lanes in each of the V / P <= 4 all-pass cycles of a comb cycle (see
+    // placeWraps).
+    static constexpr int kMaxWraps =
+        kCombLanes / kCombRingLanes + kCombLanes + 4 * (kAllpassLanes / kAllpassRingLanes + kAllpassLanes);
 
     // The filters' states (a local of the buffer loop while it runs, so that
     // the stores into the rings cannot reach them).
@@ -147,9 +165,12 @@ private:
     void applySettings();
     void applyResume();
     void placeRings();
-    // The entries and slots as they stand, and the frames (at least 1) for
-    // which they hold. Needs the rings.
-    int32_t writeSlots(tWriteSlots& slots) const;
+    void placeWraps();
+    // The entries and slots as they stand. Needs the rings.
+    void writeSlots(tWriteSlots& slots) const;
+    // The slots moved on to the read entries as they stand (formed anew
+    // after a resume), and the frames (at least 1) for which they hold.
+    int32_t nextSlots();
     // The pre-delay over n frames of the input's (L, R) pairs (16-byte
     // aligned): the input gain's ramp as the frames will advance it, each
     // frame pushed and the delayed one read (pairs into delayed).
@@ -184,11 +205,15 @@ private:
     tFilters m_aFilters;
     int32_t m_iCombRead = 0; // common read entries
     int32_t m_iAllpassRead = 0;
-    // The write slots formed m_iSlotsUsed frames ago, and the frames left
-    // for which they hold (0: form them anew at the read entries).
+    // The write slots moved m_iSlotsUsed frames ago, and the frames left
+    // for which they hold (0: move them on at the read entries); the next
+    // wrap in the table (-1: form the slots anew).
     tWriteSlots m_aSlots{};
     int32_t m_iSlotsUsed = 0;
     int32_t m_iSlotFrames = 0;
+    int32_t m_iNextWrap = -1;
+    tWrap m_aWraps[kMaxWraps] = {};
+    int32_t m_iWraps = 0;
     int32_t m_iCombLength[kCombLanes] = {};
     int32_t m_iAllpassLength[kAllpassLanes] = {};
     int32_t m_iCombRing = 0;    // V

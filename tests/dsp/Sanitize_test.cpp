@@ -96,6 +96,26 @@ int firstDifferenceFromSample(const float* in, const float* out, int n)
             return i;
     return -1;
 }
+
+// check(run) on each path (the processor's and the baseline) in each
+// denormal mode, run naming them.
+template <class Check>
+void onEachPathAndMode(Check&& check)
+{
+    struct HoldToBaseline {
+        explicit HoldToBaseline(bool hold) { CpuFeatures::holdToBaseline(hold); }
+        ~HoldToBaseline() { CpuFeatures::holdToBaseline(false); }
+    };
+    for (int run = 0; run < 4; ++run) {
+        const bool baseline = (run & 1) != 0;
+        const bool audioMode = (run & 2) != 0;
+        const HoldToBaseline path(baseline);
+        std::optional<korvane_test::AudioThreadMode> mode;
+        if (audioMode)
+            mode.emplace();
+        check("baseline " + std::to_string(baseline) + " mode " + std::to_string(audioMode));
+    }
+}
 } // namespace
 
 // A stretch within the bounds is copied as it is, any other is sanitized:
@@ -110,18 +130,7 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
     const float odd[] = {c_nan, -c_nan,  c_inf,      -c_inf,    pastBound, -pastBound,
                          c_max, -1e20f, c_denormal, -denormal, -0.0f,     Sanitize::kLargest};
     constexpr int c_guard = 3;
-    struct HoldToBaseline {
-        explicit HoldToBaseline(bool hold) { CpuFeatures::holdToBaseline(hold); }
-        ~HoldToBaseline() { CpuFeatures::holdToBaseline(false); }
-    };
-    // Each path (the processor's and the baseline) in each denormal mode.
-    for (int run = 0; run < 4; ++run) {
-        const bool baseline = (run & 1) != 0;
-        const bool audioMode = (run & 2) != 0;
-        const HoldToBaseline path(baseline);
-        std::optional<korvane_test::AudioThreadMode> mode;
-        if (audioMode)
-            mode.emplace();
+    onEachPathAndMode([&](const std::string& run) {
         for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 31, 33, 37, 63, 64}) {
             for (float value : odd) {
                 for (int at : {0, n / 2, n - 1}) {
@@ -132,9 +141,8 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
                     for (int i = 0; i < n; ++i)
                         stretch[i] = clean[(i * 5 + n) % std::size(clean)];
                     stretch[at] = value;
-                    const std::string where = "baseline " + std::to_string(baseline) + " mode " +
-                                              std::to_string(audioMode) + " n " + std::to_string(n) +
-                                              " value " + std::to_string(value) + " at " + std::to_string(at);
+                    const std::string where = run + " n " + std::to_string(n) + " value " + std::to_string(value) +
+                                              " at " + std::to_string(at);
 
                     std::vector<float> out(n + 1, 7.0f);
                     Sanitize::block(stretch, out.data(), n);
@@ -157,7 +165,7 @@ TEST(Sanitize, StretchesGiveTheBitsOfSampleWhereverTheirOddSampleLies)
                 }
             }
         }
-    }
+    });
 }
 
 // The sum and the pairs of two sanitized channels in one pass: an odd sample
@@ -174,18 +182,8 @@ TEST(Sanitize, SumsAndPairsGiveTheBitsOfTheSanitizedSamplesWhereverTheOddSampleL
                             {c_inf, -c_inf},       {pastBound, -2.0f}, {3.0f, -pastBound}, {2000.0f, -1500.0f},
                             {1e30f, -1e30f},       {c_max, c_max},     {-0.0f, -0.0f},     {c_denormal, -c_denormal}};
     constexpr int c_guard = 3;
-    struct HoldToBaseline {
-        explicit HoldToBaseline(bool hold) { CpuFeatures::holdToBaseline(hold); }
-        ~HoldToBaseline() { CpuFeatures::holdToBaseline(false); }
-    };
     const auto sampleOf = [](const float* in, int i) { return in != nullptr ? Sanitize::sample(in[i]) : 0.0f; };
-    for (int run = 0; run < 4; ++run) {
-        const bool baseline = (run & 1) != 0;
-        const bool audioMode = (run & 2) != 0;
-        const HoldToBaseline path(baseline);
-        std::optional<korvane_test::AudioThreadMode> mode;
-        if (audioMode)
-            mode.emplace();
+    onEachPathAndMode([&](const std::string& run) {
         for (int n : {1, 3, 4, 5, 7, 8, 9, 13, 16, 31, 33, 63, 64}) {
             for (const auto& pair : odd) {
                 for (int at : {0, n / 2, n - 1}) {
@@ -199,10 +197,8 @@ TEST(Sanitize, SumsAndPairsGiveTheBitsOfTheSanitizedSamplesWhereverTheOddSampleL
                     }
                     a[at] = pair[0];
                     b[at] = pair[1];
-                    const std::string where = "baseline " + std::to_string(baseline) + " mode " +
-                                              std::to_string(audioMode) + " n " + std::to_string(n) + " pair " +
-                                              std::to_string(pair[0]) + ", " + std::to_string(pair[1]) + " at " +
-                                              std::to_string(at);
+                    const std::string where = run + " n " + std::to_string(n) + " pair " + std::to_string(pair[0]) +
+                                              ", " + std::to_string(pair[1]) + " at " + std::to_string(at);
                     for (int missing = 0; missing < 3; ++missing) {
                         const float* x = missing == 1 ? nullptr : a;
                         const float* y = missing == 2 ? nullptr : b;
@@ -224,7 +220,7 @@ TEST(Sanitize, SumsAndPairsGiveTheBitsOfTheSanitizedSamplesWhereverTheOddSampleL
                 }
             }
         }
-    }
+    });
 }
 
 TEST(Sanitize, StereoStretchesCoverTheBufferAndReadAMissingChannelAsSilence)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -184,6 +185,44 @@ TEST_F(VaneFreeverbTest, ResumeRestartsEveryLaneAtItsTunedLength)
         EXPECT_EQ(a.left, b.left) << preDelay;
         EXPECT_EQ(a.right, b.right) << preDelay;
         EXPECT_EQ(used->combLength(0), 1116);
+    }
+}
+
+// The reverb is time-invariant: an impulse a few hundred frames later, at
+// another phase of every ring's cycle, gives the same output bit for bit,
+// moved by as many frames, over several cycles of the comb rings (every
+// lane's and read entry's wraps, at a rate with two all-pass cycles a comb
+// cycle and at one with four).
+TEST_F(VaneFreeverbTest, AnImpulseAtAnotherPhaseOfTheRingsGivesTheSameOutputLater)
+{
+    const struct {
+        float fs;
+        int allpassCycles;
+    } cases[] = {{48000.0f, 2}, {32000.0f, 4}};
+    for (const auto& c : cases) {
+        const auto render = [&](int at, int frames) {
+            DelayRig<VaneFreeverb> rig(c.fs);
+            rig->setWet(1.0f);
+            rig->setRoomSize(0.9f);
+            rig->setPreDelay(0.1f);
+            rig.ticks(20);
+            return rig.run(impulse(frames, at, 0.5f), impulse(frames, at + 3, -0.25f));
+        };
+        DelayRig<VaneFreeverb> rig(c.fs);
+        ASSERT_EQ(rig->combRing(), c.allpassCycles * rig->allpassRing()) << c.fs;
+        const int frames = 3 * rig->combRing();
+        const int later = rig->allpassRing() + 333;
+        const tStereo a = render(5, frames);
+        const tStereo b = render(5 + later, frames + later);
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_EQ(std::memcmp(&a.left[i], &b.left[i + later], sizeof(float)), 0) << c.fs << " left " << i;
+            ASSERT_EQ(std::memcmp(&a.right[i], &b.right[i + later], sizeof(float)), 0) << c.fs << " right " << i;
+        }
+        // The tail reached the last cycle.
+        float last = 0.0f;
+        for (int i = 2 * rig->combRing(); i < frames; ++i)
+            last = std::max(last, std::fabs(a.left[i]));
+        EXPECT_GT(last, 1e-4f) << c.fs;
     }
 }
 
