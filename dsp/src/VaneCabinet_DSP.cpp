@@ -805,6 +805,7 @@ void VaneCabinet::startSmooth()
         }
         moving |= rampIncrement(voice.m_fDelayIncrement, voice.m_fDelayTarget - m_fMinDelay, voice.m_fCurrentDelay,
                                 factor, kCabSmoothSnapBelow) != 0.0f;
+        writeShelfLanes(voice); // a snap sets the shelf to its target
     }
     rampIncrement(m_fShadowIncrement, m_fMasterGain, m_fMasterShadow, factor, kCabSmoothSnapBelow);
     m_aRamp.startAtLeastOneTick(moving);
@@ -816,6 +817,7 @@ void VaneCabinet::endSmooth()
         CabinetVoice& voice = m_aVoices[v];
         std::copy(std::begin(voice.m_fTargetGains), std::end(voice.m_fTargetGains), voice.m_fCurrentGains);
         std::copy(std::begin(voice.m_fShelfTarget), std::end(voice.m_fShelfTarget), voice.m_fCurrentShelf);
+        writeShelfLanes(voice);
         std::fill(std::begin(voice.m_fGainIncrements), std::end(voice.m_fGainIncrements), 0.0f);
         std::fill(std::begin(voice.m_fShelfIncrements), std::end(voice.m_fShelfIncrements), 0.0f);
         voice.m_fCurrentDelay = voice.m_fDelayTarget - m_fMinDelay;
@@ -887,9 +889,9 @@ bool VaneCabinet::voicesStill() const
     return true;
 }
 
-// The shelf's coefficients into lane 3 of the cascade's last vectors.
-void VaneCabinet::writeShelfLanes(CabinetVoice& voice, Vec4 shelf)
+void VaneCabinet::writeShelfLanes(CabinetVoice& voice)
 {
+    const Vec4 shelf = Vec4::load(voice.m_fCurrentShelf);
     const Vec4 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
     constexpr int last = CabinetVoice::kVectors - 1;
     voice.m_vB1[last] = Vec4::select(lane3, cabinetLane<0>(shelf), voice.m_vB1[last]);
@@ -1158,8 +1160,6 @@ void VaneCabinet::processBuffer(const float* const* in, float** out, int frames)
     if (isLearnMeasuring()) {
         kind = eFrames::Learn;
     } else if (voicesStill()) {
-        for (int v = 0; v < m_iActiveCount; ++v)
-            writeShelfLanes(m_aVoices[v], Vec4::load(m_aVoices[v].m_fCurrentShelf));
         kind = eFrames::Still;
     }
     const Vec4 start = Vec4::load(m_fOutputPeak);

@@ -36,7 +36,10 @@ namespace QZ::DSP {
 // The processing record of one switched-on cabinet.
 struct alignas(16) CabinetVoice {
     // Coefficients of sections 0..23 (23 is the shelf): vector j, lane l is
-    // section 4j + l.
+    // section 4j + l. Lane 3 of the last vectors holds the current shelf
+    // whenever a buffer starts: the moving frames store both, and each
+    // ramp's start and end writes it (writeShelfLanes; a resume and a new
+    // filter are followed by a ramp's start in the same tick).
     static constexpr int kVectors = 6;
 
     float m_fDelayTarget;    // whole samples
@@ -263,8 +266,8 @@ private:
     void clearRoomLines();
 
     // The frames of a buffer: with the learn measurement, with every voice's
-    // gains and shelf still (read as they stand; their shelf lanes were
-    // written once before the samples, writeShelfLanes), or moving.
+    // gains and shelf still (read as they stand, the shelf from the
+    // coefficients' lanes), or moving.
     enum class eFrames { Learn, Still, Moving };
     using tVoiceInputs = float[kNumSlots][SanitizedStereo::c_iFrames];
     // The baseline x86-64 and the AVX encodings of one loop (runFrames):
@@ -283,7 +286,8 @@ private:
     void mixStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
     static void mixDryStretch(const Vec4* sums, float* __restrict outL, float* __restrict outR, int n, Vec4& peak);
     bool voicesStill() const;
-    void writeShelfLanes(CabinetVoice& voice, Vec4 shelf);
+    // The current shelf into lane 3 of the cascade's last vectors.
+    static void writeShelfLanes(CabinetVoice& voice);
 
     // Control words and requests.
     tSlotWords m_aWords[kNumSlots];
