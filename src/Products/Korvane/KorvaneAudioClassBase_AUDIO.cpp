@@ -169,7 +169,12 @@ void KorvaneAudioClassBase::onSampleRateChanged(uint32_t rate)
 
 // ---- audio
 
-int KorvaneAudioClassBase::usableChannels(const QZ::AB::AudioBlock* block)
+namespace {
+
+// Usable channels of a block: channel 0, then 1, each unmasked and with a
+// buffer; 0 for a missing or inactive block. (File-local, so that the block
+// has it inline.)
+int usableChannels(const QZ::AB::AudioBlock* block)
 {
     if (block == nullptr || block->isInactive())
         return 0;
@@ -181,6 +186,8 @@ int KorvaneAudioClassBase::usableChannels(const QZ::AB::AudioBlock* block)
     }
     return usable;
 }
+
+} // namespace
 
 void KorvaneAudioClassBase::silenceOutputs(bool keepRackChannels)
 {
