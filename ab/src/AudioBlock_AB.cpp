@@ -54,6 +54,11 @@ bool readSamples(QZ::GP::Stream& stream, float* samples, uint64_t count)
 
 } // namespace
 
+void AudioBlock::wrapAgain(float* const* buffers, uint32_t available, uint32_t frames)
+{
+    wrapBuffers(buffers, available, frames);
+}
+
 bool AudioBlock::save(QZ::GP::Stream& stream) const
 {
     if (stream.getStorage() == nullptr)

@@ -97,8 +97,8 @@ public:
     // host's channel table read in place, the block's part of it).
     void rewrapBuffers(float* const* buffers, uint32_t available, uint32_t frames)
     {
-        if (!wraps(buffers, available, frames))
-            wrapBuffers(buffers, available, frames);
+        if (!wraps(buffers, available, frames)) [[unlikely]]
+            wrapAgain(buffers, available, frames);
     }
 
     // Moves the channel pointers back to the start of their allocation.
@@ -161,6 +161,9 @@ public:
     bool load(QZ::GP::Stream& stream);
 
 private:
+    // wrapBuffers out of line: a caller that rewraps block after block keeps
+    // the short test alone in its path (and its registers).
+    [[gnu::cold]] void wrapAgain(float* const* buffers, uint32_t available, uint32_t frames);
     // Whether wrapBuffers(buffers, available, frames) would leave the block
     // as it is.
     bool wraps(float* const* buffers, uint32_t available, uint32_t frames) const

@@ -19,11 +19,6 @@ namespace {
 
 constexpr double kTicksPerSecond = double(QZ::GP::Timer::getTicksPerSec());
 
-int64_t nowTicks()
-{
-    return int64_t(QZ::GP::Timer::getCurrentTicks());
-}
-
 } // namespace
 
 // Load scale: host rate x 110 / ticks per second, so that (ticks / frames)
@@ -322,7 +317,7 @@ bool InterfaceBase::renderHostBlock(float* const* inputs, float* const* outputs,
 
 void InterfaceBase::processAudio()
 {
-    const int64_t start = nowTicks();
+    const int64_t start = m_renderClock.now();
     m_iRenderStart = start;
     if (m_inputStates.get() != 0)
         applyInputBusStates();
@@ -341,7 +336,7 @@ void InterfaceBase::processAudio()
     dropBlockEvents();
     if (m_bClipping.load(std::memory_order_acquire))
         clipOutputs();
-    accumulateLoad(nowTicks() - start, n);
+    accumulateLoad(m_renderClock.now() - start, n);
 }
 
 void InterfaceBase::renderInstrument(uint32_t n)

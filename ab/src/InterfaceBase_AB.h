@@ -15,6 +15,7 @@
 #include "ab/src/AudioBlockArray_AB.h"
 #include "ab/src/EventBuffer_AB.h"
 #include "ab/src/InstrumentTypes_AB.h"
+#include "ab/src/RenderClock_AB.h"
 #include "ab/src/TimeInfo_AB.h"
 #include "ab/src/SampleRateConverter_DSP.h"
 #include "gp/src/Common/AtomicCounter_GP.h"
@@ -167,7 +168,8 @@ public:
     // Audio thread, inside renderHostBlock: renders one host block.
     void processAudio();
     // Audio thread, inside processAudio: when the block's render began
-    // (monotonic clock, GP::Timer's nanoseconds); 0 before the first one.
+    // (monotonic clock, GP::Timer's nanoseconds, as RenderClock reads it:
+    // within microseconds); 0 before the first one.
     int64_t getRenderStart() const { return m_iRenderStart; }
     // Processing enabled, initialised and not muted.
     bool isReadyToRender() const
@@ -323,6 +325,7 @@ private:
     std::atomic<float> m_fCPULoad{0.0f};
     float m_fLoadScale = 0.0f;
     int64_t m_iRenderStart = 0; // the audio thread's: see getRenderStart
+    RenderClock m_renderClock;  // the audio thread's: the render's start and end
     // The audio thread's: the block's time record, read once a render.
     TimeInfo m_aBlockTimeInfo;
     bool m_bBlockTimeInfo = false;

@@ -15,15 +15,28 @@ public:
     static eThread current() { return t_eRole; }
 
     // Gives the calling thread a role while it lives; the previous one comes
-    // back at its end (scopes nest).
+    // back at its end (scopes nest). The scope keeps the thread's slot, so
+    // the thread-local is looked up once (in a plug-in that is a call into
+    // the loader), not again at the end.
     class Scope {
     public:
-        explicit Scope(eThread role) : m_ePrevious(t_eRole) { t_eRole = role; }
-        ~Scope() { t_eRole = m_ePrevious; }
+        explicit Scope(eThread role) : m_rSlot(callersSlot()), m_ePrevious(m_rSlot) { m_rSlot = role; }
+        ~Scope() { m_rSlot = m_ePrevious; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
+        // The calling thread's slot as an address the compiler keeps: left to
+        // itself it computes a thread-local's address anew where it is used
+        // (one more call into the loader at the scope's end).
+        static eThread& callersSlot()
+        {
+            eThread* slot = &t_eRole;
+            asm("" : "+r"(slot));
+            return *slot;
+        }
+
+        eThread& m_rSlot; // the constructing thread's: a scope never leaves its thread
         eThread m_ePrevious;
     };
 

@@ -301,6 +301,17 @@ TEST(InterfaceBase, LoadEstimate)
     EXPECT_FLOAT_EQ(iface.getLoadScale(), float(48000 * 110 / 1e9));
 }
 
+TEST(InterfaceBase, RendersThatTakeTwiceTheirBlocksDurationRaiseTheEstimateToTheOverloadBound)
+{
+    // 44 frames at 44100 Hz last about 1 ms; each render keeps the core busy
+    // for 2, over more than the render clock's first measuring stretch.
+    auto iface = makeInterface();
+    iface->instrument()->busyNanoseconds = 2'000'000;
+    for (int i = 0; i < 40; ++i)
+        renderOnce(*iface, 44);
+    EXPECT_GE(iface->getCPULoad(), 95.0f);
+}
+
 TEST(InterfaceBase, EveryRenderHandsItsInstrumentTheHostsTimeRecordOfThatBlockAndItsStart)
 {
     auto iface = std::make_unique<TestInterface>();

@@ -8,6 +8,7 @@
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/InterfaceBase_AB.h"
 #include "ab/src/Clock_AB.h"
+#include "gp/src/Common/Timer_GP.h"
 
 #include <algorithm>
 #include <set>
@@ -43,6 +44,8 @@ public:
     // Per render: the interface's time record of the block and its start.
     std::vector<TimeInfo> timeInfos;
     std::vector<int64_t> renderStarts;
+    // A render takes at least this long (the instrument keeps the core busy).
+    int64_t busyNanoseconds = 0;
     bool* deleted = nullptr;
 
     ~PassThroughInstrument() override
@@ -76,6 +79,9 @@ public:
         lastFrames = frames;
         timeInfos.push_back(m_pInterface->getBlockTimeInfo());
         renderStarts.push_back(m_pInterface->getRenderStart());
+        for (const uint64_t begin = QZ::GP::Timer::getCurrentTicks();
+             int64_t(QZ::GP::Timer::getCurrentTicks() - begin) < busyNanoseconds;) {
+        }
         int32_t pos = 0;
         Event e;
         int32_t next = -1;

@@ -169,7 +169,12 @@ void KorvaneAudioClassBase::onSampleRateChanged(uint32_t rate)
 
 // ---- audio
 
-int KorvaneAudioClassBase::usableChannels(const QZ::AB::AudioBlock* block)
+namespace {
+
+// Usable channels of a block: channel 0, then 1, each unmasked and with a
+// buffer; 0 for a missing or inactive block. (File-local, so that the block
+// has it inline.)
+int usableChannels(const QZ::AB::AudioBlock* block)
 {
     if (block == nullptr || block->isInactive())
         return 0;
@@ -181,6 +186,8 @@ int KorvaneAudioClassBase::usableChannels(const QZ::AB::AudioBlock* block)
     }
     return usable;
 }
+
+} // namespace
 
 void KorvaneAudioClassBase::silenceOutputs(bool keepRackChannels)
 {
@@ -209,8 +216,10 @@ void KorvaneAudioClassBase::processAudio()
         silenceOutputs(false);
         return;
     }
-    // The rack writes the first two channels; every other one is silent.
-    silenceOutputs(true);
+    // The rack writes the first two channels; every other one is silent (a
+    // host of one stereo output has none).
+    if (m_outputs.getNumBlocks() > 1 || firstOutput->getNumChannels() > 2)
+        silenceOutputs(true);
     // The rack's calls of this block began when the host's render did.
     if (Rack* rack = m_pDatabase->getAudioRack(); rack != nullptr && m_pInterface != nullptr)
         rack->noteHostBlockStart(m_pInterface->getRenderStart());

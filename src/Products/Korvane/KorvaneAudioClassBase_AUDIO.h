@@ -216,9 +216,6 @@ private:
         KorvaneAudioClassBase& m_rOwner;
     };
 
-    // Usable channels of a block: channel 0, then 1, each unmasked and with
-    // a buffer; 0 for a missing or inactive block.
-    static int usableChannels(const QZ::AB::AudioBlock* block);
     // Zeroes every output channel the host gave; with keepRackChannels the
     // two channels the rack writes stay.
     void silenceOutputs(bool keepRackChannels);
