@@ -541,10 +541,13 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The block's grid index: (input - coupling - offset) / supply x scale +
     // table offset (the fixed grid offsets folded into the frame's table
-    // offset), with the follower's part as one product.
+    // offset), with the follower's part as one product, and the coupling's
+    // part with the table offset, from the coupling as the step before left
+    // it: on the chain from the stack to the curves one product and one sum.
     const Vec4 gridScale = s.gridScale;
+    const Vec4 indexOffset = s.gridOffset - s.block.vCoupling * gridScale;
     const Vec4 coupled = others - s.block.vCoupling;
-    const Vec4 restIndex = coupled * gridScale + s.gridOffset;
+    const Vec4 restIndex = others * gridScale + indexOffset;
     // (The follower's weight over the supply: per frame while the ramp rests.)
     const Vec4 followerScale = Ramping ? weights * gridScale : s.followerScale;
     const Vec4 blockIndex = k0 * followerScale + restIndex;
