@@ -561,11 +561,10 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // the new plate state is the old one times what it keeps plus the curve
     // times its gain (the product of the old state is the plates' own, and
     // the coupling is taken from it, not from the old state). Over the
-    // reservoir, plus the table
-    // offset, it is the power stage's index: the curve times one factor plus
-    // one offset, the reservoir's reciprocal folded into both beside the
-    // chain. The sides' curves and their power grids are read as two values,
-    // each pair on its own chain.
+    // reservoir, plus the table offset, it is the power stage's index: the
+    // curve times one factor plus one offset, the reservoir's reciprocal
+    // folded into both beside the chain. The sides' curves and their power
+    // grids are read as two values, each pair on its own chain.
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
     const Vec4 keptPlates = z * s.plateKeep;
     const Vec4 curveFactor = s.curveFactor;
