@@ -229,31 +229,14 @@ struct TubeStages {
     }
 };
 
-// One tube stage in scalars, with the operations of a lane of TubeStages: for
-// a stage that runs apart from the vectors of stages.
+// One tube stage in scalars, with the parameters and states of a lane of
+// TubeStages: for a stage that runs apart from the vectors of stages (the
+// kernel that runs it forms its step from these).
 struct TubeStage {
     const float* pCurve = nullptr;
     float fScale = 0.0f, fOffset = 0.0f;
     float fInputCorner = 0.0f, fPlateCorner = 0.0f, fCathodeFactor = 0.0f, fCathodeCorner = 0.0f;
     float fCoupling = 0.0f, fPlate = 0.0f, fCathode = 0.0f; // states
-
-    // One step in two halves, so that a kernel can read the curve with other
-    // lanes: the table position (the coupling moves) with a supply's grid
-    // scale (its reciprocal times fScale, formed where the supply is taken),
-    // then the states from the curve read there with the supply held from
-    // before; returns the plate voltage before the low-pass.
-    float gridIndex(float input, float gridScale)
-    {
-        const float grid = OnePole::highPass(fCoupling, input, fInputCorner) - fCathode;
-        return grid * gridScale + fOffset;
-    }
-    float settle(float curve, float supply)
-    {
-        const float plate = curve * supply;
-        OnePole::lowPass(fPlate, plate, fPlateCorner);
-        OnePole::lowPass(fCathode, fCathodeFactor * (supply - plate), fCathodeCorner);
-        return plate;
-    }
 };
 
 // The push-pull power stage on lanes 0 and 1 (lanes 2 and 3 of currents()

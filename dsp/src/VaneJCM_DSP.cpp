@@ -344,6 +344,9 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.restingMCorner = toneMCorner(s.rampA);
     s.restingWeights = followerWeights(s.rampA);
     s.plateKeep = Vec4(1.0f) - m_aBlock.vPlateCorner;
+    s.firstPlateKeep = 1.0f - m_aFirst.fPlateCorner;
+    s.firstCathodeKeep = 1.0f - m_aFirst.fCathodeCorner;
+    s.firstCathodeFactor = m_aFirst.fCathodeFactor * m_aFirst.fCathodeCorner;
     // The follower's lanes of K and M2 are up to date: their first late
     // update (a high-pass of the lane's own value) leaves them as they are.
     s.lateFeedback = m_vToneK.first();
@@ -398,7 +401,11 @@ void VaneJCM::beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) c
     (Vec4::load(u) + TubeNoise::scaled(noiseSigns, 4e-6f)).store(s.nextInput);
     s.nextBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
     s.firstGridScale = s.nextReciprocal.first() * s.first.fScale;
-    runFirstStage(s, coupleFirstInput(s, 3), s.mains.node(2));
+    const float supply = s.mains.node(2);
+    s.firstPlateGain = supply * s.first.fPlateCorner;
+    s.firstCathodeGain = supply * s.firstCathodeFactor;
+    s.firstCathodeRest = s.firstCathodeGain + c_jcmDenormalGuard;
+    runFirstStage(s, coupleFirstInput(s, 3));
 }
 
 // The first stage's input of a sub-step (its row) past its coupling.
@@ -439,9 +446,9 @@ void VaneJCM::endFrame(tLoopStates& s) const
 // Stage 1, on its own supply N3, with its input and the noise of the sub-step
 // it runs for. Its states (and the feedback follower, in the sub-step) each
 // gain 1e-12 per update, which keeps them out of the denormal range.
-void VaneJCM::runFirstStage(tLoopStates& s, float coupled, float supply) const
+void VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
 {
-    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)), supply);
+    settleFirstStage(s, CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, coupled)));
 }
 
 // The first half of the stage's step: its table position from its coupled
@@ -451,11 +458,15 @@ float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
     return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
 }
 
-void VaneJCM::settleFirstStage(tLoopStates& s, float curve, float supply) const
+// The plate's low-pass of curve x N3 and the cathode's of its factor x (N3 -
+// curve x N3), each as one product of the state and one of the curve: the
+// plate's corner is 7 kHz and the cathode's 87 Hz, large enough that one less
+// the corner loses nothing the sound rules see. The cathode's guard is in its
+// rest.
+void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 {
-    s.first.settle(curve, supply);
-    s.first.fPlate += c_jcmDenormalGuard;
-    s.first.fCathode += c_jcmDenormalGuard;
+    s.first.fPlate = s.first.fPlate * s.firstPlateKeep + curve * s.firstPlateGain + c_jcmDenormalGuard;
+    s.first.fCathode = s.first.fCathode * s.firstCathodeKeep + s.firstCathodeRest - curve * s.firstCathodeGain;
 }
 
 // The lanes move between vectors in registers: a vector stored and read back
@@ -530,10 +541,13 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The block's grid index: (input - coupling - offset) / supply x scale +
     // table offset (the fixed grid offsets folded into the frame's table
-    // offset), with the follower's part as one product.
+    // offset), with the follower's part as one product, and the coupling's
+    // part with the table offset, from the coupling as the step before left
+    // it: on the chain from the stack to the curves one product and one sum.
     const Vec4 gridScale = s.gridScale;
+    const Vec4 indexOffset = s.gridOffset - s.block.vCoupling * gridScale;
     const Vec4 coupled = others - s.block.vCoupling;
-    const Vec4 restIndex = coupled * gridScale + s.gridOffset;
+    const Vec4 restIndex = others * gridScale + indexOffset;
     // (The follower's weight over the supply: per frame while the ramp rests.)
     const Vec4 followerScale = Ramping ? weights * gridScale : s.followerScale;
     const Vec4 blockIndex = k0 * followerScale + restIndex;
@@ -544,17 +558,17 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
     // coupling) x drive + screen share, times the grid scale, plus the bias;
-    // the new plate state is the old one plus its corner's share of the curve
-    // times the supply less the old. Over the reservoir, plus the table
-    // offset, it is the power stage's index: the curve times one factor plus
-    // one offset, the reservoir's reciprocal folded into both beside the
-    // chain. The sides' curves and their power grids are read as two values,
-    // each pair on its own chain.
-    const Vec4 plateCorner = s.block.vPlateCorner;
+    // the new plate state is the old one times what it keeps plus the curve
+    // times its gain (the product of the old state is the plates' own, and
+    // the coupling is taken from it, not from the old state). Over the
+    // reservoir, plus the table offset, it is the power stage's index: the
+    // curve times one factor plus one offset, the reservoir's reciprocal
+    // folded into both beside the chain. The sides' curves and their power
+    // grids are read as two values, each pair on its own chain.
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
-    const Vec4 drivenPlates = z - s.powerCoupling;
+    const Vec4 keptPlates = z * s.plateKeep;
     const Vec4 curveFactor = s.curveFactor;
-    const Vec4 curveRest = (drivenPlates - z * plateCorner) * driveScale + s.screenBias;
+    const Vec4 curveRest = (keptPlates - s.powerCoupling) * driveScale + s.screenBias;
 
     // Lanes 0 and 1 of the block are read at the index without the
     // follower's part (their weight is 0); the next sub-step's first stage
@@ -592,8 +606,8 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // stack a product and a sum where the low-pass of the curve times the
     // supply took two products, a difference and a sum.
     if (firstAhead)
-        settleFirstStage(s, firstCurve, s.supply.first());
-    s.block.vPlate = s.block.vPlate * s.plateKeep + blockCurve * s.plateGain;
+        settleFirstStage(s, firstCurve);
+    s.block.vPlate = keptPlates + blockCurve * s.plateGain;
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);
 

@@ -124,6 +124,16 @@ private:
         alignas(16) float nextInput[4] = {};
         float firstGridScale = 0.0f;
         float lastStepFirst = 0.0f;
+        // The first stage settles as plate x keep + curve x gain and cathode
+        // x keep + (rest - curve x gain), with the supply's parts formed per
+        // frame by the head (as plateKeep and plateGain for the block): what
+        // the plate and the cathode keep (one less their corners) and the
+        // cathode's factor times its corner per buffer; the curve's gains on
+        // the plate (N3 x the plate's corner) and on the cathode (N3 x the
+        // cathode's factor and corner), and the cathode's rest (that gain
+        // plus the denormal guard), per frame.
+        float firstPlateKeep = 0.0f, firstCathodeKeep = 0.0f, firstCathodeFactor = 0.0f;
+        float firstPlateGain = 0.0f, firstCathodeGain = 0.0f, firstCathodeRest = 0.0f;
         // The reciprocals of the supplies after the frame's last sub-step,
         // formed before it (the nodes follow the nodes and the filter of the
         // sub-step before): the next frame's, which its head takes (N3 it
@@ -138,10 +148,10 @@ private:
     inline void beforeLastStep(tLoopStates& s) const;
     inline void takeHead(tLoopStates& s) const;
     inline void endFrame(tLoopStates& s) const;
-    inline void runFirstStage(tLoopStates& s, float coupled, float supply) const;
+    inline void runFirstStage(tLoopStates& s, float coupled) const;
     inline float coupleFirstInput(tLoopStates& s, int row) const;
     inline float firstGridIndex(tLoopStates& s, float coupled) const;
-    inline void settleFirstStage(tLoopStates& s, float curve, float supply) const;
+    inline void settleFirstStage(tLoopStates& s, float curve) const;
     inline Vec4 scaleSubSteps(Vec4 outputs) const;
     template <bool Ramping>
     inline float subStep(tLoopStates& s, std::bool_constant<Ramping>, float u, float noise, int row) const;
