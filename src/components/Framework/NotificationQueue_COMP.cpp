@@ -34,14 +34,10 @@ void NotificationQueue::discard()
     }
 }
 
-NotificationQueue::Deferral::Deferral(NotificationQueue& queue) : m_pPrevious(t_pDeferringQueue)
+NotificationQueue::Deferral::Deferral(NotificationQueue& queue)
+    : m_ppSlot(&t_pDeferringQueue), m_pPrevious(*m_ppSlot)
 {
-    t_pDeferringQueue = &queue;
-}
-
-NotificationQueue::Deferral::~Deferral()
-{
-    t_pDeferringQueue = m_pPrevious;
+    *m_ppSlot = &queue;
 }
 
 NotificationQueue* NotificationQueue::getDeferring()

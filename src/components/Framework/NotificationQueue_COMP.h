@@ -51,14 +51,17 @@ public:
     uint32_t getDroppedCount() const { return m_uDropped.load(std::memory_order_relaxed); }
 
     // While it lives, notifications raised on this thread go to the queue.
+    // It keeps its thread's slot, so the thread-local is looked up once (in
+    // a plug-in that is a call into the loader), not again at its end.
     class Deferral {
     public:
         explicit Deferral(NotificationQueue& queue);
-        ~Deferral();
+        ~Deferral() { *m_ppSlot = m_pPrevious; }
         Deferral(const Deferral&) = delete;
         Deferral& operator=(const Deferral&) = delete;
 
     private:
+        NotificationQueue** m_ppSlot; // the constructing thread's: a deferral never leaves its thread
         NotificationQueue* m_pPrevious;
     };
 
