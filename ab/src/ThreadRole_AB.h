@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ab/src/InstrumentTypes_AB.h"
+#include "gp/src/Common/ScopedValue_GP.h"
 
 namespace QZ::AB {
 
@@ -15,15 +16,10 @@ public:
     static eThread current() { return t_eRole; }
 
     // Gives the calling thread a role while it lives; the previous one comes
-    // back at its end (scopes nest). The scope keeps the thread's slot, so
-    // the thread-local is looked up once (in a plug-in that is a call into
-    // the loader), not again at the end.
+    // back at its end (scopes nest).
     class Scope {
     public:
-        explicit Scope(eThread role) : m_rSlot(callersSlot()), m_ePrevious(m_rSlot) { m_rSlot = role; }
-        ~Scope() { m_rSlot = m_ePrevious; }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+        explicit Scope(eThread role) : m_aRole(callersSlot(), role) {}
 
     private:
         // The calling thread's slot as an address the compiler keeps: left to
@@ -36,8 +32,7 @@ public:
             return *slot;
         }
 
-        eThread& m_rSlot; // the constructing thread's: a scope never leaves its thread
-        eThread m_ePrevious;
+        GP::ScopedValue<eThread> m_aRole;
     };
 
 private:

@@ -189,7 +189,7 @@ int usableChannels(const QZ::AB::AudioBlock* block)
 
 } // namespace
 
-void KorvaneAudioClassBase::silenceOutputs(bool keepRackChannels)
+void KorvaneAudioClassBase::zeroOutputs(bool keepRackChannels)
 {
     const uint32_t frames = m_outputs.getFrames();
     for (uint32_t b = 0; b < m_outputs.getNumBlocks(); ++b) {
@@ -216,10 +216,8 @@ void KorvaneAudioClassBase::processAudio()
         silenceOutputs(false);
         return;
     }
-    // The rack writes the first two channels; every other one is silent (a
-    // host of one stereo output has none).
-    if (m_outputs.getNumBlocks() > 1 || firstOutput->getNumChannels() > 2)
-        silenceOutputs(true);
+    // The rack writes the first two channels; every other one is silent.
+    silenceOutputs(true);
     // The rack's calls of this block began when the host's render did.
     if (Rack* rack = m_pDatabase->getAudioRack(); rack != nullptr && m_pInterface != nullptr)
         rack->noteHostBlockStart(m_pInterface->getRenderStart());

@@ -217,8 +217,15 @@ private:
     };
 
     // Zeroes every output channel the host gave; with keepRackChannels the
-    // two channels the rack writes stay.
-    void silenceOutputs(bool keepRackChannels);
+    // two channels the rack writes stay (a host of one stereo output then has
+    // none to zero: the block's test is inline).
+    void silenceOutputs(bool keepRackChannels)
+    {
+        const uint32_t blocks = m_outputs.getNumBlocks();
+        if (!keepRackChannels || blocks > 1 || (blocks == 1 && m_outputs.getBlock(0)->getNumChannels() > 2))
+            zeroOutputs(keepRackChannels);
+    }
+    void zeroOutputs(bool keepRackChannels);
     // The overload guard of one block; true when the block is to be silent.
     bool guardAgainstOverload();
     // Whether this block came sooner after the previous one than half that

@@ -34,11 +34,7 @@ void NotificationQueue::discard()
     }
 }
 
-NotificationQueue::Deferral::Deferral(NotificationQueue& queue)
-    : m_ppSlot(&t_pDeferringQueue), m_pPrevious(*m_ppSlot)
-{
-    *m_ppSlot = &queue;
-}
+NotificationQueue::Deferral::Deferral(NotificationQueue& queue) : m_aDeferring(t_pDeferringQueue, &queue) {}
 
 NotificationQueue* NotificationQueue::getDeferring()
 {

@@ -19,6 +19,7 @@
 // only by the component registry, which delivers what waits first.
 #pragma once
 
+#include "gp/src/Common/ScopedValue_GP.h"
 #include "src/Tools/ThreadsafeRingbuffer_TOOLS.h"
 
 #include <atomic>
@@ -51,18 +52,12 @@ public:
     uint32_t getDroppedCount() const { return m_uDropped.load(std::memory_order_relaxed); }
 
     // While it lives, notifications raised on this thread go to the queue.
-    // It keeps its thread's slot, so the thread-local is looked up once (in
-    // a plug-in that is a call into the loader), not again at its end.
     class Deferral {
     public:
         explicit Deferral(NotificationQueue& queue);
-        ~Deferral() { *m_ppSlot = m_pPrevious; }
-        Deferral(const Deferral&) = delete;
-        Deferral& operator=(const Deferral&) = delete;
 
     private:
-        NotificationQueue** m_ppSlot; // the constructing thread's: a deferral never leaves its thread
-        NotificationQueue* m_pPrevious;
+        GP::ScopedValue<NotificationQueue*> m_aDeferring;
     };
 
     // The queue of the innermost Deferral on the calling thread, or null.
