@@ -85,10 +85,52 @@ macro(korvane_platform_libraries)
   endforeach()
 endmacro()
 
+# How test code is compiled (every test executable, and the shared main).
+function(korvane_test_options target)
+  # Test code is compiled without optimisation: optimising gtest's macro
+  # bodies costs far more compile time than the tests ever gain at run time.
+  # The libraries under test keep the build's own flags.
+  target_compile_options(${target} PRIVATE -O0)
+  # UndefinedBehaviorSanitizer's null and alignment checks are left out of
+  # the test code (not the libraries): at -O0 they guard every member call
+  # and reference of gtest's macro bodies, about a third of a test batch's
+  # compile time. A null dereference in a test still stops it with
+  # AddressSanitizer's report, and the libraries under test keep both checks.
+  if(KORVANE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null)
+  endif()
+  # A test's class deriving from a fixture in its file's anonymous namespace
+  # is what gtest makes of TEST_F; batched, GCC would warn about every one.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_include_directories(${target} PRIVATE ${KORVANE_ROOT} ${KORVANE_ROOT}/tests)
+  target_compile_definitions(${target} PRIVATE KORVANE_TEST_DATA_DIR="${KORVANE_ROOT}/tests/data")
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+endfunction()
+
+# korvane_test_program(target): a test executable made of its own sources
+# and the shared main in tests/support, compiled once for all of them
+# together with the test framework's precompiled headers, which every test
+# executable reuses (they are compiled with the same options).
+function(korvane_test_program target)
+  if(NOT TARGET korvane_test_main)
+    korvane_glob(support tests/support)
+    add_library(korvane_test_main OBJECT ${support})
+    korvane_test_options(korvane_test_main)
+    # Compiled as an executable's own code is (position-independent for an
+    # executable): GCC takes precompiled headers only with the same setting.
+    set_target_properties(korvane_test_main PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(korvane_test_main PRIVATE -fPIE)
+    target_precompile_headers(korvane_test_main PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+      <string> <vector> <memory> <cstdint> <cmath>)
+  endif()
+  korvane_test_options(${target})
+  target_link_libraries(${target} PRIVATE korvane_test_main)
+  target_precompile_headers(${target} REUSE_FROM korvane_test_main)
+endfunction()
+
 # korvane_tests(folder [APART] DEPS libs...): tests/<folder>/**.cpp -> <folder>_tests,
 # run by CTest in four shards. Test files named *_threads_test.cpp are also
-# built into the ThreadSanitizer run. Every test executable shares the main in
-# tests/support.
+# built into the ThreadSanitizer run.
 function(korvane_tests folder)
   cmake_parse_arguments(A "APART" "" "DEPS" ${ARGN})
   korvane_glob(srcs tests/${folder})
@@ -98,12 +140,12 @@ function(korvane_tests folder)
   if(NOT srcs)
     return()
   endif()
-  korvane_glob(support tests/support)
-  add_executable(${folder}_tests ${srcs} ${support})
+  add_executable(${folder}_tests ${srcs})
+  korvane_test_program(${folder}_tests)
   # Test files are batched like the libraries: each file's helpers and tests
   # live in a namespace named after the file, below its includes, so that
-  # file-local names cannot meet in a batch. Support files (the shared main,
-  # the heap counter's operators) are compiled apart. APART folders are
+  # file-local names cannot meet in a batch. Sources that are not tests
+  # (helpers, the heap counter's operators) are compiled apart. APART folders are
   # batched by the folder's headers they include: the kernel tests' support
   # headers each bring their own signal makers (sine, noise, impulse) with
   # their own argument orders, and in a mixed batch a call could pick
@@ -123,29 +165,9 @@ function(korvane_tests folder)
       list(APPEND apart ${src})
     endif()
   endforeach()
-  set_source_files_properties(${support} ${apart} TARGET_DIRECTORY ${folder}_tests
+  set_source_files_properties(${apart} TARGET_DIRECTORY ${folder}_tests
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  # The heavy test framework headers are precompiled once per executable.
-  target_precompile_headers(${folder}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    <string> <vector> <memory> <cstdint> <cmath>)
-  # Test code is compiled without optimisation: optimising gtest's macro
-  # bodies costs far more compile time than the tests ever gain at run time.
-  # The libraries under test keep the build type's flags.
-  target_compile_options(${folder}_tests PRIVATE -O0)
-  # UndefinedBehaviorSanitizer's null and alignment checks are left out of
-  # the test code (not the libraries): at -O0 they guard every member call
-  # and reference of gtest's macro bodies, about a third of a test batch's
-  # compile time. A null dereference in a test still stops it with
-  # AddressSanitizer's report, and the libraries under test keep both checks.
-  if(KORVANE_SANITIZE)
-    target_compile_options(${folder}_tests PRIVATE -fno-sanitize=alignment,null)
-  endif()
-  # A test's class deriving from a fixture in its file's anonymous namespace
-  # is what gtest makes of TEST_F; batched, GCC would warn about every one.
-  target_compile_options(${folder}_tests PRIVATE -Wno-subobject-linkage)
-  target_include_directories(${folder}_tests PRIVATE ${KORVANE_ROOT} ${KORVANE_ROOT}/tests)
-  target_compile_definitions(${folder}_tests PRIVATE KORVANE_TEST_DATA_DIR="${KORVANE_ROOT}/tests/data")
-  target_link_libraries(${folder}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${folder}_tests PRIVATE ${A_DEPS})
   # One process per shard rather than per test: a sanitizer build spends
   # most of a short test's time starting up.
   foreach(shard RANGE 0 3)
