@@ -66,6 +66,8 @@ private:
 
     QZ::RTAS::NativeProcess* m_pNativeProcess = nullptr;
     std::unique_ptr<SyncedClock> m_pSyncedClock;
+    // The serial of the record the clock last took (0: none counted).
+    uint64_t m_uClockSerial = 0;
 };
 
 } // namespace QZ::AB
