@@ -166,10 +166,34 @@ TEST_F(LockFixture, AThreadCounterCountsItsOwnThreadsEntersAndWaits)
         uint64_t waited;
     };
     const std::vector<Case> cases = {
-        {"enter", [&](Holder&) { lock.enter(); lock.leave(); }, 1, 0},
-        {"re-entry", [&](Holder&) { lock.enter(); lock.enter(); lock.leave(); lock.leave(); }, 2, 0},
-        {"tryEnter on a free lock", [&](Holder&) { ASSERT_TRUE(lock.tryEnter()); lock.leave(); }, 1, 0},
-        {"tryEnter by the owner", [&](Holder&) { lock.enter(); ASSERT_TRUE(lock.tryEnter()); lock.leave(); lock.leave(); }, 2, 0},
+        {"enter",
+         [&](Holder&) {
+             lock.enter();
+             lock.leave();
+         },
+         1, 0},
+        {"re-entry",
+         [&](Holder&) {
+             lock.enter();
+             lock.enter();
+             lock.leave();
+             lock.leave();
+         },
+         2, 0},
+        {"tryEnter on a free lock",
+         [&](Holder&) {
+             ASSERT_TRUE(lock.tryEnter());
+             lock.leave();
+         },
+         1, 0},
+        {"tryEnter by the owner",
+         [&](Holder&) {
+             lock.enter();
+             ASSERT_TRUE(lock.tryEnter());
+             lock.leave();
+             lock.leave();
+         },
+         2, 0},
         {"tryEnter on a held lock",
          [&](Holder& h) {
              holdElsewhere(h);

@@ -330,11 +330,23 @@ TEST(HostEvents, TheClockFollowsAStandingTransportAtEveryBlock)
         {"a new tempo", [](HOSTLIB::HostTransport& t) { t.tempo = 90.0; }, false, 90.0f, 4, false, 0.0},
         {"the same record", [](HOSTLIB::HostTransport&) {}, false, 90.0f, 4, false, 0.0},
         {"located", [](HOSTLIB::HostTransport& t) { t.songTicks = 960000 * 7 + 480000; }, false, 90.0f, 4, false, 7.5},
-        {"a new metre", [](HOSTLIB::HostTransport& t) { t.numerator = 6; t.denominator = 8; }, false, 90.0f, 6, false, 7.5},
-        {"a tempo read between blocks", [](HOSTLIB::HostTransport& t) { t.tempo = 100.0; }, true, 100.0f, 6, false, 7.5},
-        {"located, read between blocks", [](HOSTLIB::HostTransport& t) { t.songTicks = 960000 * 2; }, true, 100.0f, 6, false, 2.0},
+        {"a new metre",
+         [](HOSTLIB::HostTransport& t) {
+             t.numerator = 6;
+             t.denominator = 8;
+         },
+         false, 90.0f, 6, false, 7.5},
+        {"a tempo read between blocks", [](HOSTLIB::HostTransport& t) { t.tempo = 100.0; }, true, 100.0f, 6, false,
+         7.5},
+        {"located, read between blocks", [](HOSTLIB::HostTransport& t) { t.songTicks = 960000 * 2; }, true, 100.0f, 6,
+         false, 2.0},
         {"playing", [](HOSTLIB::HostTransport& t) { t.playing = true; }, false, 100.0f, 6, true, 2.0},
-        {"stopped where it was", [](HOSTLIB::HostTransport& t) { t.playing = false; t.songTicks = 960000 * 2; }, false, 100.0f, 6, false, 2.0},
+        {"stopped where it was",
+         [](HOSTLIB::HostTransport& t) {
+             t.playing = false;
+             t.songTicks = 960000 * 2;
+         },
+         false, 100.0f, 6, false, 2.0},
         {"the same record again", [](HOSTLIB::HostTransport&) {}, false, 100.0f, 6, false, 2.0},
     };
     for (const Step& step : steps) {
