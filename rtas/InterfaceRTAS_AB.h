@@ -52,7 +52,13 @@ public:
     std::string absolutePath(const std::string& abstract) override;
     bool logToHost(eLogType type, const std::string& line) override;
 
-    void setNativeProcess(QZ::RTAS::NativeProcess* process) { m_pNativeProcess = process; }
+    // Another process's records count on their own: the clock takes the
+    // next one whatever its serial.
+    void setNativeProcess(QZ::RTAS::NativeProcess* process)
+    {
+        m_pNativeProcess = process;
+        m_uClockSerial = 0;
+    }
     QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }
 
     // Stem format → channel layout code and channel count; false for a
