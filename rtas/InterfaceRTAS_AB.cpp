@@ -164,7 +164,16 @@ void InterfaceRTAS::getInterfaceTimeInfo(TimeInfo& info)
 
 void InterfaceRTAS::prepareProcessAudio(uint32_t frames)
 {
-    m_pSyncedClock->syncTo(readBlockTimeInfo(), frames, false);
+    const TimeInfo& info = readBlockTimeInfo();
+    // A standing transport whose record the clock took already would leave
+    // the clock as it is (only a playing one moves it from block to block):
+    // the clock is this interface's alone, and the record's serial says it
+    // is the same one.
+    const uint64_t serial = m_pNativeProcess != nullptr ? m_pNativeProcess->getTimeInfoSerial() : 0;
+    if (serial == 0 || serial != m_uClockSerial || (info.flags & TimeInfo::ePlaying) != 0) {
+        m_pSyncedClock->syncTo(info, frames, false);
+        m_uClockSerial = serial;
+    }
     m_pSyncedClock->createEvents(getEventBuffer(), getEventFilter());
     if ((getEventFilter() & eFilterHostMidi) != 0)
         takeHostMidi();

@@ -52,7 +52,13 @@ public:
     std::string absolutePath(const std::string& abstract) override;
     bool logToHost(eLogType type, const std::string& line) override;
 
-    void setNativeProcess(QZ::RTAS::NativeProcess* process) { m_pNativeProcess = process; }
+    // Another process's records count on their own: the clock takes the
+    // next one whatever its serial.
+    void setNativeProcess(QZ::RTAS::NativeProcess* process)
+    {
+        m_pNativeProcess = process;
+        m_uClockSerial = 0;
+    }
     QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }
 
     // Stem format → channel layout code and channel count; false for a
@@ -66,6 +72,8 @@ private:
 
     QZ::RTAS::NativeProcess* m_pNativeProcess = nullptr;
     std::unique_ptr<SyncedClock> m_pSyncedClock;
+    // The serial of the record the clock last took (0: none counted).
+    uint64_t m_uClockSerial = 0;
 };
 
 } // namespace QZ::AB

@@ -136,7 +136,7 @@ void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
         return;
     tTimeInfoMade& made = m_aTimeInfoMade;
     if (!made.made || !sameTransport(*t, made.transport))
-        made = {true, *t, timeInfoOf(*t)};
+        made = {true, *t, timeInfoOf(*t), made.serial + 1};
     // The fields the record has of the transport; the caller's others stay.
     const QZ::AB::TimeInfo& r = made.info;
     info.tempo = r.tempo;

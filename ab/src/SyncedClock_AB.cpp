@@ -119,7 +119,6 @@ int64_t SyncedClock::loopLengthTicks() const
 
 void SyncedClock::syncTo(const TimeInfo& info, unsigned samples, bool samplesAtInternalRate)
 {
-    samples = toInternalSamples(samples, samplesAtInternalRate);
     setTempo(info.tempo);
     if ((info.flags & TimeInfo::eTimeSigValid) != 0 && info.numerator > 0 && info.denominator > 0)
         setMeter(unsigned(info.numerator), unsigned(info.denominator));
@@ -129,7 +128,8 @@ void SyncedClock::syncTo(const TimeInfo& info, unsigned samples, bool samplesAtI
         setLoopActive((info.flags & TimeInfo::eCycleActive) != 0);
     }
     if ((info.flags & TimeInfo::ePlaying) != 0) {
-        syncTo(info.position, samples);
+        // A standing transport has no block length to convert.
+        syncTo(info.position, toInternalSamples(samples, samplesAtInternalRate));
         return;
     }
     if (m_bRunning) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -132,6 +133,115 @@ TEST_F(LockFixture, KeepsACounterConsistentUnderContention)
         t.join();
     EXPECT_EQ(counter, long(kThreads) * kRounds);
     EXPECT_EQ(lock.getImpl()->getWaiters(), 0);
+}
+
+// A thread's counter sees the enters of that thread alone: every successful
+// enter, re-entry and tryEnter, not a failed try, and a wait only where
+// another owner held the lock; enters of other threads meanwhile do not
+// count, and a counter made inside another counts for both.
+TEST_F(LockFixture, AThreadCounterCountsItsOwnThreadsEntersAndWaits)
+{
+    // Another thread holds the lock until told, or blocks on it once this one
+    // owns it.
+    struct Holder {
+        std::atomic<bool> release{false};
+        std::thread thread;
+    };
+    auto holdElsewhere = [&](Holder& h) {
+        std::atomic<bool> held{false};
+        h.thread = std::thread([&] {
+            lock.enter();
+            held = true;
+            while (!h.release.load())
+                std::this_thread::yield();
+            lock.leave();
+        });
+        while (!held.load())
+            std::this_thread::yield();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Holder&)> steps;
+        uint64_t entered;
+        uint64_t waited;
+    };
+    const std::vector<Case> cases = {
+        {"enter",
+         [&](Holder&) {
+             lock.enter();
+             lock.leave();
+         },
+         1, 0},
+        {"re-entry",
+         [&](Holder&) {
+             lock.enter();
+             lock.enter();
+             lock.leave();
+             lock.leave();
+         },
+         2, 0},
+        {"tryEnter on a free lock",
+         [&](Holder&) {
+             ASSERT_TRUE(lock.tryEnter());
+             lock.leave();
+         },
+         1, 0},
+        {"tryEnter by the owner",
+         [&](Holder&) {
+             lock.enter();
+             ASSERT_TRUE(lock.tryEnter());
+             lock.leave();
+             lock.leave();
+         },
+         2, 0},
+        {"tryEnter on a held lock",
+         [&](Holder& h) {
+             holdElsewhere(h);
+             EXPECT_FALSE(lock.tryEnter());
+             h.release = true;
+         },
+         0, 0},
+        {"enter that waits for another owner",
+         [&](Holder& h) {
+             holdElsewhere(h);
+             std::thread releaser([&] {
+                 waitUntilBlocked(1);
+                 h.release = true;
+             });
+             lock.enter();
+             lock.leave();
+             releaser.join();
+         },
+         1, 1},
+        {"another thread's enters",
+         [&](Holder&) {
+             std::thread other([&] {
+                 lock.enter();
+                 ASSERT_TRUE(lock.tryEnter());
+                 lock.leave();
+                 lock.leave();
+             });
+             other.join();
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CriticalSection::ThreadCounter outer;
+        lock.enter(); // the outer counter's own
+        lock.leave();
+        Holder holder;
+        {
+            const CriticalSection::ThreadCounter counter;
+            c.steps(holder);
+            EXPECT_EQ(counter.entered(), c.entered);
+            EXPECT_EQ(counter.waited(), c.waited);
+        }
+        if (holder.thread.joinable())
+            holder.thread.join();
+        EXPECT_EQ(outer.entered(), c.entered + 1);
+        EXPECT_EQ(outer.waited(), c.waited);
+    }
 }
 
 }  // namespace CriticalSection_threads_test

@@ -174,7 +174,7 @@ TEST_F(CacheFixture, AWriterAheadOfTheFileLosesBlocksWithoutAllocatingOrLockingA
     // empty. The writer neither allocates nor enters a lock either way.
     constexpr int32_t kBlock = 1024, kBlocks = 40;
     const auto data = bytes(kBlock * kBlocks, 17);
-    const uint64_t enteredBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+    const QZ::GP::CriticalSection::ThreadCounter locks;
     long heapCalls = 0;
     {
         HeapCallCounter heap;
@@ -183,7 +183,7 @@ TEST_F(CacheFixture, AWriterAheadOfTheFileLosesBlocksWithoutAllocatingOrLockingA
         heapCalls = heap.calls();
     }
     EXPECT_EQ(heapCalls, 0);
-    EXPECT_EQ(QZ::GP::CriticalSection::getThreadEnterCount(), enteredBefore);
+    EXPECT_EQ(locks.entered(), 0u);
     EXPECT_EQ(cache.getLostBytes(), int64_t(20 * kBlock));
     EXPECT_EQ(cache.getPos(), kBlock * kBlocks);
     cache.flush();
@@ -211,8 +211,7 @@ TEST_F(CacheFixture, ReadingAndRecordingOverCachedPagesTakesNoLockAndNoHeap)
     ASSERT_TRUE(fresh.isPageCached(3 * kPage));
     const auto recorded = bytes(kPage, 41);
     std::vector<uint8_t> heard(size_t(kPage) + 64);
-    const uint64_t enteredBefore = QZ::GP::CriticalSection::getThreadEnterCount();
-    const uint64_t waitedBefore = QZ::GP::CriticalSection::getThreadWaitCount();
+    const QZ::GP::CriticalSection::ThreadCounter locks;
     long heapCalls = 0;
     {
         HeapCallCounter heap;
@@ -222,8 +221,8 @@ TEST_F(CacheFixture, ReadingAndRecordingOverCachedPagesTakesNoLockAndNoHeap)
         heapCalls = heap.calls();
     }
     EXPECT_EQ(heapCalls, 0);
-    EXPECT_EQ(QZ::GP::CriticalSection::getThreadEnterCount(), enteredBefore);
-    EXPECT_EQ(QZ::GP::CriticalSection::getThreadWaitCount(), waitedBefore);
+    EXPECT_EQ(locks.entered(), 0u);
+    EXPECT_EQ(locks.waited(), 0u);
     EXPECT_TRUE(std::equal(old.end() - 64, old.end(), heard.begin()));
     EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), heard.begin() + 64));
     fresh.deInit();

@@ -407,12 +407,12 @@ TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAnd
         // or not it sleeps; what the thread loses to page faults and to a
         // loaded machine does not count) and its heap calls.
         auto counted = [&](auto&& step) {
-            const uint64_t locksBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+            const QZ::GP::CriticalSection::ThreadCounter lockCounter;
             const lv2_test::FutexWaitCounter futexWaits;
             korvane_test::HeapCallCounter counter;
             step();
             calls += counter.calls();
-            locks += QZ::GP::CriticalSection::getThreadEnterCount() - locksBefore;
+            locks += lockCounter.entered();
             waits += futexWaits.waits();
         };
         const auto period = std::chrono::nanoseconds(long(1e9 * LoopMachineRig::kBlock / LoopMachineRig::kRate));

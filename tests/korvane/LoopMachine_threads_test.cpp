@@ -256,7 +256,7 @@ TEST(LoopMachineThreads, APageReadWhileTheWorkerReusesItsSlotGivesThatPageOrZero
             cache.prefetch(p * Cache::kPageSize, 1);
     });
     long hits = 0, wrong = 0;
-    const uint64_t enteredBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+    const QZ::GP::CriticalSection::ThreadCounter lockCounter;
     uint32_t got[64];
     for (int32_t n = 0; hits < 20000 && n < 50'000'000; ++n) {
         const int32_t page = (n * 13) % kPages;
@@ -270,7 +270,7 @@ TEST(LoopMachineThreads, APageReadWhileTheWorkerReusesItsSlotGivesThatPageOrZero
         for (int32_t i = 0; i < 64; ++i)
             wrong += got[i] != uint32_t(page * kWords + word + i) + 1;
     }
-    const uint64_t entered = QZ::GP::CriticalSection::getThreadEnterCount() - enteredBefore;
+    const uint64_t entered = lockCounter.entered();
     stop.store(true);
     worker.join();
     cache.deInit();

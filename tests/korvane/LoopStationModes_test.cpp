@@ -305,12 +305,12 @@ TEST(LoopStationModes, ItsBlocksNeitherLockNorAllocateNorFreeInAnyModeOrSplit)
                 in[0][i] = in[1][i] = rig.source(rig.frame + i);
             rig.frame += 128;
             {
-                const uint64_t locksBefore = QZ::GP::CriticalSection::getThreadEnterCount();
+                const QZ::GP::CriticalSection::ThreadCounter lockCounter;
                 korvane_test::HeapCallCounter counter;
                 rig.d.onControlRate();
                 rig.d.doBuffer(inputs, outputs, 128);
                 calls += counter.calls();
-                locks += QZ::GP::CriticalSection::getThreadEnterCount() - locksBefore;
+                locks += lockCounter.entered();
             }
             rig.engine().waitForWorker();
         }

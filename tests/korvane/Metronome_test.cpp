@@ -481,6 +481,50 @@ TEST(MetronomeSync, EveryHostBlockLeavesTheBeatLengthOfTheRateTempoAndSubdivisio
     EXPECT_EQ(rig.d.m_nSamplesPerBeat, 28800 / metre.subdivision);
 }
 
+// Synced to a standing host, the count goes on one a frame and wraps at the
+// beat's length whatever the blocks (a count at the length stays there
+// until the next frame): no beat starts and nothing sounds. Once it runs
+// free, its first beat starts where the count reaches the length.
+TEST(MetronomeSync, AStandingHostsCountWrapsAtEachBeatWhateverTheBlocks)
+{
+    const struct {
+        const char* what;
+        int32_t count; // before the blocks
+        int block;
+        int frames;
+        int32_t after;
+    } cases[] = {
+        {"within a beat", 10, 32, 64, 74},
+        {"onto the beat's end", 0, 50, 100, 100},
+        {"on from the beat's end", 100, 32, 30, 30},
+        {"one frame at a time over the end", 99, 1, 2, 1},
+        {"a block of none", 100, 0, 0, 100},
+        {"from before the host's song start", -30, 32, 96, 66},
+        {"blocks longer than a beat", 5, 128, 640, 45},
+        {"a block of exactly a beat from its end", 100, 100, 200, 100},
+    };
+    const int32_t subdivision = metrumTable()[3].subdivision;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickRig rig(3, 200.0f * float(subdivision), 120.0f);
+        rig.d.setSync(true);
+        ASSERT_EQ(rig.d.m_nSamplesPerBeat, 100);
+        const int32_t beat = rig.d.m_nBeat;
+        rig.d.m_nSamplePos = c.count;
+        if (c.block == 0)
+            rig.d.process(0);
+        else
+            EXPECT_TRUE(rig.run(c.frames, c.block).empty());
+        EXPECT_EQ(rig.d.m_nSamplePos, c.after);
+        EXPECT_EQ(rig.d.m_nBeat, beat);
+        rig.d.setSync(false);
+        const int start = rig.done;
+        const auto starts = rig.run(150, 50);
+        ASSERT_FALSE(starts.empty());
+        EXPECT_EQ(starts[0].first - start, c.after >= 100 ? 0 : 100 - c.after);
+    }
+}
+
 // A playing host with a valid bar start (flags 0x802) places the beat:
 // the position past the bar start, less half a beat, rounded (ties to even)
 // and wrapped at the numerator; the beat sounds at once.

@@ -871,19 +871,6 @@ TEST_F(TapeDecks, PlayingAndRecordingBlocksNeverTouchTheHeap)
     EXPECT_EQ(tail().getMedia()->m_aRecording.getDroppedFrames(), 0u);
 }
 
-namespace {
-
-// The locks the calling thread entered since the counter was made.
-class LockCounter {
-public:
-    uint64_t entered() const { return QZ::GP::CriticalSection::getThreadEnterCount() - m_uStart; }
-
-private:
-    uint64_t m_uStart = QZ::GP::CriticalSection::getThreadEnterCount();
-};
-
-} // namespace
-
 // The audio thread drives both decks as host automation does (their
 // engines' transport, position, loop, tempo and pitch calls) while the
 // read-ahead and write-behind workers run. The rack's blocks with busy decks
@@ -904,7 +891,7 @@ TEST_F(TapeDecks, TheAudioThreadTakesNoLockWhileItPlaysSeeksRetunesAndRecords)
     runBlocks(); // first calls of each path
     uint64_t idleBlockLocks = 0;
     {
-        LockCounter locks;
+        const QZ::GP::CriticalSection::ThreadCounter locks;
         runBlocks();
         idleBlockLocks = locks.entered();
     }
@@ -923,13 +910,13 @@ TEST_F(TapeDecks, TheAudioThreadTakesNoLockWhileItPlaysSeeksRetunesAndRecords)
     };
     for (const auto& call : deckCalls) {
         {
-            LockCounter locks;
+            const QZ::GP::CriticalSection::ThreadCounter locks;
             HeapCallCounter heap;
             call();
             EXPECT_EQ(locks.entered(), 0u);
             EXPECT_EQ(heap.calls(), 0);
         }
-        LockCounter locks;
+        const QZ::GP::CriticalSection::ThreadCounter locks;
         HeapCallCounter heap;
         runBlocks();
         EXPECT_EQ(locks.entered(), idleBlockLocks);

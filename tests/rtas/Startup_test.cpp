@@ -5,6 +5,7 @@
 #include "ab/src/Event_AB.h"
 #include "ab/src/Instrument_AB.h"
 #include "ab/src/TimeInfo_AB.h"
+#include "ab/src/Transport_AB.h"
 #include "gp/src/Files/FileTypeManager_GP.h"
 #include "rtas/NativeRtasProcess_RTAS.h"
 #include "rtas/Synth_RTAS.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -301,6 +303,67 @@ TEST(HostEvents, TheHostTransportBecomesTheTimeRecord)
     AB::TimeInfo preRoll;
     instance.process->getTimeInfo(preRoll);
     EXPECT_EQ(preRoll.barStart.position, -3.0);
+}
+
+// The interface's clock follows the host's transport block by block: a
+// standing transport's tempo, metre and place reach it at the next block,
+// also after something else read the record between blocks (an adaptor's
+// event intake), and blocks of the same standing record leave it as it is.
+TEST(HostEvents, TheClockFollowsAStandingTransportAtEveryBlock)
+{
+    Instance instance(kStereo);
+    ASSERT_TRUE(instance.initialised);
+    const AB::Transport* clock = instance.process->getSynth()->getClock();
+    ASSERT_NE(clock, nullptr);
+    const std::vector<std::vector<float>> in(2, std::vector<float>(64, 0.0f));
+    struct Step {
+        const char* what;
+        std::function<void(HOSTLIB::HostTransport&)> change;
+        bool readBetween; // the record read again before the block
+        float tempo;
+        uint32_t numerator;
+        bool running;
+        double position;
+    };
+    const std::vector<Step> steps = {
+        {"as the host starts", [](HOSTLIB::HostTransport&) {}, false, 120.0f, 4, false, 0.0},
+        {"a new tempo", [](HOSTLIB::HostTransport& t) { t.tempo = 90.0; }, false, 90.0f, 4, false, 0.0},
+        {"the same record", [](HOSTLIB::HostTransport&) {}, false, 90.0f, 4, false, 0.0},
+        {"located", [](HOSTLIB::HostTransport& t) { t.songTicks = 960000 * 7 + 480000; }, false, 90.0f, 4, false, 7.5},
+        {"a new metre",
+         [](HOSTLIB::HostTransport& t) {
+             t.numerator = 6;
+             t.denominator = 8;
+         },
+         false, 90.0f, 6, false, 7.5},
+        {"a tempo read between blocks", [](HOSTLIB::HostTransport& t) { t.tempo = 100.0; }, true, 100.0f, 6, false,
+         7.5},
+        {"located, read between blocks", [](HOSTLIB::HostTransport& t) { t.songTicks = 960000 * 2; }, true, 100.0f, 6,
+         false, 2.0},
+        {"playing", [](HOSTLIB::HostTransport& t) { t.playing = true; }, false, 100.0f, 6, true, 2.0},
+        {"stopped where it was",
+         [](HOSTLIB::HostTransport& t) {
+             t.playing = false;
+             t.songTicks = 960000 * 2;
+         },
+         false, 100.0f, 6, false, 2.0},
+        {"the same record again", [](HOSTLIB::HostTransport&) {}, false, 100.0f, 6, false, 2.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(instance.transport);
+        if (step.readBetween) {
+            AB::TimeInfo between;
+            instance.process->getTimeInfo(between);
+        }
+        instance.render(in, 64);
+        EXPECT_EQ(clock->getTempo(), step.tempo);
+        EXPECT_EQ(clock->getNumerator(), step.numerator);
+        EXPECT_EQ(clock->isRunning(), step.running);
+        // The host's song position advances over a playing block.
+        if (!step.running)
+            EXPECT_EQ(clock->getPosition().position, step.position);
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "gp/src/Common/CriticalSectionDA_GP.h"
 #include "gp/src/Common/RegularAllocatorDA_GP.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -82,30 +83,54 @@ void CriticalSection::deInit()
 namespace {
 thread_local uint64_t t_enters = 0;
 thread_local uint64_t t_waits = 0;
+// The counters alive in the process: while there are none, no thread counts.
+constinit std::atomic<int32_t> s_threadCounters{0};
+
+bool counting()
+{
+    return s_threadCounters.load(std::memory_order_relaxed) != 0;
+}
 } // namespace
+
+CriticalSection::ThreadCounter::ThreadCounter()
+{
+    // Counting starts on this thread before its first reading (program
+    // order); other threads' counts are theirs.
+    s_threadCounters.fetch_add(1, std::memory_order_relaxed);
+    m_uEnters = t_enters;
+    m_uWaits = t_waits;
+}
+
+CriticalSection::ThreadCounter::~ThreadCounter()
+{
+    s_threadCounters.fetch_sub(1, std::memory_order_relaxed);
+}
+
+uint64_t CriticalSection::ThreadCounter::entered() const
+{
+    return t_enters - m_uEnters;
+}
+
+uint64_t CriticalSection::ThreadCounter::waited() const
+{
+    return t_waits - m_uWaits;
+}
 
 void CriticalSection::enter()
 {
-    ++t_enters;
-    if (m_pImpl->enter())
-        ++t_waits;
+    const bool waited = m_pImpl->enter();
+    if (counting()) {
+        ++t_enters;
+        t_waits += waited ? 1 : 0;
+    }
 }
 
 bool CriticalSection::tryEnter()
 {
     const bool entered = m_pImpl->tryEnter();
-    t_enters += entered ? 1 : 0;
+    if (entered && counting())
+        ++t_enters;
     return entered;
-}
-
-uint64_t CriticalSection::getThreadEnterCount()
-{
-    return t_enters;
-}
-
-uint64_t CriticalSection::getThreadWaitCount()
-{
-    return t_waits;
 }
 
 void CriticalSection::leave()

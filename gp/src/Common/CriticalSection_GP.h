@@ -35,11 +35,25 @@ public:
     bool tryEnter();
     void leave();
 
-    // For tests of real-time paths: the locks the calling thread has entered
-    // (also re-entries and successful tryEnter) and the times it had to wait
-    // for another owner, since the thread started.
-    static uint64_t getThreadEnterCount();
-    static uint64_t getThreadWaitCount();
+    // For tests of real-time paths: the locks the calling thread enters (also
+    // re-entries and successful tryEnter) and the times it has to wait for
+    // another owner, from the counter's making on. Make it and read it on
+    // the thread it counts. Threads count only while some counter lives in
+    // the process, so that an enter nobody counts touches no thread-local
+    // (in a plug-in, reaching one is a call into the loader).
+    class ThreadCounter {
+    public:
+        ThreadCounter();
+        ~ThreadCounter();
+        ThreadCounter(const ThreadCounter&) = delete;
+        ThreadCounter& operator=(const ThreadCounter&) = delete;
+        uint64_t entered() const;
+        uint64_t waited() const;
+
+    private:
+        uint64_t m_uEnters;
+        uint64_t m_uWaits;
+    };
 
     // For tests and assertions: whether the calling thread owns the lock.
     bool isOwnedByCurrentThread() const;

@@ -38,6 +38,20 @@ bool bitSet(uint32_t mask, int32_t bit)
     return bit >= 0 && bit < 32 && ((mask >> bit) & 1u) != 0;
 }
 
+// The count of frames into the beat after frames more: it wraps to 0 at
+// the frame after the one that brings it to the beat's length, so a count
+// at the length stays there until the next frame (a count from a host
+// before its song's start may be negative).
+int32_t countMovedOn(int32_t count, int32_t frames, int32_t samplesPerBeat)
+{
+    if (frames <= 0)
+        return count;
+    const int64_t length = samplesPerBeat;
+    const int64_t from = count >= samplesPerBeat ? 0 : count;
+    const int64_t beyond = from + frames - length; // frames after the first end of a beat
+    return static_cast<int32_t>(beyond <= 0 ? from + frames : (beyond - 1) % length + 1);
+}
+
 // Samples per beat (the subdivision's) at a rate and tempo; 0 for none.
 int32_t samplesPerBeatOf(float rate, float bpm, int32_t subdivision)
 {
@@ -340,7 +354,8 @@ bool MetronomAudioData::isAudible() const
 void MetronomAudioData::process(int frames, bool audible)
 {
     // Without a rate or a tempo there is no beat: the audio passes.
-    if (loadRelaxed(m_nSamplesPerBeat) <= 0) {
+    const int32_t beatLength = loadRelaxed(m_nSamplesPerBeat);
+    if (beatLength <= 0) {
         std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
         std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
         return;
@@ -352,6 +367,13 @@ void MetronomAudioData::process(int frames, bool audible)
     // works on its own reading and leaves the result.
     int32_t tapWait = loadRelaxed(m_nTapWait);
     int32_t samplePos = loadRelaxed(m_nSamplePos);
+    if (sync && tapWait == 0 && !m_bHostBeatChanged) {
+        // Synced, and the host starts no beat: none starts in this block,
+        // whose frames play as one stretch while the count moves on.
+        playFrames(0, frames, audible);
+        storeRelaxed(m_nSamplePos, countMovedOn(samplePos, frames, beatLength));
+        return;
+    }
     int offset = 0;
     int remaining = frames;
     while (remaining > 0) {
