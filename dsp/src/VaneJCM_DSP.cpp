@@ -66,20 +66,32 @@ Vec4 supplyReciprocal(Vec4 v)
     return exactReciprocal(v + least);
 }
 
-// (v lane row, v lane row, p lane 1, p lane 1) for a row of the frame
-// (0 .. 3) that is a constant where the sub-step is inlined: one shuffle.
-Vec4 rowBeside(Vec4 v, Vec4 p, int row)
+// v lane row in lane 0 (the other lanes as they come) for a row of the
+// frame (0 .. 3) that is a constant where the sub-step is inlined: one
+// shuffle, none for row 0.
+Vec4 rowInLowLane(Vec4 v, int row)
 {
     switch (row) {
     case 3:
-        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 3, 3));
+        return Vec4::splat<3>(v);
     case 2:
-        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 2, 2));
+        return Vec4::splat<2>(v);
     case 1:
-        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 1, 1));
+        return Vec4::splat<1>(v);
     default:
-        return _mm_shuffle_ps(v, p, _MM_SHUFFLE(1, 1, 0, 0));
+        return v;
     }
+}
+
+// Lane i of v as a float that the compiler takes as it is: a read takes its
+// position's entry and its line from one register (a lane taken out of a
+// vector is otherwise taken out twice, once for each).
+template <int i>
+float laneValue(Vec4 v)
+{
+    float x = Vec4::splat<i>(v).first();
+    asm("" : "+x"(x));
+    return x;
 }
 
 // The block's supplies as the nodes give them: N3, N2, N1, N1.
@@ -114,8 +126,8 @@ void VaneJCM::initModel()
     // The step forms the power index from its own constants: of the power
     // stage it reads the curve and the bias.
     m_aPower.pCurve = tubeLines(c_jcmPowerCurve);
-    m_vToneK = m_vToneM = m_vPowerCoupling = Vec4::zero();
-    m_vToneKCorner = m_vToneMCorner = Vec4::zero();
+    m_vFrontTone = m_vStackTone = m_vPowerCoupling = Vec4::zero();
+    m_vFrontToneCorner = m_vStackToneCorner = Vec4::zero();
     m_vPowerCorner = Vec4::zero();
     m_fFeedback = 0.0f;
     m_fFeedbackCorner = OnePole::coeff(tubeFreq(65.0f), c_jcmFeedbackFactor);
@@ -157,9 +169,12 @@ void VaneJCM::applyCorners()
     m_aBlock.vInputCorner = Vec4(m_aModel.fBoostCorner, fixedCorner(c_jcmBlockCouplingNote[1]),
                                  fixedCorner(c_jcmBlockCouplingNote[2]), fixedCorner(c_jcmBlockCouplingNote[3]));
     const float* f = m_aFixedCorner;
-    m_vToneKCorner = Vec4(f[0], m_aModel.fBassCorner, f[2], f[3]);
-    // Lane 1 of M2 takes the ramped A lane 3 in the audio path.
-    m_vToneMCorner = Vec4(f[4], 0.0f, f[6], m_aModel.fBrightCorner);
+    // The K corners are f[0 .. 3] with lane 1 the bass corner, the M2 corners
+    // f[4], the ramped A lane 3, f[6] and the bright corner, in the lanes of
+    // m_vFrontTone and m_vStackTone (whose lane 3 takes A lane 3 in the audio
+    // path).
+    m_vFrontToneCorner = Vec4(f[6], f[3], m_aModel.fBrightCorner, m_aModel.fBassCorner);
+    m_vStackToneCorner = Vec4(f[0], f[4], f[2], 0.0f);
 }
 
 void VaneJCM::applyLevels()
@@ -303,18 +318,34 @@ void VaneJCM::applyResume()
     m_aBlock.vCoupling = Vec4(0.0f, 0.3647f * bPlus, 0.0f, 0.0f);
     m_aBlock.vPlate = Vec4(0.5782f, 0.3737f, 0.5286f, 0.5315f) * scale;
     m_aBlock.vCathode = Vec4::load(c_jcmGridOffset);
-    m_vToneK = Vec4(0.0f, 0.3737f, 0.3737f, 0.5782f) * scale;
-    m_vToneM = Vec4(0.0f, 0.0f, 0.5127f, 0.5129f) * scale;
+    // K (0, 0.3737, 0.3737, 0.5782) and M2 (0, 0, 0.5127, 0.5129) of B+.
+    m_vFrontTone = Vec4(0.5127f, 0.5782f, 0.5129f, 0.3737f) * scale;
+    m_vStackTone = Vec4(0.0f, 0.0f, 0.3737f, 0.0f) * scale;
     m_vPowerCoupling = Vec4(0.5782f, 0.3737f, 0.5287f, 0.5314f) * scale;
     m_fFeedback = 0.0f;
 }
 
-// The M2 corners with lane 1 the ramped A lane 3: (M corner 0, A lane 3, M
-// corners 2 and 3), in registers.
-Vec4 VaneJCM::toneMCorner(Vec4 a) const
+// stackTone's corners with lane 3 the ramped A lane 3, in registers.
+Vec4 VaneJCM::stackToneCorner(Vec4 a) const
 {
-    const __m128 cornerPair = _mm_shuffle_ps(m_vToneMCorner, a, _MM_SHUFFLE(3, 3, 0, 0));
-    return _mm_shuffle_ps(cornerPair, m_vToneMCorner, _MM_SHUFFLE(3, 2, 2, 0));
+    const __m128 pair = _mm_shuffle_ps(a, m_vStackToneCorner, _MM_SHUFFLE(2, 2, 3, 3)); // a3, a3, c2, c2
+    return _mm_shuffle_ps(m_vStackToneCorner, pair, _MM_SHUFFLE(0, 2, 1, 0));
+}
+
+// The weights on frontTone's high-passes: (B lane 2, -, B lane 3, A lane 1)
+// for M2 lanes 2 and 3 and K lane 1 (lane 1, the boosted plate's, is not
+// weighted).
+Vec4 VaneJCM::frontToneWeights(Vec4 a, Vec4 b)
+{
+    const __m128 levels = _mm_shuffle_ps(b, a, _MM_SHUFFLE(1, 1, 3, 2)); // b2, b3, a1, a1
+    return _mm_shuffle_ps(levels, levels, _MM_SHUFFLE(2, 1, 0, 0));
+}
+
+// The weights on stackTone's M2 states and K lane 2's high-pass: (B lane 1,
+// B lane 0, A lane 2, A lane 2).
+Vec4 VaneJCM::stackToneWeights(Vec4 a, Vec4 b)
+{
+    return _mm_shuffle_ps(b, a, _MM_SHUFFLE(2, 2, 0, 1));
 }
 
 // The follower's weight (A lane 0) on the splitter sides (lanes 2 and 3).
@@ -328,10 +359,11 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     tLoopStates s;
     s.first = m_aFirst;
     s.block = m_aBlock;
+    s.frontPlates = m_aBlock.vPlate;
     s.mains = m_aSupply;
     s.load = m_aLoad;
-    s.toneK = m_vToneK;
-    s.toneM = m_vToneM;
+    s.frontTone = m_vFrontTone;
+    s.stackTone = m_vStackTone;
     s.powerCoupling = m_vPowerCoupling;
     s.supply = m_vSupply;
     s.reciprocal = m_vReciprocal;
@@ -341,16 +373,17 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
     s.feedback = m_fFeedback;
-    s.restingMCorner = toneMCorner(s.rampA);
+    s.restingStackCorner = stackToneCorner(s.rampA);
+    s.restingFrontWeights = frontToneWeights(s.rampA, s.rampB);
+    s.restingStackWeights = stackToneWeights(s.rampA, s.rampB);
     s.restingWeights = followerWeights(s.rampA);
     s.plateKeep = Vec4(1.0f) - m_aBlock.vPlateCorner;
-    s.firstPlateKeep = 1.0f - m_aFirst.fPlateCorner;
-    s.firstCathodeKeep = 1.0f - m_aFirst.fCathodeCorner;
+    s.firstStates = Vec4(m_aFirst.fCathode, m_aFirst.fPlate, 0.0f, 0.0f);
+    s.firstKeep = Vec4(1.0f - m_aFirst.fCathodeCorner, 1.0f - m_aFirst.fPlateCorner, 0.0f, 0.0f);
     s.firstCathodeFactor = m_aFirst.fCathodeFactor * m_aFirst.fCathodeCorner;
     // The follower's lanes of K and M2 are up to date: their first late
-    // update (a high-pass of the lane's own value) leaves them as they are.
-    s.lateFeedback = m_vToneK.first();
-    s.lateK0 = m_vToneM.first();
+    // update (a high-pass of the lanes' own values) leaves them as they are.
+    s.lateTone = m_vStackTone;
     s.nextReciprocal = m_vReciprocal;
     return s;
 }
@@ -358,16 +391,16 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
 void VaneJCM::keepLoopStates(const tLoopStates& s)
 {
     m_aFirst = s.first;
+    m_aFirst.fCathode = s.firstStates.first();
+    m_aFirst.fPlate = Vec4::splat<1>(s.firstStates).first();
     m_aBlock = s.block;
     m_aSupply = s.mains;
     m_aLoad = s.load;
     // The last sub-step's late updates of K and M2 lanes 0.
-    Vec4 toneK = s.toneK;
-    Vec4 toneM = s.toneM;
-    OnePole::highPass(toneK, Vec4(s.lateFeedback), m_vToneKCorner);
-    OnePole::highPass(toneM, Vec4(s.lateK0), m_vToneMCorner);
-    m_vToneK = _mm_move_ss(s.toneK, toneK);
-    m_vToneM = _mm_move_ss(s.toneM, toneM);
+    Vec4 late = s.stackTone;
+    OnePole::highPass(late, s.lateTone, m_vStackToneCorner);
+    m_vFrontTone = s.frontTone;
+    m_vStackTone = _mm_shuffle_ps(late, s.stackTone, _MM_SHUFFLE(3, 2, 1, 0));
     m_vPowerCoupling = s.powerCoupling;
     m_vSupply = s.supply;
     m_vReciprocal = s.reciprocal;
@@ -402,9 +435,10 @@ void VaneJCM::beginFrameAhead(tLoopStates& s, const float* u, Vec4 noiseSigns) c
     s.nextBlockNoise = TubeNoise::scaled(noiseSigns, 1e-5f);
     s.firstGridScale = s.nextReciprocal.first() * s.first.fScale;
     const float supply = s.mains.node(2);
-    s.firstPlateGain = supply * s.first.fPlateCorner;
-    s.firstCathodeGain = supply * s.firstCathodeFactor;
-    s.firstCathodeRest = s.firstCathodeGain + c_jcmDenormalGuard;
+    const float cathodeGain = supply * s.firstCathodeFactor;
+    // (Lanes 2 and 3 of either are not read.)
+    s.firstGain = _mm_unpacklo_ps(lowLane(-cathodeGain), lowLane(supply * s.first.fPlateCorner));
+    s.firstRest = _mm_unpacklo_ps(lowLane(cathodeGain + c_jcmDenormalGuard), lowLane(c_jcmDenormalGuard));
     runFirstStage(s, coupleFirstInput(s, 3));
 }
 
@@ -418,7 +452,7 @@ float VaneJCM::coupleFirstInput(tLoopStates& s, int row) const
 
 void VaneJCM::beforeLastStep(tLoopStates& s) const
 {
-    s.lastStepFirst = s.first.fPlate;
+    s.lastStepFirst = s.firstStates;
     s.mains.stepNodes();
     s.nextReciprocal = supplyReciprocal(frameSupply(s.mains));
 }
@@ -455,18 +489,18 @@ void VaneJCM::runFirstStage(tLoopStates& s, float coupled) const
 // input (the head moves the coupling for the frame's four sub-steps).
 float VaneJCM::firstGridIndex(tLoopStates& s, float coupled) const
 {
-    return (coupled - s.first.fCathode) * s.firstGridScale + s.first.fOffset;
+    return (coupled - s.firstStates.first()) * s.firstGridScale + s.first.fOffset;
 }
 
 // The plate's low-pass of curve x N3 and the cathode's of its factor x (N3 -
 // curve x N3), each as one product of the state and one of the curve: the
 // plate's corner is 7 kHz and the cathode's 87 Hz, large enough that one less
 // the corner loses nothing the sound rules see. The cathode's guard is in its
-// rest.
+// rest. Both in one vector's lanes, in one order: the cathode's rest after
+// its curve's part, as the plate's guard after its own.
 void VaneJCM::settleFirstStage(tLoopStates& s, float curve) const
 {
-    s.first.fPlate = s.first.fPlate * s.firstPlateKeep + curve * s.firstPlateGain + c_jcmDenormalGuard;
-    s.first.fCathode = s.first.fCathode * s.firstCathodeKeep + s.firstCathodeRest - curve * s.firstCathodeGain;
+    s.firstStates = (s.firstStates * s.firstKeep + Vec4(curve) * s.firstGain) + s.firstRest;
 }
 
 // The lanes move between vectors in registers: a vector stored and read back
@@ -488,7 +522,7 @@ template <bool Ramping>
 float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/, float /*noise*/, int row) const
 {
     // As the first stage's step ahead left it.
-    const float first = row == 0 ? s.lastStepFirst : s.first.fPlate;
+    const Vec4 first = row == 0 ? s.lastStepFirst : s.firstStates;
     if constexpr (Ramping) {
         s.rampA += s.rampStepA;
         s.rampB += s.rampStepB;
@@ -496,6 +530,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 a = s.rampA;
     const Vec4 b = s.rampB;
     const Vec4 z = s.block.vPlate;
+    const Vec4 front = s.frontPlates;
     const float feedback = s.feedback;
 
     // Tone stack and level network from the previous step's block plates and
@@ -506,54 +541,71 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     //
     // k0 itself is formed apart, on the follower's chain, and lanes 0 of K
     // and M2 take their updates a sub-step late, with the follower and the
-    // k0 of the step before (lateFeedback, lateK0; see loopStates): a lane
-    // that waited for this step's follower would hold back the lanes beside
-    // it in its vector, and with them the whole of the stack's rest, which
-    // the follower does not enter. So k0 takes K lane 0 as the late update
+    // k0 of the step before (lateTone; see loopStates): a lane that waited
+    // for this step's follower would hold back the lanes beside it in its
+    // vector, and with them the whole of the stack's rest, which the
+    // follower does not enter. So k0 takes K lane 0 as the late update
     // leaves it, and M2 lane 0 before this step is the lane as this step's
     // update leaves it.
-    const Vec4 toneInput = _mm_move_ss(Vec4::shuffle<0, 1, 1, 0>(z), lowLane(s.lateFeedback)); // fb, z1, z1, z0
-    const Vec4 k = OnePole::highPass(s.toneK, toneInput, m_vToneKCorner);
-    const float k0Value = feedback - s.toneK.first();
-    const Vec4 mCorner = Ramping ? toneMCorner(a) : s.restingMCorner;
-    // (k0 of the step before, k1, first, first).
-    const Vec4 mInput = _mm_move_ss(_mm_shuffle_ps(k, Vec4(first), _MM_SHUFFLE(0, 0, 1, 0)), lowLane(s.lateK0));
-    const Vec4 m = OnePole::highPass(s.toneM, mInput, mCorner);
-    s.lateFeedback = feedback;
-    s.lateK0 = k0Value;
-    const Vec4 ak = a * k;
-    // (M2 lane 0 before this step, the new lane 1, lanes 2 and 3's high-passes).
-    const Vec4 bm = b * Vec4(_mm_shuffle_ps(s.toneM, m, _MM_SHUFFLE(3, 2, 1, 0)));
-    // The block's inputs without the follower, summed in lanes: the pairs
-    // (M2 lanes 2 + 3, M2 lanes 0 + 1, mid + treble twice), then the noise
-    // onto the first and M2's pair onto the stack's (lanes 2 and 3, the rest
-    // of the stack's sum); lane 1 takes the tone driver's input.
-    const Vec4 pairs = Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(1, 1, 0, 2))) +
-                       Vec4(_mm_shuffle_ps(bm, ak, _MM_SHUFFLE(2, 2, 1, 3)));
-    const Vec4 summed = pairs + rowBeside(s.frameBlockNoise, pairs, row);
-    // The tone driver's input in lane 3, where the stack's input holds the
-    // boosted stage's plate beside K's high-pass of it: no broadcast.
-    const Vec4 driver = toneInput + Vec4(c_jcmToneDriverMix) * s.toneK;
-    const Vec4 others = _mm_shuffle_ps(_mm_shuffle_ps(summed, driver, _MM_SHUFFLE(3, 3, 0, 0)), summed,
-                                       _MM_SHUFFLE(3, 2, 2, 0));
-    const Vec4 weights = Ramping ? followerWeights(a) : s.restingWeights;
+    //
+    // Likewise the boosted stage's and the tone driver's inputs wait for
+    // neither the splitter sides nor the stack's sum: what they take of the
+    // stack (M2 lanes 2 and 3, K lane 3) is in frontTone with K lane 1, the
+    // sum's other lanes in stackTone, and their plates (frontPlates) and
+    // grid index are formed apart from the sides'. Their chain runs from
+    // their plates through frontTone to their curves, once a sub-step; the
+    // sides' joins it only at the stack's sum.
+    // (The first stage's plate from lane 1 of its states, in registers: a
+    // broadcast from memory would be stored and forwarded on the chain from
+    // the frame's head.)
+    const Vec4 frontInput = _mm_unpacklo_ps(Vec4::splat<1>(first), front); // first, z0, first, z1
+    const Vec4 frontTone = s.frontTone;
+    const Vec4 f = OnePole::highPass(s.frontTone, frontInput, m_vFrontToneCorner);
+    // (the follower and k0 of the step before, z1, z1) less (0, 0, 0, K lane
+    // 1): in lane 3 K lane 1's high-pass with frontTone's bits, formed
+    // apart, so that the stack's sum does not wait for the first stage.
+    const Vec4 stackInput = Vec4(_mm_shuffle_ps(s.lateTone, front, _MM_SHUFFLE(1, 1, 1, 0))) -
+                            Vec4(_mm_and_ps(frontTone, _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1))));
+    const Vec4 stackCorner = Ramping ? stackToneCorner(a) : s.restingStackCorner;
+    const Vec4 t = OnePole::highPass(s.stackTone, stackInput, stackCorner);
+    const float k0Value = feedback - s.stackTone.first();
     const Vec4 k0(k0Value);
+    s.lateTone = _mm_unpacklo_ps(lowLane(feedback), k0);
+    const Vec4 frontWeights = Ramping ? frontToneWeights(a, b) : s.restingFrontWeights;
+    const Vec4 stackWeights = Ramping ? stackToneWeights(a, b) : s.restingStackWeights;
+    // (B2 x M2 lane 2, -, B3 x M2 lane 3, mid x K lane 1).
+    const Vec4 fw = f * frontWeights;
+    // (bass x M2 lane 1, B0 x M2 lane 0 before this step, treble x K lane 2
+    // twice).
+    const Vec4 sw = Vec4(_mm_shuffle_ps(s.stackTone, t, _MM_SHUFFLE(2, 2, 1, 3))) * stackWeights;
+    // The stack's rest in lanes 2 and 3: M2's pair onto the pair of mid and
+    // treble.
+    const Vec4 pairs = sw + Vec4(_mm_shuffle_ps(sw, fw, _MM_SHUFFLE(3, 3, 1, 1)));
+    const Vec4 stackRest = pairs + Vec4::splat<0>(pairs);
+    // The boosted stage's input in lane 0: M2 lanes 2 + 3, then the noise.
+    const Vec4 boosted = (fw + Vec4(_mm_movehl_ps(fw, fw))) + rowInLowLane(s.frameBlockNoise, row);
+    // The tone driver's input in lane 1: the boosted stage's plate plus the
+    // mix times K's state of it.
+    const Vec4 driver = frontInput + Vec4(c_jcmToneDriverMix) * s.frontTone;
+    const Vec4 frontInputs = _mm_move_ss(driver, boosted);
+    const Vec4 weights = Ramping ? followerWeights(a) : s.restingWeights;
 
     // The block's grid index: (input - coupling - offset) / supply x scale +
     // table offset (the fixed grid offsets folded into the frame's table
-    // offset), with the follower's part as one product, and the coupling's
-    // part with the table offset, from the coupling as the step before left
-    // it: on the chain from the stack to the curves one product and one sum.
+    // offset), with the follower's part as one product.
+    // The boosted stage's and the driver's (lanes 0 and 1) apart from the
+    // sides' (lanes 2 and 3).
     const Vec4 gridScale = s.gridScale;
     const Vec4 indexOffset = s.gridOffset - s.block.vCoupling * gridScale;
-    const Vec4 coupled = others - s.block.vCoupling;
-    const Vec4 restIndex = others * gridScale + indexOffset;
+    const Vec4 frontIndex = frontInputs * gridScale + indexOffset;
+    const Vec4 restIndex = stackRest * gridScale + indexOffset;
     // (The follower's weight over the supply: per frame while the ramp rests.)
     const Vec4 followerScale = Ramping ? weights * gridScale : s.followerScale;
     const Vec4 blockIndex = k0 * followerScale + restIndex;
     // The couplings move at once: the coupled input, held to the end of the
     // step, would leave its register and come back from the stack on the
     // index's chain.
+    const Vec4 coupled = Vec4(_mm_shuffle_ps(frontInputs, stackRest, _MM_SHUFFLE(3, 2, 1, 0))) - s.block.vCoupling;
     s.block.vCoupling += (coupled + k0 * weights) * s.block.vInputCorner;
 
     // The power grid of the splitter sides (lanes 2 and 3): (plate state -
@@ -566,7 +618,8 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // folded into both beside the chain. The sides' curves and their power
     // grids are read as two values, each pair on its own chain.
     const Vec4 driveScale(0.0f, 0.0f, c_jcmDrive * c_jcmGridScale, c_jcmDrive * c_jcmGridScale);
-    const Vec4 keptPlates = z * s.plateKeep;
+    // (The front plates' lanes and the sides' in one product.)
+    const Vec4 keptPlates = Vec4(_mm_shuffle_ps(front, z, _MM_SHUFFLE(3, 2, 1, 0))) * s.plateKeep;
     const Vec4 curveFactor = s.curveFactor;
     const Vec4 curveRest = (keptPlates - s.powerCoupling) * driveScale + s.screenBias;
 
@@ -579,9 +632,9 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const bool firstAhead = row > 0;
     const float firstCurve =
         firstAhead ? CurveLookup::readLine(s.first.pCurve, firstGridIndex(s, s.frameFirstCoupled[row - 1])) : 0.0f;
-    const Vec4 restCurve = CurveLookup::readLinesTwoLanes(m_pRestCurves, restIndex);
-    const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], Vec4::splat<2>(blockIndex).first()),
-                                      CurveLookup::readLine(s.block.pCurve[3], Vec4::splat<3>(blockIndex).first())};
+    const Vec4 restCurve = CurveLookup::readLinesTwoLanes(m_pRestCurves, frontIndex);
+    const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], laneValue<2>(blockIndex)),
+                                      CurveLookup::readLine(s.block.pCurve[3], laneValue<3>(blockIndex))};
     const Vec4 blockCurve =
         _mm_movelh_ps(restCurve, _mm_unpacklo_ps(lowLane(sides.first), lowLane(sides.second)));
     const Vec4 powerReciprocal = s.powerReciprocal;
@@ -607,6 +660,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // supply took two products, a difference and a sum.
     if (firstAhead)
         settleFirstStage(s, firstCurve);
+    s.frontPlates = keptPlates + restCurve * s.plateGain;
     s.block.vPlate = keptPlates + blockCurve * s.plateGain;
     OnePole::highPass(s.powerCoupling, s.block.vPlate, m_vPowerCorner);
     const float load = s.load.runFrom(drive * reservoir, sectionsRest);

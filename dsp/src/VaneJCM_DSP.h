@@ -85,14 +85,15 @@ private:
         TubeStages block;
         TubeSupply mains;
         SpeakerLoad load;
-        Vec4 toneK, toneM, powerCoupling;
+        // The tone stack's states in two vectors (frontTone, stackTone: see
+        // m_vFrontTone) and the block's couplings into the power grids.
+        Vec4 frontTone, stackTone, powerCoupling;
         Vec4 supply, reciprocal, powerReciprocal;
         Vec4 rampA, rampB, rampStepA, rampStepB;
         float feedback = 0.0f;
-        // The follower and k0 that lanes 0 of toneK and toneM take a sub-step
-        // late (the sub-step's).
-        float lateFeedback = 0.0f;
-        float lateK0 = 0.0f;
+        // The follower and k0 (lanes 0 and 1) that lanes 0 and 1 of stackTone
+        // take a sub-step late (the sub-step's).
+        Vec4 lateTone;
         // Formed once per frame, lane 3 the first sub-step's. By the frame's
         // head (beginFrameAhead, which runs before the frame before's last
         // sub-step): the first stage's inputs with their noise (nextInput),
@@ -110,37 +111,48 @@ private:
         alignas(16) float frameFirstCoupled[4] = {};
         alignas(16) float frameMains[4] = {};
         Vec4 frameBlockNoise, gridScale, gridOffset, curveFactor, screenBias;
+        // The boosted stage's and the tone driver's plates (lanes 0 and 1)
+        // apart from the block's: they settle with the bits of block.vPlate's
+        // lanes 0 and 1, but do not wait for the splitter sides' curves,
+        // which the stack's and the sides' chain gives (lanes 2 and 3 follow
+        // the other lanes' curves and are not read).
+        Vec4 frontPlates;
         // The block's plates settle as plate x keep + curve x gain: what they
         // keep (one less the corner) formed per buffer, the curve's gain (the
         // supply times the corner) per frame, so the curve enters the plates
         // in one product and one sum.
         Vec4 plateKeep, plateGain;
         // While the ramp rests (it moves only at a tick), what follows from
-        // its values alone is formed once: per buffer the M2 corners and the
+        // its values alone is formed once: per buffer stackTone's corners,
+        // the tone stack's weights in the two vectors' lanes and the
         // follower's weights, per frame the follower's weight in the sides'
         // grid scales. While it runs the sub-step forms them.
-        Vec4 restingMCorner, restingWeights, followerScale;
+        Vec4 restingStackCorner, restingFrontWeights, restingStackWeights, restingWeights, followerScale;
         Vec4 nextBlockNoise;
         alignas(16) float nextInput[4] = {};
         float firstGridScale = 0.0f;
-        float lastStepFirst = 0.0f;
-        // The first stage settles as plate x keep + curve x gain and cathode
-        // x keep + (rest - curve x gain), with the supply's parts formed per
-        // frame by the head (as plateKeep and plateGain for the block): what
-        // the plate and the cathode keep (one less their corners) and the
-        // cathode's factor times its corner per buffer; the curve's gains on
-        // the plate (N3 x the plate's corner) and on the cathode (N3 x the
-        // cathode's factor and corner), and the cathode's rest (that gain
-        // plus the denormal guard), per frame.
-        float firstPlateKeep = 0.0f, firstCathodeKeep = 0.0f, firstCathodeFactor = 0.0f;
-        float firstPlateGain = 0.0f, firstCathodeGain = 0.0f, firstCathodeRest = 0.0f;
+        // The first stage's states as one vector, (cathode, plate) in lanes 0
+        // and 1 (lanes 2 and 3 are not read), and as the frame's last
+        // sub-step takes them (lastStepFirst). They settle together as state
+        // x keep + curve x gain + rest, with the supply's parts formed per
+        // frame by the head (tLoopStates' plateKeep, plateGain likewise):
+        // what the cathode and the plate keep (one less their corners) and
+        // the cathode's factor times its corner per buffer; the curve's gains
+        // (less N3 x the cathode's factor and corner, N3 x the plate's
+        // corner) and the rests (that cathode gain plus the denormal guard,
+        // the guard) per frame.
+        Vec4 firstStates, lastStepFirst;
+        Vec4 firstKeep, firstGain, firstRest;
+        float firstCathodeFactor = 0.0f;
         // The reciprocals of the supplies after the frame's last sub-step,
         // formed before it (the nodes follow the nodes and the filter of the
         // sub-step before): the next frame's, which its head takes (N3 it
         // takes from the nodes, which the last sub-step does not move).
         Vec4 nextReciprocal;
     };
-    inline Vec4 toneMCorner(Vec4 a) const;
+    inline Vec4 stackToneCorner(Vec4 a) const;
+    static inline Vec4 frontToneWeights(Vec4 a, Vec4 b);
+    static inline Vec4 stackToneWeights(Vec4 a, Vec4 b);
     static inline Vec4 followerWeights(Vec4 a);
     inline tLoopStates loopStates() const;
     inline void keepLoopStates(const tLoopStates& s);
@@ -172,8 +184,19 @@ private:
     const float* m_pRestCurves[2] = {};
     TubeStages m_aBlock; // boosted stage, tone driver, splitter sides
     PushPull m_aPower;
-    Vec4 m_vToneK, m_vToneM; // tone stack states K and M2
-    Vec4 m_vToneKCorner, m_vToneMCorner;
+    // The tone stack's states K (four lanes) and M2 (four lanes) in two
+    // vectors: what the boosted stage's and the tone driver's inputs take,
+    // which waits for neither the splitter sides nor the follower, apart from
+    // what only the stack's sum takes.
+    //   m_vFrontTone: M2 lane 2 and M2 lane 3 (the first stage's plate at
+    //   8.18 Hz and at the bright corner), K lane 3 (the boosted plate at
+    //   740 Hz), K lane 1 (the tone driver's plate at the bass corner), in
+    //   the order (M2 lane 2, K lane 3, M2 lane 3, K lane 1);
+    //   m_vStackTone: K lane 0 (the follower at 1.6 Hz), M2 lane 0 (k0 at
+    //   415 Hz), K lane 2 (the driver's plate at 2794 Hz), M2 lane 1 (K lane
+    //   1's high-pass at the ramped corner A lane 3).
+    Vec4 m_vFrontTone, m_vStackTone;
+    Vec4 m_vFrontToneCorner, m_vStackToneCorner;
     // The splitter-to-power couplings in lanes 2 and 3, beside the splitter
     // plates they follow (no shuffle either way); lanes 0 and 1 follow the
     // block's other plates likewise and are not read.
