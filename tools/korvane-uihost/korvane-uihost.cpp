@@ -465,6 +465,26 @@ void chooseBundlePath()
 #endif
 }
 
+// An X image's pixels, opaque, into width x height words: row by row when
+// the image holds 0xRRGGBB words in this machine's byte order (Xvfb's
+// 24-bit screens), else pixel by pixel.
+void copyImage(const XImage& image, uint32_t* pixels)
+{
+    const int order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+    const bool words = image.bits_per_pixel == 32 && image.byte_order == order && image.red_mask == 0xFF0000 &&
+                       image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+    for (int y = 0; y < image.height; ++y) {
+        uint32_t* row = pixels + int64_t(y) * image.width;
+        if (words)
+            std::memcpy(row, image.data + int64_t(y) * image.bytes_per_line, size_t(image.width) * 4);
+        else
+            for (int x = 0; x < image.width; ++x)
+                row[x] = uint32_t(XGetPixel(const_cast<XImage*>(&image), x, y));
+        for (int x = 0; x < image.width; ++x)
+            row[x] = 0xFF000000u | (row[x] & 0xFFFFFF);
+    }
+}
+
 // A PNG of the parent window: with onScreen, what the screen shows over it
 // (the editor's dialogs included: a window's own pixels leave out the
 // windows above it) when the window is wholly on the screen.
@@ -484,12 +504,11 @@ bool screenshot(const Host& host, const std::string& path, bool onScreen)
     if (image == nullptr)
         return false;
     QZ::UIA::Picture picture;
-    picture.setSize(attributes.width, attributes.height, true);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-            picture.setPixelUC(x, y, 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    const bool copied = picture.setSize(image->width, image->height, true);
+    if (copied)
+        copyImage(*image, picture.getData());
     XDestroyImage(image);
-    return korvane_tools::writePicturePng(picture, path);
+    return copied && korvane_tools::writePicturePng(picture, path);
 }
 
 // "first W H BARE": the parent window's size and how many of its pixels
