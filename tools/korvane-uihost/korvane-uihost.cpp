@@ -345,8 +345,10 @@ public:
     {
         uint32_t done = 0;
         uint32_t loaded = 0;
+        if (m_waiting && m_plugin.getProgramChanges(done, loaded) && done != m_doneBefore)
+            m_waiting = false;
         lost = m_waiting && std::chrono::steady_clock::now() - m_since > kLongest;
-        if (lost || (m_waiting && m_plugin.getProgramChanges(done, loaded) && done != m_doneBefore))
+        if (lost)
             m_waiting = false;
         return m_waiting;
     }
