@@ -118,16 +118,17 @@ struct Levels {
     }
 };
 
-// Runs korvane-uihost on the two tones for the seconds given and one more,
-// so that steps a loaded machine runs late still run; environment is put
-// before it (another preference folder).
+// Runs korvane-uihost on the two tones for the seconds given (the steps run
+// on the script's clock, so a loaded machine never runs one late, and a
+// program change holds the script until the preset is in); environment is
+// put before it (another preference folder).
 Levels runHost(const std::vector<std::string>& script, double seconds, const std::string& environment = "")
 {
     Levels levels;
     uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
     std::string command = environment + " DISPLAY=" + server.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
                           (browserBuildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string() +
-                          " --input " + twoTones().string() + " --seconds " + std::to_string(seconds + 1.0);
+                          " --input " + twoTones().string() + " --seconds " + std::to_string(seconds);
     for (const std::string& step : script)
         command += " --at " + step;
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");

@@ -8,12 +8,15 @@
 // on one clock that the idle rounds advance (ScriptClock): at real-time pace
 // on a quiet machine, slower but with the same audio and idle calls between
 // any two steps on a busy one; no round is shorter than its time on the
-// clock, so the editor's timers see at least the time between two steps. Prints the
+// clock, so the editor's timers see at least the time between two steps.
+// A program change the script sends holds the script until the plug-in has
+// carried it out (PluginWork, ScriptTime). Prints the
 // parent window's id ("window 0x…") for input tools, the editor's size, its
 // first frame after each open ("first W H BARE": the parent's size and its
 // pixels the editor left bare, read one round after the first idle call), a
 // line per port write ("write PORT VALUE SYMBOL", the value then handed to
-// the plug-in) and touch, and the output level every 0.1 s ("level T DB").
+// the plug-in) and touch, the output level every 0.1 s ("level T DB", T
+// on the script's time) and the end of each hold ("held T ROUNDS").
 // --at schedules, in the last round, XTest pointer and key input on the
 // editor, a host-side control write, MIDI into the plug-in or a screenshot
 // (see addSteps).
@@ -22,6 +25,7 @@
 #include "tools/common/PicturePng.h"
 #include "tools/korvane-uihost/RealTimeInput.h"
 #include "tools/korvane-uihost/ScriptClock.h"
+#include "tools/korvane-uihost/ScriptTime.h"
 #include "tools/render/RenderHost.h"
 
 #include "uia/src/Services/Picture_UIA.h"
@@ -305,6 +309,58 @@ private:
     std::chrono::steady_clock::time_point m_wall;
 };
 
+// The plug-in's own work that a step hands it and the script waits for: a
+// program change (or bank select) is carried out by a thread of the
+// plug-in after the block that brought it, and the plug-in counts the ones
+// it has carried out (its program-state extension). A real host's user sees
+// the preset in within moments; on a busy machine that thread may lag the
+// script by seconds, so the script holds until the count moves.
+class PluginWork {
+public:
+    explicit PluginWork(const korvane_render::RenderHost& plugin) : m_plugin(plugin) {}
+
+    // Whether a MIDI message asks the plug-in for a program change or a
+    // bank select (controller 32).
+    static bool changesProgram(const std::vector<uint8_t>& bytes)
+    {
+        return (bytes.size() >= 2 && (bytes[0] & 0xF0) == 0xC0) ||
+               (bytes.size() >= 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == 32);
+    }
+    // A step is about to hand the plug-in a program change: the script
+    // waits for the next one the plug-in carries out (one for several in a
+    // round, which the plug-in may carry out as one).
+    void programChangeComing()
+    {
+        uint32_t done = 0;
+        uint32_t loaded = 0;
+        if (m_waiting || !m_plugin.getProgramChanges(done, loaded))
+            return;
+        m_waiting = true;
+        m_doneBefore = done;
+        m_since = std::chrono::steady_clock::now();
+    }
+    // Whether the script still waits. A wait far beyond any load's on a
+    // busy machine ends with lost set: the plug-in dropped the request.
+    bool pending(bool& lost)
+    {
+        uint32_t done = 0;
+        uint32_t loaded = 0;
+        if (m_waiting && m_plugin.getProgramChanges(done, loaded) && done != m_doneBefore)
+            m_waiting = false;
+        lost = m_waiting && std::chrono::steady_clock::now() - m_since > kLongest;
+        if (lost)
+            m_waiting = false;
+        return m_waiting;
+    }
+
+private:
+    static constexpr std::chrono::seconds kLongest{120};
+    const korvane_render::RenderHost& m_plugin;
+    bool m_waiting = false;
+    uint32_t m_doneBefore = 0;
+    std::chrono::steady_clock::time_point m_since;
+};
+
 struct Host {
     Display* display = nullptr;
     ::Window parent = 0;
@@ -314,6 +370,7 @@ struct Host {
     PendingMidi* midi = nullptr;
     bool parentGone = false;
     ParentDestroyer* destroyer = nullptr;
+    PluginWork* work = nullptr;
     // The editor, and whether the host closes it from inside the next
     // gesture the editor reports (a cleanup during one of the UI's calls).
     SuilInstance** ui = nullptr;
@@ -410,6 +467,26 @@ void chooseBundlePath()
 #endif
 }
 
+// An X image's pixels, opaque, into width x height words: row by row when
+// the image holds 0xRRGGBB words in this machine's byte order (Xvfb's
+// 24-bit screens), else pixel by pixel.
+void copyImage(const XImage& image, uint32_t* pixels)
+{
+    const int order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+    const bool words = image.bits_per_pixel == 32 && image.byte_order == order && image.red_mask == 0xFF0000 &&
+                       image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+    for (int y = 0; y < image.height; ++y) {
+        uint32_t* row = pixels + int64_t(y) * image.width;
+        if (words)
+            std::memcpy(row, image.data + int64_t(y) * image.bytes_per_line, size_t(image.width) * 4);
+        else
+            for (int x = 0; x < image.width; ++x)
+                row[x] = uint32_t(XGetPixel(const_cast<XImage*>(&image), x, y));
+        for (int x = 0; x < image.width; ++x)
+            row[x] = 0xFF000000u | (row[x] & 0xFFFFFF);
+    }
+}
+
 // A PNG of the parent window: with onScreen, what the screen shows over it
 // (the editor's dialogs included: a window's own pixels leave out the
 // windows above it) when the window is wholly on the screen.
@@ -429,12 +506,11 @@ bool screenshot(const Host& host, const std::string& path, bool onScreen)
     if (image == nullptr)
         return false;
     QZ::UIA::Picture picture;
-    picture.setSize(attributes.width, attributes.height, true);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-            picture.setPixelUC(x, y, 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    const bool copied = picture.setSize(image->width, image->height, true);
+    if (copied)
+        copyImage(*image, picture.getData());
     XDestroyImage(image);
-    return korvane_tools::writePicturePng(picture, path);
+    return copied && korvane_tools::writePicturePng(picture, path);
 }
 
 // "first W H BARE": the parent window's size and how many of its pixels
@@ -664,6 +740,7 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         std::vector<uint8_t> bytes;
         if (!parseMidi(argument, bytes))
             return false;
+        const bool changesProgram = PluginWork::changesProgram(bytes);
         std::string logged;
         for (const uint8_t b : bytes) {
             char hex[4];
@@ -672,6 +749,8 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         }
         const size_t message = host.midi->add(std::move(bytes));
         steps.push_back({at, [=] {
+                             if (changesProgram)
+                                 h->work->programChangeComing();
                              h->midi->post(message);
                              std::printf("midi%s\n", logged.c_str());
                              return true;
@@ -868,6 +947,8 @@ int main(int argc, char** argv)
     Host& host = first.host;
     ParentDestroyer destroyer;
     host.destroyer = &destroyer;
+    PluginWork work(first.plugin);
+    host.work = &work;
     std::vector<Step> script;
     for (const std::string& action : options.actions)
         if (!addSteps(action, host, first.plugin, script)) {
@@ -913,20 +994,33 @@ int main(int argc, char** argv)
         }
         const double start = now;
         const double length = last ? options.seconds : 0.1;
+        korvane_tools::ScriptTime scriptTime;
         size_t next = 0;
         bool open = true;
         int idles = 0;
-        while (open && first.ui != nullptr && now - start < length && !host.parentGone) {
+        int heldRounds = 0;
+        while (open && first.ui != nullptr && scriptTime.now() < length && !host.parentGone) {
             const auto roundStart = std::chrono::steady_clock::now();
             if (idles++ == 1)
                 reportFirstFrame(host); // a round after the first idle call
-            const double elapsed = now - start;
-            for (; last && next < script.size() && script[next].at <= elapsed && status == 0; ++next)
+            bool lost = false;
+            const bool held = last && work.pending(lost);
+            if (lost) {
+                std::fprintf(stderr, "korvane-uihost: the plug-in never carried out the program change\n");
+                status = 1;
+            }
+            if (held) {
+                ++heldRounds;
+            } else if (heldRounds > 0) {
+                std::printf("held %.3f %d\n", scriptTime.now(), heldRounds);
+                heldRounds = 0;
+            }
+            for (; !held && last && next < script.size() && script[next].at <= scriptTime.now() && status == 0; ++next)
                 if (!script[next].run())
                     status = 1;
             for (OutputLevel::Level level{}; first.level.take(level);)
                 if (level.time >= 0.0)
-                    std::printf("level %.3f %.3f\n", level.time, double(level.db));
+                    std::printf("level %.3f %.3f\n", scriptTime.at(level.time), double(level.db));
             std::fflush(stdout);
             for (auto& instance : instances)
                 if (instance->ui != nullptr && !instance->host.parentGone)
@@ -937,11 +1031,12 @@ int main(int argc, char** argv)
             // does not hurry to catch up, since a burst of rounds would give
             // the editor's own timers (its controls poll their parameters
             // every few tens of milliseconds) no time between two steps.
+            scriptTime.addRound(now - start, kRound, held);
             now += kRound;
             clock.advanceTo(now);
             std::this_thread::sleep_until(roundStart + std::chrono::duration<double>(kRound));
             if (last)
-                destroyer.clockAt(now - start);
+                destroyer.clockAt(scriptTime.now());
         }
         if (last && next < script.size() && !host.parentGone && first.ui != nullptr) {
             std::fprintf(stderr, "korvane-uihost: the script ran past --seconds\n");
