@@ -13,6 +13,7 @@
 #include "src/components/QM5Delay/QM5Delay_COMP.h"
 #include "src/components/SpringReverb/SpringReverb_COMP.h"
 #include "src/components/StudioReverb/StudioReverb_COMP.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -456,7 +457,7 @@ TEST(DelayReverbRegistry, TheFourRowsOfTheReverbAndDelayCategory)
     const std::vector<unsigned long> order = categoryOrder(registry, "Reverb & Delay");
     EXPECT_EQ(order, (std::vector<unsigned long>{27000, 33000, 23000, 36000}));
     const std::filesystem::path infoTexts =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Internal" / "Info Texts";
+        korvane_test::sourcePath("resources/Internal/Info Texts");
     for (const auto& row : rows) {
         ComponentDescriptor* descriptor = registry.getDescriptor(row.id);
         ASSERT_NE(descriptor, nullptr) << row.name;

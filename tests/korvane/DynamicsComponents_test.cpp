@@ -9,6 +9,7 @@
 #include "src/components/NoiseReduction/NoiseReduction_COMP.h"
 #include "src/components/TubeCompressor/TubeCompressor_COMP.h"
 #include "src/components/VolumePedal/VolumePedal_COMP.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(VolRegistry, TheSixTypesAreRegisteredInTheirOrderWithTheirInfoTexts)
     }
     ASSERT_EQ(vol.size(), std::size(rows));
     const std::filesystem::path texts =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Internal" / "Info Texts";
+        korvane_test::sourcePath("resources/Internal/Info Texts");
     for (size_t i = 0; i < vol.size(); ++i) {
         const Row& row = rows[i];
         EXPECT_STREQ(vol[i]->getName(), row.name);

@@ -13,6 +13,7 @@
 #include "src/components/Modulators/StepSequencer2/StepSequencer2_COMP.h"
 #include "src/database/ModulationDatabase_DB.h"
 #include "src/database/RealTimeControlDB_DB.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(ModifiersRegistry, FiveRowsInOrderCreatedThroughTheRegistry)
     const std::vector<unsigned long> order = categoryOrder(registry, "Modifiers");
     ASSERT_EQ(order.size(), std::size(rows));
     const std::filesystem::path texts =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Internal" / "Info Texts";
+        korvane_test::sourcePath("resources/Internal/Info Texts");
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(order[i], rows[i].id);
         const COMP::ComponentDescriptor* descriptor = nullptr;

@@ -40,6 +40,18 @@ inline std::string testDataPath(const std::string& relative)
     return std::string(dir != nullptr ? dir : fallback) + "/" + relative;
 }
 
+// A file or folder of the source tree (resources the bundle is built from),
+// found from the tests' data folder's place in it: __FILE__ names a source
+// relative to the build in a release build.
+inline std::filesystem::path sourcePath(const std::string& relative)
+{
+#ifdef KORVANE_TEST_DATA_DIR
+    return std::filesystem::path(KORVANE_TEST_DATA_DIR).parent_path().parent_path() / relative;
+#else
+    return std::filesystem::path(relative);
+#endif
+}
+
 // That file's bytes (none when it cannot be read).
 inline std::vector<uint8_t> readTestData(const std::string& relative)
 {
