@@ -302,7 +302,10 @@ struct TubeSupply {
     Vec4 vNodeCorners;
     float fChokeCorner = 0.0f;
     float fHumPhase = 0.0f;     // -1 .. 1
-    float fHumIncrement = 0.0f; // 2 x mains frequency x T
+    float fHumIncrement = 0.0f; // 2 x mains frequency x T (setHumIncrement)
+    // The increment in every lane, in lanes 0..2, 0..1 and 0 (the others 0),
+    // for nextFrameMains().
+    Vec4 vHumSteps[4];
     float fCharge = 0.0f;       // R
     float fDischarge = 0.0f;    // D (negative)
 
@@ -319,20 +322,28 @@ struct TubeSupply {
             fHumPhase -= 2.0f;
         return fBPlus * (1.0f - fHumPhase * fHumPhase);
     }
+    void setHumIncrement(float increment)
+    {
+        fHumIncrement = increment;
+        vHumSteps[0] = Vec4(increment);
+        vHumSteps[1] = Vec4(increment, increment, increment, 0.0f);
+        vHumSteps[2] = Vec4(increment, increment, 0.0f, 0.0f);
+        vHumSteps[3] = Vec4(increment, 0.0f, 0.0f, 0.0f);
+    }
     // The next four, for a kernel that steps its supply four times a frame:
     // lane 3 the first, as the frame's inputs (the same operations as
-    // nextMains(), the parabola formed for all four at once).
+    // nextMains(), the parabola formed for all four at once). The phases in
+    // one vector, each lane the sum of the phase and its steps' increments
+    // in their order, a lane past its own steps adding 0 (which moves no
+    // phase). The phase only grows and stays below 1, so no step of the four
+    // wraps unless the last would: those frames (one in several hundred at
+    // the least) take the steps one by one.
     Vec4 nextFrameMains()
     {
-        __m128 phase[4];
-        for (int i = 0; i < 4; ++i) {
-            fHumPhase += fHumIncrement;
-            if (fHumPhase >= 1.0f)
-                fHumPhase -= 2.0f;
-            phase[i] = lowLane(fHumPhase);
-        }
-        // (fourth, third, second, first), in registers.
-        const Vec4 p = _mm_movelh_ps(_mm_unpacklo_ps(phase[3], phase[2]), _mm_unpacklo_ps(phase[1], phase[0]));
+        Vec4 p = ((Vec4(fHumPhase) + vHumSteps[0]) + vHumSteps[1]) + vHumSteps[2] + vHumSteps[3];
+        if (p.first() >= 1.0f) [[unlikely]]
+            p = wrappingPhases();
+        fHumPhase = p.first();
         return Vec4(fBPlus) * (Vec4(1.0f) - p * p);
     }
 
@@ -372,6 +383,21 @@ struct TubeSupply {
         fReservoir += fDischarge * tubeCurrent + fCharge * charging;
     }
     float node(int i) const { return vNodes.lane(i); }
+
+private:
+    // The frame's four phases (fourth, third, second, first) step by step.
+    Vec4 wrappingPhases() const
+    {
+        float phase = fHumPhase;
+        __m128 phases[4];
+        for (int i = 0; i < 4; ++i) {
+            phase += fHumIncrement;
+            if (phase >= 1.0f)
+                phase -= 2.0f;
+            phases[i] = lowLane(phase);
+        }
+        return _mm_movelh_ps(_mm_unpacklo_ps(phases[3], phases[2]), _mm_unpacklo_ps(phases[1], phases[0]));
+    }
 };
 
 // The speaker load: the cabinet's impedance as three parallel sections
@@ -645,7 +671,7 @@ protected:
         const float bPlus = (v - 0.5f) * span + 0.5f * span;
         return bPlus > floor ? bPlus : floor;
     }
-    void applyMains(float v) { m_aSupply.fHumIncrement = 2.0f * (v >= 0.5f ? 60.0f : 50.0f) * m_aRates.fPeriod; }
+    void applyMains(float v) { m_aSupply.setHumIncrement(2.0f * (v >= 0.5f ? 60.0f : 50.0f) * m_aRates.fPeriod); }
 
     // The flat or the cabinet's load; returns the row's coupling entry (1
     // for the flat load).

@@ -372,7 +372,7 @@ VaneJCM::tLoopStates VaneJCM::loopStates() const
     s.rampB = m_aRamp.current(1);
     s.rampStepA = m_aRamp.step(0);
     s.rampStepB = m_aRamp.step(1);
-    s.feedback = m_fFeedback;
+    s.feedback = Vec4(m_fFeedback);
     s.restingStackCorner = stackToneCorner(s.rampA);
     s.restingFrontWeights = frontToneWeights(s.rampA, s.rampB);
     s.restingStackWeights = stackToneWeights(s.rampA, s.rampB);
@@ -407,7 +407,7 @@ void VaneJCM::keepLoopStates(const tLoopStates& s)
     m_vPowerReciprocal = s.powerReciprocal;
     m_aRamp.setCurrentVector(0, s.rampA);
     m_aRamp.setCurrentVector(1, s.rampB);
-    m_fFeedback = s.feedback;
+    m_fFeedback = s.feedback.first();
 }
 
 // The supply nodes after the choke move slowly: the stages take them (and
@@ -531,7 +531,8 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 b = s.rampB;
     const Vec4 z = s.block.vPlate;
     const Vec4 front = s.frontPlates;
-    const float feedback = s.feedback;
+    const Vec4 feedbackLane = s.feedback;
+    const float feedback = feedbackLane.first();
 
     // Tone stack and level network from the previous step's block plates and
     // feedback, and this step's first stage. The stack's sum is linear in the
@@ -570,7 +571,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 t = OnePole::highPass(s.stackTone, stackInput, stackCorner);
     const float k0Value = feedback - s.stackTone.first();
     const Vec4 k0(k0Value);
-    s.lateTone = _mm_unpacklo_ps(lowLane(feedback), k0);
+    s.lateTone = _mm_unpacklo_ps(feedbackLane, k0);
     const Vec4 frontWeights = Ramping ? frontToneWeights(a, b) : s.restingFrontWeights;
     const Vec4 stackWeights = Ramping ? stackToneWeights(a, b) : s.restingStackWeights;
     // (B2 x M2 lane 2, -, B3 x M2 lane 3, mid x K lane 1).
@@ -635,16 +636,20 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     const Vec4 restCurve = CurveLookup::readLinesTwoLanes(m_pRestCurves, frontIndex);
     const CurveLookup::tPair sides = {CurveLookup::readLine(s.block.pCurve[2], laneValue<2>(blockIndex)),
                                       CurveLookup::readLine(s.block.pCurve[3], laneValue<3>(blockIndex))};
-    const Vec4 blockCurve =
-        _mm_movelh_ps(restCurve, _mm_unpacklo_ps(lowLane(sides.first), lowLane(sides.second)));
+    // (The sides' curves in their registers' low lanes, which both the
+    // block's curves and the power grids take: a float held beside its lane
+    // would be copied.)
+    const Vec4 pushSide = lowLane(sides.first);
+    const Vec4 pullSide = lowLane(sides.second);
+    const Vec4 blockCurve = _mm_movelh_ps(restCurve, _mm_unpacklo_ps(pushSide, pullSide));
     const Vec4 powerReciprocal = s.powerReciprocal;
     const Vec4 powerFactor = curveFactor * powerReciprocal;
     const Vec4 powerRest = curveRest * powerReciprocal + Vec4(c_jcmPowerIndexOffset);
-    const auto powerCurve = [&](float side, Vec4 factor, Vec4 rest) {
-        return CurveLookup::readLine(m_aPower.pCurve, side * factor.first() + rest.first());
+    const auto powerCurve = [&](Vec4 side, Vec4 factor, Vec4 rest) {
+        return CurveLookup::readLine(m_aPower.pCurve, (side * factor).first() + rest.first());
     };
-    const float push = powerCurve(sides.first, Vec4::splat<2>(powerFactor), Vec4::splat<2>(powerRest));
-    const float pull = powerCurve(sides.second, Vec4::splat<3>(powerFactor), Vec4::splat<3>(powerRest));
+    const float push = powerCurve(pushSide, Vec4::splat<2>(powerFactor), Vec4::splat<2>(powerRest));
+    const float pull = powerCurve(pullSide, Vec4::splat<3>(powerFactor), Vec4::splat<3>(powerRest));
     const float reservoir = s.mains.fReservoir;
     const float drive = push - pull;
 
@@ -652,7 +657,7 @@ float VaneJCM::subStep(tLoopStates& s, std::bool_constant<Ramping>, float /*u*/,
     // section gains plus the gains' sum over the sections' first states.
     const float sectionsRest = s.load.statesTerm();
     const float followerRest = (sectionsRest - feedback) * m_fFeedbackCorner + feedback + c_jcmDenormalGuard;
-    s.feedback = drive * (reservoir * m_fFeedbackScale) + followerRest;
+    s.feedback = lowLane(drive * (reservoir * m_fFeedbackScale) + followerRest);
 
     // The states in their own form; the block's plates as plate x keep +
     // curve x gain (tLoopStates), on the chain from the curve to the tone

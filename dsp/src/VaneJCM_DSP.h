@@ -90,7 +90,9 @@ private:
         Vec4 frontTone, stackTone, powerCoupling;
         Vec4 supply, reciprocal, powerReciprocal;
         Vec4 rampA, rampB, rampStepA, rampStepB;
-        float feedback = 0.0f;
+        // The follower in lane 0 (the other lanes as they come): lateTone
+        // takes it from its register.
+        Vec4 feedback;
         // The follower and k0 (lanes 0 and 1) that lanes 0 and 1 of stackTone
         // take a sub-step late (the sub-step's).
         Vec4 lateTone;

@@ -88,6 +88,44 @@ TEST(TubeKernelFrame, NoiseFrameMatchesFourSingleSteps)
     }
 }
 
+// A frame's four mains parabolas are those of four single steps, bit for bit,
+// with the phase where the steps leave it: over many wraps, for both mains
+// frequencies at the lowest and highest rates, and from phases just below a
+// wrap.
+TEST(TubeKernelFrame, MainsFrameMatchesFourSingleSteps)
+{
+    struct Case {
+        float fIncrement;
+        float fPhase;
+    };
+    const Case cases[] = {
+        {2.0f * 50.0f / (4.0f * 44100.0f), 0.0f},
+        {2.0f * 60.0f / (4.0f * 44100.0f), 0.0f},
+        {2.0f * 60.0f / (4.0f * 192000.0f), -0.25f},
+        {2.0f * 50.0f / (4.0f * 22050.0f), 0.9995f},
+        {0.3f, 0.95f}, // a wrap in every few frames, at any of the four steps
+        {0.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        TubeSupply frame;
+        frame.fBPlus = 1.37f;
+        frame.setHumIncrement(c.fIncrement);
+        frame.fHumPhase = c.fPhase;
+        TubeSupply steps = frame;
+        for (int i = 0; i < 40000; ++i) {
+            alignas(16) float values[4];
+            frame.nextFrameMains().store(values);
+            for (int step = 0; step < 4; ++step) {
+                const float expected = steps.nextMains();
+                ASSERT_EQ(std::memcmp(&values[3 - step], &expected, sizeof(float)), 0)
+                    << "increment " << c.fIncrement << " frame " << i << " step " << step;
+            }
+            ASSERT_EQ(std::memcmp(&frame.fHumPhase, &steps.fHumPhase, sizeof(float)), 0)
+                << "increment " << c.fIncrement << " frame " << i;
+        }
+    }
+}
+
 // The Zedo 800 reads its block's lanes 0 and 1 with the two-lane line read:
 // each lane gives readLine's bits at its own position and curve, in the
 // table, at both ends, beyond them and for a NaN (entry 0), whatever lanes
