@@ -317,10 +317,16 @@ struct TubeSupply {
     // (B+ (1 - phase^2), before the reservoir is taken off).
     float nextMains()
     {
-        fHumPhase += fHumIncrement;
-        if (fHumPhase >= 1.0f)
-            fHumPhase -= 2.0f;
+        fHumPhase = nextPhase(fHumPhase);
         return fBPlus * (1.0f - fHumPhase * fHumPhase);
+    }
+    // A phase one step on, wrapped at 1 into -1 .. 1.
+    float nextPhase(float phase) const
+    {
+        phase += fHumIncrement;
+        if (phase >= 1.0f)
+            phase -= 2.0f;
+        return phase;
     }
     void setHumIncrement(float increment)
     {
@@ -391,9 +397,7 @@ private:
         float phase = fHumPhase;
         __m128 phases[4];
         for (int i = 0; i < 4; ++i) {
-            phase += fHumIncrement;
-            if (phase >= 1.0f)
-                phase -= 2.0f;
+            phase = nextPhase(phase);
             phases[i] = lowLane(phase);
         }
         return _mm_movelh_ps(_mm_unpacklo_ps(phases[3], phases[2]), _mm_unpacklo_ps(phases[1], phases[0]));
