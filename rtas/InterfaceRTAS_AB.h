@@ -52,11 +52,12 @@ public:
     std::string absolutePath(const std::string& abstract) override;
     bool logToHost(eLogType type, const std::string& line) override;
 
-    // Another process's records count on their own: the clock takes the
-    // next one whatever its serial.
+    // Another process's records count on their own: the block and the clock
+    // take the next one whatever its serial.
     void setNativeProcess(QZ::RTAS::NativeProcess* process)
     {
         m_pNativeProcess = process;
+        m_uBlockSerial = 0;
         m_uClockSerial = 0;
     }
     QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }
@@ -72,7 +73,9 @@ private:
 
     QZ::RTAS::NativeProcess* m_pNativeProcess = nullptr;
     std::unique_ptr<SyncedClock> m_pSyncedClock;
-    // The serial of the record the clock last took (0: none counted).
+    // The serials of the records the block and the clock last took (0: none
+    // counted).
+    uint64_t m_uBlockSerial = 0;
     uint64_t m_uClockSerial = 0;
 };
 

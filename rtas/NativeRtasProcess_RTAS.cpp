@@ -129,16 +129,23 @@ bool NativeRtasProcess::sameTransport(const HOSTLIB::HostTransport& a, const HOS
            a.cycleStartTicks == b.cycleStartTicks && a.cycleEndTicks == b.cycleEndTicks;
 }
 
-void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
+uint64_t NativeRtasProcess::refreshTimeInfo()
 {
     const HOSTLIB::HostTransport* t = m_pTransport;
     if (t == nullptr)
-        return;
+        return 0;
     tTimeInfoMade& made = m_aTimeInfoMade;
     if (!made.made || !sameTransport(*t, made.transport))
         made = {true, *t, timeInfoOf(*t), made.serial + 1};
+    return made.serial;
+}
+
+void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
+{
+    if (refreshTimeInfo() == 0)
+        return;
     // The fields the record has of the transport; the caller's others stay.
-    const QZ::AB::TimeInfo& r = made.info;
+    const QZ::AB::TimeInfo& r = m_aTimeInfoMade.info;
     info.tempo = r.tempo;
     info.numerator = r.numerator;
     info.denominator = r.denominator;

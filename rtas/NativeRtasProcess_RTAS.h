@@ -15,7 +15,7 @@ public:
     void SetSampleRate(double rate) override;
     void renderAudio(float** inputs, float** outputs, int32_t frames) override;
     void getTimeInfo(QZ::AB::TimeInfo& info) override;
-    uint64_t getTimeInfoSerial() const override { return m_aTimeInfoMade.serial; }
+    uint64_t refreshTimeInfo() override;
     // Maps the signed 32-bit range onto min..max.
     static float LongControlToFloat(int32_t value, float min, float max);
     // Host ticks (four to a position unit, rounded half up) to a position.
