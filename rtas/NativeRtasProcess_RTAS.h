@@ -24,6 +24,8 @@ public:
 private:
     // True when the overload watch silenced this block.
     bool watchOverload(int32_t frames);
+    // The watch where it is on and the host renders in real time.
+    bool watchLoad(int32_t frames);
     static void silence(float** outputs, int32_t channels, int32_t frames);
 
     // The time record of a transport (what getTimeInfo writes of it).
