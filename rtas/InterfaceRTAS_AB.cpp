@@ -178,20 +178,20 @@ void InterfaceRTAS::prepareProcessAudio(uint32_t frames)
         m_uClockSerial = serial;
     }
     m_pSyncedClock->createEvents(getEventBuffer(), getEventFilter());
-    if ((getEventFilter() & eFilterHostMidi) != 0)
-        takeHostMidi();
-    if (m_pNativeProcess != nullptr && m_pNativeProcess->getMidiNode() != nullptr)
-        m_pNativeProcess->getMidiNode()->markTaken();
+    HOSTLIB::MidiNode* node = m_pNativeProcess != nullptr ? m_pNativeProcess->getMidiNode() : nullptr;
+    if (node != nullptr) {
+        // Most blocks bring no MIDI.
+        if ((getEventFilter() & eFilterHostMidi) != 0 && node->getCount() != 0)
+            takeHostMidi(*node);
+        node->markTaken();
+    }
     InterfaceBase::prepareProcessAudio(frames);
 }
 
-void InterfaceRTAS::takeHostMidi()
+void InterfaceRTAS::takeHostMidi(const HOSTLIB::MidiNode& node)
 {
-    const HOSTLIB::MidiNode* node = m_pNativeProcess != nullptr ? m_pNativeProcess->getMidiNode() : nullptr;
-    if (node == nullptr)
-        return;
-    for (uint32_t i = 0; i < node->getCount(); ++i) {
-        const HOSTLIB::MidiPacket& packet = node->getBuffer()[i];
+    for (uint32_t i = 0; i < node.getCount(); ++i) {
+        const HOSTLIB::MidiPacket& packet = node.getBuffer()[i];
         if ((packet.bytes[0] & 0xF0) == 0xF0)
             continue; // system messages stay with the host
         double position = packet.offset;

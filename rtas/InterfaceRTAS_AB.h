@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace QZ::HOSTLIB {
+class MidiNode;
+}
+
 namespace QZ::RTAS {
 class NativeProcess;
 }
@@ -69,7 +73,9 @@ public:
     static uint32_t layoutOfCount(uint32_t channels);
 
 private:
-    void takeHostMidi();
+    // The node's packets as the block's MIDI events (system messages stay
+    // with the host).
+    void takeHostMidi(const HOSTLIB::MidiNode& node);
 
     QZ::RTAS::NativeProcess* m_pNativeProcess = nullptr;
     std::unique_ptr<SyncedClock> m_pSyncedClock;
