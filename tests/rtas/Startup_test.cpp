@@ -361,8 +361,9 @@ TEST(HostEvents, TheClockFollowsAStandingTransportAtEveryBlock)
         EXPECT_EQ(clock->getNumerator(), step.numerator);
         EXPECT_EQ(clock->isRunning(), step.running);
         // The host's song position advances over a playing block.
-        if (!step.running)
+        if (!step.running) {
             EXPECT_EQ(clock->getPosition().position, step.position);
+        }
     }
 }
 
