@@ -164,31 +164,34 @@ void InterfaceRTAS::getInterfaceTimeInfo(TimeInfo& info)
 
 void InterfaceRTAS::prepareProcessAudio(uint32_t frames)
 {
-    const TimeInfo& info = readBlockTimeInfo();
+    // The block's record is made of the host's transport alone: while the
+    // serial says the host's record is the one read last, the block keeps it.
+    const uint64_t serial = m_pNativeProcess != nullptr ? m_pNativeProcess->refreshTimeInfo() : 0;
+    const TimeInfo& info = serial != 0 && serial == m_uBlockSerial ? keepBlockTimeInfo() : readBlockTimeInfo();
+    m_uBlockSerial = serial;
     // A standing transport whose record the clock took already would leave
     // the clock as it is (only a playing one moves it from block to block):
     // the clock is this interface's alone, and the record's serial says it
     // is the same one.
-    const uint64_t serial = m_pNativeProcess != nullptr ? m_pNativeProcess->getTimeInfoSerial() : 0;
     if (serial == 0 || serial != m_uClockSerial || (info.flags & TimeInfo::ePlaying) != 0) {
         m_pSyncedClock->syncTo(info, frames, false);
         m_uClockSerial = serial;
     }
     m_pSyncedClock->createEvents(getEventBuffer(), getEventFilter());
-    if ((getEventFilter() & eFilterHostMidi) != 0)
-        takeHostMidi();
-    if (m_pNativeProcess != nullptr && m_pNativeProcess->getMidiNode() != nullptr)
-        m_pNativeProcess->getMidiNode()->markTaken();
+    HOSTLIB::MidiNode* node = m_pNativeProcess != nullptr ? m_pNativeProcess->getMidiNode() : nullptr;
+    if (node != nullptr) {
+        // Most blocks bring no MIDI.
+        if ((getEventFilter() & eFilterHostMidi) != 0 && node->getCount() != 0)
+            takeHostMidi(*node);
+        node->markTaken();
+    }
     InterfaceBase::prepareProcessAudio(frames);
 }
 
-void InterfaceRTAS::takeHostMidi()
+void InterfaceRTAS::takeHostMidi(const HOSTLIB::MidiNode& node)
 {
-    const HOSTLIB::MidiNode* node = m_pNativeProcess != nullptr ? m_pNativeProcess->getMidiNode() : nullptr;
-    if (node == nullptr)
-        return;
-    for (uint32_t i = 0; i < node->getCount(); ++i) {
-        const HOSTLIB::MidiPacket& packet = node->getBuffer()[i];
+    for (uint32_t i = 0; i < node.getCount(); ++i) {
+        const HOSTLIB::MidiPacket& packet = node.getBuffer()[i];
         if ((packet.bytes[0] & 0xF0) == 0xF0)
             continue; // system messages stay with the host
         double position = packet.offset;

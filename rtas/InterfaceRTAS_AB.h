@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace QZ::HOSTLIB {
+class MidiNode;
+}
+
 namespace QZ::RTAS {
 class NativeProcess;
 }
@@ -52,11 +56,12 @@ public:
     std::string absolutePath(const std::string& abstract) override;
     bool logToHost(eLogType type, const std::string& line) override;
 
-    // Another process's records count on their own: the clock takes the
-    // next one whatever its serial.
+    // Another process's records count on their own: the block and the clock
+    // take the next one whatever its serial.
     void setNativeProcess(QZ::RTAS::NativeProcess* process)
     {
         m_pNativeProcess = process;
+        m_uBlockSerial = 0;
         m_uClockSerial = 0;
     }
     QZ::RTAS::NativeProcess* getNativeProcess() const { return m_pNativeProcess; }
@@ -68,11 +73,15 @@ public:
     static uint32_t layoutOfCount(uint32_t channels);
 
 private:
-    void takeHostMidi();
+    // The node's packets as the block's MIDI events (system messages stay
+    // with the host).
+    void takeHostMidi(const HOSTLIB::MidiNode& node);
 
     QZ::RTAS::NativeProcess* m_pNativeProcess = nullptr;
     std::unique_ptr<SyncedClock> m_pSyncedClock;
-    // The serial of the record the clock last took (0: none counted).
+    // The serials of the records the block and the clock last took (0: none
+    // counted).
+    uint64_t m_uBlockSerial = 0;
     uint64_t m_uClockSerial = 0;
 };
 

@@ -96,9 +96,11 @@ public:
 
     // ---- what the interface reads
     virtual void getTimeInfo(QZ::AB::TimeInfo& info) = 0;
-    // Counts the different records getTimeInfo has given: the same count,
-    // the same record. 0 where nothing counts them (every record may be new).
-    virtual uint64_t getTimeInfoSerial() const { return 0; }
+    // Makes the record of the host's transport as it stands now, where it
+    // moved since the last one (the record getTimeInfo gives), and returns
+    // the count of the different records made: the same count, the same
+    // record. 0 where nothing counts them (every record may be new).
+    virtual uint64_t refreshTimeInfo() { return 0; }
     int32_t getInputStemFormat() const { return m_type.inputStem; }
     int32_t getOutputStemFormat() const { return m_type.outputStem; }
     int32_t getNumAudioInputs() const { return HOSTLIB::channelsOfStemFormat(m_type.inputStem); }

@@ -38,10 +38,13 @@ void NativeRtasProcess::silence(float** outputs, int32_t channels, int32_t frame
 
 bool NativeRtasProcess::watchOverload(int32_t frames)
 {
-    Synth& s = *m_pSynth;
     // Offline the host calls as fast as it can: a full load is no overload.
-    if (m_bOffline || !s.isOverloadDetection())
-        return false;
+    return !m_bOffline && m_pSynth->isOverloadDetection() && watchLoad(frames);
+}
+
+bool NativeRtasProcess::watchLoad(int32_t frames)
+{
+    Synth& s = *m_pSynth;
     if (s.getCPULoad() < s.getOverloadThreshold()) {
         s.overloadCount() = 0;
         return false;
@@ -64,18 +67,18 @@ bool NativeRtasProcess::watchOverload(int32_t frames)
 
 void NativeRtasProcess::renderAudio(float** inputs, float** outputs, int32_t frames)
 {
-    const int32_t numInputs = std::max(0, getNumAudioInputs());
-    const int32_t numOutputs = std::max(0, getNumAudioOutputs());
     if (frames <= 0)
         return;
     if (m_bMute || m_pSynth == nullptr || !m_pSynth->isReadyToRender() || watchOverload(frames) ||
         m_pSynth->getBusyCount() != 0) {
-        silence(outputs, numOutputs, frames);
+        silence(outputs, std::max(0, getNumAudioOutputs()), frames);
         return;
     }
     if (m_bBypass) {
         // Output j carries input j mod I; without inputs there is nothing to
         // carry and the outputs are silent.
+        const int32_t numInputs = std::max(0, getNumAudioInputs());
+        const int32_t numOutputs = std::max(0, getNumAudioOutputs());
         for (int32_t j = 0; j < numOutputs; ++j) {
             const float* in = numInputs > 0 ? inputs[j % numInputs] : nullptr;
             if (outputs[j] == nullptr)
@@ -129,16 +132,23 @@ bool NativeRtasProcess::sameTransport(const HOSTLIB::HostTransport& a, const HOS
            a.cycleStartTicks == b.cycleStartTicks && a.cycleEndTicks == b.cycleEndTicks;
 }
 
-void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
+uint64_t NativeRtasProcess::refreshTimeInfo()
 {
     const HOSTLIB::HostTransport* t = m_pTransport;
     if (t == nullptr)
-        return;
+        return 0;
     tTimeInfoMade& made = m_aTimeInfoMade;
     if (!made.made || !sameTransport(*t, made.transport))
         made = {true, *t, timeInfoOf(*t), made.serial + 1};
+    return made.serial;
+}
+
+void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)
+{
+    if (refreshTimeInfo() == 0)
+        return;
     // The fields the record has of the transport; the caller's others stay.
-    const QZ::AB::TimeInfo& r = made.info;
+    const QZ::AB::TimeInfo& r = m_aTimeInfoMade.info;
     info.tempo = r.tempo;
     info.numerator = r.numerator;
     info.denominator = r.denominator;

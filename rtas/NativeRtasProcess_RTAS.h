@@ -15,7 +15,7 @@ public:
     void SetSampleRate(double rate) override;
     void renderAudio(float** inputs, float** outputs, int32_t frames) override;
     void getTimeInfo(QZ::AB::TimeInfo& info) override;
-    uint64_t getTimeInfoSerial() const override { return m_aTimeInfoMade.serial; }
+    uint64_t refreshTimeInfo() override;
     // Maps the signed 32-bit range onto min..max.
     static float LongControlToFloat(int32_t value, float min, float max);
     // Host ticks (four to a position unit, rounded half up) to a position.
@@ -24,6 +24,8 @@ public:
 private:
     // True when the overload watch silenced this block.
     bool watchOverload(int32_t frames);
+    // The watch where it is on and the host renders in real time.
+    bool watchLoad(int32_t frames);
     static void silence(float** outputs, int32_t channels, int32_t frames);
 
     // The time record of a transport (what getTimeInfo writes of it).

@@ -263,7 +263,8 @@ void silenceChannels(float* const* channels, uint32_t count, uint32_t frames)
 void wrapChannels(AudioBlockArray& array, float* const* channels, uint32_t count, uint32_t frames)
 {
     uint32_t next = 0;
-    for (uint32_t b = 0; b < array.getNumBlocks(); ++b) {
+    const uint32_t blocks = array.getNumBlocks();
+    for (uint32_t b = 0; b < blocks; ++b) {
         AudioBlock& block = *array.getBlock(b);
         const uint32_t available = std::min({block.getNumChannels(), kMaxBusChannels, count - next});
         block.rewrapBuffers(channels + next, available, frames);

@@ -191,6 +191,13 @@ public:
         m_bBlockTimeInfo = true;
         return m_aBlockTimeInfo;
     }
+    // Takes the record read last as this block's, for an adaptor that knows
+    // the host's record has not changed since.
+    const TimeInfo& keepBlockTimeInfo()
+    {
+        m_bBlockTimeInfo = true;
+        return m_aBlockTimeInfo;
+    }
     // Counts nested mute requests; with a tempo-sync service attached, each
     // counted request sets its `active` flag to "initialised and unmuted".
     void doMute(bool mute);

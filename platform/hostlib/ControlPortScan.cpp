@@ -54,7 +54,8 @@ void ControlPortScan::layOut()
 
 uint32_t ControlPortScan::nextDifferingOfSixteen(const float* values, const float* last, uint32_t from, uint32_t end)
 {
-    for (uint32_t i = from; i < end; i += 16) {
+    uint32_t i = from;
+    for (; i + 16 <= end; i += 16) {
         const __m128 a = _mm_cmpneq_ps(_mm_loadu_ps(values + i), _mm_loadu_ps(last + i));
         const __m128 b = _mm_cmpneq_ps(_mm_loadu_ps(values + i + 4), _mm_loadu_ps(last + i + 4));
         const __m128 c = _mm_cmpneq_ps(_mm_loadu_ps(values + i + 8), _mm_loadu_ps(last + i + 8));
@@ -62,28 +63,58 @@ uint32_t ControlPortScan::nextDifferingOfSixteen(const float* values, const floa
         if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d))) != 0) [[unlikely]]
             return i;
     }
+    for (uint32_t k = i; k < end; ++k)
+        if (values[k] != last[k]) [[unlikely]]
+            return i;
     return end;
 }
 
-// Not equal or unordered, as _mm_cmpneq_ps: a NaN differs from everything.
+namespace {
+
+// Lane masks of the last group: loaded from kTailLanes + 16 - n, the first n
+// lanes of sixteen are on.
+alignas(64) constexpr int32_t kTailLanes[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+
+// Lanes on where the values of eight ports and their last values differ: not
+// equal or unordered, as _mm_cmpneq_ps (a NaN differs from everything).
+[[gnu::target("avx")]] inline __m256 differingOfEight(const float* values, const float* last)
+{
+    return _mm256_cmp_ps(_mm256_loadu_ps(values), _mm256_loadu_ps(last), _CMP_NEQ_UQ);
+}
+
+} // namespace
+
 uint32_t ControlPortScan::nextDifferingOfSixteenAvx(const float* values, const float* last, uint32_t from,
                                                     uint32_t end)
 {
     uint32_t i = from;
-    // Sixty-four ports per test; the groups of sixteen below find the group
-    // within a test that differs.
-    for (; i + 64 <= end; i += 64) {
-        __m256 any = _mm256_cmp_ps(_mm256_loadu_ps(values + i), _mm256_loadu_ps(last + i), _CMP_NEQ_UQ);
-        for (uint32_t k = 8; k < 64; k += 8)
-            any = _mm256_or_ps(any, _mm256_cmp_ps(_mm256_loadu_ps(values + i + k), _mm256_loadu_ps(last + i + k),
-                                                  _CMP_NEQ_UQ));
-        if (_mm256_movemask_ps(any) != 0) [[unlikely]]
+    // A hundred and twenty-eight ports per test; the groups of sixteen below
+    // find the group within a test that differs.
+    for (; i + 128 <= end; i += 128) {
+        __m256 any = differingOfEight(values + i, last + i);
+        for (uint32_t k = 8; k < 128; k += 8)
+            any = _mm256_or_ps(any, differingOfEight(values + i + k, last + i + k));
+        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
             break;
     }
-    for (; i < end; i += 16) {
-        const __m256 a = _mm256_cmp_ps(_mm256_loadu_ps(values + i), _mm256_loadu_ps(last + i), _CMP_NEQ_UQ);
-        const __m256 b = _mm256_cmp_ps(_mm256_loadu_ps(values + i + 8), _mm256_loadu_ps(last + i + 8), _CMP_NEQ_UQ);
-        if (_mm256_movemask_ps(_mm256_or_ps(a, b)) != 0) [[unlikely]]
+    for (; i + 16 <= end; i += 16) {
+        const __m256 any =
+            _mm256_or_ps(differingOfEight(values + i, last + i), differingOfEight(values + i + 8, last + i + 8));
+        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
+            return i;
+    }
+    if (i < end) {
+        // The masked lanes read nothing and compare 0 with 0.
+        const int32_t* lanes = kTailLanes + 16 - (end - i);
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8));
+        const __m256 a =
+            _mm256_cmp_ps(_mm256_maskload_ps(values + i, low), _mm256_maskload_ps(last + i, low), _CMP_NEQ_UQ);
+        const __m256 b = _mm256_cmp_ps(_mm256_maskload_ps(values + i + 8, high),
+                                       _mm256_maskload_ps(last + i + 8, high), _CMP_NEQ_UQ);
+        const __m256 any = _mm256_or_ps(a, b);
+        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
             return i;
     }
     return end;

@@ -2,13 +2,15 @@
 // plug-in saw last, once per block, over some 550 ports.
 //
 // Hosts usually keep their control values in one array (a port's value
-// beside the next port's): such runs of ports are compared four at a time
-// with the last values, one test per sixteen ports (where the processor has
-// AVX: eight ports per compare, one test per sixty-four ports, then per
-// sixteen within the sixty-four that differ). Ports whose values lie elsewhere are read
-// one by one. A port the host has not
-// connected reads its own last value, which it always equals (or a NaN that
-// is dropped as any), so it is not scanned at all.
+// beside the next port's): such a run of ports is compared with the last
+// values in one call, which returns the first group of sixteen ports that
+// differs somewhere (four ports per compare and one test per sixteen; where
+// the processor has AVX, eight per compare and one test per hundred and
+// twenty-eight, then per sixteen, and the last, shorter group read through a
+// mask so that nothing past the run is read). Ports whose values lie
+// elsewhere are read one by one. A port the host has not connected reads its
+// own last value, which it always equals (or a NaN that is dropped as any),
+// so it is not scanned at all.
 //
 // Threads: everything here belongs to the audio thread, where a host both
 // connects ports and runs the plug-in. A connection only marks the layout
@@ -16,10 +18,10 @@
 // when the ports are set up).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace QZ::HOSTLIB {
 
@@ -52,14 +54,9 @@ private:
     };
 
     void layOut();
-    // Bit i of the result set when the values of ports first + i and the
-    // last values differ (i < 4).
-    static uint32_t differingOfFour(const float* values, const float* last)
-    {
-        return uint32_t(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values), _mm_loadu_ps(last))));
-    }
     // The first group of sixteen ports at from, from + 16, ... below end
-    // whose values and last values differ somewhere; end when none does.
+    // whose values and last values differ somewhere (the last group ends at
+    // end, however short); end when none does.
     using NextDiffering = uint32_t (*)(const float* values, const float* last, uint32_t from, uint32_t end);
     static uint32_t nextDifferingOfSixteen(const float* values, const float* last, uint32_t from, uint32_t end);
     // The same in the AVX encoding, eight ports per compare, where the
@@ -87,29 +84,16 @@ void ControlPortScan::scan(Changed&& changed)
         const Run run = m_runs[r];
         const float* values = run.values;
         const float* seen = last + run.first;
-        const auto fours = [&](uint32_t from, uint32_t to) {
-            for (uint32_t i = from; i < to; i += 4) {
-                if (uint32_t differing = differingOfFour(values + i, seen + i)) [[unlikely]] {
-                    for (uint32_t k = 0; k < 4; ++k)
-                        if ((differing >> k) & 1u)
-                            changed(size_t(run.first + i + k), values[i + k]);
-                }
+        // The groups without a change (nearly all, nearly always) pass in
+        // one call per run.
+        for (uint32_t g = m_pNextDiffering(values, seen, 0, run.length); g < run.length;
+             g = m_pNextDiffering(values, seen, g + 16, run.length)) {
+            const uint32_t groupEnd = std::min(g + 16, run.length);
+            for (uint32_t i = g; i < groupEnd; ++i) {
+                const float v = values[i];
+                if (v != seen[i])
+                    changed(size_t(run.first + i), v);
             }
-        };
-        // The groups of sixteen ports without a change (nearly all, nearly
-        // always) in one call per run.
-        const uint32_t sixteenEnd = run.length & ~15u;
-        for (uint32_t g = m_pNextDiffering(values, seen, 0, sixteenEnd); g < sixteenEnd;
-             g = m_pNextDiffering(values, seen, g + 16, sixteenEnd))
-            fours(g, g + 16);
-        uint32_t i = sixteenEnd;
-        const uint32_t fourEnd = run.length & ~3u;
-        fours(i, fourEnd);
-        i = fourEnd;
-        for (; i < run.length; ++i) {
-            const float v = values[i];
-            if (v != seen[i]) [[unlikely]]
-                changed(size_t(run.first + i), v);
         }
     }
     const float* const* ports = m_ports.data();

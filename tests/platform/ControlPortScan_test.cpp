@@ -1,13 +1,19 @@
 // The control-port scan reports exactly the ports whose host value differs
 // from the last value, on the processor's own path and on the baseline one:
-// changes at a run's ends, at the edges of its groups of sixteen and of
-// sixty-four (the first, a middle and the last whole group of sixty-four, and
-// the groups of sixteen after them), inside the four-port tail and in the
-// ports read one by one, a NaN, several at once.
+// changes at a run's ends, at the edges of its groups of sixteen and of a
+// hundred and twenty-eight (the first, a middle and the last whole group of
+// them, and the groups of sixteen after them), inside the shorter last group
+// and in the ports read one by one, a NaN, several at once; and runs of
+// every length up to past a group of a hundred and twenty-eight, read to
+// their last port and not past it.
 #include "platform/hostlib/ControlPortScan.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -19,9 +25,9 @@ using QZ::HOSTLIB::ControlPortScan;
 namespace {
 
 // 551 ports: 0..538 in the host's array (a run of 539: 33 groups of sixteen,
-// that is eight groups of sixty-four, 0..511, and one of sixteen, 512..527,
-// and a tail of eleven), 539..544 each at a value of its own, 545..550 not
-// connected.
+// that is four groups of a hundred and twenty-eight, 0..511, and one of
+// sixteen, 512..527, and a last group of eleven), 539..544 each at a value of
+// its own, 545..550 not connected.
 constexpr size_t kPorts = 551;
 constexpr size_t kInArray = 539;
 constexpr size_t kConnected = 545;
@@ -65,7 +71,10 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
         {31, 32},
         {63},
         {64},
+        {127},
+        {128},
         {200},
+        {383, 384},
         {447},
         {448},
         {500},
@@ -101,6 +110,77 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
         }
         host.last[550] = 0.75f;
         EXPECT_TRUE(host.changed().empty()) << baseline;
+    }
+}
+
+namespace {
+
+// Room for floats that ends where a page nobody may read begins: a read past
+// the last float faults.
+class GuardedFloats {
+public:
+    GuardedFloats()
+        : m_page(size_t(sysconf(_SC_PAGESIZE)))
+        , m_pBase(mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+        if (m_pBase != MAP_FAILED)
+            mprotect(static_cast<char*>(m_pBase) + m_page, m_page, PROT_NONE);
+    }
+    ~GuardedFloats()
+    {
+        if (m_pBase != MAP_FAILED)
+            munmap(m_pBase, 2 * m_page);
+    }
+    GuardedFloats(const GuardedFloats&) = delete;
+    GuardedFloats& operator=(const GuardedFloats&) = delete;
+    bool ready() const { return m_pBase != MAP_FAILED; }
+    // The last n floats before the guard.
+    float* last(size_t n) const { return reinterpret_cast<float*>(static_cast<char*>(m_pBase) + m_page) - n; }
+
+private:
+    size_t m_page;
+    void* m_pBase;
+};
+
+} // namespace
+
+// A run of n ports whose host values and last values both end where a page
+// nobody may read begins: each port changed alone is reported alone, and the
+// scan reads nothing past the run (a read there faults).
+TEST(ControlPortScan, ARunOfAnyLengthReportsEachPortAndReadsNothingPastIt)
+{
+    constexpr size_t kLongest = 150;
+    const GuardedFloats hostRoom;
+    const GuardedFloats lastRoom;
+    ASSERT_TRUE(hostRoom.ready() && lastRoom.ready());
+    for (const bool baseline : {false, true}) {
+        for (size_t n = 1; n <= kLongest; ++n) {
+            float* values = hostRoom.last(n);
+            float* last = lastRoom.last(n);
+            std::fill_n(values, n, 0.5f);
+            std::fill_n(last, n, 0.5f);
+            ControlPortScan scan;
+            scan.setUp(last, n);
+            if (baseline)
+                scan.holdToBaseline();
+            for (size_t i = 0; i < n; ++i)
+                scan.connect(i, &values[i]);
+            const auto changed = [&] {
+                std::vector<size_t> ports;
+                scan.scan([&](size_t port, float v) {
+                    ports.push_back(port);
+                    last[port] = v;
+                });
+                return ports;
+            };
+            EXPECT_TRUE(changed().empty()) << baseline << " " << n;
+            for (size_t port = 0; port < n; ++port) {
+                values[port] = 0.75f;
+                EXPECT_EQ(changed(), std::vector<size_t>{port}) << baseline << " " << n;
+                values[port] = 0.5f;
+                EXPECT_EQ(changed(), std::vector<size_t>{port}) << baseline << " " << n;
+            }
+        }
     }
 }
 

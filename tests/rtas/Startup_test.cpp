@@ -361,8 +361,76 @@ TEST(HostEvents, TheClockFollowsAStandingTransportAtEveryBlock)
         EXPECT_EQ(clock->getNumerator(), step.numerator);
         EXPECT_EQ(clock->isRunning(), step.running);
         // The host's song position advances over a playing block.
-        if (!step.running)
+        if (!step.running) {
             EXPECT_EQ(clock->getPosition().position, step.position);
+        }
+    }
+}
+
+// The block's time record (what the rack reads) is the host's transport of
+// that block, field for field: also when the record was read between blocks,
+// when the transport comes back to one it had before, and block after block
+// of a standing one (the block keeps the record it read while the host's is
+// the same).
+TEST(HostEvents, EveryBlocksTimeRecordIsTheHostsTransportOfThatBlock)
+{
+    Instance instance(kStereo);
+    ASSERT_TRUE(instance.initialised);
+    AB::InterfaceBase& synth = *instance.process->getSynth();
+    const std::vector<std::vector<float>> in(2, std::vector<float>(32, 0.0f));
+    const auto position = [](const AB::BeatTickTime& t) {
+        return std::to_string(t.beats) + ":" + std::to_string(t.ticks) + "=" + std::to_string(t.position);
+    };
+    const auto fields = [&](const AB::TimeInfo& t) {
+        return std::to_string(t.flags) + " " + position(t.position) + " " + position(t.barStart) + " " +
+               std::to_string(t.tempo) + " " + position(t.cycleStart) + " " + position(t.cycleEnd) + " " +
+               std::to_string(t.numerator) + "/" + std::to_string(t.denominator);
+    };
+    struct Step {
+        const char* what;
+        std::function<void(HOSTLIB::HostTransport&)> change;
+        bool readBetween; // the record read again before the block
+    };
+    const HOSTLIB::HostTransport start;
+    const std::vector<Step> steps = {
+        {"as the host starts", [](HOSTLIB::HostTransport&) {}, false},
+        {"the same record", [](HOSTLIB::HostTransport&) {}, false},
+        {"a new tempo", [](HOSTLIB::HostTransport& t) { t.tempo = 90.0; }, false},
+        {"the same record again", [](HOSTLIB::HostTransport&) {}, false},
+        {"located", [](HOSTLIB::HostTransport& t) { t.songTicks = 960000 * 7 + 480000; }, false},
+        {"a new metre",
+         [](HOSTLIB::HostTransport& t) {
+             t.numerator = 6;
+             t.denominator = 8;
+         },
+         false},
+        {"a cycle",
+         [](HOSTLIB::HostTransport& t) {
+             t.cycleActive = true;
+             t.cycleStartTicks = 960000 * 4;
+             t.cycleEndTicks = 960000 * 12 + 2;
+         },
+         false},
+        {"a tempo read between blocks", [](HOSTLIB::HostTransport& t) { t.tempo = 100.0; }, true},
+        {"the same record after a read", [](HOSTLIB::HostTransport&) {}, true},
+        {"playing", [](HOSTLIB::HostTransport& t) { t.playing = true; }, false},
+        {"playing on", [](HOSTLIB::HostTransport& t) { t.songTicks += 960000; }, false},
+        {"back where it started", [start](HOSTLIB::HostTransport& t) { t = start; }, false},
+        {"a bar before the song, read between", [](HOSTLIB::HostTransport& t) { t.songTicks = -960000 * 4; }, true},
+        {"back where it started again", [start](HOSTLIB::HostTransport& t) { t = start; }, false},
+        {"the same record at last", [](HOSTLIB::HostTransport&) {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(instance.transport);
+        if (step.readBetween) {
+            AB::TimeInfo between;
+            instance.process->getTimeInfo(between);
+        }
+        instance.render(in, 32);
+        AB::TimeInfo host;
+        instance.process->getTimeInfo(host);
+        EXPECT_EQ(fields(synth.getBlockTimeInfo()), fields(host));
     }
 }
 
