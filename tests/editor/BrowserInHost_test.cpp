@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -104,7 +105,14 @@ fs::path twoTones()
 
 struct Levels {
     std::vector<std::pair<double, double>> values; // time, dBFS
+    // The script's times at which the host saw the plug-in's own work begin
+    // (its program-state extension's answer turned 1).
+    std::vector<double> workBegins;
     int status = -1;
+    bool workBeganWithin(double from, double to) const
+    {
+        return std::any_of(workBegins.begin(), workBegins.end(), [&](double t) { return t >= from && t < to; });
+    }
     double mean(double from, double to) const
     {
         double sum = 0.0;
@@ -119,9 +127,10 @@ struct Levels {
 };
 
 // Runs korvane-uihost on the two tones for the seconds given (the steps run
-// on the script's clock, so a loaded machine never runs one late, and a
-// program change holds the script until the preset is in); environment is
-// put before it (another preference folder).
+// on the script's clock, so a loaded machine never runs one late, and the
+// plug-in's own work a step started, a program change's load or a search,
+// holds the script until it is done); environment is put before it
+// (another preference folder).
 Levels runHost(const std::vector<std::string>& script, double seconds, const std::string& environment = "")
 {
     Levels levels;
@@ -137,8 +146,11 @@ Levels runHost(const std::vector<std::string>& script, double seconds, const std
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         double time = 0.0, level = 0.0;
+        int working = 0;
         if (std::sscanf(buffer, "level %lf %lf", &time, &level) == 2)
             levels.values.emplace_back(time, level);
+        else if (std::sscanf(buffer, "work %d %lf", &working, &time) == 2 && working == 1)
+            levels.workBegins.push_back(time);
     }
     const int status = ::pclose(pipe);
     levels.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -270,6 +282,7 @@ TEST_F(BrowserInHost, TheHostsProgramChangeMovesTheSelection)
                                    at(2.2, "shot:" + after.string())},
                                   2.4);
     ASSERT_EQ(levels.status, 0);
+    EXPECT_TRUE(levels.workBeganWithin(1.0, 1.1)) << "the host saw the program change in progress";
     EXPECT_GT(std::abs(levels.mean(1.6, 2.4) - levels.mean(0.3, 0.9)), 2.0) << "Ambient sounds other than Clean";
     const Png a = readShot(before), b = readShot(after);
     EXPECT_NEAR(selectedCellMiddle(b), cellY(3), 3);
@@ -336,6 +349,7 @@ TEST_F(BrowserInHost, ASearchLeadsBackToItsSourceBank)
          at(3.3, "click:" + at(kCellX + 40, placeY(0) + 10)), at(3.9, "shot:" + source.string())},
         4.2);
     ASSERT_EQ(levels.status, 0);
+    EXPECT_TRUE(levels.workBeganWithin(2.0, 2.6)) << "the host saw the search in progress";
     const std::vector<int> results = selectionMiddles(readShot(found));
     ASSERT_FALSE(results.empty());
     EXPECT_NEAR(results.front(), placeY(0), 3) << "one result, selected";
