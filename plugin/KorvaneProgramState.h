@@ -15,6 +15,10 @@ extern "C" {
 #endif
 
 #define KORVANE_PROGRAM_STATE_URI "urn:quazar:korvane2:program-state"
+/* Answered with the same interface by a bundle whose interface holds
+   getWorkInProgress: a host that calls it asks for this URI, since an
+   older bundle's interface ends before it. */
+#define KORVANE_PROGRAM_STATE_WORK_URI "urn:quazar:korvane2:program-state#work-in-progress"
 
 typedef struct {
     /* The program changes (and bank selects) the instance has carried out

@@ -178,7 +178,7 @@ inline const void* extensionData(const char* uri)
 {
     static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName, hasBank,
                                                           getWorkInProgress};
-    if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0)
+    if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0 || std::strcmp(uri, KORVANE_PROGRAM_STATE_WORK_URI) == 0)
         return &programs;
     return QZ::HOSTLIB::HostLib::descriptor(0)->extension_data(uri);
 }

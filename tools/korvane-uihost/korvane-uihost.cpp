@@ -323,11 +323,12 @@ public:
     explicit PluginWork(const korvane_render::RenderHost& plugin)
         : m_handle(lilv_instance_get_handle(plugin.getInstance())),
           m_programs(static_cast<const KorvaneProgramStateInterface*>(
-              lilv_instance_get_extension_data(plugin.getInstance(), KORVANE_PROGRAM_STATE_URI)))
+              lilv_instance_get_extension_data(plugin.getInstance(), KORVANE_PROGRAM_STATE_WORK_URI)))
     {
     }
 
-    // The plug-in's answer now (false without the extension); each change
+    // The plug-in's answer now (false without the entry: an older bundle,
+    // which cannot tell; the script then never holds); each change
     // is logged, "work 1 T" and "work 0 T" (T on the script's time).
     bool inProgress(double scriptTime)
     {
@@ -344,16 +345,26 @@ private:
     bool m_working = false;
 };
 
-// The script's hold: while the plug-in's work is in progress no step comes
-// due. A hold far beyond any work's on a busy machine ends with lost set:
-// the plug-in lost a request; the script then holds no more.
+// The script's hold after a step: while the plug-in's work is in progress
+// no step comes due. Work a step asks for has begun by the start of the
+// second round after it (the editor handles a click in the idle call of
+// the step's round, or at the latest of the next), so a step arms the hold
+// for the starts of those two rounds; a hold then lasts while the work
+// does. Work before the first step (the plug-in's own start) holds nothing:
+// the input's audio runs on in held rounds, and a script times its steps
+// against it. A hold far beyond any work's on a busy machine ends with lost
+// set: the plug-in lost a request; the script then holds no more.
 class ScriptHold {
 public:
-    // Whether this round is held, given the plug-in's answer.
+    // A step ran in this round.
+    void stepRan() { m_iArmed = 2; }
+    // At a round's start: whether it is held, given the plug-in's answer.
     bool round(bool working, bool& lost)
     {
         lost = false;
-        if (!working || m_gaveUp) {
+        const bool armed = m_iArmed > 0;
+        m_iArmed = std::max(m_iArmed - 1, 0);
+        if (!working || m_gaveUp || !(armed || m_holding)) {
             m_holding = false;
             return false;
         }
@@ -368,6 +379,7 @@ public:
 
 private:
     static constexpr std::chrono::seconds kLongest{120};
+    int m_iArmed = 0; // round starts the last step still arms
     bool m_holding = false;
     bool m_gaveUp = false;
     std::chrono::steady_clock::time_point m_since;
@@ -1023,9 +1035,11 @@ int main(int argc, char** argv)
                 std::printf("held %.3f %d\n", scriptTime.now(), heldRounds);
                 heldRounds = 0;
             }
-            for (; !held && last && next < script.size() && script[next].at <= scriptTime.now() && status == 0; ++next)
+            for (; !held && last && next < script.size() && script[next].at <= scriptTime.now() && status == 0; ++next) {
+                hold.stepRan();
                 if (!script[next].run())
                     status = 1;
+            }
             for (OutputLevel::Level level{}; first.level.take(level);)
                 if (level.time >= 0.0)
                     std::printf("level %.3f %.3f\n", scriptTime.at(level.time), double(level.db));
