@@ -182,9 +182,10 @@ std::vector<uint32_t> cellRow(const Png& png, int y) { return png.area(20, y - 5
 std::vector<uint32_t> toolBarNumber(const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); }
 std::vector<uint32_t> toolBarName(const Png& png) { return png.area(kNameLeft, kNumberTop, kNameRight, kNumberBottom); }
 
-// A bank folder of two copies of the factory bank ("Factory" and "Mine"),
-// named in a preference folder of its own: the environment for the host.
-std::string twoBankFolder()
+// A bank folder of copies of the factory bank ("Factory", "Mine" and, when
+// more are asked for, "Copy 1" ...), named in a preference folder of its
+// own: the environment for the host.
+std::string bankFolder(int copies = 2)
 {
     const fs::path root = fs::temp_directory_path() / "browser-in-host-folder";
     fs::remove_all(root);
@@ -193,6 +194,8 @@ std::string twoBankFolder()
     const fs::path factory = browserBuildFolder() / "lv2" / "korvane.lv2" / "Presets" / "Factory.bnk";
     fs::copy_file(factory, banks / "Factory.bnk");
     fs::copy_file(factory, banks / "Mine.bnk");
+    for (int i = 1; i <= copies - 2; ++i)
+        fs::copy_file(factory, banks / ("Copy " + std::to_string(i) + ".bnk"));
     // The preference holds the folder as the system's file name: the volume
     // "Root", then the components, separated by colons.
     std::string folder = "Root";
@@ -318,7 +321,7 @@ TEST_F(BrowserInHost, RenamingAPresetInPlace)
 // leaves "Factory" and is appended to "Mine" (behind its four presets).
 TEST_F(BrowserInHost, DraggingAPresetOntoAnotherBankMovesIt)
 {
-    const std::string folder = twoBankFolder();
+    const std::string folder = bankFolder();
     const fs::path factory = shot("factory");
     const fs::path dragged = shot("dragged-away");
     const fs::path mine = shot("dragged-into-mine");
@@ -349,12 +352,27 @@ TEST_F(BrowserInHost, ASearchLeadsBackToItsSourceBank)
          at(3.3, "click:" + at(kCellX + 40, placeY(0) + 10)), at(3.9, "shot:" + source.string())},
         4.2);
     ASSERT_EQ(levels.status, 0);
-    EXPECT_TRUE(levels.workBeganWithin(2.0, 2.6)) << "the host saw the search in progress";
     const std::vector<int> results = selectionMiddles(readShot(found));
     ASSERT_FALSE(results.empty());
     EXPECT_NEAR(results.front(), placeY(0), 3) << "one result, selected";
     EXPECT_NEAR(selectedCellMiddle(readShot(source)), cellY(2), 3) << "Lead selected in its bank";
     EXPECT_NEAR(levels.mean(3.5, 4.2), levels.mean(0.3, 0.8), 1.0) << "and not loaded";
+}
+
+// The plug-in answers a host that a search the editor started is in
+// progress (its program-state extension), so that a test host holds its
+// script until the result is in. A search over the two banks of the other
+// tests may end within the idle call that started it, before the host asks;
+// over 300 (1200 presets, 300 found and copied) it lasts beyond it.
+TEST_F(BrowserInHost, TheHostSeesASearchInProgress)
+{
+    const Levels levels = runHost({at(0.8, std::string("click:") + kFindButton),
+                                   at(1.2, std::string("click:") + kSearchNameField), at(1.5, "key:l"),
+                                   at(1.6, "key:e"), at(1.7, "key:a"), at(1.8, "key:d"),
+                                   at(2.0, std::string("click:") + kSearchButton)},
+                                  2.6, bankFolder(300));
+    ASSERT_EQ(levels.status, 0);
+    EXPECT_TRUE(levels.workBeganWithin(2.0, 2.6));
 }
 
 // The favourite switch of the property page (of "Clean", loaded first) is
