@@ -41,10 +41,11 @@ typedef struct {
        finished: a program change (or bank select) queued or being carried
        out, a preset search running, foot-controller input read but not yet
        handled (its event not yet taken by a block, its lights not yet
-       updated); else 0. A host that must meet that work done (a test host before its
-       next step) runs blocks and waits while it answers 1: the answer
-       covers a request once the block that carried it has returned, or the
-       editor's call that made it. Any thread but the audio thread. */
+       updated); else 0. A host that must meet that work done (a test host
+       before its next step) runs blocks and waits while it answers 1: the
+       answer covers a request once the block that carried it has returned,
+       or the editor's call that made it. Any thread but the audio thread;
+       ask for it through KORVANE_PROGRAM_STATE_WORK_URI. */
     int32_t (*getWorkInProgress)(void* instance);
 } KorvaneProgramStateInterface;
 
