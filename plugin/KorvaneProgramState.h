@@ -15,6 +15,10 @@ extern "C" {
 #endif
 
 #define KORVANE_PROGRAM_STATE_URI "urn:quazar:korvane2:program-state"
+/* Answered with the same interface by a bundle whose interface holds
+   getWorkInProgress: a host that calls it asks for this URI, since an
+   older bundle's interface ends before it. */
+#define KORVANE_PROGRAM_STATE_WORK_URI "urn:quazar:korvane2:program-state#work-in-progress"
 
 typedef struct {
     /* The program changes (and bank selects) the instance has carried out
@@ -33,6 +37,16 @@ typedef struct {
        list, a number past its end or no preset manager. Not while the
        preset manager edits its banks; never the audio thread. */
     int32_t (*hasBank)(void* instance, uint32_t bank);
+    /* 1 while work that the instance's own threads do for a request is not
+       finished: a program change (or bank select) queued or being carried
+       out, a preset search running, foot-controller input read but not yet
+       handled (its event not yet taken by a block, its lights not yet
+       updated); else 0. A host that must meet that work done (a test host
+       before its next step) runs blocks and waits while it answers 1: the
+       answer covers a request once the block that carried it has returned,
+       or the editor's call that made it. Any thread but the audio thread;
+       ask for it through KORVANE_PROGRAM_STATE_WORK_URI. */
+    int32_t (*getWorkInProgress)(void* instance);
 } KorvaneProgramStateInterface;
 
 #ifdef __cplusplus

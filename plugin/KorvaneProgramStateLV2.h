@@ -2,7 +2,7 @@
 // The bundle's descriptors are the host library's with three entries
 // wrapped: instantiation notes which process the factory made for the new
 // instance (the factory the bundle registers is newNotedProcess), so that
-// the extension reaches the instance's bank manager; cleanup forgets the
+// the extension reaches the instance's product; cleanup forgets the
 // instance; extension_data answers the extension and hands every other URI
 // to the host library. Included by the bundle's entry file only.
 #pragma once
@@ -14,6 +14,8 @@
 #include "rtas/Synth_RTAS.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "gp/src/Common/StringHelpers_GP.h"
+#include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "src/database/Database_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/PresetCollection_PM.h"
 
@@ -53,12 +55,16 @@ inline QZ::HOSTLIB::Process* processOf(LV2_Handle handle)
     return found != all.processes.end() ? found->second : nullptr;
 }
 
-inline QZ::PM::MGR::BankManager* bankManagerOf(LV2_Handle handle)
+inline QZ::VANE::AUDIO::KorvaneAudioClassBase* productOf(LV2_Handle handle)
 {
     auto* native = dynamic_cast<QZ::RTAS::NativeProcess*>(processOf(handle));
     QZ::RTAS::Synth* synth = native != nullptr ? native->getSynth() : nullptr;
-    auto* product = synth != nullptr ? dynamic_cast<QZ::VANE::AUDIO::KorvaneAudioClassBase*>(synth->getInstrument())
-                                     : nullptr;
+    return synth != nullptr ? dynamic_cast<QZ::VANE::AUDIO::KorvaneAudioClassBase*>(synth->getInstrument()) : nullptr;
+}
+
+inline QZ::PM::MGR::BankManager* bankManagerOf(LV2_Handle handle)
+{
+    QZ::VANE::AUDIO::KorvaneAudioClassBase* product = productOf(handle);
     return product != nullptr ? product->getBankManager() : nullptr;
 }
 
@@ -124,6 +130,23 @@ inline int32_t hasBank(void* instance, uint32_t bank)
                : 0;
 }
 
+// The instance's threads' work for requests: the program changes, the
+// preset search and the foot controller's input, each asked where its
+// thread leaves its mark. The instance's Database, preset manager and
+// Stompdesk 2 interface live from its instantiation to its cleanup, the
+// only times their pointers are written.
+inline int32_t getWorkInProgress(void* instance)
+{
+    QZ::VANE::AUDIO::KorvaneAudioClassBase* product = productOf(instance);
+    const QZ::PM::MGR::BankManager* banks = product != nullptr ? product->getBankManager() : nullptr;
+    const QZ::VANE::DB::Database* database = product != nullptr ? product->getDatabasePtr() : nullptr;
+    const QZ::VANE::COMP::Stompdesk2Interface* desk =
+        database != nullptr ? database->getStompdesk2Interface() : nullptr;
+    const bool working = (banks != nullptr && (banks->getIsProgramChangeInProgress() || banks->getIsSearchInProcess())) ||
+                         (desk != nullptr && desk->isWorkInProgress());
+    return working ? 1 : 0;
+}
+
 inline std::vector<LV2_Descriptor>& descriptors();
 
 inline LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
@@ -153,8 +176,9 @@ inline void cleanup(LV2_Handle handle)
 
 inline const void* extensionData(const char* uri)
 {
-    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName, hasBank};
-    if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0)
+    static const KorvaneProgramStateInterface programs = {getProgramChanges, getPresetName, hasBank,
+                                                          getWorkInProgress};
+    if (std::strcmp(uri, KORVANE_PROGRAM_STATE_URI) == 0 || std::strcmp(uri, KORVANE_PROGRAM_STATE_WORK_URI) == 0)
         return &programs;
     return QZ::HOSTLIB::HostLib::descriptor(0)->extension_data(uri);
 }

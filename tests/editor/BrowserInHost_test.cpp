@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -104,7 +105,14 @@ fs::path twoTones()
 
 struct Levels {
     std::vector<std::pair<double, double>> values; // time, dBFS
+    // The script's times at which the host saw the plug-in's own work begin
+    // (its program-state extension's answer turned 1).
+    std::vector<double> workBegins;
     int status = -1;
+    bool workBeganWithin(double from, double to) const
+    {
+        return std::any_of(workBegins.begin(), workBegins.end(), [&](double t) { return t >= from && t < to; });
+    }
     double mean(double from, double to) const
     {
         double sum = 0.0;
@@ -119,9 +127,10 @@ struct Levels {
 };
 
 // Runs korvane-uihost on the two tones for the seconds given (the steps run
-// on the script's clock, so a loaded machine never runs one late, and a
-// program change holds the script until the preset is in); environment is
-// put before it (another preference folder).
+// on the script's clock, so a loaded machine never runs one late, and the
+// plug-in's own work a step started, a program change's load or a search,
+// holds the script until it is done); environment is put before it
+// (another preference folder).
 Levels runHost(const std::vector<std::string>& script, double seconds, const std::string& environment = "")
 {
     Levels levels;
@@ -137,8 +146,11 @@ Levels runHost(const std::vector<std::string>& script, double seconds, const std
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         double time = 0.0, level = 0.0;
+        int working = 0;
         if (std::sscanf(buffer, "level %lf %lf", &time, &level) == 2)
             levels.values.emplace_back(time, level);
+        else if (std::sscanf(buffer, "work %d %lf", &working, &time) == 2 && working == 1)
+            levels.workBegins.push_back(time);
     }
     const int status = ::pclose(pipe);
     levels.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -170,9 +182,10 @@ std::vector<uint32_t> cellRow(const Png& png, int y) { return png.area(20, y - 5
 std::vector<uint32_t> toolBarNumber(const Png& png) { return png.area(kNumberLeft, kNumberTop, kNumberRight, kNumberBottom); }
 std::vector<uint32_t> toolBarName(const Png& png) { return png.area(kNameLeft, kNumberTop, kNameRight, kNumberBottom); }
 
-// A bank folder of two copies of the factory bank ("Factory" and "Mine"),
-// named in a preference folder of its own: the environment for the host.
-std::string twoBankFolder()
+// A bank folder of copies of the factory bank ("Factory", "Mine" and, when
+// more are asked for, "Copy 1" ...), named in a preference folder of its
+// own: the environment for the host.
+std::string bankFolder(int copies = 2)
 {
     const fs::path root = fs::temp_directory_path() / "browser-in-host-folder";
     fs::remove_all(root);
@@ -181,6 +194,8 @@ std::string twoBankFolder()
     const fs::path factory = browserBuildFolder() / "lv2" / "korvane.lv2" / "Presets" / "Factory.bnk";
     fs::copy_file(factory, banks / "Factory.bnk");
     fs::copy_file(factory, banks / "Mine.bnk");
+    for (int i = 1; i <= copies - 2; ++i)
+        fs::copy_file(factory, banks / ("Copy " + std::to_string(i) + ".bnk"));
     // The preference holds the folder as the system's file name: the volume
     // "Root", then the components, separated by colons.
     std::string folder = "Root";
@@ -270,6 +285,7 @@ TEST_F(BrowserInHost, TheHostsProgramChangeMovesTheSelection)
                                    at(2.2, "shot:" + after.string())},
                                   2.4);
     ASSERT_EQ(levels.status, 0);
+    EXPECT_TRUE(levels.workBeganWithin(1.0, 1.1)) << "the host saw the program change in progress";
     EXPECT_GT(std::abs(levels.mean(1.6, 2.4) - levels.mean(0.3, 0.9)), 2.0) << "Ambient sounds other than Clean";
     const Png a = readShot(before), b = readShot(after);
     EXPECT_NEAR(selectedCellMiddle(b), cellY(3), 3);
@@ -305,7 +321,7 @@ TEST_F(BrowserInHost, RenamingAPresetInPlace)
 // leaves "Factory" and is appended to "Mine" (behind its four presets).
 TEST_F(BrowserInHost, DraggingAPresetOntoAnotherBankMovesIt)
 {
-    const std::string folder = twoBankFolder();
+    const std::string folder = bankFolder();
     const fs::path factory = shot("factory");
     const fs::path dragged = shot("dragged-away");
     const fs::path mine = shot("dragged-into-mine");
@@ -341,6 +357,22 @@ TEST_F(BrowserInHost, ASearchLeadsBackToItsSourceBank)
     EXPECT_NEAR(results.front(), placeY(0), 3) << "one result, selected";
     EXPECT_NEAR(selectedCellMiddle(readShot(source)), cellY(2), 3) << "Lead selected in its bank";
     EXPECT_NEAR(levels.mean(3.5, 4.2), levels.mean(0.3, 0.8), 1.0) << "and not loaded";
+}
+
+// The plug-in answers a host that a search the editor started is in
+// progress (its program-state extension), so that a test host holds its
+// script until the result is in. A search over the two banks of the other
+// tests may end within the idle call that started it, before the host asks;
+// over 300 (1200 presets, 300 found and copied) it lasts beyond it.
+TEST_F(BrowserInHost, TheHostSeesASearchInProgress)
+{
+    const Levels levels = runHost({at(0.8, std::string("click:") + kFindButton),
+                                   at(1.2, std::string("click:") + kSearchNameField), at(1.5, "key:l"),
+                                   at(1.6, "key:e"), at(1.7, "key:a"), at(1.8, "key:d"),
+                                   at(2.0, std::string("click:") + kSearchButton)},
+                                  2.6, bankFolder(300));
+    ASSERT_EQ(levels.status, 0);
+    EXPECT_TRUE(levels.workBeganWithin(2.0, 2.6));
 }
 
 // The favourite switch of the property page (of "Clean", loaded first) is

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -114,6 +115,49 @@ TEST(ProgramChange, AFloodFromAnotherThreadNeverBlocksAndTheLastWins)
     EXPECT_EQ(rig.manager().getSelectedBank()->getSelectedPresetNumber(), 3);
     EXPECT_EQ(rig.synth().m_aSound, "a3");
     rig.undo().unlockCriticalSection();
+}
+
+// A host asks whether a program change is in progress and then reads the
+// count of those carried out: the request is in progress while it waits
+// and while the thread carries it out (here blocked on the undo lock the
+// test holds), and once it is not, it is counted done. A reader on a
+// thread of its own checks that order on every read meanwhile.
+TEST(ProgramChange, IsInProgressFromItsPostUntilItIsCountedDone)
+{
+    WorkingRig rig;
+    rig.bank("A", {"a0", "a1"});
+    rig.manager().selectBank(0, false);
+    EXPECT_FALSE(rig.manager().getIsProgramChangeInProgress());
+    const uint32_t before = rig.manager().getProgramChangesDone();
+    std::atomic<bool> posted{false}, finished{false}, outOfOrder{false};
+    std::thread host([&] {
+        while (!finished.load()) {
+            const bool wasPosted = posted.load();
+            const bool working = rig.manager().getIsProgramChangeInProgress();
+            if (wasPosted && !working && rig.manager().getProgramChangesDone() == before)
+                outOfOrder.store(true);
+        }
+    });
+    hold(rig);
+    rig.manager().queueAsyncProgramChange(-1, 1);
+    posted.store(true);
+    EXPECT_TRUE(rig.manager().getIsProgramChangeInProgress()) << "pending";
+    rig.undo().lockCriticalSection();
+    release(rig);
+    // The thread takes the request, then waits for the undo lock.
+    for (int i = 0; i < 2000 && rig.manager().getProgramChangeThread().isPending(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(rig.manager().getProgramChangeThread().isPending());
+    EXPECT_TRUE(rig.manager().getIsProgramChangeInProgress()) << "being carried out";
+    EXPECT_EQ(rig.manager().getProgramChangesDone(), before);
+    rig.undo().unlockCriticalSection();
+    for (int i = 0; i < 2000 && rig.manager().getIsProgramChangeInProgress(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    finished.store(true);
+    host.join();
+    EXPECT_FALSE(rig.manager().getIsProgramChangeInProgress());
+    EXPECT_EQ(rig.manager().getProgramChangesDone(), before + 1);
+    EXPECT_FALSE(outOfOrder.load()) << "a read found it neither in progress nor counted done";
 }
 
 TEST(ProgramChange, ThreadStopsTwiceAndWorkerThreadsNeverReachTheView)

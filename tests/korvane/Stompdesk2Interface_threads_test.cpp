@@ -157,6 +157,38 @@ TEST_F(Stompdesk2InterfaceTest, UnassignedSwitchesLightTheirLedWhileHeld)
     i.deInit();
 }
 
+// A change from the controller's thread is work in progress until a block
+// took its event (the control period after the one that saw it: the event
+// queue is drained after each period's call) and an update pass followed
+// (the LEDs and the display then show it); input the device holds that the
+// polling thread has not yet handled is work in progress too.
+TEST_F(Stompdesk2InterfaceTest, AChangeIsWorkInProgressUntilABlockTookItAndAPassFollowed)
+{
+    Stompdesk2Interface i;
+    i.setEventReceiver(&m_aSink);
+    EXPECT_FALSE(i.isWorkInProgress());
+    i.onHardwareStateChanged(2, 1.0f);
+    EXPECT_TRUE(i.isWorkInProgress());
+    i.onTimer();
+    EXPECT_TRUE(i.isWorkInProgress()) << "a pass before any block";
+    i.onControlRate();
+    i.onTimer();
+    EXPECT_TRUE(i.isWorkInProgress()) << "a pass after the period that saw it, before its queue was drained";
+    i.onControlRate();
+    EXPECT_TRUE(i.isWorkInProgress()) << "taken, no pass since";
+    i.onTimer();
+    EXPECT_FALSE(i.isWorkInProgress());
+    i.onHardwareStateChanged(2, 1.001f);
+    EXPECT_FALSE(i.isWorkInProgress()) << "a change within the window is none";
+
+    s_pDevice->setSwitch(4, true);
+    EXPECT_TRUE(i.isWorkInProgress()) << "the device's input, not yet polled";
+    for (int n = 0; n < 1000 && i.isWorkInProgress(); ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(i.isWorkInProgress()) << "polled (this interface is no callback: nothing reaches it)";
+    s_pDevice->setSwitch(4, false);
+}
+
 // An audio class whose preset manager has a bank with a selected preset.
 struct BankSink : EventSink {
     QZ::PM::MGR::BankManager* getBankManager() const override { return &m_aBanks; }

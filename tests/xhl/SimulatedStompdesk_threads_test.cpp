@@ -153,6 +153,40 @@ TEST(SimulatedStompdesk, LinesFromTheFifoPressAndReleaseItsSwitches)
     EXPECT_EQ(switches(), 0xFF);
 }
 
+// Input is pending from the moment its line is in the FIFO until the
+// polling thread has handled it: the device's first service after it
+// copies it into the areas, the second begins only after the checks of
+// that copy. A line that is no command sets nothing and ends with its read.
+TEST(SimulatedStompdesk, InputIsPendingUntilTheSecondServiceAfterIt)
+{
+    const struct {
+        const char* line;
+        bool command;
+    } cases[] = {{"press 2\n", true}, {"pedal 1 2000\n", true}, {"release 7\n", true}, {"hello\n", false}};
+    for (const auto& c : cases) {
+        const fs::path input = makeFifo("pending");
+        SimulatedStompdesk device(input.c_str(), nullptr);
+        ASSERT_TRUE(device.open(0));
+        int completions[DeviceBackend::eNumInputs];
+        device.service(0, completions);
+        EXPECT_FALSE(device.isInputPending()) << c.line;
+        writeTo(input, c.line);
+        EXPECT_TRUE(device.isInputPending()) << c.line << ": in the FIFO or being read";
+        ASSERT_TRUE(waitForLines(device, 1)) << c.line;
+        if (c.command) {
+            EXPECT_TRUE(device.isInputPending()) << c.line << ": read, not serviced";
+            device.service(0, completions);
+            EXPECT_TRUE(device.isInputPending()) << c.line << ": serviced, not checked";
+            device.service(0, completions);
+        }
+        // The reader's last step after the line, its mark, may still be due.
+        for (int i = 0; i < 2000 && device.isInputPending(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(device.isInputPending()) << c.line;
+        fs::remove(input);
+    }
+}
+
 TEST(SimulatedStompdesk, EachDigitalOutputReportWritesItsLeds)
 {
     const fs::path leds = makeFifo("leds");

@@ -1,7 +1,7 @@
 // The script's time in korvane-uihost's last round: the script clock's
 // time since the round began, less the rounds the host held the script in
 // while the plug-in's own threads finished what a step asked of them (a
-// program change's load). Held rounds run like any other (idle calls,
+// program change's load, a search, a foot switch's way). Held rounds run like any other (idle calls,
 // audio, real time), but no step comes due in them, so the steps after a
 // hold meet the plug-in's work done however long it took on a busy
 // machine; the level lines of held rounds are stamped at the hold's start.

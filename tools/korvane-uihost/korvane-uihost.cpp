@@ -9,19 +9,21 @@
 // on a quiet machine, slower but with the same audio and idle calls between
 // any two steps on a busy one; no round is shorter than its time on the
 // clock, so the editor's timers see at least the time between two steps.
-// A program change the script sends holds the script until the plug-in has
-// carried it out (PluginWork, ScriptTime). Prints the
+// The script holds while the plug-in's own threads have work in progress
+// that a step asked for (PluginWork, ScriptTime). Prints the
 // parent window's id ("window 0x…") for input tools, the editor's size, its
 // first frame after each open ("first W H BARE": the parent's size and its
 // pixels the editor left bare, read one round after the first idle call), a
 // line per port write ("write PORT VALUE SYMBOL", the value then handed to
 // the plug-in) and touch, the output level every 0.1 s ("level T DB", T
-// on the script's time) and the end of each hold ("held T ROUNDS").
+// on the script's time), the plug-in's answer whenever it changes ("work 1 T",
+// "work 0 T") and the end of each hold ("held T ROUNDS").
 // --at schedules, in the last round, XTest pointer and key input on the
 // editor, a host-side control write, MIDI into the plug-in or a screenshot
 // (see addSteps).
 // --reopen closes and opens the editor N more times; --screenshot keeps
 // the parent window's pixels at the end.
+#include "plugin/KorvaneProgramState.h"
 #include "tools/common/PicturePng.h"
 #include "tools/korvane-uihost/RealTimeInput.h"
 #include "tools/korvane-uihost/ScriptClock.h"
@@ -309,55 +311,77 @@ private:
     std::chrono::steady_clock::time_point m_wall;
 };
 
-// The plug-in's own work that a step hands it and the script waits for: a
-// program change (or bank select) is carried out by a thread of the
-// plug-in after the block that brought it, and the plug-in counts the ones
-// it has carried out (its program-state extension). A real host's user sees
-// the preset in within moments; on a busy machine that thread may lag the
-// script by seconds, so the script holds until the count moves.
+// The plug-in's own work that the script waits for: its threads carry out
+// what a step asked for (a program change's load, a preset search the
+// editor started, a foot switch's way through the controller) after the
+// step, and the plug-in answers whether such work is in progress (its
+// program-state extension). A real host's user sees that work done within
+// moments; on a busy machine those threads may lag the script by seconds,
+// so the script holds while the answer is 1.
 class PluginWork {
 public:
-    explicit PluginWork(const korvane_render::RenderHost& plugin) : m_plugin(plugin) {}
+    explicit PluginWork(const korvane_render::RenderHost& plugin)
+        : m_handle(lilv_instance_get_handle(plugin.getInstance())),
+          m_programs(static_cast<const KorvaneProgramStateInterface*>(
+              lilv_instance_get_extension_data(plugin.getInstance(), KORVANE_PROGRAM_STATE_WORK_URI)))
+    {
+    }
 
-    // Whether a MIDI message asks the plug-in for a program change or a
-    // bank select (controller 32).
-    static bool changesProgram(const std::vector<uint8_t>& bytes)
+    // The plug-in's answer now (false without the entry: an older bundle,
+    // which cannot tell; the script then never holds); each change
+    // is logged, "work 1 T" and "work 0 T" (T on the script's time).
+    bool inProgress(double scriptTime)
     {
-        return (bytes.size() >= 2 && (bytes[0] & 0xF0) == 0xC0) ||
-               (bytes.size() >= 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == 32);
+        const bool working = m_programs != nullptr && m_programs->getWorkInProgress(m_handle) != 0;
+        if (working != m_working)
+            std::printf("work %d %.3f\n", working ? 1 : 0, scriptTime);
+        m_working = working;
+        return working;
     }
-    // A step is about to hand the plug-in a program change: the script
-    // waits for the next one the plug-in carries out (one for several in a
-    // round, which the plug-in may carry out as one).
-    void programChangeComing()
+
+private:
+    LV2_Handle m_handle;
+    const KorvaneProgramStateInterface* m_programs;
+    bool m_working = false;
+};
+
+// The script's hold after a step: while the plug-in's work is in progress
+// no step comes due. Work a step asks for has begun by the start of the
+// second round after it (the editor handles a click in the idle call of
+// the step's round, or at the latest of the next), so a step arms the hold
+// for the starts of those two rounds; a hold then lasts while the work
+// does. Work before the first step (the plug-in's own start) holds nothing:
+// the input's audio runs on in held rounds, and a script times its steps
+// against it. A hold far beyond any work's on a busy machine ends with lost
+// set: the plug-in lost a request; the script then holds no more.
+class ScriptHold {
+public:
+    // A step ran in this round.
+    void stepRan() { m_iArmed = 2; }
+    // At a round's start: whether it is held, given the plug-in's answer.
+    bool round(bool working, bool& lost)
     {
-        uint32_t done = 0;
-        uint32_t loaded = 0;
-        if (m_waiting || !m_plugin.getProgramChanges(done, loaded))
-            return;
-        m_waiting = true;
-        m_doneBefore = done;
-        m_since = std::chrono::steady_clock::now();
-    }
-    // Whether the script still waits. A wait far beyond any load's on a
-    // busy machine ends with lost set: the plug-in dropped the request.
-    bool pending(bool& lost)
-    {
-        uint32_t done = 0;
-        uint32_t loaded = 0;
-        if (m_waiting && m_plugin.getProgramChanges(done, loaded) && done != m_doneBefore)
-            m_waiting = false;
-        lost = m_waiting && std::chrono::steady_clock::now() - m_since > kLongest;
-        if (lost)
-            m_waiting = false;
-        return m_waiting;
+        lost = false;
+        const bool armed = m_iArmed > 0;
+        m_iArmed = std::max(m_iArmed - 1, 0);
+        if (!working || m_gaveUp || !(armed || m_holding)) {
+            m_holding = false;
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_holding)
+            m_since = now;
+        m_holding = true;
+        lost = now - m_since > kLongest;
+        m_gaveUp = lost;
+        return !lost;
     }
 
 private:
     static constexpr std::chrono::seconds kLongest{120};
-    const korvane_render::RenderHost& m_plugin;
-    bool m_waiting = false;
-    uint32_t m_doneBefore = 0;
+    int m_iArmed = 0; // round starts the last step still arms
+    bool m_holding = false;
+    bool m_gaveUp = false;
     std::chrono::steady_clock::time_point m_since;
 };
 
@@ -370,7 +394,6 @@ struct Host {
     PendingMidi* midi = nullptr;
     bool parentGone = false;
     ParentDestroyer* destroyer = nullptr;
-    PluginWork* work = nullptr;
     // The editor, and whether the host closes it from inside the next
     // gesture the editor reports (a cleanup during one of the UI's calls).
     SuilInstance** ui = nullptr;
@@ -740,7 +763,6 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         std::vector<uint8_t> bytes;
         if (!parseMidi(argument, bytes))
             return false;
-        const bool changesProgram = PluginWork::changesProgram(bytes);
         std::string logged;
         for (const uint8_t b : bytes) {
             char hex[4];
@@ -749,8 +771,6 @@ bool addSteps(const std::string& text, Host& host, korvane_render::RenderHost& p
         }
         const size_t message = host.midi->add(std::move(bytes));
         steps.push_back({at, [=] {
-                             if (changesProgram)
-                                 h->work->programChangeComing();
                              h->midi->post(message);
                              std::printf("midi%s\n", logged.c_str());
                              return true;
@@ -948,7 +968,6 @@ int main(int argc, char** argv)
     ParentDestroyer destroyer;
     host.destroyer = &destroyer;
     PluginWork work(first.plugin);
-    host.work = &work;
     std::vector<Step> script;
     for (const std::string& action : options.actions)
         if (!addSteps(action, host, first.plugin, script)) {
@@ -999,14 +1018,15 @@ int main(int argc, char** argv)
         bool open = true;
         int idles = 0;
         int heldRounds = 0;
+        ScriptHold hold;
         while (open && first.ui != nullptr && scriptTime.now() < length && !host.parentGone) {
             const auto roundStart = std::chrono::steady_clock::now();
             if (idles++ == 1)
                 reportFirstFrame(host); // a round after the first idle call
             bool lost = false;
-            const bool held = last && work.pending(lost);
+            const bool held = last && hold.round(work.inProgress(scriptTime.now()), lost);
             if (lost) {
-                std::fprintf(stderr, "korvane-uihost: the plug-in never carried out the program change\n");
+                std::fprintf(stderr, "korvane-uihost: the plug-in's work did not end in two minutes\n");
                 status = 1;
             }
             if (held) {
@@ -1015,9 +1035,11 @@ int main(int argc, char** argv)
                 std::printf("held %.3f %d\n", scriptTime.now(), heldRounds);
                 heldRounds = 0;
             }
-            for (; !held && last && next < script.size() && script[next].at <= scriptTime.now() && status == 0; ++next)
+            for (; !held && last && next < script.size() && script[next].at <= scriptTime.now() && status == 0; ++next) {
+                hold.stepRan();
                 if (!script[next].run())
                     status = 1;
+            }
             for (OutputLevel::Level level{}; first.level.take(level);)
                 if (level.time >= 0.0)
                     std::printf("level %.3f %.3f\n", scriptTime.at(level.time), double(level.db));
@@ -1026,6 +1048,13 @@ int main(int argc, char** argv)
                 if (instance->ui != nullptr && !instance->host.parentGone)
                     open = instance->runIdle() && open;
             drainEvents(display, instances);
+            // The answer is also read where the work a step asks for
+            // begins, after the idle call (a search the editor started) and
+            // after the round's audio (a program change a block queued), so
+            // that the log shows work that ends before the next round's
+            // start; that start alone decides the hold.
+            if (last)
+                work.inProgress(scriptTime.now());
             // One idle round of the script's clock, with its audio, and never
             // shorter than its time on that clock: a round after a slow one
             // does not hurry to catch up, since a burst of rounds would give
@@ -1034,6 +1063,8 @@ int main(int argc, char** argv)
             scriptTime.addRound(now - start, kRound, held);
             now += kRound;
             clock.advanceTo(now);
+            if (last)
+                work.inProgress(scriptTime.now());
             std::this_thread::sleep_until(roundStart + std::chrono::duration<double>(kRound));
             if (last)
                 destroyer.clockAt(scriptTime.now());

@@ -200,6 +200,11 @@ uint8_t ControllerBase::getLEDLevel(int index) const
     return index >= 0 && index < m_iNumLEDLevels ? m_aLEDLevels[static_cast<size_t>(index)] : 0;
 }
 
+bool ControllerBase::isInputPending() const
+{
+    return m_pHelper != nullptr && m_pHelper->isInputPending();
+}
+
 bool ControllerBase::updateLEDs(unsigned long handle)
 {
     if (!isActive(handle) || !m_pHelper)

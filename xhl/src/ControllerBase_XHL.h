@@ -86,6 +86,9 @@ public:
     Encoder* getEncoder(int index);
     uint8_t getLEDLevel(int index) const;
     HelperBase* getHelper() { return m_pHelper.get(); }
+    // Device input not yet handled by the polling thread (its switch and
+    // pedal callbacks not yet made); any thread, no lock.
+    bool isInputPending() const;
     GP::CriticalSection& getLock() { return m_lock; }
 
     static ControllerBase* getInstance() { return m_sInstance; }

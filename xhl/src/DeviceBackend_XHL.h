@@ -71,6 +71,10 @@ public:
     // Answers, per input, how many completions arrived (for MIDI: records).
     virtual void service(int ms, int completions[eNumInputs]) = 0;
     virtual void setPlugListener(PlugListener* listener) = 0;
+    // Whether input the device took has not yet reached the polling
+    // thread's handling (a simulated device's inputs set but not yet
+    // serviced and checked). Any thread; takes no lock.
+    virtual bool isInputPending() const { return false; }
 
     // The backend the preference "FootControllerDevice" names ("usb",
     // "simulated" or "none"; anything else, or no value, gives "none").

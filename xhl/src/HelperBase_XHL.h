@@ -53,6 +53,9 @@ public:
     virtual void stopNotifications() {}
     // Waits for input for one polling interval.
     virtual void waitForEvents() = 0;
+    // Whether the device holds input the polling thread has not handled
+    // yet (DeviceBackend::isInputPending). Any thread; takes no lock.
+    virtual bool isInputPending() const { return false; }
     virtual void getEncoderBuffer(unsigned char** buffer) = 0;
     virtual void getAnalogBuffer(unsigned char** buffer) = 0;
     virtual void getDigitalBuffer(unsigned char** buffer) = 0;

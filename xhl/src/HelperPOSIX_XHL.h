@@ -43,6 +43,7 @@ public:
     bool getDirectMonitorMode(int* mode) override;
     void stopNotifications() override;
     void waitForEvents() override;
+    bool isInputPending() const override { return m_pBackend->isInputPending(); }
     void getEncoderBuffer(unsigned char** buffer) override { *buffer = m_aEncoderArea.data(); }
     void getAnalogBuffer(unsigned char** buffer) override { *buffer = m_aAnalogArea.data(); }
     void getDigitalBuffer(unsigned char** buffer) override { *buffer = m_aDigitalArea.data(); }

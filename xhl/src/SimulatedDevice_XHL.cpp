@@ -52,6 +52,7 @@ void SimulatedDevice::setSwitch(int index, bool pressed)
     uint8_t& byte = m_aDigital[static_cast<size_t>(index / 8)];
     const uint8_t bit = static_cast<uint8_t>(1u << (index % 8));
     byte = pressed ? static_cast<uint8_t>(byte & ~bit) : static_cast<uint8_t>(byte | bit);
+    noteInput();
 }
 
 void SimulatedDevice::setPedal(int index, unsigned raw)
@@ -61,6 +62,7 @@ void SimulatedDevice::setPedal(int index, unsigned raw)
         return;
     m_aAnalog[static_cast<size_t>(2 * index)] = static_cast<uint8_t>(raw >> 8);
     m_aAnalog[static_cast<size_t>(2 * index + 1)] = static_cast<uint8_t>(raw & 0xFF);
+    noteInput();
 }
 
 template <size_t N>
@@ -73,24 +75,28 @@ void SimulatedDevice::setDigitalBytes(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> g(m_lock);
     copyInto(m_aDigital, bytes);
+    noteInput();
 }
 
 void SimulatedDevice::setAnalogBytes(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> g(m_lock);
     copyInto(m_aAnalog, bytes);
+    noteInput();
 }
 
 void SimulatedDevice::setEncoderBytes(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> g(m_lock);
     copyInto(m_aEncoder, bytes);
+    noteInput();
 }
 
 void SimulatedDevice::pushMidiRecords(const std::vector<uint8_t>& records)
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_aMidi.insert(m_aMidi.end(), records.begin(), records.end());
+    noteInput();
 }
 
 void SimulatedDevice::setDirectMonitorValue(int value)

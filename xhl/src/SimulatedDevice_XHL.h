@@ -8,6 +8,7 @@
 #include "xhl/src/DeviceBackend_XHL.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -79,6 +80,11 @@ public:
     bool registerInput(eInput input, uint8_t* area, int size) override;
     void service(int ms, int completions[eNumInputs]) override;
     void setPlugListener(PlugListener* listener) override;
+    // Inputs set (switches, pedals, areas, MIDI) that the polling thread has
+    // not yet serviced and checked: true until the second service after the
+    // last of them (the first copies it into the areas; the polling thread
+    // begins the second only after its checks of that copy are done).
+    bool isInputPending() const override { return m_iServiceCount.load() < m_iInputDue.load(); }
 
 protected:
     // Every digital-output report the device takes, told under the device's
@@ -87,6 +93,8 @@ protected:
 
 private:
     void log(const std::string& what, std::vector<uint64_t> scalars = {}, std::vector<uint8_t> bytes = {});
+    // Under the lock: an input was set now.
+    void noteInput() { m_iInputDue.store(m_iServiceCount.load() + 2); }
 
     std::mutex m_lock;
     std::condition_variable m_serviced;
@@ -104,7 +112,8 @@ private:
     std::array<int, eNumInputs> m_aAreaSizes{};
     std::array<bool, eNumInputs> m_aCompleted{};
     int m_iDirectMonitor = 0;
-    long m_iServiceCount = 0;
+    std::atomic<long> m_iServiceCount{0}; // written under the lock, read by any thread
+    std::atomic<long> m_iInputDue{0};     // the service count that ends the pending input
     std::vector<LogEntry> m_aLog;
     bool m_bLogging = true;
     PlugListener* m_pListener = nullptr;

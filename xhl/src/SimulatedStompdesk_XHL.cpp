@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,15 @@ void SimulatedStompdesk::apply(const Command& command)
     }
 }
 
+bool SimulatedStompdesk::isInputPending() const
+{
+    // In the order the input travels: the FIFO, the reader, the device.
+    int waiting = 0;
+    if (m_iInput >= 0 && ::ioctl(m_iInput, FIONREAD, &waiting) == 0 && waiting > 0)
+        return true;
+    return m_bReading.load() || SimulatedDevice::isInputPending();
+}
+
 void SimulatedStompdesk::onDigitalOut(const std::vector<uint8_t>& report)
 {
     if (m_iLeds < 0)
@@ -182,10 +192,14 @@ void SimulatedStompdesk::readerLoop()
         }
         if (fds[1].revents != 0)
             return;
+        // Marked before the read takes the bytes out of the FIFO, cleared
+        // once their lines are applied: input is never out of sight.
+        m_bReading.store(true);
         const ssize_t n = ::read(m_iInput, buffer, sizeof buffer);
         if (n > 0)
             consume(buffer, size_t(n));
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        m_bReading.store(false);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
             return;
     }
 }

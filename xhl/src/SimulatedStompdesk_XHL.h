@@ -63,6 +63,10 @@ public:
     // The input lines handled so far, garbage included.
     long getLinesRead() const { return m_iLinesRead.load(); }
     void apply(const Command& command);
+    // Input on its way to the polling thread: bytes waiting in the input
+    // FIFO, a read being handled by the reader, or switch and pedal inputs
+    // not yet serviced and checked. Any thread; takes no lock.
+    bool isInputPending() const override;
 
 protected:
     void onDigitalOut(const std::vector<uint8_t>& report) override;
@@ -78,6 +82,7 @@ private:
     std::string m_sLine;
     bool m_bOverlong = false;
     std::atomic<long> m_iLinesRead{0};
+    std::atomic<bool> m_bReading{false}; // the reader, from before a read to after its lines are applied
 };
 
 } // namespace QZ::XHL

@@ -246,6 +246,7 @@ void Stompdesk2Interface::changeControl(int control, float v, bool audioThread)
         m_aTouchCountdowns[static_cast<size_t>(control)].store(kTouchPasses);
     }
     sendEvent(control, v);
+    m_uChanges.fetch_add(1, std::memory_order_acq_rel); // after the event is queued
 }
 
 void Stompdesk2Interface::sendEvent(int control, float v)
@@ -363,6 +364,8 @@ void Stompdesk2Interface::newActiveCallbackHandle(unsigned long) { resetMembers(
 
 void Stompdesk2Interface::onControlRate()
 {
+    m_uChangesTaken.store(m_uChangesSeen, std::memory_order_release);
+    m_uChangesSeen = m_uChanges.load(std::memory_order_acquire);
     if (!m_bAudioRunning.load(std::memory_order_relaxed))
         m_bAudioRunning.store(true, std::memory_order_release);
     const float target = m_fPedalTarget.load();
@@ -428,6 +431,7 @@ void Stompdesk2Interface::updateControl(int i)
 
 void Stompdesk2Interface::onTimer()
 {
+    const uint32_t taken = m_uChangesTaken.load(std::memory_order_acquire);
     const bool connected = s_pKV2C != nullptr && s_pKV2C->isConnected();
     {
         GP::CriticalSectionLocker g(m_lock);
@@ -453,6 +457,16 @@ void Stompdesk2Interface::onTimer()
         m_iPassPeriod = period;
         m_pUpdate->setPeriod(period);
     }
+    m_uChangesPassed.store(taken, std::memory_order_release);
+}
+
+bool Stompdesk2Interface::isWorkInProgress() const
+{
+    // In the order input travels: the device, then the interface.
+    if (s_pKV2C != nullptr && s_pKV2C->isInputPending())
+        return true;
+    const uint32_t changes = m_uChanges.load(std::memory_order_acquire);
+    return int32_t(changes - m_uChangesPassed.load(std::memory_order_acquire)) > 0;
 }
 
 } // namespace QZ::VANE::COMP

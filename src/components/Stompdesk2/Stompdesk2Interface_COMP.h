@@ -134,6 +134,12 @@ public:
     // device's LEDs and display. Every 50 ms, every second while no
     // controller is connected.
     void onTimer();
+    // Whether foot-controller input is not yet wholly handled: input the
+    // controller's polling thread has not yet handed over, or a change it
+    // handed over whose event no control period has taken yet or that no
+    // update pass has followed since (the LEDs and the display). Any thread
+    // but the audio thread; no lock.
+    bool isWorkInProgress() const;
 
     // XHL callbacks.
     void switchChanged(unsigned long handle, int switchIndex, bool pressed) override;
@@ -177,6 +183,15 @@ private:
     // Set by the first control period: the audio class has finished its
     // start-up (its preset manager included) before its audio runs.
     std::atomic<bool> m_bAudioRunning{false};
+    // Changes from other threads than the audio thread (changeControl), the
+    // count a control period saw (the audio thread's), the count whose
+    // events a control period has taken (the queue is drained right after
+    // the period's onControlRate, so the next period publishes it), and the
+    // taken count an update pass began with.
+    std::atomic<uint32_t> m_uChanges{0};
+    uint32_t m_uChangesSeen = 0;
+    std::atomic<uint32_t> m_uChangesTaken{0};
+    std::atomic<uint32_t> m_uChangesPassed{0};
 
     static QZ::XHL::KV2Control* s_pKV2C;
     static std::atomic<int32_t> s_iInstanceCount;

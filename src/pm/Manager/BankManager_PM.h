@@ -280,6 +280,8 @@ public:
     // An offline host waits for the first to move before it renders.
     uint32_t getProgramChangesDone() const { return m_uProgramChangesDone.load(std::memory_order_acquire); }
     uint32_t getProgramChangesLoaded() const { return m_uProgramChangesLoaded.load(std::memory_order_acquire); }
+    // A program change queued or being carried out; any thread.
+    bool getIsProgramChangeInProgress() const { return m_aProgramChangeThread.isWorking(); }
     void doProgramChangeNext();
     void doProgramChangePrev();
     void onProgramChange(int slot);
@@ -342,6 +344,8 @@ public:
     // Stops a running search and starts one over all banks.
     void performSearch(const SearchQuery& query, SearchUpdateTarget* updateControl);
     void stopSearch();
+    // A search started and not yet finished (its result is not marked
+    // finished); any thread but the audio thread.
     bool getIsSearchInProcess() const;
     SearchResult* getSearchResult() const { return m_pSearchResult; }
     // The view goes: forgets it and stops a search.

@@ -59,11 +59,15 @@ void ProgramChangeThread::runbody()
         BankManager* manager = getBankManager();
         int bank = -1;
         int preset = -1;
-        if (manager == nullptr || !takeChange(bank, preset))
+        m_bCarryingOut.store(true, std::memory_order_release);
+        if (manager == nullptr || !takeChange(bank, preset)) {
+            m_bCarryingOut.store(false, std::memory_order_release);
             return;
+        }
         // A request that fails is over (counted as done); the next one is
         // carried out as usual.
         m_aGuard.run([&] { manager->carryOutProgramChange(bank, preset); });
+        m_bCarryingOut.store(false, std::memory_order_release);
     }
 }
 
