@@ -169,11 +169,13 @@ function(korvane_tests folder)
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${folder}_tests PRIVATE ${A_DEPS})
   # One process per shard rather than per test: a sanitizer build spends
-  # most of a short test's time starting up.
+  # most of a short test's time starting up. The hosts a test starts load
+  # this build's bundle, never one the user linked into ~/.lv2 (which the
+  # tools prefer when LV2_PATH is unset).
   foreach(shard RANGE 0 3)
     add_test(NAME ${folder}_tests.${shard} COMMAND ${folder}_tests)
     set_tests_properties(${folder}_tests.${shard} PROPERTIES ENVIRONMENT
-      "KORVANE_TEST_DATA=${KORVANE_ROOT}/tests/data;GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+      "KORVANE_TEST_DATA=${KORVANE_ROOT}/tests/data;LV2_PATH=${CMAKE_BINARY_DIR}/lv2;GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 
