@@ -604,7 +604,8 @@ void Rack::doAudio(AudioSystemData* data)
         return;
     // To the nanosecond below (a conversion, not the library's rounding
     // call): it only tells how soon the host calls again.
-    if (const float rate = getDatabaseSampleRate(); rate > 0.0f)
+    const float rate = getDatabaseSampleRate();
+    if (rate > 0.0f)
         m_iLastStretchNanoseconds.store(static_cast<int64_t>(1e9 * frames / rate), std::memory_order_relaxed);
     if (m_pDatabase == nullptr || !call.mayUseLists()) {
         // Parked for a swap (or without Database): silence, reported later
@@ -636,7 +637,7 @@ void Rack::doAudio(AudioSystemData* data)
     m_iParkedSkipped = 0;
     DB::SoundDatabase* sound = m_pDatabase->getSoundDatabase();
     const bool hiRes = sound != nullptr && sound->getHiResolutionMode();
-    m_aPeakLevels.beginBlock(getDatabaseSampleRate());
+    m_aPeakLevels.beginBlock(rate);
     if (hiRes && (data->m_iNumInputChannels > 0 || data->m_iNumOutputChannels > 0))
         doDoubleRate(data);
     else
