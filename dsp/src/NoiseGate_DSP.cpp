@@ -31,6 +31,9 @@ template <bool Copies>
 {
     const __m256 bound = _mm256_set1_ps(threshold);
     const __m256 zero = _mm256_setzero_ps();
+    // The vector of the eight frames before (its top lane the difference
+    // before the first frame), carried in a register.
+    __m256 previous = _mm256_set1_ps(last);
     for (int i = 0; i < end; i += 8) {
         const __m256 rawL = _mm256_loadu_ps(inL + i);
         const __m256 rawR = _mm256_loadu_ps(inR + i);
@@ -41,12 +44,12 @@ template <bool Copies>
         const __m256 l = Sanitize::eightLanes(rawL);
         const __m256 r = Sanitize::eightLanes(rawR);
         const __m256 difference = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(l, l), _mm256_mul_ps(r, r)), bound);
-        // (last, d0, .., d6): the low half moved up into the high one, then
-        // each half's lanes one up with the lane below them in front.
-        const __m256 lowUp = _mm256_permute2f128_ps(difference, difference, 0x08); // (0, 0, 0, 0, d0, .., d3)
+        // (last, d0, .., d6): the previous vector's high half below the low
+        // half moved up, then each half's lanes one up with the lane below
+        // them in front.
+        const __m256 lowUp = _mm256_permute2f128_ps(difference, previous, 0x03); // (p4, .., p7, d0, .., d3)
         const __m256 pairs = _mm256_shuffle_ps(lowUp, difference, _MM_SHUFFLE(0, 0, 3, 3));
-        const __m256 before = _mm256_blend_ps(_mm256_shuffle_ps(pairs, difference, _MM_SHUFFLE(2, 1, 2, 0)),
-                                              _mm256_set1_ps(last), 0x01);
+        const __m256 before = _mm256_shuffle_ps(pairs, difference, _MM_SHUFFLE(2, 1, 2, 0));
         const int crossing = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_mul_ps(difference, before), zero, _CMP_LT_OS));
         if (crossing != 0) {
             const int upward = crossing & _mm256_movemask_ps(_mm256_cmp_ps(difference, zero, _CMP_GT_OS));
@@ -56,9 +59,10 @@ template <bool Copies>
             const int lastLane = 31 - __builtin_clz(static_cast<unsigned>(crossing));
             lastCrossing = (upward >> lastLane) & 1 ? 1 : -1;
         }
-        const __m128 high = _mm256_extractf128_ps(difference, 1);
-        last = _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
+        previous = difference;
     }
+    const __m128 high = _mm256_extractf128_ps(previous, 1);
+    last = _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "src/database/Rack_AUDIO.h"
 
+#include "dsp/src/CpuFeatures_DSP.h"
 #include "gp/src/Common/HThread_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/BackgroundWorkComponent_COMP.h"
@@ -30,7 +31,7 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace QZ::VANE::AUDIO {
 
@@ -104,6 +105,31 @@ void clearSamples(float* samples, uint32_t n)
         _mm_storeu_ps(samples + i, zero);
     for (; i < n; ++i)
         samples[i] = 0.0f;
+}
+
+// clearSamples for both channels of a pair, eight samples a store with AVX.
+[[gnu::target("avx")]] void clearPairAvx(float* first, float* second, uint32_t n)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm256_storeu_ps(first + i, zero);
+        _mm256_storeu_ps(second + i, zero);
+    }
+    for (; i < n; ++i) {
+        first[i] = 0.0f;
+        second[i] = 0.0f;
+    }
+}
+
+void clearPair(float* first, float* second, uint32_t n)
+{
+    if (QZ::DSP::CpuFeatures::hasAvx()) {
+        clearPairAvx(first, second, n);
+        return;
+    }
+    clearSamples(first, n);
+    clearSamples(second, n);
 }
 
 void raisePeak(std::atomic<float>& level, float peak)
@@ -578,7 +604,8 @@ void Rack::doAudio(AudioSystemData* data)
         return;
     // To the nanosecond below (a conversion, not the library's rounding
     // call): it only tells how soon the host calls again.
-    if (const float rate = getDatabaseSampleRate(); rate > 0.0f)
+    const float rate = getDatabaseSampleRate();
+    if (rate > 0.0f)
         m_iLastStretchNanoseconds.store(static_cast<int64_t>(1e9 * frames / rate), std::memory_order_relaxed);
     if (m_pDatabase == nullptr || !call.mayUseLists()) {
         // Parked for a swap (or without Database): silence, reported later
@@ -610,7 +637,7 @@ void Rack::doAudio(AudioSystemData* data)
     m_iParkedSkipped = 0;
     DB::SoundDatabase* sound = m_pDatabase->getSoundDatabase();
     const bool hiRes = sound != nullptr && sound->getHiResolutionMode();
-    m_aPeakLevels.beginBlock(getDatabaseSampleRate());
+    m_aPeakLevels.beginBlock(rate);
     if (hiRes && (data->m_iNumInputChannels > 0 || data->m_iNumOutputChannels > 0))
         doDoubleRate(data);
     else
@@ -735,8 +762,7 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
 {
     // The tool bus's adders and Audio Out use the stretch's frames only.
     const auto cleared = static_cast<uint32_t>(std::clamp(frames, 0, static_cast<int>(kAuxFrames)));
-    for (uint32_t c = 0; c < 2; ++c)
-        clearSamples(m_aAuxBus.getChannel(c), cleared);
+    clearPair(m_aAuxBus.getChannel(0), m_aAuxBus.getChannel(1), cleared);
     // The lists and the data block change only while the audio thread is
     // parked (swapIntermediateAndActive), never within a call.
     uint8_t* const block = m_pActiveBlock->m_pData;

@@ -598,6 +598,41 @@ TEST(PresetVolumeGlide, RisesFramebyFrameAcrossPiecesAndPeriods)
         ASSERT_GE(played[i], played[i - 1]) << i;
 }
 
+// A volume at rest plays every piece at its gain, the gain reached staying
+// where it is: unity passes the input bit for bit (a -0 and a denormal too).
+TEST(PresetVolumeGlide, AVolumeAtRestPlaysEveryPieceAtItsGain)
+{
+    for (const float volume : {0.5f, 0.25f, 0.8f}) {
+        PresetVolumeComponentAudioData d;
+        d.setSampleRate(44100.0f, 128);
+        std::vector<float> input(128);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = i % 7 == 0 ? -0.0f : (i % 7 == 1 ? 1e-40f : 0.01f * static_cast<float>(i) - 0.6f);
+        d.setPresetVolume(volume);
+        const float gain = PresetVolumeComponentAudioData::gainOf(volume);
+        for (int t = 0; t < 20; ++t) {
+            d.onControlRate();
+            d.m_pInputs[0] = d.m_pInputs[1] = input.data();
+            d.process(128);
+        }
+        ASSERT_EQ(d.getCurrentGain(), gain) << volume;
+        d.onControlRate();
+        for (int done = 0; done < 128;) {
+            const int n = std::min(37, 128 - done);
+            d.m_pInputs[0] = d.m_pInputs[1] = input.data() + done;
+            d.process(n);
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < n; ++j) {
+                    const float expected = gain == 1.0f ? input[done + j] : input[done + j] * gain;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(d.m_pOutputs[c][j]), std::bit_cast<uint32_t>(expected))
+                        << volume << " " << c << " " << done + j;
+                }
+            done += n;
+        }
+        EXPECT_EQ(d.getCurrentGain(), gain) << volume;
+    }
+}
+
 TEST_F(FixedIO, GlidesLastATickAtTinySampleRates)
 {
     ASSERT_TRUE(m_db.setSampleRate(1000.0f));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -128,6 +129,49 @@ TEST_F(DoFaded, MissingInputRunsTheUnitUnfadedOnSilence)
     EXPECT_FALSE(m_data.m_bSawNullInput);
     EXPECT_EQ(m_data.m_pOutputs[0][31], 1.0f); // unfaded, not bypassed
     EXPECT_EQ(m_data.m_pInputs[1], nullptr);   // the data keeps its state
+}
+
+// A unit that takes its signal elsewhere and says so: the helper gives it
+// what it gives a unit that reads its inputs, for every feed and gain, and
+// leaves its connections as they were.
+struct HostReadingData : OneAudioData {
+    static constexpr bool kReadsInputs = false;
+};
+
+TEST_F(DoFaded, AUnitThatReadsNoInputsRunsAsOneThatDoes)
+{
+    using HostReading = SuspendResumeFadeHelper<HostReadingData, OneAU>;
+    struct tFeed {
+        bool first;
+        bool second;
+    };
+    struct tGains {
+        float start;
+        float end;
+    };
+    for (const tFeed feed : {tFeed{true, true}, tFeed{false, false}, tFeed{true, false}, tFeed{false, true}}) {
+        for (const tGains gains : {tGains{1.0f, 1.0f}, tGains{0.5f, 0.5f}, tGains{0.0f, 0.0f}, tGains{0.25f, 0.75f}}) {
+            OneAudioData reads;
+            HostReadingData ignores;
+            for (OneAudioData* d : {&reads, static_cast<OneAudioData*>(&ignores)}) {
+                d->m_pInputs[0] = feed.first ? m_in0 : nullptr;
+                d->m_pInputs[1] = feed.second ? m_in1 : nullptr;
+                for (int c = 0; c < 2; ++c)
+                    std::fill_n(d->m_pOutputs[c], 128, 9.0f);
+            }
+            const int expected = Faded::doFaded(&reads, &m_system, 24, gains.start, gains.end);
+            const int result = HostReading::doFaded(&ignores, &m_system, 24, gains.start, gains.end);
+            const std::string where = std::to_string(feed.first) + std::to_string(feed.second) + " " +
+                                      std::to_string(gains.start) + ".." + std::to_string(gains.end);
+            EXPECT_EQ(result, expected) << where;
+            EXPECT_EQ(ignores.m_iCalls, reads.m_iCalls) << where;
+            EXPECT_EQ(ignores.m_pInputs[0], reads.m_pInputs[0]) << where;
+            EXPECT_EQ(ignores.m_pInputs[1], reads.m_pInputs[1]) << where;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    ASSERT_EQ(ignores.m_pOutputs[c][i], reads.m_pOutputs[c][i]) << where << " " << c << " " << i;
+        }
+    }
 }
 
 // Layouts beyond two in and two out: the unit writes 1 to every output and

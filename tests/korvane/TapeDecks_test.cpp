@@ -196,6 +196,9 @@ TEST(TapeDeckBlocks, TheOnePassPassAndSumGiveTheStepsBits)
         stepped.copy(a, 0, 0, kFrames);
         TapeDeckBase::addBlock(b, stepped);
         EXPECT_TRUE(sameBits(summed, stepped)) << "pairs summed, baseline " << baseline;
+        fill(inPlace, 0.25f);
+        TapeDeckBase::sumPairs(inPlace.getChannelTable(), b.getChannelTable(), inPlace.getChannelTable(), kFrames);
+        EXPECT_TRUE(sameBits(inPlace, stepped)) << "pairs summed in place, baseline " << baseline;
     }
 }
 

@@ -219,7 +219,8 @@ void KorvaneAudioClassBase::processAudio()
     // The rack writes the first two channels; every other one is silent.
     silenceOutputs(true);
     // The rack's calls of this block began when the host's render did.
-    if (Rack* rack = m_pDatabase->getAudioRack(); rack != nullptr && m_pInterface != nullptr)
+    Rack* const rack = m_pDatabase->getAudioRack();
+    if (rack != nullptr && m_pInterface != nullptr)
         rack->noteHostBlockStart(m_pInterface->getRenderStart());
     const bool overloaded = guardAgainstOverload();
     const bool audioEnabled = m_pDatabase->getSoundDatabase()->getAudioEnabled();
@@ -243,8 +244,8 @@ void KorvaneAudioClassBase::processAudio()
             walkBlockEvents();
         return;
     }
-    passTimeInfo();
-    walkBlock(numInputs, numOutputs);
+    passTimeInfo(rack);
+    walkBlock(rack, numInputs, numOutputs);
     dequeueEvents();
 }
 
@@ -296,17 +297,16 @@ bool KorvaneAudioClassBase::guardAgainstOverload()
     return m_iSilenceCountdown > 0;
 }
 
-void KorvaneAudioClassBase::passTimeInfo()
+void KorvaneAudioClassBase::passTimeInfo(Rack* rack)
 {
     if (!m_bHostSync.load(std::memory_order_relaxed) || !DB::TargetInfo::isPlugIn() || m_pInterface == nullptr)
         return;
-    if (Rack* rack = m_pDatabase->getAudioRack())
+    if (rack != nullptr)
         rack->doTimeInfo(&m_pInterface->getBlockTimeInfo());
 }
 
-void KorvaneAudioClassBase::walkBlock(int numInputs, int numOutputs)
+void KorvaneAudioClassBase::walkBlock(Rack* rack, int numInputs, int numOutputs)
 {
-    Rack* rack = m_pDatabase->getAudioRack();
     const auto frames = static_cast<int32_t>(m_outputs.getFrames());
     COMP::AudioSystemData data;
     if (numInputs > 0)

@@ -40,6 +40,7 @@ class PresetCollection;
 namespace QZ::VANE::AUDIO {
 
 class Event;
+class Rack;
 
 class KorvaneAudioClassBase : public QZ::AB::IInstrument,
                               public QZ::PM::MGR::Synth,
@@ -233,9 +234,11 @@ private:
     // host that calls faster than real time is never overloaded. Read only
     // in overloaded blocks. Audio thread.
     bool isFasterThanRealTime();
-    void passTimeInfo();
-    // The event walk over the block with the rack between the events.
-    void walkBlock(int numInputs, int numOutputs);
+    // The block's time information to the rack (null: none).
+    void passTimeInfo(Rack* rack);
+    // The event walk over the block with the rack (null: none) between the
+    // events.
+    void walkBlock(Rack* rack, int numInputs, int numOutputs);
     // The walk's events without the rack, for a block the rack skips.
     void walkBlockEvents();
     // Hands on the host events due at position; answers where the stretch

@@ -36,10 +36,27 @@ public:
         // then it runs as it is, without a frame of its own on the stack.
         if (bothUnity(gainStart, gainEnd) && allInputsFed(static_cast<D*>(data))) [[likely]]
             return AU::doBuffer(data, system, frames);
+        // Without a feed on the first pair the unit runs unfaded; one that
+        // never reads its inputs needs no silence put in and taken out.
+        if constexpr (!readsInputs()) {
+            const D* d = static_cast<const D*>(data);
+            if (d->m_pInputs[0] == nullptr || d->m_pInputs[1] == nullptr)
+                return AU::doBuffer(data, system, frames);
+        }
         return doFadedOrUnfed(data, system, frames, gainStart, gainEnd);
     }
 
 private:
+    // D says kReadsInputs = false when its unit takes its signal elsewhere
+    // (the host's inputs) and never reads m_pInputs.
+    static constexpr bool readsInputs()
+    {
+        if constexpr (requires { D::kReadsInputs; })
+            return D::kReadsInputs;
+        else
+            return true;
+    }
+
     // a == 1 and b == 1, by their bits (1 has but the one pattern): fewer
     // instructions than two ordered compares.
     static bool bothUnity(float a, float b)

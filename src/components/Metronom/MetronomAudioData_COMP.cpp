@@ -283,16 +283,15 @@ void MetronomAudioData::passAudio(int offset, int count)
 void MetronomAudioData::passSilently(int offset, int count)
 {
     passAudio(offset, count);
-    const QZ::AB::AudioBlock* blocks[2] = {m_pClickBlock, m_pClackBlock};
-    int32_t* positions[2] = {&m_nClickPos, &m_nClackPos};
-    for (int s = 0; s < 2; ++s) {
-        const uint32_t length = blocks[s] != nullptr ? blocks[s]->getFrameCount() : m_aSampleFrames[s];
-        // A position moves one frame a frame while its click plays.
-        const int32_t position = loadRelaxed(*positions[s]);
-        if (position >= 0 && static_cast<uint32_t>(position) < length)
-            storeRelaxed(*positions[s], static_cast<int32_t>(std::min<uint64_t>(
-                                            static_cast<uint64_t>(position) + static_cast<uint64_t>(count), length)));
-    }
+    // A position moves one frame a frame while its click plays.
+    const auto moveOn = [count](int32_t& position, uint32_t length) {
+        const int32_t at = loadRelaxed(position);
+        if (at >= 0 && static_cast<uint32_t>(at) < length)
+            storeRelaxed(position, static_cast<int32_t>(std::min<uint64_t>(
+                                       static_cast<uint64_t>(at) + static_cast<uint64_t>(count), length)));
+    };
+    moveOn(m_nClickPos, m_pClickBlock != nullptr ? m_pClickBlock->getFrameCount() : m_aSampleFrames[0]);
+    moveOn(m_nClackPos, m_pClackBlock != nullptr ? m_pClackBlock->getFrameCount() : m_aSampleFrames[1]);
 }
 
 void MetronomAudioData::playFrames(int offset, int count, bool audible)

@@ -116,9 +116,17 @@ void PresetVolumeComponentAudioData::process(int frames)
     if (loadRelaxed(m_bLearning))
         learnFromBlock(frames);
     const int32_t first = m_iPeriodFrames;
-    const float x = gainAt(first);
-    const bool ramping = m_aGain.step(0).lane(0) != 0.0f;
     m_iPeriodFrames += frames;
+    const float step = m_aGain.step(0).lane(0);
+    // At rest at unity, nearly always: every frame's gain and the gain
+    // reached are 1 (1 + n x 0), and the input passes as it is.
+    if (step == 0.0f && m_fPeriodStart == 1.0f && QZ::DSP::FloatBits::same(m_aGain.currentLane(0), 1.0f)) {
+        std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
+        std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
+        return;
+    }
+    const float x = gainAt(first);
+    const bool ramping = step != 0.0f;
     // The gain reached, written back only when it moved (a gain at rest
     // keeps its bits, and the write is a call).
     const float reached = gainAt(m_iPeriodFrames);

@@ -454,6 +454,62 @@ void passSamples(const float* x, float* target, uint32_t n)
         target[i] = 0.0f + x[i];
 }
 
+// passSamples and sumSamples of both channels of a pair in one pass (each
+// target may be its own channel's source).
+[[gnu::target("avx")]] void passPairAvx(const float* const* from, float* const* to, uint32_t n)
+{
+    const float* const x0 = from[0];
+    const float* const x1 = from[1];
+    float* const t0 = to[0];
+    float* const t1 = to[1];
+    const __m256 zero = _mm256_setzero_ps();
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 y0 = _mm256_add_ps(zero, _mm256_loadu_ps(x0 + i));
+        const __m256 y1 = _mm256_add_ps(zero, _mm256_loadu_ps(x1 + i));
+        _mm256_storeu_ps(t0 + i, y0);
+        _mm256_storeu_ps(t1 + i, y1);
+    }
+    for (; i < n; ++i) {
+        t0[i] = 0.0f + x0[i];
+        t1[i] = 0.0f + x1[i];
+    }
+}
+
+[[gnu::target("avx")]] void sumPairsAvx(const float* const* a, const float* const* b, float* const* to, uint32_t n)
+{
+    const float* const a0 = a[0];
+    const float* const a1 = a[1];
+    const float* const b0 = b[0];
+    const float* const b1 = b[1];
+    float* const t0 = to[0];
+    float* const t1 = to[1];
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 y0 = _mm256_add_ps(_mm256_loadu_ps(a0 + i), _mm256_loadu_ps(b0 + i));
+        const __m256 y1 = _mm256_add_ps(_mm256_loadu_ps(a1 + i), _mm256_loadu_ps(b1 + i));
+        _mm256_storeu_ps(t0 + i, y0);
+        _mm256_storeu_ps(t1 + i, y1);
+    }
+    for (; i < n; ++i) {
+        t0[i] = a0[i] + b0[i];
+        t1[i] = a1[i] + b1[i];
+    }
+}
+
+// The pairs without AVX, out of line: the dispatch stays a jump.
+[[gnu::noinline]] void passPairEach(const float* const* from, float* const* to, uint32_t n)
+{
+    for (uint32_t c = 0; c < 2; ++c)
+        passSamples(from[c], to[c], n);
+}
+
+[[gnu::noinline]] void sumPairsEach(const float* const* a, const float* const* b, float* const* to, uint32_t n)
+{
+    for (uint32_t c = 0; c < 2; ++c)
+        sumSamples(a[c], b[c], to[c], n);
+}
+
 } // namespace
 
 void TapeDeckBase::passBlock(const QZ::AB::ConstAudioBlock& from, QZ::AB::AudioBlock& to)
@@ -483,14 +539,18 @@ void TapeDeckBase::sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::Con
 
 void TapeDeckBase::passPair(const float* const* from, float* const* to, uint32_t frames)
 {
-    for (uint32_t c = 0; c < 2; ++c)
-        passSamples(from[c], to[c], frames);
+    if (QZ::DSP::CpuFeatures::hasAvx())
+        passPairAvx(from, to, frames);
+    else
+        passPairEach(from, to, frames);
 }
 
 void TapeDeckBase::sumPairs(const float* const* a, const float* const* b, float* const* to, uint32_t frames)
 {
-    for (uint32_t c = 0; c < 2; ++c)
-        sumSamples(a[c], b[c], to[c], frames);
+    if (QZ::DSP::CpuFeatures::hasAvx())
+        sumPairsAvx(a, b, to, frames);
+    else
+        sumPairsEach(a, b, to, frames);
 }
 
 QZ::AB::AudioBlock& TapeDeckBase::scratchBlock(uint32_t frames)

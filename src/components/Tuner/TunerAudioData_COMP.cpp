@@ -114,13 +114,13 @@ void TunerAudioData::process(int frames)
             m_pToolBus[1][i] += y;
         }
     }
-    const bool silent = QZ::DSP::loadRelaxed(m_bSilent);
-    for (int c = 0; c < 2; ++c) {
-        if (silent)
-            std::fill_n(m_pOutputs[c], frames, 0.0f);
-        else
-            std::copy_n(m_pInputs[c], frames, m_pOutputs[c]);
+    if (QZ::DSP::loadRelaxed(m_bSilent)) {
+        std::fill_n(m_pOutputs[0], frames, 0.0f);
+        std::fill_n(m_pOutputs[1], frames, 0.0f);
+        return;
     }
+    std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
+    std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
 }
 
 void TunerAudioData::onControlRate()

@@ -25,6 +25,9 @@ public:
     enum eControllerID { eSwitch1 = 0, eSwitch2, eSwitch3, eSwitch4, ePedal };
     static constexpr int kPedalHoldPeriods = 172;
     static constexpr int kReleasePeriods = 104;
+    // It reads the host's inputs, never its own (the rack's first unit:
+    // nothing feeds them).
+    static constexpr bool kReadsInputs = false;
 
     // Reads the calibration preferences.
     ZOVuruziAudioData();
