@@ -41,7 +41,9 @@ typedef struct {
        finished: a program change (or bank select) queued or being carried
        out, a preset search running, foot-controller input read but not yet
        handled (its event not yet taken by a block, its lights not yet
-       updated); else 0. A host that must meet that work done (a test host
+       updated), the rack's background work for a tape deck pending (a
+       stopped recording's take to open, a take's file to make or finish);
+       else 0. A host that must meet that work done (a test host
        before its next step) runs blocks and waits while it answers 1: the
        answer covers a request once the block that carried it has returned,
        or the editor's call that made it. Any thread but the audio thread;

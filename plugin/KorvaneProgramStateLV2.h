@@ -16,6 +16,7 @@
 #include "gp/src/Common/StringHelpers_GP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
 #include "src/database/Database_DB.h"
+#include "src/database/Rack_AUDIO.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/PresetCollection_PM.h"
 
@@ -131,10 +132,10 @@ inline int32_t hasBank(void* instance, uint32_t bank)
 }
 
 // The instance's threads' work for requests: the program changes, the
-// preset search and the foot controller's input, each asked where its
-// thread leaves its mark. The instance's Database, preset manager and
-// Stompdesk 2 interface live from its instantiation to its cleanup, the
-// only times their pointers are written.
+// preset search, the foot controller's input and the rack's background
+// work, each asked where its thread leaves its mark. The instance's
+// Database, its rack, preset manager and Stompdesk 2 interface live from its
+// instantiation to its cleanup, the only times their pointers are written.
 inline int32_t getWorkInProgress(void* instance)
 {
     QZ::VANE::AUDIO::KorvaneAudioClassBase* product = productOf(instance);
@@ -142,8 +143,10 @@ inline int32_t getWorkInProgress(void* instance)
     const QZ::VANE::DB::Database* database = product != nullptr ? product->getDatabasePtr() : nullptr;
     const QZ::VANE::COMP::Stompdesk2Interface* desk =
         database != nullptr ? database->getStompdesk2Interface() : nullptr;
+    const QZ::VANE::AUDIO::Rack* rack = database != nullptr ? database->getAudioRack() : nullptr;
     const bool working = (banks != nullptr && (banks->getIsProgramChangeInProgress() || banks->getIsSearchInProcess())) ||
-                         (desk != nullptr && desk->isWorkInProgress());
+                         (desk != nullptr && desk->isWorkInProgress()) ||
+                         (rack != nullptr && rack->isBackgroundWorkPending());
     return working ? 1 : 0;
 }
 

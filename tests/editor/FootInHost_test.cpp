@@ -193,18 +193,6 @@ bool carries(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Whether the host saw the plug-in's own work begin within [from, to) of
-// the script's time ("work 1 T": its program-state extension's answer
-// turned 1): the foot switch's way through the controller's threads, which
-// the script waits for.
-bool workBegan(const editor_test::HostLog& log, double from, double to)
-{
-    for (const editor_test::HostLine* line : log.all("work"))
-        if (line->port == 1 && line->value >= from && line->value < to)
-            return true;
-    return false;
-}
-
 // The state where Stompdesk 2's switch 4 drives a volume pedal that is all
 // the way down, and the preference line naming the controller scheme that
 // maps the switch. korvane-tool-state writes the scheme's name to its
@@ -256,8 +244,8 @@ TEST_F(FootInHost, AnUnassignedSwitchLightsItsLedWhileHeld)
                                           at(3.9, "shot:" + released.string())},
                                          4.2, "");
     ASSERT_EQ(run.log.status, 0);
-    EXPECT_TRUE(workBegan(run.log, 2.5, 3.1)) << "the press";
-    EXPECT_TRUE(workBegan(run.log, 3.3, 3.9)) << "the release";
+    EXPECT_TRUE(run.log.workBegan(2.5, 3.1)) << "the press";
+    EXPECT_TRUE(run.log.workBegan(3.3, 3.9)) << "the release";
     const Png with = readPng(shown);
     expectInLeftColumn(readPng(off), with, place);
     EXPECT_EQ(litLeds(with, place), "0000000");
@@ -285,8 +273,8 @@ TEST_F(FootInHost, AnAssignedSwitchTogglesItsParameterAndItsLedFollows)
          at(5.0, "shot:" + down.string())},
         5.3, "--state '" + state.string() + "'", preferences);
     ASSERT_EQ(run.log.status, 0);
-    EXPECT_TRUE(workBegan(run.log, 2.6, 3.6)) << "the first press";
-    EXPECT_TRUE(workBegan(run.log, 4.0, 5.0)) << "the second";
+    EXPECT_TRUE(run.log.workBegan(2.6, 3.6)) << "the first press";
+    EXPECT_TRUE(run.log.workBegan(4.0, 5.0)) << "the second";
     EXPECT_EQ(litLeds(readPng(up), place), "0001000");
     EXPECT_EQ(litLeds(readPng(down), place), "0000000");
     EXPECT_TRUE(carries(run.ledLines, "leds 0001000")) << ::testing::PrintToString(run.ledLines);

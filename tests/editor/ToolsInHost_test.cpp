@@ -284,6 +284,7 @@ TEST(ToolsInHost, TheHeadDeckRecordsWithItsButtonsAndPlaysTheTakeBack)
     EXPECT_EQ(playBack->port, recordPlay->port);
     EXPECT_EQ(recordPlay->value, 1.0);
     EXPECT_EQ(playBack->value, 1.0) << "the second press found PLAY off";
+    EXPECT_TRUE(log.workBegan(3.0, 3.5)) << "the host saw the stopped recording's take being opened";
 
     EXPECT_NEAR(log.level(0.2, 0.9), -13.5, 1.5);
     EXPECT_NEAR(log.level(1.7, 2.9), -13.5, 1.5) << "the tone passes while it is recorded";

@@ -106,6 +106,16 @@ struct HostLog {
             n += line.kind == kind && line.time > from && line.time < to;
         return n;
     }
+    // Whether the host saw the plug-in's own work begin within [from, to)
+    // of the script's time ("work 1 T": its program-state extension's
+    // answer turned 1), which the script waits for.
+    bool workBegan(double from, double to) const
+    {
+        for (const HostLine& line : lines)
+            if (line.kind == "work" && line.port == 1 && line.value >= from && line.value < to)
+                return true;
+        return false;
+    }
     // The mean output level over [from, to) seconds.
     double level(double from, double to) const
     {
