@@ -61,6 +61,16 @@ struct Instance {
         process->renderAudio(inputs.data(), outputs, int32_t(frames));
         return out;
     }
+    // The host's transport changed before a block; with readBetween the
+    // record is read (as an adaptor's event intake does) before the block.
+    void changeTransport(const std::function<void(HOSTLIB::HostTransport&)>& change, bool readBetween)
+    {
+        change(transport);
+        if (readBetween) {
+            AB::TimeInfo between;
+            process->getTimeInfo(between);
+        }
+    }
 
     bool started = false;
     bool initialised = false;
@@ -351,11 +361,7 @@ TEST(HostEvents, TheClockFollowsAStandingTransportAtEveryBlock)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        step.change(instance.transport);
-        if (step.readBetween) {
-            AB::TimeInfo between;
-            instance.process->getTimeInfo(between);
-        }
+        instance.changeTransport(step.change, step.readBetween);
         instance.render(in, 64);
         EXPECT_EQ(clock->getTempo(), step.tempo);
         EXPECT_EQ(clock->getNumerator(), step.numerator);
@@ -422,11 +428,7 @@ TEST(HostEvents, EveryBlocksTimeRecordIsTheHostsTransportOfThatBlock)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        step.change(instance.transport);
-        if (step.readBetween) {
-            AB::TimeInfo between;
-            instance.process->getTimeInfo(between);
-        }
+        instance.changeTransport(step.change, step.readBetween);
         instance.render(in, 32);
         AB::TimeInfo host;
         instance.process->getTimeInfo(host);
