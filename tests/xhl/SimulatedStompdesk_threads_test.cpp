@@ -52,11 +52,19 @@ void writeTo(const fs::path& fifo, const std::string& bytes)
 }
 
 // Waits until the device has read n lines in all.
+// Waits (up to about 20 s: a loaded machine's reader thread) until done()
+// holds; whether it does.
+template <class Done>
+bool waitUntil(Done done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
 bool waitForLines(const SimulatedStompdesk& device, long n)
 {
-    for (int i = 0; i < 2000 && device.getLinesRead() < n; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return device.getLinesRead() >= n;
+    return waitUntil([&] { return device.getLinesRead() >= n; });
 }
 
 } // namespace
@@ -171,7 +179,11 @@ TEST(SimulatedStompdesk, InputIsPendingUntilTheSecondServiceAfterIt)
         device.service(0, completions);
         EXPECT_FALSE(device.isInputPending()) << c.line;
         writeTo(input, c.line);
-        EXPECT_TRUE(device.isInputPending()) << c.line << ": in the FIFO or being read";
+        // A line that is no command may be read and dropped before this
+        // look: only a command is sure to be pending still.
+        if (c.command) {
+            EXPECT_TRUE(device.isInputPending()) << c.line << ": in the FIFO, being read or not serviced";
+        }
         ASSERT_TRUE(waitForLines(device, 1)) << c.line;
         if (c.command) {
             EXPECT_TRUE(device.isInputPending()) << c.line << ": read, not serviced";
@@ -180,9 +192,7 @@ TEST(SimulatedStompdesk, InputIsPendingUntilTheSecondServiceAfterIt)
             device.service(0, completions);
         }
         // The reader's last step after the line, its mark, may still be due.
-        for (int i = 0; i < 2000 && device.isInputPending(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_FALSE(device.isInputPending()) << c.line;
+        EXPECT_TRUE(waitUntil([&] { return !device.isInputPending(); })) << c.line;
         fs::remove(input);
     }
 }
