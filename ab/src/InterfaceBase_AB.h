@@ -188,8 +188,7 @@ public:
     {
         m_aBlockTimeInfo = TimeInfo();
         getInterfaceTimeInfo(m_aBlockTimeInfo);
-        m_bBlockTimeInfo = true;
-        return m_aBlockTimeInfo;
+        return keepBlockTimeInfo();
     }
     // Takes the record read last as this block's, for an adaptor that knows
     // the host's record has not changed since.

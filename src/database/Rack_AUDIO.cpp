@@ -874,19 +874,11 @@ void Rack::doDoubleRatePiece(AudioSystemData* data, int offset, int frames)
 
 void Rack::wakeBackgroundThread()
 {
-    m_uBackgroundWakes.fetch_add(1, std::memory_order_acq_rel);
     m_aBackgroundWork.wake();
 }
 
 void Rack::doBackgroundThreadWork()
 {
-    // The wakes counted before the pass began are served by it, however it
-    // ends (a wake during the pass asks for one more).
-    struct Served {
-        std::atomic<uint32_t>& served;
-        const uint32_t wakes;
-        ~Served() { served.store(wakes, std::memory_order_release); }
-    } const served{m_uBackgroundWakesServed, m_uBackgroundWakes.load(std::memory_order_acquire)};
     DB::Database* database = m_pDatabase;
     if (database == nullptr || !database->isInitialized() || m_pDBRack == nullptr)
         return;

@@ -182,11 +182,7 @@ public:
     // stopped recording to open, a take's file to make or finish) since the
     // start of its last finished pass. Any thread but the audio thread; no
     // lock.
-    bool isBackgroundWorkPending() const
-    {
-        const uint32_t wakes = m_uBackgroundWakes.load(std::memory_order_acquire);
-        return int32_t(wakes - m_uBackgroundWakesServed.load(std::memory_order_acquire)) > 0;
-    }
+    bool isBackgroundWorkPending() const { return m_aBackgroundWork.hasWorkPending(); }
 
     // ---- compile steps over one list
     void doPlugOut(CallList& list);
@@ -312,11 +308,6 @@ private:
     std::atomic<int64_t> m_iLastStretchNanoseconds{0};
     PeakLevels m_aPeakLevels;
     ReadWriteLock m_aRackLock;
-    // Wakes of the background worker (any thread, the audio thread too), and
-    // the count its last finished pass began with: every wake until then is
-    // served by that pass.
-    std::atomic<uint32_t> m_uBackgroundWakes{0};
-    std::atomic<uint32_t> m_uBackgroundWakesServed{0};
     // The background worker: the rack's queue on the process's workers.
     QZ::GP::WorkQueue m_aBackgroundWork{"the rack's background work", [this] { doBackgroundThreadWork(); }};
 };

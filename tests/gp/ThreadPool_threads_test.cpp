@@ -85,6 +85,47 @@ TEST(WorkQueue, PassesRunOneAtATimeAndSeeEveryWakeBeforeThem)
     EXPECT_LE(queue.getPasses(), uint64_t{3 * kWakes});
 }
 
+// Work is pending from a wake until a pass that began after it has ended:
+// while the woken pass waits to begin and while it runs, after it when a
+// wake came during it, and never once the queue is stopped (the pass asked
+// for then never runs).
+TEST(WorkQueue, WorkIsPendingFromAWakeUntilAPassBegunAfterItHasEnded)
+{
+    std::atomic<int> begun{0};
+    std::atomic<int> ended{0};
+    std::atomic<int> permits{0};
+    WorkQueue queue("a gated pass", [&] {
+        begun.fetch_add(1);
+        while (permits.load() == 0)
+            std::this_thread::yield();
+        permits.fetch_sub(1);
+        ended.fetch_add(1);
+    });
+    EXPECT_FALSE(queue.hasWorkPending()) << "never woken";
+    queue.wake();
+    EXPECT_TRUE(queue.hasWorkPending()) << "woken";
+    ASSERT_TRUE(waitUntil([&] { return begun.load() == 1; }));
+    EXPECT_TRUE(queue.hasWorkPending()) << "its pass running";
+    queue.wake();
+    permits.store(1);
+    ASSERT_TRUE(waitUntil([&] { return ended.load() == 1; }));
+    EXPECT_TRUE(queue.hasWorkPending()) << "woken during the pass: one more asked for";
+    ASSERT_TRUE(waitUntil([&] { return begun.load() == 2; }));
+    permits.store(1);
+    EXPECT_TRUE(waitUntil([&] { return !queue.hasWorkPending(); }));
+    EXPECT_EQ(ended.load(), 2);
+
+    queue.wake();
+    ASSERT_TRUE(waitUntil([&] { return begun.load() == 3; }));
+    queue.wake();
+    std::thread stopper([&] { queue.stop(); });
+    ASSERT_TRUE(waitUntil([&] { return queue.isStopped(); }));
+    EXPECT_FALSE(queue.hasWorkPending()) << "stopped: the pass asked for is dropped";
+    permits.store(1);
+    stopper.join();
+    EXPECT_EQ(begun.load(), 3);
+}
+
 // Eight queues whose passes are held (eight instances' workers busy at once)
 // and a ninth that is woken meanwhile: its pass runs at once on a worker of
 // its own, and every held queue has its own worker too.

@@ -23,7 +23,6 @@
 // (see addSteps).
 // --reopen closes and opens the editor N more times; --screenshot keeps
 // the parent window's pixels at the end.
-#include "plugin/KorvaneProgramState.h"
 #include "tools/common/PicturePng.h"
 #include "tools/korvane-uihost/RealTimeInput.h"
 #include "tools/korvane-uihost/ScriptClock.h"
@@ -320,19 +319,14 @@ private:
 // so the script holds while the answer is 1.
 class PluginWork {
 public:
-    explicit PluginWork(const korvane_render::RenderHost& plugin)
-        : m_handle(lilv_instance_get_handle(plugin.getInstance())),
-          m_programs(static_cast<const KorvaneProgramStateInterface*>(
-              lilv_instance_get_extension_data(plugin.getInstance(), KORVANE_PROGRAM_STATE_WORK_URI)))
-    {
-    }
+    explicit PluginWork(const korvane_render::RenderHost& plugin) : m_plugin(plugin) {}
 
     // The plug-in's answer now (false without the entry: an older bundle,
     // which cannot tell; the script then never holds); each change
     // is logged, "work 1 T" and "work 0 T" (T on the script's time).
     bool inProgress(double scriptTime)
     {
-        const bool working = m_programs != nullptr && m_programs->getWorkInProgress(m_handle) != 0;
+        const bool working = m_plugin.isWorkInProgress();
         if (working != m_working)
             std::printf("work %d %.3f\n", working ? 1 : 0, scriptTime);
         m_working = working;
@@ -340,8 +334,7 @@ public:
     }
 
 private:
-    LV2_Handle m_handle;
-    const KorvaneProgramStateInterface* m_programs;
+    const korvane_render::RenderHost& m_plugin;
     bool m_working = false;
 };
 

@@ -300,17 +300,23 @@ bool RenderHost::insistOnControl(size_t control)
     return true;
 }
 
-const KorvaneProgramStateInterface* RenderHost::programState() const
+const KorvaneProgramStateInterface* RenderHost::programState(const char* uri) const
 {
-    return m_pInstance != nullptr ? static_cast<const KorvaneProgramStateInterface*>(
-                                        lilv_instance_get_extension_data(m_pInstance, KORVANE_PROGRAM_STATE_URI))
-                                  : nullptr;
+    return m_pInstance != nullptr
+               ? static_cast<const KorvaneProgramStateInterface*>(lilv_instance_get_extension_data(m_pInstance, uri))
+               : nullptr;
 }
 
 bool RenderHost::getProgramChanges(uint32_t& done, uint32_t& loaded) const
 {
     const KorvaneProgramStateInterface* programs = programState();
     return programs != nullptr && programs->getProgramChanges(lilv_instance_get_handle(m_pInstance), &done, &loaded) != 0;
+}
+
+bool RenderHost::isWorkInProgress() const
+{
+    const KorvaneProgramStateInterface* programs = programState(KORVANE_PROGRAM_STATE_WORK_URI);
+    return programs != nullptr && programs->getWorkInProgress(lilv_instance_get_handle(m_pInstance)) != 0;
 }
 
 bool RenderHost::hasBank(uint32_t bank) const

@@ -131,6 +131,10 @@ public:
     // Whether a program change to program would find a preset in the
     // selected bank's slot (true when the plug-in does not say).
     bool hasPreset(uint32_t program) const;
+    // Whether the plug-in's own threads still work for a request (its
+    // program-state extension's work-in-progress entry); false for a bundle
+    // without the entry, which cannot tell.
+    bool isWorkInProgress() const;
 
     LilvInstance* getInstance() const { return m_pInstance; }
     // The host's URID of a URI (what the plug-in's state is typed by).
@@ -143,8 +147,9 @@ private:
     // The index of the plug-in's port with the designation; UINT32_MAX when
     // it has none.
     uint32_t designatedPort(const LilvNode* direction, const char* designation) const;
-    // The plug-in's program-state extension; null when it has none.
-    const KorvaneProgramStateInterface* programState() const;
+    // The plug-in's program-state extension as asked for by uri (the work
+    // entry's own URI for getWorkInProgress); null when it has none.
+    const KorvaneProgramStateInterface* programState(const char* uri = KORVANE_PROGRAM_STATE_URI) const;
     // The plug-in's control-state extension; null when it has none.
     const QZ::HOSTLIB::ControlStateInterface* controlState() const;
 

@@ -63,6 +63,14 @@ public:
 
     // Passes run so far; any thread.
     uint64_t getPasses() const { return m_uPasses.load(std::memory_order_acquire); }
+    // Whether a pass asked for has not yet run to its end: a wake (or a due
+    // period) since the start of the last pass that ended. False once the
+    // queue is stopped (what it dropped never runs). Any thread; no lock.
+    bool hasWorkPending() const
+    {
+        const uint64_t requested = m_uRequested.load(std::memory_order_acquire);
+        return !isStopped() && m_uServed.load(std::memory_order_acquire) < requested;
+    }
     const ThreadGuard& getGuard() const { return m_aGuard; }
 
 private:

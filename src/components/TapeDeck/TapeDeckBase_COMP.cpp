@@ -410,104 +410,94 @@ bool deckBlocksOfOneShape(const QZ::AB::ConstAudioBlock& x, const QZ::AB::ConstA
            x.getChannelMask() == 0 && to.getChannelMask() == 0 && !x.isInactive();
 }
 
-// target[i] = x[i] + y[i] for n samples (target may be x or y), eight at a
-// time in the AVX encoding: the same sums.
-[[gnu::target("avx")]] void sumSamplesAvx(const float* x, const float* y, float* target, uint32_t n)
+// A copy of Channels channel pointers, so that they stay in registers.
+template <class T, uint32_t Channels>
+struct Pointers {
+    explicit Pointers(T* const* from) { std::copy_n(from, Channels, p); }
+    T* operator[](uint32_t c) const { return p[c]; }
+    T* p[Channels];
+};
+
+// target[c][i] = x[c][i] + y[c][i] for n samples of each of Channels
+// channels (a target may be its own channel's x or y), eight at a time in
+// the AVX encoding: the same sums.
+template <uint32_t Channels>
+[[gnu::target("avx")]] void sumChannelsAvx(const float* const* x, const float* const* y, float* const* target,
+                                           uint32_t n)
 {
+    // The channels' pointers in registers: a vector store may alias them.
+    const Pointers<const float, Channels> xs(x), ys(y);
+    const Pointers<float, Channels> ts(target);
     uint32_t i = 0;
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(target + i, _mm256_add_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i)));
+        for (uint32_t c = 0; c < Channels; ++c)
+            _mm256_storeu_ps(ts[c] + i, _mm256_add_ps(_mm256_loadu_ps(xs[c] + i), _mm256_loadu_ps(ys[c] + i)));
     for (; i < n; ++i)
-        target[i] = x[i] + y[i];
+        for (uint32_t c = 0; c < Channels; ++c)
+            ts[c][i] = xs[c][i] + ys[c][i];
 }
 
-// The same sums where the processor has AVX, else one by one (which the
-// compiler takes four at a time).
+// The same sums one by one (which the compiler takes four at a time), out
+// of line: the dispatch stays a jump.
+template <uint32_t Channels>
+[[gnu::noinline]] void sumChannelsEach(const float* const* x, const float* const* y, float* const* target, uint32_t n)
+{
+    for (uint32_t c = 0; c < Channels; ++c)
+        for (uint32_t i = 0; i < n; ++i)
+            target[c][i] = x[c][i] + y[c][i];
+}
+
+template <uint32_t Channels>
+void sumChannels(const float* const* x, const float* const* y, float* const* target, uint32_t n)
+{
+    if (QZ::DSP::CpuFeatures::hasAvx())
+        sumChannelsAvx<Channels>(x, y, target, n);
+    else
+        sumChannelsEach<Channels>(x, y, target, n);
+}
+
 void sumSamples(const float* x, const float* y, float* target, uint32_t n)
 {
-    if (QZ::DSP::CpuFeatures::hasAvx()) {
-        sumSamplesAvx(x, y, target, n);
-        return;
-    }
-    for (uint32_t i = 0; i < n; ++i)
-        target[i] = x[i] + y[i];
+    sumChannels<1>(&x, &y, &target, n);
 }
 
-// 0 + x (a -0 becomes +0), as clearing and adding give it.
-[[gnu::target("avx")]] void passSamplesAvx(const float* x, float* target, uint32_t n)
+// 0 + x (a -0 becomes +0), as clearing and adding give it, for n samples of
+// each of Channels channels (a target may be its own channel's source).
+template <uint32_t Channels>
+[[gnu::target("avx")]] void passChannelsAvx(const float* const* x, float* const* target, uint32_t n)
 {
-    uint32_t i = 0;
+    const Pointers<const float, Channels> xs(x);
+    const Pointers<float, Channels> ts(target);
     const __m256 zero = _mm256_setzero_ps();
+    uint32_t i = 0;
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(target + i, _mm256_add_ps(zero, _mm256_loadu_ps(x + i)));
+        for (uint32_t c = 0; c < Channels; ++c)
+            _mm256_storeu_ps(ts[c] + i, _mm256_add_ps(zero, _mm256_loadu_ps(xs[c] + i)));
     for (; i < n; ++i)
-        target[i] = 0.0f + x[i];
+        for (uint32_t c = 0; c < Channels; ++c)
+            ts[c][i] = 0.0f + xs[c][i];
+}
+
+template <uint32_t Channels>
+[[gnu::noinline]] void passChannelsEach(const float* const* x, float* const* target, uint32_t n)
+{
+    for (uint32_t c = 0; c < Channels; ++c)
+        for (uint32_t i = 0; i < n; ++i)
+            target[c][i] = 0.0f + x[c][i];
+}
+
+template <uint32_t Channels>
+void passChannels(const float* const* x, float* const* target, uint32_t n)
+{
+    if (QZ::DSP::CpuFeatures::hasAvx())
+        passChannelsAvx<Channels>(x, target, n);
+    else
+        passChannelsEach<Channels>(x, target, n);
 }
 
 void passSamples(const float* x, float* target, uint32_t n)
 {
-    if (QZ::DSP::CpuFeatures::hasAvx()) {
-        passSamplesAvx(x, target, n);
-        return;
-    }
-    for (uint32_t i = 0; i < n; ++i)
-        target[i] = 0.0f + x[i];
-}
-
-// passSamples and sumSamples of both channels of a pair in one pass (each
-// target may be its own channel's source).
-[[gnu::target("avx")]] void passPairAvx(const float* const* from, float* const* to, uint32_t n)
-{
-    const float* const x0 = from[0];
-    const float* const x1 = from[1];
-    float* const t0 = to[0];
-    float* const t1 = to[1];
-    const __m256 zero = _mm256_setzero_ps();
-    uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 y0 = _mm256_add_ps(zero, _mm256_loadu_ps(x0 + i));
-        const __m256 y1 = _mm256_add_ps(zero, _mm256_loadu_ps(x1 + i));
-        _mm256_storeu_ps(t0 + i, y0);
-        _mm256_storeu_ps(t1 + i, y1);
-    }
-    for (; i < n; ++i) {
-        t0[i] = 0.0f + x0[i];
-        t1[i] = 0.0f + x1[i];
-    }
-}
-
-[[gnu::target("avx")]] void sumPairsAvx(const float* const* a, const float* const* b, float* const* to, uint32_t n)
-{
-    const float* const a0 = a[0];
-    const float* const a1 = a[1];
-    const float* const b0 = b[0];
-    const float* const b1 = b[1];
-    float* const t0 = to[0];
-    float* const t1 = to[1];
-    uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 y0 = _mm256_add_ps(_mm256_loadu_ps(a0 + i), _mm256_loadu_ps(b0 + i));
-        const __m256 y1 = _mm256_add_ps(_mm256_loadu_ps(a1 + i), _mm256_loadu_ps(b1 + i));
-        _mm256_storeu_ps(t0 + i, y0);
-        _mm256_storeu_ps(t1 + i, y1);
-    }
-    for (; i < n; ++i) {
-        t0[i] = a0[i] + b0[i];
-        t1[i] = a1[i] + b1[i];
-    }
-}
-
-// The pairs without AVX, out of line: the dispatch stays a jump.
-[[gnu::noinline]] void passPairEach(const float* const* from, float* const* to, uint32_t n)
-{
-    for (uint32_t c = 0; c < 2; ++c)
-        passSamples(from[c], to[c], n);
-}
-
-[[gnu::noinline]] void sumPairsEach(const float* const* a, const float* const* b, float* const* to, uint32_t n)
-{
-    for (uint32_t c = 0; c < 2; ++c)
-        sumSamples(a[c], b[c], to[c], n);
+    passChannels<1>(&x, &target, n);
 }
 
 } // namespace
@@ -539,18 +529,12 @@ void TapeDeckBase::sumBlocks(const QZ::AB::ConstAudioBlock& a, const QZ::AB::Con
 
 void TapeDeckBase::passPair(const float* const* from, float* const* to, uint32_t frames)
 {
-    if (QZ::DSP::CpuFeatures::hasAvx())
-        passPairAvx(from, to, frames);
-    else
-        passPairEach(from, to, frames);
+    passChannels<2>(from, to, frames);
 }
 
 void TapeDeckBase::sumPairs(const float* const* a, const float* const* b, float* const* to, uint32_t frames)
 {
-    if (QZ::DSP::CpuFeatures::hasAvx())
-        sumPairsAvx(a, b, to, frames);
-    else
-        sumPairsEach(a, b, to, frames);
+    sumChannels<2>(a, b, to, frames);
 }
 
 QZ::AB::AudioBlock& TapeDeckBase::scratchBlock(uint32_t frames)

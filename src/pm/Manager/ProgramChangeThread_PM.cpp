@@ -59,15 +59,11 @@ void ProgramChangeThread::runbody()
         BankManager* manager = getBankManager();
         int bank = -1;
         int preset = -1;
-        m_bCarryingOut.store(true, std::memory_order_release);
-        if (manager == nullptr || !takeChange(bank, preset)) {
-            m_bCarryingOut.store(false, std::memory_order_release);
+        if (manager == nullptr || !takeChange(bank, preset))
             return;
-        }
         // A request that fails is over (counted as done); the next one is
         // carried out as usual.
         m_aGuard.run([&] { manager->carryOutProgramChange(bank, preset); });
-        m_bCarryingOut.store(false, std::memory_order_release);
     }
 }
 

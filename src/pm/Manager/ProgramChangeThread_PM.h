@@ -40,11 +40,11 @@ public:
     // Takes the pending request, if any; the pending flag is cleared.
     bool takeChange(int& bank, int& preset);
     bool isPending() const { return m_uPending.load(std::memory_order_acquire) != kNone; }
-    // A request pending or being carried out. Any thread. The queue marks
-    // a pass's carry-out before it takes the request and clears the mark
-    // after the request is counted done, so a reader that finds nothing
-    // pending finds the mark of the request taken, or its count moved.
-    bool isWorking() const { return isPending() || m_bCarryingOut.load(std::memory_order_acquire); }
+    // A request pending or being carried out. Any thread. A request is
+    // stored before its wake, and the pass that takes it ends after it is
+    // counted done, so a reader that finds nothing pending finds the
+    // queue's pass still to end, or the request's count moved.
+    bool isWorking() const { return isPending() || m_aQueue.hasWorkPending(); }
     // Waits for a change in progress and carries out no further one; a
     // second call does nothing.
     void stop();
@@ -62,7 +62,6 @@ private:
     std::atomic<uint64_t> m_uPending{kNone};
     std::atomic<BankManager*> m_pBankManager{nullptr};
     std::atomic<bool> m_bStop{false};
-    std::atomic<bool> m_bCarryingOut{false}; // the queue's pass, from before a take to after its carry-out
     QZ::GP::ThreadGuard m_aGuard{"a program change"};
     QZ::GP::WorkQueue m_aQueue{"the program changes", [this] { runbody(); }};
 };
