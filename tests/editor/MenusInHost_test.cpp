@@ -25,6 +25,10 @@ constexpr int kNumberLeft = 204, kNumberTop = 34, kNumberRight = 228, kNumberBot
 const char* const kMasterMenu = "rclick:442,12";
 const char* const kMasterKnobDrag = "drag:442,12,0,20";
 const char* const kBesideTheMenus = "click:1000,400";
+// A step's line has the time of the level line before it: the host prints a
+// round's steps before its levels, and the levels come a window (0.1 s)
+// apart, so the line reads up to a window and a round early.
+constexpr double kStepLineEarly = 0.15;
 constexpr int kMasterMenuLeft = 440, kMasterMenuTop = 14, kMasterMenuRight = 520, kMasterMenuBottom = 60;
 
 fs::path shot(const std::string& name) { return editor_test::freshScreenshot("menus-in-host-" + name); }
@@ -53,7 +57,7 @@ TEST_F(MenusInHost, ThePresetMenuLeavesTheHostRunningAndLoadsItsChoice)
     ASSERT_EQ(log.status, 0);
     const HostLine* midi = log.first("midi");
     ASSERT_NE(midi, nullptr);
-    EXPECT_NEAR(midi->time, 1.4, 0.1) << "the host's step ran on time while the menu was open";
+    EXPECT_NEAR(midi->time, 1.4, kStepLineEarly) << "the host's step ran on time while the menu was open";
     EXPECT_GE(log.count("level", 1.0, 2.0), 8u) << "the level lines went on while the menu was open";
     EXPECT_GT(std::abs(log.level(2.4, 3.2) - log.level(0.3, 1.0)), 3.0) << "the chosen preset plays";
 
@@ -81,7 +85,7 @@ TEST_F(MenusInHost, TheControlMenuLeavesTheHostRunning)
     ASSERT_EQ(log.status, 0);
     const HostLine* midi = log.first("midi");
     ASSERT_NE(midi, nullptr);
-    EXPECT_NEAR(midi->time, 1.4, 0.1) << "the host's step ran on time while the menu was open";
+    EXPECT_NEAR(midi->time, 1.4, kStepLineEarly) << "the host's step ran on time while the menu was open";
     EXPECT_GT(log.all("level").back()->time, 3.0);
     const std::vector<const HostLine*> touches = log.all("touch");
     ASSERT_EQ(touches.size(), 2u);
