@@ -101,6 +101,11 @@ TEST(LoopMachineThreads, TheAudioThreadGoesOnWhileTheWorkerIsStuckOnTheDisk)
     // here instead of a hang.
     auto blocks = std::async(std::launch::async, [&] {
         rig.run(50, true, true, false); // overdub: records and plays
+        // The blocks after it run while the worker is stuck (on a loaded
+        // machine the worker may reach the disk only after many blocks).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stuck.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         rig.run(300, true, false, false);
     });
     const bool finished = blocks.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
