@@ -188,8 +188,8 @@ public:
     uint64_t getBlockTimeInfoSerial() const { return m_uBlockTimeInfoSerial; }
     // Reads the block's time record from the host again (an adaptor's event
     // intake, which may run without a render around it) and keeps it, with
-    // the count the adaptor has for it.
-    const TimeInfo& readBlockTimeInfo(uint64_t serial = 0)
+    // the count the adaptor has for it. Out of line: most blocks keep theirs.
+    [[gnu::noinline]] const TimeInfo& readBlockTimeInfo(uint64_t serial = 0)
     {
         m_aBlockTimeInfo = TimeInfo();
         getInterfaceTimeInfo(m_aBlockTimeInfo);

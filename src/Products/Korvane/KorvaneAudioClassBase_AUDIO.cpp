@@ -317,11 +317,17 @@ void KorvaneAudioClassBase::passTimeInfo(Rack* rack)
     if (serial != 0 && serial == m_aTold.serial && revision == m_aTold.revision && feeds == m_aTold.feeds &&
         rack == m_aTold.rack && (info.flags & QZ::AB::TimeInfo::ePlaying) == 0)
         return;
-    rack->doTimeInfo(&info);
+    tellTimeInfo(*rack, info, serial, revision, feeds);
+}
+
+void KorvaneAudioClassBase::tellTimeInfo(Rack& rack, const QZ::AB::TimeInfo& info, uint64_t serial,
+                                         uint64_t revision, uint64_t feeds)
+{
+    rack.doTimeInfo(&info);
     // Told when the manager counted this one feed alone: not when the rack
     // kept its moving lists from it, nor when a listener asked again.
-    const uint64_t fed = manager.getFeedCount();
-    m_aTold = {fed == feeds + 1 ? serial : 0, revision, fed, rack};
+    const uint64_t fed = m_pDatabase->getTimeInfoManager().getFeedCount();
+    m_aTold = {fed == feeds + 1 ? serial : 0, revision, fed, &rack};
 }
 
 void KorvaneAudioClassBase::walkBlock(Rack* rack, int numInputs, int numOutputs)

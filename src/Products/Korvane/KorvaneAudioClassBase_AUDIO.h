@@ -28,6 +28,7 @@
 namespace QZ::AB {
 class AudioBlock;
 struct Event;
+struct TimeInfo;
 } // namespace QZ::AB
 namespace QZ::GP {
 class MemoryStream;
@@ -239,6 +240,11 @@ private:
     // them act on it differently has changed (the manager's revision and
     // feeding count).
     void passTimeInfo(Rack* rack);
+    // Tells the rack the record of count serial and keeps what it was told
+    // with (the manager's revision and feeding count read before). Out of
+    // line, so that a standing record's block saves no registers.
+    [[gnu::noinline]] void tellTimeInfo(Rack& rack, const QZ::AB::TimeInfo& info, uint64_t serial,
+                                        uint64_t revision, uint64_t feeds);
     // The event walk over the block with the rack (null: none) between the
     // events.
     void walkBlock(Rack* rack, int numInputs, int numOutputs);
