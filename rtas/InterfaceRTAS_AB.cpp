@@ -167,7 +167,7 @@ void InterfaceRTAS::prepareProcessAudio(uint32_t frames)
     // The block's record is made of the host's transport alone: while the
     // serial says the host's record is the one read last, the block keeps it.
     const uint64_t serial = m_pNativeProcess != nullptr ? m_pNativeProcess->refreshTimeInfo() : 0;
-    const TimeInfo& info = serial != 0 && serial == m_uBlockSerial ? keepBlockTimeInfo() : readBlockTimeInfo();
+    const TimeInfo& info = serial != 0 && serial == m_uBlockSerial ? keepBlockTimeInfo(serial) : readBlockTimeInfo(serial);
     m_uBlockSerial = serial;
     // A standing transport whose record the clock took already would leave
     // the clock as it is (only a playing one moves it from block to block):

@@ -7,6 +7,7 @@
 #include "rtas/Synth_RTAS.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace QZ::RTAS {
@@ -127,9 +128,12 @@ QZ::AB::TimeInfo NativeRtasProcess::timeInfoOf(const HOSTLIB::HostTransport& t)
 
 bool NativeRtasProcess::sameTransport(const HOSTLIB::HostTransport& a, const HOSTLIB::HostTransport& b)
 {
-    return a.tempo == b.tempo && a.numerator == b.numerator && a.denominator == b.denominator &&
-           a.songTicks == b.songTicks && a.playing == b.playing && a.cycleActive == b.cycleActive &&
-           a.cycleStartTicks == b.cycleStartTicks && a.cycleEndTicks == b.cycleEndTicks;
+    // The tempo's bits: a NaN is the same as itself, and the comparisons
+    // stay integer ones.
+    return std::bit_cast<uint64_t>(a.tempo) == std::bit_cast<uint64_t>(b.tempo) && a.numerator == b.numerator &&
+           a.denominator == b.denominator && a.songTicks == b.songTicks && a.playing == b.playing &&
+           a.cycleActive == b.cycleActive && a.cycleStartTicks == b.cycleStartTicks &&
+           a.cycleEndTicks == b.cycleEndTicks;
 }
 
 uint64_t NativeRtasProcess::refreshTimeInfo()
@@ -137,10 +141,14 @@ uint64_t NativeRtasProcess::refreshTimeInfo()
     const HOSTLIB::HostTransport* t = m_pTransport;
     if (t == nullptr)
         return 0;
-    tTimeInfoMade& made = m_aTimeInfoMade;
-    if (!made.made || !sameTransport(*t, made.transport))
-        made = {true, *t, timeInfoOf(*t), made.serial + 1};
-    return made.serial;
+    if (!m_aTimeInfoMade.made || !sameTransport(*t, m_aTimeInfoMade.transport))
+        remakeTimeInfo(*t);
+    return m_aTimeInfoMade.serial;
+}
+
+void NativeRtasProcess::remakeTimeInfo(const HOSTLIB::HostTransport& t)
+{
+    m_aTimeInfoMade = {true, t, timeInfoOf(t), m_aTimeInfoMade.serial + 1};
 }
 
 void NativeRtasProcess::getTimeInfo(QZ::AB::TimeInfo& info)

@@ -31,6 +31,9 @@ private:
     // The time record of a transport (what getTimeInfo writes of it).
     static QZ::AB::TimeInfo timeInfoOf(const HOSTLIB::HostTransport& t);
     static bool sameTransport(const HOSTLIB::HostTransport& a, const HOSTLIB::HostTransport& b);
+    // The record of a transport that moved, with the next count. Out of
+    // line, so that a standing transport's check saves no registers.
+    [[gnu::noinline]] void remakeTimeInfo(const HOSTLIB::HostTransport& t);
 
     double m_dSampleRate = 44100.0;
     // The audio thread's: the transport the record was last made of. A host

@@ -182,19 +182,25 @@ public:
     // block (120 beats per minute, 4/4 where the host says nothing), read
     // from the host by the block's first call and kept for the others.
     const TimeInfo& getBlockTimeInfo() { return m_bBlockTimeInfo ? m_aBlockTimeInfo : readBlockTimeInfo(); }
+    // Audio thread, after getBlockTimeInfo: the count of the host's records
+    // that this block's record is (0: not counted). Two blocks of one count
+    // have the same record.
+    uint64_t getBlockTimeInfoSerial() const { return m_uBlockTimeInfoSerial; }
     // Reads the block's time record from the host again (an adaptor's event
-    // intake, which may run without a render around it) and keeps it.
-    const TimeInfo& readBlockTimeInfo()
+    // intake, which may run without a render around it) and keeps it, with
+    // the count the adaptor has for it. Out of line: most blocks keep theirs.
+    [[gnu::noinline]] const TimeInfo& readBlockTimeInfo(uint64_t serial = 0)
     {
         m_aBlockTimeInfo = TimeInfo();
         getInterfaceTimeInfo(m_aBlockTimeInfo);
-        return keepBlockTimeInfo();
+        return keepBlockTimeInfo(serial);
     }
     // Takes the record read last as this block's, for an adaptor that knows
-    // the host's record has not changed since.
-    const TimeInfo& keepBlockTimeInfo()
+    // the host's record has not changed since (its count stays serial).
+    const TimeInfo& keepBlockTimeInfo(uint64_t serial)
     {
         m_bBlockTimeInfo = true;
+        m_uBlockTimeInfoSerial = serial;
         return m_aBlockTimeInfo;
     }
     // Counts nested mute requests; with a tempo-sync service attached, each
@@ -335,6 +341,7 @@ private:
     // The audio thread's: the block's time record, read once a render.
     TimeInfo m_aBlockTimeInfo;
     bool m_bBlockTimeInfo = false;
+    uint64_t m_uBlockTimeInfoSerial = 0;
     bool m_bOverloadDetection = false;
     float m_fOverloadThreshold = 0.0f;
     int32_t m_iOverloadCount = 0;

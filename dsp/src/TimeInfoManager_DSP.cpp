@@ -29,6 +29,7 @@ public:
     {
         if (m_manager.m_iPassDepth++ == 0)
             m_manager.m_uPasses.fetch_add(1, std::memory_order_seq_cst);
+        m_manager.countFeed();
         m_pLists = m_manager.m_pPublished.load(std::memory_order_seq_cst);
         if (m_pLists->generation != m_manager.m_uTakenGeneration) {
             m_manager.m_uTakenGeneration = m_pLists->generation;
@@ -83,6 +84,9 @@ template <class Edit> void TimeInfoManager::edit(Edit&& change)
     next->positionSerial.store(current->positionSerial.load(std::memory_order_relaxed), std::memory_order_relaxed);
     change(*next);
     tLists* old = m_pPublished.exchange(next, std::memory_order_seq_cst);
+    // After the exchange: a block that reads the new revision takes up the
+    // new lists.
+    noteListenersChanged();
     retire(old, m_uPasses.load(std::memory_order_seq_cst));
     reclaimRetired();
 }

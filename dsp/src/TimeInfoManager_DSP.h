@@ -20,6 +20,11 @@
 // unregisterListener returns, the audio thread may still finish one call
 // that reaches the removed listeners: they stay alive until the audio thread
 // has moved on (the rack frees old audio data only after its own swap).
+//
+// A standing transport hands the same record block after block. The audio
+// class tells it once and then only when something may make the same record
+// act differently: it compares the listeners' revision and the feeding
+// count (below) with the ones of the record it told last.
 #pragma once
 
 #include "dsp/src/TimeInfoListener_DSP.h"
@@ -56,13 +61,33 @@ public:
     // store and send without comparing.
     void setBPM(double bpm);
     void setPosition(double position, bool playing);
-    void setSyncToAB(bool synced) { m_bSyncedToAB.store(synced, std::memory_order_relaxed); }
+    void setSyncToAB(bool synced)
+    {
+        if (m_bSyncedToAB.exchange(synced, std::memory_order_relaxed) != synced)
+            noteListenersChanged();
+    }
     bool isSyncedToAB() const { return m_bSyncedToAB.load(std::memory_order_relaxed); }
 
     void sendBPM();
     void sendPosition();
     // The current record: null outside setTimeInfo.
     void sendTimeInfo();
+
+    // Any thread, after a change that may make a listener act differently on
+    // the record it was told last (a switch, a metre, a rate it reads along
+    // with the record): the next block tells the record again. Registration
+    // counts as one.
+    void noteListenersChanged() { m_uListenerRevision.fetch_add(1, std::memory_order_release); }
+    // Moves with every noteListenersChanged; what the changes wrote before
+    // is seen after reading it.
+    uint64_t getListenerRevision() const { return m_uListenerRevision.load(std::memory_order_acquire); }
+    // The feeding thread: moves with every feeding call (a set, a send), and
+    // when a listener asks for the record again.
+    uint64_t getFeedCount() const { return m_uFeeds.load(std::memory_order_relaxed); }
+    // The feeding thread, inside onTimeInfoChanged: the listener left the
+    // record unread for a reason that may end unreported (the metronome
+    // while its unit is suspended), so the next block tells it again.
+    void tellAgain() { countFeed(); }
 
     double getBPM() const { return m_dTempo.load(std::memory_order_relaxed); }
     double getPosition() const { return m_dPosition.load(std::memory_order_relaxed); }
@@ -85,6 +110,7 @@ private:
     void retire(tLists* lists, uint64_t passMark);
     void reclaimRetired();
     // Audio side, inside a pass.
+    void countFeed() { m_uFeeds.store(m_uFeeds.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
     void sendBPM(tLists& lists);
     void sendPosition(tLists& lists);
     void sendTimeInfo(const tLists& lists) const;
@@ -99,6 +125,10 @@ private:
     std::atomic<double> m_dPosition{0.0}; // beats
     std::atomic<bool> m_bPlaying{false};
     std::atomic<bool> m_bSyncedToAB{true};
+    // Bumped by any thread (noteListenersChanged), read by the audio class.
+    std::atomic<uint64_t> m_uListenerRevision{0};
+    // Written by the feeding thread alone (one at a time), so no locked add.
+    std::atomic<uint64_t> m_uFeeds{0};
 
     // Feeding thread only.
     const QZ::AB::TimeInfo* m_pCurrentTimeInfo = nullptr; // only while setTimeInfo runs

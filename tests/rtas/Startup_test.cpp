@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -425,6 +426,8 @@ TEST(HostEvents, EveryBlocksTimeRecordIsTheHostsTransportOfThatBlock)
         {"a bar before the song, read between", [](HOSTLIB::HostTransport& t) { t.songTicks = -960000 * 4; }, true},
         {"back where it started again", [start](HOSTLIB::HostTransport& t) { t = start; }, false},
         {"the same record at last", [](HOSTLIB::HostTransport&) {}, false},
+        {"a tempo that is no number", [](HOSTLIB::HostTransport& t) { t.tempo = std::nan(""); }, false},
+        {"the same tempo that is no number", [](HOSTLIB::HostTransport&) {}, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

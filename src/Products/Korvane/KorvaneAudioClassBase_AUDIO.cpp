@@ -128,6 +128,7 @@ void KorvaneAudioClassBase::deInit()
         }
         destroyDatabase();
     }
+    m_aTold = {}; // a new Database's manager counts afresh
     m_bEngineInitialized = false;
 }
 
@@ -299,10 +300,34 @@ bool KorvaneAudioClassBase::guardAgainstOverload()
 
 void KorvaneAudioClassBase::passTimeInfo(Rack* rack)
 {
-    if (!m_bHostSync.load(std::memory_order_relaxed) || !DB::TargetInfo::isPlugIn() || m_pInterface == nullptr)
+    if (!m_bHostSync.load(std::memory_order_relaxed) || !DB::TargetInfo::isPlugIn() || m_pInterface == nullptr ||
+        rack == nullptr) {
+        m_aTold.serial = 0; // what the listeners make of records meanwhile is not known
         return;
-    if (rack != nullptr)
-        rack->doTimeInfo(&m_pInterface->getBlockTimeInfo());
+    }
+    const QZ::AB::TimeInfo& info = m_pInterface->getBlockTimeInfo();
+    const uint64_t serial = m_pInterface->getBlockTimeInfoSerial();
+    const QZ::DSP::TimeInfoManager& manager = m_pDatabase->getTimeInfoManager();
+    // The revision before the record: a change made while it is told moves
+    // it again for the next block.
+    const uint64_t revision = manager.getListenerRevision();
+    const uint64_t feeds = manager.getFeedCount();
+    // A playing record is told every block, also when the host's position
+    // stands: the listeners place their running counts and phases at it.
+    if (serial != 0 && serial == m_aTold.serial && revision == m_aTold.revision && feeds == m_aTold.feeds &&
+        rack == m_aTold.rack && (info.flags & QZ::AB::TimeInfo::ePlaying) == 0)
+        return;
+    tellTimeInfo(*rack, info, serial, revision, feeds);
+}
+
+void KorvaneAudioClassBase::tellTimeInfo(Rack& rack, const QZ::AB::TimeInfo& info, uint64_t serial,
+                                         uint64_t revision, uint64_t feeds)
+{
+    rack.doTimeInfo(&info);
+    // Told when the manager counted this one feed alone: not when the rack
+    // kept its moving lists from it, nor when a listener asked again.
+    const uint64_t fed = m_pDatabase->getTimeInfoManager().getFeedCount();
+    m_aTold = {fed == feeds + 1 ? serial : 0, revision, fed, &rack};
 }
 
 void KorvaneAudioClassBase::walkBlock(Rack* rack, int numInputs, int numOutputs)

@@ -28,6 +28,7 @@
 namespace QZ::AB {
 class AudioBlock;
 struct Event;
+struct TimeInfo;
 } // namespace QZ::AB
 namespace QZ::GP {
 class MemoryStream;
@@ -234,8 +235,16 @@ private:
     // host that calls faster than real time is never overloaded. Read only
     // in overloaded blocks. Audio thread.
     bool isFasterThanRealTime();
-    // The block's time information to the rack (null: none).
+    // The block's time information to the rack (null: none); a record the
+    // listeners were told last is not told again while nothing that makes
+    // them act on it differently has changed (the manager's revision and
+    // feeding count).
     void passTimeInfo(Rack* rack);
+    // Tells the rack the record of count serial and keeps what it was told
+    // with (the manager's revision and feeding count read before). Out of
+    // line, so that a standing record's block saves no registers.
+    [[gnu::noinline]] void tellTimeInfo(Rack& rack, const QZ::AB::TimeInfo& info, uint64_t serial,
+                                        uint64_t revision, uint64_t feeds);
     // The event walk over the block with the rack (null: none) between the
     // events.
     void walkBlock(Rack* rack, int numInputs, int numOutputs);
@@ -260,6 +269,15 @@ private:
 
     ControllerEventQueue m_aEventQueue;
     std::atomic<bool> m_bHostSync{true};
+    // The audio thread's (deInit clears it): the host record the rack's
+    // listeners were told last (serial 0: none), with the manager's
+    // revision read before and its feeding count after it.
+    struct tToldRecord {
+        uint64_t serial = 0;
+        uint64_t revision = 0;
+        uint64_t feeds = 0;
+        const Rack* rack = nullptr;
+    } m_aTold;
     bool m_bEngineInitialized = false;
     bool m_bOverloadGuard = true;
     int32_t m_iSamplesSkipped = 0;

@@ -669,6 +669,10 @@ void LoopStationAudioData::setSampleRate(float hostRate, int controlPeriod)
     m_triggerGate.setParamHold(kGateHold);
     m_triggerGate.setParamRelease(kGateRelease);
     m_triggerGate.setParamThreshold(kGateThreshold);
+    // The bar's length and the engine's position at the new rate come with
+    // the next record.
+    if (DB::Database* database = getDatabasePtr())
+        database->getTimeInfoManager().noteListenersChanged();
 }
 
 void LoopStationAudioData::setLatency(int32_t samples)

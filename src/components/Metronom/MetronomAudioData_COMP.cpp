@@ -103,6 +103,8 @@ void MetronomAudioData::setMetrum(const Metrum& metre)
     storeRelaxed(m_aMetrum.accentMask, metre.accentMask);
     storeRelaxed(m_aMetrum.clickMask, metre.clickMask);
     storeRelaxed(m_aMetrum.name, metre.name);
+    // Unless chosen, a synced metronome takes the host's signature again.
+    noteTimeStateChanged();
 }
 
 void MetronomAudioData::updateSamplesPerBeat()
@@ -165,6 +167,12 @@ void MetronomAudioData::tellAudioClassSync(bool sync)
         audioClass->setSync(sync);
 }
 
+void MetronomAudioData::noteTimeStateChanged()
+{
+    if (DB::Database* database = getDatabasePtr())
+        database->getTimeInfoManager().noteListenersChanged();
+}
+
 void MetronomAudioData::setSync(bool on)
 {
     storeRelaxed(m_bSync, on);
@@ -174,6 +182,9 @@ void MetronomAudioData::setSync(bool on)
         updateSamplesPerBeat();
     }
     tellAudioClassSync(on);
+    // Switched on, or on again with the metre no longer chosen: the host's
+    // tempo and signature come with the next record.
+    noteTimeStateChanged();
 }
 
 void MetronomAudioData::setBPM(float bpm)
@@ -184,6 +195,8 @@ void MetronomAudioData::setBPM(float bpm)
     // (sendTimeInfo): the audio thread stays its only feeding thread.
     storeRelaxed(m_fBPM, bpm);
     updateSamplesPerBeat();
+    // Sync switched on since the test above: the host's tempo comes back.
+    noteTimeStateChanged();
 }
 
 void MetronomAudioData::setSampleRate(float sampleRate)
@@ -214,8 +227,15 @@ bool MetronomAudioData::isExternalMidiClock(const QZ::AB::TimeInfo* info)
 
 void MetronomAudioData::onTimeInfoChanged(const QZ::AB::TimeInfo* info)
 {
-    if (m_pAudio != nullptr && m_pAudio->getComponent() != nullptr && m_pAudio->getComponent()->isSuspended())
+    if (m_pAudio != nullptr && m_pAudio->getComponent() != nullptr && m_pAudio->getComponent()->isSuspended()) {
+        // The unit's resume reports its settings before its flag falls:
+        // while the flag stands, every block tells the record again, until
+        // one finds the unit running.
+        if (info != nullptr)
+            if (DB::Database* database = getDatabasePtr())
+                database->getTimeInfoManager().tellAgain();
         return;
+    }
     m_bExternalClock = isExternalMidiClock(info);
     if (!getSync() || info == nullptr)
         return;

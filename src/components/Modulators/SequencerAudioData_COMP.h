@@ -8,6 +8,7 @@
 #include "dsp/src/TimeInfoListener_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "src/components/Framework/ComponentAudioDataBase_COMP.h"
+#include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/Modulator_COMP.h"
 
 #include <vector>
@@ -27,11 +28,15 @@ public:
             self().updateTimeOuts();
     }
 
-    // A new rate or period retimes the steps at once.
+    // A new rate or period retimes the steps at once. A host tempo the clock
+    // could not take without a rate is taken with the next record.
     void setRate(float sampleRate, int controlPeriod)
     {
         m_aClock.setRate(sampleRate, controlPeriod);
         self().updateTimeOuts();
+        if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()))
+            if (QZ::DSP::TimeInfoManager* manager = link->getTimeInfoManager())
+                manager->noteListenersChanged();
     }
     void setNoteLength(int stepsPerBeat)
     {
