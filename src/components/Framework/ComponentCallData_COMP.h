@@ -16,8 +16,9 @@ using BufferFunction = int (*)(ComponentAudioData* data, AudioSystemData* system
 using ControllerRateFunction = void (*)(ComponentAudioData* data, AudioSystemData* system);
 // Unfaded function: the unit's own buffer routine, which the rack calls in
 // place of the buffer function for a slice at full gain while every input the
-// unit reads is fed.
-using UnfadedFunction = int (*)(ComponentAudioData* data, AudioSystemData* system, int frames);
+// unit reads is fed. It returns nothing, so that a unit's routine may end in
+// a jump to the unit's own work.
+using UnfadedFunction = void (*)(ComponentAudioData* data, AudioSystemData* system, int frames);
 
 class ComponentCallData {
 public:

@@ -57,9 +57,9 @@ public:
     }
 
 private:
-    static int doUnfaded(ComponentAudioData* data, AudioSystemData* system, int frames)
+    static void doUnfaded(ComponentAudioData* data, AudioSystemData* system, int frames)
     {
-        return AU::doBuffer(data, system, frames);
+        AU::doBuffer(data, system, frames);
     }
 
     // D says kReadsInputs = false when its unit takes its signal elsewhere
