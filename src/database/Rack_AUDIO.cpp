@@ -531,6 +531,10 @@ void Rack::handOver(ComponentSet& leaving)
         removeCallList(leaving, *list);
     for (CallList* list : {&next.m_aBufferList, &next.m_aControllerRateList, &next.m_aMidiList})
         setupConnections(*list);
+    // After the connections: whether a unit's inputs are fed is known now
+    // and stays so until the next hand-over.
+    for (ComponentCallData& entry : next.m_aBufferList)
+        entry.takeUnfadedFunction(liveDataIn(m_pIntermediateBlock->m_pData, entry));
     swapIntermediateAndActive();
     if (failure)
         std::rethrow_exception(failure);
@@ -769,7 +773,12 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
         ComponentAudioData* live = liveDataIn(block, entry);
         if (COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[likely]] {
-            entry.getBufferFunction()(live, data, frames, 1.0f, 1.0f);
+            // At full gain with its inputs fed the unit runs as it is: its
+            // buffer function would only find that out.
+            if (const COMP::UnfadedFunction unfaded = entry.getUnfadedFunction()) [[likely]]
+                unfaded(live, data, frames);
+            else
+                entry.getBufferFunction()(live, data, frames, 1.0f, 1.0f);
             continue;
         }
         float gainStart = 1.0f;

@@ -404,6 +404,28 @@ TEST_F(FadeGainRules, ACountdownNeverOverwritesAFadeStartedMeanwhile)
     EXPECT_EQ(m_data->getFadeCounter(), 872u);
 }
 
+// The on flag and the counter share one word: writing either keeps the
+// other, at every counter up to the largest.
+TEST_F(FadeGainRules, TheOnFlagAndTheCounterKeepEachOther)
+{
+    for (const uint32_t counter : {0u, 1u, 4410u, 0x80000000u, 0xFFFFFFFFu}) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::to_string(counter) + (on ? " on" : " off"));
+            m_data->setOn(on);
+            m_data->setFadeCounter(counter);
+            EXPECT_EQ(m_data->isOn(), on);
+            EXPECT_EQ(m_data->getFadeCounter(), counter);
+            m_data->setOn(!on);
+            EXPECT_EQ(m_data->getFadeCounter(), counter);
+            EXPECT_TRUE(m_data->replaceFadeCounter(counter, counter / 2));
+            EXPECT_EQ(m_data->isOn(), !on);
+            EXPECT_EQ(m_data->getFadeCounter(), counter / 2);
+            // Steady only on with no fade left.
+            EXPECT_EQ(m_data->isOnAndSteady(), !on && counter / 2 == 0);
+        }
+    }
+}
+
 // The state table: (on, suspended, counter) and the gains of the next call.
 struct tStateCase {
     const char* name;
@@ -413,6 +435,7 @@ struct tStateCase {
     float start;
     float end;
     bool suspendedAfter;
+    bool fullGain; // the rack takes the call at full gain without computing
 };
 
 void PrintTo(const tStateCase& c, std::ostream* os)
@@ -429,6 +452,7 @@ TEST_P(FadeStateTable, GainsFollowTheState)
         m_gain->suspend();
     m_data->setOn(c.on);
     m_data->setFadeCounter(c.counter);
+    EXPECT_EQ(FadeGains::playsAtFullGain(m_gain, m_data), c.fullGain);
     slice(128);
     EXPECT_NEAR(m_start, c.start, 1e-6f);
     EXPECT_NEAR(m_end, c.end, 1e-6f);
@@ -437,12 +461,15 @@ TEST_P(FadeStateTable, GainsFollowTheState)
 
 INSTANTIATE_TEST_SUITE_P(
     States, FadeStateTable,
-    ::testing::Values(tStateCase{"running", true, false, 0, 1.0f, 1.0f, false},
-                      tStateCase{"fading_out", false, false, 2205, 0.5f, 0.5f - 128.0f / 4410.0f, false},
-                      tStateCase{"off_about_to_be_bypassed", false, false, 0, 0.0f, 0.0f, true},
-                      tStateCase{"bypassed", false, true, 0, 0.0f, 0.0f, true},
-                      tStateCase{"fade_in_pending", true, true, 4410, 0.0f, 128.0f / 4410.0f, false},
-                      tStateCase{"fading_in", true, false, 2205, 0.5f, 0.5f + 128.0f / 4410.0f, false}),
+    ::testing::Values(tStateCase{"running", true, false, 0, 1.0f, 1.0f, false, true},
+                      tStateCase{"fading_out", false, false, 2205, 0.5f, 0.5f - 128.0f / 4410.0f, false, false},
+                      tStateCase{"off_about_to_be_bypassed", false, false, 0, 0.0f, 0.0f, true, false},
+                      tStateCase{"bypassed", false, true, 0, 0.0f, 0.0f, true, false},
+                      tStateCase{"fade_in_pending", true, true, 4410, 0.0f, 128.0f / 4410.0f, false, false},
+                      tStateCase{"fading_in", true, false, 2205, 0.5f, 0.5f + 128.0f / 4410.0f, false, false},
+                      // Suspended directly while on (a rate change): resumed
+                      // by the next slice, not skipped.
+                      tStateCase{"on_but_suspended", true, true, 0, 1.0f, 1.0f, false, false}),
     [](const ::testing::TestParamInfo<tStateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

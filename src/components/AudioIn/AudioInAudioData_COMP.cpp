@@ -8,6 +8,7 @@
 #include "src/components/AudioIn/ZOVuruziChannelState_COMP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
+#include "src/components/Framework/RestingRamps_COMP.h"
 #include "src/components/Framework/SuspendResumeFadeHelper_COMP.h"
 #include "src/database/RackBlocker_AUDIO.h"
 
@@ -307,7 +308,7 @@ void AudioInAudioData::learnFromBlock(const float* in0, const float* in1, int fr
 namespace {
 
 // The gain current + n x increment of frame n, or current alone for gains
-// at rest (every n gives current's bits then: see rampsAtRest).
+// at rest (every n gives current's bits then: see rampsRest).
 template <bool AtRest, class T>
 T audioInGainAt(T current, T n, T increment)
 {
@@ -315,17 +316,6 @@ T audioInGainAt(T current, T n, T increment)
         return current;
     else
         return current + n * increment;
-}
-
-// Every lane's ramp rests: current + n x increment is current for every
-// frame n (FloatBits::rampRests lane by lane: no increment, and adding a
-// zero leaves the bits of current).
-bool rampsAtRest(QZ::DSP::Vec4 current, QZ::DSP::Vec4 increment)
-{
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 noStep = _mm_cmpeq_ps(increment.get(), zero);
-    const __m128i kept = _mm_cmpeq_epi32(_mm_castps_si128(_mm_add_ps(current.get(), zero)), _mm_castps_si128(current.get()));
-    return _mm_movemask_ps(_mm_and_ps(noStep, _mm_castsi128_ps(kept))) == 0xF;
 }
 
 } // namespace
@@ -345,7 +335,7 @@ void AudioInAudioData::process(AudioSystemData* system, int frames)
     // The blend is lane 0 of the second vector; its other lanes are unused.
     const QZ::DSP::Vec4 blendLanes(m_aGains.currentLane(eGateBlend), 1.0f, 1.0f, 1.0f);
     const QZ::DSP::Vec4 blendSteps(m_aGains.step(1).lane(0), 0.0f, 0.0f, 0.0f);
-    const bool atRest = rampsAtRest(m_aGains.current(0), m_aGains.step(0)) && rampsAtRest(blendLanes, blendSteps);
+    const bool atRest = rampsRest(m_aGains.current(0), m_aGains.step(0)) && rampsRest(blendLanes, blendSteps);
     if (atRest && frames > 0 && frames % 8 == 0 && QZ::DSP::CpuFeatures::hasAvx())
         mixAndBlendRestingEights(in0, in1, frames);
     else if (atRest)

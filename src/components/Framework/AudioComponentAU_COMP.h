@@ -11,6 +11,10 @@ template <class AU, class D>
 class AudioComponentAU : public CompAudioBase<AU, D> {
 public:
     BufferFunction getBufferFunction() const override { return &SuspendResumeFadeHelper<D, AU>::doFaded; }
+    UnfadedFunction getUnfadedFunction(const ComponentAudioData* data) const override
+    {
+        return SuspendResumeFadeHelper<D, AU>::unfadedFunction(static_cast<const D*>(data));
+    }
 };
 
 } // namespace QZ::VANE::COMP

@@ -59,8 +59,11 @@ public:
 
     // Connects the inputs to the outputs of the nearest preceding component
     // that has a buffer function. Inputs beyond that component's outputs read
-    // silence, so no buffer function meets a null input beside a feed; a
-    // predecessor without audio data leaves every input null (nothing feeds).
+    // silence, so no buffer function meets a null input beside a feed; no
+    // such predecessor, or one without audio data, leaves every input null
+    // (nothing feeds). The state copied in at the hand-over holds the last
+    // compile's connections, which may aim at a block that is gone: none of
+    // them is kept.
     void setupConnections() override
     {
         Component* component = getComponent();
@@ -70,10 +73,8 @@ public:
                         ? static_cast<D*>(component->getAudioDataPointer())
                         : &m_aInternalCopy;
         Component* previous = component->getPrevComponent(true);
-        if (previous == nullptr)
-            return;
         QZ::VANE::AUDIO::RackBlocker blocker;
-        ComponentAudioData* source = previous->getAudioData(blocker);
+        ComponentAudioData* source = previous != nullptr ? previous->getAudioData(blocker) : nullptr;
         if (source == nullptr) {
             for (int i = 0; i < D::kNumInputs; ++i)
                 target->m_pInputs[i] = nullptr;

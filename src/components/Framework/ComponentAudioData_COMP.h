@@ -34,26 +34,39 @@ public:
     // Data types that embed a tempo-synced kernel register it as listener.
     virtual void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) = 0;
 
-    // The on flag and the fade counter are written by the thread that edits
-    // parameters and counted down by the audio thread; a relaxed atomic access
-    // keeps each load and store indivisible without changing the layout.
-    bool isOn() const { return std::atomic_ref<const bool>(m_bOn).load(std::memory_order_relaxed); }
-    void setOn(bool on) { std::atomic_ref<bool>(m_bOn).store(on, std::memory_order_relaxed); }
-    uint32_t getFadeCounter() const
+    // The on flag and the fade counter share one word: the thread that edits
+    // parameters writes them, the audio thread counts the fade down, and a
+    // relaxed atomic access keeps each load, store and exchange indivisible.
+    // The buffer loop reads both with one load (playsAtFullGain).
+    bool isOn() const { return (loadFadeState() & kOnBit) != 0; }
+    void setOn(bool on)
     {
-        return std::atomic_ref<const uint32_t>(m_uFadeCounter).load(std::memory_order_relaxed);
+        if (on)
+            fadeState().fetch_or(kOnBit, std::memory_order_relaxed);
+        else
+            fadeState().fetch_and(~kOnBit, std::memory_order_relaxed);
     }
+    uint32_t getFadeCounter() const { return counterOf(loadFadeState()); }
     void setFadeCounter(uint32_t counter)
     {
-        std::atomic_ref<uint32_t>(m_uFadeCounter).store(counter, std::memory_order_relaxed);
+        uint64_t state = loadFadeState();
+        while (!fadeState().compare_exchange_weak(state, withCounter(state, counter), std::memory_order_relaxed)) {
+        }
     }
     // Replaces the counter only when it still holds expected: a fade started
-    // or reversed by another thread meanwhile is never overwritten.
+    // or reversed by another thread meanwhile is never overwritten (a change
+    // of the on flag alone is kept, the counter still replaced).
     bool replaceFadeCounter(uint32_t expected, uint32_t counter)
     {
-        return std::atomic_ref<uint32_t>(m_uFadeCounter).compare_exchange_strong(expected, counter,
-                                                                                  std::memory_order_relaxed);
+        uint64_t state = loadFadeState();
+        while (counterOf(state) == expected) {
+            if (fadeState().compare_exchange_weak(state, withCounter(state, counter), std::memory_order_relaxed))
+                return true;
+        }
+        return false;
     }
+    // On and not fading, in one load.
+    bool isOnAndSteady() const { return loadFadeState() == kOnBit; }
     // Switches the on flag and starts a fade of fadeLength frames: a fade that
     // is reversed midway continues from the gain it had reached. Nothing
     // happens when the flag already has the value.
@@ -66,10 +79,23 @@ public:
     void setAudioUnit(ComponentAudio* unit) { m_pAudioUnit = unit; }
 
 private:
-    bool m_bOn = true;                                     // the target of the fade
+    // Bit 0: on (the target of the fade); bits 32 to 63: frames left of the
+    // running fade.
+    static constexpr uint64_t kOnBit = 1;
+    static uint32_t counterOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
+    static uint64_t withCounter(uint64_t state, uint32_t counter)
+    {
+        return (state & kOnBit) | (static_cast<uint64_t>(counter) << 32);
+    }
+    uint64_t loadFadeState() const
+    {
+        return std::atomic_ref<const uint64_t>(m_uFadeState).load(std::memory_order_relaxed);
+    }
+    std::atomic_ref<uint64_t> fadeState() { return std::atomic_ref<uint64_t>(m_uFadeState); }
+
+    uint64_t m_uFadeState = kOnBit;                         // on, not fading
     const std::vector<Modulator*>* m_pModulators = nullptr; // the unit's list, set at compilation
-    uint32_t m_uFadeCounter = 0;                           // frames left of the running fade
-    ComponentAudio* m_pAudioUnit = nullptr;                // null in a copy built by inPlaceNew
+    ComponentAudio* m_pAudioUnit = nullptr;                 // null in a copy built by inPlaceNew
 };
 
 } // namespace QZ::VANE::COMP

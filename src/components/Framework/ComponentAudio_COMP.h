@@ -66,6 +66,10 @@ public:
     virtual void save(QZ::GP::Stream& stream);
     virtual void load(QZ::GP::Stream& stream);
     virtual BufferFunction getBufferFunction() const = 0;
+    // The routine the rack may call in place of the buffer function at full
+    // gain, given the live data as connected; null (the default): always the
+    // buffer function.
+    virtual UnfadedFunction getUnfadedFunction(const ComponentAudioData*) const { return nullptr; }
     virtual ControllerRateFunction getControllerRateFunction() const = 0;
     // Audio thread; units of components that want MIDI handle it here.
     virtual void doMidi(ComponentAudioData* data, MidiEvent* event);

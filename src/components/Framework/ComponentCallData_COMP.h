@@ -14,6 +14,11 @@ using BufferFunction = int (*)(ComponentAudioData* data, AudioSystemData* system
                                float gainStart, float gainEnd);
 // Controller-rate function: called once per control period.
 using ControllerRateFunction = void (*)(ComponentAudioData* data, AudioSystemData* system);
+// Unfaded function: the unit's own buffer routine, which the rack calls in
+// place of the buffer function for a slice at full gain while every input the
+// unit reads is fed. It returns nothing, so that a unit's routine may end in
+// a jump to the unit's own work.
+using UnfadedFunction = void (*)(ComponentAudioData* data, AudioSystemData* system, int frames);
 
 class ComponentCallData {
 public:
@@ -25,11 +30,19 @@ public:
     BufferFunction getBufferFunction() const { return m_pBufferFunction; }
     ControllerRateFunction getControllerRateFunction() const { return m_pControllerRateFunction; }
     int getOffset() const { return m_iOffset; }
+    // Null until takeUnfadedFunction: every slice then goes through the
+    // buffer function.
+    UnfadedFunction getUnfadedFunction() const { return m_pUnfadedFunction; }
+    // Asks the unit whether live, connected as it stands, may run through its
+    // unfaded function; the connections change only at a hand-over, so the
+    // answer holds while these lists run.
+    void takeUnfadedFunction(const ComponentAudioData* live);
 
 private:
     Component* m_pComponent = nullptr;
     BufferFunction m_pBufferFunction = nullptr;
     ControllerRateFunction m_pControllerRateFunction = nullptr;
+    UnfadedFunction m_pUnfadedFunction = nullptr;
     int m_iOffset = 0;
 };
 

@@ -30,7 +30,7 @@ public:
     // always, so the audio rack asks this first.
     static bool playsAtFullGain(const Component* component, const ComponentAudioData* data)
     {
-        return data->isOn() && data->getFadeCounter() == 0 && !component->isSuspended();
+        return data->isOnAndSteady() && !component->isSuspended();
     }
 };
 

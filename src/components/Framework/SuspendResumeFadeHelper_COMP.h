@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/ComponentCallData_COMP.h"
 #include "src/components/Framework/ComponentAudioData_COMP.h"
 
 #include <bit>
@@ -46,7 +47,21 @@ public:
         return doFadedOrUnfed(data, system, frames, gainStart, gainEnd);
     }
 
+    // What doFaded runs at full gain for d as it is connected, for the rack
+    // to call directly: the unit itself when every input it reads is fed,
+    // else null (the unit needs doFaded's silence). Like the rack, its
+    // callers keep to 1 .. kMaxFrames frames.
+    static UnfadedFunction unfadedFunction(const D* d)
+    {
+        return !readsInputs() || allInputsFed(d) ? &doUnfaded : nullptr;
+    }
+
 private:
+    static void doUnfaded(ComponentAudioData* data, AudioSystemData* system, int frames)
+    {
+        AU::doBuffer(data, system, frames);
+    }
+
     // D says kReadsInputs = false when its unit takes its signal elsewhere
     // (the host's inputs) and never reads m_pInputs.
     static constexpr bool readsInputs()

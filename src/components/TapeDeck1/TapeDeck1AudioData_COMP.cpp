@@ -1,5 +1,7 @@
 #include "src/components/TapeDeck1/TapeDeck1AudioData_COMP.h"
 
+#include "src/components/Framework/RestingRamps_COMP.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,8 +103,11 @@ void TapeDeck1AudioData::doBuffer(const QZ::AB::ConstAudioBlock& in, QZ::AB::Aud
 void TapeDeck1AudioData::doIdleBuffer(const float* const* in, float* const* mainOut, float* const* sideOut,
                                       uint32_t frames)
 {
-    QZ::DSP::Vec4 g0, g1;
-    advanceGains(frames, g0, g1);
+    // Resting gains would advance to their own bits.
+    if (!rampsRest(getGains().current(0), getGains().step(0))) {
+        QZ::DSP::Vec4 g0, g1;
+        advanceGains(frames, g0, g1);
+    }
     passPair(in, mainOut, frames);
     keepSideSilent(sideOut, frames);
 }

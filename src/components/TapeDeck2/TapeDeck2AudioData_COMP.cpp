@@ -1,5 +1,6 @@
 #include "src/components/TapeDeck2/TapeDeck2AudioData_COMP.h"
 
+#include "src/components/Framework/RestingRamps_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/RackBlocker_AUDIO.h"
 #include "src/database/Rack_DB.h"
@@ -41,8 +42,11 @@ void TapeDeck2AudioData::doBuffer(const QZ::AB::ConstAudioBlock& rack, const QZ:
 void TapeDeck2AudioData::doIdleBuffer(const float* const* rack, const float* const* headDeck, float* const* out,
                                       uint32_t frames)
 {
-    QZ::DSP::Vec4 g0, g1;
-    advanceGains(frames, g0, g1);
+    // Resting gains would advance to their own bits.
+    if (!rampsRest(getGains().current(0), getGains().step(0))) {
+        QZ::DSP::Vec4 g0, g1;
+        advanceGains(frames, g0, g1);
+    }
     sumPairs(rack, headDeck, out, frames);
 }
 

@@ -78,7 +78,9 @@ void TunerAudioData::clearOutputs()
         std::fill(std::begin(buffer), std::end(buffer), 0.0f);
 }
 
-void TunerAudioData::measure(int frames)
+// inline: process takes it in, once a block (code built position-independent
+// does not inline a plain member).
+inline void TunerAudioData::measure(int frames)
 {
     if (m_aRequests.take() & kResetDetector)
         m_aDetector.reset();
