@@ -41,6 +41,9 @@ std::unique_ptr<QZ::XHL::DeviceBackend> makeDevice()
     return d;
 }
 
+// A device with no foot controller on it: the controller never connects.
+std::unique_ptr<QZ::XHL::DeviceBackend> makeEmptyDevice() { return std::make_unique<SimulatedDevice>(); }
+
 using EventSink = korvane_test::FootEventSink;
 
 class Stompdesk2InterfaceTest : public ::testing::Test {
@@ -187,6 +190,25 @@ TEST_F(Stompdesk2InterfaceTest, AChangeIsWorkInProgressUntilABlockTookItAndAPass
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(i.isWorkInProgress()) << "polled (this interface is no callback: nothing reaches it)";
     s_pDevice->setSwitch(4, false);
+}
+
+// Without a connected controller an update pass shows nothing of a change
+// (no lights, no display) and comes once a second: a change (a pedal an
+// instance's state sets as it starts) is done once a block took its event.
+TEST_F(Stompdesk2InterfaceTest, WithoutAControllerAChangeIsDoneOnceABlockTookIt)
+{
+    QZ::XHL::DeviceBackend::setFactory(&makeEmptyDevice);
+    Stompdesk2Interface i;
+    ASSERT_FALSE(Stompdesk2Interface::getController()->isConnected());
+    i.setEventReceiver(&m_aSink);
+    i.setPedalValue(0.5f);
+    EXPECT_TRUE(i.isWorkInProgress());
+    i.onControlRate();
+    EXPECT_TRUE(i.isWorkInProgress()) << "the period that saw it, before its queue was drained";
+    i.onControlRate();
+    EXPECT_FALSE(i.isWorkInProgress()) << "taken, and no pass has anything of it to show";
+    const std::vector<std::pair<int, float>> expected = {{Stompdesk2Interface::ePedal, 0.5f}};
+    EXPECT_EQ(m_aSink.events(), expected);
 }
 
 // An audio class whose preset manager has a bank with a selected preset.
