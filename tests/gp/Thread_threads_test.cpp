@@ -1,5 +1,6 @@
 #include "gp/src/Common/HEvent_GP.h"
 #include "gp/src/Common/Thread_GP.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +158,8 @@ TEST(Thread, DeleteSelfThreadDeletesItsObjectAndClosesItsHandle)
         auto* t = new SelfDeletingThread(destroyed);
         ASSERT_TRUE(t->startThread()); // the object is not touched after this
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (destroyed.load() < 20 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::waitUntil(std::chrono::seconds(5), [&] { return destroyed.load() == 20; },
+                            test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
     EXPECT_EQ(destroyed.load(), 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
