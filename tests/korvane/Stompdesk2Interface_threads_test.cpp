@@ -14,6 +14,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/Stompdesk2Event_AUDIO.h"
+#include "support/WaitUntil.h"
 #include "xhl/src/KV2Control_XHL.h"
 #include "xhl/src/SimulatedDevice_XHL.h"
 
@@ -61,14 +62,18 @@ protected:
         Registry::deInit();
     }
     // Waits until the update thread has made the display value v.
+    // Up to 5 s: the update thread passes every 50 ms, slower under a
+    // sanitizer.
     static bool waitForDisplay(Stompdesk2Interface& i, int control, float v)
     {
-        for (int n = 0; n < 1000; ++n) { // up to 5 s: the update thread passes every 50 ms, slower under a sanitizer
-            if (i.getDisplay(control) == v)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return waitFiveSeconds([&] { return i.getDisplay(control) == v; });
+    }
+    // The interface's threads' own pace, polled every 5 ms.
+    template <class Condition>
+    static bool waitFiveSeconds(Condition condition)
+    {
+        return test_support::waitUntil(std::chrono::seconds(5), condition,
+                                       test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
     }
     EventSink m_aSink;
 };
@@ -186,8 +191,7 @@ TEST_F(Stompdesk2InterfaceTest, AChangeIsWorkInProgressUntilABlockTookItAndAPass
 
     s_pDevice->setSwitch(4, true);
     EXPECT_TRUE(i.isWorkInProgress()) << "the device's input, not yet polled";
-    for (int n = 0; n < 1000 && i.isWorkInProgress(); ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waitFiveSeconds([&] { return !i.isWorkInProgress(); });
     EXPECT_FALSE(i.isWorkInProgress()) << "polled (this interface is no callback: nothing reaches it)";
     s_pDevice->setSwitch(4, false);
 }
@@ -301,8 +305,7 @@ TEST_F(Stompdesk2InterfaceTest, AnAssignedControlIsTouchedAtOnceAndReleasedTenPa
     // Ten passes take half a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(sink.m_aHost.calls().size(), 1u);
-    for (int n = 0; n < 1000 && sink.m_aHost.calls().size() < 2; ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waitFiveSeconds([&] { return sink.m_aHost.calls().size() >= 2; });
     calls = sink.m_aHost.calls();
     EXPECT_EQ(calls, (std::vector<std::string>{"touch" + slot, "release" + slot}));
 }
