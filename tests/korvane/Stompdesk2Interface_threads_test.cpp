@@ -287,27 +287,36 @@ public:
 };
 
 // A control assigned to an automatable parameter touches it at its first
-// change and releases it ten update passes (50 ms each) after its last.
+// change and releases it ten update passes after its last: not at the
+// ninth pass, at the tenth. The passes are this test's own: an interface
+// of the instance's Database that runs no update thread, its passes called
+// here (the instance's own interface sees none of these changes).
 TEST_F(Stompdesk2InterfaceTest, AnAssignedControlIsTouchedAtOnceAndReleasedTenPassesAfterItsLastChange)
 {
     HostedSink sink;
     HostedDatabase db(sink);
-    Stompdesk2Interface* i = db.getStompdesk2Interface();
-    ASSERT_NE(i, nullptr);
     auto* silent = db.getSoundDatabase()->getRack()->getTuner()->getAudio()->findParameterByID("sM");
     db.getRealTimeControlDB()->getRemoteControlDB().setRemoteControl(silent, QZ::VANE::DB::RealFingerprint{0x0018u});
-    i->onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 1.0f);
-    i->onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 0.0f);
+    Stompdesk2Interface i(&db);
+    i.setEventReceiver(&sink);
+    i.onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 1.0f);
     std::vector<std::string> calls = sink.m_aHost.calls();
     ASSERT_EQ(calls.size(), 1u);
     const std::string slot = calls[0].substr(calls[0].find(' '));
     EXPECT_EQ(calls[0], "touch" + slot);
-    // Ten passes take half a second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(sink.m_aHost.calls().size(), 1u);
-    waitFiveSeconds([&] { return sink.m_aHost.calls().size() >= 2; });
+    for (int pass = 1; pass <= 3; ++pass)
+        i.onTimer();
+    i.onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 0.0f);
+    EXPECT_EQ(sink.m_aHost.calls().size(), 1u) << "the grab is held: no second touch";
+    for (int pass = 1; pass < 10; ++pass) {
+        i.onTimer();
+        EXPECT_EQ(sink.m_aHost.calls().size(), 1u) << "released at pass " << pass << " after the last change";
+    }
+    i.onTimer();
     calls = sink.m_aHost.calls();
-    EXPECT_EQ(calls, (std::vector<std::string>{"touch" + slot, "release" + slot}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch" + slot, "release" + slot})) << "the tenth pass releases it";
+    i.onTimer();
+    EXPECT_EQ(sink.m_aHost.calls().size(), 2u);
 }
 
 TEST_F(Stompdesk2InterfaceTest, TwoInstancesShareTheDevice)
