@@ -42,8 +42,10 @@ typedef struct {
        out, a preset search running, foot-controller input read but not yet
        handled (its event not yet taken by a block, its lights not yet
        updated), the rack's background work for a tape deck pending (a
-       stopped recording's take to open, a take's file to make or finish);
-       else 0. A host that must meet that work done (a test host
+       stopped recording's take to open, a take's file to make or finish),
+       a tape deck's playback waiting for its first buffers after a seek
+       (a take opened, a locate, a rewind, PLAY restarting a take played
+       to its end); else 0. A host that must meet that work done (a test host
        before its next step) runs blocks and waits while it answers 1: the
        answer covers a request once the block that carried it has returned,
        or the editor's call that made it. Any thread but the audio thread;

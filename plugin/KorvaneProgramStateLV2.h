@@ -15,8 +15,11 @@
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "gp/src/Common/StringHelpers_GP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
+#include "src/components/TapeDeck/TapeDeckComponent_COMP.h"
 #include "src/database/Database_DB.h"
 #include "src/database/Rack_AUDIO.h"
+#include "src/database/Rack_DB.h"
+#include "src/database/SoundDatabase_DB.h"
 #include "src/pm/Manager/BankManager_PM.h"
 #include "src/pm/Manager/PresetCollection_PM.h"
 
@@ -131,11 +134,28 @@ inline int32_t hasBank(void* instance, uint32_t bank)
                : 0;
 }
 
+// Whether a tape deck of the rack model waits for its playback's
+// read-ahead after a seek (an opened take, a locate, a rewind).
+inline bool isDeckReadAheadPending(const QZ::VANE::DB::Database& database)
+{
+    const QZ::VANE::DB::SoundDatabase* sound = database.getSoundDatabase();
+    const QZ::VANE::DB::Rack* rack = sound != nullptr ? sound->getRack() : nullptr;
+    if (rack == nullptr)
+        return false;
+    for (const QZ::VANE::COMP::Component* component : {rack->getPlayer(), rack->getSecondPlayer()}) {
+        const auto* deck = dynamic_cast<const QZ::VANE::COMP::TapeDeckComponent*>(component);
+        if (deck != nullptr && deck->isReadAheadPending())
+            return true;
+    }
+    return false;
+}
+
 // The instance's threads' work for requests: the program changes, the
-// preset search, the foot controller's input and the rack's background
-// work, each asked where its thread leaves its mark. The instance's
-// Database, its rack, preset manager and Stompdesk 2 interface live from its
-// instantiation to its cleanup, the only times their pointers are written.
+// preset search, the foot controller's input, the rack's background work
+// and the decks' read-ahead, each asked where its thread leaves its mark.
+// The instance's Database, its racks, their decks, preset manager and
+// Stompdesk 2 interface live from its instantiation to its cleanup, the
+// only times their pointers are written.
 inline int32_t getWorkInProgress(void* instance)
 {
     QZ::VANE::AUDIO::KorvaneAudioClassBase* product = productOf(instance);
@@ -146,7 +166,8 @@ inline int32_t getWorkInProgress(void* instance)
     const QZ::VANE::AUDIO::Rack* rack = database != nullptr ? database->getAudioRack() : nullptr;
     const bool working = (banks != nullptr && (banks->getIsProgramChangeInProgress() || banks->getIsSearchInProcess())) ||
                          (desk != nullptr && desk->isWorkInProgress()) ||
-                         (rack != nullptr && rack->isBackgroundWorkPending());
+                         (rack != nullptr && rack->isBackgroundWorkPending()) ||
+                         (database != nullptr && isDeckReadAheadPending(*database));
     return working ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // real-time control flips that switch at each press.
 #include "support/DemoProcess.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +61,15 @@ public:
     // Gives the window the keyboard once the server shows it.
     bool focus(Window window)
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        XWindowAttributes attributes{};
-        while (!XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ::usleep(10000);
-        }
+        const bool shown = test_support::waitUntil(
+            5s,
+            [&] {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state == IsViewable;
+            },
+            test_support::pauseBetweenPolls(10ms));
+        if (!shown)
+            return false;
         XSetInputFocus(m_pDisplay, window, RevertToParent, CurrentTime);
         XSync(m_pDisplay, False);
         return true;

@@ -308,6 +308,37 @@ TEST(ToolsInHost, TheHeadDeckRecordsWithItsButtonsAndPlaysTheTakeBack)
         << "the time runs while the take plays";
 }
 
+// The input: a loud 330 Hz tone until 2.3 s, a tone 20 dB quieter until
+// 3.3 s, then silence. The head deck records from PLAY at 1.5 s to STOP at
+// 3.3 s (a take loud for its first 0.8 s, less when the new take's file
+// held the script, quiet for a second after) and plays it from PLAY at
+// 4.0 s. The host then writes the deck's STOP (its symbol "slot240") off
+// and on: at 5.2 s it pauses the take in its quiet part, at 5.5 s it
+// rewinds the paused take, which starts the read-ahead of its start on the
+// deck's worker; the host holds its script while that is read (the
+// plug-in's work answer), so PLAY ("slot236") written at 5.85 s meets the
+// take's loud start ready.
+TEST(ToolsInHost, TheHeadDecksStopRewindsAPausedTakeForItsNextPlay)
+{
+    // Long enough that the input does not start again while the host holds.
+    const fs::path tone = input("deck-rewind", 30.0, [](double t) {
+        return (t < 2.3 ? 0.3 : t < 3.3 ? 0.03 : 0.0) * std::sin(2.0 * M_PI * 330.0 * t);
+    });
+    const HostLog log = editor_test::runUiHost({at(1.0, pointer("click", kDeckRecX, kDeckButtonsY)),
+                                                at(1.5, pointer("click", kDeckPlayX, kDeckButtonsY)),
+                                                at(3.3, pointer("click", kDeckStopX, kDeckButtonsY)),
+                                                at(4.0, pointer("click", kDeckPlayX, kDeckButtonsY)),
+                                                at(5.1, "set:slot240=0"), at(5.2, "set:slot240=1"),
+                                                at(5.4, "set:slot240=0"), at(5.5, "set:slot240=1"),
+                                                at(5.8, "set:slot236=0"), at(5.85, "set:slot236=1")},
+                                               6.5, "--input '" + tone.string() + "'");
+    ASSERT_EQ(log.status, 0);
+    const double loud = log.level(4.1, 4.4), quiet = log.level(4.95, 5.15);
+    EXPECT_GT(loud, quiet + 12.0) << "the take plays its loud start, then its quiet part";
+    EXPECT_LT(log.level(5.3, 5.8), -60.0) << "silence while paused";
+    EXPECT_NEAR(log.level(5.95, 6.3), loud, 1.5) << "the rewound take plays its loud start";
+}
+
 // The head deck's OPEN shows the file chooser without a loop of its own:
 // the host's scheduled MIDI step runs while it is up and its level lines
 // keep coming; Escape (the pointer over the chooser) takes it away.

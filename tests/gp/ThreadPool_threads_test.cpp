@@ -1,4 +1,5 @@
 #include "gp/src/Common/ThreadPool_GP.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,8 @@ using QZ::GP::WorkQueue;
 
 namespace {
 
-// Waits (yielding, no sleep) until the condition holds; false after a
-// deadline far beyond any loaded machine's delay.
-template <typename Condition>
-bool waitUntil(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+// Far beyond any loaded machine's delay.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // A pass that holds its worker until released, as a pass blocked on a
 // lock or a slow file would.
@@ -104,22 +94,22 @@ TEST(WorkQueue, WorkIsPendingFromAWakeUntilAPassBegunAfterItHasEnded)
     EXPECT_FALSE(queue.hasWorkPending()) << "never woken";
     queue.wake();
     EXPECT_TRUE(queue.hasWorkPending()) << "woken";
-    ASSERT_TRUE(waitUntil([&] { return begun.load() == 1; }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return begun.load() == 1; }));
     EXPECT_TRUE(queue.hasWorkPending()) << "its pass running";
     queue.wake();
     permits.store(1);
-    ASSERT_TRUE(waitUntil([&] { return ended.load() == 1; }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return ended.load() == 1; }));
     EXPECT_TRUE(queue.hasWorkPending()) << "woken during the pass: one more asked for";
-    ASSERT_TRUE(waitUntil([&] { return begun.load() == 2; }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return begun.load() == 2; }));
     permits.store(1);
-    EXPECT_TRUE(waitUntil([&] { return !queue.hasWorkPending(); }));
+    EXPECT_TRUE(test_support::waitUntil(kPatience, [&] { return !queue.hasWorkPending(); }));
     EXPECT_EQ(ended.load(), 2);
 
     queue.wake();
-    ASSERT_TRUE(waitUntil([&] { return begun.load() == 3; }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return begun.load() == 3; }));
     queue.wake();
     std::thread stopper([&] { queue.stop(); });
-    ASSERT_TRUE(waitUntil([&] { return queue.isStopped(); }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return queue.isStopped(); }));
     EXPECT_FALSE(queue.hasWorkPending()) << "stopped: the pass asked for is dropped";
     permits.store(1);
     stopper.join();
@@ -140,7 +130,7 @@ TEST(WorkQueue, AHeldPassDelaysNoOtherQueue)
         queues.push_back(std::make_unique<WorkQueue>("a held pass", [pass] { (*pass)(); }));
         queues.back()->wake();
     }
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] {
         for (const auto& pass : held)
             if (!pass->entered())
                 return false;
@@ -149,7 +139,7 @@ TEST(WorkQueue, AHeldPassDelaysNoOtherQueue)
     std::atomic<int> ran{0};
     WorkQueue free("a free pass", [&] { ran.fetch_add(1); });
     free.wake();
-    EXPECT_TRUE(waitUntil([&] { return ran.load() == 1; }));
+    EXPECT_TRUE(test_support::waitUntil(kPatience, [&] { return ran.load() == 1; }));
     EXPECT_GE(ThreadPool::getWorkerCount(), kHeld + 1);
     for (const auto& pass : held)
         pass->release();
@@ -166,7 +156,7 @@ TEST(WorkQueue, PeriodicPassesUntilStopped)
     std::atomic<int> passes{0};
     WorkQueue periodic("a periodic pass", [&] { passes.fetch_add(1); });
     periodic.setPeriod(1);
-    ASSERT_TRUE(waitUntil([&] { return passes.load() >= 5; }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return passes.load() >= 5; }));
     periodic.stop();
     const int stopped = passes.load();
     periodic.wake();
@@ -187,7 +177,7 @@ TEST(WorkQueue, WakeAfterRunsOnePass)
     std::atomic<int> passes{0};
     WorkQueue queue("a delayed pass", [&] { passes.fetch_add(1); });
     queue.wakeAfter(5);
-    ASSERT_TRUE(waitUntil([&] { return passes.load() == 1; }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return passes.load() == 1; }));
     queue.wake();
     queue.waitIdle();
     EXPECT_EQ(passes.load(), 2);
@@ -199,7 +189,7 @@ TEST(WorkQueue, StopWaitsForTheRunningPass)
     HeldPass pass;
     WorkQueue queue("a held pass", [&] { pass(); });
     queue.wake();
-    ASSERT_TRUE(waitUntil([&] { return pass.entered(); }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return pass.entered(); }));
     queue.wake(); // asked for while the first runs
     std::atomic<int> endedAtStop{-1};
     std::thread stopper([&] {
@@ -208,7 +198,7 @@ TEST(WorkQueue, StopWaitsForTheRunningPass)
     });
     // Released once the stop has begun (the queue says it is stopped before
     // stop() waits), so the pass asked for meanwhile cannot begin first.
-    ASSERT_TRUE(waitUntil([&] { return queue.isStopped(); }));
+    ASSERT_TRUE(test_support::waitUntil(kPatience, [&] { return queue.isStopped(); }));
     pass.release();
     stopper.join();
     EXPECT_EQ(endedAtStop.load(), 1);
@@ -240,7 +230,7 @@ TEST(ThreadPool, IdleWorkersEndAndTheLastQueueEndsTheClock)
         WorkQueue queue("a short pass", [] {});
         queue.wake();
         queue.waitIdle();
-        EXPECT_TRUE(waitUntil([] { return ThreadPool::getWorkerCount() == 0; }));
+        EXPECT_TRUE(test_support::waitUntil(kPatience, [] { return ThreadPool::getWorkerCount() == 0; }));
         EXPECT_EQ(ThreadPool::getThreadCount(), 1); // the clock
         // Work after the workers ended starts a worker again.
         queue.wake();

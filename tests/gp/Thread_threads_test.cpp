@@ -1,10 +1,13 @@
 #include "gp/src/Common/HEvent_GP.h"
 #include "gp/src/Common/Thread_GP.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 namespace Thread_threads_test {
@@ -15,6 +18,12 @@ using QZ::GP::Thread;
 using QZ::GP::ThreadDefinitions;
 
 namespace {
+
+// The threads of this process (one entry each under /proc/self/task).
+size_t processThreadCount()
+{
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
 
 class CountingThread : public Thread {
 public:
@@ -153,15 +162,19 @@ TEST(Thread, CloseDetachesAThreadNobodyJoined)
 TEST(Thread, DeleteSelfThreadDeletesItsObjectAndClosesItsHandle)
 {
     std::atomic<int> destroyed{0};
+    const size_t before = processThreadCount();
     for (int i = 0; i < 20; ++i) {
         auto* t = new SelfDeletingThread(destroyed);
         ASSERT_TRUE(t->startThread()); // the object is not touched after this
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (destroyed.load() < 20 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::waitUntil(std::chrono::seconds(5), [&] { return destroyed.load() == 20; },
+                            test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
     EXPECT_EQ(destroyed.load(), 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The detached threads end after their objects: nothing is left running
+    // into the next test.
+    EXPECT_TRUE(test_support::waitUntil(std::chrono::seconds(5), [&] { return processThreadCount() <= before; },
+                                        test_support::pauseBetweenPolls(std::chrono::milliseconds(1))))
+        << processThreadCount() << " threads, " << before << " before";
 }
 
 TEST(Thread, ExecuteRejectsANullArgument)

@@ -3,6 +3,7 @@
 // the audio thread, the host's activation clears every tail, offline
 // processing keeps the overload guard away.
 #include "AudioClassHost.h"
+#include "support/WaitUntil.h"
 
 #include "src/components/Framework/NotificationQueue_COMP.h"
 #include "src/components/QM5Delay/QM5Delay_COMP.h"
@@ -91,13 +92,8 @@ QZ::AB::Event hostEvent(QZ::AB::eEventType type, uint32_t position)
 template <typename Done>
 bool eventually(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test_support::waitUntil(std::chrono::seconds(2), done,
+                                   test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
 }
 
 void countDelivery(void* target, int32_t)

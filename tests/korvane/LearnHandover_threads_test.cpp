@@ -4,6 +4,7 @@
 // posted through the audio class's queue can stop it.
 #include "LearnHost.h"
 #include "RemoteControlRig.h"
+#include "support/WaitUntil.h"
 
 #include "src/database/RackBlocker_AUDIO.h"
 
@@ -21,7 +22,6 @@ namespace korvane_test::LearnHandover_threads_test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 // Ends the program when a test has not finished in time: a deadlocked test
 // would otherwise hang the run.
@@ -68,9 +68,7 @@ TEST(LearnHandoverThreads, TheAudioCallDoesNotWaitForTheUndoAndRackLocks)
         AUDIO::RackBlocker blocker; // the undo lock, then the rack's write lock
         host.database().getAudioRack()->block(blocker, QZ::VANE::eRackStructureEdit);
         held.store(true);
-        const Clock::time_point until = Clock::now() + 5s;
-        while (!rendered.load() && Clock::now() < until)
-            std::this_thread::sleep_for(1ms);
+        test_support::waitUntil(5s, [&] { return rendered.load(); }, test_support::pauseBetweenPolls(1ms));
         releasing.store(true); // the blocker lets go as the scope ends
     });
     while (!held.load())

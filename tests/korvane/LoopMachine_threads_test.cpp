@@ -6,6 +6,7 @@
 
 #include "gp/src/Common/Registry_GP.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,7 @@ TEST(LoopMachineThreads, TheAudioThreadGoesOnWhileTheWorkerIsStuckOnTheDisk)
         rig.run(50, true, true, false); // overdub: records and plays
         // The blocks after it run while the worker is stuck (on a loaded
         // machine the worker may reach the disk only after many blocks).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!stuck.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        test_support::waitUntil(std::chrono::seconds(10), [&] { return stuck.load(); });
         rig.run(300, true, false, false);
     });
     const bool finished = blocks.wait_for(std::chrono::seconds(20)) == std::future_status::ready;

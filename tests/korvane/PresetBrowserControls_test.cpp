@@ -5,6 +5,7 @@
 // reset, the shared panels of the list views, Option copies inside a bank,
 // and the overwrite question of a replacing drop.
 #include "PresetBrowserFixture.h"
+#include "support/WaitUntil.h"
 
 #include "gp/src/Common/MemoryStream_GP.h"
 
@@ -233,8 +234,8 @@ TEST_F(BrowserControls, ReturnSearchesOnlyWhileTheSearchPageIsShownAndResetEmpti
     name->setText("lead");
     page.sendEvent(UIA::eEvtChar, &enter);
     EXPECT_EQ(form->getViewMode(), 4u) << "shown: Return searches";
-    for (int i = 0; i < 400 && rig.manager().getIsSearchInProcess(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::waitUntil(std::chrono::seconds(2), [&] { return !rig.manager().getIsSearchInProcess(); },
+                            test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
     EXPECT_EQ(results().getNumCells(), 1);
     page.onControlEvent(10, QZ::XGL::eCtlValueChanged, nullptr);
     EXPECT_EQ(name->getText(), "");
@@ -293,8 +294,8 @@ TEST_F(BrowserControls, AnEmptySearchResultSaysSoInTheMiddleOfItsFirstCell)
     QZ::PM::MGR::SearchQuery query;
     query.setName("no such sound");
     form->performSearch(query);
-    for (int i = 0; i < 400 && rig.manager().getIsSearchInProcess(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::waitUntil(std::chrono::seconds(2), [&] { return !rig.manager().getIsSearchInProcess(); },
+                            test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
     ASSERT_EQ(form->getViewMode(), 4u);
     ASSERT_EQ(results().getNumCells(), 0);
     draw();

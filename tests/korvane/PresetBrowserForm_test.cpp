@@ -3,6 +3,7 @@
 // list and search result view at work, the product's look read back pixel
 // by pixel, and screenshots of each view.
 #include "PresetBrowserFixture.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -252,8 +253,8 @@ TEST_F(Browser, SearchResultsLeadBackToTheirSourceBank)
     QZ::PM::MGR::SearchQuery query;
     query.setName("lead");
     form->performSearch(query);
-    for (int i = 0; i < 400 && rig.manager().getIsSearchInProcess(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::waitUntil(std::chrono::seconds(2), [&] { return !rig.manager().getIsSearchInProcess(); },
+                            test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
     ASSERT_FALSE(rig.manager().getIsSearchInProcess());
     EXPECT_EQ(form->getViewMode(), 4u);
     ASSERT_EQ(results().getNumCells(), 1);

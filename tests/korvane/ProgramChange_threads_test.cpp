@@ -5,6 +5,7 @@
 #include "gp/src/Common/HThread_GP.h"
 #include "src/pm/Manager/SearchQuery_PM.h"
 #include "src/pm/Manager/SearchResult_PM.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,19 @@ using namespace preset_test;
 
 namespace {
 
+// Waits (up to 2 s, polled every millisecond) until the thread's condition
+// holds.
+template <class Condition>
+bool waitTwoSeconds(Condition condition)
+{
+    return test_support::waitUntil(std::chrono::seconds(2), condition,
+                                   test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
+}
+
 // Waits (bounded) until the thread has carried out `count` requests in all.
 void waitDone(WorkingRig& rig, uint32_t count)
 {
-    for (int i = 0; i < 2000 && rig.manager().getProgramChangesDone() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitTwoSeconds([&] { return rig.manager().getProgramChangesDone() >= count; });
 }
 
 // Posts one request and waits until it is carried out.
@@ -145,14 +154,12 @@ TEST(ProgramChange, IsInProgressFromItsPostUntilItIsCountedDone)
     rig.undo().lockCriticalSection();
     release(rig);
     // The thread takes the request, then waits for the undo lock.
-    for (int i = 0; i < 2000 && rig.manager().getProgramChangeThread().isPending(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitTwoSeconds([&] { return !rig.manager().getProgramChangeThread().isPending(); });
     EXPECT_FALSE(rig.manager().getProgramChangeThread().isPending());
     EXPECT_TRUE(rig.manager().getIsProgramChangeInProgress()) << "being carried out";
     EXPECT_EQ(rig.manager().getProgramChangesDone(), before);
     rig.undo().unlockCriticalSection();
-    for (int i = 0; i < 2000 && rig.manager().getIsProgramChangeInProgress(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitTwoSeconds([&] { return !rig.manager().getIsProgramChangeInProgress(); });
     finished.store(true);
     host.join();
     EXPECT_FALSE(rig.manager().getIsProgramChangeInProgress());
@@ -198,8 +205,8 @@ TEST(SearchThreads, StopKeepsThePartialResultAndANewSearchReleasesIt)
     rig.manager().performSearch(query, nullptr);
     query.setName("p127");
     rig.manager().performSearch(query, nullptr);
-    while (rig.manager().getIsSearchInProcess())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test_support::waitUntil(std::chrono::minutes(1), [&] { return !rig.manager().getIsSearchInProcess(); },
+                                        test_support::pauseBetweenPolls(std::chrono::milliseconds(1))));
     rig.undo().lockCriticalSection();
     EXPECT_EQ(result.getNumPresets(), 20);
     rig.undo().unlockCriticalSection();

@@ -3,6 +3,7 @@
 // and the block's time information does not reach listeners that are being
 // moved.
 #include "AudioClassHost.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ namespace {
 // Spins until done() or two seconds have passed; false on the timeout.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return test_support::waitUntil(limit, done);
 }
 
 // ---- A component that walks the rack's MIDI list from inside its buffer

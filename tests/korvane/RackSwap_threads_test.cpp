@@ -1,6 +1,7 @@
 // The hand-over between a compiling thread and the audio thread: the swap
 // fade around it, and the rack's background worker.
 #include "EngineFixture.h"
+#include "support/WaitUntil.h"
 
 #include "src/components/Framework/BackgroundWorkComponent_COMP.h"
 
@@ -135,9 +136,8 @@ struct Deck : Component, COMP::BackgroundWorkComponent {
 template <class Condition>
 bool waitFor(Condition condition)
 {
-    for (int i = 0; i < 2000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
+    return test_support::waitUntil(std::chrono::seconds(2), condition,
+                                   test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
 }
 
 TEST(AudioRackWorker, RunsTheDecksWorkOnlyWhenOneIsPending)

@@ -14,6 +14,7 @@
 #include "src/database/RealTimeControlDB_DB.h"
 #include "src/database/SoundDatabase_DB.h"
 #include "src/database/Stompdesk2Event_AUDIO.h"
+#include "support/WaitUntil.h"
 #include "xhl/src/KV2Control_XHL.h"
 #include "xhl/src/SimulatedDevice_XHL.h"
 
@@ -41,6 +42,9 @@ std::unique_ptr<QZ::XHL::DeviceBackend> makeDevice()
     return d;
 }
 
+// A device with no foot controller on it: the controller never connects.
+std::unique_ptr<QZ::XHL::DeviceBackend> makeEmptyDevice() { return std::make_unique<SimulatedDevice>(); }
+
 using EventSink = korvane_test::FootEventSink;
 
 class Stompdesk2InterfaceTest : public ::testing::Test {
@@ -58,14 +62,18 @@ protected:
         Registry::deInit();
     }
     // Waits until the update thread has made the display value v.
+    // Up to 5 s: the update thread passes every 50 ms, slower under a
+    // sanitizer.
     static bool waitForDisplay(Stompdesk2Interface& i, int control, float v)
     {
-        for (int n = 0; n < 1000; ++n) { // up to 5 s: the update thread passes every 50 ms, slower under a sanitizer
-            if (i.getDisplay(control) == v)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return waitFiveSeconds([&] { return i.getDisplay(control) == v; });
+    }
+    // The interface's threads' own pace, polled every 5 ms.
+    template <class Condition>
+    static bool waitFiveSeconds(Condition condition)
+    {
+        return test_support::waitUntil(std::chrono::seconds(5), condition,
+                                       test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
     }
     EventSink m_aSink;
 };
@@ -183,10 +191,28 @@ TEST_F(Stompdesk2InterfaceTest, AChangeIsWorkInProgressUntilABlockTookItAndAPass
 
     s_pDevice->setSwitch(4, true);
     EXPECT_TRUE(i.isWorkInProgress()) << "the device's input, not yet polled";
-    for (int n = 0; n < 1000 && i.isWorkInProgress(); ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waitFiveSeconds([&] { return !i.isWorkInProgress(); });
     EXPECT_FALSE(i.isWorkInProgress()) << "polled (this interface is no callback: nothing reaches it)";
     s_pDevice->setSwitch(4, false);
+}
+
+// Without a connected controller an update pass shows nothing of a change
+// (no lights, no display) and comes once a second: a change (a pedal an
+// instance's state sets as it starts) is done once a block took its event.
+TEST_F(Stompdesk2InterfaceTest, WithoutAControllerAChangeIsDoneOnceABlockTookIt)
+{
+    QZ::XHL::DeviceBackend::setFactory(&makeEmptyDevice);
+    Stompdesk2Interface i;
+    ASSERT_FALSE(Stompdesk2Interface::getController()->isConnected());
+    i.setEventReceiver(&m_aSink);
+    i.setPedalValue(0.5f);
+    EXPECT_TRUE(i.isWorkInProgress());
+    i.onControlRate();
+    EXPECT_TRUE(i.isWorkInProgress()) << "the period that saw it, before its queue was drained";
+    i.onControlRate();
+    EXPECT_FALSE(i.isWorkInProgress()) << "taken, and no pass has anything of it to show";
+    const std::vector<std::pair<int, float>> expected = {{Stompdesk2Interface::ePedal, 0.5f}};
+    EXPECT_EQ(m_aSink.events(), expected);
 }
 
 // An audio class whose preset manager has a bank with a selected preset.
@@ -261,28 +287,36 @@ public:
 };
 
 // A control assigned to an automatable parameter touches it at its first
-// change and releases it ten update passes (50 ms each) after its last.
+// change and releases it ten update passes after its last: not at the
+// ninth pass, at the tenth. The passes are this test's own: an interface
+// of the instance's Database that runs no update thread, its passes called
+// here (the instance's own interface sees none of these changes).
 TEST_F(Stompdesk2InterfaceTest, AnAssignedControlIsTouchedAtOnceAndReleasedTenPassesAfterItsLastChange)
 {
     HostedSink sink;
     HostedDatabase db(sink);
-    Stompdesk2Interface* i = db.getStompdesk2Interface();
-    ASSERT_NE(i, nullptr);
     auto* silent = db.getSoundDatabase()->getRack()->getTuner()->getAudio()->findParameterByID("sM");
     db.getRealTimeControlDB()->getRemoteControlDB().setRemoteControl(silent, QZ::VANE::DB::RealFingerprint{0x0018u});
-    i->onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 1.0f);
-    i->onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 0.0f);
+    Stompdesk2Interface i(&db);
+    i.setEventReceiver(&sink);
+    i.onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 1.0f);
     std::vector<std::string> calls = sink.m_aHost.calls();
     ASSERT_EQ(calls.size(), 1u);
     const std::string slot = calls[0].substr(calls[0].find(' '));
     EXPECT_EQ(calls[0], "touch" + slot);
-    // Ten passes take half a second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(sink.m_aHost.calls().size(), 1u);
-    for (int n = 0; n < 1000 && sink.m_aHost.calls().size() < 2; ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int pass = 1; pass <= 3; ++pass)
+        i.onTimer();
+    i.onHardwareStateChanged(Stompdesk2Interface::eSwitch1, 0.0f);
+    EXPECT_EQ(sink.m_aHost.calls().size(), 1u) << "the grab is held: no second touch";
+    for (int pass = 1; pass < 10; ++pass) {
+        i.onTimer();
+        EXPECT_EQ(sink.m_aHost.calls().size(), 1u) << "released at pass " << pass << " after the last change";
+    }
+    i.onTimer();
     calls = sink.m_aHost.calls();
-    EXPECT_EQ(calls, (std::vector<std::string>{"touch" + slot, "release" + slot}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"touch" + slot, "release" + slot})) << "the tenth pass releases it";
+    i.onTimer();
+    EXPECT_EQ(sink.m_aHost.calls().size(), 2u);
 }
 
 TEST_F(Stompdesk2InterfaceTest, TwoInstancesShareTheDevice)

@@ -16,6 +16,7 @@
 #include "src/components/TapeDeck2/TapeDeck2_COMP.h"
 #include "src/database/TempFileManager_DB.h"
 #include "src/database/UIDatabaseBase_DB.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -207,10 +208,8 @@ protected:
     template <typename Condition>
     static bool waitFor(Condition condition)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return condition();
+        return test_support::waitUntil(std::chrono::minutes(1), condition,
+                                       test_support::pauseBetweenPolls(std::chrono::milliseconds(2)));
     }
     // Waits until the background worker opened a stopped recording.
     static bool waitForReopen(TapeDeckBase& deck)

@@ -6,12 +6,14 @@
 #include "HeapCallCounter.h"
 #include "TapeDeckRig.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include "ab/src/SessionFiles_AB.h"
 #include "ab/src/ThreadRole_AB.h"
 #include "dsp/src/CpuFeatures_DSP.h"
 #include "gp/src/Common/CriticalSection_GP.h"
 #include "gp/src/Common/Registry_GP.h"
+#include "src/components/TapeDeck/TapeDeckComponent_COMP.h"
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "media/src/Services/TimeStretchKit_MEDIA.h"
 
@@ -350,6 +352,83 @@ TEST_F(TapeDecks, PlayOnFromTheFirstBlockAfterAnOpenPlaysTheTake)
         headParam("st")->setValue(true);
         headParam("st")->setValue(false);
         headParam("pl")->setValue(false);
+    }
+}
+
+// Every request that moves the playback to a new place starts a read-ahead
+// on the deck's worker, and the deck's component (what the plug-in's work
+// answer reads) waits for it from the request until the fore-run for that
+// place is read; not after, while the deck plays and its worker reads again
+// behind the blocks.
+TEST_F(TapeDecks, ARequestThatMovesThePlaybackWaitsForItsReadAheadUntilTheForeRunIsRead)
+{
+    const QZ::GP::FileName take = makeFile("read-ahead.wav", 44100);
+    const QZ::GP::FileName other = makeFile("read-ahead other.wav", 44100);
+    const auto* component = dynamic_cast<const QZ::VANE::COMP::TapeDeckComponent*>(rack().getPlayer());
+    ASSERT_NE(component, nullptr);
+    auto press = [&](const char* id) {
+        headParam(id)->setValue(true);
+        headParam(id)->setValue(false);
+    };
+    struct Case {
+        const char* request;
+        std::function<void()> before, act;
+    };
+    std::vector<uint8_t> withTake;
+    const Case cases[] = {
+        {"an open", [] {}, [&] { head().open(take); }},
+        {"a saved state's take",
+         [&] {
+             head().open(take);
+             withTake = saveToBytes([&](QZ::GP::Stream& s) { headUnit()->save(s); });
+             head().open(other);
+         },
+         [&] { loadFromBytes(withTake, [&](QZ::GP::Stream& s) { headUnit()->load(s); }); }},
+        {"a locate while playing",
+         [&] {
+             head().open(take);
+             headParam("pl")->setValue(true);
+             runSilence(4096);
+         },
+         [&] { head().setPlayPosition(0.5f); }},
+        {"STOP of a paused deck (a rewind)",
+         [&] {
+             head().open(take);
+             headParam("pl")->setValue(true);
+             runSilence(4096);
+             press("st"); // the pause
+         },
+         [&] { press("st"); }},
+        {"PLAY of a take played to its end",
+         [&] {
+             head().open(take);
+             head().setLoop(false);
+             head().setPlayPosition(0.995f);
+         },
+         [&] { headParam("pl")->setValue(true); }},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        settle(head());
+        ASSERT_FALSE(component->isReadAheadPending()) << c.request << ": settled before";
+        auto& playback = head().getMedia()->m_aPlayback;
+        const uint32_t generation = playback.isInitialised() ? playback.getReadAhead(0).generation() : 0;
+        c.act();
+        auto& ra = playback.getReadAhead(0);
+        EXPECT_NE(ra.generation(), generation) << c.request << ": the request moved the playback";
+        // Whenever it reads not pending, the new place's fore-run is there.
+        ASSERT_TRUE(test_support::waitUntil(std::chrono::minutes(1), [&] {
+            if (component->isReadAheadPending())
+                return false;
+            EXPECT_GE(ra.m_buffered.of(ra.generation()), playback.getForeRun()) << c.request;
+            return true;
+        })) << c.request;
+        headParam("pl")->setValue(true);
+        run(std::vector<float>(8192), std::vector<float>(8192),
+            [&](int offset) { EXPECT_FALSE(component->isReadAheadPending()) << c.request << " at " << offset; });
+        press("st");
+        press("st");
+        settle(head());
     }
 }
 

@@ -1,9 +1,12 @@
 // The tape decks while the rack plays on its own thread: a user opens a
 // file, plays, seeks, turns the volumes and the tempo, records and stops
 // (the rack's background worker opens each finished recording), and reads
-// the meters and times. The audio stays finite, every recording ends with a
+// the meters and times, while a host asks whether the deck waits for its
+// read-ahead. The audio stays finite, every recording ends with a
 // whole header, and the deck ends loaded with the last one.
 #include "TapeDeckRig.h"
+
+#include "src/components/TapeDeck/TapeDeckComponent_COMP.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,16 @@ TEST_F(TapeDecksThreads, RecordingPlayingAndSeekingWhileTheRackPlays)
                 if (!(std::fabs(v) < 4.0f))
                     broken = true;
             blocks.fetch_add(1);
+        }
+    });
+    // A host asks whether the deck waits for its read-ahead, as the
+    // program-state extension's work answer does, all the while.
+    const auto* component = dynamic_cast<const QZ::VANE::COMP::TapeDeckComponent*>(rack().getPlayer());
+    ASSERT_NE(component, nullptr);
+    std::thread host([&] {
+        while (!stop.load()) {
+            (void)component->isReadAheadPending();
+            std::this_thread::yield();
         }
     });
     auto waitBlocks = [&](int count) {
@@ -84,6 +97,7 @@ TEST_F(TapeDecksThreads, RecordingPlayingAndSeekingWhileTheRackPlays)
     }
     stop = true;
     audio.join();
+    host.join();
 
     EXPECT_FALSE(broken.load());
     EXPECT_FALSE(head().getRec());

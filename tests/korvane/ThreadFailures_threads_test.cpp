@@ -3,6 +3,7 @@
 // thread and the background workers each catch, and the next piece of work
 // is done as usual.
 #include "WorkingPresetRig.h"
+#include "support/WaitUntil.h"
 
 #include "gp/src/Common/ThreadGuard_GP.h"
 #include "gp/src/Common/Thread_GP.h"
@@ -25,9 +26,8 @@ using namespace preset_test;
 template <typename Condition>
 bool eventually(Condition condition)
 {
-    for (int i = 0; i < 5000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
+    return test_support::waitUntil(std::chrono::seconds(5), condition,
+                                   test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
 }
 
 // A preset whose name and chunk throw while armed, as a damaged object deep

@@ -5,6 +5,7 @@
 #include "LV2TestKit.h"
 #include "ToolStateKit.h"
 #include "tools/render/RenderHost.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -288,8 +289,8 @@ TEST(KorvaneRender, ASignalLeavesNoPartFileBehind)
             ::_exit(127);
         }
         // Wait until the render writes, then interrupt it.
-        for (int i = 0; i < 3000 && !fs::exists(folder / "out.wav.part"); ++i)
-            ::usleep(2000);
+        test_support::waitUntil(std::chrono::seconds(6), [&] { return fs::exists(folder / "out.wav.part"); },
+                                test_support::pauseBetweenPolls(std::chrono::milliseconds(2)));
         EXPECT_TRUE(fs::exists(folder / "out.wav.part")) << signal;
         ::kill(child, signal);
         int status = 0;

@@ -462,12 +462,12 @@ TEST(TapeDecksLV2Crash, ATakeKilledTenSecondsInPlaysAllButItsLastTwoSecondsWhenT
                 "--gtest_filter=TapeDecksLV2Crash.DISABLED_RecordsUntilKilled", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int status = 0;
     bool ended = false;
-    while (!fs::exists(folder / "ten seconds in") && std::chrono::steady_clock::now() < until &&
-           !(ended = ::waitpid(child, &status, WNOHANG) == child))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::waitUntil(
+        std::chrono::minutes(2),
+        [&] { return fs::exists(folder / "ten seconds in") || (ended = ::waitpid(child, &status, WNOHANG) == child); },
+        test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
     if (!ended) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);

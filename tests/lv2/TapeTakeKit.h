@@ -5,6 +5,8 @@
 // error) serves (korvane_render::RenderHost, a test's own lilv host).
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,14 +95,13 @@ void setDeckControl(Host& host, const char* name, float value)
 template <class Host>
 bool renderUntilSounding(Host& host)
 {
-    const auto until = std::chrono::steady_clock::now() + kTakePatience;
-    while (std::chrono::steady_clock::now() < until) {
-        const std::vector<float> out = renderBlocks(host, std::vector<float>(512));
-        if (peakBetween(out, 0, out.size()) > 0.01f)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_support::waitUntil(
+        kTakePatience,
+        [&] {
+            const std::vector<float> out = renderBlocks(host, std::vector<float>(512));
+            return peakBetween(out, 0, out.size()) > 0.01f;
+        },
+        test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
 }
 
 // Arms the head deck and presses PLAY. Host automation arms it on the audio
@@ -134,13 +135,15 @@ std::filesystem::path startRecordingOn(Host& host, const std::vector<float>& tak
     renderBlocks(host, std::vector<float>(512));
     setDeckControl(host, (deck + " Play").c_str(), 1.0f);
     std::filesystem::path file;
-    const auto until = std::chrono::steady_clock::now() + kTakePatience;
-    for (size_t at = 0; newTakeBytes(file) <= kMoreThanAHeader && std::chrono::steady_clock::now() < until;
-         at = (at + 512) % take.size()) {
-        const auto from = take.begin() + std::ptrdiff_t(at);
-        renderBlocks(host, std::vector<float>(from, from + std::ptrdiff_t(std::min<size_t>(512, take.size() - at))));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    size_t at = 0;
+    test_support::waitUntil(
+        kTakePatience, [&] { return newTakeBytes(file) > kMoreThanAHeader; },
+        [&] {
+            const auto from = take.begin() + std::ptrdiff_t(at);
+            renderBlocks(host, std::vector<float>(from, from + std::ptrdiff_t(std::min<size_t>(512, take.size() - at))));
+            at = (at + 512) % take.size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
     EXPECT_GT(newTakeBytes(file), kMoreThanAHeader) << "the take was never created in " << folder;
     return file;
 }

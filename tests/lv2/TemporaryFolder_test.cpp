@@ -3,6 +3,7 @@
 // A dead process's folder never holds up a new instance, and a preference
 // that names no usable folder makes nothing where it points.
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "LV2TestKit.h"
 #include "ToolStateKit.h"
 
@@ -140,10 +141,8 @@ TEST(TemporaryFolder, AnInterruptedRenderLeavesNoFolderOfItsOwn)
         std::error_code error;
         return fs::file_size(folders.root / "out.wav.part", error) > (1u << 20) && !error;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!rendering() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(rendering());
+    ASSERT_TRUE(test_support::waitUntil(std::chrono::minutes(2), rendering,
+                                        test_support::pauseBetweenPolls(std::chrono::milliseconds(1))));
     ::kill(child, SIGINT);
     int status = 0;
     ::waitpid(child, &status, 0);

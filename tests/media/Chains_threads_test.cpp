@@ -3,7 +3,8 @@
 // the host rate and the stretch and pitch factors (set and posted) and
 // reads the audible position; then the player seeks and checks that the
 // first audio after each seek comes from the new position (never a block
-// read before it). Fixed seeds and a small fixed number of blocks.
+// read before it). The other thread also asks whether a seek waits for its
+// read-ahead. Fixed seeds and a small fixed number of blocks.
 #include "ChainTestSupport.h"
 
 #include "media/src/Services/Chains_MEDIA.h"
@@ -75,6 +76,7 @@ TEST(ChainsSoak, PlayingWhileAnotherThreadSeeksAndChangesRateAndFactors)
                 break;
             case 4:
                 heardPosition.store(chain.getAudiblePosition(0, 0));
+                (void)chain.isReadAheadPending(0); // as a host's work answer asks
                 break;
             default:
                 chain.setPitch(0, 0.5f + unit(rng));

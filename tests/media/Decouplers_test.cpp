@@ -4,10 +4,13 @@
 
 #include "gp/src/Common/HEvent_GP.h"
 #include "media/src/Services/Chains_MEDIA.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace Decouplers_test {
@@ -138,6 +141,66 @@ TEST_F(PlaybackFixture, ASeekDuringAWorkerReadDiscardsThatBlock)
     play(128);
     EXPECT_EQ(at(0), 15000); // half of 30000, never the stale block from 0
     EXPECT_NEAR(chain.getReaderSlot(0).m_positions.positionAtLatency(1u << 20), 0.5, 1e-6);
+}
+
+// A seek asks the worker for a read-ahead: it is pending from the seek
+// until the worker has read the fore-run for it (a newer seek during the
+// read keeps it pending until the newer one's is read), and not after:
+// frames played and read again behind them are no such wait.
+TEST_F(PlaybackFixture, ASeeksReadAheadIsPendingFromTheSeekUntilItsForeRunIsRead)
+{
+    open();
+    EXPECT_FALSE(chain.isReadAheadPending(0)) << "no seek yet";
+    QZ::GP::HEvent entered, gate;
+    ASSERT_TRUE(entered.create(true));
+    ASSERT_TRUE(gate.create(true));
+    std::atomic<bool> hold{true};
+    reader->hook = [&] {
+        if (hold.exchange(false)) {
+            entered.signal();
+            gate.wait();
+        }
+    };
+    chain.seek(0, 0.0);
+    EXPECT_TRUE(chain.isReadAheadPending(0)) << "right after the seek";
+    ASSERT_TRUE(entered.wait(60000));
+    EXPECT_TRUE(chain.isReadAheadPending(0)) << "the worker inside its first read";
+    chain.seek(0, 0.5);
+    gate.signal();
+    auto& ra = chain.getReadAhead(0);
+    // Whenever it reads not pending, the newest seek's fore-run is there.
+    ASSERT_TRUE(test_support::waitUntil(std::chrono::minutes(1), [&] {
+        if (chain.isReadAheadPending(0))
+            return false;
+        EXPECT_GE(ra.m_buffered.of(ra.generation()), chain.getForeRun());
+        return true;
+    }));
+    chain.setActive(0, true);
+    for (int b = 0; b < 100; ++b) {
+        play(128);
+        ASSERT_EQ(at(0), int32_t((15000 + b * 128) % 16384)) << b;
+        ASSERT_FALSE(chain.isReadAheadPending(0)) << "playing, block " << b;
+        if (b % 8 == 0)
+            settle();
+    }
+    chain.deInit();
+    EXPECT_FALSE(chain.isReadAheadPending(0)) << "a closed chain waits for nothing";
+}
+
+// A read that throws ends the worker's pass: the seek waits no longer (the
+// next block's wake reads again), so no reader of the wait holds for ever.
+TEST_F(PlaybackFixture, AReadThatThrowsEndsTheSeeksWait)
+{
+    open();
+    std::atomic<bool> fail{true};
+    reader->hook = [&] {
+        if (fail.exchange(false))
+            throw std::runtime_error("a failing disk");
+    };
+    chain.seek(0, 0.25);
+    settle();
+    EXPECT_FALSE(chain.isReadAheadPending(0));
+    EXPECT_FALSE(fail.load()) << "the read was tried";
 }
 
 TEST_F(PlaybackFixture, AnInactiveReaderGivesSilenceAndCountsPendingFrames)

@@ -6,6 +6,7 @@
 #include "osc/TOSCPortManager_OSC.h"
 #include "osc/TUDPSocket_OSC.h"
 #include "osc/UDPError_OSC.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -239,10 +240,10 @@ TEST(OSCClock, ClockPacketsThatAreNotRepliesFromTheMasterAreIgnored)
     EXPECT_FALSE(clock.getInfo()->activity.load());
 
     sendFrom(rig.master.socket, valid, 24);
-    for (int i = 0; i < 400 && !clock.getInfo()->activity.load(); ++i) {
+    test_support::waitUntil(std::chrono::seconds(2), [&] { return clock.getInfo()->activity.load(); }, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         clock.tick(512, kRate);
-    }
+    });
     EXPECT_TRUE(clock.getInfo()->activity.load()) << "the master's complete reply counts";
 }
 

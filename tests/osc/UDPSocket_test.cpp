@@ -4,6 +4,7 @@
 #include "osc/TUDPAddress_OSC.h"
 #include "osc/TUDPSocket_OSC.h"
 #include "osc/UDPError_OSC.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +172,8 @@ TEST(UDPLayer, TheReceiveThreadCallsBackAndEndsWithTheSocket)
     ASSERT_EQ(openOnLoopback(sender), 0);
     const TUDPAddress to = loopbackPort(receiver->getLocalPort());
     ASSERT_EQ(sender.send("ping", 4, &to), 4);
-    for (int i = 0; i < 400 && seen.datagrams.load() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::waitUntil(std::chrono::seconds(2), [&] { return seen.datagrams.load() != 0; },
+                            test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
     EXPECT_EQ(seen.datagrams.load(), 1);
     EXPECT_TRUE(receiver->isRunning());
     delete receiver; // the thread waits at most one wait time and ends

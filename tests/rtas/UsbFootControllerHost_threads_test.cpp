@@ -5,6 +5,7 @@
 // (The file sorts after Startup_test.cpp: its instances run after the
 // start-up tests, which expect the process's first instance.)
 #include "HostInstance.h"
+#include "support/WaitUntil.h"
 
 #include "src/components/Framework/Component_COMP.h"
 #include "src/components/Framework/ComponentAudio_COMP.h"
@@ -107,11 +108,11 @@ TEST_F(FootControllerHost, APluggedControllersSwitchReachesTheRack)
     s_pDevice->setSwitch(0, true);
     // The polling thread reads the press and queues the event; the blocks
     // take it up. Up to 5 s of waiting (slow under a sanitizer).
-    for (int tries = 0; tries < 500 && !isOn(silent); ++tries) {
+    const auto renderAWhile = [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         instance.render(sineBlock(phase), kFrames);
-    }
-    ASSERT_TRUE(isOn(silent));
+    };
+    ASSERT_TRUE(test_support::waitUntil(std::chrono::seconds(5), [&] { return isOn(silent); }, renderAWhile));
     for (int b = 0; b < 4; ++b)
         instance.render(sineBlock(phase), kFrames);
     EXPECT_LT(peakOf(instance.render(sineBlock(phase), kFrames)), 1e-6f);
@@ -120,10 +121,7 @@ TEST_F(FootControllerHost, APluggedControllersSwitchReachesTheRack)
     s_pDevice->setSwitch(0, false);
     s_pDevice->waitForServices(3);
     s_pDevice->setSwitch(0, true);
-    for (int tries = 0; tries < 500 && isOn(silent); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        instance.render(sineBlock(phase), kFrames);
-    }
+    test_support::waitUntil(std::chrono::seconds(5), [&] { return !isOn(silent); }, renderAWhile);
     EXPECT_FALSE(isOn(silent));
 }
 

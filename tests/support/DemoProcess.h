@@ -2,6 +2,8 @@
 // lines a test reads.
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -62,38 +64,51 @@ public:
     // time. Every line read is kept in the log.
     bool waitForLine(const std::string& start, std::string* found = nullptr, std::chrono::milliseconds limit = 5s)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            for (; m_next < m_lines.size(); ++m_next) {
-                if (m_lines[m_next].compare(0, start.size(), start) == 0) {
-                    if (found)
-                        *found = m_lines[m_next];
-                    ++m_next;
-                    return true;
-                }
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(int(left.count())))
-                return false;
-        }
+        bool matched = false;
+        test_support::waitUntil(
+            limit,
+            [&] {
+                matched = takeLine(start, found);
+                return matched || m_bClosed;
+            },
+            [this] { readSome(20); });
+        return matched;
     }
     // Waits for the demo to end; its exit status, or -1.
     int waitForExit(std::chrono::milliseconds limit = 5s)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        int status = -1;
+        test_support::waitUntil(
+            limit,
+            [&] {
+                int exit = 0;
+                if (::waitpid(m_pid, &exit, WNOHANG) != m_pid)
+                    return false;
                 m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            readSome(20);
-        }
-        return -1;
+                status = WIFEXITED(exit) ? WEXITSTATUS(exit) : -1;
+                return true;
+            },
+            [this] { readSome(20); });
+        return status;
     }
     const std::vector<std::string>& getLog() const { return m_lines; }
 
 private:
+    // The next unread line that starts with the text, if one came.
+    bool takeLine(const std::string& start, std::string* found)
+    {
+        for (; m_next < m_lines.size(); ++m_next) {
+            if (m_lines[m_next].compare(0, start.size(), start) == 0) {
+                if (found)
+                    *found = m_lines[m_next];
+                ++m_next;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Reads what the demo printed within the time; false when nothing came
+    // (its output closed: m_bClosed).
     bool readSome(int milliseconds)
     {
         pollfd ready{m_out, POLLIN, 0};
@@ -101,8 +116,10 @@ private:
             return false;
         char buffer[4096];
         const ssize_t got = ::read(m_out, buffer, sizeof(buffer));
-        if (got <= 0)
+        if (got <= 0) {
+            m_bClosed = true;
             return false;
+        }
         m_partial.append(buffer, size_t(got));
         for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
             m_lines.push_back(m_partial.substr(0, end));
@@ -113,6 +130,7 @@ private:
 
     pid_t m_pid = -1;
     int m_out = -1;
+    bool m_bClosed = false;
     std::string m_partial;
     std::vector<std::string> m_lines;
     size_t m_next = 0;

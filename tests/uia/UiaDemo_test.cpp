@@ -3,6 +3,7 @@
 // layer's events, and closing it leaves a screenshot in the build folder.
 #include "XvfbServer.h"
 #include "support/DemoProcess.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,8 @@ struct DemoDriver {
     // The demo paints on its own time: waits until the pixel has the colour.
     bool pixelBecomes(Window window, int px, int py, uint32_t colour)
     {
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (pixel(window, px, py) != colour) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ::usleep(10000);
-        }
-        return true;
+        return test_support::waitUntil(3s, [&] { return pixel(window, px, py) == colour; },
+                                       test_support::pauseBetweenPolls(10ms));
     }
     void close(Window window)
     {

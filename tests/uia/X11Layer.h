@@ -7,6 +7,7 @@
 
 #include "HeadlessLayer.h"
 #include "XvfbServer.h"
+#include "support/WaitUntil.h"
 
 #include "uia/src/X11/WindowSystemX11_UIA.h"
 
@@ -66,18 +67,16 @@ struct X11Layer : ::testing::Test {
     bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000,
                    const std::function<void()>& service = {})
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         XSync(driver, False);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
+        // Between two polls the loop runs once, woken by the server or a
+        // tick of its own at the latest.
+        return test_support::waitUntil(std::chrono::milliseconds(milliseconds), done, [&] {
             const MainLoopPosix::Id tick = loop.addTimer(2000000, 0, [] {});
             loop.runOnce(true);
             loop.removeTimer(tick);
             if (service)
                 service();
-        }
-        return true;
+        });
     }
     // Runs the loop for a while: what the server sends meanwhile is handled.
     void settle(int milliseconds = 50)

@@ -5,6 +5,7 @@
 #include "gp/src/Common/Registry_GP.h"
 #include "xhl/src/DeviceBackend_XHL.h"
 #include "xhl/src/SimulatedStompdesk_XHL.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,16 @@ void writeTo(const fs::path& fifo, const std::string& bytes)
     ::close(fd);
 }
 
-// Waits until the device has read n lines in all.
-// Waits (up to about 20 s: a loaded machine's reader thread) until done()
-// holds; whether it does.
+// Waits (up to 20 s: a loaded machine's reader thread, polled every
+// millisecond) until done() holds; whether it does.
 template <class Done>
 bool waitUntil(Done done)
 {
-    for (int i = 0; i < 20000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
+    return test_support::waitUntil(std::chrono::seconds(20), done,
+                                   test_support::pauseBetweenPolls(std::chrono::milliseconds(1)));
 }
 
+// Waits until the device has read n lines in all.
 bool waitForLines(const SimulatedStompdesk& device, long n)
 {
     return waitUntil([&] { return device.getLinesRead() >= n; });

@@ -98,6 +98,7 @@ public:
         std::atomic<double> m_seekRestart{0.0}; // where the newest seek restarts the position queue
         std::atomic<uint32_t> m_restartedGeneration{0}; // the generation the position queue restarted for
         uint32_t m_servedGeneration = 0;       // the generation whose position the worker applied; the worker's
+        std::atomic<uint32_t> m_readyGeneration{0}; // the newest generation the worker topped up; the worker's
 
         uint32_t generation() const { return uint32_t(m_seek.load(std::memory_order_acquire) >> 32); }
     };
@@ -139,6 +140,7 @@ public:
             // The looper starts at frame 0; only a seek from here on moves it.
             const uint32_t generation = ra.generation();
             ra.m_servedGeneration = generation;
+            ra.m_readyGeneration.store(generation, std::memory_order_release);
             ra.m_restartedGeneration.store(generation);
             ra.m_buffered.reset(generation);
         }
@@ -168,10 +170,15 @@ public:
     {
         for (int32_t r = 0; r < m_numReadAhead && m_running.load(); ++r) {
             tReadAhead& ra = m_readAhead[r];
+            // However the top-up ends (full, or a read that threw), the
+            // newest seek it worked for is served: a later seek woke the
+            // worker for a pass of its own.
+            ReadyMark ready(ra);
             while (m_running.load()) {
                 reclaimSpent(ra);
                 const uint64_t seek = ra.m_seek.load(std::memory_order_acquire);
                 const auto generation = uint32_t(seek >> 32);
+                ready.m_generation = generation;
                 if (generation != ra.m_servedGeneration) {
                     Base::requestPosition(int(r), int32_t(uint32_t(seek)));
                     ra.m_servedGeneration = generation;
@@ -288,6 +295,19 @@ public:
         m_asyncer.wake();
     }
 
+    // Whether the reader's newest seek (an open's, a locate's, a rewind's)
+    // still waits for its read-ahead: from the seek until the worker has
+    // read its fore-run (or all the queue takes) for it. Frames played
+    // afterwards and read again are no such wait. False while the chain
+    // does not run. Any thread; no lock.
+    bool isReadAheadPending(int reader) const
+    {
+        if (!m_running.load() || reader < 0 || reader >= m_numReadAhead)
+            return false;
+        const tReadAhead& ra = m_readAhead[reader];
+        return ra.m_readyGeneration.load(std::memory_order_acquire) != ra.generation();
+    }
+
     // While set (the host renders offline) the audio thread waits for the
     // worker to read ahead instead of playing silence.
     void setMayWait(bool mayWait) { m_bMayWait.store(mayWait, std::memory_order_relaxed); }
@@ -310,6 +330,17 @@ private:
 
     private:
         std::atomic<int32_t>& m_count;
+    };
+
+    // Marks, when a reader's top-up ends, the generation it last worked for.
+    struct ReadyMark {
+        explicit ReadyMark(tReadAhead& ra) : m_ra(ra), m_generation(ra.m_servedGeneration) {}
+        ~ReadyMark() { m_ra.m_readyGeneration.store(m_generation, std::memory_order_release); }
+        ReadyMark(const ReadyMark&) = delete;
+        ReadyMark& operator=(const ReadyMark&) = delete;
+
+        tReadAhead& m_ra;
+        uint32_t m_generation;
     };
 
     // Whether the reader has a block of the newest seek queued; offline,

@@ -466,7 +466,12 @@ bool Stompdesk2Interface::isWorkInProgress() const
     if (s_pKV2C != nullptr && s_pKV2C->isInputPending())
         return true;
     const uint32_t changes = m_uChanges.load(std::memory_order_acquire);
-    return int32_t(changes - m_uChangesPassed.load(std::memory_order_acquire)) > 0;
+    // Without a connected controller an update pass shows nothing of a
+    // change (no lights, no display; and it comes only once a second): the
+    // change is handled once a control period took its event.
+    const bool shown = s_pKV2C != nullptr && s_pKV2C->isConnected();
+    const uint32_t handled = (shown ? m_uChangesPassed : m_uChangesTaken).load(std::memory_order_acquire);
+    return int32_t(changes - handled) > 0;
 }
 
 } // namespace QZ::VANE::COMP

@@ -136,9 +136,9 @@ public:
     void onTimer();
     // Whether foot-controller input is not yet wholly handled: input the
     // controller's polling thread has not yet handed over, or a change it
-    // handed over whose event no control period has taken yet or that no
-    // update pass has followed since (the LEDs and the display). Any thread
-    // but the audio thread; no lock.
+    // handed over whose event no control period has taken yet or, while the
+    // controller is connected, that no update pass has followed since (the
+    // LEDs and the display). Any thread but the audio thread; no lock.
     bool isWorkInProgress() const;
 
     // XHL callbacks.

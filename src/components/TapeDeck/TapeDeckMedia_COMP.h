@@ -82,6 +82,11 @@ public:
     };
     LiveDeck liveDeck() const { return LiveDeck(m_pFindDeck); }
 
+    // Whether the playback's newest seek (the open of a take, a locate, a
+    // rewind, PLAY restarting a take played to its end) still waits for its
+    // first buffers on the read-ahead worker. Any thread; no lock.
+    bool isReadAheadPending() const { return m_aPlayback.isReadAheadPending(0); }
+
     QZ::MEDIA::PlaybackChain m_aPlayback;
     QZ::MEDIA::RecordingChain m_aRecording;
     QZ::AB::AudioBlock m_aScratch;
