@@ -1,6 +1,7 @@
 // An idle tape deck's gains: a resting ramp is left as it is, a moving one
 // advances by every idle block as it does while the deck plays.
-#include "src/components/TapeDeck/TapeDeckMedia_COMP.h"
+#include "LoneDeck.h"
+
 #include "src/components/TapeDeck1/TapeDeck1AudioData_COMP.h"
 #include "src/components/TapeDeck2/TapeDeck2AudioData_COMP.h"
 
@@ -15,23 +16,9 @@ namespace IdleDeckGains_test {
 
 using QZ::VANE::COMP::TapeDeck1AudioData;
 using QZ::VANE::COMP::TapeDeck2AudioData;
-using QZ::VANE::COMP::TapeDeckMedia;
+using korvane_test::LoneDeck;
 
 namespace {
-
-// A deck on its own media, without a database (rate 44.1 kHz).
-template <class Deck>
-struct LoneDeck {
-    TapeDeckMedia media;
-    Deck deck;
-    LoneDeck()
-    {
-        deck.setMedia(&media);
-        deck.setSampleRate(44100.0f, 128);
-        deck.init();
-    }
-    ~LoneDeck() { deck.deInit(); }
-};
 
 constexpr uint32_t kFrames = 32;
 

@@ -1,5 +1,6 @@
 // The tape deck engine: volume curve, gain ramps, the read-ahead sizes, the
 // transport, loop points, positions, meters and time texts.
+#include "LoneDeck.h"
 #include "TapeDeckRig.h"
 
 #include "src/components/Framework/Conv_COMP.h"
@@ -9,23 +10,9 @@
 namespace TapeDeckEngine_test {
 
 using namespace korvane_test;
-using QZ::VANE::COMP::TapeDeckMedia;
 using QZ::VANE::COMP::TransportRequests;
 
 namespace {
-
-// An engine on its own media, without a database (rate 44.1 kHz).
-struct LoneDeck {
-    TapeDeckMedia media;
-    TapeDeck1AudioData deck;
-    LoneDeck()
-    {
-        deck.setMedia(&media);
-        deck.setSampleRate(44100.0f, 128);
-        deck.init();
-    }
-    ~LoneDeck() { deck.deInit(); }
-};
 
 class TapeDeckEngine : public TapeDeckRig {
 protected:
@@ -57,7 +44,7 @@ TEST(TapeDeckVolume, TheCurveFromSilenceToUnity)
 
 TEST(TapeDeckGains, ARampTakesSevenControlPeriodsAndTinyStepsLandAtOnce)
 {
-    LoneDeck lone;
+    LoneDeck<TapeDeck1AudioData> lone;
     TapeDeck1AudioData& deck = lone.deck;
     deck.setVolume(1.0f);
     QZ::DSP::Vec4 g0, g1;
