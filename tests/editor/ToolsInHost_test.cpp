@@ -5,7 +5,8 @@
 // blinks, and its metre menu, clicked open, sets the metre that the saved
 // state keeps; a loop recorded with the Loop Machine's button goes on
 // playing after the input falls silent; the head deck records a take with
-// its buttons and plays it back. The screenshots are kept in
+// its buttons and plays it back; either deck's STOP stops, pauses and
+// rewinds at every press. The screenshots are kept in
 // <build>/screenshots/tools-in-host-*.png.
 #include "editor/MonoWav.h"
 #include "editor/PngFile.h"
@@ -50,6 +51,9 @@ constexpr int kRecPlayDubX = 265, kRecPlayDubY = 240;
 // not-armed lamp beside them and the current time.
 constexpr int kDeckStopX = 528, kDeckPlayX = 575, kDeckRecX = 623, kDeckNotArmedX = 657, kDeckButtonsY = 240;
 constexpr int kDeckTimeLeft = 244, kDeckTimeTop = 256, kDeckTimeRight = 358, kDeckTimeBottom = 274;
+constexpr int kDeckTimeHeight = kDeckTimeBottom - kDeckTimeTop;
+// The tail deck's panel under the tuner: its buttons' row and its time.
+constexpr int kTailDeckButtonsY = 574, kTailDeckTimeTop = 590;
 // The head deck's OPEN button; the file chooser (520 x 400) stands centred
 // over the editor, in its own face colour.
 constexpr int kDeckOpenX = 528, kDeckOpenY = 293;
@@ -337,6 +341,110 @@ TEST(ToolsInHost, TheHeadDecksStopRewindsAPausedTakeForItsNextPlay)
     EXPECT_GT(loud, quiet + 12.0) << "the take plays its loud start, then its quiet part";
     EXPECT_LT(log.level(5.3, 5.8), -60.0) << "silence while paused";
     EXPECT_NEAR(log.level(5.95, 6.3), loud, 1.5) << "the rewound take plays its loud start";
+}
+
+// A user's press of a deck's STOP does what the button says, every time,
+// on either deck: it stops a recording, pauses a playing take and rewinds a
+// paused one, also after the host paused the take with its own write of
+// STOP and left that control on. The input: a loud 330 Hz tone until
+// 2.3 s, a tone 20 dB quieter until 3.3 s, then silence; the deck records
+// from PLAY at 1.5 s to STOP at 3.3 s (a take loud for 0.8 s, then quiet
+// for a second). Every press of STOP is one gesture of the host's control
+// (grab, the writes, release) that writes it on and, at the release, off
+// (off first when the host left it on); every press of PLAY writes it on.
+TEST(ToolsInHost, ADecksStopStopsARecordingPausesAPlayingTakeAndRewindsAPausedOne)
+{
+    const fs::path tone = input("deck-stop", 30.0, [](double t) {
+        return (t < 2.3 ? 0.3 : t < 3.3 ? 0.03 : 0.0) * std::sin(2.0 * M_PI * 330.0 * t);
+    });
+    const struct {
+        const char* name;
+        int buttonsY;  // of STOP, PLAY and REC
+        int timeTop;   // of the current time
+        const char* stopSymbol;
+    } decks[] = {{"head", kDeckButtonsY, kDeckTimeTop, "slot240"}, {"tail", kTailDeckButtonsY, kTailDeckTimeTop, "slot538"}};
+    for (const auto& deck : decks) {
+        SCOPED_TRACE(deck.name);
+        const std::string name = std::string("deck-stop-") + deck.name;
+        const fs::path opened = shot(name + "-opened"), paused = shot(name + "-paused"), rewound = shot(name + "-rewound");
+        const auto click = [&](double time, int x) { return at(time, pointer("click", x, deck.buttonsY)); };
+        const std::string stop = std::string("set:") + deck.stopSymbol;
+        const HostLog log = editor_test::runUiHost(
+            {click(1.0, kDeckRecX), click(1.5, kDeckPlayX), click(3.3, kDeckStopX), at(3.8, "shot:" + opened.string()),
+             click(4.0, kDeckPlayX), click(5.1, kDeckStopX), at(5.3, "shot:" + paused.string()), click(5.5, kDeckStopX),
+             at(5.7, "shot:" + rewound.string()), click(5.9, kDeckPlayX), at(7.0, stop + "=0"), at(7.05, stop + "=1"),
+             click(7.4, kDeckStopX), click(7.8, kDeckPlayX)},
+            8.7, "--input '" + tone.string() + "'");
+        ASSERT_EQ(log.status, 0);
+
+        // The writes of STOP's and PLAY's controls, each press's own.
+        const auto writesAfter = [&](double time) {
+            std::vector<const editor_test::HostLine*> writes;
+            for (const auto* line : log.all("write"))
+                if (line->time >= time - 0.1 && line->time < time + 0.3)
+                    writes.push_back(line);
+            return writes;
+        };
+        const std::vector<const editor_test::HostLine*> recordingStop = writesAfter(3.3);
+        ASSERT_FALSE(recordingStop.empty());
+        const unsigned stopPort = recordingStop.front()->port;
+        const struct {
+            double time;
+            std::vector<double> values;
+        } stops[] = {{3.3, {1.0, 0.0}}, {5.1, {1.0, 0.0}}, {5.5, {1.0, 0.0}}, {7.4, {0.0, 1.0, 0.0}}};
+        for (const auto& press : stops) {
+            std::vector<double> values;
+            for (const auto* line : writesAfter(press.time)) {
+                EXPECT_EQ(line->port, stopPort) << "at " << press.time;
+                values.push_back(line->value);
+            }
+            EXPECT_EQ(values, press.values) << "STOP at " << press.time;
+        }
+        const unsigned playPort = writesAfter(1.5).front()->port;
+        for (double time : {1.5, 4.0, 5.9, 7.8}) {
+            const std::vector<const editor_test::HostLine*> writes = writesAfter(time);
+            ASSERT_EQ(writes.size(), 1u) << "PLAY at " << time;
+            EXPECT_EQ(writes[0]->port, playPort);
+            EXPECT_EQ(writes[0]->value, 1.0) << "PLAY at " << time << " found the switch on";
+        }
+        // Every write of the two controls lies inside a grab of its own.
+        std::set<unsigned> grabbed;
+        for (const editor_test::HostLine& line : log.lines) {
+            if (line.kind == "touch" && (line.port == stopPort || line.port == playPort)) {
+                EXPECT_EQ(grabbed.count(line.port), line.value == 1.0 ? 0u : 1u) << "one grab, one release at " << line.time;
+                if (line.value == 1.0)
+                    grabbed.insert(line.port);
+                else
+                    grabbed.erase(line.port);
+            } else if (line.kind == "write" && (line.port == stopPort || line.port == playPort)) {
+                EXPECT_EQ(grabbed.count(line.port), 1u) << "a write outside a grab at " << line.time;
+            }
+        }
+        EXPECT_TRUE(grabbed.empty());
+
+        // What the deck did: the stopped recording's take opened and played
+        // from its start; paused, silent; rewound, its loud start again;
+        // paused by the host in its quiet part and rewound by STOP, its loud
+        // start once more.
+        EXPECT_TRUE(log.workBegan(3.3, 3.5)) << "the stopped recording's take opened";
+        const double loud = log.level(4.1, 4.7), quiet = log.level(4.95, 5.05);
+        EXPECT_GT(loud, -25.0);
+        EXPECT_GT(loud, quiet + 12.0) << "the take plays its loud start, then its quiet part";
+        EXPECT_LT(log.level(5.25, 5.85), -60.0) << "silence while paused";
+        EXPECT_NEAR(log.level(6.0, 6.6), loud, 1.5) << "the rewound take plays its loud start";
+        EXPECT_LT(log.level(6.85, 7.0), loud - 12.0) << "the take's quiet part";
+        EXPECT_LT(log.level(7.15, 7.75), -60.0) << "silence while the host's write holds it paused";
+        EXPECT_NEAR(log.level(7.9, 8.5), loud, 1.5) << "STOP rewound the take the host paused";
+
+        // The deck's time: at the start when the take opened, further on
+        // while paused, at the start again once rewound.
+        const auto time = [&](const fs::path& picture) {
+            return readPng(picture).area(kDeckTimeLeft, deck.timeTop, kDeckTimeRight, deck.timeTop + kDeckTimeHeight);
+        };
+        const std::vector<uint32_t> atStart = time(opened);
+        EXPECT_NE(time(paused), atStart);
+        EXPECT_EQ(time(rewound), atStart);
+    }
 }
 
 // The head deck's OPEN shows the file chooser without a loop of its own:

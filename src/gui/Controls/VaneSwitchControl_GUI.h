@@ -33,7 +33,17 @@ public:
     static uint32_t stateOf(QZ::VANE::COMP::ParameterBase* parameter);
 
 private:
+    bool handleEvent(uint32_t event, QZ::UIA::EventData* data);
+    bool isMomentary() const;
+    // The press of a momentary switch: grab, off when on, then the base
+    // switch turns it on.
+    void beginPush();
+    // Ends a push whose press has ended: off, released.
+    void endPushWhenReleased();
+
     bool m_bRemoteTarget = true;
+    bool m_bPushed = false;
+    uint32_t m_uEventDepth = 0;
 };
 
 } // namespace QZ::VANE::GUI

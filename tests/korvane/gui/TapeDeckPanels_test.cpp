@@ -1,7 +1,7 @@
 // The tape decks' panels on their skin forms: bindings (the tail deck's
 // "Sync To Master" on both link switches), the file label, the time texts,
 // the not-armed indicator, the loop markers under the focus control and the
-// hide entry in the "View" sub-menu.
+// hide entry in the "View" sub-menu, and STOP, IN and OUT as push buttons.
 #include "ToolPanelRig.h"
 #include "ToolPanelWindow.h"
 
@@ -101,6 +101,57 @@ TEST_F(DeckPanels, ArmingShowsOnTheIndicator)
     record->setValue(false);
     mid.onParameterChanged(record);
     EXPECT_EQ(control<QZ::XGL::SwitchControl>(77)->getValue(), 1u);
+}
+
+// STOP and the loop points' IN and OUT are push buttons: a press turns the
+// parameter on, the end of the press (a release on the switch or beside it,
+// a lost capture) turns it off, every time, also when a write outside the
+// editor (the host's) left it on: a press never toggles it off.
+TEST_F(DeckPanels, TheMomentarySwitchesAreOnWhilePressedAndOffAfterEveryPress)
+{
+    open<TapeDeck2MidUI>(tail(), 445, Component::eMid);
+    const struct {
+        const char* name;
+        uint32_t event;
+        uint32_t action;
+        int dx;
+    } ends[] = {{"release on the switch", QZ::UIA::eEvtMouseButton, 2, 0},
+                {"release beside the switch", QZ::UIA::eEvtMouseButton, 2, 60},
+                {"lost capture", QZ::XGL::eTkCaptureLost, 0, 0}};
+    for (const auto& [id, name] : {std::pair<unsigned, const char*>{5, "Stop"}, {63, "Loop Starts Here"},
+                                   {57, "Loop Ends Here"}}) {
+        auto* button = control<QZ::XGL::SwitchControl>(id);
+        ASSERT_NE(button, nullptr) << id;
+        ParameterBase* parameter = tail()->getAudio()->findParameterByName(name);
+        ASSERT_NE(parameter, nullptr) << name;
+        const auto isOn = [&] {
+            bool on = false;
+            parameter->getValue(on);
+            return on;
+        };
+        const QZ::GP::Rect r = button->getPosition();
+        for (bool leftOn : {false, true}) {
+            for (const auto& end : ends) {
+                SCOPED_TRACE(std::string(name) + ", " + end.name + (leftOn ? ", left on" : ""));
+                parameter->setValue(leftOn);
+                for (int press = 0; press < 2; ++press) {
+                    QZ::UIA::MouseButtonEventData mouse;
+                    mouse.x = (r.x1 + r.x2) / 2;
+                    mouse.y = (r.y1 + r.y2) / 2;
+                    mouse.button = 1;
+                    mouse.action = 1;
+                    button->onEvent(QZ::UIA::eEvtMouseButton, &mouse);
+                    EXPECT_EQ(button->getValue(), 1u) << "press " << press;
+                    EXPECT_TRUE(isOn()) << "press " << press;
+                    mouse.action = end.action;
+                    mouse.x += end.dx;
+                    button->onEvent(end.event, end.event == QZ::UIA::eEvtMouseButton ? &mouse : nullptr);
+                    EXPECT_EQ(button->getValue(), 0u) << "press " << press;
+                    EXPECT_FALSE(isOn()) << "press " << press;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DeckPanels, HideEndsTheViewSubMenuOfBothPanels)
