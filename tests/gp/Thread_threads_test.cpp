@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace Thread_threads_test {
@@ -23,6 +26,33 @@ namespace {
 size_t processThreadCount()
 {
     return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// The ids of this process's threads.
+std::set<std::string> processThreadIds()
+{
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
+
+// Whether a thread of this process that is not among known has gone to
+// sleep (its state 'S' in /proc: blocked in a wait).
+bool aNewThreadSleeps(const std::set<std::string>& known)
+{
+    for (const std::string& id : processThreadIds()) {
+        if (known.count(id) != 0)
+            continue;
+        std::ifstream stat("/proc/self/task/" + id + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "tid (name) S ...": the state follows the name's closing bracket.
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+            return true;
+    }
+    return false;
 }
 
 class CountingThread : public Thread {
@@ -109,10 +139,13 @@ TEST(Thread, EveryPriorityClassStartsWithTheDefaultPolicy)
 
 TEST(Thread, StartSuspendedRunsOnlyAfterStart)
 {
+    const std::set<std::string> before = processThreadIds();
     CountingThread t;
     ASSERT_TRUE(t.startThread(ThreadDefinitions::eNormalPriority, true));
     ASSERT_NE(t.getThreadHandle().getStartEvent(), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The new thread blocks on its start event: a thread that ran at once
+    // would end without ever waiting.
+    ASSERT_TRUE(test_support::waitUntil(std::chrono::seconds(10), [&] { return aNewThreadSleeps(before); }));
     EXPECT_EQ(t.ran.load(), 0);
     t.getThreadHandle().start();
     t.joinThread();
