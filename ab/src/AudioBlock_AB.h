@@ -162,8 +162,11 @@ public:
 
 private:
     // wrapBuffers out of line: a caller that rewraps block after block keeps
-    // the short test alone in its path (and its registers).
-    [[gnu::cold]] void wrapAgain(float* const* buffers, uint32_t available, uint32_t frames);
+    // the short test alone in its path (and its registers). Never inlined:
+    // where the compiler sees its body (the library's unity build) it would
+    // take it in, and the test's path would save and spill the registers the
+    // wrap needs.
+    [[gnu::cold, gnu::noinline]] void wrapAgain(float* const* buffers, uint32_t available, uint32_t frames);
     // Whether wrapBuffers(buffers, available, frames) would leave the block
     // as it is.
     bool wraps(float* const* buffers, uint32_t available, uint32_t frames) const

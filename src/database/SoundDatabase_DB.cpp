@@ -78,11 +78,11 @@ bool SoundDatabase::getAudioEnabled() const
     if (!m_bAudioStarted.load(std::memory_order_acquire) ||
         m_iAudioDisableCount.load(std::memory_order_acquire) > 0)
         return false;
-    Database* database = getDatabasePtr();
-    if (database == nullptr || !database->isAudioEngineInitialized())
-        return false;
-    AUDIO::AudioClassLink* audioClass = database->getIInstrument();
-    return audioClass != nullptr && audioClass->isHostInterfaceActive();
+    // The audio class is asked directly (the Database would look it up for
+    // each of the two questions).
+    const Database* database = getDatabasePtr();
+    const AUDIO::AudioClassLink* audioClass = database != nullptr ? database->getIInstrument() : nullptr;
+    return audioClass != nullptr && audioClass->isAudioEngineInitialized() && audioClass->isHostInterfaceActive();
 }
 
 void SoundDatabase::setHiResolutionMode(bool on)

@@ -239,3 +239,61 @@ TEST(AudioClassRealTime, TheOverloadGuardSilencesNothingOfferedFasterThanRealTim
 }
 
 }  // namespace AudioClassRealTime_test
+
+namespace AudioClassRealTime_test {
+
+namespace {
+
+// Renders a block of 256 frames at the given load once the previous one's
+// duration has passed since it started (a real-time host's pace); true when
+// it came out silent.
+bool pacedBlockSilent(AudioClassHost& host, float load, std::chrono::steady_clock::time_point& due)
+{
+    while (std::chrono::steady_clock::now() < due) {
+    }
+    due = std::chrono::steady_clock::now() + std::chrono::microseconds(256 * 1000000 / 44100 + 1);
+    host.interface().setCPULoad(load);
+    host.render(256);
+    const std::vector<float> out = host.out(0);
+    return std::all_of(out.begin(), out.end(), [](float y) { return y == 0.0f; });
+}
+
+} // namespace
+
+// Once the guard has started its second of silence, what happens next decides
+// how long it lasts: offline the next block plays; the guard switched off or
+// the load back at ease, the second runs out.
+TEST(AudioClassRealTime, ASecondOfSilenceEndsAtOnceOfflineAndRunsOutOtherwise)
+{
+    struct tCase {
+        const char* name;
+        bool offline;
+        bool guard;
+        int silentBlocks; // counting the one that started the second
+    };
+    constexpr int kSecond = (44100 + 255) / 256;
+    for (const tCase& c : {tCase{"at ease", false, true, kSecond}, tCase{"guard switched off", false, false, kSecond},
+                           tCase{"offline", true, true, 1}, tCase{"offline, guard off", true, false, 1}}) {
+        AudioClassHost host;
+        host.audioClass().setOverloadGuardEnabled(true);
+        auto due = std::chrono::steady_clock::now();
+        int blocks = 0;
+        while (!pacedBlockSilent(host, 100.0f, due) && ++blocks < 40) {
+        }
+        ASSERT_LT(blocks, 40) << c.name << ": the guard never silenced a block";
+
+        host.audioClass().setOverloadGuardEnabled(c.guard);
+        if (c.offline)
+            host.interface().onProcessModeChanged(QZ::AB::eProcessOffline);
+        int silent = 1;
+        while (pacedBlockSilent(host, 0.0f, due) && silent < 1000)
+            ++silent;
+        EXPECT_EQ(silent, c.silentBlocks) << c.name;
+        // Back in real time under the guard, a block at ease plays.
+        host.audioClass().setOverloadGuardEnabled(true);
+        host.interface().onProcessModeChanged(QZ::AB::eProcessRealtime);
+        EXPECT_FALSE(pacedBlockSilent(host, 0.0f, due)) << c.name;
+    }
+}
+
+} // namespace AudioClassRealTime_test

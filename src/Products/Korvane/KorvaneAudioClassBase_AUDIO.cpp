@@ -278,24 +278,32 @@ bool KorvaneAudioClassBase::guardAgainstOverload()
     // The clock is read only in an overloaded block, the pace a measure of
     // overloaded blocks in a row: the first after a block at ease counts as
     // the first block ever did (its predecessor's start unknown).
-    const bool overloaded = !isProcessingOffline() && m_bOverloadGuard &&
-                            (m_pInterface != nullptr ? m_pInterface->getCPULoad() : 0.0f) > kOverloadLoad;
-    if (!overloaded)
-        m_iLastBlockStart = 0;
     if (isProcessingOffline()) {
         // Offline every block counts: nothing is ever skipped.
+        m_iLastBlockStart = 0;
         m_iOverloadCounter = 0;
         m_iSilenceCountdown = 0;
-    } else if (m_bOverloadGuard) {
-        if (!overloaded) {
-            m_iOverloadCounter = 0;
-        } else if (!isFasterThanRealTime() && ++m_iOverloadCounter > kOverloadBlocks) {
-            // One second of samples; every further overloaded block starts
-            // the second again.
-            m_iSilenceCountdown = static_cast<int32_t>(m_pDatabase->getSampleRate());
-        }
+        return false;
+    }
+    if (!m_bOverloadGuard) {
+        // A second already started runs out.
+        m_iLastBlockStart = 0;
+    } else if (m_pInterface == nullptr || !(m_pInterface->getCPULoad() > kOverloadLoad)) {
+        m_iLastBlockStart = 0;
+        m_iOverloadCounter = 0;
+    } else {
+        countOverloadedBlock();
     }
     return m_iSilenceCountdown > 0;
+}
+
+void KorvaneAudioClassBase::countOverloadedBlock()
+{
+    if (!isFasterThanRealTime() && ++m_iOverloadCounter > kOverloadBlocks) {
+        // One second of samples; every further overloaded block starts the
+        // second again.
+        m_iSilenceCountdown = static_cast<int32_t>(m_pDatabase->getSampleRate());
+    }
 }
 
 void KorvaneAudioClassBase::passTimeInfo(Rack* rack)

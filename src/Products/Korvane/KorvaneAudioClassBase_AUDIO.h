@@ -230,6 +230,10 @@ private:
     void zeroOutputs(bool keepRackChannels);
     // The overload guard of one block; true when the block is to be silent.
     bool guardAgainstOverload();
+    // An overloaded block under the guard, in real time: counts it (unless it
+    // came faster than real time) and starts the second of silence after
+    // enough of them in a row.
+    [[gnu::cold]] void countOverloadedBlock();
     // Whether this block came sooner after the previous one than half that
     // one's duration (never when the previous one's start is unknown): a
     // host that calls faster than real time is never overloaded. Read only
