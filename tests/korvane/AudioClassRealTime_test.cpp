@@ -3,6 +3,7 @@
 // the audio thread, the host's activation clears every tail, offline
 // processing keeps the overload guard away.
 #include "AudioClassHost.h"
+#include "support/RealTimePace.h"
 #include "support/WaitUntil.h"
 
 #include "src/components/Framework/NotificationQueue_COMP.h"
@@ -205,19 +206,32 @@ TEST(AudioClassRealTime, NothingHeardBeforeAnActivationSoundsAfterIt)
 
 namespace {
 
+// Renders a block of 256 frames at the given load; true when it came out
+// silent.
+bool blockSilent(AudioClassHost& host, float load)
+{
+    host.interface().setCPULoad(load);
+    host.render(256);
+    const std::vector<float> out = host.out(0);
+    return std::all_of(out.begin(), out.end(), [](float y) { return y == 0.0f; });
+}
+
+// Renders a block of 256 frames at the given load at a real-time host's
+// pace; true when it came out silent.
+bool pacedBlockSilent(AudioClassHost& host, float load, test_support::RealTimePace& pace)
+{
+    pace.next();
+    return blockSilent(host, load);
+}
+
 // Renders blocks of 256 frames at a load above the guard's, paced as a
 // real-time host paces them or as fast as possible; true when one was silent.
 bool anyOverloadedBlockSilent(AudioClassHost& host, int blocks, bool realTimePace)
 {
     bool silent = false;
-    for (int i = 0; i < blocks; ++i) {
-        if (realTimePace)
-            std::this_thread::sleep_for(std::chrono::microseconds(256 * 1000000 / 44100));
-        host.interface().setCPULoad(100.0f);
-        host.render(256);
-        const std::vector<float> out = host.out(0);
-        silent = silent || std::all_of(out.begin(), out.end(), [](float y) { return y == 0.0f; });
-    }
+    test_support::RealTimePace pace(256);
+    for (int i = 0; i < blocks; ++i)
+        silent = (realTimePace ? pacedBlockSilent(host, 100.0f, pace) : blockSilent(host, 100.0f)) || silent;
     return silent;
 }
 
@@ -238,28 +252,6 @@ TEST(AudioClassRealTime, TheOverloadGuardSilencesNothingOfferedFasterThanRealTim
     EXPECT_TRUE(anyOverloadedBlockSilent(host, 12, true));
 }
 
-}  // namespace AudioClassRealTime_test
-
-namespace AudioClassRealTime_test {
-
-namespace {
-
-// Renders a block of 256 frames at the given load once the previous one's
-// duration has passed since it started (a real-time host's pace); true when
-// it came out silent.
-bool pacedBlockSilent(AudioClassHost& host, float load, std::chrono::steady_clock::time_point& due)
-{
-    while (std::chrono::steady_clock::now() < due) {
-    }
-    due = std::chrono::steady_clock::now() + std::chrono::microseconds(256 * 1000000 / 44100 + 1);
-    host.interface().setCPULoad(load);
-    host.render(256);
-    const std::vector<float> out = host.out(0);
-    return std::all_of(out.begin(), out.end(), [](float y) { return y == 0.0f; });
-}
-
-} // namespace
-
 // Once the guard has started its second of silence, what happens next decides
 // how long it lasts: offline the next block plays; the guard switched off or
 // the load back at ease, the second runs out.
@@ -276,9 +268,9 @@ TEST(AudioClassRealTime, ASecondOfSilenceEndsAtOnceOfflineAndRunsOutOtherwise)
                            tCase{"offline", true, true, 1}, tCase{"offline, guard off", true, false, 1}}) {
         AudioClassHost host;
         host.audioClass().setOverloadGuardEnabled(true);
-        auto due = std::chrono::steady_clock::now();
+        test_support::RealTimePace pace(256);
         int blocks = 0;
-        while (!pacedBlockSilent(host, 100.0f, due) && ++blocks < 40) {
+        while (!pacedBlockSilent(host, 100.0f, pace) && ++blocks < 40) {
         }
         ASSERT_LT(blocks, 40) << c.name << ": the guard never silenced a block";
 
@@ -286,13 +278,13 @@ TEST(AudioClassRealTime, ASecondOfSilenceEndsAtOnceOfflineAndRunsOutOtherwise)
         if (c.offline)
             host.interface().onProcessModeChanged(QZ::AB::eProcessOffline);
         int silent = 1;
-        while (pacedBlockSilent(host, 0.0f, due) && silent < 1000)
+        while (pacedBlockSilent(host, 0.0f, pace) && silent < 1000)
             ++silent;
         EXPECT_EQ(silent, c.silentBlocks) << c.name;
         // Back in real time under the guard, a block at ease plays.
         host.audioClass().setOverloadGuardEnabled(true);
         host.interface().onProcessModeChanged(QZ::AB::eProcessRealtime);
-        EXPECT_FALSE(pacedBlockSilent(host, 0.0f, due)) << c.name;
+        EXPECT_FALSE(pacedBlockSilent(host, 0.0f, pace)) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 // written; and its answers about programs, parameters, buses and
 // capabilities.
 #include "AudioClassHost.h"
+#include "support/RealTimePace.h"
 
 #include "dsp/src/Init_DSP.h"
 #include "dsp/src/WaveshapingTables_DSP.h"
@@ -152,11 +153,11 @@ TEST_F(AudioClass, OverloadSilencesOneSecondAndReportsTheSkippedSamples)
 {
     constexpr uint32_t kFrames = 256;
     AudioClassHost& host = m_host;
+    test_support::RealTimePace pace(kFrames);
     auto renderAt = [&](float load) {
-        // A loaded block comes at the pace of a real-time host: no sooner
-        // than the previous one's duration after it.
+        // A loaded block comes at the pace of a real-time host.
         if (load > 95.0f)
-            std::this_thread::sleep_for(std::chrono::microseconds(kFrames * 1000000 / 44100));
+            pace.next();
         host.interface().setCPULoad(load);
         host.render(kFrames);
         return allEqual(host.out(0), 0.0f);
@@ -195,8 +196,9 @@ TEST_F(AudioClass, ABlockTheOverloadGuardSilencesStillHandsOnItsEvents)
     constexpr uint32_t kFrames = 256;
     // Blocks at a real-time host's pace, each reported above the guard's
     // load; true when the block came out silent.
+    test_support::RealTimePace pace(kFrames);
     auto renderOverloaded = [&] {
-        std::this_thread::sleep_for(std::chrono::microseconds(kFrames * 1000000 / 44100));
+        pace.next();
         m_host.interface().setCPULoad(100.0f);
         m_host.render(kFrames);
         return allEqual(m_host.out(0), 0.0f);
