@@ -1,6 +1,16 @@
 #include "src/components/Framework/ComponentAudioData_COMP.h"
 
+#include "dsp/src/TimeInfoManager_DSP.h"
+#include "src/components/Framework/DatabaseLink_COMP.h"
+
 namespace QZ::VANE::COMP {
+
+void ComponentAudioData::noteTimeStateChanged()
+{
+    if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()))
+        if (QZ::DSP::TimeInfoManager* manager = link->getTimeInfoManager())
+            manager->noteListenersChanged();
+}
 
 void ComponentAudioData::switchOnOff(bool on, uint32_t fadeLength)
 {

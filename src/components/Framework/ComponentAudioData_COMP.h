@@ -33,6 +33,10 @@ public:
     virtual int virtualGetMaxNumInputChannels() const = 0;
     // Data types that embed a tempo-synced kernel register it as listener.
     virtual void registerAtTimeInfoManager(QZ::DSP::TimeInfoManager& manager) = 0;
+    // Any thread, after a change of this unit's own that makes the same host
+    // time record act differently on it (a switch, a metre, a rate it reads
+    // along with the record): the audio class tells the record again.
+    void noteTimeStateChanged();
 
     // The on flag and the fade counter share one word: the thread that edits
     // parameters writes them, the audio thread counts the fade down, and a

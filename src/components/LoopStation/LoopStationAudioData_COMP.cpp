@@ -671,8 +671,7 @@ void LoopStationAudioData::setSampleRate(float hostRate, int controlPeriod)
     m_triggerGate.setParamThreshold(kGateThreshold);
     // The bar's length and the engine's position at the new rate come with
     // the next record.
-    if (DB::Database* database = getDatabasePtr())
-        database->getTimeInfoManager().noteListenersChanged();
+    noteTimeStateChanged();
 }
 
 void LoopStationAudioData::setLatency(int32_t samples)

@@ -167,12 +167,6 @@ void MetronomAudioData::tellAudioClassSync(bool sync)
         audioClass->setSync(sync);
 }
 
-void MetronomAudioData::noteTimeStateChanged()
-{
-    if (DB::Database* database = getDatabasePtr())
-        database->getTimeInfoManager().noteListenersChanged();
-}
-
 void MetronomAudioData::setSync(bool on)
 {
     storeRelaxed(m_bSync, on);

@@ -108,9 +108,6 @@ private:
     // when its inputs or the stored count moved since its last one.
     void refreshSamplesPerBeat();
     void tellAudioClassSync(bool sync);
-    // After a change (any thread) that makes the same host record act
-    // differently: the audio class tells the record again.
-    void noteTimeStateChanged();
     void playFrames(int offset, int count, bool audible);
     // The input's count frames from offset on to the output (where the two
     // are not one buffer).

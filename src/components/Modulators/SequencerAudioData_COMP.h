@@ -8,7 +8,6 @@
 #include "dsp/src/TimeInfoListener_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "src/components/Framework/ComponentAudioDataBase_COMP.h"
-#include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/Modulator_COMP.h"
 
 #include <vector>
@@ -34,9 +33,7 @@ public:
     {
         m_aClock.setRate(sampleRate, controlPeriod);
         self().updateTimeOuts();
-        if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()))
-            if (QZ::DSP::TimeInfoManager* manager = link->getTimeInfoManager())
-                manager->noteListenersChanged();
+        this->noteTimeStateChanged();
     }
     void setNoteLength(int stepsPerBeat)
     {

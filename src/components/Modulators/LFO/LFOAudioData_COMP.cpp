@@ -1,7 +1,6 @@
 #include "src/components/Modulators/LFO/LFOAudioData_COMP.h"
 
 #include "dsp/src/TimeInfoManager_DSP.h"
-#include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/Modulator_COMP.h"
 #include "src/components/Modulators/InputTrigger_COMP.h"
 
@@ -33,9 +32,7 @@ void LFOAudioData::setRate(float sampleRate, int controlPeriod)
         m_iControlPeriod = controlPeriod;
     // A synced oscillator's increment at the new rate comes with the next
     // record (the other settings form the increment the record would).
-    if (DatabaseLink* link = DatabaseLink::of(getDatabasePtr()))
-        if (QZ::DSP::TimeInfoManager* manager = link->getTimeInfoManager())
-            manager->noteListenersChanged();
+    noteTimeStateChanged();
 }
 
 void LFOAudioData::setTrigger(bool on)
