@@ -188,3 +188,20 @@ function(korvane_benchmarks)
   add_executable(korvane_bench ${srcs})
   target_link_libraries(korvane_bench PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# korvane_link_time_copy(name): name_lto, an object library of the same
+# sources, include folders and usage requirements as the library name,
+# compiled for optimisation at the link (korvane.so's framework: see the top
+# CMakeLists). The library itself stays as it is for every other program.
+function(korvane_link_time_copy name)
+  get_target_property(srcs ${name} SOURCES)
+  get_target_property(deps ${name} LINK_LIBRARIES)
+  get_target_property(unity ${name} UNITY_BUILD)
+  add_library(${name}_lto OBJECT ${srcs})
+  if(unity)
+    korvane_unity(${name}_lto)
+  endif()
+  target_include_directories(${name}_lto PRIVATE ${KORVANE_ROOT})
+  target_link_libraries(${name}_lto PRIVATE ${deps})
+  target_compile_options(${name}_lto PRIVATE -flto -fno-fat-lto-objects)
+endfunction()
