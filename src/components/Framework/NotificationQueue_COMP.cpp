@@ -2,10 +2,6 @@
 
 namespace QZ::VANE::COMP {
 
-namespace {
-thread_local NotificationQueue* t_pDeferringQueue = nullptr;
-}
-
 bool NotificationQueue::post(Delivery delivery, void* target, int32_t value)
 {
     if (m_aRing.tryPush(tNotification{delivery, target, value}))
@@ -34,16 +30,14 @@ void NotificationQueue::discard()
     }
 }
 
-NotificationQueue::Deferral::Deferral(NotificationQueue& queue) : m_aDeferring(t_pDeferringQueue, &queue) {}
-
 NotificationQueue* NotificationQueue::getDeferring()
 {
-    return t_pDeferringQueue;
+    return t_pDeferring;
 }
 
 void NotificationQueue::runOrDefer(Delivery delivery, void* target, int32_t value)
 {
-    if (NotificationQueue* queue = t_pDeferringQueue)
+    if (NotificationQueue* queue = t_pDeferring)
         queue->post(delivery, target, value);
     else
         delivery(target, value);
