@@ -2,6 +2,10 @@
 
 namespace QZ::VANE::COMP {
 
+namespace {
+thread_local NotificationQueue* t_pDeferringQueue = nullptr;
+}
+
 bool NotificationQueue::post(Delivery delivery, void* target, int32_t value)
 {
     if (m_aRing.tryPush(tNotification{delivery, target, value}))
@@ -30,14 +34,16 @@ void NotificationQueue::discard()
     }
 }
 
+NotificationQueue::Deferral::Deferral(NotificationQueue& queue) : m_aDeferring(t_pDeferringQueue, &queue) {}
+
 NotificationQueue* NotificationQueue::getDeferring()
 {
-    return t_pDeferring;
+    return t_pDeferringQueue;
 }
 
 void NotificationQueue::runOrDefer(Delivery delivery, void* target, int32_t value)
 {
-    if (NotificationQueue* queue = t_pDeferring)
+    if (NotificationQueue* queue = t_pDeferringQueue)
         queue->post(delivery, target, value);
     else
         delivery(target, value);

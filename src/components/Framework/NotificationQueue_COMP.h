@@ -52,23 +52,11 @@ public:
     uint32_t getDroppedCount() const { return m_uDropped.load(std::memory_order_relaxed); }
 
     // While it lives, notifications raised on this thread go to the queue.
-    // Opened in place (the audio class opens one every block): the thread's
-    // slot is looked up once, where the caller's own lookups are.
     class Deferral {
     public:
-        explicit Deferral(NotificationQueue& queue) : m_aDeferring(callersSlot(), &queue) {}
+        explicit Deferral(NotificationQueue& queue);
 
     private:
-        // The calling thread's slot as an address the compiler keeps: left to
-        // itself it computes a thread-local's address anew where it is used
-        // (one more call into the loader at the scope's end).
-        static NotificationQueue*& callersSlot()
-        {
-            NotificationQueue** slot = &t_pDeferring;
-            asm("" : "+r"(slot));
-            return *slot;
-        }
-
         GP::ScopedValue<NotificationQueue*> m_aDeferring;
     };
 
@@ -83,9 +71,6 @@ private:
         void* m_pTarget;
         int32_t m_iValue;
     };
-
-    // The queue of the calling thread's innermost Deferral, or null.
-    static inline thread_local NotificationQueue* t_pDeferring = nullptr;
 
     TOOLS::ThreadsafeRingbuffer<tNotification, kCapacity> m_aRing;
     std::recursive_mutex m_aConsumerLock; // a delivery may lead to another drain
