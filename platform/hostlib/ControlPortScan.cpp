@@ -83,25 +83,16 @@ alignas(64) constexpr int32_t kTailLanes[32] = {-1, -1, -1, -1, -1, -1, -1, -1, 
     return _mm256_cmp_ps(_mm256_loadu_ps(values), _mm256_loadu_ps(last), _CMP_NEQ_UQ);
 }
 
-} // namespace
-
-uint32_t ControlPortScan::nextDifferingOfSixteenAvx(const float* values, const float* last, uint32_t from,
-                                                    uint32_t end)
+// The first group of sixteen at from, from + 16, ... below end that differs,
+// one test per group; the last, shorter group read through a lane mask.
+[[gnu::target("avx"), gnu::noinline]] uint32_t firstDifferingGroupAvx(const float* values, const float* last, uint32_t from,
+                                                       uint32_t end)
 {
     uint32_t i = from;
-    // A hundred and twenty-eight ports per test; the groups of sixteen below
-    // find the group within a test that differs.
-    for (; i + 128 <= end; i += 128) {
-        __m256 any = differingOfEight(values + i, last + i);
-        for (uint32_t k = 8; k < 128; k += 8)
-            any = _mm256_or_ps(any, differingOfEight(values + i + k, last + i + k));
-        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
-            break;
-    }
     for (; i + 16 <= end; i += 16) {
         const __m256 any =
             _mm256_or_ps(differingOfEight(values + i, last + i), differingOfEight(values + i + 8, last + i + 8));
-        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
+        if (_mm256_testz_ps(any, any) == 0)
             return i;
     }
     if (i < end) {
@@ -114,10 +105,52 @@ uint32_t ControlPortScan::nextDifferingOfSixteenAvx(const float* values, const f
         const __m256 b = _mm256_cmp_ps(_mm256_maskload_ps(values + i + 8, high),
                                        _mm256_maskload_ps(last + i + 8, high), _CMP_NEQ_UQ);
         const __m256 any = _mm256_or_ps(a, b);
-        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
+        if (_mm256_testz_ps(any, any) == 0)
             return i;
     }
     return end;
+}
+
+} // namespace
+
+uint32_t ControlPortScan::nextDifferingOfSixteenAvx(const float* values, const float* last, uint32_t from,
+                                                    uint32_t end)
+{
+    // Two hundred and fifty-six ports per test; where one differs, the
+    // groups of sixteen from there find which.
+    uint32_t i = from;
+    for (; i + 256 <= end; i += 256) {
+        __m256 any = differingOfEight(values + i, last + i);
+#pragma GCC unroll 32
+        for (uint32_t k = 8; k < 256; k += 8)
+            any = _mm256_or_ps(any, differingOfEight(values + i + k, last + i + k));
+        if (_mm256_testz_ps(any, any) == 0) [[unlikely]]
+            return firstDifferingGroupAvx(values, last, i, end);
+    }
+    // (The rest indexed as size_t: its addresses need no widening.)
+    const size_t n = end;
+    if (i == n)
+        return end;
+    // The fewer than 256 ports left, one test for all of them: thirty-two
+    // and eight at a time, and the last few as the eight ports that end the
+    // run (those before them were compared already, or lie before from,
+    // which at worst sends an unchanged rest to the groups of sixteen, which
+    // then find nothing). Only a run shorter than eight is read through a
+    // lane mask.
+    if (n < 8)
+        return firstDifferingGroupAvx(values, last, i, end);
+    __m256 any = differingOfEight(values + n - 8, last + n - 8);
+    size_t k = i;
+    for (; k + 32 <= n; k += 32)
+        any = _mm256_or_ps(_mm256_or_ps(_mm256_or_ps(any, differingOfEight(values + k, last + k)),
+                                        _mm256_or_ps(differingOfEight(values + k + 8, last + k + 8),
+                                                     differingOfEight(values + k + 16, last + k + 16))),
+                           differingOfEight(values + k + 24, last + k + 24));
+    for (; k + 8 <= n; k += 8)
+        any = _mm256_or_ps(any, differingOfEight(values + k, last + k));
+    if (_mm256_testz_ps(any, any) != 0) [[likely]]
+        return end;
+    return firstDifferingGroupAvx(values, last, i, end);
 }
 
 } // namespace QZ::HOSTLIB

@@ -5,9 +5,10 @@
 // beside the next port's): such a run of ports is compared with the last
 // values in one call, which returns the first group of sixteen ports that
 // differs somewhere (four ports per compare and one test per sixteen; where
-// the processor has AVX, eight per compare and one test per hundred and
-// twenty-eight, then per sixteen, and the last, shorter group read through a
-// mask so that nothing past the run is read). Ports whose values lie
+// the processor has AVX, eight per compare and one test per two hundred and
+// fifty-six, then one for all the ports left, the last few read as the eight
+// that end the run, so that nothing past the run is read; only where that test
+// finds a change is the run read again by groups of sixteen). Ports whose values lie
 // elsewhere are read one by one. A port the host has not connected reads its
 // own last value, which it always equals (or a NaN that is dropped as any),
 // so it is not scanned at all.

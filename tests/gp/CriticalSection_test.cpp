@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <barrier>
+#include <thread>
 #include <vector>
 
 namespace CriticalSection_test {
@@ -70,6 +73,58 @@ TEST(CriticalSection, WorksBeforeTheLibraryStarts)
     lock.leave();
     EXPECT_FALSE(lock.isOwnedByCurrentThread());
     lock.deInit();
+}
+
+// A lock knows its owner among threads alive at once: each of several threads
+// holds a lock of its own (entered, then tried again, which nests), and while
+// all of them hold theirs, each owns its own lock and none of the others', whose
+// tryEnter fails.
+TEST(CriticalSection, EachOfThreadsAliveAtOnceOwnsOnlyTheLockItEntered)
+{
+    constexpr size_t kThreads = 5; // the test's own thread and four more
+    ASSERT_TRUE(CriticalSection::staticInit());
+    std::array<CriticalSection, kThreads> locks;
+    for (CriticalSection& lock : locks)
+        ASSERT_TRUE(lock.init());
+    // seen[t][l]: whether thread t owns lock l, and whether its tryEnter of
+    // lock l succeeded.
+    std::array<std::array<bool, kThreads>, kThreads> owns{};
+    std::array<std::array<bool, kThreads>, kThreads> tried{};
+    std::array<uint32_t, kThreads> nested{};
+    std::barrier<> step(kThreads);
+    const auto run = [&](size_t t) {
+        locks[t].enter();
+        nested[t] = locks[t].tryEnter() ? locks[t].getImpl()->getRecursion() : 0;
+        step.arrive_and_wait(); // every lock is held
+        for (size_t l = 0; l < kThreads; ++l) {
+            owns[t][l] = locks[l].isOwnedByCurrentThread();
+            if (l != t) {
+                tried[t][l] = locks[l].tryEnter();
+                if (tried[t][l])
+                    locks[l].leave();
+            }
+        }
+        step.arrive_and_wait(); // every thread has looked
+        locks[t].leave();
+        locks[t].leave();
+    };
+    std::vector<std::thread> others;
+    for (size_t t = 1; t < kThreads; ++t)
+        others.emplace_back(run, t);
+    run(0);
+    for (std::thread& other : others)
+        other.join();
+    for (size_t t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(nested[t], 2u) << t;
+        for (size_t l = 0; l < kThreads; ++l) {
+            EXPECT_EQ(owns[t][l], l == t) << t << " " << l;
+            EXPECT_FALSE(tried[t][l]) << t << " " << l;
+        }
+        EXPECT_FALSE(locks[t].isOwnedByCurrentThread()) << t;
+        EXPECT_EQ(locks[t].getImpl()->getWaiters(), 0) << t;
+    }
+    for (CriticalSection& lock : locks)
+        lock.deInit();
 }
 
 }  // namespace CriticalSection_test

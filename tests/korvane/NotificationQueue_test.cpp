@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace NotificationQueue_test {
@@ -46,6 +47,35 @@ TEST(NotificationQueue, RunsAtOnceUnlessTheThreadDefers)
     EXPECT_EQ(queue.deliver(), 2u);
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(queue.deliver(), 0u);
+}
+
+// A deferral is the opening thread's own: while one thread defers, another
+// one runs its notifications at once, and a deferral the other one opens
+// leaves the first one's as it was.
+TEST(NotificationQueue, ADeferralHoldsOnlyOnTheThreadThatOpensIt)
+{
+    NotificationQueue queue;
+    NotificationQueue otherQueue;
+    std::vector<int32_t> seen;
+    std::vector<int32_t> seenElsewhere;
+    {
+        NotificationQueue::Deferral deferral(queue);
+        std::thread other([&] {
+            NotificationQueue::runOrDefer(&appendValue, &seenElsewhere, 1);
+            const NotificationQueue::Deferral own(otherQueue);
+            NotificationQueue::runOrDefer(&appendValue, &seenElsewhere, 2);
+            EXPECT_EQ(NotificationQueue::getDeferring(), &otherQueue);
+        });
+        other.join();
+        EXPECT_EQ(NotificationQueue::getDeferring(), &queue);
+        NotificationQueue::runOrDefer(&appendValue, &seen, 3);
+    }
+    EXPECT_EQ(seenElsewhere, std::vector<int32_t>{1});
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(otherQueue.deliver(), 1u);
+    EXPECT_EQ(queue.deliver(), 1u);
+    EXPECT_EQ(seenElsewhere, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(seen, std::vector<int32_t>{3});
 }
 
 TEST(NotificationQueue, AFullQueueDropsAndCountsWhatDoesNotFit)

@@ -1,11 +1,12 @@
 // The control-port scan reports exactly the ports whose host value differs
 // from the last value, on the processor's own path and on the baseline one:
-// changes at a run's ends, at the edges of its groups of sixteen and of a
-// hundred and twenty-eight (the first, a middle and the last whole group of
-// them, and the groups of sixteen after them), inside the shorter last group
-// and in the ports read one by one, a NaN, several at once; and runs of
-// every length up to past a group of a hundred and twenty-eight, read to
-// their last port and not past it.
+// changes at a run's ends, at the edges of its groups of sixteen, of a
+// hundred and twenty-eight and of two hundred and fifty-six (the first, a
+// middle and the last whole group of them, and the ports after them), inside
+// the shorter last group and in the ports read one by one, a NaN, a -0
+// against a 0, several at once; and runs of every length up to past a group
+// of a hundred and twenty-eight, and of lengths about the groups of two
+// hundred and fifty-six, read to their last port and not past it.
 #include "platform/hostlib/ControlPortScan.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ using QZ::HOSTLIB::ControlPortScan;
 namespace {
 
 // 551 ports: 0..538 in the host's array (a run of 539: 33 groups of sixteen,
-// that is four groups of a hundred and twenty-eight, 0..511, and one of
-// sixteen, 512..527, and a last group of eleven), 539..544 each at a value of
-// its own, 545..550 not connected.
+// that is two groups of two hundred and fifty-six, 0..511, and one of
+// sixteen, 512..527, and a last group of eleven; 531..538 are the eight that
+// end the run), 539..544 each at a value of its own, 545..550 not connected.
 constexpr size_t kPorts = 551;
 constexpr size_t kInArray = 539;
 constexpr size_t kConnected = 545;
@@ -74,6 +75,9 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
         {127},
         {128},
         {200},
+        {255},
+        {256},
+        {255, 256},
         {383, 384},
         {447},
         {448},
@@ -84,6 +88,9 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
         {20, 470},
         {527},
         {528},
+        {530},
+        {531},
+        {535},
         {538},
         {539},
         {544},
@@ -107,6 +114,20 @@ TEST(ControlPortScan, ReportsExactlyThePortsThatChangedOnEitherPath)
             EXPECT_EQ(host.changed(), std::set<size_t>{port}) << baseline << " " << port;
             EXPECT_EQ(host.changed(), std::set<size_t>{port}) << baseline << " " << port;
             host.value(port) = held;
+        }
+        // A -0 equals a 0 (as floats compare), both ways.
+        for (const size_t port : {size_t(0), size_t(255), size_t(256), size_t(511), size_t(530), size_t(538),
+                                  size_t(541)}) {
+            const float held = host.value(port);
+            host.value(port) = 0.0f;
+            EXPECT_EQ(host.changed(), std::set<size_t>{port}) << baseline << " " << port;
+            host.value(port) = -0.0f;
+            EXPECT_TRUE(host.changed().empty()) << baseline << " " << port;
+            host.last[port] = -0.0f;
+            host.value(port) = 0.0f;
+            EXPECT_TRUE(host.changed().empty()) << baseline << " " << port;
+            host.value(port) = held;
+            EXPECT_EQ(host.changed(), std::set<size_t>{port}) << baseline << " " << port;
         }
         host.last[550] = 0.75f;
         EXPECT_TRUE(host.changed().empty()) << baseline;
@@ -146,15 +167,22 @@ private:
 
 // A run of n ports whose host values and last values both end where a page
 // nobody may read begins: each port changed alone is reported alone, and the
-// scan reads nothing past the run (a read there faults).
+// scan reads nothing past the run (a read there faults). Every length up to
+// 150, and lengths about the groups of two hundred and fifty-six with every
+// kind of rest after them.
 TEST(ControlPortScan, ARunOfAnyLengthReportsEachPortAndReadsNothingPastIt)
 {
-    constexpr size_t kLongest = 150;
+    std::vector<size_t> lengths;
+    for (size_t n = 1; n <= 150; ++n)
+        lengths.push_back(n);
+    for (const size_t n : {248, 255, 256, 257, 263, 264, 287, 288, 289, 295, 296, 300, 383, 384, 511, 512, 513, 519,
+                           520, 543, 544, 551, 552, 553, 767, 768, 775})
+        lengths.push_back(n);
     const GuardedFloats hostRoom;
     const GuardedFloats lastRoom;
     ASSERT_TRUE(hostRoom.ready() && lastRoom.ready());
     for (const bool baseline : {false, true}) {
-        for (size_t n = 1; n <= kLongest; ++n) {
+        for (const size_t n : lengths) {
             float* values = hostRoom.last(n);
             float* last = lastRoom.last(n);
             std::fill_n(values, n, 0.5f);

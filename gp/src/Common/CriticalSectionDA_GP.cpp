@@ -23,17 +23,15 @@ void CriticalSection::deInit()
 
 bool CriticalSection::isOwnedByCurrentThread() const
 {
-    // Only the owner can find its own handle here: every other thread sees
-    // 0 or some other thread's handle.
-    const pthread_t owner = m_owner.load(std::memory_order_relaxed);
-    return owner != 0 && pthread_equal(owner, pthread_self());
+    // Only the owner can find itself here: every other thread sees 0 or some
+    // other thread.
+    return m_owner.load(std::memory_order_relaxed) == currentThread();
 }
 
 bool CriticalSection::enter()
 {
-    const pthread_t self = pthread_self();
-    const pthread_t owner = m_owner.load(std::memory_order_relaxed);
-    if (owner != 0 && pthread_equal(owner, self)) {
+    const uintptr_t self = currentThread();
+    if (m_owner.load(std::memory_order_relaxed) == self) {
         ++m_uRecursion;
         return false;
     }
@@ -47,9 +45,8 @@ bool CriticalSection::enter()
 
 bool CriticalSection::tryEnter()
 {
-    const pthread_t self = pthread_self();
-    const pthread_t owner = m_owner.load(std::memory_order_relaxed);
-    if (owner != 0 && pthread_equal(owner, self)) {
+    const uintptr_t self = currentThread();
+    if (m_owner.load(std::memory_order_relaxed) == self) {
         ++m_uRecursion;
         return true;
     }

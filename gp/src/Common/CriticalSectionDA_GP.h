@@ -42,10 +42,25 @@ public:
     uint32_t getBlockedThreads() const { return m_semaphore.getBlockedCount(); }
 
 private:
+    // The calling thread, never 0: the address of its thread control block,
+    // which no other living thread shares. On x86-64 that is the thread
+    // pointer, the address pthread_self() returns, read in one load (where
+    // pthread_self() is a call into the C library through the plug-in's
+    // procedure table).
+    static uintptr_t currentThread()
+    {
+#if defined(__x86_64__)
+        return reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+#else
+        return reinterpret_cast<uintptr_t>(pthread_self());
+#endif
+    }
+
     SemaphoreImplPosix m_semaphore;
-    // The owning thread, 0 when free. Atomic only so that the owner test of
-    // other threads is a defined read; it is written by the owner alone.
-    std::atomic<pthread_t> m_owner{0};
+    // The owning thread (currentThread()), 0 when free. Atomic only so that
+    // the owner test of other threads is a defined read; it is written by the
+    // owner alone.
+    std::atomic<uintptr_t> m_owner{0};
     uint32_t m_uRecursion = 0;
     std::atomic<int32_t> m_waiters{0};
     bool m_bInitialised = false;
