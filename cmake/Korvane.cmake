@@ -203,5 +203,8 @@ function(korvane_link_time_copy name)
   endif()
   target_include_directories(${name}_lto PRIVATE ${KORVANE_ROOT})
   target_link_libraries(${name}_lto PRIVATE ${deps})
-  target_compile_options(${name}_lto PRIVATE -flto -fno-fat-lto-objects)
+  # Each routine starts a cache line of its own: a block runs through many
+  # short ones once each, and a routine begun near the end of a line takes
+  # a second line (and decode window) for its first few instructions.
+  target_compile_options(${name}_lto PRIVATE -flto -fno-fat-lto-objects -falign-functions=64)
 endfunction()
