@@ -1,4 +1,5 @@
 #include "gp/src/Common/HEvent_GP.h"
+#include "support/BlockedThread.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,12 @@ TEST_F(EventFixture, TimedWaitReturnsFalseAfterTheTimeOut)
 TEST_F(EventFixture, SignalWakesAWaiterBeforeItsTimeOut)
 {
     std::atomic<bool> woke{false};
-    std::thread waiter([&] { woke = event.wait(5000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::WatchedThread waiting;
+    std::thread waiter([&] {
+        waiting.publish();
+        woke = event.wait(5000);
+    });
+    EXPECT_TRUE(waiting.waitUntilBlocked(std::chrono::seconds(4))); // well before its time-out
     event.signal();
     waiter.join();
     EXPECT_TRUE(woke.load());
@@ -56,8 +61,12 @@ TEST_F(EventFixture, SignalWakesAWaiterBeforeItsTimeOut)
 TEST_F(EventFixture, UnlimitedWaitReturnsTrueOnSignal)
 {
     std::atomic<bool> result{false};
-    std::thread waiter([&] { result = event.wait(-1); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::WatchedThread waiting;
+    std::thread waiter([&] {
+        waiting.publish();
+        result = event.wait(-1);
+    });
+    EXPECT_TRUE(waiting.waitUntilBlocked());
     event.signal();
     waiter.join();
     EXPECT_TRUE(result.load());
