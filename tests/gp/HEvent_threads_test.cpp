@@ -45,14 +45,17 @@ TEST_F(EventFixture, TimedWaitReturnsFalseAfterTheTimeOut)
 
 TEST_F(EventFixture, SignalWakesAWaiterBeforeItsTimeOut)
 {
-    std::atomic<bool> woke{false};
+    std::atomic<bool> woke{false}, returned{false};
     test_support::WatchedThread waiting;
     std::thread waiter([&] {
         waiting.publish();
-        woke = event.wait(5000);
+        woke = event.wait(30000);
+        returned = true;
     });
-    EXPECT_TRUE(waiting.waitUntilBlocked(std::chrono::seconds(4))); // well before its time-out
+    EXPECT_TRUE(waiting.waitUntilBlocked(std::chrono::seconds(5)));
     event.signal();
+    // Back long before its time-out: the signal woke it.
+    EXPECT_TRUE(test_support::waitUntil(std::chrono::seconds(5), [&] { return returned.load(); }));
     waiter.join();
     EXPECT_TRUE(woke.load());
     EXPECT_FALSE(event.wait(0)); // the wake-up went to the waiter
