@@ -241,12 +241,11 @@ void TOSCClock::handleMasterReply()
         const long got = m_pSocket ? m_pSocket->recv(m_receiveBuffer, kPacketSize, &sender) : UDP::kUnknownError;
         if (got < 0)
             return;
-        if (got < long(kPacketSize) || !m_tag.matches(m_receiveBuffer))
-            continue;
-        if (uint8_t(m_receiveBuffer[kModeOffset]) != eMasterReply || getState() != eSlave || !isFromMaster(sender))
-            continue;
-        postMeasurement({OSC::timeToSeconds(readTime(m_receiveBuffer + kTimeAOffset)),
-                         OSC::timeToSeconds(readTime(m_receiveBuffer + kTimeBOffset)), getLocalSeconds()});
+        if (got >= long(kPacketSize) && m_tag.matches(m_receiveBuffer) &&
+            uint8_t(m_receiveBuffer[kModeOffset]) == eMasterReply && getState() == eSlave && isFromMaster(sender))
+            postMeasurement({OSC::timeToSeconds(readTime(m_receiveBuffer + kTimeAOffset)),
+                             OSC::timeToSeconds(readTime(m_receiveBuffer + kTimeBOffset)), getLocalSeconds()});
+        m_uDatagramsRead.fetch_add(1, std::memory_order_release);
     }
 }
 

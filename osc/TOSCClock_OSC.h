@@ -90,6 +90,9 @@ public:
     bool handleSlaveRequest(const TUDPAddress& sender, const char* bytes, uint32_t length);
     // Slave side, on the clock socket's thread: takes waiting replies.
     void handleMasterReply();
+    // The datagrams handleMasterReply has read, whatever they held
+    // (read-only, any thread).
+    uint64_t getDatagramsRead() const { return m_uDatagramsRead.load(std::memory_order_acquire); }
     static void socketEventHandler(void* clock);
     // The reply side's producer (one thread): queues a measurement for the
     // next slave tick; false when 63 already wait.
@@ -131,4 +134,5 @@ private:
     uint64_t m_uLastRequestTicks = 0;
     double m_dLastHalfEcho = 0.02;
     int32_t m_iUnanswered = 0;
+    std::atomic<uint64_t> m_uDatagramsRead{0}; // the clock socket's thread counts
 };

@@ -1,4 +1,5 @@
 #include "gp/src/Common/HEvent_GP.h"
+#include "support/BlockedThread.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,17 @@ TEST_F(EventFixture, TimedWaitReturnsFalseAfterTheTimeOut)
 
 TEST_F(EventFixture, SignalWakesAWaiterBeforeItsTimeOut)
 {
-    std::atomic<bool> woke{false};
-    std::thread waiter([&] { woke = event.wait(5000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::atomic<bool> woke{false}, returned{false};
+    test_support::WatchedThread waiting;
+    std::thread waiter([&] {
+        waiting.publish();
+        woke = event.wait(30000);
+        returned = true;
+    });
+    EXPECT_TRUE(waiting.waitUntilBlocked(std::chrono::seconds(5)));
     event.signal();
+    // Back long before its time-out: the signal woke it.
+    EXPECT_TRUE(test_support::waitUntil(std::chrono::seconds(5), [&] { return returned.load(); }));
     waiter.join();
     EXPECT_TRUE(woke.load());
     EXPECT_FALSE(event.wait(0)); // the wake-up went to the waiter
@@ -56,8 +64,12 @@ TEST_F(EventFixture, SignalWakesAWaiterBeforeItsTimeOut)
 TEST_F(EventFixture, UnlimitedWaitReturnsTrueOnSignal)
 {
     std::atomic<bool> result{false};
-    std::thread waiter([&] { result = event.wait(-1); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::WatchedThread waiting;
+    std::thread waiter([&] {
+        waiting.publish();
+        result = event.wait(-1);
+    });
+    EXPECT_TRUE(waiting.waitUntilBlocked());
     event.signal();
     waiter.join();
     EXPECT_TRUE(result.load());

@@ -1,5 +1,6 @@
 #include "gp/src/Common/HEvent_GP.h"
 #include "gp/src/Common/Thread_GP.h"
+#include "support/BlockedThread.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -44,12 +44,7 @@ bool aNewThreadSleeps(const std::set<std::string>& known)
     for (const std::string& id : processThreadIds()) {
         if (known.count(id) != 0)
             continue;
-        std::ifstream stat("/proc/self/task/" + id + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // "tid (name) S ...": the state follows the name's closing bracket.
-        const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+        if (test_support::isBlockedInAWait(id))
             return true;
     }
     return false;

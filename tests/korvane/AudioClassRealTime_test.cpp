@@ -16,7 +16,6 @@
 #include <cmath>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 namespace AudioClassRealTime_test {
@@ -163,7 +162,10 @@ TEST(AudioClassRealTime, TheEditorsIdleTakesTheServiceOver)
     host.audioClass().setIdleFromEditor(true);
     std::atomic<int> delivered{0};
     host.audioClass().database().getNotificationQueue().post(&countDelivery, &delivered);
-    std::this_thread::sleep_for(std::chrono::milliseconds(4 * AUDIO::KorvaneAudioClassBase::kServiceIntervalMilliseconds));
+    // A whole round of the service after the post: the one that would have
+    // delivered it.
+    const uint64_t rounds = host.audioClass().getServiceRounds();
+    ASSERT_TRUE(eventually([&] { return host.audioClass().getServiceRounds() >= rounds + 2; }));
     EXPECT_EQ(delivered.load(), 0);
     host.audioClass().serviceIdle(); // the editor's idle
     EXPECT_EQ(delivered.load(), 1);

@@ -61,8 +61,10 @@ TEST(ProgramChange, LoadsOnTheThreadAndOnlyTheLatestOfTwo)
     const int loads = rig.synth().m_iLoadCount.load();
     release(rig);
     waitDone(rig, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // room for a wrong second one
-    EXPECT_EQ(rig.manager().getProgramChangesDone(), 1u);
+    // A later request that loads nothing (a bank beyond the list), carried
+    // out by the same thread: a wrong second one of the two came before it.
+    carryOut(rig, 9, -1);
+    EXPECT_EQ(rig.manager().getProgramChangesDone(), 2u);
     EXPECT_EQ(rig.synth().m_iLoadCount.load(), loads + 1);
     EXPECT_EQ(rig.synth().m_aSound, "a2");
     EXPECT_EQ(rig.manager().getSelectedBank()->getSelectedPresetNumber(), 2);
@@ -182,6 +184,17 @@ TEST(ProgramChange, ThreadStopsTwiceAndWorkerThreadsNeverReachTheView)
     rig.manager().setView(nullptr);
 }
 
+namespace {
+
+// The browser's result view as the search tells it: counted, from the
+// search's thread.
+struct GrowthSeen : SearchUpdateTarget {
+    void invalidate(int) override { told.fetch_add(1); }
+    std::atomic<int> told{0};
+};
+
+} // namespace
+
 TEST(SearchThreads, StopKeepsThePartialResultAndANewSearchReleasesIt)
 {
     WorkingRig rig;
@@ -192,12 +205,15 @@ TEST(SearchThreads, StopKeepsThePartialResultAndANewSearchReleasesIt)
         rig.bank("Bank " + std::to_string(b), names);
     }
     SearchQuery query;
-    rig.manager().performSearch(query, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    GrowthSeen growth;
+    rig.manager().performSearch(query, &growth);
+    // Stopped once it has found something (or ended).
+    ASSERT_TRUE(waitTwoSeconds([&] { return growth.told.load() > 0; }));
     rig.manager().stopSearch();
     SearchResult& result = *rig.manager().getSearchResult();
     EXPECT_TRUE(result.getFinished());
     const int partial = result.getNumPresets();
+    EXPECT_GT(partial, 0) << "what it found before the stop stays";
     EXPECT_LE(partial, 20 * 128);
     for (int i = 0; i < partial; ++i)
         ASSERT_NE(result.getPreset(i), nullptr) << i;

@@ -7,6 +7,7 @@
 #include "src/pm/Undo/UndoBuffer_PM.h"
 #include "src/pm/Undo/UndoCommand_PM.h"
 #include "src/pm/Undo/UndoTransaction_PM.h"
+#include "support/BlockedThread.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,9 @@ TEST(ReadWriteLockThreads, ReadersShareAndAWriterWaitsForThemAndRunsAlone)
         });
     ASSERT_TRUE(eventually([&] { return readersIn == 2; })); // both inside at once
 
+    test_support::WatchedThread writerThread;
     std::thread writer([&] {
+        writerThread.publish();
         Lock h;
         rw.getWriteLock(h);
         readersSeenByWriter = rw.getReaderCount();
@@ -71,24 +74,28 @@ TEST(ReadWriteLockThreads, ReadersShareAndAWriterWaitsForThemAndRunsAlone)
     });
     ASSERT_TRUE(eventually([&] { return rw.isWriterWaiting(); }));
     releaseReaders[0] = true;
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(writerIn); // one reader still inside
+    readers[0].join(); // it has left the lock
+    // Still asleep in its wait after that reader's leave: one reader is
+    // still inside.
+    EXPECT_TRUE(writerThread.waitUntilBlocked());
+    EXPECT_FALSE(writerIn);
     releaseReaders[1] = true;
     ASSERT_TRUE(eventually([&] { return writerIn.load(); }));
     EXPECT_EQ(readersSeenByWriter, 0);
-    for (auto& t : readers)
-        t.join();
+    readers[1].join();
 
     // A reader that arrives while the writer runs waits for it.
     std::atomic<bool> lateReaderIn{false};
     std::atomic<bool> writerWasOut{false};
+    test_support::WatchedThread lateThread;
     std::thread late([&] {
+        lateThread.publish();
         Lock h;
         rw.getReadLock(h);
         writerWasOut = !writerIn;
         lateReaderIn = true;
     });
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(lateThread.waitUntilBlocked());
     EXPECT_FALSE(lateReaderIn);
     releaseWriter = true;
     late.join();
@@ -120,15 +127,19 @@ TEST(ReadWriteLockThreads, ReentrantWriterKeepsOthersOutUntilBothHoldersEnd)
     });
     ASSERT_TRUE(eventually([&] { return stage == 1; }));
     EXPECT_EQ(rw.getWriterCount(), 2);
+    test_support::WatchedThread otherThread;
     std::thread other([&] {
+        otherThread.publish();
         Lock h;
         rw.getWriteLock(h);
         otherIn = true;
     });
     stage = 2;
     ASSERT_TRUE(eventually([&] { return stage == 3; }));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(otherIn); // the outer holder still holds it
+    // Asleep in its wait after the inner holder's leave: the outer holder
+    // still holds it.
+    EXPECT_TRUE(otherThread.waitUntilBlocked());
+    EXPECT_FALSE(otherIn);
     stage = 4;
     other.join();
     writer.join();

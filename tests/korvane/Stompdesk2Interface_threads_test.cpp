@@ -68,6 +68,17 @@ protected:
     {
         return waitFiveSeconds([&] { return i.getDisplay(control) == v; });
     }
+    // Waits until an update pass has run from its start to its end: an
+    // unassigned switch held lights its LED and released puts it out, and
+    // the pass that puts it out begins after the one that lit it has ended.
+    static bool aWholePassRan(Stompdesk2Interface& i)
+    {
+        constexpr int kSwitch = 3;
+        s_pDevice->setSwitch(kSwitch, true);
+        const bool lit = waitForDisplay(i, kSwitch, 1.0f);
+        s_pDevice->setSwitch(kSwitch, false);
+        return waitForDisplay(i, kSwitch, 0.0f) && lit;
+    }
     // The interface's threads' own pace, polled every 5 ms.
     template <class Condition>
     static bool waitFiveSeconds(Condition condition)
@@ -234,7 +245,7 @@ TEST_F(Stompdesk2InterfaceTest, TheDisplayShowsTheSelectedPresetCountedFromOne)
         i.setEventReceiver(&sink);
         i.init();
         ASSERT_TRUE(Stompdesk2Interface::getController()->isConnected());
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ASSERT_TRUE(aWholePassRan(i));
         EXPECT_EQ(i.getDisplay(Stompdesk2Interface::ePresetDisplay), 0.0f) << "no audio yet";
         i.onControlRate(); // the first control period: the instance is up
         ASSERT_TRUE(waitForDisplay(i, Stompdesk2Interface::ePresetDisplay, float(selected + 1))) << selected;

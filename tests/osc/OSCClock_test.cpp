@@ -223,7 +223,12 @@ TEST(OSCClock, ClockPacketsThatAreNotRepliesFromTheMasterAreIgnored)
     // measurement, and the reader never over-reads.
     char valid[24] = "#time";
     valid[6] = TOSCClock::eMasterReply;
-    auto sendFrom = [&](TUDPSocket& from, const char* bytes, size_t size) { from.send(bytes, size, &slaveSocket); };
+    const uint64_t readBefore = clock.getDatagramsRead();
+    uint64_t sent = 0;
+    auto sendFrom = [&](TUDPSocket& from, const char* bytes, size_t size) {
+        ASSERT_EQ(from.send(bytes, size, &slaveSocket), long(size));
+        ++sent;
+    };
     for (size_t cut = 0; cut < sizeof valid; ++cut)
         sendFrom(rig.master.socket, valid, cut);
     char request[24];
@@ -235,7 +240,10 @@ TEST(OSCClock, ClockPacketsThatAreNotRepliesFromTheMasterAreIgnored)
     strangerAddress.set("127.0.0.2", 0);
     ASSERT_EQ(stranger.open(&strangerAddress, nullptr, nullptr), 0);
     sendFrom(stranger, valid, 24);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The clock's socket thread has read every one of them.
+    ASSERT_TRUE(test_support::waitUntil(std::chrono::seconds(5),
+                                        [&] { return clock.getDatagramsRead() >= readBefore + sent; }));
+    EXPECT_EQ(clock.getDatagramsRead(), readBefore + sent);
     clock.tick(512, kRate);
     EXPECT_FALSE(clock.getInfo()->activity.load());
 

@@ -5,6 +5,7 @@
 // closing the demo leaves a screenshot in the build folder.
 #include "uia/XvfbServer.h"
 #include "support/DemoProcess.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,15 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using XglDemo = korvane_test::DemoProcess;
 
-// The pointer and the screen of the demo's window, through a second
-// connection.
+// The pointer and the screen of the demo's window (or of another window
+// whose coordinates and pixels it takes), through a second connection.
 struct Pointer {
-    Pointer(const std::string& display, Window w) : x(XOpenDisplay(display.c_str())), window(w) {}
+    Pointer(const std::string& display, Window w, Window demoWindow = None)
+        : x(XOpenDisplay(display.c_str())), window(w), demo(demoWindow != None ? demoWindow : w)
+    {
+        if (x) // the demo answers a ping on the root window
+            XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    }
     ~Pointer()
     {
         if (x)
@@ -55,13 +61,13 @@ struct Pointer {
         XTranslateCoordinates(x, window, DefaultRootWindow(x), px, py, &sx, &sy, &child);
         XTestFakeMotionEvent(x, -1, sx, sy, CurrentTime);
         XSync(x, False);
-        std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(taken()) << "motion to " << px << ", " << py;
     }
     void button(bool down)
     {
         XTestFakeButtonEvent(x, 1, down, CurrentTime);
         XSync(x, False);
-        std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(taken()) << "button " << (down ? "down" : "up");
     }
     void click(int px, int py)
     {
@@ -80,7 +86,7 @@ struct Pointer {
     {
         XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), down, CurrentTime);
         XSync(x, False);
-        std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(taken()) << "key " << symbol << (down ? " down" : " up");
     }
     // Presses the keys in order, then lets them go in reverse.
     void chord(const std::vector<KeySym>& symbols)
@@ -114,6 +120,42 @@ struct Pointer {
         }
         return true;
     }
+    // Waits until the demo has taken every event the server sent it so far,
+    // so that it handles each fake input before the next one changes what
+    // the server answers its questions about the mouse buttons and the
+    // modifier keys. It answers a window manager's ping once its loop has
+    // dispatched every event that came before the ping.
+    bool taken()
+    {
+        const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(x, "_NET_WM_PING", False);
+        const long serial = ++pings;
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = demo;
+        message.xclient.message_type = protocols;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(ping);
+        message.xclient.data.l[1] = serial; // the ping's time stamp
+        message.xclient.data.l[2] = long(demo);
+        XSendEvent(x, demo, False, NoEventMask, &message);
+        XFlush(x);
+        const auto answered = [&] {
+            while (XPending(x) > 0) {
+                XEvent event;
+                XNextEvent(x, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                    Atom(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == serial)
+                    return true;
+            }
+            return false;
+        };
+        const auto waitForData = [&] {
+            pollfd connection{ConnectionNumber(x), POLLIN, 0};
+            ::poll(&connection, 1, 10);
+        };
+        return test_support::waitUntil(5s, answered, waitForData);
+    }
     void close()
     {
         XEvent message{};
@@ -128,6 +170,8 @@ struct Pointer {
 
     Display* x;
     Window window;
+    Window demo; // the demo's window, which answers the pings
+    long pings = 0;
 };
 
 // Runs the demo on the shared X server with the pointer on its window; the
@@ -287,7 +331,7 @@ TEST_F(XglDemoRun, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
     Pointer& pointer = *this->pointer;
     // The menu's window lies over the demo's: its pixels are read from the
     // screen, at the demo window's coordinates.
-    Pointer screen(display, DefaultRootWindow(pointer.x));
+    Pointer screen(display, DefaultRootWindow(pointer.x), pointer.window);
     ASSERT_NE(screen.x, nullptr);
     int originX = 0;
     int originY = 0;

@@ -588,6 +588,7 @@ void KorvaneAudioClassBase::runServiceRound()
     // logs it): the next round delivers what follows it.
     if (!isIdleFromEditor())
         serviceIdle();
+    m_uServiceRounds.fetch_add(1, std::memory_order_release);
 }
 
 // ---- parameters

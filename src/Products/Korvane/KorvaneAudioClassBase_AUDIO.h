@@ -198,6 +198,10 @@ public:
     [[nodiscard]] std::unique_lock<std::mutex> holdMainThread() { return std::unique_lock<std::mutex>(m_aMainThreadLock); }
     bool isIdleFromEditor() const { return m_bIdleFromEditor.load(std::memory_order_relaxed); }
     static constexpr int kServiceIntervalMilliseconds = 33;
+    // The rounds the instance's service has ended, also those it left to
+    // the editor's idle (read-only, any thread): a round that began after a
+    // read has ended once the count is two above it.
+    uint64_t getServiceRounds() const { return m_uServiceRounds.load(std::memory_order_acquire); }
 
     // ---- what the engine asks of the audio class
     bool isHostInterfaceActive() const override;
@@ -303,6 +307,7 @@ private:
     // the process's clock every service interval from init to deInit.
     std::unique_ptr<QZ::GP::WorkQueue> m_pService;
     std::atomic<bool> m_bIdleFromEditor{false};
+    std::atomic<uint64_t> m_uServiceRounds{0}; // the service's thread counts, any thread reads
     // serviceIdle runs under it, one thread at a time; see holdMainThread.
     std::mutex m_aMainThreadLock;
 };
