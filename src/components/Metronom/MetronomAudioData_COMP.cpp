@@ -6,6 +6,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "gp/src/Common/Rounding_GP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/database/Database_DB.h"
 
@@ -291,10 +292,7 @@ void MetronomAudioData::sendTimeInfo()
 // plain member).
 inline void MetronomAudioData::passAudio(int offset, int count)
 {
-    if (m_pOutputs[0] != m_pInputs[0])
-        std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
-    if (m_pOutputs[1] != m_pInputs[1])
-        std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
+    copyPair(m_pInputs[0] + offset, m_pInputs[1] + offset, m_pOutputs[0] + offset, m_pOutputs[1] + offset, count);
 }
 
 inline void MetronomAudioData::passSilently(int offset, int count)
