@@ -107,11 +107,28 @@ void clearSamples(float* samples, uint32_t n)
         samples[i] = 0.0f;
 }
 
-// clearSamples for both channels of a pair, eight samples a store with AVX.
+// clearSamples for both channels of a pair, eight samples a store with AVX:
+// 32 samples of each channel a turn (the turn written out), then eights,
+// then single samples; a stretch of whole turns leaves after its last.
 [[gnu::target("avx")]] void clearPairAvx(float* first, float* second, uint32_t n)
 {
     const __m256 zero = _mm256_setzero_ps();
     uint32_t i = 0;
+    if (n >= 32) {
+        do {
+            _mm256_storeu_ps(first + i, zero);
+            _mm256_storeu_ps(first + i + 8, zero);
+            _mm256_storeu_ps(first + i + 16, zero);
+            _mm256_storeu_ps(first + i + 24, zero);
+            _mm256_storeu_ps(second + i, zero);
+            _mm256_storeu_ps(second + i + 8, zero);
+            _mm256_storeu_ps(second + i + 16, zero);
+            _mm256_storeu_ps(second + i + 24, zero);
+            i += 32;
+        } while (i + 32 <= n);
+        if (i == n)
+            return;
+    }
     for (; i + 8 <= n; i += 8) {
         _mm256_storeu_ps(first + i, zero);
         _mm256_storeu_ps(second + i, zero);
