@@ -160,11 +160,17 @@ float NoiseGate::displayGateLamp() const
     return gain >= 1.0f ? 0.0f : 1.0f - gain;
 }
 
-void NoiseGate::takeRequests()
+// inline: the block and the tick take it in, and a call finds nothing
+// posted nearly always (code built position-independent does not inline a
+// plain member).
+inline void NoiseGate::takeRequests()
 {
-    const uint32_t requests = m_aRequests.take();
-    if (requests == 0)
-        return;
+    if (const uint32_t requests = m_aRequests.take(); requests != 0)
+        applyRequests(requests);
+}
+
+void NoiseGate::applyRequests(uint32_t requests)
+{
     tFrameState s = loadFrameState();
     if (requests & kResume) {
         s.gainStep = 0.0f;

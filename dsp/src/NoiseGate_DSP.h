@@ -96,6 +96,8 @@ private:
     };
 
     void takeRequests();
+    // The requests taken (not 0) applied to the frame state.
+    void applyRequests(uint32_t requests);
     tFrameState loadFrameState() const;
     void storeFrameState(const tFrameState& s);
     void step(tFrameState& s, float inL, float inR, float& outL, float& outR) const;

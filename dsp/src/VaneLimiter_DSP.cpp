@@ -287,7 +287,8 @@ bool VaneLimiter::passQuiet(const float* const* in, float** out, int n, float g,
 
 void VaneLimiter::onControlRate()
 {
-    takeRequests();
+    if (m_aRequests.isPending(~0u) || m_aRate.isPosted())
+        takeRequests();
     m_aRamp.tick();
     if (m_iHoldCounter == 0)
         m_fRecoveryMultiplier = loadRelaxed(m_fReleaseFactor);

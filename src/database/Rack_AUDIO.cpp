@@ -107,11 +107,28 @@ void clearSamples(float* samples, uint32_t n)
         samples[i] = 0.0f;
 }
 
-// clearSamples for both channels of a pair, eight samples a store with AVX.
+// clearSamples for both channels of a pair, eight samples a store with AVX:
+// 32 samples of each channel a turn (the turn written out), then eights,
+// then single samples; a stretch of whole turns leaves after its last.
 [[gnu::target("avx")]] void clearPairAvx(float* first, float* second, uint32_t n)
 {
     const __m256 zero = _mm256_setzero_ps();
     uint32_t i = 0;
+    if (n >= 32) {
+        do {
+            _mm256_storeu_ps(first + i, zero);
+            _mm256_storeu_ps(first + i + 8, zero);
+            _mm256_storeu_ps(first + i + 16, zero);
+            _mm256_storeu_ps(first + i + 24, zero);
+            _mm256_storeu_ps(second + i, zero);
+            _mm256_storeu_ps(second + i + 8, zero);
+            _mm256_storeu_ps(second + i + 16, zero);
+            _mm256_storeu_ps(second + i + 24, zero);
+            i += 32;
+        } while (i + 32 <= n);
+        if (i == n)
+            return;
+    }
     for (; i + 8 <= n; i += 8) {
         _mm256_storeu_ps(first + i, zero);
         _mm256_storeu_ps(second + i, zero);
@@ -772,20 +789,28 @@ void Rack::doAudioLoop(AudioSystemData* data, int frames)
     uint8_t* const block = m_pActiveBlock->m_pData;
     for (const ComponentCallData& entry : m_pActiveCallLists->m_aBufferList) {
         ComponentAudioData* live = liveDataIn(block, entry);
-        if (COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[likely]] {
-            // At full gain with its inputs fed the unit runs as it is: its
-            // buffer function would only find that out.
-            if (const COMP::UnfadedFunction unfaded = entry.getUnfadedFunction()) [[likely]]
-                unfaded(live, data, frames);
-            else
-                entry.getBufferFunction()(live, data, frames, 1.0f, 1.0f);
-            continue;
-        }
-        float gainStart = 1.0f;
-        float gainEnd = 1.0f;
-        COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart, gainEnd);
-        entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
+        // At full gain with its inputs fed the unit runs as it is: its buffer
+        // function would only find that out. The loop's own path is that
+        // call; every other entry goes out of line.
+        const COMP::UnfadedFunction unfaded = entry.getUnfadedFunction();
+        if (unfaded != nullptr && COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) [[likely]]
+            unfaded(live, data, frames);
+        else
+            runThroughBufferFunction(entry, live, data, frames);
     }
+}
+
+[[gnu::noinline]] void Rack::runThroughBufferFunction(const ComponentCallData& entry, ComponentAudioData* live,
+                                                      AudioSystemData* data, int frames)
+{
+    if (COMP::FadeGains::playsAtFullGain(entry.getComponent(), live)) {
+        entry.getBufferFunction()(live, data, frames, 1.0f, 1.0f);
+        return;
+    }
+    float gainStart = 1.0f;
+    float gainEnd = 1.0f;
+    COMP::FadeGains::compute(entry.getComponent(), live, getDatabaseSampleRate(), frames, gainStart, gainEnd);
+    entry.getBufferFunction()(live, data, frames, gainStart, gainEnd);
 }
 
 void Rack::findMaxInputLevels(AudioSystemData* data, int frames)

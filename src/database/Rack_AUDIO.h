@@ -166,6 +166,10 @@ public:
     void doControllerRate(COMP::AudioSystemData* data);
     // One piece of at most one control period through the buffer list.
     void doAudioLoop(COMP::AudioSystemData* data, int frames);
+    // An entry of the list that is not called directly: at full gain its
+    // buffer function at unity, else at its fade's gains.
+    void runThroughBufferFunction(const COMP::ComponentCallData& entry, COMP::ComponentAudioData* live,
+                                  COMP::AudioSystemData* data, int frames);
     void findMaxInputLevels(COMP::AudioSystemData* data, int frames);
     void findMaxOutputLevels(COMP::AudioSystemData* data, int frames);
     // Hands the block's time information to the time-info manager, whose

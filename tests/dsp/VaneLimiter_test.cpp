@@ -66,6 +66,48 @@ TEST_F(VaneLimiterTest, SettingsMapThroughTheTable)
     EXPECT_GT(slow.getReleaseFactor(), 1.0f);
 }
 
+// A control tick takes up whatever was posted since the last block, each
+// request alone and without a block in between: a new limit, a resume, a
+// new rate (the volume ramp's step per frame), and nothing when nothing
+// was posted.
+TEST_F(VaneLimiterTest, ATickTakesUpWhatWasPostedSinceTheLastBlock)
+{
+    const float minus20 = ExpTable::getGainFromDB(-20.0f);
+    const struct {
+        const char* what;
+        void (*post)(VaneLimiter&);
+        float limit;
+        float factorOver44k; // the ramp's factor after the tick, over that at 44.1 kHz
+    } cases[] = {
+        {"nothing", [](VaneLimiter&) {}, 1.0f, 1.0f},
+        {"a limit", [](VaneLimiter& l) { l.setParamLimit(0.25f); }, minus20, 1.0f},
+        {"a rate",
+         [](VaneLimiter& l) {
+             l.m_fSampleRate = 88200.0f;
+             l.updateRateDependantValues();
+         },
+         1.0f, 0.5f},
+        {"a resume after a limit", [](VaneLimiter& l) {
+             l.setParamLimit(0.25f);
+             l.resume();
+         },
+         minus20, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VaneLimiter l;
+        setUpLimiter(l, 44100.0f);
+        KernelRunner runner = runnerFor(l);
+        runner.run(both(constant(128, 0.1f)));
+        const float factorAt44k = l.getRamp().clock().factor();
+        ASSERT_GT(factorAt44k, 0.0f);
+        c.post(l);
+        l.onControlRate();
+        EXPECT_EQ(l.getLimit(), c.limit);
+        EXPECT_FLOAT_EQ(l.getRamp().clock().factor(), factorAt44k * c.factorOver44k);
+    }
+}
+
 TEST_F(VaneLimiterTest, ALoudSampleIsBroughtToTheLimitHeldAndReleased)
 {
     KernelRunner runner = runnerFor(m_limiter);

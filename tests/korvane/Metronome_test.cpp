@@ -323,43 +323,57 @@ TEST(MetronomeClicks, MuteKeepsCounting)
 
 // A silent block (muted) moves a playing click as a sounding block does,
 // whether it reads the lengths from the blocks or from the lengths given
-// without blocks, passes the audio and adds nothing to the tool bus.
+// without blocks, passes the audio and adds nothing to the tool bus: free
+// running, where beats start the clicks, and synced to a standing host,
+// where a block plays as one stretch (the clicks started by hand).
 TEST(MetronomeClicks, SilentBlocksMoveAPlayingClickAsSoundingOnesDo)
 {
-    ClickRig sounding(3, 1000.0f, 400.0f), muted(3, 1000.0f, 400.0f), lengthsOnly(3, 1000.0f, 400.0f);
-    for (ClickRig* rig : {&sounding, &muted, &lengthsOnly}) {
-        rig->click.allocateBuffers(2, 120);
-        rig->clack.allocateBuffers(2, 70);
-        for (QZ::AB::AudioBlock* b : {&rig->click, &rig->clack})
-            for (uint32_t c = 0; c < 2; ++c)
-                std::fill_n(b->getChannel(c), b->getFrameCount(), 0.25f);
-        for (int i = 0; i < 128; ++i)
-            rig->in[i] = 0.001f * static_cast<float>(i) - 0.05f;
-    }
-    muted.d.setMute(true);
-    lengthsOnly.d.setMute(true);
-    lengthsOnly.d.m_pClickBlock = lengthsOnly.d.m_pClackBlock = nullptr;
-    lengthsOnly.d.m_aSampleFrames[0] = 120;
-    lengthsOnly.d.m_aSampleFrames[1] = 70;
-    int midClick = 0;
-    for (int block = 0; block < 40; ++block) {
-        const int n = 37 + (block * 13) % 60; // 150 samples a beat: clicks across block edges
-        sounding.run(n, n);
-        muted.run(n, n);
-        lengthsOnly.run(n, n);
-        for (ClickRig* rig : {&muted, &lengthsOnly}) {
-            ASSERT_EQ(rig->d.m_nClickPos, sounding.d.m_nClickPos) << block;
-            ASSERT_EQ(rig->d.m_nClackPos, sounding.d.m_nClackPos) << block;
-            for (int i = 0; i < n; ++i) {
-                ASSERT_EQ(rig->bus[0][i], 0.0f) << block << " " << i;
-                ASSERT_EQ(rig->d.m_pOutputs[0][i], rig->in[i]) << block << " " << i;
-                ASSERT_EQ(rig->d.m_pOutputs[1][i], rig->in[i]) << block << " " << i;
-            }
+    for (const bool synced : {false, true}) {
+        SCOPED_TRACE(synced ? "synced" : "free running");
+        ClickRig sounding(3, 1000.0f, 400.0f), muted(3, 1000.0f, 400.0f), lengthsOnly(3, 1000.0f, 400.0f);
+        for (ClickRig* rig : {&sounding, &muted, &lengthsOnly}) {
+            rig->d.setSync(synced);
+            rig->click.allocateBuffers(2, 120);
+            rig->clack.allocateBuffers(2, 70);
+            for (QZ::AB::AudioBlock* b : {&rig->click, &rig->clack})
+                for (uint32_t c = 0; c < 2; ++c)
+                    std::fill_n(b->getChannel(c), b->getFrameCount(), 0.25f);
+            for (int i = 0; i < 128; ++i)
+                rig->in[i] = 0.001f * static_cast<float>(i) - 0.05f;
         }
-        midClick += (sounding.d.m_nClickPos > 0 && sounding.d.m_nClickPos < 120) ||
-                    (sounding.d.m_nClackPos > 0 && sounding.d.m_nClackPos < 70);
+        muted.d.setMute(true);
+        lengthsOnly.d.setMute(true);
+        lengthsOnly.d.m_pClickBlock = lengthsOnly.d.m_pClackBlock = nullptr;
+        lengthsOnly.d.m_aSampleFrames[0] = 120;
+        lengthsOnly.d.m_aSampleFrames[1] = 70;
+        int midClick = 0;
+        for (int block = 0; block < 40; ++block) {
+            const int n = 37 + (block * 13) % 60; // 150 samples a beat: clicks across block edges
+            for (ClickRig* rig : {&sounding, &muted, &lengthsOnly}) {
+                if (synced && block % 3 == 0) {
+                    rig->d.m_nClickPos = 0;
+                    rig->d.m_nClackPos = 40;
+                }
+            }
+            sounding.run(n, n);
+            muted.run(n, n);
+            lengthsOnly.run(n, n);
+            for (ClickRig* rig : {&muted, &lengthsOnly}) {
+                ASSERT_EQ(rig->d.m_nClickPos, sounding.d.m_nClickPos) << block;
+                ASSERT_EQ(rig->d.m_nClackPos, sounding.d.m_nClackPos) << block;
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(rig->bus[0][i], 0.0f) << block << " " << i;
+                    ASSERT_EQ(rig->d.m_pOutputs[0][i], rig->in[i]) << block << " " << i;
+                    ASSERT_EQ(rig->d.m_pOutputs[1][i], rig->in[i]) << block << " " << i;
+                }
+            }
+            for (ClickRig* rig : {&muted, &lengthsOnly})
+                ASSERT_EQ(rig->d.m_nSamplePos, sounding.d.m_nSamplePos) << block;
+            midClick += (sounding.d.m_nClickPos > 0 && sounding.d.m_nClickPos < 120) ||
+                        (sounding.d.m_nClackPos > 0 && sounding.d.m_nClackPos < 70);
+        }
+        EXPECT_GT(midClick, 5);
     }
-    EXPECT_GT(midClick, 5);
 }
 
 TEST(MetronomeClicks, WithoutARateOrATempoTheAudioPasses)
@@ -505,23 +519,27 @@ TEST(MetronomeSync, AStandingHostsCountWrapsAtEachBeatWhateverTheBlocks)
     };
     const int32_t subdivision = metrumTable()[3].subdivision;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClickRig rig(3, 200.0f * float(subdivision), 120.0f);
-        rig.d.setSync(true);
-        ASSERT_EQ(rig.d.m_nSamplesPerBeat, 100);
-        const int32_t beat = rig.d.m_nBeat;
-        rig.d.m_nSamplePos = c.count;
-        if (c.block == 0)
-            rig.d.process(0);
-        else
-            EXPECT_TRUE(rig.run(c.frames, c.block).empty());
-        EXPECT_EQ(rig.d.m_nSamplePos, c.after);
-        EXPECT_EQ(rig.d.m_nBeat, beat);
-        rig.d.setSync(false);
-        const int start = rig.done;
-        const auto starts = rig.run(150, 50);
-        ASSERT_FALSE(starts.empty());
-        EXPECT_EQ(starts[0].first - start, c.after >= 100 ? 0 : 100 - c.after);
+        for (const bool muted : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (muted ? ", muted" : ", sounding"));
+            ClickRig rig(3, 200.0f * float(subdivision), 120.0f);
+            rig.d.setSync(true);
+            rig.d.setMute(muted);
+            ASSERT_EQ(rig.d.m_nSamplesPerBeat, 100);
+            const int32_t beat = rig.d.m_nBeat;
+            rig.d.m_nSamplePos = c.count;
+            if (c.block == 0)
+                rig.d.process(0);
+            else
+                EXPECT_TRUE(rig.run(c.frames, c.block).empty());
+            EXPECT_EQ(rig.d.m_nSamplePos, c.after);
+            EXPECT_EQ(rig.d.m_nBeat, beat);
+            rig.d.setMute(false);
+            rig.d.setSync(false);
+            const int start = rig.done;
+            const auto starts = rig.run(150, 50);
+            ASSERT_FALSE(starts.empty());
+            EXPECT_EQ(starts[0].first - start, c.after >= 100 ? 0 : 100 - c.after);
+        }
     }
 }
 

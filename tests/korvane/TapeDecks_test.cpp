@@ -140,67 +140,76 @@ struct RecordingKit : QZ::MEDIA::TimeStretchKit {
 
 // The one-pass pass and sum give the bits of the steps they stand for
 // (clearing and adding: a -0 becomes +0), on the baseline path and the
-// processor's, over eights, a tail and in place.
+// processor's, over turns of 32, eights, a tail and in place, for block
+// sizes below, on and off a turn.
 TEST(TapeDeckBlocks, TheOnePassPassAndSumGiveTheStepsBits)
 {
-    constexpr uint32_t kFrames = 37;
-    const auto fill = [](QZ::AB::AudioBlock& block, float scale) {
-        block.allocateBuffers(2, kFrames);
-        for (uint32_t c = 0; c < 2; ++c)
-            for (uint32_t i = 0; i < kFrames; ++i)
-                block.getChannel(c)[i] = i % 5 == 0 ? -0.0f : scale * (static_cast<float>(i) - 17.5f) * (c + 1.0f);
-        block.getChannel(1)[3] = 1e-40f;
-    };
-    const auto sameBits = [](const QZ::AB::AudioBlock& x, const QZ::AB::AudioBlock& y) {
-        for (uint32_t c = 0; c < 2; ++c)
-            if (std::memcmp(x.getChannel(c), y.getChannel(c), kFrames * sizeof(float)) != 0)
-                return false;
-        return true;
-    };
-    for (const bool baseline : {true, false}) {
-        struct Hold {
-            explicit Hold(bool on) { QZ::DSP::CpuFeatures::holdToBaseline(on); }
-            ~Hold() { QZ::DSP::CpuFeatures::holdToBaseline(false); }
-        } hold(baseline);
-        QZ::AB::AudioBlock a, b, passed, stepped, summed, inPlace;
-        fill(a, 0.25f);
-        fill(b, -0.5f);
-        fill(passed, 9.0f);
-        fill(stepped, 9.0f);
-        TapeDeckBase::passBlock(a, passed);
-        TapeDeckBase::clearBlock(stepped);
-        TapeDeckBase::addBlock(a, stepped);
-        EXPECT_TRUE(sameBits(passed, stepped)) << "pass, baseline " << baseline;
+    for (const uint32_t frames : {37u, 8u, 5u, 32u, 45u, 96u, 129u}) {
+        SCOPED_TRACE(::testing::Message() << frames << " frames");
+        const auto fill = [frames](QZ::AB::AudioBlock& block, float scale) {
+            block.allocateBuffers(2, frames);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < frames; ++i)
+                    block.getChannel(c)[i] = i % 5 == 0 ? -0.0f : scale * (static_cast<float>(i) - 17.5f) * (c + 1.0f);
+            block.getChannel(1)[3] = 1e-40f;
+        };
+        const auto sameBits = [frames](const QZ::AB::AudioBlock& x, const QZ::AB::AudioBlock& y) {
+            for (uint32_t c = 0; c < 2; ++c)
+                if (std::memcmp(x.getChannel(c), y.getChannel(c), frames * sizeof(float)) != 0)
+                    return false;
+            return true;
+        };
+        for (const bool baseline : {true, false}) {
+            struct Hold {
+                explicit Hold(bool on) { QZ::DSP::CpuFeatures::holdToBaseline(on); }
+                ~Hold() { QZ::DSP::CpuFeatures::holdToBaseline(false); }
+            } hold(baseline);
+            QZ::AB::AudioBlock a, b, passed, stepped, summed, inPlace;
+            fill(a, 0.25f);
+            fill(b, -0.5f);
+            fill(passed, 9.0f);
+            fill(stepped, 9.0f);
+            TapeDeckBase::passBlock(a, passed);
+            TapeDeckBase::clearBlock(stepped);
+            TapeDeckBase::addBlock(a, stepped);
+            EXPECT_TRUE(sameBits(passed, stepped)) << "pass, baseline " << baseline;
 
-        fill(summed, 9.0f);
-        TapeDeckBase::sumBlocks(a, b, summed);
-        fill(stepped, 9.0f);
-        TapeDeckBase::clearBlock(stepped);
-        stepped.copy(a, 0, 0, kFrames);
-        TapeDeckBase::addBlock(b, stepped);
-        EXPECT_TRUE(sameBits(summed, stepped)) << "sum, baseline " << baseline;
+            fill(summed, 9.0f);
+            TapeDeckBase::sumBlocks(a, b, summed);
+            fill(stepped, 9.0f);
+            TapeDeckBase::clearBlock(stepped);
+            stepped.copy(a, 0, 0, frames);
+            TapeDeckBase::addBlock(b, stepped);
+            EXPECT_TRUE(sameBits(summed, stepped)) << "sum, baseline " << baseline;
 
-        fill(inPlace, 0.25f);
-        TapeDeckBase::sumBlocks(inPlace, b, inPlace);
-        EXPECT_TRUE(sameBits(inPlace, stepped)) << "sum in place, baseline " << baseline;
+            fill(inPlace, 0.25f);
+            TapeDeckBase::sumBlocks(inPlace, b, inPlace);
+            EXPECT_TRUE(sameBits(inPlace, stepped)) << "sum in place, baseline " << baseline;
 
-        // The idle decks' pairs of pointers.
-        fill(passed, 9.0f);
-        TapeDeckBase::passPair(a.getChannelTable(), passed.getChannelTable(), kFrames);
-        fill(stepped, 9.0f);
-        TapeDeckBase::clearBlock(stepped);
-        TapeDeckBase::addBlock(a, stepped);
-        EXPECT_TRUE(sameBits(passed, stepped)) << "pair passed, baseline " << baseline;
-        fill(summed, 9.0f);
-        TapeDeckBase::sumPairs(a.getChannelTable(), b.getChannelTable(), summed.getChannelTable(), kFrames);
-        fill(stepped, 9.0f);
-        TapeDeckBase::clearBlock(stepped);
-        stepped.copy(a, 0, 0, kFrames);
-        TapeDeckBase::addBlock(b, stepped);
-        EXPECT_TRUE(sameBits(summed, stepped)) << "pairs summed, baseline " << baseline;
-        fill(inPlace, 0.25f);
-        TapeDeckBase::sumPairs(inPlace.getChannelTable(), b.getChannelTable(), inPlace.getChannelTable(), kFrames);
-        EXPECT_TRUE(sameBits(inPlace, stepped)) << "pairs summed in place, baseline " << baseline;
+            // The idle decks' pairs of pointers.
+            fill(passed, 9.0f);
+            TapeDeckBase::passPair(a.getChannelTable(), passed.getChannelTable(), frames);
+            fill(stepped, 9.0f);
+            TapeDeckBase::clearBlock(stepped);
+            TapeDeckBase::addBlock(a, stepped);
+            EXPECT_TRUE(sameBits(passed, stepped)) << "pair passed, baseline " << baseline;
+            fill(summed, 9.0f);
+            TapeDeckBase::sumPairs(a.getChannelTable(), b.getChannelTable(), summed.getChannelTable(), frames);
+            fill(stepped, 9.0f);
+            TapeDeckBase::clearBlock(stepped);
+            stepped.copy(a, 0, 0, frames);
+            TapeDeckBase::addBlock(b, stepped);
+            EXPECT_TRUE(sameBits(summed, stepped)) << "pairs summed, baseline " << baseline;
+            fill(inPlace, 0.25f);
+            TapeDeckBase::sumPairs(inPlace.getChannelTable(), b.getChannelTable(), inPlace.getChannelTable(), frames);
+            EXPECT_TRUE(sameBits(inPlace, stepped)) << "pairs summed in place, baseline " << baseline;
+            fill(inPlace, 0.25f);
+            TapeDeckBase::passPair(inPlace.getChannelTable(), inPlace.getChannelTable(), frames);
+            fill(stepped, 9.0f);
+            TapeDeckBase::clearBlock(stepped);
+            TapeDeckBase::addBlock(a, stepped);
+            EXPECT_TRUE(sameBits(inPlace, stepped)) << "pair passed in place, baseline " << baseline;
+        }
     }
 }
 

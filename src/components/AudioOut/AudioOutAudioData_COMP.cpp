@@ -406,7 +406,9 @@ void AudioOutAudioData::writeHost(float* const (&host)[2], bool toHost, int fram
     clampInto(held[1], host[1], frames, kAudioOutClip);
 }
 
-void AudioOutAudioData::passRestingBlock(float* const (&host)[2], int frames)
+// Always taken into process, so that the usual block sets up one frame
+// (left to itself the compiler keeps a function of this size apart).
+[[gnu::always_inline]] inline void AudioOutAudioData::passRestingBlock(float* const (&host)[2], int frames)
 {
     // The pass, the hold and the host's samples of writeHost in one pass
     // over the block, the limiter's quiet test from the held samples' range.

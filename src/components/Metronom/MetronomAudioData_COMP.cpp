@@ -6,6 +6,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/TimeInfoManager_DSP.h"
 #include "gp/src/Common/Rounding_GP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 #include "src/Products/Korvane/KorvaneAudioClassBase_AUDIO.h"
 #include "src/database/Database_DB.h"
 
@@ -286,15 +287,15 @@ void MetronomAudioData::sendTimeInfo()
     database->getTimeInfoManager().setTimeInfo(&info);
 }
 
-void MetronomAudioData::passAudio(int offset, int count)
+// inline, as passSilently below: a synced block that plays nothing takes
+// both into process (code built position-independent does not inline a
+// plain member).
+inline void MetronomAudioData::passAudio(int offset, int count)
 {
-    if (m_pOutputs[0] != m_pInputs[0])
-        std::copy_n(m_pInputs[0] + offset, count, m_pOutputs[0] + offset);
-    if (m_pOutputs[1] != m_pInputs[1])
-        std::copy_n(m_pInputs[1] + offset, count, m_pOutputs[1] + offset);
+    copyPair(m_pInputs[0] + offset, m_pInputs[1] + offset, m_pOutputs[0] + offset, m_pOutputs[1] + offset, count);
 }
 
-void MetronomAudioData::passSilently(int offset, int count)
+inline void MetronomAudioData::passSilently(int offset, int count)
 {
     passAudio(offset, count);
     // A position moves one frame a frame while its click plays.
@@ -373,20 +374,32 @@ void MetronomAudioData::process(int frames, bool audible)
         std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
         return;
     }
-    const bool sync = getSync();
-    if (!sync)
+    // Taps and the metre menu move the tap wait and the count on the
+    // editing thread; the block works on its own reading and leaves the
+    // result.
+    if (!getSync()) {
         sendTimeInfo();
-    // Taps and the metre menu move these on the editing thread; the block
-    // works on its own reading and leaves the result.
-    int32_t tapWait = loadRelaxed(m_nTapWait);
-    int32_t samplePos = loadRelaxed(m_nSamplePos);
-    if (sync && tapWait == 0 && !m_bHostBeatChanged) {
-        // Synced, and the host starts no beat: none starts in this block,
-        // whose frames play as one stretch while the count moves on.
-        playFrames(0, frames, audible);
-        storeRelaxed(m_nSamplePos, countMovedOn(samplePos, frames, beatLength));
+        countBeats(frames, audible, false, loadRelaxed(m_nTapWait));
         return;
     }
+    const int32_t tapWait = loadRelaxed(m_nTapWait);
+    if (tapWait != 0 || m_bHostBeatChanged) {
+        countBeats(frames, audible, true, tapWait);
+        return;
+    }
+    // Synced, and the host starts no beat: none starts in this block, whose
+    // frames play as one stretch while the count moves on.
+    const int32_t samplePos = loadRelaxed(m_nSamplePos);
+    if (audible)
+        playFrames(0, frames, true);
+    else
+        passSilently(0, frames);
+    storeRelaxed(m_nSamplePos, countMovedOn(samplePos, frames, beatLength));
+}
+
+void MetronomAudioData::countBeats(int frames, bool audible, bool sync, int32_t tapWait)
+{
+    int32_t samplePos = loadRelaxed(m_nSamplePos);
     int offset = 0;
     int remaining = frames;
     while (remaining > 0) {

@@ -108,9 +108,11 @@ private:
     // when its inputs or the stored count moved since its last one.
     void refreshSamplesPerBeat();
     void tellAudioClassSync(bool sync);
+    // The block's beats from the tap wait read (sync as read): where they
+    // start, their sounds and the count, stretch by stretch.
+    void countBeats(int frames, bool audible, bool sync, int32_t tapWait);
     void playFrames(int offset, int count, bool audible);
-    // The input's count frames from offset on to the output (where the two
-    // are not one buffer).
+    // The input's count frames from offset on to the output.
     void passAudio(int offset, int count);
     // playFrames while nothing sounds: the audio passes and a playing click
     // moves on by count frames.

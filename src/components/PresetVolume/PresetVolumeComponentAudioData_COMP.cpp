@@ -3,6 +3,7 @@
 #include "dsp/src/ExpTable_DSP.h"
 #include "dsp/src/FloatBits_DSP.h"
 #include "dsp/src/KernelRequests_DSP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,8 +122,7 @@ void PresetVolumeComponentAudioData::process(int frames)
     // At rest at unity, nearly always: every frame's gain and the gain
     // reached are 1 (1 + n x 0), and the input passes as it is.
     if (step == 0.0f && m_fPeriodStart == 1.0f && QZ::DSP::FloatBits::same(m_aGain.currentLane(0), 1.0f)) {
-        std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
-        std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
+        copyPair(m_pInputs[0], m_pInputs[1], m_pOutputs[0], m_pOutputs[1], frames);
         return;
     }
     const float x = gainAt(first);

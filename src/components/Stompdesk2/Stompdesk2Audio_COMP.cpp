@@ -1,6 +1,7 @@
 #include "src/components/Stompdesk2/Stompdesk2Audio_COMP.h"
 
 #include "src/components/Framework/Conv_COMP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 #include "src/components/Framework/Parameter_COMP.h"
 #include "src/components/Stompdesk2/HostInput_COMP.h"
 #include "src/components/Stompdesk2/Stompdesk2Interface_COMP.h"
@@ -85,6 +86,10 @@ int Stompdesk2Audio::doBuffer(ComponentAudioData* data, AudioSystemData* system,
     const auto fed = [d](int c) { return d->m_pInputs[c] != nullptr && d->m_pInputs[c] != SilenceBuffer::s_aSilence; };
     const HostInput host(fed(0) ? nullptr : system);
     const float* in[2] = {fed(0) ? d->m_pInputs[0] : host.left, fed(1) ? d->m_pInputs[1] : host.right};
+    if (in[0] != nullptr && in[1] != nullptr) {
+        copyPair(in[0], in[1], d->m_pOutputs[0], d->m_pOutputs[1], frames);
+        return frames;
+    }
     for (int c = 0; c < 2; ++c) {
         if (in[c] != nullptr)
             std::copy_n(in[c], frames, d->m_pOutputs[c]);

@@ -462,7 +462,8 @@ void sumSamples(const float* x, const float* y, float* target, uint32_t n)
 }
 
 // 0 + x (a -0 becomes +0), as clearing and adding give it, for n samples of
-// each of Channels channels (a target may be its own channel's source).
+// each of Channels channels (a target may be its own channel's source), 32
+// at a time (four vectors a channel, written out), then eight at a time.
 template <uint32_t Channels>
 [[gnu::target("avx")]] void passChannelsAvx(const float* const* x, float* const* target, uint32_t n)
 {
@@ -470,6 +471,19 @@ template <uint32_t Channels>
     const Pointers<float, Channels> ts(target);
     const __m256 zero = _mm256_setzero_ps();
     uint32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (uint32_t c = 0; c < Channels; ++c) {
+            const float* const a = xs[c] + i;
+            const __m256 p0 = _mm256_add_ps(zero, _mm256_loadu_ps(a));
+            const __m256 p1 = _mm256_add_ps(zero, _mm256_loadu_ps(a + 8));
+            const __m256 p2 = _mm256_add_ps(zero, _mm256_loadu_ps(a + 16));
+            const __m256 p3 = _mm256_add_ps(zero, _mm256_loadu_ps(a + 24));
+            _mm256_storeu_ps(ts[c] + i, p0);
+            _mm256_storeu_ps(ts[c] + i + 8, p1);
+            _mm256_storeu_ps(ts[c] + i + 16, p2);
+            _mm256_storeu_ps(ts[c] + i + 24, p3);
+        }
+    }
     for (; i + 8 <= n; i += 8)
         for (uint32_t c = 0; c < Channels; ++c)
             _mm256_storeu_ps(ts[c] + i, _mm256_add_ps(zero, _mm256_loadu_ps(xs[c] + i)));

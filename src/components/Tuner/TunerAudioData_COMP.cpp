@@ -1,6 +1,7 @@
 #include "src/components/Tuner/TunerAudioData_COMP.h"
 
 #include "dsp/src/ExpTable_DSP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 
 #include <algorithm>
 #include <atomic>
@@ -121,8 +122,7 @@ void TunerAudioData::process(int frames)
         std::fill_n(m_pOutputs[1], frames, 0.0f);
         return;
     }
-    std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
-    std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
+    copyPair(m_pInputs[0], m_pInputs[1], m_pOutputs[0], m_pOutputs[1], frames);
 }
 
 void TunerAudioData::onControlRate()

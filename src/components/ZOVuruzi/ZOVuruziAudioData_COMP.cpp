@@ -3,6 +3,7 @@
 #include "dsp/src/KernelRequests_DSP.h"
 #include "gp/src/Common/Registry_GP.h"
 #include "src/components/Framework/AudioSystemData_COMP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 #include "src/components/Stompdesk2/HostInput_COMP.h"
 #include "src/database/AudioClassLink_AUDIO.h"
 #include "src/database/Database_DB.h"
@@ -164,8 +165,7 @@ void ZOVuruziAudioData::process(AudioSystemData* system, int frames, int footCon
     const bool both = loadRelaxed(m_bBothChannels) || (footControllerModel == 2 && loadRelaxed(m_bAutoSelect));
     if (footControllerModel == 2 || !loadRelaxed(m_bActive)) {
         const bool straight = footControllerModel != 2 || both;
-        std::copy_n(straight ? L : (guitarRight ? R : L), frames, out0);
-        std::copy_n(straight ? R : (guitarRight ? R : L), frames, out1);
+        copyPair(straight ? L : (guitarRight ? R : L), straight ? R : (guitarRight ? R : L), out0, out1, frames);
         return;
     }
     const bool autoSelect = loadRelaxed(m_bAutoSelect);
