@@ -3,6 +3,7 @@
 // and the block's time information does not reach listeners that are being
 // moved.
 #include "AudioClassHost.h"
+#include "support/ThreadRunTime.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ using namespace QZ::VANE;
 
 namespace {
 
-// Spins until done() or two seconds have passed; false on the timeout.
+// Spins until done() or the limit (two seconds unless told) has passed;
+// false on the timeout.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
 {
     return test_support::waitUntil(limit, done);
@@ -136,7 +138,17 @@ TEST(RackHandOver, ACompileWaitsForTheStretchAroundANestedMidiWalk)
             compiled = true;
         });
         EXPECT_TRUE(waitFor([&] { return rack.getSelfSwapCount() > swaps; })); // the compile claimed
-        compiledDuringTheStretch = waitFor([&] { return compiled.load(); }, std::chrono::milliseconds(150));
+        // It then polls for the call in progress to end, yielding between
+        // two polls: once it has run 50 ms of its own since the claim, far
+        // more than the rest of the compile takes, it had its chance to go on.
+        const auto claimed = test_support::runTimeOf(compile.native_handle());
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return compiled.load() ||
+                       test_support::runTimeOf(compile.native_handle()) >= claimed + std::chrono::milliseconds(50);
+            },
+            std::chrono::milliseconds(20000)));
+        compiledDuringTheStretch = compiled.load();
     };
     NestingAU::s_pRack = &rack;
     block.run(rack);
