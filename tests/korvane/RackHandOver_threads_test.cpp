@@ -3,6 +3,7 @@
 // and the block's time information does not reach listeners that are being
 // moved.
 #include "AudioClassHost.h"
+#include "support/BlockedThread.h"
 #include "support/ThreadRunTime.h"
 #include "support/WaitUntil.h"
 
@@ -131,21 +132,24 @@ TEST(RackHandOver, ACompileWaitsForTheStretchAroundANestedMidiWalk)
     const uint32_t swaps = rack.getSelfSwapCount();
     std::atomic<bool> compiled{false};
     std::thread compile;
+    test_support::WatchedThread compiler;
     bool compiledDuringTheStretch = true;
     NestingAU::s_probe = [&] {
         compile = std::thread([&] {
+            compiler.publish();
             db.rack().onStructureChange(true);
             compiled = true;
         });
         EXPECT_TRUE(waitFor([&] { return rack.getSelfSwapCount() > swaps; })); // the compile claimed
         // It then polls for the call in progress to end, yielding between
-        // two polls: once it has run 50 ms of its own since the claim, far
-        // more than the rest of the compile takes, it had its chance to go on.
-        const auto claimed = test_support::runTimeOf(compile.native_handle());
+        // two polls: 20 turns on a processor since the claim, or 50 ms
+        // there, far more than the rest of the compile takes, give it its
+        // chance to go on.
+        const test_support::ThreadRuns claimed = test_support::runsOf(compiler.getId());
         EXPECT_TRUE(waitFor(
             [&] {
                 return compiled.load() ||
-                       test_support::runTimeOf(compile.native_handle()) >= claimed + std::chrono::milliseconds(50);
+                       test_support::ranSince(compiler.getId(), claimed, 20, std::chrono::milliseconds(50));
             },
             std::chrono::milliseconds(20000)));
         compiledDuringTheStretch = compiled.load();
