@@ -81,6 +81,18 @@ public:
         m_fakeKey(m_pDisplay, code, False, CurrentTime);
         XSync(m_pDisplay, False);
     }
+    // Asks the window to close, as a window manager does.
+    void close(Window window)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_pDisplay, window, False, NoEventMask, &message);
+        XSync(m_pDisplay, False);
+    }
 
 private:
     using FakeKey = int (*)(Display*, unsigned int, int, unsigned long);
@@ -138,9 +150,22 @@ TEST(StandaloneEditorKeys, AKeyTypedIntoTheWindowFlipsTheSwitchAssignedToIt)
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(switchValue(back), before);
 
-    // A key assigned to nothing leaves the switch alone.
+    // A key assigned to nothing leaves the switch alone: after it, the
+    // assigned key flips the switch once more, the window is closed, and the
+    // program prints its window's size as its loop ends (every key handled,
+    // each change printed before). A flip by the other key would show as a
+    // second line, or as none where both came in one round.
     keys.type(XK_c);
-    EXPECT_TRUE(nextLine(editor, "switch ", 500ms).empty());
+    keys.type(XK_b);
+    keys.close(Window(window));
+    std::vector<std::string> changes;
+    std::string line;
+    while (!(line = nextLine(editor, "")).empty() && line.rfind("size ", 0) != 0)
+        if (line.rfind("switch ", 0) == 0)
+            changes.push_back(line);
+    ASSERT_FALSE(line.empty()) << "the program's loop did not end with its window";
+    ASSERT_EQ(changes.size(), 1u) << "the unassigned key flipped the switch";
+    EXPECT_EQ(switchValue(changes[0]), 1.0f - before);
 }
 
 }  // namespace EditorKeys_test

@@ -1,6 +1,7 @@
 #include "HeapCallCounter.h"
 #include "LoopMachineRig.h"
 #include "lv2/FutexWaitCounter.h"
+#include "support/RealTimePace.h"
 
 #include "VectorStorage.h"
 
@@ -415,12 +416,10 @@ TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAnd
             locks += lockCounter.entered();
             waits += futexWaits.waits();
         };
-        const auto period = std::chrono::nanoseconds(long(1e9 * LoopMachineRig::kBlock / LoopMachineRig::kRate));
-        auto next = std::chrono::steady_clock::now();
+        test_support::RealTimePace pace(LoopMachineRig::kBlock, LoopMachineRig::kRate);
         auto blocks = [&](int count, bool play, bool record) {
             for (int b = 0; b < count; ++b) {
-                next += period;
-                std::this_thread::sleep_until(next); // the host's pace, outside the count
+                pace.next(); // the host's pace, outside the count
                 counted([&] { rig.run(1, play, record, false); });
             }
         };
@@ -434,7 +433,6 @@ TEST(LoopMachineBlocks, TheAudioThreadNeitherWaitsNorAllocatesWhileOthersReadAnd
                 std::this_thread::yield();
             readsSeen = reads.load();
             savesSeen = saves.load();
-            next = std::chrono::steady_clock::now();
         };
         blocks(120, false, true); // a first pass of about 0.35 s
         blocks(20, true, false);

@@ -3,6 +3,8 @@
 // and the block's time information does not reach listeners that are being
 // moved.
 #include "AudioClassHost.h"
+#include "support/BlockedThread.h"
+#include "support/ThreadRunTime.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ using namespace QZ::VANE;
 
 namespace {
 
-// Spins until done() or two seconds have passed; false on the timeout.
+// Spins until done() or the limit (two seconds unless told) has passed;
+// false on the timeout.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
 {
     return test_support::waitUntil(limit, done);
@@ -129,14 +132,27 @@ TEST(RackHandOver, ACompileWaitsForTheStretchAroundANestedMidiWalk)
     const uint32_t swaps = rack.getSelfSwapCount();
     std::atomic<bool> compiled{false};
     std::thread compile;
+    test_support::WatchedThread compiler;
     bool compiledDuringTheStretch = true;
     NestingAU::s_probe = [&] {
         compile = std::thread([&] {
+            compiler.publish();
             db.rack().onStructureChange(true);
             compiled = true;
         });
         EXPECT_TRUE(waitFor([&] { return rack.getSelfSwapCount() > swaps; })); // the compile claimed
-        compiledDuringTheStretch = waitFor([&] { return compiled.load(); }, std::chrono::milliseconds(150));
+        // It then polls for the call in progress to end, yielding between
+        // two polls: 20 turns on a processor since the claim, or 50 ms
+        // there, far more than the rest of the compile takes, give it its
+        // chance to go on.
+        const test_support::ThreadRuns claimed = test_support::runsOf(compiler.getId());
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return compiled.load() ||
+                       test_support::ranSince(compiler.getId(), claimed, 20, std::chrono::milliseconds(50));
+            },
+            std::chrono::milliseconds(20000)));
+        compiledDuringTheStretch = compiled.load();
     };
     NestingAU::s_pRack = &rack;
     block.run(rack);

@@ -1,6 +1,7 @@
 // The tape decks seen from outside: their host controls in the bundle, and
 // a take recorded and played back on the head deck through lilv, with no
 // install folder and no temporary folder preference set.
+#include "support/RealTimePace.h"
 #include "support/TestSupport.h"
 #include "BundleInfo.h"
 #include "LV2TestKit.h"
@@ -585,16 +586,14 @@ std::vector<float> renderCounting(RenderHost& host, const std::vector<float>& si
     std::vector<std::vector<float>> out(host.getNumOutputs(), std::vector<float>(frames, 0.0f));
     std::vector<const float*> inputs(host.getNumInputs());
     std::vector<float*> outputs(out.size());
-    auto due = std::chrono::steady_clock::now();
+    test_support::RealTimePace pace(512, kRate);
     for (uint32_t done = 0; done < frames; done += 512) {
         const uint32_t n = std::min<uint32_t>(512, frames - done);
         std::fill(inputs.begin(), inputs.end(), signal.data() + done);
         for (size_t c = 0; c < out.size(); ++c)
             outputs[c] = out[c].data() + done;
-        if (realTimePace) {
-            due += std::chrono::microseconds(int64_t(1e6 * n / kRate));
-            std::this_thread::sleep_until(due);
-        }
+        if (realTimePace)
+            pace.next();
         {
             korvane_test::HeapCallCounter heap;
             lv2_test::FutexWaitCounter futexWaits;

@@ -39,6 +39,8 @@ class WatchedThread {
 public:
     // On the watched thread.
     void publish() { m_id.store(currentThreadId()); }
+    // The published id; 0 before.
+    pid_t getId() const { return m_id.load(); }
     // Waits until the thread has published its id and then sleeps in a wait;
     // false when it did not within the limit (far beyond what a loaded
     // machine needs: the wait ends as soon as the thread sleeps).

@@ -74,6 +74,14 @@ public:
             [this] { readSome(20); });
         return matched;
     }
+    // Whether a line that starts with the text came among what the demo has
+    // printed so far (it flushes each line before it goes on); no wait.
+    bool hasLine(const std::string& start, std::string* found = nullptr)
+    {
+        while (readSome(0)) {
+        }
+        return takeLine(start, found);
+    }
     // Waits for the demo to end; its exit status, or -1.
     int waitForExit(std::chrono::milliseconds limit = 5s)
     {

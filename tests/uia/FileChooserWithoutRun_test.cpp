@@ -71,7 +71,8 @@ struct ChooserInHost : HostedEditorOnX11<Editor> {
         click(1);
         ASSERT_TRUE(waitUntil([this] { return editor.asked; }));
         ASSERT_TRUE(editor.shown);
-        settle(100);
+        // The chooser's window was mapped before the loop dispatched this.
+        ASSERT_TRUE(dispatched(xid(editor)));
     }
     void press(KeySym symbol)
     {
@@ -91,14 +92,17 @@ TEST_F(ChooserInHost, TheClickReturnsAtOnceAndTheAnswerComesByCallback)
     // The loop the host drives paints it, centred over the editor.
     const QZ::GP::Point origin = screenOf(xid(editor));
     const QZ::GP::Point middle(origin.x + editor.getSize(true).x / 2, origin.y + editor.getSize(true).y / 2);
-    EXPECT_EQ(pixelAt(DefaultRootWindow(driver), middle.x - FileChooserWindow::kWidth / 2 + 4,
-                      middle.y - FileChooserWindow::kHeight / 2 + 4),
-              0xECECECu);
+    const auto cornerPixel = [&] {
+        return pixelAt(DefaultRootWindow(driver), middle.x - FileChooserWindow::kWidth / 2 + 4,
+                       middle.y - FileChooserWindow::kHeight / 2 + 4);
+    };
+    waitUntil([&] { return cornerPixel() == 0xECECECu; });
+    EXPECT_EQ(cornerPixel(), 0xECECECu);
     // The editor under the chooser takes no clicks while it is up.
     const size_t buttons = editor.of(eEvtMouseButton).size();
     moveTo(xid(editor), 2, 2);
     click(1);
-    settle(100);
+    ASSERT_TRUE(dispatched(xid(editor)));
     EXPECT_EQ(editor.of(eEvtMouseButton).size(), buttons);
     const QZ::GP::Point size = editor.getSize(true);
     moveTo(xid(editor), size.x / 2, size.y / 2);
@@ -122,11 +126,18 @@ TEST_F(ChooserInHost, AChooserEndsUnansweredWithItsEditor)
 {
     openChooser();
     ASSERT_TRUE(FileChooserWindow::instance().isOpen());
+    // A second window in the host's stays to answer for the loop once the
+    // editor has gone.
+    Recording<RTASWindow> witness;
+    WindowBase::CreateData data;
+    data.setParent(&attached);
+    ASSERT_TRUE(witness.create(data));
     editor.destroy();
     ASSERT_TRUE(waitUntil([] { return !FileChooserWindow::instance().isOpen(); }));
-    settle(100);
+    ASSERT_TRUE(dispatched(xid(witness))); // what the chooser's end sent is handled
     EXPECT_FALSE(editor.answer.has_value());
     EXPECT_EQ(loop.getRunDepth(), 0);
+    witness.destroy();
     attached.detach();
 }
 

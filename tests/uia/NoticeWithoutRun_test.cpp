@@ -63,11 +63,12 @@ TEST_F(NoticeInHost, TheClickReturnsAtOnceAndTheBoxGoesWhenTheUserEndsIt)
     EXPECT_EQ(editor.upWhenAnswered, 1u) << "the click waited for the box";
     EXPECT_EQ(loop.getRunDepth(), 0);
 
-    // The editor takes no clicks while the box is up.
-    settle(100);
+    // The editor takes no clicks while the box is up: the loop has
+    // dispatched the click when it counts.
+    ASSERT_TRUE(dispatched(xid(editor)));
     const size_t buttons = editor.of(eEvtMouseButton).size();
     clickEditor();
-    settle(100);
+    ASSERT_TRUE(dispatched(xid(editor)));
     EXPECT_EQ(editor.of(eEvtMouseButton).size(), buttons);
 
     pressOnBox(XK_Return);

@@ -230,7 +230,7 @@ TEST_F(OnX11, ThemedCursorsAreFontCursorsOfTheSameMeaning)
     EXPECT_EQ(DETAIL::CursorCacheX11::getFontShape(reinterpret_cast<void*>(23)), -1); // a record
     window.setCursor(CursorManager::s_hStdCursors[CursorManager::eMove]);
     window.setCursor(CursorManager::s_hStdCursors[CursorManager::eWatch]);
-    settle();
+    ASSERT_TRUE(dispatched(xid(window)));
     EXPECT_FALSE(window.isNull());
 }
 

@@ -21,6 +21,8 @@
 #include <functional>
 #include <string>
 
+#include <poll.h>
+
 namespace uia_test {
 
 template <class App = Application>
@@ -78,10 +80,46 @@ struct X11Layer : ::testing::Test {
                 service();
         });
     }
-    // Runs the loop for a while: what the server sends meanwhile is handled.
-    void settle(int milliseconds = 50)
+    // Runs the loop until it has dispatched every event the server sent the
+    // application before now (the driver's input included): one of the
+    // application's windows answers a window manager's ping, on the root
+    // window, once the loop has dispatched every event that came before the
+    // ping. False when no answer came.
+    bool dispatched(::Window applicationWindow)
     {
-        waitUntil([] { return false; }, milliseconds);
+        const ::Window root = DefaultRootWindow(driver);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(driver, root, &attributes);
+        XSelectInput(driver, root, attributes.your_event_mask | SubstructureNotifyMask);
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = applicationWindow;
+        message.xclient.message_type = XInternAtom(driver, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(XInternAtom(driver, "_NET_WM_PING", False));
+        message.xclient.data.l[1] = ++pings; // the ping's time stamp
+        message.xclient.data.l[2] = long(applicationWindow);
+        XSendEvent(driver, applicationWindow, False, NoEventMask, &message);
+        XSync(driver, False);
+        const auto isTheAnswer = [](Display*, XEvent* event, XPointer sent) -> Bool {
+            const XClientMessageEvent& ping = reinterpret_cast<XEvent*>(sent)->xclient;
+            return event->type == ClientMessage && event->xclient.message_type == ping.message_type &&
+                   event->xclient.data.l[0] == ping.data.l[0] && event->xclient.data.l[1] == ping.data.l[1];
+        };
+        const bool answered = test_support::waitUntil(
+            std::chrono::seconds(10),
+            [&] {
+                XEvent answer;
+                XPending(driver);
+                return XCheckIfEvent(driver, &answer, isTheAnswer, reinterpret_cast<XPointer>(&message)) == True;
+            },
+            [&] {
+                loop.runOnce(false);
+                pollfd connection{ConnectionNumber(driver), POLLIN, 0};
+                ::poll(&connection, 1, 1);
+            });
+        XSelectInput(driver, root, attributes.your_event_mask);
+        return answered;
     }
 
     static ::Window xid(WindowBase& window) { return ::Window(uintptr_t(window.getOSHandle())); }
@@ -167,6 +205,7 @@ struct X11Layer : ::testing::Test {
     App* app = nullptr;
     bool started = false;
     Display* driver = nullptr;
+    long pings = 0; // the last ping's time stamp (dispatched)
 };
 
 } // namespace uia_test

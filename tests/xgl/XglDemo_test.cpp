@@ -380,15 +380,18 @@ TEST_F(XglDemoRun, ThePlatformMenuRunsAsAToolkitPopupMenuInItsOwnWindow)
     EXPECT_TRUE(demo.waitForLine("menu -1"));
 
     // Outside the menu's window only the release is seen; the release of
-    // the opening click is ignored for the menu's first ticks, so the click
-    // is repeated until the menu has gone.
+    // the opening click is ignored for the menu's first ticks (of its timer,
+    // in the demo's process on the real clock, which the test cannot drive),
+    // so the click is repeated until the menu has gone: each step clicks and
+    // waits for the demo's answer to a ping sent after the click (the click
+    // handled), and the menu's end is printed at the demo's next round at
+    // the latest, read by the next poll. A click on the empty screen after
+    // the menu's end does nothing.
     ASSERT_TRUE(openMenu());
-    bool dismissed = false;
-    for (const auto end = Clock::now() + 5s; !dismissed && Clock::now() < end;) {
+    EXPECT_TRUE(test_support::waitUntil(5s, [&] { return demo.hasLine("menu -1"); }, [&] {
         screen.click(originX + 360 + 100, originY + 180 + 100);
-        dismissed = demo.waitForLine("menu -1", nullptr, 200ms);
-    }
-    EXPECT_TRUE(dismissed);
+        EXPECT_TRUE(screen.taken());
+    }));
 
     pointer.close();
     EXPECT_EQ(demo.waitForExit(), 0);
