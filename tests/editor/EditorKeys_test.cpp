@@ -4,6 +4,7 @@
 #include "support/DemoProcess.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
+#include "support/WindowManagerMessage.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,7 @@ public:
     // Asks the window to close, as a window manager does.
     void close(Window window)
     {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = long(XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False));
-        XSendEvent(m_pDisplay, window, False, NoEventMask, &message);
-        XSync(m_pDisplay, False);
+        test_support::sendWindowManagerMessage(m_pDisplay, window, "WM_DELETE_WINDOW");
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "XvfbServer.h"
 #include "support/DemoProcess.h"
 #include "support/WaitUntil.h"
+#include "support/WindowManagerMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +84,7 @@ struct DemoDriver {
     }
     void close(Window window)
     {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        XSendEvent(x, window, False, NoEventMask, &message);
-        XSync(x, False);
+        test_support::sendWindowManagerMessage(x, window, "WM_DELETE_WINDOW");
     }
 
     Display* x;

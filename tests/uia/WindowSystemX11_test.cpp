@@ -1,6 +1,7 @@
 // The window layer on a real X display: input driven through XTest, pixels
 // and window manager properties read back by a second connection.
 #include "X11Layer.h"
+#include "support/WindowManagerMessage.h"
 
 #include "uia/src/Services/CursorManager_UIA.h"
 #include "uia/src/Services/DeviceContext_UIA.h"
@@ -198,13 +199,7 @@ TEST_F(OnX11, WithoutAWindowManagerTheFrameIsTheClientArea)
 TEST_F(OnX11, TheWindowManagersCloseMessageAsksTheCloseRequest)
 {
     app->setMainWindow(nullptr);
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = xid(window);
-    message.xclient.message_type = XInternAtom(driver, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = long(XInternAtom(driver, "WM_DELETE_WINDOW", False));
-    XSendEvent(driver, xid(window), False, NoEventMask, &message);
+    test_support::sendWindowManagerMessage(driver, xid(window), "WM_DELETE_WINDOW");
     ASSERT_TRUE(waitUntil([this] { return window.isNull(); }));
     EXPECT_EQ(window.numbers({eEvtPaint}), (std::vector<uint32_t>{eEvtCloseQuery, eEvtWindowDestroyed}));
 }

@@ -8,6 +8,7 @@
 #include "HeadlessLayer.h"
 #include "XvfbServer.h"
 #include "support/WaitUntil.h"
+#include "support/WindowManagerMessage.h"
 
 #include "uia/src/X11/WindowSystemX11_UIA.h"
 
@@ -91,16 +92,8 @@ struct X11Layer : ::testing::Test {
         XWindowAttributes attributes{};
         XGetWindowAttributes(driver, root, &attributes);
         XSelectInput(driver, root, attributes.your_event_mask | SubstructureNotifyMask);
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = applicationWindow;
-        message.xclient.message_type = XInternAtom(driver, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = long(XInternAtom(driver, "_NET_WM_PING", False));
-        message.xclient.data.l[1] = ++pings; // the ping's time stamp
-        message.xclient.data.l[2] = long(applicationWindow);
-        XSendEvent(driver, applicationWindow, False, NoEventMask, &message);
-        XSync(driver, False);
+        XEvent message = test_support::windowManagerMessage(driver, applicationWindow, "_NET_WM_PING", ++pings);
+        test_support::sendWindowManagerMessage(driver, applicationWindow, message);
         const auto isTheAnswer = [](Display*, XEvent* event, XPointer sent) -> Bool {
             const XClientMessageEvent& ping = reinterpret_cast<XEvent*>(sent)->xclient;
             return event->type == ClientMessage && event->xclient.message_type == ping.message_type &&

@@ -6,6 +6,7 @@
 #include "uia/XvfbServer.h"
 #include "support/DemoProcess.h"
 #include "support/WaitUntil.h"
+#include "support/WindowManagerMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -127,25 +128,14 @@ struct Pointer {
     // dispatched every event that came before the ping.
     bool taken()
     {
-        const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
-        const Atom ping = XInternAtom(x, "_NET_WM_PING", False);
-        const long serial = ++pings;
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = demo;
-        message.xclient.message_type = protocols;
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = long(ping);
-        message.xclient.data.l[1] = serial; // the ping's time stamp
-        message.xclient.data.l[2] = long(demo);
-        XSendEvent(x, demo, False, NoEventMask, &message);
-        XFlush(x);
+        const XEvent ping = test_support::windowManagerMessage(x, demo, "_NET_WM_PING", ++pings);
+        test_support::sendWindowManagerMessage(x, demo, ping);
         const auto answered = [&] {
             while (XPending(x) > 0) {
                 XEvent event;
                 XNextEvent(x, &event);
-                if (event.type == ClientMessage && event.xclient.message_type == protocols &&
-                    Atom(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == serial)
+                if (event.type == ClientMessage && event.xclient.message_type == ping.xclient.message_type &&
+                    event.xclient.data.l[0] == ping.xclient.data.l[0] && event.xclient.data.l[1] == ping.xclient.data.l[1])
                     return true;
             }
             return false;
@@ -158,14 +148,7 @@ struct Pointer {
     }
     void close()
     {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        XSendEvent(x, window, False, NoEventMask, &message);
-        XSync(x, False);
+        test_support::sendWindowManagerMessage(x, window, "WM_DELETE_WINDOW");
     }
 
     Display* x;
