@@ -10,27 +10,28 @@
 
 namespace QZ::VANE::COMP {
 
-// The AVX encoding: 32 frames of both channels a turn (four vectors each,
-// the turn written out), then eights, then single frames; a block of whole
-// turns leaves after its last. A channel may be its own source; no other
-// overlap.
+// 32 frames of one channel in four vectors, all read before any is
+// written (so the channel may be its own source).
+[[gnu::target("avx")]] inline void copyThirtyTwoAvx(const float* in, float* out)
+{
+    const __m256 a0 = _mm256_loadu_ps(in), a1 = _mm256_loadu_ps(in + 8);
+    const __m256 a2 = _mm256_loadu_ps(in + 16), a3 = _mm256_loadu_ps(in + 24);
+    _mm256_storeu_ps(out, a0);
+    _mm256_storeu_ps(out + 8, a1);
+    _mm256_storeu_ps(out + 16, a2);
+    _mm256_storeu_ps(out + 24, a3);
+}
+
+// The AVX encoding: 32 frames of both channels a turn (the turn written
+// out), then eights, then single frames; a block of whole turns leaves after
+// its last. A channel may be its own source; no other overlap.
 [[gnu::target("avx")]] inline void copyPairAvx(const float* in0, const float* in1, float* out0, float* out1, int frames)
 {
     int n = 0;
     if (frames >= 32) {
         do {
-            const __m256 a0 = _mm256_loadu_ps(in0 + n), a1 = _mm256_loadu_ps(in0 + n + 8);
-            const __m256 a2 = _mm256_loadu_ps(in0 + n + 16), a3 = _mm256_loadu_ps(in0 + n + 24);
-            _mm256_storeu_ps(out0 + n, a0);
-            _mm256_storeu_ps(out0 + n + 8, a1);
-            _mm256_storeu_ps(out0 + n + 16, a2);
-            _mm256_storeu_ps(out0 + n + 24, a3);
-            const __m256 b0 = _mm256_loadu_ps(in1 + n), b1 = _mm256_loadu_ps(in1 + n + 8);
-            const __m256 b2 = _mm256_loadu_ps(in1 + n + 16), b3 = _mm256_loadu_ps(in1 + n + 24);
-            _mm256_storeu_ps(out1 + n, b0);
-            _mm256_storeu_ps(out1 + n + 8, b1);
-            _mm256_storeu_ps(out1 + n + 16, b2);
-            _mm256_storeu_ps(out1 + n + 24, b3);
+            copyThirtyTwoAvx(in0 + n, out0 + n);
+            copyThirtyTwoAvx(in1 + n, out1 + n);
             n += 32;
         } while (n <= frames - 32);
         if (n == frames)
