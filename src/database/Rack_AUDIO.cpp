@@ -506,8 +506,10 @@ void Rack::takeOverFromAudio()
     // later ones see the claim and stay away.
     const uint32_t calls = m_uAudioCalls.load(std::memory_order_seq_cst);
     if ((calls & 1u) != 0) {
-        while (m_uAudioCalls.load(std::memory_order_acquire) == calls)
+        while (m_uAudioCalls.load(std::memory_order_acquire) == calls) {
+            m_uClaimWaitPolls.fetch_add(1, std::memory_order_release);
             QZ::GP::HThread::yieldCurrentThread();
+        }
     }
 }
 

@@ -212,6 +212,9 @@ public:
     // Of those, the compiles that waited the whole kSwapWaitMilliseconds for
     // a running audio thread to park.
     uint32_t getSwapTimeoutCount() const { return m_uSwapTimeouts.load(std::memory_order_relaxed); }
+    // The compiling thread's polls, since the instance began, of a processing
+    // call in progress that the claim had to wait for.
+    uint32_t getClaimWaitPolls() const { return m_uClaimWaitPolls.load(std::memory_order_acquire); }
 
 private:
     // Hand-over states of the intermediate lists.
@@ -305,6 +308,7 @@ private:
     int32_t m_iParkedSkipped = 0; // samples of parked calls, reported as skipped
     std::atomic<uint32_t> m_uSelfSwaps{0};
     std::atomic<uint32_t> m_uSwapTimeouts{0};
+    std::atomic<uint32_t> m_uClaimWaitPolls{0}; // written by the compiling thread only
     // The audio thread's pace: when its latest outermost processing call
     // began (steady clock) and how long its latest stretch lasts.
     std::atomic<int64_t> m_iLastCallStart{0};

@@ -3,8 +3,6 @@
 // and the block's time information does not reach listeners that are being
 // moved.
 #include "AudioClassHost.h"
-#include "support/BlockedThread.h"
-#include "support/ThreadRunTime.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -130,28 +128,21 @@ TEST(RackHandOver, ACompileWaitsForTheStretchAroundANestedMidiWalk)
     // Audio is not running: the compile claims the lists at once and waits
     // only for a processing call in progress.
     const uint32_t swaps = rack.getSelfSwapCount();
+    const uint32_t polls = rack.getClaimWaitPolls();
     std::atomic<bool> compiled{false};
     std::thread compile;
-    test_support::WatchedThread compiler;
     bool compiledDuringTheStretch = true;
     NestingAU::s_probe = [&] {
         compile = std::thread([&] {
-            compiler.publish();
             db.rack().onStructureChange(true);
             compiled = true;
         });
         EXPECT_TRUE(waitFor([&] { return rack.getSelfSwapCount() > swaps; })); // the compile claimed
         // It then polls for the call in progress to end, yielding between
-        // two polls: 20 turns on a processor since the claim, or 50 ms
-        // there, far more than the rest of the compile takes, give it its
-        // chance to go on.
-        const test_support::ThreadRuns claimed = test_support::runsOf(compiler.getId());
-        EXPECT_TRUE(waitFor(
-            [&] {
-                return compiled.load() ||
-                       test_support::ranSince(compiler.getId(), claimed, 20, std::chrono::milliseconds(50));
-            },
-            std::chrono::milliseconds(20000)));
+        // two polls: a compile that stopped waiting would stop polling, so
+        // it either ends or is seen at its hundredth poll, still waiting.
+        EXPECT_TRUE(waitFor([&] { return compiled.load() || rack.getClaimWaitPolls() >= polls + 100; },
+                            std::chrono::milliseconds(20000)));
         compiledDuringTheStretch = compiled.load();
     };
     NestingAU::s_pRack = &rack;

@@ -12,10 +12,14 @@
 #include <netdb.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace UDPSocket_test {
 
@@ -153,9 +157,22 @@ TEST(UDPLayer, ReadsWithNothingWaitingAndCutDatagrams)
 
 TEST(UDPLayer, TheReceiveThreadCallsBackAndEndsWithTheSocket)
 {
+    // What the callback read, in order (the receive thread writes it; the
+    // test reads it once the last datagram has been read).
     struct Seen {
         TUDPSocket* socket = nullptr;
-        std::atomic<int> datagrams{0};
+        std::mutex lock;
+        std::vector<std::string> datagrams;
+        size_t count()
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            return datagrams.size();
+        }
+        bool has(const std::string& datagram)
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            return std::find(datagrams.begin(), datagrams.end(), datagram) != datagrams.end();
+        }
     } seen;
     auto* receiver = new TUDPSocket;
     seen.socket = receiver;
@@ -163,18 +180,32 @@ TEST(UDPLayer, TheReceiveThreadCallsBackAndEndsWithTheSocket)
                              [](void* context) {
                                  auto* s = static_cast<Seen*>(context);
                                  char buffer[16];
-                                 while (s->socket->recv(buffer, sizeof buffer, nullptr) >= 0)
-                                     ++s->datagrams;
+                                 long got = 0;
+                                 while ((got = s->socket->recv(buffer, sizeof buffer, nullptr)) >= 0) {
+                                     const std::lock_guard<std::mutex> held(s->lock);
+                                     s->datagrams.emplace_back(buffer, size_t(got));
+                                 }
                              },
                              &seen),
               0);
     TUDPSocket sender;
     ASSERT_EQ(openOnLoopback(sender), 0);
     const TUDPAddress to = loopbackPort(receiver->getLocalPort());
+    const auto within = [&](const std::function<bool()>& done) {
+        return test_support::waitUntil(std::chrono::seconds(2), done,
+                                       test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
+    };
     ASSERT_EQ(sender.send("ping", 4, &to), 4);
-    test_support::waitUntil(std::chrono::seconds(2), [&] { return seen.datagrams.load() != 0; },
-                            test_support::pauseBetweenPolls(std::chrono::milliseconds(5)));
-    EXPECT_EQ(seen.datagrams.load(), 1);
+    ASSERT_TRUE(within([&] { return seen.count() != 0; }));
+    // A second datagram, sent once the first was read: by the time it has
+    // been read, the thread has been back at the socket after the first, so
+    // a first read twice (or a callback that left it waiting) shows before it.
+    ASSERT_EQ(sender.send("pong", 4, &to), 4);
+    ASSERT_TRUE(within([&] { return seen.has("pong"); }));
+    {
+        const std::lock_guard<std::mutex> held(seen.lock);
+        EXPECT_EQ(seen.datagrams, (std::vector<std::string>{"ping", "pong"}));
+    }
     EXPECT_TRUE(receiver->isRunning());
     delete receiver; // the thread waits at most one wait time and ends
 }

@@ -53,6 +53,11 @@ struct ChooserInHost : HostedEditorOnX11<Editor> {
         HostedEditorOnX11::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The host's window and its editor larger than the chooser, which
+        // stands centred over the editor: the editor's margins stay free.
+        XResizeWindow(driver, host, kEditorSize.x, kEditorSize.y);
+        editor.setSize(kEditorSize, true);
+        ASSERT_TRUE(waitUntil([this] { return editor.getSize(true) == kEditorSize; }));
         folder = std::filesystem::temp_directory_path() / "chooser-without-run";
         std::filesystem::create_directories(folder);
         editor.folder = folder.string();
@@ -79,6 +84,7 @@ struct ChooserInHost : HostedEditorOnX11<Editor> {
         key(symbol, true);
         key(symbol, false);
     }
+    static inline const QZ::GP::Point kEditorSize{FileChooserWindow::kWidth + 200, FileChooserWindow::kHeight + 160};
     std::filesystem::path folder;
 };
 
@@ -98,9 +104,10 @@ TEST_F(ChooserInHost, TheClickReturnsAtOnceAndTheAnswerComesByCallback)
     };
     waitUntil([&] { return cornerPixel() == 0xECECECu; });
     EXPECT_EQ(cornerPixel(), 0xECECECu);
-    // The editor under the chooser takes no clicks while it is up.
+    // The editor takes no clicks while the chooser is up, in its margin
+    // beside the chooser either.
     const size_t buttons = editor.of(eEvtMouseButton).size();
-    moveTo(xid(editor), 2, 2);
+    moveTo(xid(editor), 20, 20);
     click(1);
     ASSERT_TRUE(dispatched(xid(editor)));
     EXPECT_EQ(editor.of(eEvtMouseButton).size(), buttons);
