@@ -98,7 +98,7 @@ float VaneLimiter::displayLimitingLamp() const
     return !loadRelaxed(m_bSuspended) && loadRelaxed(m_fLimitingGain) < 1.0f ? 1.0f : 0.0f;
 }
 
-void VaneLimiter::takeRequests()
+void VaneLimiter::applyRequests()
 {
     const uint32_t requests = m_aRequests.take();
     KernelRate rate;
@@ -287,8 +287,7 @@ bool VaneLimiter::passQuiet(const float* const* in, float** out, int n, float g,
 
 void VaneLimiter::onControlRate()
 {
-    if (m_aRequests.isPending(~0u) || m_aRate.isPosted())
-        takeRequests();
+    takeRequests();
     m_aRamp.tick();
     if (m_iHoldCounter == 0)
         m_fRecoveryMultiplier = loadRelaxed(m_fReleaseFactor);

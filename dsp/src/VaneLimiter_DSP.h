@@ -64,8 +64,7 @@ public:
     // (Both inline: an owner calls them every block.)
     bool startBlock(float& restingGain)
     {
-        if (m_aRequests.isPending(~0u) || m_aRate.isPosted())
-            takeRequests();
+        takeRequests();
         const float volume = m_aRamp.currentLane(0);
         const float gain = m_fLimitingGain;
         const float recovered = gain * m_fRecoveryMultiplier;
@@ -102,7 +101,14 @@ public:
 private:
     enum : uint32_t { kResume = 1, kLimit = 2 };
 
-    void takeRequests();
+    // Takes up what was posted since the last block or tick; nearly always
+    // nothing, found inline.
+    void takeRequests()
+    {
+        if (m_aRequests.isPending(~0u) || m_aRate.isPosted())
+            applyRequests();
+    }
+    void applyRequests();
     template <bool Sanitizes>
     bool runBuffer(const float* const* in, float** out, int n);
     // The frame loop of a block that is not at rest or not quiet.

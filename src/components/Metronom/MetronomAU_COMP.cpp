@@ -14,6 +14,7 @@
 #include "src/components/Framework/ComponentUI_COMP.h"
 #include "src/components/Framework/DatabaseLink_COMP.h"
 #include "src/components/Framework/NotificationQueue_COMP.h"
+#include "src/components/Framework/PairCopy_COMP.h"
 #include "src/components/Metronom/ClickSampleCache_COMP.h"
 #include "src/components/Tuner/ToolBus_COMP.h"
 #include "src/database/ChunkBlock_DB.h"
@@ -234,8 +235,7 @@ int MetronomAU::doBuffer(ComponentAudioData* data, AudioSystemData*, int frames)
     MetronomAU* unit = d->m_pAudio;
     if (unit == nullptr) {
         // Not linked by a compile yet: no lock to reach, the audio passes.
-        std::copy_n(d->m_pInputs[0], frames, d->m_pOutputs[0]);
-        std::copy_n(d->m_pInputs[1], frames, d->m_pOutputs[1]);
+        copyPair(d->m_pInputs[0], d->m_pInputs[1], d->m_pOutputs[0], d->m_pOutputs[1], frames);
         return frames;
     }
     const bool audible = d->isAudible();

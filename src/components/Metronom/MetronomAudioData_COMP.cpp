@@ -370,8 +370,7 @@ void MetronomAudioData::process(int frames, bool audible)
     // Without a rate or a tempo there is no beat: the audio passes.
     const int32_t beatLength = loadRelaxed(m_nSamplesPerBeat);
     if (beatLength <= 0) {
-        std::copy_n(m_pInputs[0], frames, m_pOutputs[0]);
-        std::copy_n(m_pInputs[1], frames, m_pOutputs[1]);
+        passAudio(0, frames);
         return;
     }
     // Taps and the metre menu move the tap wait and the count on the
