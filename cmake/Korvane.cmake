@@ -189,22 +189,36 @@ function(korvane_benchmarks)
   target_link_libraries(korvane_bench PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# korvane_link_time_copy(name): name_lto, an object library of the same
+# korvane_object_copy(name copy): copy, an object library of the same
 # sources, include folders and usage requirements as the library name,
 # compiled for optimisation at the link (korvane.so's framework: see the top
 # CMakeLists). The library itself stays as it is for every other program.
-function(korvane_link_time_copy name)
+function(korvane_object_copy name copy)
   get_target_property(srcs ${name} SOURCES)
   get_target_property(deps ${name} LINK_LIBRARIES)
   get_target_property(unity ${name} UNITY_BUILD)
-  add_library(${name}_lto OBJECT ${srcs})
+  add_library(${copy} OBJECT ${srcs})
   if(unity)
-    korvane_unity(${name}_lto)
+    korvane_unity(${copy})
   endif()
-  target_include_directories(${name}_lto PRIVATE ${KORVANE_ROOT})
-  target_link_libraries(${name}_lto PRIVATE ${deps})
+  target_include_directories(${copy} PRIVATE ${KORVANE_ROOT})
+  target_link_libraries(${copy} PRIVATE ${deps})
   # Each routine starts a cache line of its own: a block runs through many
   # short ones once each, and a routine begun near the end of a line takes
   # a second line (and decode window) for its first few instructions.
-  target_compile_options(${name}_lto PRIVATE -flto -fno-fat-lto-objects -falign-functions=64)
+  target_compile_options(${copy} PRIVATE -flto -fno-fat-lto-objects -falign-functions=64)
+endfunction()
+
+# korvane_link_time_copy(name): name_lto, the copy korvane.so is linked
+# from, and with a profile (KORVANE_PROFILE_DIR) name_train, the copy its
+# training build counts with; name_lto is then compiled after the training
+# (target korvane_profile) with its counts.
+function(korvane_link_time_copy name)
+  korvane_object_copy(${name} ${name}_lto)
+  if(KORVANE_PROFILE_DIR)
+    korvane_object_copy(${name} ${name}_train)
+    target_compile_options(${name}_train PRIVATE ${KORVANE_PROFILE_GENERATE})
+    target_compile_options(${name}_lto PRIVATE ${KORVANE_PROFILE_USE})
+    add_dependencies(${name}_lto korvane_profile)
+  endif()
 endfunction()
