@@ -71,8 +71,16 @@ file(GLOB counts RELATIVE ${PROFILE}/run ${PROFILE}/run/*.gcda)
 if(NOT counts)
   message(FATAL_ERROR "Training the profile: the training build wrote no counts in ${PROFILE}/run")
 endif()
+# The name is the path with its slashes as #: a count whose shipped copy's
+# folder is not there would be read by no compile, and the bundle built as
+# if without a profile.
 foreach(file IN LISTS counts)
   string(REPLACE "_train.dir#" "_lto.dir#" renamed "${file}")
+  string(REPLACE "#" "/" object "${renamed}")
+  get_filename_component(folder "${object}" DIRECTORY)
+  if(NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "Training the profile: the counts ${file} belong to no shipped copy (no ${folder})")
+  endif()
   file(RENAME ${PROFILE}/run/${file} ${PROFILE}/use/${renamed})
 endforeach()
 file(REMOVE_RECURSE ${home})
