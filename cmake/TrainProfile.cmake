@@ -71,17 +71,25 @@ file(GLOB counts RELATIVE ${PROFILE}/run ${PROFILE}/run/*.gcda)
 if(NOT counts)
   message(FATAL_ERROR "Training the profile: the training build wrote no counts in ${PROFILE}/run")
 endif()
-# The name is the path with its slashes as #: a count whose shipped copy's
-# folder is not there would be read by no compile, and the bundle built as
-# if without a profile.
+# The name is the path with its slashes as #: counts whose shipped copy's
+# folder is not there are read by no compile (the bundle is then built as
+# if without them). A warning, not an error: a folder whose path holds a #
+# cannot be told apart, and a profile is an optimisation.
+set(unread "")
 foreach(file IN LISTS counts)
   string(REPLACE "_train.dir#" "_lto.dir#" renamed "${file}")
   string(REPLACE "#" "/" object "${renamed}")
   get_filename_component(folder "${object}" DIRECTORY)
   if(NOT IS_DIRECTORY "${folder}")
-    message(FATAL_ERROR "Training the profile: the counts ${file} belong to no shipped copy (no ${folder})")
+    list(APPEND unread "${file}")
   endif()
   file(RENAME ${PROFILE}/run/${file} ${PROFILE}/use/${renamed})
 endforeach()
+if(unread)
+  list(LENGTH unread n)
+  list(GET unread 0 first)
+  message(WARNING "Training the profile: ${n} of the counts belong to no shipped copy's folder (the first: "
+                  "${first}); korvane.so is built without them")
+endif()
 file(REMOVE_RECURSE ${home})
 file(TOUCH ${PROFILE}/use.stamp)
