@@ -22,8 +22,10 @@ foreach(var PROFILE BUNDLE SHIPPED MODULE TTL_TOOL RENDER)
   endif()
 endforeach()
 
-# Counts add up over runs: every training starts from none.
+# Counts add up over runs: every training starts from none (and without the
+# stamp, which only a whole training writes).
 set(home ${PROFILE}/home)
+file(REMOVE ${PROFILE}/use.stamp)
 file(REMOVE_RECURSE ${PROFILE}/run ${PROFILE}/use ${home})
 file(MAKE_DIRECTORY ${PROFILE}/run ${PROFILE}/use ${home}/config ${home}/data ${home}/tmp)
 
