@@ -31,13 +31,13 @@ function(train_case MODE out_status out_output root)
   file(WRITE ${profile}/use.stamp "")
   string(REPLACE "/" "#" mangled "${root}/build/CMakeFiles/gp_train.dir/Unity/unity_0_cxx.cxx.gcda")
   file(WRITE ${root}/render.sh "#!/bin/sh
-echo \"$XDG_CONFIG_HOME $XDG_DATA_HOME $HOME $*\" >> ${root}/runs.txt
+echo \"$XDG_CONFIG_HOME $XDG_DATA_HOME $HOME $*\" >> '${root}/runs.txt'
 case \"$*\" in *--program\\ 2*) [ ${MODE} = fail ] && exit 3 ;; esac
 [ ${MODE} = none ] || : > '${profile}/run/${mangled}'
 [ ${MODE} = stray ] && : > '${profile}/run/#no#such#folder#x.gcda'
 exit 0
 ")
-  file(WRITE ${root}/ttl.sh "#!/bin/sh\necho \"$*\" > ${root}/ttl.txt\n")
+  file(WRITE ${root}/ttl.sh "#!/bin/sh\necho \"$*\" > '${root}/ttl.txt'\n")
   file(CHMOD ${root}/render.sh ${root}/ttl.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DPROFILE=${profile} -DBUNDLE=${bundle} -DSHIPPED=${shipped}

@@ -143,10 +143,10 @@ inline HostLog runUiHost(const std::vector<std::string>& script, double seconds,
 {
     HostLog log;
     std::string command = "DISPLAY=" + uia_test::XvfbServer::shared().getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
-                          environment + " " + uiHostProgram().string() + " --input " + quietSineWav().string() +
+                          environment + " '" + uiHostProgram().string() + "' --input '" + quietSineWav().string() + "'" +
                           " --seconds " + std::to_string(seconds) + " " + options;
     for (const std::string& step : script)
-        command += " --at " + step;
+        command += " --at '" + step + "'";
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
         return log;

@@ -73,11 +73,11 @@ TEST(ReproducibleBundle, TheBuildsFilesWrittenAgainIntoABundleElsewhereAreTheSam
                                     " env -u SOURCE_DATE_EPOCH ";
     const std::string log = " 2>>" + quoted(folder / "stderr.txt") + " >/dev/null";
     for (const std::string& command :
-         {std::string(KORVANE_FACTORY_BANK_TOOL) + " '" + KORVANE_FACTORY_BANK_DESCRIPTION + "' " +
+         {quoted(KORVANE_FACTORY_BANK_TOOL) + " " + quoted(KORVANE_FACTORY_BANK_DESCRIPTION) + " " +
               quoted(bundle / "Presets" / "Factory.bnk"),
-          std::string(KORVANE_METRONOME_CLICKS_TOOL) + " --write " + quoted(bundle / "Metronome Content"),
-          std::string(KORVANE_HEAD_PRESETS_TOOL) + " " + quoted(bundle / "Templates"),
-          std::string(KORVANE_LV2_TTL_TOOL) + " " + quoted(bundle / "korvane.so") + " " + quoted(bundle)})
+          quoted(KORVANE_METRONOME_CLICKS_TOOL) + " --write " + quoted(bundle / "Metronome Content"),
+          quoted(KORVANE_HEAD_PRESETS_TOOL) + " " + quoted(bundle / "Templates"),
+          quoted(KORVANE_LV2_TTL_TOOL) + " " + quoted(bundle / "korvane.so") + " " + quoted(bundle)})
         ASSERT_EQ(lv2_test::exitStatusOf(environment + command + log), 0)
             << command << "\n" << lv2_test::textOf(folder / "stderr.txt");
 
