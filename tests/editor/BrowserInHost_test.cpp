@@ -7,6 +7,7 @@
 // its source bank, and a property edit undone. Screenshots are kept in
 // <build>/screenshots/browser-in-host-*.png.
 #include "editor/PngFile.h"
+#include "support/TestSupport.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -136,10 +137,12 @@ Levels runHost(const std::vector<std::string>& script, double seconds, const std
     Levels levels;
     uia_test::XvfbServer& server = uia_test::XvfbServer::shared();
     std::string command = environment + " DISPLAY=" + server.getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
-                          (browserBuildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string() +
-                          " --input " + twoTones().string() + " --seconds " + std::to_string(seconds);
+                          korvane_test::shellWord(
+                              (browserBuildFolder() / "tools" / "korvane-uihost" / "korvane-uihost").string()) +
+                          " --input " + korvane_test::shellWord(twoTones().string()) + " --seconds " +
+                          std::to_string(seconds);
     for (const std::string& step : script)
-        command += " --at " + step;
+        command += " --at " + korvane_test::shellWord(step);
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
         return levels;

@@ -3,6 +3,7 @@
 // reopens it, and keeps a screenshot whose chosen pixels show every member
 // form painted at its place.
 #include "editor/PngFile.h"
+#include "support/TestSupport.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,8 @@ protected:
     static fs::path program() { return buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"; }
     static int run(const std::string& arguments, std::vector<std::string>& lines)
     {
-        return runOn(uia_test::XvfbServer::shared().getDisplayName(), program().string() + " " + arguments, lines);
+        return runOn(uia_test::XvfbServer::shared().getDisplayName(), korvane_test::shellWord(program().string()) + " " + arguments,
+                     lines);
     }
 };
 
@@ -84,15 +86,17 @@ TEST_F(UiHostRun, TheLayoutOfAStateLoadedBeforeTheEditorOpensIsRestored)
     // A place in the left frame's page, the preset manager.
     const int pageX = 5, pageY = 300;
     std::vector<std::string> saved;
-    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --at 1.1:shot:" + savedShot.string() + " --save-state " +
-                      state.string(),
+    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --at " + korvane_test::shellWord("1.1:shot:" + savedShot.string()) +
+                      " --save-state " + korvane_test::shellWord(state.string()),
                   saved),
               0);
     Png before;
     ASSERT_TRUE(readPng(savedShot, before));
     ASSERT_NE(before.at(pageX, pageY), kBrowserBackground) << "the click closed the left frame";
     std::vector<std::string> restored;
-    ASSERT_EQ(run("--seconds 0.5 --state " + state.string() + " --screenshot " + restoredShot.string(), restored), 0);
+    ASSERT_EQ(run("--seconds 0.5 --state " + korvane_test::shellWord(state.string()) + " --screenshot " +
+                      korvane_test::shellWord(restoredShot.string()),
+                  restored), 0);
     Png after;
     ASSERT_TRUE(readPng(restoredShot, after));
     EXPECT_EQ(after.width, before.width);
@@ -140,7 +144,8 @@ TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
     fs::remove(shot);
 
     std::vector<std::string> lines;
-    const int status = run("--plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + shot.string(), lines);
+    const int status = run("--plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + korvane_test::shellWord(shot.string()),
+                           lines);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(count(lines, "editor open"), 5);
     EXPECT_EQ(count(lines, "editor closed"), 5);
@@ -189,7 +194,9 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     fs::remove(shot);
 
     std::vector<std::string> lines;
-    ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --screenshot " + shot.string(), lines), 0);
+    ASSERT_EQ(runOn(server.getDisplayName(), korvane_test::shellWord(program.string()) + " --seconds 0.3 --screenshot " +
+                                    korvane_test::shellWord(shot.string()),
+                                lines), 0);
     EXPECT_EQ(count(lines, "window 0x"), 1);
     int width = 0;
     int height = 0;
@@ -203,7 +210,7 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     EXPECT_EQ(png.at(width / 2, height - 5), kRackWell);
 
     std::vector<std::string> full;
-    ASSERT_EQ(runOn(server.getDisplayName(), program.string() + " --seconds 0.3 --full-screen", full), 0);
+    ASSERT_EQ(runOn(server.getDisplayName(), korvane_test::shellWord(program.string()) + " --seconds 0.3 --full-screen", full), 0);
     int fullWidth = 0;
     int fullHeight = 0;
     for (const std::string& l : full)
@@ -265,7 +272,7 @@ TEST_F(UiHostRun, TwoInstancesHaveTwoEditors)
     fs::remove(second);
 
     std::vector<std::string> lines;
-    ASSERT_EQ(run("--instances 2 --seconds 0.5 --screenshot " + shot.string(), lines), 0);
+    ASSERT_EQ(run("--instances 2 --seconds 0.5 --screenshot " + korvane_test::shellWord(shot.string()), lines), 0);
     EXPECT_EQ(count(lines, "window 0x"), 2);
     std::vector<std::string> editors;
     for (const std::string& l : lines)

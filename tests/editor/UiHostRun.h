@@ -4,6 +4,7 @@
 // every 0.1 s.
 #pragma once
 
+#include "support/TestSupport.h"
 #include "uia/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -143,10 +144,11 @@ inline HostLog runUiHost(const std::vector<std::string>& script, double seconds,
 {
     HostLog log;
     std::string command = "DISPLAY=" + uia_test::XvfbServer::shared().getDisplayName() + " ASAN_OPTIONS=detect_leaks=0 " +
-                          environment + " '" + uiHostProgram().string() + "' --input '" + quietSineWav().string() + "'" +
+                          environment + " " + korvane_test::shellWord(uiHostProgram().string()) + " --input " +
+                          korvane_test::shellWord(quietSineWav().string()) +
                           " --seconds " + std::to_string(seconds) + " " + options;
     for (const std::string& step : script)
-        command += " --at '" + step + "'";
+        command += " --at " + korvane_test::shellWord(step);
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
         return log;

@@ -37,7 +37,7 @@ std::map<std::string, std::string> writtenFilesOf(const fs::path& bundle)
     return files;
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) { return korvane_test::shellWord(path.string()); }
 
 } // namespace
 
