@@ -9,11 +9,13 @@
 # home/: the runs' preferences, data and takes). BUNDLE: the training
 # bundle's folder, which holds MODULE; it gets links to the shipped bundle's
 # (SHIPPED) folders and Turtle files of its own. What is played: the
-# synthesised demo take through the factory preset it plays, then that take
-# through the default rack and through each factory preset at blocks of 32
-# and 128 frames, the host's transport at 120 BPM for the presets: the rack's
-# block as a bare plug-in and with amplifiers and effects, the start of an
-# instance, a program change.
+# synthesised demo take through the factory preset it plays, and that loud
+# render once through the default rack, which saves the rack's state; the
+# demo take through that state (the plucked take as the rack passes it on),
+# then that take through the default rack and through each factory preset
+# at blocks of 32 and 128 frames, the host's transport at 120 BPM for the
+# presets: the rack's block as a bare plug-in and with amplifiers and
+# effects, the start of an instance, a program change.
 cmake_minimum_required(VERSION 3.20)
 
 foreach(var PROFILE BUNDLE SHIPPED MODULE TTL_TOOL RENDER)
