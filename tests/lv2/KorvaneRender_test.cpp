@@ -62,15 +62,18 @@ Result runRender(const std::string& arguments, const fs::path& folder)
 {
     const fs::path log = folder / "stderr.txt";
     const fs::path out = folder / "stdout.txt";
-    const std::string command = std::string("LV2_PATH='") + KORVANE_LV2_PATH + "' '" + KORVANE_RENDER + "' " +
-                                arguments + " 2>'" + log.string() + "' >'" + out.string() + "'";
+    const std::string command = "LV2_PATH=" + korvane_test::shellWord(KORVANE_LV2_PATH) + " " +
+                                korvane_test::shellWord(KORVANE_RENDER) + " " + arguments +
+                                " 2>" + korvane_test::shellWord(log.string()) + " >" +
+                                korvane_test::shellWord(out.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(log), fileText(out)};
 }
 
+// A path as a word of the render's arguments, with the space after it.
 std::string quoted(const fs::path& path)
 {
-    return "'" + path.string() + "' ";
+    return korvane_test::shellWord(path.string()) + " ";
 }
 
 } // namespace
