@@ -10,6 +10,8 @@
 // as before. The figure tells a run on a whole core from one on a shared
 // core (docs/performance.md); the cycles are counted against an integer
 // chain timed in the same iteration, so the clock's speed drops out.
+#include "bench/IntegerChain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <immintrin.h>
@@ -43,17 +45,6 @@ constexpr int64_t kLinks = 1 << 18;
     return _mm_cvtss_f32(_mm_add_ps(sum, link));
 }
 
-// Three cycles a link (an integer product), as BM_CycleClock.
-[[gnu::noinline]] uint64_t integerChain(uint64_t x)
-{
-    for (int64_t i = 0; i < kLinks; i += 8) {
-        asm volatile("imul %0, %0\n\timul %0, %0\n\timul %0, %0\n\timul %0, %0\n\t"
-                     "imul %0, %0\n\timul %0, %0\n\timul %0, %0\n\timul %0, %0"
-                     : "+r"(x));
-    }
-    return x;
-}
-
 void BM_CoreWindow(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -62,11 +53,12 @@ void BM_CoreWindow(benchmark::State& state)
     uint64_t x = 3;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        x = integerChain(x);
+        x = korvane_bench::integerChain(x, kLinks);
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(windowLoop(kIterations));
         const auto t2 = Clock::now();
-        const double cycle = std::chrono::duration<double>(t1 - t0).count() / (3.0 * double(kLinks));
+        const double cycle =
+            std::chrono::duration<double>(t1 - t0).count() / (korvane_bench::c_fCyclesPerLink * double(kLinks));
         cycles.push_back(std::chrono::duration<double>(t2 - t1).count() / cycle / kIterations);
     }
     benchmark::DoNotOptimize(x);

@@ -3,6 +3,8 @@
 // timed like any benchmark. On a shared virtual machine the clock a run gets
 // moves with the load; a kernel's cycles per step are its time per step
 // times this figure, taken in the same session (docs/performance.md).
+#include "bench/IntegerChain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,21 +12,15 @@
 namespace {
 
 constexpr int64_t kChain = 1 << 20;
-constexpr double kCyclesPerLink = 3.0;
 
 void BM_CycleClock(benchmark::State& state)
 {
     uint64_t x = 3;
-    for (auto _ : state) {
-        for (int64_t i = 0; i < kChain; i += 8) {
-            asm volatile("imul %0, %0\n\timul %0, %0\n\timul %0, %0\n\timul %0, %0\n\t"
-                         "imul %0, %0\n\timul %0, %0\n\timul %0, %0\n\timul %0, %0"
-                         : "+r"(x));
-        }
-        benchmark::DoNotOptimize(x);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(x = korvane_bench::integerChain(x, kChain));
     // Links per second times cycles per link: cycles per second, in GHz.
-    state.counters["GHz"] = benchmark::Counter(double(state.iterations()) * double(kChain) * kCyclesPerLink * 1e-9,
+    state.counters["GHz"] = benchmark::Counter(double(state.iterations()) * double(kChain) *
+                                                   korvane_bench::c_fCyclesPerLink * 1e-9,
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CycleClock);
