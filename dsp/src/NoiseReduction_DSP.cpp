@@ -108,6 +108,23 @@ float gainTimesHalvedExp2(float g, float y)
     return scaled * powerOfTwo(n);
 }
 
+// One step of the hiss band's three high-passes held in one vector, each
+// stage a frame behind the one before (see runStretchAvx): h = u - y,
+// y = (y + h c) + offset in every lane, the scalar stage's operations in its
+// order. The lanes set in Kept keep their states (stages that have no frame
+// in this step). Returns the stages' outputs h.
+template <int Kept>
+[[gnu::target("avx")]] inline __m128 hissStagesStep(__m128& stages, __m128 u, __m128 coefficient, __m128 offset)
+{
+    const __m128 h = _mm_sub_ps(u, stages);
+    const __m128 next = _mm_add_ps(_mm_add_ps(stages, _mm_mul_ps(h, coefficient)), offset);
+    if constexpr (Kept == 0)
+        stages = next;
+    else
+        stages = _mm_blend_ps(next, stages, Kept);
+    return h;
+}
+
 // A per-sample first-order coefficient omega / fs (omega = 2 pi f), at most
 // 1: above 1 the stage would ring, above 2 it would grow without bound
 // (sample rates below 2 pi f).
@@ -405,23 +422,35 @@ inline void NoiseReduction::frame(NoiseReduction_Core& core, bool learning,
 // the same order (the detector takes u - y as its output, the low-pass the
 // new y). The two pairs stay apart so that the detector, and through it the
 // gain of the next frame, does not wait for the low-pass's coefficient at
-// the end of the hiss band's long chain. Every other step is the scalar one, the log2's and
-// the power's bits formed in vector registers; the compares keep
-// std::min's and std::max's operand order (a NaN and -0 choose as there).
+// the end of the hiss band's long chain. The hiss band's three high-passes
+// (one coefficient, the same operations) run in one vector too, each stage
+// a frame behind the one before: a step's lanes are [stage 2 of frame k - 2,
+// stage 1 of frame k - 1, stage 0 of frame k], and the next step's inputs
+// are its outputs moved down a lane with the mid of frame k + 1 in lane 2.
+// The band of frame k comes out in lane 0 two steps later, so the rest of
+// frame k runs then; the stretch's first two steps only fill the stages and
+// its last two drain them, the lanes without a frame keeping their states,
+// so the states are the three stages' own at the stretch's ends. Every other
+// step is the scalar one, the log2's and the power's bits formed in vector
+// registers; the compares keep std::min's and std::max's operand order (a
+// NaN and -0 choose as there).
+// Not inlined: one copy serves the sanitizing and the sanitized buffers. The
+// compiler gave the two inlined copies their registers apart, and the
+// sanitized one (Audio In's) kept six of the states on the stack.
 template <bool WholeOctave>
-[[gnu::target("avx")]] void NoiseReduction::runStretchAvx(NoiseReduction_Core& core,
-                                                          NoiseReduction_Core::ReleaseExponent release,
-                                                          const float* inL, const float* inR, float* outL,
-                                                          float* outR, int n)
+[[gnu::target("avx"), gnu::noinline]] void NoiseReduction::runStretchAvx(NoiseReduction_Core& core,
+                                                                         NoiseReduction_Core::ReleaseExponent release,
+                                                                         const float* inL, const float* inR,
+                                                                         float* outL, float* outR, int n)
 {
     const auto ss = [](float v) { return _mm_set_ss(v); };
     const __m128 offset = _mm_set1_ps(c_fStateOffset);
-    const __m128 stageOffset = _mm_set_ss(2.0f * c_fStateOffset);
+    const __m128 stageOffset = _mm_set1_ps(2.0f * c_fStateOffset);
     const __m128 one = ss(1.0f);
     const __m128 zero = _mm_setzero_ps();
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 detectorCoefficients = _mm_set1_ps(core.detectorCoefficient);
-    const __m128 hissCoefficient = ss(core.hissCoefficient);
+    const __m128 hissCoefficient = _mm_set1_ps(core.hissCoefficient);
     const __m128 thresholdFactor = ss(core.thresholdFactor);
     const __m128 hissLevelOffset = ss(core.hissLevelOffset);
     const __m128 hissEnvelopeDecay = ss(core.hissEnvelopeDecay);
@@ -436,9 +465,9 @@ template <bool WholeOctave>
     const auto pair = [&](float a, float b) { return _mm_unpacklo_ps(ss(a), ss(b)); };
     __m128 detector = pair(core.detectorL, core.detectorR);
     __m128 lowPass = pair(core.hissLowPassL, core.hissLowPassR);
-    __m128 stage0 = ss(core.hissStage[0]);
-    __m128 stage1 = ss(core.hissStage[1]);
-    __m128 stage2 = ss(core.hissStage[2]);
+    // Stages 2, 1 and 0 in lanes 0, 1 and 2; lane 3 runs a spare stage on
+    // the mid, never read.
+    __m128 stages = _mm_movelh_ps(pair(core.hissStage[2], core.hissStage[1]), ss(core.hissStage[0]));
     __m128 hissEnvelope = ss(core.hissEnvelope);
     __m128 envelope = ss(core.envelope);
     __m128 smoothedGain = ss(core.smoothedGain);
@@ -446,9 +475,25 @@ template <bool WholeOctave>
     float G = core.gain;
     __m128 lastIn = pair(core.inL, core.inR);
     __m128 lastOut = pair(core.outL, core.outR);
-    for (int k = 0; k < n; ++k) {
-        const __m128 left = _mm_load_ss(inL + k);
-        const __m128 right = _mm_load_ss(inR + k);
+
+    // Twice the mid signal of frame k, and the stages' next inputs: the
+    // outputs of stages 0 and 1 down a lane, the mid in lane 2.
+    const auto mid = [&](int k) { return _mm_add_ss(_mm_load_ss(inL + k), _mm_load_ss(inR + k)); };
+    const auto stagesInput = [](__m128 outputs, __m128 m) {
+        return _mm_shuffle_ps(outputs, m, _MM_SHUFFLE(0, 0, 2, 1));
+    };
+
+    // Frame k but its hiss stages, whose output h3 is lane 0 of band. It
+    // reads its input again, through pointers that the compiler does not
+    // know to be inL and inR (the empty statements): knowing, it would keep
+    // the mid's loads of two frames before in registers, with more copies
+    // than the loads.
+    const float* finishL = inL;
+    const float* finishR = inR;
+    asm("" : "+r"(finishL), "+r"(finishR));
+    const auto finishFrame = [&](int k, __m128 band) __attribute__((target("avx"))) {
+        const __m128 left = _mm_load_ss(finishL + k);
+        const __m128 right = _mm_load_ss(finishR + k);
         lastIn = _mm_unpacklo_ps(left, right);
         const __m128 difference = _mm_sub_ps(lastIn, detector);
 
@@ -475,17 +520,8 @@ template <bool WholeOctave>
             }
         }
 
-        // Hiss filter: twice the mid signal through three high-passes at
-        // 2 kHz.
-        const __m128 mid = _mm_add_ss(left, right);
-        const __m128 h1 = _mm_sub_ss(mid, stage0);
-        stage0 = _mm_add_ss(_mm_add_ss(stage0, _mm_mul_ss(h1, hissCoefficient)), stageOffset);
-        const __m128 h2 = _mm_sub_ss(h1, stage1);
-        stage1 = _mm_add_ss(_mm_add_ss(stage1, _mm_mul_ss(h2, hissCoefficient)), stageOffset);
-        const __m128 h3 = _mm_sub_ss(h2, stage2);
-        stage2 = _mm_add_ss(_mm_add_ss(stage2, _mm_mul_ss(h3, hissCoefficient)), stageOffset);
         // The band's level plus 2 from the bits of |h3|, as hissBandLevel.
-        const __m128i bits = _mm_castps_si128(_mm_and_ps(h3, absMask));
+        const __m128i bits = _mm_castps_si128(_mm_and_ps(band, absMask));
         const __m128 exponent = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)));
         const __m128 m =
             _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000)));
@@ -531,7 +567,26 @@ template <bool WholeOctave>
         lastOut = _mm_mul_ps(filtered, _mm_set1_ps(G));
         _mm_store_ss(outL + k, lastOut);
         _mm_store_ss(outR + k, _mm_movehdup_ps(lastOut));
+    };
+
+    // Fill: stage 0 of frame 0 alone, then stages 0 and 1.
+    __m128 band = hissStagesStep<0b0011>(stages, stagesInput(zero, mid(0)), hissCoefficient, stageOffset);
+    if (n > 1) {
+        band = hissStagesStep<0b0001>(stages, stagesInput(band, mid(1)), hissCoefficient, stageOffset);
+        for (int k = 2; k < n; ++k) {
+            band = hissStagesStep<0>(stages, stagesInput(band, mid(k)), hissCoefficient, stageOffset);
+            finishFrame(k - 2, band);
+        }
+        // Drain: stages 1 and 2, then stage 2 alone.
+        band = hissStagesStep<0b0100>(stages, stagesInput(band, band), hissCoefficient, stageOffset);
+        finishFrame(n - 2, band);
+    } else {
+        // A stretch of one frame: stage 1 alone, then stage 2.
+        band = hissStagesStep<0b0101>(stages, stagesInput(band, band), hissCoefficient, stageOffset);
     }
+    band = hissStagesStep<0b0110>(stages, stagesInput(band, band), hissCoefficient, stageOffset);
+    finishFrame(n - 1, band);
+
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, detector);
     core.detectorL = lanes[0];
@@ -539,9 +594,10 @@ template <bool WholeOctave>
     _mm_store_ps(lanes, lowPass);
     core.hissLowPassL = lanes[0];
     core.hissLowPassR = lanes[1];
-    core.hissStage[0] = _mm_cvtss_f32(stage0);
-    core.hissStage[1] = _mm_cvtss_f32(stage1);
-    core.hissStage[2] = _mm_cvtss_f32(stage2);
+    _mm_store_ps(lanes, stages);
+    core.hissStage[0] = lanes[2];
+    core.hissStage[1] = lanes[1];
+    core.hissStage[2] = lanes[0];
     core.hissEnvelope = _mm_cvtss_f32(hissEnvelope);
     core.envelope = _mm_cvtss_f32(envelope);
     core.smoothedGain = _mm_cvtss_f32(smoothedGain);

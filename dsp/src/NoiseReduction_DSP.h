@@ -142,10 +142,10 @@ private:
                                                   int frames, bool sanitized);
     [[gnu::target("avx")]] void runFramesAvx(NoiseReduction_Core& core, const float* const* in, float** out,
                                              int frames, bool sanitized);
-    // A stretch of frames with the hiss filter on, outside learning (which
-    // alone changes the thresholds within a block), in the AVX encoding.
-    // WholeOctave: the release exponent's floor is 0 over the stretch
-    // (exponentFloorIsZero), so its power of two is 1.
+    // A stretch of n >= 1 frames with the hiss filter on, outside learning
+    // (which alone changes the thresholds within a block), in the AVX
+    // encoding. WholeOctave: the release exponent's floor is 0 over the
+    // stretch (exponentFloorIsZero), so its power of two is 1.
     template <bool WholeOctave>
     [[gnu::target("avx")]] static void runStretchAvx(NoiseReduction_Core& core,
                                                      NoiseReduction_Core::ReleaseExponent release, const float* inL,

@@ -277,6 +277,43 @@ TEST_F(NoiseReductionTest, AtLowRatesTheProcessorsPathGivesTheBaselineBits)
     }
 }
 
+// The processor's path runs the hiss band's high-passes a frame apart in one
+// vector, filled at a stretch's start and drained at its end: blocks of every
+// length, the shortest ones above all, give the baseline's bits and leave the
+// same states. The take opens the gate, moves the hiss filter's cutoff with
+// the high band (loud noise, then noise near the hiss threshold), and has
+// different channels (the band hears their sum).
+TEST_F(NoiseReductionTest, BlocksOfEveryLengthGiveTheBaselinesBits)
+{
+    Stereo in = concat(both(sine(2000, 440.0, 0.4, 48000.0)), both(noise(4000, 0.3f, 5)));
+    in = concat(in, both(noise(3000, 0.004f, 9)));
+    const std::vector<float> other = noise(in.size(), 0.05f, 21);
+    for (size_t i = 0; i < in.size(); ++i)
+        in.right[i] = 0.5f * in.right[i] + other[i] * (i < 6000 ? 1.0f : 0.02f);
+    const auto render = [&](bool baseline, int block, NoiseReduction::NoiseReduction_Core& end) {
+        CpuFeatures::holdToBaseline(baseline);
+        NoiseReduction nr;
+        setUp(nr, 48000.0f, 0.7f);
+        KernelRunner runner = runnerFor(nr);
+        const Stereo out = runner.run(in, block);
+        CpuFeatures::holdToBaseline(false);
+        end = nr.getCore();
+        return out;
+    };
+    NoiseReduction::NoiseReduction_Core baselineEnd{};
+    const Stereo baseline = render(true, 128, baselineEnd);
+    for (const int block : {1, 2, 3, 4, 5, 31, 32, 33, 127}) {
+        SCOPED_TRACE(block);
+        NoiseReduction::NoiseReduction_Core end{};
+        const Stereo free = render(false, block, end);
+        EXPECT_EQ(std::memcmp(free.left.data(), baseline.left.data(), in.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(free.right.data(), baseline.right.data(), in.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&end, &baselineEnd, sizeof end), 0);
+    }
+    // The gate opened.
+    EXPECT_GT(peak(baseline.left, 0, 2000), 0.3f);
+}
+
 } // namespace
 
 }  // namespace NoiseReduction_test
