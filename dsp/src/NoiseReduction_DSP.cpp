@@ -173,8 +173,8 @@ void NoiseReduction::NoiseReduction_Core::endInit()
     hissEnvelopeDecay = fs > 0.0f ? reductionExp2(-2.22222f * 1.4427f / fs) : 0.0f;
 }
 
-// inline: the buffer loop below takes it in (code built position-independent
-// does not inline a plain member).
+// Once a buffer, before its frames: the release factor stays within a
+// buffer.
 NoiseReduction::NoiseReduction_Core::ReleaseExponent NoiseReduction::NoiseReduction_Core::releaseExponent() const
 {
     const float releaseLog2 = reductionLog2(releaseFactor);
