@@ -68,8 +68,8 @@ protected:
     static fs::path program() { return buildFolder() / "tools" / "korvane-uihost" / "korvane-uihost"; }
     static int run(const std::string& arguments, std::vector<std::string>& lines)
     {
-        return runOn(uia_test::XvfbServer::shared().getDisplayName(), korvane_test::shellWord(program().string()) + " " + arguments,
-                     lines);
+        return runOn(uia_test::XvfbServer::shared().getDisplayName(),
+                     korvane_test::shellWord(program().string()) + " " + arguments, lines);
     }
 };
 
@@ -86,8 +86,9 @@ TEST_F(UiHostRun, TheLayoutOfAStateLoadedBeforeTheEditorOpensIsRestored)
     // A place in the left frame's page, the preset manager.
     const int pageX = 5, pageY = 300;
     std::vector<std::string> saved;
-    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --at " + korvane_test::shellWord("1.1:shot:" + savedShot.string()) +
-                      " --save-state " + korvane_test::shellWord(state.string()),
+    ASSERT_EQ(run("--seconds 1.2 --at 0.8:click:552,43 --at " +
+                      korvane_test::shellWord("1.1:shot:" + savedShot.string()) + " --save-state " +
+                      korvane_test::shellWord(state.string()),
                   saved),
               0);
     Png before;
@@ -96,7 +97,8 @@ TEST_F(UiHostRun, TheLayoutOfAStateLoadedBeforeTheEditorOpensIsRestored)
     std::vector<std::string> restored;
     ASSERT_EQ(run("--seconds 0.5 --state " + korvane_test::shellWord(state.string()) + " --screenshot " +
                       korvane_test::shellWord(restoredShot.string()),
-                  restored), 0);
+                  restored),
+              0);
     Png after;
     ASSERT_TRUE(readPng(restoredShot, after));
     EXPECT_EQ(after.width, before.width);
@@ -144,8 +146,9 @@ TEST_P(EditorInHost, OpensAtTheFormsSizeReopensAndPaintsEveryForm)
     fs::remove(shot);
 
     std::vector<std::string> lines;
-    const int status = run("--plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + korvane_test::shellWord(shot.string()),
-                           lines);
+    const int status =
+        run("--plugin " + type + " --seconds 0.3 --reopen 4 --screenshot " + korvane_test::shellWord(shot.string()),
+            lines);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(count(lines, "editor open"), 5);
     EXPECT_EQ(count(lines, "editor closed"), 5);
@@ -194,9 +197,11 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     fs::remove(shot);
 
     std::vector<std::string> lines;
-    ASSERT_EQ(runOn(server.getDisplayName(), korvane_test::shellWord(program.string()) + " --seconds 0.3 --screenshot " +
-                                    korvane_test::shellWord(shot.string()),
-                                lines), 0);
+    ASSERT_EQ(runOn(server.getDisplayName(),
+                    korvane_test::shellWord(program.string()) + " --seconds 0.3 --screenshot " +
+                        korvane_test::shellWord(shot.string()),
+                    lines),
+              0);
     EXPECT_EQ(count(lines, "window 0x"), 1);
     int width = 0;
     int height = 0;
@@ -210,7 +215,9 @@ TEST(StandaloneEditor, OpensItsWindowAndFillsTheScreenOnRequest)
     EXPECT_EQ(png.at(width / 2, height - 5), kRackWell);
 
     std::vector<std::string> full;
-    ASSERT_EQ(runOn(server.getDisplayName(), korvane_test::shellWord(program.string()) + " --seconds 0.3 --full-screen", full), 0);
+    ASSERT_EQ(runOn(server.getDisplayName(), korvane_test::shellWord(program.string()) + " --seconds 0.3 --full-screen",
+                    full),
+              0);
     int fullWidth = 0;
     int fullHeight = 0;
     for (const std::string& l : full)

@@ -18,9 +18,16 @@ inline std::filesystem::path tempRoot()
     return std::filesystem::path(t ? t : "/tmp");
 }
 
-// A word of a shell command as it stands, in single quotes (a path of a
-// folder whose name holds a space; no test's word holds a quote).
-inline std::string shellWord(const std::string& word) { return "'" + word + "'"; }
+// A word of a shell command as it stands: in single quotes, each quote of
+// its own closed, escaped and opened again (a path of a folder whose name
+// holds a space or a quote).
+inline std::string shellWord(const std::string& word)
+{
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 // A fresh, empty folder below the per-run temporary folder.
 inline std::filesystem::path freshFolder(const std::string& name)
