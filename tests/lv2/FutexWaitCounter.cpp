@@ -2,6 +2,7 @@
 // its FutexWaitCounters lives, then makes the call through the C library's.
 #include "FutexWaitCounter.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <linux/futex.h>
@@ -15,9 +16,16 @@ thread_local long t_lWaits = 0;
 
 using tSyscall = long (*)(long, ...);
 
+// Looked up without a guarded static: a thread waiting on a static's guard
+// calls syscall() itself, which would wait on this one's guard again.
 tSyscall librarySyscall()
 {
-    static const auto next = reinterpret_cast<tSyscall>(::dlsym(RTLD_NEXT, "syscall"));
+    static std::atomic<tSyscall> s_next{nullptr};
+    tSyscall next = s_next.load(std::memory_order_acquire);
+    if (next == nullptr) {
+        next = reinterpret_cast<tSyscall>(::dlsym(RTLD_NEXT, "syscall"));
+        s_next.store(next, std::memory_order_release);
+    }
     return next;
 }
 
@@ -29,9 +37,15 @@ bool isWait(long operation)
 
 } // namespace
 
-extern "C" long syscall(long number, ...) noexcept
+// Every syscall takes at most six word-sized arguments, and a caller passes
+// only as many as its call needs. Like the C library's own syscall(), this
+// reads all six whatever was passed: the last comes from the caller's stack,
+// where a caller that passed fewer left a word of its own frame. Reading it is
+// harmless, but AddressSanitizer would report it when that word is a redzone
+// (a futex wait from a static's guard passes four), so the read is not
+// instrumented.
+extern "C" __attribute__((no_sanitize_address)) long syscall(long number, ...) noexcept
 {
-    // Every syscall takes at most six word-sized arguments.
     long a[6];
     va_list args;
     va_start(args, number);
